@@ -1,0 +1,104 @@
+# Helpers every module uses to declare its libraries, programs, tests,
+# fuzz targets and benchmarks.  All includes are relative to the repository
+# root: #include "platform/runtime/checked_int.h".
+
+set(AV_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+set(AV_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "ALSOFT_DRIVERS=null"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "AV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "AV_SIMROOT=${CMAKE_BINARY_DIR}/simroot"
+)
+
+# Compile flags for our own code.
+function(av_own_code target)
+  target_compile_options(${target} PRIVATE ${AV_WARNINGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# av_library(NAME <target> [SHARED|MODULE] SOURCES ... [LIBS ...])
+function(av_library)
+  cmake_parse_arguments(A "SHARED;MODULE" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(kind STATIC)
+  if(A_SHARED)
+    set(kind SHARED)
+  elseif(A_MODULE)
+    set(kind MODULE)
+  endif()
+  add_library(${A_NAME} ${kind} ${A_SOURCES})
+  av_own_code(${A_NAME})
+  if(A_LIBS)
+    target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# av_program(NAME <target> SOURCES ... [LIBS ...])
+function(av_program)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  av_own_code(${A_NAME})
+  if(A_LIBS)
+    target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
+# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL])
+# A GoogleTest program; each test case becomes a CTest test with the label.
+function(av_test)
+  cmake_parse_arguments(A "SERIAL" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(AV_FUZZ)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  av_own_code(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set(props LABELS ${A_LABEL} ENVIRONMENT "${AV_TEST_ENV}")
+  if(A_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${A_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# av_fuzz(NAME <target> SOURCES ... [LIBS ...]): a libFuzzer target, built by
+# the fuzz preset only.  scripts/test runs every one of them briefly.
+function(av_fuzz)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT AV_FUZZ)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  av_own_code(${A_NAME})
+  target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  set_property(GLOBAL APPEND PROPERTY AV_FUZZ_TARGETS ${A_NAME})
+endfunction()
+
+function(av_finish_fuzzers)
+  get_property(targets GLOBAL PROPERTY AV_FUZZ_TARGETS)
+  add_custom_target(fuzzers)
+  if(targets)
+    add_dependencies(fuzzers ${targets})
+  endif()
+endfunction()
+
+# av_bench(NAME <target> SOURCES ... [LIBS ...]): a Google Benchmark program.
+function(av_bench)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(AV_FUZZ OR NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  av_own_code(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
+
+include(GoogleTest)
