@@ -11,7 +11,7 @@
 namespace blocks::detail {
 
 template <std::size_t N>
-consteval const FieldInfo& lookup(const FieldInfo (&table)[N], std::string_view name, FieldType type) {
+constexpr FieldInfo lookup(const FieldInfo (&table)[N], std::string_view name, FieldType type) {
   for (const FieldInfo& f : table)
     if (f.name == name) {
       if (f.type != type) throw std::logic_error("field has another type");
@@ -34,12 +34,12 @@ consteval Ident<B> ident(const FieldInfo (&t)[N], std::string_view name) {
 }
 template <BlockId B, std::size_t N>
 consteval FieldArray<I32, B> i32s(const FieldInfo (&t)[N], std::string_view name) {
-  const FieldInfo& f = lookup(t, name, FieldType::Int32);
+  const FieldInfo f = lookup(t, name, FieldType::Int32);
   return {f.offset, f.count, 4};
 }
 template <BlockId B, std::size_t N>
 consteval FieldArray<F32, B> f32s(const FieldInfo (&t)[N], std::string_view name) {
-  const FieldInfo& f = lookup(t, name, FieldType::Float32);
+  const FieldInfo f = lookup(t, name, FieldType::Float32);
   return {f.offset, f.count, 4};
 }
 
