@@ -1,0 +1,34 @@
+#pragma once
+// Single-instance lock for a program, by executable name (case-insensitive,
+// without folder and without ".exe"), within the namespace.  The lock is an
+// advisory file lock in the runtime folder, released when the holder closes
+// it or dies.
+
+#include <string>
+#include <string_view>
+
+namespace ws {
+
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    InstanceLock(InstanceLock&& other) noexcept;
+    InstanceLock& operator=(InstanceLock&& other) noexcept;
+    ~InstanceLock();
+
+    // True when this process now holds the lock (false: another instance
+    // runs).  Acquiring again while held is true.
+    bool acquire(std::string_view executableName);
+    void release();
+    bool held() const { return fd_ >= 0; }
+
+    // True while some process holds the lock for that name.
+    static bool isRunning(std::string_view executableName);
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace ws

@@ -1,0 +1,52 @@
+#pragma once
+// The namespace of every shared name (shared memory, atoms, registered
+// messages, the window registry, message endpoints and instance locks).
+//
+// Processes meet only when they share a namespace.  It comes from the
+// environment variable AV_NAMESPACE; when that is unset or empty it is
+// "u<uid>".  Tests give each run its own namespace (setNamespace, or the
+// variable for child processes) so that parallel runs never meet.
+//
+// On disk a namespace is the folder <base>/av-<namespace>/ (mode 0700), where
+// <base> is $XDG_RUNTIME_DIR when set and writable, else /tmp.  POSIX shared
+// memory objects are named "/av.<namespace>.<kind>.<encoded name>".
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace ws {
+
+// The current namespace: only [A-Za-z0-9_-], at most 40 characters (other
+// characters become '_').
+std::string currentNamespace();
+
+// Overrides AV_NAMESPACE for this process (tests).  Call it before any
+// shared object is used, or between tests once every object of the old
+// namespace has been released: the shared state of the new namespace is
+// attached on next use.  Child processes started later inherit it through
+// AV_NAMESPACE, which this also sets.
+void setNamespace(std::string_view name);
+
+// The namespace's runtime folder, created (0700) on first use.
+std::filesystem::path runtimeFolder();
+
+// "/av.<ns>.<kind>.<name>" with every byte of name outside [A-Za-z0-9_-]
+// written as "=XX" (hex); names stay case-sensitive as Windows kernel
+// object names are.  Names longer than fit in NAME_MAX are hashed.
+std::string posixObjectName(std::string_view kind, std::string_view name);
+
+// A process identity that survives pid reuse: pid plus the start time of the
+// process (clock ticks since boot, from /proc).
+struct ProcessId {
+    pid_t pid = 0;
+    std::uint64_t start = 0;
+    bool operator==(const ProcessId&) const = default;
+};
+ProcessId selfProcess();
+// True while that very process runs (not a later one with the same pid).
+bool processAlive(const ProcessId& p);
+
+} // namespace ws

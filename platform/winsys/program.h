@@ -1,0 +1,50 @@
+#pragma once
+// Program start, the stand-in for ShellExecute "open" of a program.
+//
+// The file is a Windows-style path: relative paths (".\Skyrail
+// Software\Waypoint Navigator\Navcomputer42-300.exe") are taken under the
+// simulator root, absolute ones ("C:\...") under the root as drive; every
+// component is matched case-insensitively.  When the named file is missing
+// and the name ends in ".exe", the same name without ".exe" is tried (our
+// programs carry no extension).  The program is started directly (no shell),
+// with the parameters split like a Windows command line (blanks separate,
+// double quotes group) and the simulator root as working directory; the
+// environment, AV_NAMESPACE included, is inherited.  Started children are
+// reaped by the next call of ShellExecuteOpen or ReapPrograms.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace ws {
+
+struct ProgramStart {
+    // The ShellExecute result: > 32 on success; 2 file not found, 3 path not
+    // found, 5 access denied (not an executable file), 8 out of resources.
+    std::intptr_t code = 0;
+    pid_t pid = 0;  // the started process on success
+};
+
+// root: the simulator root; empty = $AV_SIMROOT, else the current folder.
+ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters,
+                              const std::filesystem::path& root = {});
+
+// The resolved host path of a Windows-style path under root, nullopt when a
+// component is missing.
+std::optional<std::filesystem::path> ResolveUnderRoot(std::string_view windowsPath,
+                                                      const std::filesystem::path& root);
+
+// Splits a command line the Windows way.
+std::vector<std::string> SplitCommandLine(std::string_view parameters);
+
+// Reaps finished children started here; returns how many.
+int ReapPrograms();
+// Waits up to timeoutMs (real time) for a started child to end; its exit
+// status, or nullopt when still running.
+std::optional<int> WaitProgram(pid_t pid, int timeoutMs);
+
+} // namespace ws
