@@ -1,0 +1,204 @@
+#include "platform/sound/recording_device.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "platform/sound/buffer_rules.h"
+
+namespace snd {
+
+class RecordingBuffer final : public Buffer {
+ public:
+  RecordingBuffer(RecordingDevice& dev, int id, const WaveFormat& f, std::uint32_t size, std::uint32_t caps)
+      : Buffer(f, size, caps), dev_(dev), id_(id), data_(size) {}
+  ~RecordingBuffer() override { dev_.log(id_, SoundEvent::Op::destroy, 0); }
+
+  int id() const { return id_; }
+  const std::vector<std::byte>& data() const { return data_; }
+  void copy_state_from(const RecordingBuffer& o) { data_ = o.data_; }
+
+  Result play(bool looping) override {
+    if (lost_) return Result::buffer_lost;
+    settle();
+    dev_.log(id_, SoundEvent::Op::play, looping ? 1 : 0);
+    if (!playing_) {
+      playing_ = true;
+      start_pos_ = pos_;
+      start_us_ = dev_.now_us();
+    }
+    looping_ = looping;
+    return Result::ok;
+  }
+
+  Result stop() override {
+    settle();
+    dev_.log(id_, SoundEvent::Op::stop, 0);
+    playing_ = false;
+    return Result::ok;
+  }
+
+  Result set_position(std::uint32_t bytes) override {
+    if (lost_) return Result::buffer_lost;
+    if (bytes >= size()) return Result::invalid_param;
+    settle();
+    dev_.log(id_, SoundEvent::Op::set_position, bytes);
+    pos_ = bytes - bytes % format().frame_bytes();
+    start_pos_ = pos_;
+    start_us_ = dev_.now_us();
+    return Result::ok;
+  }
+
+  Result position(std::uint32_t& bytes) const override {
+    if (lost_) return Result::buffer_lost;
+    settle();
+    bytes = pos_;
+    return Result::ok;
+  }
+
+  Result status(std::uint32_t& flags) const override {
+    settle();
+    flags = (playing_ ? status_playing : 0u) | (playing_ && looping_ ? status_looping : 0u) |
+            (lost_ ? status_lost : 0u);
+    return Result::ok;
+  }
+
+  Result restore() override {
+    dev_.log(id_, SoundEvent::Op::restore, 0);
+    if (lost_) {
+      lost_ = false;
+      std::fill(data_.begin(), data_.end(), std::byte{0});
+    }
+    return Result::ok;
+  }
+
+  Result write(std::span<const std::byte> data, std::uint32_t offset) override {
+    if (lost_) return Result::buffer_lost;
+    if (Result r = detail::check_write(size(), data.size(), offset); r != Result::ok) return r;
+    if (!data.empty()) std::memcpy(data_.data() + offset, data.data(), data.size());
+    dev_.log(id_, SoundEvent::Op::write, static_cast<std::int64_t>(data.size()));
+    return Result::ok;
+  }
+
+  Result set_volume(std::int32_t v) override {
+    if (Result r = detail::check_volume(caps(), v); r != Result::ok) return r;
+    volume_ = v;
+    dev_.log(id_, SoundEvent::Op::set_volume, v);
+    return Result::ok;
+  }
+  Result volume(std::int32_t& v) const override {
+    if (!(caps() & caps_ctrl_volume)) return Result::unsupported;
+    v = volume_;
+    return Result::ok;
+  }
+  Result set_pan(std::int32_t p) override {
+    if (Result r = detail::check_pan(caps(), p); r != Result::ok) return r;
+    pan_ = p;
+    dev_.log(id_, SoundEvent::Op::set_pan, p);
+    return Result::ok;
+  }
+  Result pan(std::int32_t& p) const override {
+    if (!(caps() & caps_ctrl_pan)) return Result::unsupported;
+    p = pan_;
+    return Result::ok;
+  }
+  Result set_frequency(std::uint32_t hz) override {
+    if (Result r = detail::check_frequency(caps(), hz); r != Result::ok) return r;
+    settle();
+    start_pos_ = pos_;
+    start_us_ = dev_.now_us();
+    frequency_ = hz == frequency_original ? format().samples_per_sec : hz;
+    dev_.log(id_, SoundEvent::Op::set_frequency, hz);
+    return Result::ok;
+  }
+  Result frequency(std::uint32_t& hz) const override {
+    if (!(caps() & caps_ctrl_frequency)) return Result::unsupported;
+    hz = frequency_;
+    return Result::ok;
+  }
+
+  void force_lost() override {
+    settle();
+    lost_ = true;
+    playing_ = false;
+    pos_ = 0;
+    dev_.log(id_, SoundEvent::Op::lost, 0);
+  }
+
+ private:
+  // Brings the position up to the virtual clock; a one-shot that ran out stops at 0.
+  void settle() const {
+    if (!playing_) return;
+    const std::uint64_t bytes_per_sec = std::uint64_t{frequency_} * format().frame_bytes();
+    const std::uint64_t elapsed = (dev_.now_us() - start_us_) * bytes_per_sec / 1000000;
+    std::uint64_t p = start_pos_ + elapsed;
+    if (p >= size()) {
+      if (looping_) {
+        p %= size();
+      } else {
+        playing_ = false;
+        p = 0;
+      }
+    }
+    p -= p % format().frame_bytes();
+    pos_ = static_cast<std::uint32_t>(p);
+    start_pos_ = pos_;
+    start_us_ = dev_.now_us();
+  }
+
+  RecordingDevice& dev_;
+  int id_;
+  std::vector<std::byte> data_;
+  mutable bool playing_ = false;
+  bool looping_ = false;
+  bool lost_ = false;
+  mutable std::uint32_t pos_ = 0;
+  mutable std::uint64_t start_pos_ = 0;
+  mutable std::uint64_t start_us_ = 0;
+  std::int32_t volume_ = 0;
+  std::int32_t pan_ = 0;
+  std::uint32_t frequency_ = format().samples_per_sec;
+};
+
+Result RecordingDevice::create_buffer(const WaveFormat& format, std::uint32_t size, std::uint32_t caps,
+                                      std::unique_ptr<Buffer>& out) {
+  if (fail_create_ != Result::ok) return fail_create_;
+  if (Result r = detail::check_create(format, size); r != Result::ok) return r;
+  const int id = next_id_++;
+  out = std::make_unique<RecordingBuffer>(*this, id, format, size, caps);
+  log(id, SoundEvent::Op::create, size);
+  return Result::ok;
+}
+
+Result RecordingDevice::duplicate(const Buffer& source, std::unique_ptr<Buffer>& out) {
+  const auto* src = dynamic_cast<const RecordingBuffer*>(&source);
+  if (!src) return Result::invalid_param;
+  const int id = next_id_++;
+  auto b = std::make_unique<RecordingBuffer>(*this, id, source.format(), source.size(), source.caps());
+  b->copy_state_from(*src);
+  log(id, SoundEvent::Op::duplicate, src->id());
+  out = std::move(b);
+  return Result::ok;
+}
+
+std::uint64_t RecordingDevice::now_us() const {
+  if (clock_ == Clock::virtual_time) return now_us_;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count()) +
+         now_us_;
+}
+
+int RecordingDevice::count(SoundEvent::Op op, int buffer) const {
+  return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const SoundEvent& e) {
+    return e.op == op && (buffer == 0 || e.buffer == buffer);
+  }));
+}
+
+int RecordingDevice::id_of(const Buffer& b) {
+  const auto* r = dynamic_cast<const RecordingBuffer*>(&b);
+  return r ? r->id() : 0;
+}
+
+}  // namespace snd
