@@ -1,0 +1,55 @@
+#pragma once
+// Floating-point rules: the one half-to-even rounding, checked conversions
+// from floating point to the 16-bit and 32-bit integers, and single
+// precision (float32) for the places that name it.
+//
+// Conversions that round (cint, clng, to_int16, to_int32) round half to even:
+// 2.5 -> 2, 3.5 -> 4, -2.5 -> -2.  A result outside the target range, NaN or
+// an infinity raises run-time error 6.  fix() truncates toward zero,
+// int_floor() rounds toward minus infinity.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/runtime/errors.h"
+
+namespace rt {
+
+// Nearest whole number, halves to the even neighbour.  NaN and infinities
+// are returned unchanged.
+inline double round_half_even(double x) noexcept { return std::nearbyint(x); }
+
+// Truncation toward zero (the classic Fix) and toward minus infinity (Int).
+inline double fix(double x) noexcept { return std::trunc(x); }
+inline double int_floor(double x) noexcept { return std::floor(x); }
+
+// Rounds half to even into a 16-bit / 32-bit integer; error 6 when the result
+// does not fit (or x is NaN or infinite).
+std::int16_t cint(double x);
+std::int32_t clng(double x);
+
+// Truncates toward zero into a 16-bit / 32-bit integer; error 6 when it does
+// not fit.  For the places that say "truncated".
+std::int16_t fix_int16(double x);
+std::int32_t fix_int32(double x);
+
+// Narrows a whole number to 16 / 32 bits; error 6 when it does not fit.
+std::int16_t to_int16(std::int64_t v);
+std::int32_t to_int32(std::int64_t v);
+
+// Rounds a 64-bit float to the nearest 32-bit float (ties to even).  A finite
+// value beyond the float range raises error 6; NaN and infinities pass.
+float to_single(double x);
+
+// Single-precision arithmetic: the operands are 32-bit floats and the result
+// is rounded to 32 bits.  Spelled out so that the rounding is visible where a
+// formula names single precision.
+inline float sng(double x) { return to_single(x); }
+
+// True when x is exactly representable as a float32 (useful in tests).
+inline bool is_single(double x) noexcept {
+    return std::isnan(x) || static_cast<double>(static_cast<float>(x)) == x;
+}
+
+}  // namespace rt
