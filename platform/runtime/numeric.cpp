@@ -47,4 +47,47 @@ float to_single(double x) {
     return static_cast<float>(x);
 }
 
+double divide(double a, double b) {
+    if (b == 0.0) {
+        if (a == 0.0 || std::isnan(a)) raise_overflow();
+        raise_division_by_zero();
+    }
+    return check_finite(a / b);
+}
+
+double check_finite(double x) {
+    if (!std::isfinite(x)) raise_overflow();
+    return x;
+}
+
+double sqr(double x) {
+    if (x < 0.0 || std::isnan(x)) raise(err_invalid_call);
+    return std::sqrt(x);
+}
+
+double ln(double x) {
+    if (!(x > 0.0)) raise(err_invalid_call);
+    return std::log(x);
+}
+
+double power(double a, double b) {
+    const double r = std::pow(a, b);
+    if (std::isnan(r)) raise(err_invalid_call);
+    return check_finite(r);
+}
+
+std::int32_t mod(double a, double b) {
+    const std::int32_t x = clng(a);
+    const std::int32_t y = clng(b);
+    if (y == 0) raise_division_by_zero();
+    return static_cast<std::int32_t>(std::int64_t{x} % y);
+}
+
+std::int32_t int_div(double a, double b) {
+    const std::int32_t x = clng(a);
+    const std::int32_t y = clng(b);
+    if (y == 0) raise_division_by_zero();
+    return to_int32(std::int64_t{x} / y);
+}
+
 }  // namespace rt

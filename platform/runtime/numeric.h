@@ -47,6 +47,28 @@ float to_single(double x);
 // formula names single precision.
 inline float sng(double x) { return to_single(x); }
 
+// Floating-point operations with the classic error reports, for formulas
+// whose failures the callers trap:
+//   divide(a, b)   a / b; error 11 when b is 0 (a not 0), error 6 for 0 / 0
+//                  and for a quotient beyond the double range
+//   check_finite   error 6 when x is infinite or NaN (an overflowed result)
+//   sqr(x)         square root; error 5 for x < 0
+//   ln(x)          natural logarithm; error 5 for x <= 0
+//   power(a, b)    a ^ b; error 5 when undefined (a negative base with a
+//                  fractional exponent), error 6 when it overflows (0 ^ -1
+//                  among them)
+//   mod(a, b)      both operands rounded half to even to 32 bits, then the
+//                  remainder with the sign of a; error 11 when b rounds to 0
+//   int_div(a, b)  both operands rounded likewise, then the quotient
+//                  truncated toward zero; error 11 when b rounds to 0
+double divide(double a, double b);
+double check_finite(double x);
+double sqr(double x);
+double ln(double x);
+double power(double a, double b);
+std::int32_t mod(double a, double b);
+std::int32_t int_div(double a, double b);
+
 // True when x is exactly representable as a float32 (useful in tests).
 inline bool is_single(double x) noexcept {
     return std::isnan(x) || static_cast<double>(static_cast<float>(x)) == x;
