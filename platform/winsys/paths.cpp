@@ -1,0 +1,145 @@
+#include "platform/winsys/paths.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ws {
+
+namespace {
+
+char fold_ascii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool iequal_ascii(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
+    return true;
+}
+
+bool is_separator(char c) noexcept { return c == '\\' || c == '/'; }
+
+// The name in `folder` that matches `component`: the exact name when it
+// exists, else the first case-insensitive match in byte order.
+std::optional<std::string> match_in_folder(const std::filesystem::path& folder, const std::string& component) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
+    if (fs::symlink_status(dir / component, ec).type() != fs::file_type::not_found && !ec) return component;
+    std::optional<std::string> best;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return std::nullopt;
+    for (const fs::directory_entry& entry : it) {
+        std::string name = entry.path().filename().string();
+        if (iequal_ascii(name, component) && (!best || name < *best)) best = std::move(name);
+    }
+    return best;
+}
+
+std::mutex g_settings_mutex;
+std::optional<std::filesystem::path> g_sim_root;
+
+}  // namespace
+
+std::filesystem::path resolve_path(std::string_view path, const std::filesystem::path& base) {
+    namespace fs = std::filesystem;
+    fs::path result;
+    if (!path.empty() && is_separator(path.front())) result = "/";
+    else result = base;
+    if (!result.has_filename() && result.has_relative_path()) result = result.parent_path();
+    bool missing = false;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t end = pos;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        const std::string component(path.substr(pos, end - pos));
+        pos = end + 1;
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            if (result.has_filename() && result.filename() != "..") result = result.parent_path();
+            else if (result != "/" && !result.has_root_directory()) result /= "..";
+            missing = false;
+            continue;
+        }
+        if (!missing) {
+            if (std::optional<std::string> found = match_in_folder(result, component)) {
+                result /= *found;
+                continue;
+            }
+            missing = true;
+        }
+        result /= component;
+    }
+    return result;
+}
+
+bool is_safe_name(std::string_view name) noexcept {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (is_separator(c) || c == '\0') return false;
+    return true;
+}
+
+std::optional<std::filesystem::path> join_name(const std::filesystem::path& folder, std::string_view name) {
+    if (!is_safe_name(name)) return std::nullopt;
+    const std::string component(name);
+    if (std::optional<std::string> found = match_in_folder(folder, component)) return folder / *found;
+    return folder / component;
+}
+
+std::optional<std::string> take_option(int& argc, char** argv, std::string_view option) {
+    std::optional<std::string> value;
+    int out = 1;
+    for (int in = 1; in < argc; ++in) {
+        const std::string_view arg = argv[in];
+        if (arg == option && in + 1 < argc) {
+            value = argv[++in];
+            continue;
+        }
+        if (arg.size() > option.size() && arg.substr(0, option.size()) == option && arg[option.size()] == '=') {
+            value = std::string(arg.substr(option.size() + 1));
+            continue;
+        }
+        argv[out++] = argv[in];
+    }
+    if (argc > 0) {
+        argc = out;
+        argv[argc] = nullptr;
+    }
+    return value;
+}
+
+void init_sim_root(int& argc, char** argv) {
+    if (std::optional<std::string> value = take_option(argc, argv, "--simroot")) set_sim_root(*value);
+}
+
+void set_sim_root(const std::filesystem::path& root) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+    std::lock_guard lock(g_settings_mutex);
+    g_sim_root = ec ? root : absolute.lexically_normal();
+}
+
+std::filesystem::path sim_root() {
+    {
+        std::lock_guard lock(g_settings_mutex);
+        if (g_sim_root) return *g_sim_root;
+    }
+    std::error_code ec;
+    if (const char* env = std::getenv("AV_SIMROOT"); env && *env) {
+        std::filesystem::path root = std::filesystem::absolute(env, ec);
+        if (!ec) return root.lexically_normal();
+    }
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::filesystem::path(".") : cwd;
+}
+
+bool enter_sim_root() {
+    std::error_code ec;
+    std::filesystem::current_path(sim_root(), ec);
+    return !ec;
+}
+
+}  // namespace ws

@@ -1,0 +1,53 @@
+#pragma once
+// Paths in the Windows form the programs use, resolved on this machine.
+//
+// "\" and "/" both separate; "." is skipped and ".." steps back one folder
+// (lexically, as Windows does).  Each component is matched against the
+// folder's listing: the exact name first, else the first name (in byte
+// order) that equals it ignoring ASCII letter case, else the component as
+// given (a file still to be created); once a component is missing the rest is
+// taken as given.  A path that begins with a separator is absolute on this
+// machine; any other is relative to `base`, or to the current directory when
+// `base` is empty (the result then stays relative).
+//
+// The simulator root is the folder that plays the simulator's install folder.
+// It is named by the command-line option "--simroot <dir>" (or
+// "--simroot=<dir>"), else by the environment variable AV_SIMROOT, else it is
+// the current directory.  Programs started by the host run with it as their
+// working directory.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace ws {
+
+std::filesystem::path resolve_path(std::string_view path, const std::filesystem::path& base = {});
+
+// True for a name that may be joined into a folder: not empty, no "\" or "/"
+// (so neither absolute nor nested), no NUL, and not "." or "..".  Names from
+// outside input (a typed plan or route name, an airport code, a name read from
+// a file) go through this check; a refused name takes the caller's normal
+// failure road.
+bool is_safe_name(std::string_view name) noexcept;
+
+// folder / name with the name matched case-insensitively in the folder;
+// nullopt when is_safe_name refuses the name.
+std::optional<std::filesystem::path> join_name(const std::filesystem::path& folder,
+                                               std::string_view name);
+
+// Removes "<option> <value>" or "<option>=<value>" from argv (the last one
+// wins) and returns the value; nullopt when the option is absent.  argc and
+// argv stay consistent (argv[argc] == nullptr).
+std::optional<std::string> take_option(int& argc, char** argv, std::string_view option);
+
+// Takes "--simroot" from the command line (see above); without it the
+// setting comes from AV_SIMROOT.
+void init_sim_root(int& argc, char** argv);
+void set_sim_root(const std::filesystem::path& root);
+// The simulator root as an absolute path.
+std::filesystem::path sim_root();
+// Makes the simulator root the current directory; false when it cannot.
+bool enter_sim_root();
+
+}  // namespace ws

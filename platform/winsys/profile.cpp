@@ -1,0 +1,551 @@
+#include "platform/winsys/profile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "platform/winsys/paths.h"
+
+namespace ws {
+
+// --- Text helpers ----------------------------------------------------------
+
+unsigned char fold_1252(unsigned char c) noexcept {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+    switch (c) {
+        case 0x8A: return 0x9A;  // S caron
+        case 0x8C: return 0x9C;  // OE
+        case 0x8E: return 0x9E;  // Z caron
+        case 0x9F: return 0xFF;  // Y diaeresis
+        default: return c;
+    }
+}
+
+bool iequal_1252(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold_1252(static_cast<unsigned char>(a[i])) != fold_1252(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool is_blank(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) noexcept {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string_view unquote(std::string_view v) noexcept {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+}  // namespace
+
+std::int32_t leading_int(std::string_view text) noexcept {
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint32_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+        ++i;
+    }
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int32_t> parse_int_strict(std::string_view text) noexcept {
+    text = trim(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (!text.empty() && text[0] == '$') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return std::nullopt;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    if (base == 16 && !negative) return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    const std::int64_t signed_value = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    if (signed_value < std::numeric_limits<std::int32_t>::min() ||
+        signed_value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(signed_value);
+}
+
+// --- The line scanner ------------------------------------------------------
+
+namespace {
+
+struct Line {
+    enum class Kind { blank, comment, section, key, other } kind = Kind::blank;
+    std::size_t begin = 0;        // first byte of the line
+    std::size_t end = 0;          // end of the text, before the line ending
+    std::size_t next = 0;         // first byte of the next line
+    std::string_view name;        // section or key name, trimmed
+    std::size_t value_begin = 0;  // key: first byte after "=" and its blanks
+    std::string_view value;       // key: trimmed value, quotes still on
+};
+
+// Calls visit(line) for each line until it returns false.
+template <class Visit>
+void scan(std::string_view bytes, Visit&& visit) {
+    std::size_t pos = 0;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+    std::size_t line_begin = 0;
+    while (line_begin < bytes.size()) {
+        const std::size_t lf = bytes.find('\n', pos);
+        Line line;
+        line.begin = line_begin;
+        line.next = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        line.end = lf == std::string_view::npos ? bytes.size() : lf;
+        if (line.end > pos && bytes[line.end - 1] == '\r') --line.end;
+        std::size_t p = pos;
+        while (p < line.end && is_blank(bytes[p])) ++p;
+        if (p == line.end) {
+            line.kind = Line::Kind::blank;
+        } else if (bytes[p] == ';') {
+            line.kind = Line::Kind::comment;
+        } else if (bytes[p] == '[') {
+            line.kind = Line::Kind::section;
+            const std::string_view rest = bytes.substr(p + 1, line.end - p - 1);
+            line.name = trim(rest.substr(0, rest.find(']')));
+        } else {
+            const std::string_view text = bytes.substr(p, line.end - p);
+            const std::size_t eq = text.find('=');
+            if (eq == std::string_view::npos) {
+                line.kind = Line::Kind::other;
+            } else {
+                line.kind = Line::Kind::key;
+                line.name = trim(text.substr(0, eq));
+                std::size_t v = p + eq + 1;
+                while (v < line.end && is_blank(bytes[v])) ++v;
+                line.value_begin = v;
+                line.value = trim(bytes.substr(v, line.end - v));
+            }
+        }
+        if (!visit(line)) return;
+        line_begin = line.next;
+        pos = line.next;
+    }
+}
+
+// Where one section and one key of it lie.
+struct Location {
+    bool section_found = false;
+    std::size_t section_begin = 0;  // header line
+    std::size_t section_end = 0;    // first byte after the section
+    std::size_t insert_at = 0;      // after the section's last entry
+    bool key_found = false;
+    Line key;
+};
+
+Location locate(std::string_view bytes, std::string_view section, std::string_view key) {
+    Location loc;
+    bool inside = false;
+    scan(bytes, [&](const Line& line) {
+        if (line.kind == Line::Kind::section) {
+            if (inside) {
+                loc.section_end = line.begin;
+                return false;
+            }
+            if (iequal_1252(line.name, section)) {
+                inside = true;
+                loc.section_found = true;
+                loc.section_begin = line.begin;
+                loc.insert_at = line.next;
+                loc.section_end = bytes.size();
+            }
+            return true;
+        }
+        if (!inside) return true;
+        if (line.kind == Line::Kind::key || line.kind == Line::Kind::other) loc.insert_at = line.next;
+        if (!loc.key_found && line.kind == Line::Kind::key && !key.empty() && iequal_1252(line.name, key)) {
+            loc.key_found = true;
+            loc.key = line;
+        }
+        return true;
+    });
+    return loc;
+}
+
+bool has_line_break_or_nul(std::string_view s) noexcept {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool valid_section_name(std::string_view section) noexcept {
+    return !section.empty() && !has_line_break_or_nul(section) && section.find(']') == std::string_view::npos;
+}
+
+bool valid_key_name(std::string_view key) noexcept {
+    return !key.empty() && !has_line_break_or_nul(key) && key.find('=') == std::string_view::npos &&
+           key.front() != '[' && key.front() != ';';
+}
+
+std::string_view line_ending_of(std::string_view bytes) noexcept {
+    const std::size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos) return "\r\n";
+    return lf > 0 && bytes[lf - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+}
+
+}  // namespace
+
+// --- IniDocument -----------------------------------------------------------
+
+std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+    section = trim(section);
+    key = trim(key);
+    if (key.empty()) return std::nullopt;
+    const Location loc = locate(bytes_, section, key);
+    if (!loc.key_found) return std::nullopt;
+    return std::string(unquote(loc.key.value));
+}
+
+bool IniDocument::has_section(std::string_view section) const {
+    return locate(bytes_, trim(section), {}).section_found;
+}
+
+std::vector<std::string> IniDocument::sections() const {
+    std::vector<std::string> names;
+    scan(bytes_, [&](const Line& line) {
+        if (line.kind != Line::Kind::section) return true;
+        for (const std::string& n : names)
+            if (iequal_1252(n, line.name)) return true;
+        names.emplace_back(line.name);
+        return true;
+    });
+    return names;
+}
+
+std::vector<std::string> IniDocument::keys(std::string_view section) const {
+    section = trim(section);
+    std::vector<std::string> names;
+    bool inside = false;
+    scan(bytes_, [&](const Line& line) {
+        if (line.kind == Line::Kind::section) {
+            if (inside) return false;
+            inside = iequal_1252(line.name, section);
+            return true;
+        }
+        if (!inside || line.kind != Line::Kind::key || line.name.empty()) return true;
+        for (const std::string& n : names)
+            if (iequal_1252(n, line.name)) return true;
+        names.emplace_back(line.name);
+        return true;
+    });
+    return names;
+}
+
+bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+    section = trim(section);
+    key = trim(key);
+    if (!valid_section_name(section) || !valid_key_name(key) || has_line_break_or_nul(value)) return false;
+    const Location loc = locate(bytes_, section, key);
+    if (loc.key_found) {
+        bytes_.replace(loc.key.value_begin, loc.key.end - loc.key.value_begin, value);
+        return true;
+    }
+    const std::string eol(line_ending_of(bytes_));
+    std::string insert;
+    std::size_t at = loc.section_found ? loc.insert_at : bytes_.size();
+    if (at == bytes_.size() && !bytes_.empty() && bytes_.back() != '\n') insert += eol;
+    if (!loc.section_found) {
+        insert += '[';
+        insert += section;
+        insert += ']';
+        insert += eol;
+    }
+    insert += key;
+    insert += '=';
+    insert += value;
+    insert += eol;
+    bytes_.insert(at, insert);
+    return true;
+}
+
+bool IniDocument::add_section(std::string_view section) {
+    section = trim(section);
+    if (!valid_section_name(section)) return false;
+    if (has_section(section)) return true;
+    const std::string eol(line_ending_of(bytes_));
+    if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += eol;
+    bytes_ += '[';
+    bytes_ += section;
+    bytes_ += ']';
+    bytes_ += eol;
+    return true;
+}
+
+bool IniDocument::remove_key(std::string_view section, std::string_view key) {
+    section = trim(section);
+    key = trim(key);
+    if (key.empty()) return false;
+    const Location loc = locate(bytes_, section, key);
+    if (!loc.key_found) return false;
+    bytes_.erase(loc.key.begin, loc.key.next - loc.key.begin);
+    return true;
+}
+
+bool IniDocument::remove_section(std::string_view section) {
+    const Location loc = locate(bytes_, trim(section), {});
+    if (!loc.section_found) return false;
+    // A byte-order mark at the start belongs to the file, not to the section.
+    std::size_t begin = loc.section_begin;
+    if (begin == 0 && std::string_view(bytes_).substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
+    bytes_.erase(begin, loc.section_end - begin);
+    return true;
+}
+
+// --- Files -----------------------------------------------------------------
+
+namespace {
+
+std::atomic<WriteFault> g_fault{WriteFault::none};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) noexcept : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    int get() const noexcept { return fd_; }
+    void reset() noexcept {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+std::optional<std::string> read_fd(int fd) {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Writes the bytes to a new temporary file in the folder and renames it over
+// the target, so that a reader sees either the old or the new file whole.
+// `mode` is the old file's permissions, or nullopt for a new file (which
+// then gets 0666 less the umask, as any new file).
+bool replace_atomically(int dir_fd, const std::string& name, std::string_view bytes,
+                        std::optional<mode_t> mode) {
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    Fd fd;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        temp = "." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        fd = Fd(::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666));
+        if (fd.get() < 0 && errno != EEXIST) return false;
+    }
+    if (fd.get() < 0) return false;
+    const WriteFault fault = g_fault.exchange(WriteFault::none);
+    bool ok = write_all(fd.get(), fault == WriteFault::short_write ? bytes.substr(0, bytes.size() / 2) : bytes) &&
+              fault != WriteFault::short_write;
+    ok = ok && (!mode || ::fchmod(fd.get(), *mode) == 0);
+    ok = ok && ::fsync(fd.get()) == 0 && fault != WriteFault::fail_sync;
+    fd.reset();
+    ok = ok && fault != WriteFault::fail_rename && ::renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) == 0;
+    if (!ok) {
+        ::unlinkat(dir_fd, temp.c_str(), 0);
+        return false;
+    }
+    ::fsync(dir_fd);
+    return true;
+}
+
+}  // namespace
+
+void inject_write_fault(WriteFault fault) { g_fault.store(fault); }
+
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    return read_fd(fd.get());
+}
+
+bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit) {
+    std::filesystem::path target = resolve_path(file);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
+        if (ec) return false;
+        target = real;
+    }
+    const std::string name = target.filename().string();
+    if (name.empty() || name == "." || name == "..") return false;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return false;
+    // One writer at a time per folder, across processes; readers need no lock
+    // because the rename replaces the file whole.
+    while (::flock(dir.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+
+    std::string old_bytes;
+    std::optional<mode_t> mode;
+    {
+        Fd fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() >= 0) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+            std::optional<std::string> bytes = read_fd(fd.get());
+            if (!bytes) return false;
+            old_bytes = std::move(*bytes);
+            mode = st.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            return false;
+        }
+    }
+    IniDocument doc(old_bytes);
+    if (!edit(doc)) return false;
+    if (doc.bytes() == old_bytes) return true;
+    return replace_atomically(dir.get(), name, doc.bytes(), mode);
+}
+
+namespace {
+
+std::optional<IniDocument> load(std::string_view file) {
+    std::optional<std::string> bytes = read_file_bytes(resolve_path(file));
+    if (!bytes) return std::nullopt;
+    return IniDocument(std::move(*bytes));
+}
+
+}  // namespace
+
+std::optional<std::string> profile_value(std::string_view file, std::string_view section,
+                                         std::string_view key) {
+    const std::optional<IniDocument> doc = load(file);
+    if (!doc) return std::nullopt;
+    return doc->get(section, key);
+}
+
+std::string get_profile_string(std::string_view file, std::string_view section, std::string_view key,
+                               std::string_view default_value, std::size_t size) {
+    if (size == 0) return {};
+    std::optional<std::string> value = profile_value(file, section, key);
+    std::string result;
+    if (value) {
+        result = std::move(*value);
+    } else {
+        while (!default_value.empty() && default_value.back() == ' ') default_value.remove_suffix(1);
+        result = default_value;
+    }
+    if (result.size() > size - 1) result.resize(size - 1);
+    return result;
+}
+
+std::int32_t get_profile_int(std::string_view file, std::string_view section, std::string_view key,
+                             std::int32_t default_value) {
+    const std::optional<std::string> value = profile_value(file, section, key);
+    if (!value || value->empty()) return default_value;
+    return leading_int(*value);
+}
+
+std::int32_t get_profile_int_strict(std::string_view file, std::string_view section,
+                                    std::string_view key, std::int32_t default_value) {
+    const std::optional<std::string> value = profile_value(file, section, key);
+    if (!value) return default_value;
+    return parse_int_strict(*value).value_or(default_value);
+}
+
+bool write_profile_string(std::string_view file, std::string_view section, std::string_view key,
+                          std::string_view value) {
+    return edit_profile(file, [&](IniDocument& doc) { return doc.set(section, key, value); });
+}
+
+bool delete_profile_key(std::string_view file, std::string_view section, std::string_view key) {
+    return edit_profile(file, [&](IniDocument& doc) {
+        doc.remove_key(section, key);
+        return true;
+    });
+}
+
+bool delete_profile_section(std::string_view file, std::string_view section) {
+    return edit_profile(file, [&](IniDocument& doc) {
+        doc.remove_section(section);
+        return true;
+    });
+}
+
+std::vector<std::string> profile_sections(std::string_view file) {
+    const std::optional<IniDocument> doc = load(file);
+    return doc ? doc->sections() : std::vector<std::string>{};
+}
+
+std::vector<std::string> profile_keys(std::string_view file, std::string_view section) {
+    const std::optional<IniDocument> doc = load(file);
+    return doc ? doc->keys(section) : std::vector<std::string>{};
+}
+
+}  // namespace ws

@@ -1,0 +1,121 @@
+// Path resolution under a folder tree, the name check for outside input, and
+// the simulator-root setting.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/winsys/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("ws_paths_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "Aircraft" / "ATR 42-300 Aerovane Pro");
+        fs::create_directories(root_ / "Skyrail Software" / "Waypoint Navigator" / "Data" / "SID");
+        fs::create_directories(root_ / "Pilots");
+        touch("Aircraft/ATR 42-300 Aerovane Pro/Aircraft.cfg");
+        touch("Skyrail Software/Waypoint Navigator/FMC.cfg");
+        touch("Pilots/EDDF to EDDM.PLN");
+        touch("Pilots/b.pln");
+        touch("Pilots/B.PLN");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void touch(const char* relative) { std::ofstream(root_ / relative) << "x"; }
+
+    fs::path root_;
+};
+
+TEST_F(PathsTest, ResolvesEachComponentIgnoringCase) {
+    const struct {
+        const char* path;
+        const char* expected;  // relative to root_
+    } cases[] = {
+        {"Aircraft\\ATR 42-300 Aerovane Pro\\Aircraft.cfg", "Aircraft/ATR 42-300 Aerovane Pro/Aircraft.cfg"},
+        {"aircraft\\atr 42-300 AEROVANE pro\\aircraft.cfg", "Aircraft/ATR 42-300 Aerovane Pro/Aircraft.cfg"},
+        {".\\Skyrail Software\\Waypoint Navigator\\fmc.CFG", "Skyrail Software/Waypoint Navigator/FMC.cfg"},
+        {"skyrail software/waypoint navigator//data\\sid", "Skyrail Software/Waypoint Navigator/Data/SID"},
+        {"Skyrail Software\\Waypoint Navigator\\..\\..\\PILOTS\\eddf to eddm.pln", "Pilots/EDDF to EDDM.PLN"},
+        // The exact name first, else the first match in byte order.
+        {"Pilots\\b.pln", "Pilots/b.pln"},
+        {"Pilots\\B.pln", "Pilots/B.PLN"},
+        // A missing component and everything after it stay as given.
+        {"Pilots\\New.pln", "Pilots/New.pln"},
+        {"NoSuch\\Pilots\\x", "NoSuch/Pilots/x"},
+        {"Aircraft\\", "Aircraft"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ws::resolve_path(c.path, root_), root_ / c.expected) << c.path;
+    }
+}
+
+TEST_F(PathsTest, RelativeToTheCurrentFolderAndAbsolute) {
+    const fs::path old = fs::current_path();
+    fs::current_path(root_);
+    EXPECT_EQ(ws::resolve_path("AIRCRAFT\\atr 42-300 aerovane pro\\AIRCRAFT.CFG"),
+              fs::path("Aircraft/ATR 42-300 Aerovane Pro/Aircraft.cfg"));
+    EXPECT_EQ(ws::resolve_path("..\\x"), fs::path("../x"));
+    EXPECT_EQ(ws::resolve_path("pilots\\..\\.."), fs::path(".."));
+    fs::current_path(old);
+    EXPECT_EQ(ws::resolve_path((root_ / "pilots" / "B.pln").string()), root_ / "Pilots/B.PLN");
+    EXPECT_EQ(ws::resolve_path("/.."), fs::path("/"));
+}
+
+TEST(SafeName, RefusesWhatCouldLeaveTheFolder) {
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"EDDF", true},           {"My Plan 2", true},     {"..plan", true},     {"a.b.fmc", true},
+        {"", false},              {".", false},            {"..", false},        {"..\\..\\x", false},
+        {"../x", false},          {"/etc/passwd", false},  {"\\x", false},       {"Plans\\x", false},
+        {"C:\\Windows", false},   {"a/b", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ws::is_safe_name(c.name), c.safe) << c.name;
+    EXPECT_FALSE(ws::is_safe_name(std::string_view("a\0b", 3)));
+}
+
+TEST_F(PathsTest, JoinNameMatchesCaseOrRefuses) {
+    EXPECT_EQ(ws::join_name(root_ / "Pilots", "eddf to eddm.pln"), root_ / "Pilots" / "EDDF to EDDM.PLN");
+    EXPECT_EQ(ws::join_name(root_ / "Pilots", "new.pln"), root_ / "Pilots" / "new.pln");
+    EXPECT_EQ(ws::join_name(root_ / "Pilots", "..\\Aircraft"), std::nullopt);
+    EXPECT_EQ(ws::join_name(root_ / "Pilots", "/etc"), std::nullopt);
+}
+
+TEST(SimRoot, CommandLineThenEnvironmentThenCurrentFolder) {
+    std::vector<std::string> storage = {"prog", "/fs", "--simroot", "/tmp/a", "--other", "--simroot=/tmp/b", "x"};
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+    EXPECT_EQ(ws::take_option(argc, argv.data(), "--simroot"), "/tmp/b");
+    ASSERT_EQ(argc, 4);
+    EXPECT_STREQ(argv[1], "/fs");
+    EXPECT_STREQ(argv[2], "--other");
+    EXPECT_STREQ(argv[3], "x");
+    EXPECT_EQ(argv[4], nullptr);
+    EXPECT_EQ(ws::take_option(argc, argv.data(), "--simroot"), std::nullopt);
+
+    // The test environment names the root through AV_SIMROOT.
+    const char* env_text = std::getenv("AV_SIMROOT");
+    const std::optional<std::string> env = env_text ? std::optional<std::string>(env_text) : std::nullopt;
+    ::setenv("AV_SIMROOT", "/tmp/from-env", 1);
+    EXPECT_EQ(ws::sim_root(), fs::path("/tmp/from-env"));
+    ::unsetenv("AV_SIMROOT");
+    EXPECT_EQ(ws::sim_root(), fs::current_path());
+    ws::set_sim_root("/tmp/x/../set");
+    EXPECT_EQ(ws::sim_root(), fs::path("/tmp/set"));
+    if (env) ::setenv("AV_SIMROOT", env->c_str(), 1);
+}
+
+}  // namespace

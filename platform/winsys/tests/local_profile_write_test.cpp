@@ -1,0 +1,238 @@
+// Writing profile files: edits keep every other byte, the file is replaced
+// atomically, and failures leave the old file intact.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/winsys/profile.h"
+
+namespace {
+
+struct EditCase {
+    const char* what;
+    const char* before;
+    enum class Op { set, remove_key, remove_section } op;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;  // nullptr: the edit is refused and nothing changes
+};
+
+using Op = EditCase::Op;
+
+const EditCase kEditCases[] = {
+    {"replace in place keeps layout", "; options\r\n[General]\r\nGPWS = 0 \r\nTCAS=1\r\n", Op::set, "general",
+     "gpws", "1", "; options\r\n[General]\r\nGPWS = 1\r\nTCAS=1\r\n"},
+    {"replace keeps the old key's spelling", "[s]\n  Key=old\n", Op::set, "S", "KEY", "new", "[s]\n  Key=new\n"},
+    {"replace the first of duplicate keys", "[s]\nk=1\nk=2\n", Op::set, "s", "k", "9", "[s]\nk=9\nk=2\n"},
+    {"replace in the first of duplicate sections", "[s]\nk=1\n[s]\nk=2\n", Op::set, "s", "k", "9",
+     "[s]\nk=9\n[s]\nk=2\n"},
+    {"replace a value with comment text", "[W]\nempty_weight = 24690.0 // basic\n", Op::set, "W",
+     "empty_weight", "25000", "[W]\nempty_weight = 25000\n"},
+    {"new key after the section's last entry", "[a]\nx=1\n\n; about b\n[b]\ny=2\n", Op::set, "a", "z", "3",
+     "[a]\nx=1\nz=3\n\n; about b\n[b]\ny=2\n"},
+    {"new key in an empty section", "[a]\n[b]\n", Op::set, "a", "z", "3", "[a]\nz=3\n[b]\n"},
+    {"new key takes CRLF", "[a]\r\nx=1\r\n", Op::set, "a", "y", "2", "[a]\r\nx=1\r\ny=2\r\n"},
+    {"new key after a last line without line end", "[a]\nx=1", Op::set, "a", "y", "2", "[a]\nx=1\ny=2\n"},
+    {"new section at the end", "[a]\nx=1\n", Op::set, "b", "y", "2", "[a]\nx=1\n[b]\ny=2\n"},
+    {"new section in an empty file uses CRLF", "", Op::set, "General", "GPWS", "1", "[General]\r\nGPWS=1\r\n"},
+    {"new section after text without line end", "; c", Op::set, "s", "k", "v", "; c\r\n[s]\r\nk=v\r\n"},
+    {"header with comment and missing ]", "[W] // x\nk=1\n[V\n", Op::set, "v", "k", "2",
+     "[W] // x\nk=1\n[V\nk=2\n"},
+    {"value bytes pass through", "[s]\n", Op::set, "s", "k", "\"M\xFCnchen\" ; x", "[s]\nk=\"M\xFCnchen\" ; x\n"},
+    {"unknown lines kept", "junk\n[s]\nnot a key\nk=1\n", Op::set, "s", "k", "2", "junk\n[s]\nnot a key\nk=2\n"},
+    {"refuse line break in value", "[s]\nk=1\n", Op::set, "s", "k", "a\nb", nullptr},
+    {"refuse carriage return in key", "[s]\n", Op::set, "s", "k\rx", "1", nullptr},
+    {"refuse = in key", "[s]\n", Op::set, "s", "a=b", "1", nullptr},
+    {"refuse ; at key start", "[s]\n", Op::set, "s", ";k", "1", nullptr},
+    {"refuse [ at key start", "[s]\n", Op::set, "s", "[k", "1", nullptr},
+    {"refuse ] in section", "", Op::set, "a]b", "k", "1", nullptr},
+    {"refuse empty names", "", Op::set, " ", "k", "1", nullptr},
+    {"delete key", "[s]\r\na=1\r\nb=2\r\n", Op::remove_key, "S", "A", nullptr, "[s]\r\nb=2\r\n"},
+    {"delete last key without line end", "[s]\na=1\nb=2", Op::remove_key, "s", "b", nullptr, "[s]\na=1\n"},
+    {"delete missing key changes nothing", "[s]\na=1\n", Op::remove_key, "s", "b", nullptr, "[s]\na=1\n"},
+    {"delete section up to the next", "; top\n[a]\nx=1\n; in a\n\n[b]\ny=2\n", Op::remove_section, "A", nullptr,
+     nullptr, "; top\n[b]\ny=2\n"},
+    {"delete last section", "[a]\nx=1\n[b]\ny=2\n", Op::remove_section, "b", nullptr, nullptr, "[a]\nx=1\n"},
+    {"delete section keeps byte-order mark", "\xEF\xBB\xBF[a]\nx=1\n[b]\n", Op::remove_section, "a", nullptr,
+     nullptr, "\xEF\xBB\xBF[b]\n"},
+};
+
+TEST(ProfileEdit, EditsKeepEveryOtherByte) {
+    for (const EditCase& c : kEditCases) {
+        ws::IniDocument doc{std::string(c.before)};
+        bool ok = false;
+        switch (c.op) {
+            case Op::set: ok = doc.set(c.section, c.key, c.value); break;
+            case Op::remove_key: ok = doc.remove_key(c.section, c.key); break;
+            case Op::remove_section: ok = doc.remove_section(c.section); break;
+        }
+        if (c.after == nullptr) {
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_EQ(doc.bytes(), c.before) << c.what;
+        } else {
+            EXPECT_EQ(doc.bytes(), c.after) << c.what;
+        }
+    }
+}
+
+TEST(ProfileEdit, WrittenValuesReadBack) {
+    ws::IniDocument doc;
+    const char* values[] = {"", "x", "a=b", "5 ; five", "// c", "'q'", "M\xFC\x80"};
+    int n = 0;
+    for (const char* v : values) {
+        const std::string key = "k" + std::to_string(n++);
+        ASSERT_TRUE(doc.set("s", key, v));
+        EXPECT_EQ(doc.get("s", key), (std::string(v) == "'q'" ? std::string("q") : std::string(v))) << v;
+    }
+}
+
+class ProfileWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ws_profile_write_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        ws::inject_write_fault(ws::WriteFault::none);
+        std::filesystem::remove_all(dir_);
+    }
+
+    static std::string slurp(const std::filesystem::path& p) {
+        return ws::read_file_bytes(p).value_or("<missing>");
+    }
+    void put(const std::filesystem::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::size_t files_in_dir() const {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++n;
+        return n;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(ProfileWriteTest, CreatesFileAndSectionButNotTheFolder) {
+    const std::string file = (dir_ / "ZELTA_ATR.CFG").string();
+    EXPECT_TRUE(ws::write_profile_string(file, "General", "VSI.1", "0"));
+    EXPECT_TRUE(ws::write_profile_string(file, "General", "ColdDark", "1"));
+    EXPECT_EQ(slurp(file), "[General]\r\nVSI.1=0\r\nColdDark=1\r\n");
+    EXPECT_EQ(ws::get_profile_int(file, "general", "colddark", 0), 1);
+
+    // Writing into a folder that does not exist fails and creates nothing.
+    const std::string nested = (dir_ / "Aircraft" / "Zelta" / "Loadsheet.dat").string();
+    EXPECT_FALSE(ws::write_profile_string(nested, "ATR 42-300", "PaxWeight", "84"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Aircraft"));
+
+    // Deleting from a missing file succeeds without creating it.
+    EXPECT_TRUE(ws::delete_profile_key((dir_ / "none.ini").string(), "s", "k"));
+    EXPECT_TRUE(ws::delete_profile_section((dir_ / "none.ini").string(), "s"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "none.ini"));
+    EXPECT_EQ(files_in_dir(), 1u);
+}
+
+TEST_F(ProfileWriteTest, WritesResolveTheNameAndKeepPermissions) {
+    const std::filesystem::path real = dir_ / "Navcomputer.cfg";
+    put(real, "[FMC_SIZE]\nWidth=7620\n");
+    std::filesystem::permissions(real, std::filesystem::perms(0640));
+    EXPECT_TRUE(ws::write_profile_string((dir_ / "NAVCOMPUTER.CFG").string(), "fmc_size", "width", "3810"));
+    EXPECT_EQ(slurp(real), "[FMC_SIZE]\nWidth=3810\n");
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "NAVCOMPUTER.CFG"));
+
+    // A symbolic link keeps pointing at the file it names.
+    const std::filesystem::path link = dir_ / "link.cfg";
+    std::filesystem::create_symlink(real, link);
+    EXPECT_TRUE(ws::write_profile_string(link.string(), "FMC_SIZE", "Height", "5760"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(slurp(real), "[FMC_SIZE]\nWidth=3810\nHeight=5760\n");
+}
+
+TEST_F(ProfileWriteTest, FailedWriteLeavesOldFileIntact) {
+    const std::filesystem::path file = dir_ / "aircraft.cfg";
+    const std::string old = "[WEIGHT_AND_BALANCE]\r\nstation_load.0 = 170, 11, -1.5, 0.0\r\n";
+    put(file, old);
+    for (ws::WriteFault fault : {ws::WriteFault::short_write, ws::WriteFault::fail_sync, ws::WriteFault::fail_rename}) {
+        ws::inject_write_fault(fault);
+        EXPECT_FALSE(ws::write_profile_string(file.string(), "WEIGHT_AND_BALANCE", "station_load.0", "185, 11"));
+        EXPECT_EQ(slurp(file), old);
+        EXPECT_EQ(files_in_dir(), 1u) << "temporary file left behind";
+    }
+    // Refused input never reaches the file either.
+    EXPECT_FALSE(ws::write_profile_string(file.string(), "WEIGHT_AND_BALANCE", "station_load.0", "1\r\n[x]"));
+    EXPECT_EQ(slurp(file), old);
+    EXPECT_TRUE(ws::write_profile_string(file.string(), "WEIGHT_AND_BALANCE", "station_load.0", "185, 11"));
+    EXPECT_EQ(slurp(file), "[WEIGHT_AND_BALANCE]\r\nstation_load.0 = 185, 11\r\n");
+}
+
+// A writer killed at random moments never leaves a half-written file: the
+// file is always one of the versions it writes, whole.
+TEST_F(ProfileWriteTest, KilledWriterNeverLeavesAHalfWrittenFile) {
+    const std::filesystem::path file = dir_ / "Loadsheet.dat";
+    const std::string head = "; load file\r\n[ATR 42-300]\r\nPaxWeight=84\r\n";
+    const std::string big_a(200000, 'a');
+    const std::string big_b(200000, 'b');
+    put(file, head + "Payload=" + big_a + "\r\n");
+    const std::string version_a = slurp(file);
+    const std::string version_b = head + "Payload=" + big_b + "\r\n";
+
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i)
+                ws::write_profile_string(file.string(), "ATR 42-300", "Payload", (i % 2) != 0u ? big_a : big_b);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = slurp(file);
+        ASSERT_TRUE(now == version_a || now == version_b) << "round " << round << ": " << now.size() << " bytes";
+    }
+    // Temporary files of killed writers are hidden and do not disturb later
+    // writes.
+    EXPECT_TRUE(ws::write_profile_string(file.string(), "ATR 42-300", "PaxWeight", "90"));
+    EXPECT_EQ(ws::get_profile_int(file.string(), "ATR 42-300", "PaxWeight", 0), 90);
+}
+
+// Writers in several processes serialise on the folder, so no update is lost.
+TEST_F(ProfileWriteTest, ConcurrentWritersLoseNoKey) {
+    const std::string file = (dir_ / "shared.ini").string();
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = ws::write_profile_string(file, "s", "w" + std::to_string(w) + "k" + std::to_string(k), "1") && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ws::profile_keys(file, "s").size(), static_cast<std::size_t>(kWriters * kKeys));
+}
+
+}  // namespace
