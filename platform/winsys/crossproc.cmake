@@ -1,0 +1,24 @@
+# Cross-process services: clock and timers, named shared memory, global
+# atoms, the window registry with message endpoints, program start and the
+# single-instance lock.
+set(_xp_libs Qt6::Core rt Threads::Threads)
+if(TARGET av_winsys)
+  list(APPEND _xp_libs av_winsys)
+endif()
+if(TARGET av_runtime)
+  list(APPEND _xp_libs av_runtime)
+endif()
+av_library(NAME av_winsys_xp
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/namespace.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/clock.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/windows_state.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/windows_loop.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/windows.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/windows_qt.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/timers.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/shared_memory.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/atoms.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/program.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/instance.cpp
+  LIBS ${_xp_libs})

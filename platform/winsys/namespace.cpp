@@ -1,0 +1,140 @@
+#include "platform/winsys/namespace.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ws {
+namespace {
+
+std::mutex g_mutex;
+std::string g_override;  // set by setNamespace
+
+std::string sanitize(std::string_view in) {
+    std::string out;
+    for (char c : in) {
+        if (out.size() == 40) break;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+        out.push_back(ok ? c : '_');
+    }
+    return out;
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::uint64_t startTimeOf(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name is in parentheses and may hold blanks: fields count
+    // from the last ')'.  The start time is field 22, the 20th after it.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 1));
+    std::string field;
+    rest >> field;  // the state: a zombie has ended
+    if (field == "Z" || field == "X") return 0;
+    for (int i = 0; i < 19 && rest >> field; ++i) {
+    }
+    try {
+        return std::stoull(field);
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // namespace
+
+std::string currentNamespace() {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_override.empty()) return g_override;
+    }
+    const char* env = std::getenv("AV_NAMESPACE");
+    if (env && *env) {
+        std::string s = sanitize(env);
+        if (!s.empty()) return s;
+    }
+    return "u" + std::to_string(static_cast<unsigned>(getuid()));
+}
+
+void setNamespace(std::string_view name) {
+    std::string s = sanitize(name);
+    {
+        std::lock_guard lock(g_mutex);
+        g_override = s;
+    }
+    if (!s.empty())
+        setenv("AV_NAMESPACE", s.c_str(), 1);
+    else
+        unsetenv("AV_NAMESPACE");
+}
+
+std::filesystem::path runtimeFolder() {
+    std::filesystem::path base = "/tmp";
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0)
+        base = xdg;
+    std::filesystem::path dir = base / ("av-" + currentNamespace());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir;
+    // Refuse a folder that another user planted.
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) == 0 && (st.st_uid != getuid() || !S_ISDIR(st.st_mode)))
+        return base / ("av-" + currentNamespace() + "-" + std::to_string(getuid()));
+    return dir;
+}
+
+std::string posixObjectName(std::string_view kind, std::string_view name) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string enc;
+    for (unsigned char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+        if (ok) {
+            enc.push_back(static_cast<char>(c));
+        } else {
+            enc.push_back('=');
+            enc.push_back(hex[c >> 4]);
+            enc.push_back(hex[c & 15]);
+        }
+    }
+    std::string out = "/av." + currentNamespace() + "." + std::string(kind) + ".";
+    if (out.size() + enc.size() > 200) {
+        char buf[20];
+        std::snprintf(buf, sizeof buf, "#%016llx", static_cast<unsigned long long>(fnv1a(name)));
+        enc = enc.substr(0, 100) + buf;
+    }
+    return out + enc;
+}
+
+ProcessId selfProcess() {
+    static const ProcessId self{getpid(), startTimeOf(getpid())};
+    // After a fork the cached value is stale.
+    if (self.pid != getpid()) return ProcessId{getpid(), startTimeOf(getpid())};
+    return self;
+}
+
+bool processAlive(const ProcessId& p) {
+    if (p.pid <= 0) return false;
+    if (kill(p.pid, 0) != 0 && errno == ESRCH) return false;
+    const std::uint64_t start = startTimeOf(p.pid);
+    if (start == 0) return false;  // gone (or a zombie without stat)
+    return start == p.start;
+}
+
+} // namespace ws

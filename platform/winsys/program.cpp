@@ -1,0 +1,164 @@
+#include "platform/winsys/program.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ws {
+namespace {
+
+std::vector<pid_t>& children() {
+    static std::vector<pid_t> c;
+    return c;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::filesystem::path defaultRoot() {
+    if (const char* r = std::getenv("AV_SIMROOT"); r && *r) return r;
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> ResolveUnderRoot(std::string_view windowsPath,
+                                                      const std::filesystem::path& root) {
+    std::string_view rest = windowsPath;
+    // A drive ("C:") stands for the root.
+    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
+    std::filesystem::path current = root;
+    while (!rest.empty()) {
+        const auto cut = rest.find_first_of("\\/");
+        const std::string_view part = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            // Never above the root.
+            if (current != root) current = current.parent_path();
+            continue;
+        }
+        std::error_code ec;
+        std::filesystem::path exact = current / std::string(part);
+        if (std::filesystem::exists(exact, ec)) {
+            current = exact;
+            continue;
+        }
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
+            if (equalNoCase(entry.path().filename().string(), part)) {
+                current = entry.path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return std::nullopt;
+    }
+    return current;
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view parameters) {
+    std::vector<std::string> out;
+    std::string arg;
+    bool inQuotes = false, have = false;
+    for (char c : parameters) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            have = true;
+        } else if ((c == ' ' || c == '\t') && !inQuotes) {
+            if (have) out.push_back(arg);
+            arg.clear();
+            have = false;
+        } else {
+            arg.push_back(c);
+            have = true;
+        }
+    }
+    if (have) out.push_back(arg);
+    return out;
+}
+
+ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters,
+                              const std::filesystem::path& rootIn) {
+    ReapPrograms();
+    const std::filesystem::path root = rootIn.empty() ? defaultRoot() : rootIn;
+    auto path = ResolveUnderRoot(file, root);
+    if (!path && file.size() > 4 && equalNoCase(file.substr(file.size() - 4), ".exe"))
+        path = ResolveUnderRoot(file.substr(0, file.size() - 4), root);
+    if (!path) {
+        // Folder missing (3) or only the file (2).
+        const auto cut = file.find_last_of("\\/");
+        const bool folderOk = cut == std::string_view::npos || ResolveUnderRoot(file.substr(0, cut), root);
+        return ProgramStart{folderOk ? 2 : 3, 0};
+    }
+    struct stat st {};
+    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path->c_str(), X_OK) != 0)
+        return ProgramStart{5, 0};
+
+    std::vector<std::string> args = SplitCommandLine(parameters);
+    std::vector<char*> argv;
+    std::string program = path->string();
+    argv.push_back(program.data());
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return ProgramStart{rc == ENOENT ? 2 : rc == EACCES ? 5 : 8, 0};
+    children().push_back(pid);
+    return ProgramStart{42, pid};
+}
+
+int ReapPrograms() {
+    int n = 0;
+    auto& c = children();
+    for (auto it = c.begin(); it != c.end();) {
+        int status = 0;
+        if (waitpid(*it, &status, WNOHANG) == *it) {
+            it = c.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    return n;
+}
+
+std::optional<int> WaitProgram(pid_t pid, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            auto& c = children();
+            std::erase(c, pid);
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        }
+        if (r < 0) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace ws

@@ -1,0 +1,267 @@
+#include "platform/winsys/shared_memory.h"
+
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/windows_state.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ws {
+namespace {
+
+// Each object starts with one page of header; the mapping's bytes follow,
+// so that views stay page-aligned.
+constexpr std::uint32_t kMagic = 0x4D535641;  // "AVSM"
+constexpr std::size_t kHeaderBytes = 4096;
+
+struct Header {
+    std::uint32_t magic;
+    std::uint32_t size;
+    std::int32_t creatorPid;
+    std::uint32_t pad;
+    std::uint64_t creatorStart;
+};
+
+struct HandleRec {
+    std::string object;
+    std::uint32_t size;
+    int fd;
+};
+struct ViewRec {
+    std::string object;
+    std::size_t length;
+};
+
+std::recursive_mutex g_mutex;
+std::map<HANDLE, HandleRec> g_handles;
+std::map<std::uintptr_t, ViewRec> g_views;
+// Objects this process created, with the handles and views that keep them.
+std::map<std::string, int> g_created;
+HANDLE g_nextHandle = 0x4000;
+bool g_atexit = false;
+
+std::size_t pageSize() {
+    static const std::size_t p = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return p;
+}
+
+bool readHeader(int fd, Header& h) {
+    return pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && h.magic == kMagic;
+}
+
+bool headerIsMine(const std::string& object) {
+    const int fd = shm_open(object.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    Header h{};
+    const bool ok = readHeader(fd, h);
+    close(fd);
+    const ProcessId self = selfProcess();
+    return ok && h.creatorPid == self.pid && h.creatorStart == self.start;
+}
+
+void unlinkAllCreated() {
+    std::lock_guard lock(g_mutex);
+    for (auto& [object, refs] : g_created)
+        if (headerIsMine(object)) shm_unlink(object.c_str());
+    g_created.clear();
+}
+
+void release(const std::string& object) {
+    auto it = g_created.find(object);
+    if (it == g_created.end()) return;
+    if (--it->second > 0) return;
+    detail::StateLock lock;
+    if (headerIsMine(object)) shm_unlink(object.c_str());
+    g_created.erase(it);
+}
+
+void retain(const std::string& object) {
+    auto it = g_created.find(object);
+    if (it != g_created.end()) ++it->second;
+}
+
+HANDLE addHandle(const std::string& object, std::uint32_t size, int fd) {
+    const HANDLE h = g_nextHandle;
+    g_nextHandle += 4;
+    g_handles[h] = HandleRec{object, size, fd};
+    retain(object);
+    return h;
+}
+
+// Opens an existing live object: fd and its size, or -1.  A dead creator's
+// object is removed.
+int openLive(const std::string& object, std::uint32_t& size) {
+    const int fd = shm_open(object.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    Header h{};
+    struct stat st {};
+    if (!readHeader(fd, h) || fstat(fd, &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_size) < kHeaderBytes + static_cast<std::uint64_t>(h.size) ||
+        !processAlive(ProcessId{h.creatorPid, h.creatorStart})) {
+        close(fd);
+        shm_unlink(object.c_str());
+        return -1;
+    }
+    size = h.size;
+    return fd;
+}
+
+} // namespace
+
+HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_t protect) {
+    if (name.empty() || size == 0 || protect != PAGE_READWRITE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::lock_guard guard(g_mutex);
+    detail::StateLock lock;  // one creator at a time in the namespace
+    const std::string object = posixObjectName("shm", name);
+    std::uint32_t existing = 0;
+    if (int fd = openLive(object, existing); fd >= 0) {
+        const HANDLE h = addHandle(object, existing, fd);
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return h;
+    }
+    const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const std::size_t total = kHeaderBytes + (size + pageSize() - 1) / pageSize() * pageSize();
+    const ProcessId self = selfProcess();
+    Header h{kMagic, size, self.pid, 0, self.start};
+    if (ftruncate(fd, static_cast<off_t>(total)) != 0 ||
+        pwrite(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) {
+        close(fd);
+        shm_unlink(object.c_str());
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (!g_atexit) {
+        g_atexit = true;
+        std::atexit(unlinkAllCreated);
+    }
+    g_created[object] = 0;
+    const HANDLE handle = addHandle(object, size, fd);
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+HANDLE OpenFileMapping(std::uint32_t, bool, std::string_view name) {
+    if (name.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::lock_guard guard(g_mutex);
+    detail::StateLock lock;
+    const std::string object = posixObjectName("shm", name);
+    std::uint32_t size = 0;
+    const int fd = openLive(object, size);
+    if (fd < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return addHandle(object, size, fd);
+}
+
+void* MapViewOfFile(HANDLE mapping, std::uint32_t access, std::uint32_t offsetHigh,
+                    std::uint32_t offsetLow, std::size_t bytes) {
+    std::lock_guard guard(g_mutex);
+    auto it = g_handles.find(mapping);
+    if (it == g_handles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    const HandleRec& rec = it->second;
+    if (offsetHigh != 0 || offsetLow > rec.size || offsetLow % pageSize() != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::size_t available = rec.size - offsetLow;
+    if (bytes == 0) bytes = available;
+    if (bytes == 0 || bytes > available) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const int prot = (access & (FILE_MAP_WRITE | 0x0001)) || access == FILE_MAP_ALL_ACCESS
+                         ? PROT_READ | PROT_WRITE
+                         : PROT_READ;
+    void* p = mmap(nullptr, bytes, prot, MAP_SHARED, rec.fd,
+                   static_cast<off_t>(kHeaderBytes + offsetLow));
+    if (p == MAP_FAILED) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    g_views[reinterpret_cast<std::uintptr_t>(p)] = ViewRec{rec.object, bytes};
+    retain(rec.object);
+    SetLastError(ERROR_SUCCESS);
+    return p;
+}
+
+BOOL UnmapViewOfFile(const void* address) {
+    std::lock_guard guard(g_mutex);
+    auto it = g_views.find(reinterpret_cast<std::uintptr_t>(address));
+    if (it == g_views.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    munmap(const_cast<void*>(address), it->second.length);
+    const std::string object = it->second.object;
+    g_views.erase(it);
+    release(object);
+    return 1;
+}
+
+BOOL FlushViewOfFile(const void* address, std::size_t bytes) {
+    std::lock_guard guard(g_mutex);
+    const auto a = reinterpret_cast<std::uintptr_t>(address);
+    auto it = g_views.upper_bound(a);
+    if (it == g_views.begin()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    --it;
+    const std::uintptr_t start = it->first, end = start + it->second.length;
+    if (a >= end || (bytes != 0 && bytes > end - a)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::uintptr_t from = a - (a - start) % pageSize();
+    const std::uintptr_t to = bytes == 0 ? end : a + bytes;
+    if (msync(reinterpret_cast<void*>(from), to - from, MS_SYNC) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    std::lock_guard guard(g_mutex);
+    auto it = g_handles.find(handle);
+    if (it == g_handles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    close(it->second.fd);
+    const std::string object = it->second.object;
+    g_handles.erase(it);
+    release(object);
+    return 1;
+}
+
+std::uint32_t MappingSize(HANDLE mapping) {
+    std::lock_guard guard(g_mutex);
+    auto it = g_handles.find(mapping);
+    return it == g_handles.end() ? 0 : it->second.size;
+}
+
+} // namespace ws

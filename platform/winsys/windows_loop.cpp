@@ -1,0 +1,341 @@
+#include "platform/winsys/windows_loop.h"
+
+#include "platform/winsys/clock.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/timers.h"
+#include "platform/winsys/windows_state.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace ws {
+namespace detail {
+namespace {
+
+constexpr std::uint32_t kFrameMagic = 0x4D565641;  // "AVVM"
+
+struct Frame {
+    std::uint32_t magic;
+    FrameKind kind;
+    std::uint32_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    std::int32_t senderPid;
+    std::uint32_t pad;
+};
+static_assert(sizeof(Frame) == 40);
+
+struct Reply {
+    std::uint32_t magic;
+    std::uint32_t status;  // 0 done, 1 no such window
+    std::int64_t result;
+};
+static_assert(sizeof(Reply) == 16);
+
+struct Posted {
+    FrameKind kind;
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+int g_listen = -1;
+pid_t g_endpointPid = 0;
+std::string g_endpointPath;
+std::deque<Posted> g_posted;
+std::function<void()> g_wake;
+bool g_atexit = false;
+
+sockaddr_un endpointAddress(pid_t pid, bool* ok) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string path = (runtimeFolder() / ("ep." + std::to_string(pid))).string();
+    *ok = path.size() < sizeof a.sun_path;
+    if (*ok) std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    return a;
+}
+
+bool readAll(int fd, void* buf, std::size_t n) {
+    auto* p = static_cast<char*>(buf);
+    while (n > 0) {
+        const ssize_t r = read(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* buf, std::size_t n) {
+    auto* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        const ssize_t r = send(fd, p, n, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+void enqueue(const Posted& p) {
+    g_posted.push_back(p);
+    wake();
+}
+
+// Handles one connection to the endpoint: a sent message is dispatched now
+// and answered; a posted one or a notification is queued.
+void serveConnection(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid()) return;
+    timeval tv{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    Frame f{};
+    if (!readAll(fd, &f, sizeof f) || f.magic != kFrameMagic) return;
+    const auto wp = static_cast<WPARAM>(f.wParam);
+    const auto lp = static_cast<LPARAM>(f.lParam);
+    switch (f.kind) {
+    case FrameKind::Send: {
+        Reply r{kFrameMagic, 1, 0};
+        if (localWindows().count(f.hwnd)) {
+            r.status = 0;
+            r.result = dispatchLocal(f.hwnd, f.msg, wp, lp);
+        }
+        writeAll(fd, &r, sizeof r);
+        break;
+    }
+    case FrameKind::Post:
+    case FrameKind::Notify:
+        enqueue(Posted{f.kind, f.hwnd, f.msg, wp, lp});
+        break;
+    }
+}
+
+int acceptIncoming() {
+    if (g_listen < 0 || g_endpointPid != getpid()) return 0;
+    int n = 0;
+    for (;;) {
+        const int fd = accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        serveConnection(fd);
+        close(fd);
+        ++n;
+    }
+    return n;
+}
+
+void dispatchPosted(const Posted& p) {
+    if (p.kind == FrameKind::Notify) {
+        // Copy: a callback may add or remove watches.
+        std::vector<WatchCallback> calls;
+        for (auto& [id, w] : localWatches())
+            if (w.hwnd == p.hwnd) calls.push_back(w.callback);
+        for (auto& c : calls) c(p.hwnd, p.msg, p.wParam, p.lParam);
+        return;
+    }
+    auto& wins = localWindows();
+    auto it = wins.find(p.hwnd);
+    if (it == wins.end()) return;
+    if (p.msg == WM_PAINT) it->second.paintPending = false;
+    dispatchLocal(p.hwnd, p.msg, p.wParam, p.lParam);
+}
+
+void shutdownAtExit() { quietShutdown(); }
+
+} // namespace
+
+std::map<HWND, LocalWindow>& localWindows() {
+    static std::map<HWND, LocalWindow> m;
+    return m;
+}
+
+std::map<std::uint32_t, LocalWatch>& localWatches() {
+    static std::map<std::uint32_t, LocalWatch> m;
+    return m;
+}
+
+bool ensureEndpoint() {
+    if (g_listen >= 0 && g_endpointPid == getpid()) return true;
+    if (g_listen >= 0) {  // inherited through fork: not ours
+        close(g_listen);
+        g_listen = -1;
+    }
+    bool ok = false;
+    sockaddr_un a = endpointAddress(getpid(), &ok);
+    if (!ok) return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    unlink(a.sun_path);  // left by a dead process with our pid
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 64) != 0) {
+        close(fd);
+        return false;
+    }
+    g_listen = fd;
+    g_endpointPid = getpid();
+    g_endpointPath = a.sun_path;
+    if (!g_atexit) {
+        g_atexit = true;
+        std::atexit(shutdownAtExit);
+    }
+    wake();
+    return true;
+}
+
+void closeEndpoint() {
+    if (g_listen >= 0) {
+        close(g_listen);
+        if (g_endpointPid == getpid()) unlink(g_endpointPath.c_str());
+    }
+    g_listen = -1;
+    g_endpointPid = 0;
+    g_posted.clear();
+}
+
+LRESULT dispatchLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto& wins = localWindows();
+    auto it = wins.find(hwnd);
+    if (it == wins.end()) return 0;
+    WndProc proc = it->second.proc;
+    if (!proc) return DefWindowProc(hwnd, msg, wParam, lParam);
+    return proc(hwnd, msg, wParam, lParam);
+}
+
+bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+             int timeoutMs, LRESULT* result, std::uint32_t* error) {
+    *error = ERROR_INVALID_WINDOW_HANDLE;
+    if (pid == getpid()) {
+        if (kind == FrameKind::Send) {
+            if (!localWindows().count(hwnd)) return false;
+            const LRESULT r = dispatchLocal(hwnd, msg, wParam, lParam);
+            if (result) *result = r;
+        } else {
+            enqueue(Posted{kind, hwnd, msg, wParam, lParam});
+        }
+        *error = 0;
+        return true;
+    }
+    bool ok = false;
+    sockaddr_un a = endpointAddress(pid, &ok);
+    if (!ok) return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid() ||
+        cred.pid != pid)
+        return false;
+    const Frame f{kFrameMagic, kind, hwnd, msg, static_cast<std::uint64_t>(wParam),
+                  static_cast<std::int64_t>(lParam), static_cast<std::int32_t>(getpid()), 0};
+    if (!writeAll(fd, &f, sizeof f)) return false;
+    if (kind != FrameKind::Send) {
+        *error = 0;
+        return true;
+    }
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+            if (left <= 0) {
+                *error = 0;  // timed out
+                return false;
+            }
+            wait = static_cast<int>(left);
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {g_endpointPid == getpid() ? g_listen : -1, POLLIN, 0}};
+        const int n = poll(fds, 2, wait);
+        if (n < 0 && errno != EINTR) return false;
+        if (n <= 0) continue;
+        if (fds[1].revents & POLLIN) acceptIncoming();  // messages sent to us meanwhile
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            Reply r{};
+            if (!readAll(fd, &r, sizeof r) || r.magic != kFrameMagic || r.status != 0) return false;
+            if (result) *result = static_cast<LRESULT>(r.result);
+            *error = 0;
+            return true;
+        }
+    }
+}
+
+void notifyWatchers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    std::set<pid_t> pids;
+    {
+        StateLock lock;
+        if (!lock.state()) return;
+        for (const auto& w : lock.state()->watches)
+            if (w.id != 0 && w.hwnd == hwnd) pids.insert(w.pid);
+    }
+    std::uint32_t error = 0;
+    for (pid_t pid : pids)
+        deliver(pid, FrameKind::Notify, hwnd, msg, wParam, lParam, 0, nullptr, &error);
+}
+
+void wake() {
+    if (g_wake) g_wake();
+}
+
+bool postedPending() { return !g_posted.empty(); }
+
+} // namespace detail
+
+int PumpMessages() {
+    int n = detail::acceptIncoming();
+    // Only what is queued now: handlers that post again run next time.
+    std::size_t count = detail::g_posted.size();
+    while (count-- > 0 && !detail::g_posted.empty()) {
+        const detail::Posted p = detail::g_posted.front();
+        detail::g_posted.pop_front();
+        detail::dispatchPosted(p);
+        ++n;
+    }
+    n += detail::fireDueTimers(clock().monotonicMs());
+    return n;
+}
+
+int WaitMessages(int timeoutMs) {
+    if (!detail::g_posted.empty()) return PumpMessages();
+    int wait = timeoutMs;
+    if (!clock().isVirtual()) {
+        const std::int64_t next = NextTimerDelayMs();
+        if (next >= 0 && (wait < 0 || next < wait)) wait = static_cast<int>(next);
+    }
+    if (wait != 0) {
+        pollfd p{detail::g_endpointPid == getpid() ? detail::g_listen : -1, POLLIN, 0};
+        if (p.fd >= 0) {
+            poll(&p, 1, wait);
+        } else if (wait > 0) {
+            poll(nullptr, 0, wait);
+        }
+    }
+    return PumpMessages();
+}
+
+int EndpointSocket() {
+    return detail::g_endpointPid == getpid() ? detail::g_listen : -1;
+}
+
+void SetWakeHandler(std::function<void()> wake) { detail::g_wake = std::move(wake); }
+
+} // namespace ws

@@ -1,0 +1,66 @@
+#include "platform/winsys/windows_qt.h"
+
+#include "platform/winsys/timers.h"
+#include "platform/winsys/windows.h"
+#include "platform/winsys/windows_loop.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+namespace ws {
+namespace {
+
+class QtPump : public QObject {
+public:
+    explicit QtPump(QObject* parent) : QObject(parent) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+    }
+    // Something changed: look again soon (from the loop, not from inside the
+    // caller).
+    void schedule() {
+        if (!timer_.isActive() || timer_.remainingTime() > 0) timer_.start(0);
+    }
+    void pump() {
+        PumpMessages();
+        watchSocket();
+        std::int64_t next = NextTimerDelayMs();
+        if (detail::postedPending()) next = 0;
+        if (next >= 0)
+            timer_.start(static_cast<int>(std::min<std::int64_t>(next, 0x7FFFFFFF)));
+        else
+            timer_.stop();
+    }
+
+private:
+    void watchSocket() {
+        const int fd = EndpointSocket();
+        if (fd < 0 || (notifier_ && notifier_->socket() == fd)) return;
+        delete notifier_;
+        notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { pump(); });
+    }
+
+    QTimer timer_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+QPointer<QtPump> g_pump;
+
+} // namespace
+
+bool AttachMessagesToQt(QObject* parent) {
+    if (g_pump) return false;
+    if (!parent) parent = QCoreApplication::instance();
+    g_pump = new QtPump(parent);
+    SetWakeHandler([] {
+        if (g_pump) g_pump->schedule();
+    });
+    g_pump->schedule();
+    return true;
+}
+
+} // namespace ws

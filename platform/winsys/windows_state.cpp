@@ -1,0 +1,116 @@
+#include "platform/winsys/windows_state.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ws::detail {
+namespace {
+
+std::recursive_mutex g_mutex;
+int g_depth = 0;  // nesting of StateLock in this process (under g_mutex)
+
+struct Mapped {
+    int fd = -1;
+    SharedState* state = nullptr;
+};
+// One mapping per namespace used by this process (tests switch namespaces).
+std::map<std::string, Mapped>& mappings() {
+    static std::map<std::string, Mapped> m;
+    return m;
+}
+
+Mapped attach() {
+    const std::string ns = currentNamespace();
+    auto& all = mappings();
+    if (auto it = all.find(ns); it != all.end()) return it->second;
+    Mapped m;
+    const auto path = runtimeFolder() / "state";
+    m.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m.fd < 0) return m;
+    struct stat st {};
+    if (fstat(m.fd, &st) != 0 || st.st_uid != getuid()) {
+        close(m.fd);
+        return Mapped{};
+    }
+    flock(m.fd, LOCK_EX);
+    if (static_cast<std::size_t>(st.st_size) < sizeof(SharedState) &&
+        ftruncate(m.fd, sizeof(SharedState)) != 0) {
+        flock(m.fd, LOCK_UN);
+        close(m.fd);
+        return Mapped{};
+    }
+    void* p = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, m.fd, 0);
+    if (p == MAP_FAILED) {
+        flock(m.fd, LOCK_UN);
+        close(m.fd);
+        return Mapped{};
+    }
+    m.state = static_cast<SharedState*>(p);
+    if (m.state->magic != kStateMagic || m.state->version != kStateVersion) {
+        std::memset(m.state, 0, sizeof(SharedState));
+        m.state->nextHwnd = kFirstHwnd;
+        m.state->nextWatch = 1;
+        m.state->version = kStateVersion;
+        m.state->magic = kStateMagic;
+    }
+    flock(m.fd, LOCK_UN);
+    all[ns] = m;
+    return m;
+}
+
+} // namespace
+
+StateLock::StateLock() {
+    g_mutex.lock();
+    Mapped m = attach();
+    if (!m.state) return;
+    fd_ = m.fd;
+    // Nested locks in one process: the file lock belongs to the open file
+    // description, so the outermost holder takes and drops it.
+    if (g_depth++ == 0) flock(fd_, LOCK_EX);
+    state_ = m.state;
+}
+
+StateLock::~StateLock() {
+    if (fd_ >= 0 && --g_depth == 0) flock(fd_, LOCK_UN);
+    g_mutex.unlock();
+}
+
+bool equalsNoCase(const char* stored, std::uint32_t length, const char* text, std::size_t n) {
+    if (length != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char a = static_cast<unsigned char>(stored[i]);
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+void purgeDead(SharedState& s) {
+    const ProcessId self = selfProcess();
+    std::map<std::pair<int, std::uint64_t>, bool> alive;
+    auto isAlive = [&](std::int32_t pid, std::uint64_t start) {
+        if (pid == self.pid && start == self.start) return true;
+        auto key = std::make_pair(static_cast<int>(pid), start);
+        auto it = alive.find(key);
+        if (it != alive.end()) return it->second;
+        const bool a = processAlive(ProcessId{pid, start});
+        alive[key] = a;
+        return a;
+    };
+    for (auto& w : s.windows)
+        if (w.hwnd != 0 && !isAlive(w.pid, w.start)) std::memset(&w, 0, sizeof w);
+    for (auto& w : s.watches)
+        if (w.id != 0 && !isAlive(w.pid, w.start)) std::memset(&w, 0, sizeof w);
+}
+
+} // namespace ws::detail
