@@ -1,0 +1,41 @@
+// The services of other parts of the program that the frame calls: the
+// route record's current point, the periodic status updates, the docking
+// commands and the VNAV targets.  Each part installs its function when it
+// starts; an empty hook does nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace nc {
+
+struct FrameHooks {
+  // The route record's active leg (plan_current_point); without a route
+  // model the frame keeps its own copy.
+  std::function<std::int16_t()> get_plan_current_point;
+  std::function<void(std::int16_t)> set_plan_current_point;
+  // The derived values the resync recomputes: LNAV/VNAV enabling, V2 + 20
+  // and the Vref values.
+  std::function<void()> recompute_derived;
+  // Climb and descent target altitudes for a route point (queue the target
+  // when the second argument is true).
+  std::function<void(std::int16_t, bool)> calc_climb_target_altitude;
+  std::function<void(std::int16_t, bool)> calc_descent_target_altitude;
+  std::function<void()> recompute_etas;
+  // The docking's reaction to fmc_visible (after each FM_Panel re-read).
+  std::function<void()> update_panel_commands;
+  // The periodic status updates of the linked cycle, in their order.
+  std::function<void()> status_updates_after_read;   // climb/cruise/descent status, Vref, lighting, gross weight
+  std::function<void()> status_updates_after_check;  // hold checks, current point, route export, LNAV/VNAV
+  std::function<void()> status_updates_running;      // ETAs, predictions, holds, TOD, message flag
+  std::function<void()> optimum_altitude_update;
+  // Draws the CDU frame.
+  std::function<void()> render_cdu;
+};
+
+FrameHooks& hooks();
+
+std::int16_t plan_current_point();
+void set_plan_current_point(std::int16_t point);
+
+}  // namespace nc

@@ -1,0 +1,44 @@
+// The 500 ms main cycle's work with the blocks: keeping the link alive,
+// reading the blocks, answering the gauge's change codes, and draining the
+// change queue into the blocks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "navcomputer/frame/link.h"
+
+namespace nc {
+
+class MainCycle {
+ public:
+  // `shut_down` is called when the gauge announces its end (99999).
+  MainCycle(GaugeLink& link, std::function<void()> shut_down) : link_(link), shut_down_(std::move(shut_down)) {}
+
+  // One tick of the cycle timer.
+  void tick();
+
+  void update_Current_Info();
+  void update_Check_FileMaps();
+  void update_Read_FileMaps();
+  void update_Write_FileMaps();
+  // True while the simulator clock runs (its second changed within the
+  // last five cycles).
+  bool second_checker();
+
+  std::int16_t reload_countdown = -1;
+  bool fmc_moved_current_point = false;
+  bool descent_capture_requested = false;
+  std::int16_t previous_current_point = 0;
+  std::size_t full_reads() const { return full_reads_; }
+
+ private:
+  GaugeLink& link_;
+  std::function<void()> shut_down_;
+  std::int16_t clock_stall_count_ = 0;
+  std::int16_t last_sim_second_ = 0;
+  bool descent_phase_ = false;
+  std::size_t full_reads_ = 0;
+};
+
+}  // namespace nc
