@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "platform/gfx/gui_app.h"
+#include "platform/gfx/qt_canvas.h"
+#include "platform/gfx/surface.h"
+
+namespace {
+
+// One display-sized picture: a clipped sphere, a rotated scale of ticks and a
+// few texts, at the 174 x 140 frame scaled to 348 x 280 pixels.
+void BM_CanvasDisplayFrame(benchmark::State& state) {
+  gfx::ensure_gui_app();
+  QImage image(348, 280, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    gfx::QtCanvas c(image);
+    c.clear(0xFF000000);
+    c.set_smoothing(gfx::smoothing_high_quality);
+    c.set_text_rendering(gfx::text_anti_alias);
+    c.scale(2, 2);
+    c.set_clip_ellipse({35, 18, 104, 104});
+    c.intersect_clip_rect({40, 18, 94, 104});
+    c.fill_rectangle({0xFF00BFFF}, {0, 0, 174, 140});
+    c.reset_clip();
+    c.translate(87, 70);
+    for (int i = 0; i < 36; ++i) {
+      c.draw_line({0xFFFFFFFF, 1}, {0, -45}, {0, -50});
+      c.rotate(10);
+    }
+    c.reset_transform();
+    c.scale(2, 2);
+    for (int i = 0; i < 8; ++i)
+      c.draw_string("FL 250", {"Arial", 7, 0}, {10.f, 10.f + 12 * i}, {}, {0xFF32CD32});
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_CanvasDisplayFrame);
+
+// The CDU frame's face stretch onto a back buffer of the design size.
+void BM_SurfaceStretchFace(benchmark::State& state) {
+  gfx::ensure_gui_app();
+  gfx::DrawDevice dev;
+  std::shared_ptr<gfx::Surface> face, back;
+  dev.create_surface(508, 768, gfx::Memory::system, face);
+  dev.create_surface(381, 576, gfx::Memory::system, back);
+  for (auto _ : state) benchmark::DoNotOptimize(back->blt(back->rect(), *face, face->rect()));
+}
+BENCHMARK(BM_SurfaceStretchFace);
+
+// One page text measured and drawn, as every CDU line is.
+void BM_SurfaceText(benchmark::State& state) {
+  gfx::ensure_gui_app();
+  gfx::DrawDevice dev;
+  std::shared_ptr<gfx::Surface> back;
+  dev.create_surface(508, 768, gfx::Memory::system, back);
+  back->set_font({"Arial", 14});
+  for (auto _ : state) {
+    const auto e = gfx::measure_text({"Arial", 14}, "KLAX/24R     1200");
+    benchmark::DoNotOptimize(back->draw_text(60, 95 - e.height / 2, "KLAX/24R     1200"));
+  }
+}
+BENCHMARK(BM_SurfaceText);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,185 @@
+#include "platform/gfx/surface.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gfx/font_map.h"
+#include "platform/gfx/gui_app.h"
+
+namespace gfx {
+namespace {
+
+constexpr int kDotsPerMeter96 = 3780;  // 96 dots per inch
+
+QColor qcolour(std::uint32_t colorref) {
+  return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+}
+
+QImage blank(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.setDotsPerMeterX(kDotsPerMeter96);
+  img.setDotsPerMeterY(kDotsPerMeter96);
+  img.fill(Qt::black);
+  return img;
+}
+
+bool inside(const Rect& r, int w, int h) {
+  return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && r.left < r.right && r.top < r.bottom;
+}
+
+QFont qfont(const DdFont& f, const QPaintDevice& device) {
+  return make_font(f.name, f.size_pt, (f.bold ? style_bold : 0) | (f.italic ? style_italic : 0), device.logicalDpiY());
+}
+
+}  // namespace
+
+const char* to_string(DdResult r) {
+  switch (r) {
+    case DdResult::ok: return "ok";
+    case DdResult::surface_lost: return "surface lost";
+    case DdResult::invalid_rect: return "invalid rectangle";
+    case DdResult::not_found: return "bitmap not found";
+    case DdResult::invalid_params: return "invalid parameters";
+    case DdResult::out_of_memory: return "out of memory";
+  }
+  return "?";
+}
+
+TextExtent measure_text(const DdFont& font, std::string_view text) {
+  ensure_gui_app();
+  static const QImage probe = blank(1, 1);
+  const QFontMetricsF fm(qfont(font, probe), &probe);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return {static_cast<int>(std::lround(fm.horizontalAdvance(s))), static_cast<int>(std::lround(fm.height()))};
+}
+
+DdResult Surface::blt(const Rect& dst, const Surface& src, const Rect& src_rect) {
+  if (lost_ || src.lost_) return DdResult::surface_lost;
+  if (!inside(dst, width(), height()) || !inside(src_rect, src.width(), src.height())) return DdResult::invalid_rect;
+  const QRect from(src_rect.left, src_rect.top, src_rect.width(), src_rect.height());
+  const QRect to(dst.left, dst.top, dst.width(), dst.height());
+  // A blit within one surface reads a copy of the source first.
+  const QImage source = &src == this ? image_.copy(from) : QImage();
+  QPainter p(&image_);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  if (&src == this)
+    p.drawImage(to, source);
+  else
+    p.drawImage(to, src.image_, from);
+  return DdResult::ok;
+}
+
+DdResult Surface::fill(const Rect& dst, std::uint32_t colorref) {
+  if (lost_) return DdResult::surface_lost;
+  if (!inside(dst, width(), height())) return DdResult::invalid_rect;
+  QPainter p(&image_);
+  p.fillRect(QRect(dst.left, dst.top, dst.width(), dst.height()), qcolour(colorref));
+  return DdResult::ok;
+}
+
+DdResult Surface::copy_to(QPaintDevice& window, const Rect& r) const {
+  if (lost_) return DdResult::surface_lost;
+  if (!inside(r, width(), height())) return DdResult::invalid_rect;
+  QPainter p(&window);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(QPoint(r.left, r.top), image_, QRect(r.left, r.top, r.width(), r.height()));
+  return DdResult::ok;
+}
+
+DdResult Surface::draw_text(int x, int y, std::string_view text) {
+  if (lost_) return DdResult::surface_lost;
+  ensure_gui_app();
+  const QFont f = qfont(font_, image_);
+  const QFontMetricsF fm(f, &image_);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QPainter p(&image_);
+  if (!transparent_) p.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), qcolour(back_));
+  p.setFont(f);
+  p.setPen(qcolour(fore_));
+  p.drawText(QPointF(x, y + fm.ascent()), s);
+  return DdResult::ok;
+}
+
+DdResult Surface::draw_line(int x1, int y1, int x2, int y2) {
+  if (lost_) return DdResult::surface_lost;
+  if (width_ > 1) {
+    QPainter p(&image_);
+    QPen pen(qcolour(fore_), width_);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(x1, y1, x2, y2);
+    return DdResult::ok;
+  }
+  // One-pixel lines step from the first point up to, not including, the last.
+  const QRgb c = qcolour(fore_).rgb();
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1, y = y1;
+  for (int n = 0; x != x2 || y != y2; ++n) {
+    if ((style_ != LineStyle::dot || n % 2 == 0) && x >= 0 && y >= 0 && x < width() && y < height())
+      image_.setPixel(x, y, c);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  return DdResult::ok;
+}
+
+DdResult Surface::restore() {
+  if (lost_) {
+    lost_ = false;
+    image_.fill(Qt::black);
+  }
+  return DdResult::ok;
+}
+
+std::uint32_t Surface::pixel(int x, int y) const {
+  const QRgb c = image_.pixel(x, y);
+  return rgb(qRed(c), qGreen(c), qBlue(c));
+}
+
+DrawDevice::DrawDevice() = default;
+
+DdResult DrawDevice::set_cooperative_level(std::uintptr_t, int flags) {
+  coop_ = flags;
+  return DdResult::ok;
+}
+
+DdResult DrawDevice::create_surface(int width, int height, Memory memory, std::shared_ptr<Surface>& out) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return DdResult::invalid_params;
+  QImage img = blank(width, height);
+  if (img.isNull()) return DdResult::out_of_memory;
+  out = std::shared_ptr<Surface>(new Surface(std::move(img), memory));
+  surfaces_.push_back(out);
+  return DdResult::ok;
+}
+
+DdResult DrawDevice::create_surface_from_file(const std::filesystem::path& bmp, Memory memory,
+                                              std::shared_ptr<Surface>& out) {
+  QImage img;
+  if (!img.load(QString::fromStdString(bmp.string())) || img.isNull()) return DdResult::not_found;
+  img = img.convertToFormat(QImage::Format_RGB32);
+  img.setDotsPerMeterX(kDotsPerMeter96);
+  img.setDotsPerMeterY(kDotsPerMeter96);
+  out = std::shared_ptr<Surface>(new Surface(std::move(img), memory));
+  surfaces_.push_back(out);
+  return DdResult::ok;
+}
+
+void DrawDevice::lose_all() {
+  std::erase_if(surfaces_, [](const std::weak_ptr<Surface>& w) { return w.expired(); });
+  for (auto& w : surfaces_)
+    if (auto s = w.lock()) s->force_lost();
+}
+
+}  // namespace gfx

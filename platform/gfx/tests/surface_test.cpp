@@ -1,0 +1,140 @@
+#include "platform/gfx/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "platform/gfx/gui_app.h"
+
+namespace gfx {
+namespace {
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_gui_app(); }
+  std::shared_ptr<Surface> make(int w, int h) {
+    std::shared_ptr<Surface> s;
+    EXPECT_EQ(dev.create_surface(w, h, Memory::system, s), DdResult::ok);
+    return s;
+  }
+  DrawDevice dev;
+};
+
+TEST_F(SurfaceTest, StretchBlitScalesASourceRectangleIntoTheDestination) {
+  auto src = make(2, 2);
+  ASSERT_EQ(src->fill({0, 0, 1, 1}, rgb(255, 0, 0)), DdResult::ok);
+  ASSERT_EQ(src->fill({1, 1, 2, 2}, rgb(0, 0, 255)), DdResult::ok);
+  auto dst = make(10, 10);
+  ASSERT_EQ(dst->blt({1, 1, 9, 9}, *src, src->rect()), DdResult::ok);
+  EXPECT_EQ(dst->pixel(0, 0), rgb(0, 0, 0));
+  EXPECT_EQ(dst->pixel(1, 1), rgb(255, 0, 0));
+  EXPECT_EQ(dst->pixel(4, 4), rgb(255, 0, 0));
+  EXPECT_EQ(dst->pixel(5, 5), rgb(0, 0, 255));
+  EXPECT_EQ(dst->pixel(8, 8), rgb(0, 0, 255));
+  EXPECT_EQ(dst->pixel(9, 9), rgb(0, 0, 0));
+  // Within one surface: the top-left quarter copied over the bottom-right.
+  ASSERT_EQ(dst->blt({5, 5, 10, 10}, *dst, {0, 0, 5, 5}), DdResult::ok);
+  EXPECT_EQ(dst->pixel(6, 6), rgb(255, 0, 0));
+
+  const Rect bad[] = {{0, 0, 3, 2}, {1, 1, 1, 2}, {-1, 0, 1, 1}};
+  for (const Rect& r : bad) EXPECT_EQ(dst->blt({0, 0, 2, 2}, *src, r), DdResult::invalid_rect);
+  EXPECT_EQ(dst->blt({0, 0, 11, 2}, *src, src->rect()), DdResult::invalid_rect);
+}
+
+TEST_F(SurfaceTest, TextIsMeasuredWithTheMappedArial) {
+  // Arial's digits advance 0.556 em; 10 points make a 13-pixel em at 96 dpi.
+  const TextExtent digits = measure_text(DdFont{"Arial", 10}, "0000000000");
+  EXPECT_NEAR(digits.width, 72, 1);
+  EXPECT_NEAR(digits.height, 15, 1);
+  EXPECT_GT(measure_text(DdFont{"Arial", 14}, "INVALID ENTRY").width,
+            measure_text(DdFont{"Arial", 10}, "INVALID ENTRY").width);
+  EXPECT_EQ(measure_text(DdFont{"Arial", 10}, "").width, 0);
+}
+
+TEST_F(SurfaceTest, OpaqueTextFillsItsCellTransparentTextDoesNot) {
+  auto s = make(120, 40);
+  s->set_font(DdFont{"Arial", 14});
+  s->set_fore_color(rgb(13, 255, 13));
+  s->set_font_back_color(rgb(13, 96, 13));
+  s->set_font_transparency(false);
+  ASSERT_EQ(s->draw_text(2, 2, "A"), DdResult::ok);
+  EXPECT_EQ(s->pixel(2, 2), rgb(13, 96, 13));  // cell corner in the back colour
+  int lit = 0;
+  for (int y = 2; y < 22; ++y)
+    for (int x = 2; x < 16; ++x) lit += s->pixel(x, y) == rgb(13, 255, 13);
+  EXPECT_GT(lit, 5);
+
+  s->set_font_transparency(true);
+  ASSERT_EQ(s->draw_text(60, 2, "A"), DdResult::ok);
+  EXPECT_EQ(s->pixel(60, 2), rgb(0, 0, 0));
+}
+
+TEST_F(SurfaceTest, DottedLinesSkipEveryOtherPixelAndOnlyAtWidthOne) {
+  auto s = make(20, 6);
+  s->set_fore_color(rgb(0, 200, 0));
+  s->set_draw_style(LineStyle::dot);
+  ASSERT_EQ(s->draw_line(0, 1, 10, 1), DdResult::ok);
+  EXPECT_EQ(s->pixel(0, 1), rgb(0, 200, 0));
+  EXPECT_EQ(s->pixel(1, 1), rgb(0, 0, 0));
+  EXPECT_EQ(s->pixel(8, 1), rgb(0, 200, 0));
+  EXPECT_EQ(s->pixel(10, 1), rgb(0, 0, 0));  // the last point is not drawn
+  s->set_draw_style(LineStyle::solid);
+  ASSERT_EQ(s->draw_line(0, 3, 10, 3), DdResult::ok);
+  EXPECT_EQ(s->pixel(5, 3), rgb(0, 200, 0));
+  s->set_draw_style(LineStyle::dot);
+  s->set_draw_width(3);
+  ASSERT_EQ(s->draw_line(12, 3, 19, 3), DdResult::ok);
+  EXPECT_EQ(s->pixel(14, 3), rgb(0, 200, 0));
+  EXPECT_EQ(s->pixel(15, 3), rgb(0, 200, 0));
+}
+
+TEST_F(SurfaceTest, LostSurfacesRefuseWorkUntilRestoredAndReloaded) {
+  auto face = make(4, 4);
+  ASSERT_EQ(face->fill(face->rect(), rgb(9, 9, 9)), DdResult::ok);
+  auto back = make(4, 4);
+  dev.lose_all();
+  EXPECT_TRUE(face->is_lost());
+  EXPECT_TRUE(back->is_lost());
+  EXPECT_EQ(back->blt(back->rect(), *face, face->rect()), DdResult::surface_lost);
+  EXPECT_EQ(back->draw_text(0, 0, "X"), DdResult::surface_lost);
+  ASSERT_EQ(back->restore(), DdResult::ok);
+  EXPECT_EQ(back->blt(back->rect(), *face, face->rect()), DdResult::surface_lost);  // the source is still lost
+  ASSERT_EQ(face->restore(), DdResult::ok);
+  EXPECT_EQ(face->pixel(0, 0), rgb(0, 0, 0));  // contents gone: the caller reloads
+  ASSERT_EQ(face->fill(face->rect(), rgb(9, 9, 9)), DdResult::ok);
+  ASSERT_EQ(back->blt(back->rect(), *face, face->rect()), DdResult::ok);
+  EXPECT_EQ(back->pixel(3, 3), rgb(9, 9, 9));
+}
+
+TEST_F(SurfaceTest, BitmapFilesLoadAtTheirOwnSizeAndCopyToAWindow) {
+  const auto path = std::filesystem::temp_directory_path() / "av_gfx_surface_test.BMP";
+  QImage bmp(7, 5, QImage::Format_RGB32);
+  bmp.fill(qRgb(10, 20, 30));
+  ASSERT_TRUE(bmp.save(QString::fromStdString(path.string()), "BMP"));
+  std::shared_ptr<Surface> s;
+  ASSERT_EQ(dev.create_surface_from_file(path, Memory::driver, s), DdResult::ok);
+  std::filesystem::remove(path);
+  EXPECT_EQ(s->rect(), (Rect{0, 0, 7, 5}));
+  EXPECT_EQ(s->pixel(6, 4), rgb(10, 20, 30));
+  EXPECT_EQ(dev.create_surface_from_file(path, Memory::driver, s), DdResult::not_found);
+
+  QImage window(10, 10, QImage::Format_RGB32);
+  window.fill(Qt::white);
+  auto src = make(10, 10);
+  ASSERT_EQ(src->fill({2, 2, 4, 4}, rgb(1, 2, 3)), DdResult::ok);
+  ASSERT_EQ(src->copy_to(window, {2, 2, 4, 4}), DdResult::ok);
+  EXPECT_EQ(window.pixel(3, 3), qRgb(1, 2, 3));
+  EXPECT_EQ(window.pixel(4, 4), qRgb(255, 255, 255));
+  src->force_lost();
+  EXPECT_EQ(src->copy_to(window, {2, 2, 4, 4}), DdResult::surface_lost);
+}
+
+TEST_F(SurfaceTest, CreateRejectsSizesThatCannotBe) {
+  std::shared_ptr<Surface> s;
+  EXPECT_EQ(dev.create_surface(0, 10, Memory::system, s), DdResult::invalid_params);
+  EXPECT_EQ(dev.create_surface(10, -1, Memory::system, s), DdResult::invalid_params);
+}
+
+}  // namespace
+}  // namespace gfx
