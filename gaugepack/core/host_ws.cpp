@@ -1,0 +1,84 @@
+// The host services over the platform's Windows stand-ins.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gaugepack/core/host.h"
+#include "platform/winsys/environment.h"
+#include "platform/winsys/profile.h"
+#include "platform/winsys/timers.h"
+#include "platform/winsys/windows.h"
+
+namespace gp {
+
+namespace {
+
+std::uint32_t copy_out(const std::string& value, char* buf, std::uint32_t size) {
+  if (value.size() + 1 > size) return static_cast<std::uint32_t>(value.size() + 1);
+  value.copy(buf, value.size());
+  buf[value.size()] = '\0';
+  return static_cast<std::uint32_t>(value.size());
+}
+
+class ProcessEnvironment final : public Environment {
+ public:
+  std::uint32_t get(const char* name, char* buf, std::uint32_t size) override {
+    const auto value = ws::env_value(name);
+    if (!value) return 0;
+    return copy_out(*value, buf, size);
+  }
+  void set(const char* name, const char* value) override { ws::env_set(name, value); }
+};
+
+class WsProfiles final : public ProfileReader {
+ public:
+  int get_int(const char* section, const char* key, int def, const char* path) override {
+    return ws::get_profile_int(path, section, key, def);
+  }
+  std::uint32_t get_string(const char* section, const char* key, const char* def, char* buf, std::uint32_t size,
+                           const char* path) override {
+    if (size == 0) return 0;
+    const std::string value = ws::get_profile_string(path, section, key, def, size);
+    const auto n = std::min<std::size_t>(value.size(), size - 1);
+    value.copy(buf, n);
+    buf[n] = '\0';
+    return static_cast<std::uint32_t>(n);
+  }
+  std::string current_directory() override {
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    return ec ? std::string() : dir;
+  }
+};
+
+class WsWindowing final : public Windowing {
+ public:
+  WindowHandle find_window(const char* window_class) override { return ws::FindWindow(window_class, std::nullopt); }
+  void set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t period_ms, TimerProc proc) override {
+    ws::SetTimer(static_cast<ws::HWND>(window), id, period_ms,
+                 [proc](ws::HWND hwnd, ws::UINT msg, ws::UINT_PTR timer, std::uint32_t time) {
+                   proc(hwnd, msg, timer, time);
+                 });
+  }
+  void kill_timer(WindowHandle window, std::uintptr_t id) override {
+    ws::KillTimer(static_cast<ws::HWND>(window), id);
+  }
+};
+
+}  // namespace
+
+Environment& default_environment() {
+  static ProcessEnvironment env;
+  return env;
+}
+ProfileReader& default_profiles() {
+  static WsProfiles profiles;
+  return profiles;
+}
+Windowing& default_windowing() {
+  static WsWindowing windowing;
+  return windowing;
+}
+
+}  // namespace gp
