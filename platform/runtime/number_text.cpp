@@ -132,16 +132,20 @@ struct Decimal {
 Decimal decimal_of(double a, int significant) {
     Decimal d;
     if (a == 0.0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.point = 1;
         return d;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, a);
-    const char* e = std::strchr(buf, 'e');
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, significant - 1);
+    const char* e = std::find(buf, r.ptr, 'e');
     for (const char* c = buf; c != e; ++c)
         if (is_digit(*c)) d.digits.push_back(*c);
-    d.point = std::atoi(e + 1) + 1;
+    int exp10 = 0;
+    const char* x = e + 1;
+    if (x != r.ptr && *x == '+') ++x;
+    std::from_chars(x, r.ptr, exp10);
+    d.point = exp10 + 1;
     return d;
 }
 
@@ -186,19 +190,16 @@ enum class Tok { Zero, Hash, Point, Percent, Literal };
 
 struct Token {
     Tok kind;
-    std::string text;  // for literals
+    std::string_view text;  // for literals: a piece of the pattern
 };
 
 using Section = std::vector<Token>;
 
 std::vector<Section> parse_pattern(std::string_view pat) {
     std::vector<Section> sections(1);
+    sections.back().reserve(pat.size());
     bool have_point = false;
-    auto literal = [&](std::string_view s) {
-        Section& sec = sections.back();
-        if (!sec.empty() && sec.back().kind == Tok::Literal) sec.back().text.append(s);
-        else sec.push_back({Tok::Literal, std::string(s)});
-    };
+    auto literal = [&](std::string_view s) { sections.back().push_back({Tok::Literal, s}); };
     for (std::size_t i = 0; i < pat.size(); ++i) {
         const char c = pat[i];
         switch (c) {
