@@ -1,0 +1,60 @@
+# The loadable gauge module "Gaugepack": every part registered in GP_PARTS,
+# linked whole (gauge files register themselves through static objects, so
+# nothing may be dropped), with Linkage and ImportTable the only exported
+# symbols.  The build places it in the simulator root's Gauges folder and
+# lays out one panel configuration per model under Aircraft.
+
+get_property(gp_parts GLOBAL PROPERTY GP_PARTS)
+if(NOT gp_parts)
+  return()
+endif()
+
+add_library(Gaugepack MODULE ${CMAKE_CURRENT_LIST_DIR}/core/module_entry.cpp)
+av_own_code(Gaugepack)
+set_target_properties(Gaugepack PROPERTIES
+  PREFIX ""
+  SUFFIX ".gau"
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON
+  LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/core/module.map)
+foreach(part IN LISTS gp_parts)
+  target_link_libraries(Gaugepack PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+endforeach()
+target_link_options(Gaugepack PRIVATE
+  "-Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/core/module.map"
+  "-Wl,--no-undefined")
+
+set(GP_GAUGES_DIR "${AV_SIMROOT}/Gauges")
+add_custom_command(TARGET Gaugepack POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${GP_GAUGES_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:Gaugepack>" "${GP_GAUGES_DIR}/"
+  VERBATIM)
+add_dependencies(simroot Gaugepack)
+
+# Panel configurations: model parameter, aircraft folder, flap indicator.
+set(gp_panel_models
+  "42-300|ATR 42-300|F423"
+  "42-500|ATR 42-500|F425"
+  "72-200|ATR 72-200|FLAP"
+  "72-200F|ATR 72-200F|FLAP"
+  "72-200_72|ATR 72-200_72|FLAP"
+  "72-212|ATR 72-212|FLAP"
+  "72-500|ATR 72-500|FLAP")
+set(gp_panel_outputs "")
+foreach(entry IN LISTS gp_panel_models)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 GP_MODEL_PARAMETER)
+  list(GET fields 1 GP_MODEL_NAME)
+  list(GET fields 2 GP_FLAP_GAUGE)
+  set(staged "${CMAKE_CURRENT_BINARY_DIR}/panels/${GP_MODEL_PARAMETER}/panel.cfg")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/panels/panel.cfg.in "${staged}" @ONLY NEWLINE_STYLE CRLF)
+  set(target_dir "${AV_SIMROOT}/Aircraft/${GP_MODEL_NAME} Aerovane Pro/panel")
+  add_custom_command(OUTPUT "${target_dir}/panel.cfg"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${target_dir}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${staged}" "${target_dir}/panel.cfg"
+    DEPENDS "${staged}" ${CMAKE_CURRENT_LIST_DIR}/panels/panel.cfg.in
+    VERBATIM)
+  list(APPEND gp_panel_outputs "${target_dir}/panel.cfg")
+endforeach()
+add_custom_target(gaugepack_panels DEPENDS ${gp_panel_outputs})
+add_dependencies(simroot gaugepack_panels)
