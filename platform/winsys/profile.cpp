@@ -1,5 +1,6 @@
 #include "platform/winsys/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -419,6 +420,36 @@ bool replace_atomically(int dir_fd, const std::string& name, std::string_view by
     return true;
 }
 
+// Temporary files are only created by a writer that holds the folder lock,
+// so any that the lock holder finds were left by a writer that died.
+bool is_temporary_name(std::string_view name) noexcept {
+    if (name.size() < 2 || name.front() != '.') return false;
+    std::size_t i = name.size();
+    auto digits_before = [&](std::size_t& pos) {
+        const std::size_t end = pos;
+        while (pos > 0 && name[pos - 1] >= '0' && name[pos - 1] <= '9') --pos;
+        return pos < end;
+    };
+    if (!digits_before(i) || i == 0 || name[--i] != '_' || !digits_before(i)) return false;
+    return i >= 5 && name.substr(i - 4, 4) == ".tmp" && i - 4 > 1;
+}
+
+void remove_stale_temporaries(int dir_fd) {
+    const int fd = ::dup(dir_fd);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (is_temporary_name(entry->d_name)) stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) ::unlinkat(dir_fd, name.c_str(), 0);
+}
+
 }  // namespace
 
 void inject_write_fault(WriteFault fault) { g_fault.store(fault); }
@@ -451,6 +482,7 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
     while (::flock(dir.get(), LOCK_EX) != 0) {
         if (errno != EINTR) return false;
     }
+    remove_stale_temporaries(dir.get());
 
     std::string old_bytes;
     std::optional<mode_t> mode;

@@ -204,10 +204,12 @@ TEST_F(ProfileWriteTest, KilledWriterNeverLeavesAHalfWrittenFile) {
         const std::string now = slurp(file);
         ASSERT_TRUE(now == version_a || now == version_b) << "round " << round << ": " << now.size() << " bytes";
     }
-    // Temporary files of killed writers are hidden and do not disturb later
-    // writes.
+    // The next write clears the temporary files of killed writers, and
+    // leaves other hidden files alone.
+    put(dir_ / ".hidden.tmp", "keep");
     EXPECT_TRUE(ws::write_profile_string(file.string(), "ATR 42-300", "PaxWeight", "90"));
     EXPECT_EQ(ws::get_profile_int(file.string(), "ATR 42-300", "PaxWeight", 0), 90);
+    EXPECT_EQ(files_in_dir(), 2u);
 }
 
 // Writers in several processes serialise on the folder, so no update is lost.
