@@ -84,7 +84,12 @@ std::int32_t read_zero_fuel_weight(const AircraftState& s) {
     value[sizeof value - 1] = '\0';
     if (value[0] == '\0') break;
     if (char* comma = std::strchr(value, ',')) *comma = '\0';
-    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(leading_int(value)));
+    // A value quoted as a whole but followed by a comment keeps its quotes;
+    // its first item is still the weight.
+    const char* first = value;
+    while (*first == ' ' || *first == '\t') ++first;
+    if (*first == '"' || *first == '\'') ++first;
+    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(leading_int(first)));
   }
   return static_cast<std::int32_t>(static_cast<double>(sum) * kPoundsToKg);
 }
