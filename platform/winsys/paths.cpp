@@ -45,6 +45,8 @@ std::optional<std::filesystem::path> g_sim_root;
 
 std::filesystem::path resolve_path(std::string_view path, const std::filesystem::path& base) {
     namespace fs = std::filesystem;
+    // The programs hand over C strings: a NUL ends the path.
+    path = path.substr(0, path.find('\0'));
     fs::path result;
     if (!path.empty() && is_separator(path.front())) result = "/";
     else result = base;

@@ -8,7 +8,8 @@
 // given (a file still to be created); once a component is missing the rest is
 // taken as given.  A path that begins with a separator is absolute on this
 // machine; any other is relative to `base`, or to the current directory when
-// `base` is empty (the result then stays relative).
+// `base` is empty (the result then stays relative).  A NUL ends the path, as
+// it ends the C string the programs pass.
 //
 // The simulator root is the folder that plays the simulator's install folder.
 // It is named by the command-line option "--simroot <dir>" (or

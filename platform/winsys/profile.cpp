@@ -455,10 +455,12 @@ void remove_stale_temporaries(int dir_fd) {
 void inject_write_fault(WriteFault fault) { g_fault.store(fault); }
 
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only regular files are profiles; O_NONBLOCK keeps a FIFO from blocking
+    // the open.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return read_fd(fd.get());
 }
 
@@ -487,7 +489,7 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
     std::string old_bytes;
     std::optional<mode_t> mode;
     {
-        Fd fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC));
+        Fd fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() >= 0) {
             struct stat st {};
             if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

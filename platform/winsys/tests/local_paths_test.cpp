@@ -57,6 +57,8 @@ TEST_F(PathsTest, ResolvesEachComponentIgnoringCase) {
     for (const auto& c : cases) {
         EXPECT_EQ(ws::resolve_path(c.path, root_), root_ / c.expected) << c.path;
     }
+    // A NUL ends the path.
+    EXPECT_EQ(ws::resolve_path(std::string_view("pilots\\b.pln\0/../../x", 20), root_), root_ / "Pilots/b.pln");
 }
 
 TEST_F(PathsTest, RelativeToTheCurrentFolderAndAbsolute) {

@@ -2,6 +2,8 @@
 // depend on, as a table of cases over one document each.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -174,6 +176,11 @@ TEST_F(ProfileFileTest, ListsAndUnreadableFiles) {
     // A folder is no profile file.
     EXPECT_EQ(ws::profile_value(dir_.string(), "Settings", "FS2004"), std::nullopt);
     EXPECT_TRUE(ws::profile_sections((dir_ / "none.ini").string()).empty());
+    // Neither is a pipe, which must not block the reader or the writer.
+    const std::filesystem::path fifo = dir_ / "pipe.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ws::get_profile_int(fifo.string(), "s", "k", 4), 4);
+    EXPECT_FALSE(ws::write_profile_string(fifo.string(), "s", "k", "1"));
 }
 
 }  // namespace
