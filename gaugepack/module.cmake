@@ -9,6 +9,41 @@ if(NOT gp_parts)
   return()
 endif()
 
+# The window, timer, shared-memory and environment services belong to the
+# host process: the module leaves its references to them undefined, so that
+# they bind to the host's one copy when it is loaded.
+set(gp_host_provided av_winsys av_winsys_xp)
+
+# Every library the parts need, parts and host services excepted, once each.
+function(gp_collect_link_closure out)
+  set(seen "")
+  set(pending ${ARGN})
+  set(result "")
+  while(pending)
+    list(POP_FRONT pending lib)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(lib STREQUAL "" OR lib IN_LIST seen OR lib IN_LIST gp_host_provided OR lib MATCHES "^\\$<")
+      continue()
+    endif()
+    list(APPEND seen "${lib}")
+    if(NOT lib IN_LIST gp_parts)
+      list(APPEND result "${lib}")
+    endif()
+    if(TARGET "${lib}")
+      get_target_property(aliased "${lib}" ALIASED_TARGET)
+      set(real "${lib}")
+      if(aliased)
+        set(real "${aliased}")
+      endif()
+      get_target_property(deps "${real}" INTERFACE_LINK_LIBRARIES)
+      if(deps)
+        list(APPEND pending ${deps})
+      endif()
+    endif()
+  endwhile()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
 add_library(Gaugepack MODULE ${CMAKE_CURRENT_LIST_DIR}/core/module_entry.cpp)
 av_own_code(Gaugepack)
 set_target_properties(Gaugepack PROPERTIES
@@ -17,12 +52,15 @@ set_target_properties(Gaugepack PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON
   LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/core/module.map)
+set(gp_part_files "")
 foreach(part IN LISTS gp_parts)
-  target_link_libraries(Gaugepack PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+  list(APPEND gp_part_files "$<TARGET_FILE:${part}>")
+  add_dependencies(Gaugepack ${part})
 endforeach()
-target_link_options(Gaugepack PRIVATE
-  "-Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/core/module.map"
-  "-Wl,--no-undefined")
+gp_collect_link_closure(gp_module_libs ${gp_parts})
+target_link_libraries(Gaugepack PRIVATE
+  -Wl,--whole-archive ${gp_part_files} -Wl,--no-whole-archive ${gp_module_libs})
+target_link_options(Gaugepack PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/core/module.map")
 
 set(GP_GAUGES_DIR "${AV_SIMROOT}/Gauges")
 add_custom_command(TARGET Gaugepack POST_BUILD
