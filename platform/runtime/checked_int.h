@@ -5,7 +5,7 @@
 // remainder by zero raise error 11.  rt::Bool16 is the 16-bit Boolean
 // (true = -1, false = 0).
 //
-// - Construction from any integral value is implicit and checked:
+// - Construction from any integer value is implicit and checked:
 //   `rt::Int16 n = 40000;` raises error 6.  Construction from floating point
 //   is deliberately absent: say how to convert, Int16::round(x) (half to
 //   even) or Int16::truncate(x) (toward zero).
@@ -30,6 +30,11 @@
 
 namespace rt {
 
+// A whole-number type other than bool (a C++ true is 1, a classic True is
+// -1: convert Booleans through Bool16 instead).
+template <class I>
+concept plain_integer = std::integral<I> && !std::same_as<std::remove_cv_t<I>, bool>;
+
 template <class T>
 class CheckedInt {
     static_assert(std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t>);
@@ -41,11 +46,12 @@ public:
 
     constexpr CheckedInt() noexcept = default;
 
-    template <std::integral I>
+    template <plain_integer I>
     constexpr CheckedInt(I v) : v_(narrow(v)) {}  // NOLINT: implicit by design
 
     template <std::floating_point F>
     CheckedInt(F) = delete;
+    CheckedInt(bool) = delete;
 
     // Wider to narrower checked type (Int32 -> Int16) is explicit and checked;
     // narrower to wider is implicit.
@@ -103,7 +109,7 @@ public:
         return old;
     }
 
-    template <std::integral I>
+    template <plain_integer I>
     static constexpr T narrow(I v) {
         if (!std::in_range<T>(v)) raise_overflow();
         return static_cast<T>(v);
@@ -132,12 +138,12 @@ using wider_t = CheckedInt<std::conditional_t<(sizeof(A) >= sizeof(B)), A, B>>;
         r op## = detail::wider_t<A, B>(b.value());                                    \
         return r;                                                                     \
     }                                                                                 \
-    template <class A, std::integral I>                                               \
+    template <class A, plain_integer I>                                               \
     constexpr CheckedInt<A> operator op(CheckedInt<A> a, I b) {                       \
         a op## = CheckedInt<A>(b);                                                    \
         return a;                                                                     \
     }                                                                                 \
-    template <class A, std::integral I>                                               \
+    template <class A, plain_integer I>                                               \
     constexpr CheckedInt<A> operator op(I a, CheckedInt<A> b) {                       \
         CheckedInt<A> r(a);                                                           \
         r op## = b;                                                                   \
@@ -154,7 +160,7 @@ template <class A, class B>
 constexpr bool operator==(CheckedInt<A> a, CheckedInt<B> b) noexcept {
     return a.value() == b.value();
 }
-template <class A, std::integral I>
+template <class A, plain_integer I>
 constexpr bool operator==(CheckedInt<A> a, I b) noexcept {
     return std::cmp_equal(a.value(), b);
 }
@@ -162,7 +168,7 @@ template <class A, class B>
 constexpr std::strong_ordering operator<=>(CheckedInt<A> a, CheckedInt<B> b) noexcept {
     return std::int64_t{a.value()} <=> std::int64_t{b.value()};
 }
-template <class A, std::integral I>
+template <class A, plain_integer I>
 constexpr std::strong_ordering operator<=>(CheckedInt<A> a, I b) noexcept {
     if (std::cmp_less(a.value(), b)) return std::strong_ordering::less;
     if (std::cmp_equal(a.value(), b)) return std::strong_ordering::equal;

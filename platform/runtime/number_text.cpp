@@ -33,7 +33,8 @@ struct NumberParts {
     std::string_view exponent_digits;
 };
 
-bool find_number(std::string_view t, char decimal, bool allow_exponent, NumberParts& p) {
+// Takes either d1 or d2 as the decimal point (once).
+bool find_number(std::string_view t, char d1, char d2, bool allow_exponent, NumberParts& p) {
     std::size_t i = 0;
     while (i < t.size() && is_blank(t[i])) ++i;
     p.begin = i;
@@ -44,7 +45,7 @@ bool find_number(std::string_view t, char decimal, bool allow_exponent, NumberPa
     std::size_t s = i;
     while (i < t.size() && is_digit(t[i])) ++i;
     p.int_digits = t.substr(s, i - s);
-    if (i < t.size() && t[i] == decimal) {
+    if (i < t.size() && (t[i] == d1 || t[i] == d2)) {
         s = ++i;
         while (i < t.size() && is_digit(t[i])) ++i;
         p.frac_digits = t.substr(s, i - s);
@@ -115,9 +116,15 @@ std::string_view trim_space(std::string_view s) noexcept {
     return s;
 }
 
-bool whole_number(std::string_view text, char decimal, NumberParts& p) {
+bool whole_number(std::string_view text, char d1, char d2, NumberParts& p) {
     const std::string_view t = trim_space(text);
-    return !t.empty() && find_number(t, decimal, true, p) && p.begin == 0 && p.end == t.size();
+    return !t.empty() && find_number(t, d1, d2, true, p) && p.begin == 0 && p.end == t.size();
+}
+
+double whole_value(std::string_view text, char d1, char d2) {
+    NumberParts p;
+    if (!whole_number(text, d1, d2, p)) raise_type_mismatch();
+    return value_of(p);
 }
 
 // ------------------------------------------------------------- formatting
@@ -366,30 +373,41 @@ std::string general_text(double v, int significant, char decimal) {
 
 LeadingNumber scan_leading_number(std::string_view text, char decimal, bool allow_exponent) {
     NumberParts p;
-    if (!find_number(text, decimal, allow_exponent, p)) return {};
+    if (!find_number(text, decimal, decimal, allow_exponent, p)) return {};
     return {value_of(p), p.end};
 }
 
 bool is_number_text(std::string_view text, char decimal) {
     NumberParts p;
-    return whole_number(text, decimal, p);
+    return whole_number(text, decimal, decimal, p);
 }
 
-double text_to_double(std::string_view text, char decimal) {
+bool is_number_text(std::string_view text, const Separators& seps) {
     NumberParts p;
-    if (!whole_number(text, decimal, p)) raise_type_mismatch();
-    return value_of(p);
+    return whole_number(text, seps.decimal, seps.money_decimal, p);
 }
 
+double text_to_double(std::string_view text, char decimal) { return whole_value(text, decimal, decimal); }
 float text_to_single(std::string_view text, char decimal) { return to_single(text_to_double(text, decimal)); }
-
 std::int32_t text_to_long(std::string_view text, char decimal) { return clng(text_to_double(text, decimal)); }
-
 std::int16_t text_to_integer(std::string_view text, char decimal) { return cint(text_to_double(text, decimal)); }
 
+double text_to_double(std::string_view text, const Separators& seps) {
+    return whole_value(text, seps.decimal, seps.money_decimal);
+}
+float text_to_single(std::string_view text, const Separators& seps) { return to_single(text_to_double(text, seps)); }
+std::int32_t text_to_long(std::string_view text, const Separators& seps) { return clng(text_to_double(text, seps)); }
+std::int16_t text_to_integer(std::string_view text, const Separators& seps) {
+    return cint(text_to_double(text, seps));
+}
+
 std::optional<double> try_text_to_double(std::string_view text, char decimal) noexcept {
+    return try_text_to_double(text, Separators{decimal, decimal});
+}
+
+std::optional<double> try_text_to_double(std::string_view text, const Separators& seps) noexcept {
     try {
-        return text_to_double(text, decimal);
+        return text_to_double(text, seps);
     } catch (const RuntimeError&) {
         return std::nullopt;
     } catch (const std::bad_alloc&) {

@@ -8,7 +8,7 @@
 // - text_to_double / text_to_single / text_to_long / text_to_integer: the
 //   conversions with the locale's number rules.  The whole text must be a
 //   number: optional blanks, an optional sign "+" or "-", digits with at most
-//   one decimal separator (the one passed, by default decimal_separator();
+//   one decimal separator (the one passed, or either of a Separators pair;
 //   at least one digit, ".5" and "5." are numbers), an optional exponent
 //   ("E", "e", "D" or "d", optional sign, digits), optional blanks.  No
 //   thousands separators, currency signs or hexadecimal prefixes.  Anything
@@ -76,20 +76,29 @@ LeadingNumber scan_leading_number(std::string_view text, char decimal, bool allo
 
 // True when the whole text is a number by the rules above.
 bool is_number_text(std::string_view text, char decimal);
+bool is_number_text(std::string_view text, const Separators& seps);
 
-// Locale-rule conversions (errors 13 and 6 as described above).
+// Locale-rule conversions (errors 13 and 6 as described above), with one
+// decimal separator, or with the user's pair: either the decimal or the
+// monetary decimal separator of `seps` is taken as the decimal point (once).
+// Without a separator argument: the pair in force, separators().
 double text_to_double(std::string_view text, char decimal);
 float text_to_single(std::string_view text, char decimal);
 std::int32_t text_to_long(std::string_view text, char decimal);
 std::int16_t text_to_integer(std::string_view text, char decimal);
-inline double text_to_double(std::string_view text) { return text_to_double(text, decimal_separator()); }
-inline float text_to_single(std::string_view text) { return text_to_single(text, decimal_separator()); }
-inline std::int32_t text_to_long(std::string_view text) { return text_to_long(text, decimal_separator()); }
-inline std::int16_t text_to_integer(std::string_view text) { return text_to_integer(text, decimal_separator()); }
+double text_to_double(std::string_view text, const Separators& seps);
+float text_to_single(std::string_view text, const Separators& seps);
+std::int32_t text_to_long(std::string_view text, const Separators& seps);
+std::int16_t text_to_integer(std::string_view text, const Separators& seps);
+inline double text_to_double(std::string_view text) { return text_to_double(text, separators()); }
+inline float text_to_single(std::string_view text) { return text_to_single(text, separators()); }
+inline std::int32_t text_to_long(std::string_view text) { return text_to_long(text, separators()); }
+inline std::int16_t text_to_integer(std::string_view text) { return text_to_integer(text, separators()); }
 
 // The same without raising: nothing when the text is not a number or out of
 // range.
 std::optional<double> try_text_to_double(std::string_view text, char decimal) noexcept;
+std::optional<double> try_text_to_double(std::string_view text, const Separators& seps) noexcept;
 
 // The classic Val.
 double val(std::string_view text);

@@ -57,6 +57,14 @@ void fuzz_parse(std::string_view text, char decimal) {
     });
     check(serr == 0 || serr == 6);
     check(error_of([&] { (void)rt::val(text); }) != 13);
+
+    // Accepting a second separator only widens what reads as a number.
+    const rt::Separators pair{decimal, decimal == '.' ? ',' : '.'};
+    double pair_value = 0;
+    const int perr = error_of([&] { pair_value = rt::text_to_double(text, pair); });
+    check(perr == 0 || perr == 6 || perr == 13);
+    if (err == 0) check(perr == 0 && pair_value == value);
+    check((perr == 13) == !rt::is_number_text(text, pair));
 }
 
 void fuzz_format(std::string_view rest, char decimal) {

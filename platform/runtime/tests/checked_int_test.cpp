@@ -81,6 +81,13 @@ TEST(CheckedInt, ConversionsFromFloatingPoint) {
     EXPECT_EQ(error_of([] { Int32::round(2147483647.5); }), 6);
 }
 
+TEST(CheckedInt, BooleansDoNotConvertImplicitly) {
+    static_assert(!std::is_constructible_v<rt::Int16, bool>);
+    static_assert(!std::is_constructible_v<rt::Int16, double>);
+    static_assert(std::is_constructible_v<rt::Int16, long long>);
+    EXPECT_EQ(rt::Int16(rt::Bool16(true).raw()), -1);
+}
+
 TEST(CheckedInt, LayoutIsTheRawInteger) {
     Int16 a = -2;
     std::int16_t raw = 0;

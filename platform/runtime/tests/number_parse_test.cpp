@@ -71,6 +71,20 @@ TEST(NumberParse, DotTextReadsInDotAndCommaLocales) {
     }
 }
 
+TEST(NumberParse, EitherSeparatorOfTheUserPairIsTheDecimalPoint) {
+    const rt::Separators mixed{',', '.'};
+    EXPECT_EQ(rt::text_to_double("12,5", mixed), 12.5);
+    EXPECT_EQ(rt::text_to_double("12.5", mixed), 12.5);
+    EXPECT_EQ(error_of([&] { rt::text_to_double("1.2,5", mixed); }), 13);
+    EXPECT_EQ(rt::text_to_long("2,5", mixed), 2);
+    EXPECT_TRUE(rt::is_number_text(".5", mixed));
+    rt::ScopedSeparators locale(mixed);
+    EXPECT_EQ(rt::text_to_single("3.5"), 3.5f);
+    EXPECT_EQ(rt::text_to_integer("3,5"), 4);
+    EXPECT_EQ(error_of([] { rt::text_to_double("x"); }), 13);
+    EXPECT_EQ(rt::try_text_to_double("7,25", mixed), 7.25);
+}
+
 TEST(NumberParse, LeadingNumberScan) {
     struct Case {
         const char* text;
