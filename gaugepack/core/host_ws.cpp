@@ -1,6 +1,7 @@
 // The host services over the platform's Windows stand-ins.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -52,18 +53,37 @@ class WsProfiles final : public ProfileReader {
   }
 };
 
+// Timers on a window, as Windows keeps them.  Without the simulator's main
+// window a timer still runs, as a thread timer: Windows gives such a timer an
+// id of its own, so the id asked for is mapped to it, a second start
+// replaces the first and a stop by the asked-for id finds it.
 class WsWindowing final : public Windowing {
  public:
   WindowHandle find_window(const char* window_class) override { return ws::FindWindow(window_class, std::nullopt); }
   void set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t period_ms, TimerProc proc) override {
-    ws::SetTimer(static_cast<ws::HWND>(window), id, period_ms,
-                 [proc](ws::HWND hwnd, ws::UINT msg, ws::UINT_PTR timer, std::uint32_t time) {
-                   proc(hwnd, msg, timer, time);
-                 });
+    auto callback = [proc](ws::HWND hwnd, ws::UINT msg, ws::UINT_PTR timer, std::uint32_t time) {
+      proc(hwnd, msg, timer, time);
+    };
+    if (window != 0) {
+      ws::SetTimer(static_cast<ws::HWND>(window), id, period_ms, callback);
+      return;
+    }
+    kill_timer(0, id);
+    if (const ws::UINT_PTR actual = ws::SetTimer(0, 0, period_ms, callback)) thread_timers_[id] = actual;
   }
   void kill_timer(WindowHandle window, std::uintptr_t id) override {
-    ws::KillTimer(static_cast<ws::HWND>(window), id);
+    if (window != 0) {
+      ws::KillTimer(static_cast<ws::HWND>(window), id);
+      return;
+    }
+    if (auto it = thread_timers_.find(id); it != thread_timers_.end()) {
+      ws::KillTimer(0, it->second);
+      thread_timers_.erase(it);
+    }
   }
+
+ private:
+  std::map<std::uintptr_t, ws::UINT_PTR> thread_timers_;
 };
 
 }  // namespace

@@ -83,3 +83,47 @@ TEST_F(SimFolder, EnvironmentRoundTripThroughTheProcess) {
 
 }  // namespace
 }  // namespace gp
+
+#include "gaugepack/core/msys.h"
+#include "platform/winsys/clock.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/timers.h"
+#include "platform/winsys/windows.h"
+
+namespace gp {
+namespace {
+
+int g_ticks = 0;
+void count_tick(WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) { ++g_ticks; }
+
+TEST(HostTimers, SystemsTimerOnTheMainWindowAndWithoutOne) {
+  ws::setNamespace("gpcore" + std::to_string(::getpid()));
+  ws::useVirtualClock();
+  const ws::HWND main = ws::CreateWindow({.className = "FS98MAIN", .title = "Simulator"});
+  ASSERT_NE(main, 0u);
+  Windowing& w = windowing();
+  EXPECT_EQ(w.find_window(kSimMainWindowClass), main);
+
+  g_ticks = 0;
+  w.set_timer(main, kSystemsTimerId, kSystemsTimerPeriodMs, count_tick);
+  w.set_timer(main, kSystemsTimerId, kSystemsTimerPeriodMs, count_tick);  // replaces, never doubles
+  ws::AdvanceClock(1000);
+  EXPECT_EQ(g_ticks, 10);
+  w.kill_timer(main, kSystemsTimerId);
+  ws::AdvanceClock(1000);
+  EXPECT_EQ(g_ticks, 10);
+
+  // No main window: the timer still runs, once, and stops by its own id.
+  w.set_timer(0, kSystemsTimerId, kSystemsTimerPeriodMs, count_tick);
+  w.set_timer(0, kSystemsTimerId, kSystemsTimerPeriodMs, count_tick);
+  ws::AdvanceClock(500);
+  EXPECT_EQ(g_ticks, 15);
+  w.kill_timer(0, kSystemsTimerId);
+  ws::AdvanceClock(500);
+  EXPECT_EQ(g_ticks, 15);
+  ws::DestroyWindow(main);
+  ws::useRealClock();
+}
+
+}  // namespace
+}  // namespace gp
