@@ -20,6 +20,10 @@ namespace rt {
 // are returned unchanged.
 inline double round_half_even(double x) noexcept { return std::nearbyint(x); }
 
+// Nearest whole number, halves away from zero (2.5 -> 3, -2.5 -> -3), for
+// the few places that say so.
+inline double round_half_away(double x) noexcept { return std::round(x); }
+
 // Truncation toward zero (the classic Fix) and toward minus infinity (Int).
 inline double fix(double x) noexcept { return std::trunc(x); }
 inline double int_floor(double x) noexcept { return std::floor(x); }

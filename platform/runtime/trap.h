@@ -5,9 +5,10 @@
 // showing the message its kind of trap shows.  Returns true when the body ran
 // to its end.
 //
-// What counts as a run-time error: rt::RuntimeError with its number, and three
+// What counts as a run-time error: rt::RuntimeError with its number, and four
 // standard exceptions mapped to their classic numbers: std::out_of_range
-// (a container's at()) -> 9, std::overflow_error -> 6, std::bad_alloc -> 7.
+// (a container's at()) -> 9, std::invalid_argument (a standard number
+// conversion) -> 13, std::overflow_error -> 6, std::bad_alloc -> 7.
 // Anything else passes through to the caller.
 //
 //   trap_and_leave(body)                 leave silently on any error
@@ -48,6 +49,8 @@ std::optional<int> run_trapped(Body&& body) {
         return e.number();
     } catch (const std::out_of_range&) {
         return err_subscript;
+    } catch (const std::invalid_argument&) {
+        return err_type_mismatch;
     } catch (const std::overflow_error&) {
         return err_overflow;
     } catch (const std::bad_alloc&) {

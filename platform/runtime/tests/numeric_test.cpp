@@ -20,6 +20,12 @@ TEST(Numeric, RoundHalfEven) {
         EXPECT_EQ(rt::round_half_even(c.in), c.out) << c.in;
 }
 
+TEST(Numeric, RoundHalfAway) {
+    EXPECT_EQ(rt::round_half_away(2.5), 3);
+    EXPECT_EQ(rt::round_half_away(-2.5), -3);
+    EXPECT_EQ(rt::round_half_away(2.4), 2);
+}
+
 TEST(Numeric, IntegerConversionsCheckTheRange) {
     EXPECT_EQ(rt::cint(-32768.4), -32768);
     EXPECT_EQ(rt::cint(32766.5), 32766);

@@ -97,6 +97,7 @@ TEST_F(TrapTest, CompletedBodyReturnsTrueAndStateWrittenBeforeAnErrorStays) {
 TEST_F(TrapTest, StandardExceptionsMapToClassicNumbers) {
     EXPECT_EQ(rt::run_trapped([] { throw std::out_of_range("at"); }), 9);
     EXPECT_EQ(rt::run_trapped([] { throw std::overflow_error("x"); }), 6);
+    EXPECT_EQ(rt::run_trapped([] { (void)std::stoi("abc"); }), 13);
     EXPECT_EQ(rt::run_trapped([] {}), std::nullopt);
     EXPECT_THROW(rt::trap_and_leave([] { throw std::logic_error("not ours"); }), std::logic_error);
 }
