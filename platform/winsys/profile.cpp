@@ -481,10 +481,11 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
     if (dir.get() < 0) return false;
     // One writer at a time per folder, across processes; readers need no lock
     // because the rename replaces the file whole.
-    while (::flock(dir.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
+    // A file system without locks still takes the write, unserialised.
+    bool locked = false;
+    while (!(locked = ::flock(dir.get(), LOCK_EX) == 0) && errno == EINTR) {
     }
-    remove_stale_temporaries(dir.get());
+    if (locked) remove_stale_temporaries(dir.get());
 
     std::string old_bytes;
     std::optional<mode_t> mode;
