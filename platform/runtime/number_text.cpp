@@ -445,6 +445,11 @@ std::string format(std::int64_t value, std::string_view pattern, char decimal) {
     return format_decimal(decimal_of(mag), value < 0, value == 0, pattern, decimal);
 }
 
+std::string format(std::uint64_t value, std::string_view pattern, char decimal) {
+    if (pattern.empty()) return std::to_string(value);
+    return format_decimal(decimal_of(value), false, value == 0, pattern, decimal);
+}
+
 std::string number_text(double value, char decimal) { return general_text(value, 15, decimal); }
 
 std::string number_text(float value, char decimal) {

@@ -55,6 +55,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/runtime/checked_int.h"
 #include "platform/runtime/locale.h"
@@ -113,9 +114,11 @@ inline std::string format(double value, std::string_view pattern) {
 inline std::string format(float value, std::string_view pattern) {
     return format(value, pattern, decimal_separator());
 }
+std::string format(std::uint64_t value, std::string_view pattern, char decimal);
 template <std::integral I>
 std::string format(I value, std::string_view pattern, char decimal = decimal_separator()) {
-    return format(static_cast<std::int64_t>(value), pattern, decimal);
+    if constexpr (std::is_unsigned_v<I>) return format(static_cast<std::uint64_t>(value), pattern, decimal);
+    else return format(static_cast<std::int64_t>(value), pattern, decimal);
 }
 template <class T>
 std::string format(CheckedInt<T> value, std::string_view pattern, char decimal = decimal_separator()) {

@@ -63,6 +63,8 @@ TEST(Format, IntegersAreExact) {
     EXPECT_EQ(rt::format(rt::Int16(-12), "0000", '.'), "-0012");
     EXPECT_EQ(rt::format(25, "0.0", '.'), "25.0");
     EXPECT_EQ(rt::format(0, "#", '.'), "");
+    EXPECT_EQ(rt::format(std::numeric_limits<std::uint64_t>::max(), "0", '.'), "18446744073709551615");
+    EXPECT_EQ(rt::format(std::uint16_t{65535}, "000000", '.'), "065535");
 }
 
 TEST(NumberText, GeneralForms) {
