@@ -22,3 +22,19 @@ av_library(NAME av_winsys_xp
     ${CMAKE_CURRENT_SOURCE_DIR}/program.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/instance.cpp
   LIBS ${_xp_libs})
+
+av_program(NAME xp_peer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xp_peer.cpp
+  LIBS av_winsys_xp)
+
+av_test(NAME av_winsys_xp_tests LABEL winsys
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_clock_timers_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_shared_memory_atoms_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_windows_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_multiprocess_test.cpp
+  LIBS av_winsys_xp)
+if(TARGET av_winsys_xp_tests)
+  add_dependencies(av_winsys_xp_tests xp_peer)
+  target_compile_definitions(av_winsys_xp_tests PRIVATE XP_PEER_DIR="$<TARGET_FILE_DIR:xp_peer>")
+endif()

@@ -23,8 +23,8 @@ struct Timer {
 };
 
 std::vector<Timer>& timers() {
-    static std::vector<Timer> t;
-    return t;
+    static auto* t = new std::vector<Timer>;  // outlives exit handlers
+    return *t;
 }
 std::uint64_t g_seq = 0;
 UINT_PTR g_nextThreadTimer = 0x7F00;

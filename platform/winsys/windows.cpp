@@ -22,8 +22,8 @@ struct ClassRec {
     WndProc proc;
 };
 std::map<std::string, ClassRec>& classes() {
-    static std::map<std::string, ClassRec> m;
-    return m;
+    static auto* m = new std::map<std::string, ClassRec>;
+    return *m;
 }
 ATOM g_nextClassAtom = 0xC000;
 
@@ -370,7 +370,7 @@ BOOL InvalidateRect(HWND hwnd) {
 HWND SetParent(HWND child, HWND newParent) {
     if (newParent == kDesktopWindow) newParent = 0;
     HWND previous = 0;
-    WindowSlot childRec{}, parentRec{};
+    WindowSlot childRec{}, parentRec{}, oldRec{};
     {
         StateLock lock;
         if (!lock.state()) return 0;
@@ -392,13 +392,16 @@ HWND SetParent(HWND child, HWND newParent) {
             up = u ? u->parent : 0;
         }
         previous = c->parent ? c->parent : kDesktopWindow;
+        if (WindowSlot* old = c->parent ? findSlot(s, c->parent) : nullptr) oldRec = *old;
         c->parent = newParent;
         childRec = *c;
         if (p) parentRec = *p;
     }
+    // The child, the new parent and the old one hear of it.
     const auto lp = static_cast<LPARAM>(newParent);
     tell(childRec, WM_AV_PARENTCHANGED, child, lp);
-    if (parentRec.hwnd != 0 && parentRec.pid != childRec.pid) tell(parentRec, WM_AV_PARENTCHANGED, child, lp);
+    if (parentRec.hwnd != 0) tell(parentRec, WM_AV_PARENTCHANGED, child, lp);
+    if (oldRec.hwnd != 0 && oldRec.hwnd != parentRec.hwnd) tell(oldRec, WM_AV_PARENTCHANGED, child, lp);
     return previous;
 }
 
@@ -511,16 +514,10 @@ void UnwatchWindow(std::uint32_t watchId) {
 }
 
 void ShutdownWindows() {
-    // Top-level first: destroying a window destroys our children with it.
-    std::vector<HWND> own;
-    for (const auto& [hwnd, w] : detail::localWindows()) own.push_back(hwnd);
-    for (HWND h : own)
-        if (detail::localWindows().count(h)) DestroyWindow(h);
-    std::vector<std::uint32_t> watches;
-    for (const auto& [id, w] : detail::localWatches()) watches.push_back(id);
-    for (auto id : watches) UnwatchWindow(id);
+    detail::quietShutdown();
+    detail::localWindows().clear();
+    detail::localWatches().clear();
     detail::clearTimers();
-    detail::closeEndpoint();
     classes().clear();
 }
 

@@ -66,9 +66,8 @@ inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
-// Ours: told to the watchers of a window (WatchWindow) and to the owners of
-// both windows when SetParent changes a window's parent; wParam = the child,
-// lParam = the new parent.
+// Ours: posted by SetParent to the child and its new and old parents (and
+// told to their watchers); wParam = the child, lParam = the new parent.
 inline constexpr UINT WM_AV_PARENTCHANGED = WM_APP + 0x7F01;
 
 // Hit-test codes for WM_NCLBUTTONDOWN's wParam
@@ -128,13 +127,13 @@ BOOL UnregisterClass(std::string_view className);
 
 // ---- Windows --------------------------------------------------------------
 struct WindowSpec {
-    std::string className;  // at most 127 bytes
-    std::string title;      // at most 255 bytes
+    std::string className{};  // at most 127 bytes
+    std::string title{};      // at most 255 bytes
     std::uint32_t style = WS_VISIBLE;
     RECT rect{};
     HWND parent = 0;  // 0 = top level
     HWND owner = 0;   // owner window of a top-level pop-up
-    WndProc proc;     // empty: the class's procedure, else DefWindowProc
+    WndProc proc{};   // empty: the class's procedure, else DefWindowProc
 };
 
 // Creates a window of this process and registers it in the namespace.  The
@@ -183,8 +182,8 @@ BOOL ShowWindow(HWND hwnd, int cmd);  // returns the previous visibility
 BOOL InvalidateRect(HWND hwnd);
 // Re-parents child under newParent (0 = top level).  Returns the previous
 // parent (kDesktopWindow for a top-level window), 0 when either window does
-// not exist.  Posts WM_AV_PARENTCHANGED to the owners of child and
-// newParent and to the watchers of both.
+// not exist.  Posts WM_AV_PARENTCHANGED to the child, the new and the old
+// parent (their owners and their watchers).
 HWND SetParent(HWND child, HWND newParent);
 
 // ---- Messages ---------------------------------------------------------
@@ -217,8 +216,8 @@ int PumpMessages();
 // clock) for something to do, then pumps.  On the virtual clock it waits
 // only for messages from other processes.
 int WaitMessages(int timeoutMs);
-// Drops this process's windows, watches, timers and endpoint (tests, or a
-// clean exit).  Also runs at normal process exit.
+// Drops this process's windows, watches, timers, classes and endpoint
+// without running any procedure (tests; process exit does the same).
 void ShutdownWindows();
 
 // Loop integration (windows_qt.h uses it): the socket to watch for incoming

@@ -161,13 +161,13 @@ void shutdownAtExit() { quietShutdown(); }
 } // namespace
 
 std::map<HWND, LocalWindow>& localWindows() {
-    static std::map<HWND, LocalWindow> m;
-    return m;
+    static auto* m = new std::map<HWND, LocalWindow>;  // outlives exit handlers
+    return *m;
 }
 
 std::map<std::uint32_t, LocalWatch>& localWatches() {
-    static std::map<std::uint32_t, LocalWatch> m;
-    return m;
+    static auto* m = new std::map<std::uint32_t, LocalWatch>;
+    return *m;
 }
 
 bool ensureEndpoint() {

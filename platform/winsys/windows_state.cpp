@@ -19,18 +19,27 @@ int g_depth = 0;  // nesting of StateLock in this process (under g_mutex)
 struct Mapped {
     int fd = -1;
     SharedState* state = nullptr;
+    pid_t pid = 0;  // the process that opened it (a forked child reopens)
 };
 // One mapping per namespace used by this process (tests switch namespaces).
 std::map<std::string, Mapped>& mappings() {
-    static std::map<std::string, Mapped> m;
-    return m;
+    static auto* m = new std::map<std::string, Mapped>;  // outlives exit handlers
+    return *m;
 }
 
 Mapped attach() {
     const std::string ns = currentNamespace();
     auto& all = mappings();
-    if (auto it = all.find(ns); it != all.end()) return it->second;
+    if (auto it = all.find(ns); it != all.end()) {
+        if (it->second.pid == getpid()) return it->second;
+        // Inherited through fork: the file lock would be shared with the
+        // parent, so open the file anew.
+        munmap(it->second.state, sizeof(SharedState));
+        close(it->second.fd);
+        all.erase(it);
+    }
     Mapped m;
+    m.pid = getpid();
     const auto path = runtimeFolder() / "state";
     m.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m.fd < 0) return m;

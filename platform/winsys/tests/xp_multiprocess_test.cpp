@@ -1,0 +1,112 @@
+#include "platform/winsys/atoms.h"
+#include "platform/winsys/instance.h"
+#include "platform/winsys/program.h"
+#include "platform/winsys/shared_memory.h"
+#include "platform/winsys/windows.h"
+#include "xp_test_support.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using CrossProcess = xptest::Isolated;
+
+// Polls (real time) until FindWindow sees the title, up to 10 s.
+ws::HWND waitForWindow(const char* title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ws::HWND w = ws::FindWindow(std::nullopt, title)) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+ws::ProgramStart startPeer(const std::string& parameters) {
+    // Started the way Gaugepack starts Navcomputer: a Windows path with
+    // another case and ".exe" under the root folder.
+    return ws::ShellExecuteOpen(".\\XP_Peer.exe", parameters, XP_PEER_DIR);
+}
+
+TEST_F(CrossProcess, ShareABlockAndAnAtomThenCloseByTitle) {
+    const ws::HANDLE h = ws::CreateFileMapping("FM_Panel", 108);
+    auto* block = static_cast<volatile std::uint8_t*>(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(block, nullptr);
+    const ws::ATOM atom = ws::GlobalAddAtom("QNVLINKPANEL");
+    ASSERT_NE(atom, 0);
+
+    const ws::ProgramStart peer = startPeer("serve \"ATR FMC\" FM_Panel QNVLINKPANEL");
+    ASSERT_GT(peer.code, 32);
+    const ws::HWND w = waitForWindow("ATR FMC");
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(ws::GetWindowProcessId(w), static_cast<std::uint32_t>(peer.pid));
+    EXPECT_EQ(block[0], 1);
+
+    ws::LRESULT r = 0;
+    EXPECT_EQ(ws::SendMessageTimeout(w, ws::WM_USER, 0, 0, ws::SMTO_BLOCK, 5000, &r), 1);
+    EXPECT_EQ(r, 77);
+    ws::SendMessage(w, ws::WM_CLOSE, 0, 0);  // returns once handled
+    EXPECT_EQ(block[0], 2);
+    EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 0);
+    EXPECT_EQ(ws::FindWindow(std::nullopt, "ATR FMC"), 0u);
+
+    ws::GlobalDeleteAtom(atom);
+    ws::UnmapViewOfFile(const_cast<std::uint8_t*>(block));
+    ws::CloseHandle(h);
+}
+
+TEST_F(CrossProcess, ADeadOwnersWindowAndBlockDisappear) {
+    const ws::ProgramStart peer = startPeer("crash Doomed FM_Crash");
+    ASSERT_GT(peer.code, 32);
+    const ws::HWND w = waitForWindow("Doomed");
+    ASSERT_NE(w, 0u);
+    const ws::HANDLE alive = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, "FM_Crash");
+    EXPECT_NE(alive, 0u);
+    ws::CloseHandle(alive);
+
+    EXPECT_EQ(ws::PostMessage(w, ws::WM_USER, 0, 0), 1);
+    EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 9);
+    EXPECT_FALSE(ws::IsWindow(w));
+    EXPECT_EQ(ws::FindWindow(std::nullopt, "Doomed"), 0u);
+    EXPECT_EQ(ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, "FM_Crash"), 0u);
+    ws::LRESULT r = 0;
+    EXPECT_EQ(ws::SendMessageTimeout(w, ws::WM_USER, 0, 0, 0, 500, &r), 0);
+    EXPECT_EQ(ws::GetLastError(), ws::ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(CrossProcess, SendMessageTimeoutGivesUpWithoutAnError) {
+    const ws::ProgramStart peer = startPeer("hang Slow");
+    ASSERT_GT(peer.code, 32);
+    const ws::HWND w = waitForWindow("Slow");
+    ASSERT_NE(w, 0u);
+    ws::LRESULT r = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(ws::SendMessageTimeout(w, ws::WM_USER, 0, 0, ws::SMTO_BLOCK, 200, &r), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(ws::GetLastError(), 0u);
+    ws::SendMessage(w, ws::WM_CLOSE, 0, 0);
+    EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 0);
+}
+
+TEST_F(CrossProcess, ProgramStartResolvesOrReportsLikeShellExecute) {
+    EXPECT_EQ(ws::ShellExecuteOpen(".\\Missing\\Navcomputer42-300.exe", "/fs", XP_PEER_DIR).code, 3);
+    EXPECT_EQ(ws::ShellExecuteOpen(".\\Navcomputer42-300.exe", "/fs", XP_PEER_DIR).code, 2);
+    EXPECT_EQ(ws::SplitCommandLine("/fs  \"a b\" c\"d\" \"\""),
+              (std::vector<std::string>{"/fs", "a b", "cd", ""}));
+    const auto resolved = ws::ResolveUnderRoot("..\\..\\XP_PEER", XP_PEER_DIR);
+    ASSERT_TRUE(resolved.has_value());  // never above the root
+    EXPECT_EQ(resolved->parent_path(), std::filesystem::path(XP_PEER_DIR));
+}
+
+TEST_F(CrossProcess, InstanceLockByExecutableName) {
+    ws::InstanceLock first;
+    EXPECT_FALSE(ws::InstanceLock::isRunning("Navcomputer42-300.exe"));
+    EXPECT_TRUE(first.acquire("C:\\FS\\Navcomputer42-300.exe"));
+    EXPECT_TRUE(ws::InstanceLock::isRunning("NAVCOMPUTER42-300"));
+    ws::InstanceLock second;
+    EXPECT_FALSE(second.acquire("navcomputer42-300.EXE"));
+    first.release();
+    EXPECT_TRUE(second.acquire("Navcomputer42-300.exe"));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// A second process for the cross-process tests.  Modes:
+//   serve <title> <block> <atom>: links the block named by the atom, writes
+//       1 into its first byte, shows a window titled <title>, and on WM_CLOSE
+//       writes 2 and quits.
+//   crash <title> <block>: creates the block and a window, and ends without
+//       any clean-up on the first WM_USER.
+//   hang <title>: a window that takes 3 s to answer any WM_USER.
+#include "platform/winsys/atoms.h"
+#include "platform/winsys/shared_memory.h"
+#include "platform/winsys/windows.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const std::string mode = argv[1];
+    const std::string title = argv[2];
+    bool done = false;
+    std::uint8_t* block = nullptr;
+
+    if (mode == "serve" && argc >= 5) {
+        if (ws::GlobalFindAtom(argv[4]) == 0) return 3;
+        const ws::HANDLE h = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, argv[3]);
+        block = h ? static_cast<std::uint8_t*>(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+        if (!block) return 4;
+        block[0] = 1;
+    } else if (mode == "crash" && argc >= 4) {
+        const ws::HANDLE h = ws::CreateFileMapping(argv[3], 64);
+        if (!h) return 5;
+    }
+
+    const ws::HWND w = ws::CreateWindow(
+        {.className = "XPPEER", .title = title,
+         .proc = [&](ws::HWND h, ws::UINT m, ws::WPARAM wp, ws::LPARAM lp) -> ws::LRESULT {
+             if (m == ws::WM_CLOSE) {
+                 if (block) block[0] = 2;
+                 done = true;
+                 return ws::DefWindowProc(h, m, wp, lp);
+             }
+             if (m == ws::WM_USER) {
+                 if (mode == "crash") _exit(9);
+                 if (mode == "hang") std::this_thread::sleep_for(std::chrono::seconds(3));
+                 return 77;
+             }
+             return 0;
+         }});
+    if (!w) return 6;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline) ws::WaitMessages(100);
+    return done ? 0 : 7;
+}
