@@ -1,0 +1,152 @@
+#include "platform/gfx/element_pictures.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/font_map.h"
+#include "platform/gfx/qt_canvas.h"
+
+namespace gfx {
+
+QImage key_out_black(const QImage& picture) {
+  QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & 0x00FFFFFFu) == 0) line[x] = 0;
+  }
+  return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+const QImage* PictureStore::find(int id) {
+  auto it = cache_.find(id);
+  if (it == cache_.end()) {
+    std::unique_ptr<QImage> img;
+    const auto path = dir_ / (std::to_string(id) + ".bmp");
+    if (std::filesystem::exists(path)) {
+      img = std::make_unique<QImage>();
+      if (!img->load(QString::fromStdString(path.string()))) img.reset();
+    }
+    it = cache_.emplace(id, std::move(img)).first;
+  }
+  return it->second.get();
+}
+
+namespace {
+
+QImage prepared(const QImage& picture, std::uint32_t flags, double night) {
+  QImage img = (flags & picture_transparent) ? key_out_black(picture)
+                                             : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (!(flags & picture_bright) && night > 0) {
+    const double k = 1.0 - std::clamp(night, 0.0, 1.0) * 0.75;
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(img.rect(), QColor(0, 0, 0, static_cast<int>(std::lround((1 - k) * 255))));
+  }
+  return img;
+}
+
+}  // namespace
+
+void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night) {
+  p.drawImage(at, prepared(picture, image_flags, night));
+}
+
+void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centre, double degrees,
+                 std::uint32_t image_flags, double night) {
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, (image_flags & picture_bilinear) != 0);
+  p.translate(pivot);
+  p.rotate(degrees);
+  p.drawImage(-centre, prepared(needle, image_flags, night));
+  p.restore();
+}
+
+void draw_text_box(QPainter& p, const QRectF& box, std::string_view text, std::string_view font_family,
+                   double size_pt, bool bold, QColor fore, QColor back) {
+  p.save();
+  if (back.alpha() > 0) p.fillRect(box, back);
+  const QFont f = make_font(font_family, size_pt, bold ? style_bold : style_regular, p.device()->logicalDpiY());
+  p.setFont(f);
+  p.setPen(fore);
+  p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  p.restore();
+}
+
+ElementSurface::ElementSurface(QSize size) : image(size, QImage::Format_ARGB32_Premultiplied) {
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::black);
+}
+
+std::unique_ptr<Canvas> canvas_for_dc(void* dc) {
+  if (dc == nullptr) return nullptr;
+  return std::make_unique<QtCanvas>(static_cast<ElementSurface*>(dc)->image);
+}
+
+QImage make_stand_in(const StandInSpec& s) {
+  const QSize size(std::max(1, s.size.width()), std::max(1, s.size.height()));
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.setDotsPerMeterX(3780);
+  img.setDotsPerMeterY(3780);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+  const int lift = s.lit ? 50 : 0;
+  auto label = [&](QColor c) {
+    if (s.label.empty() || size.height() < 8) return;
+    const double pt = std::clamp(size.height() / 5.0, 4.0, 9.0);
+    draw_text_box(p, r, s.label, "Arial", pt, false, c);
+  };
+  switch (s.kind) {
+    case StandIn::face:
+      p.fillRect(r, QColor(28 + lift, 30 + lift, 34 + lift));
+      p.setPen(QPen(QColor(90 + lift, 90 + lift, 96 + lift), 1));
+      p.drawRect(r);
+      label(QColor(120 + lift, 120 + lift, 120 + lift));
+      break;
+    case StandIn::lamp: {
+      // Picture 0 is the dimmest; the last picture of the icon is full bright.
+      const double t = s.count > 1 ? double(std::clamp(s.index, 0, s.count - 1)) / (s.count - 1) : 1.0;
+      const int v = static_cast<int>(60 + t * 170) + lift / 2;
+      p.fillRect(r, QColor(std::min(255, v), std::min(255, v * 3 / 4), 20));
+      p.setPen(QPen(QColor(15, 15, 15), 1));
+      p.drawRect(r);
+      label(t > 0.5 ? QColor(20, 20, 20) : QColor(230, 230, 230));
+      break;
+    }
+    case StandIn::needle:
+      p.setPen(QPen(s.lit ? QColor(255, 255, 210) : QColor(235, 235, 235), std::max(1.0, size.height() / 3.0),
+                    Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(0, size.height() / 2.0), QPointF(size.width() - 1.0, size.height() / 2.0));
+      break;
+    case StandIn::knob: {
+      p.setBrush(QColor(45 + lift, 45 + lift, 48 + lift));
+      p.setPen(QPen(QColor(150, 150, 150), 1));
+      p.drawEllipse(r);
+      const double a = (s.count > 1 ? double(s.index) / s.count : 0.0) * 2 * 3.141592653589793;
+      const QPointF c = r.center();
+      p.setPen(QPen(Qt::white, std::max(1.0, size.width() / 12.0)));
+      p.drawLine(c, c + QPointF(std::sin(a) * r.width() / 2.2, -std::cos(a) * r.height() / 2.2));
+      break;
+    }
+    case StandIn::lever:
+      p.setBrush(QColor(70 + lift, 70 + lift, 74 + lift));
+      p.setPen(QPen(QColor(20, 20, 20), 1));
+      p.drawRoundedRect(r, size.width() / 4.0, size.width() / 4.0);
+      label(QColor(220, 220, 220));
+      break;
+    case StandIn::readout:
+      p.fillRect(r, QColor(8, 8, 8));
+      p.setPen(QPen(QColor(70, 70, 70), 1));
+      p.drawRect(r);
+      break;
+  }
+  return img;
+}
+
+}  // namespace gfx

@@ -1,0 +1,114 @@
+#include "platform/gfx/element_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <filesystem>
+
+#include "platform/gfx/gui_app.h"
+
+namespace gfx {
+namespace {
+
+class ElementPicturesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_gui_app(); }
+  QImage gauge() {
+    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0, 0, 80));
+    return img;
+  }
+};
+
+TEST_F(ElementPicturesTest, NeedleTurnsClockwiseAboutItsCentre) {
+  const QImage needle = make_stand_in({StandIn::needle, QSize(40, 4), 0, 1, false, ""});
+  QImage g = gauge();
+  {
+    QPainter p(&g);
+    draw_needle(p, needle, QPointF(50, 50), QPointF(0, 2), 90, picture_bilinear);
+  }
+  EXPECT_GT(qRed(g.pixel(49, 80)) + qRed(g.pixel(50, 80)), 200);  // pointing down after a quarter turn clockwise
+  EXPECT_EQ(g.pixel(80, 50), qRgb(0, 0, 80));
+}
+
+TEST_F(ElementPicturesTest, TransparencyBrightnessAndNightDarkening) {
+  QImage pic(10, 10, QImage::Format_RGB32);
+  pic.fill(Qt::black);
+  QPainter(&pic).fillRect(0, 0, 5, 10, QColor(255, 0, 0));
+  EXPECT_EQ(qAlpha(key_out_black(pic).pixel(7, 5)), 0);
+  EXPECT_EQ(qAlpha(key_out_black(pic).pixel(2, 5)), 255);
+
+  QImage g = gauge();
+  {
+    QPainter p(&g);
+    draw_picture(p, pic, QPointF(0, 0), picture_transparent, 1.0);
+    draw_picture(p, pic, QPointF(20, 0), picture_transparent | picture_bright, 1.0);
+    draw_picture(p, pic, QPointF(40, 0), 0, 0.0);
+  }
+  EXPECT_LT(qRed(g.pixel(2, 5)), 100);            // darkened at night
+  EXPECT_EQ(g.pixel(7, 5), qRgb(0, 0, 80));       // colour 0 shows the gauge
+  EXPECT_EQ(qRed(g.pixel(22, 5)), 255);           // bright ignores the night
+  EXPECT_EQ(g.pixel(47, 5), qRgb(0, 0, 0));       // opaque black without the flag
+}
+
+TEST_F(ElementPicturesTest, StoreFindsShippedPicturesById) {
+  const auto dir = std::filesystem::temp_directory_path() / "av_gfx_pictures";
+  std::filesystem::create_directories(dir);
+  QImage bmp(12, 8, QImage::Format_RGB32);
+  bmp.fill(Qt::white);
+  ASSERT_TRUE(bmp.save(QString::fromStdString((dir / "1070.bmp").string()), "BMP"));
+  PictureStore store(dir);
+  ASSERT_NE(store.find(1070), nullptr);
+  EXPECT_EQ(store.find(1070)->size(), QSize(12, 8));
+  EXPECT_EQ(store.find(1080), nullptr);
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(store.find(1070), nullptr);  // kept once loaded
+}
+
+TEST_F(ElementPicturesTest, ModuleDrawsOnTheSurfaceBehindTheDeviceContext) {
+  EXPECT_EQ(canvas_for_dc(nullptr), nullptr);
+  ElementSurface surface(QSize(174, 140));
+  {
+    auto c = canvas_for_dc(&surface);
+    ASSERT_NE(c, nullptr);
+    c->scale(0.99f, 0.99f);
+    c->fill_rectangle(Brush{0xFF32CD32}, {0, 0, 10, 10});
+  }
+  EXPECT_EQ(surface.image.pixel(5, 5), qRgb(50, 205, 50));
+  EXPECT_EQ(surface.image.pixel(20, 20), qRgb(0, 0, 0));
+}
+
+TEST_F(ElementPicturesTest, StandInsShowIndexAndLighting) {
+  auto mean = [](const QImage& img) {
+    long sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) sum += qGray(img.pixel(x, y));
+    return sum / (img.width() * img.height());
+  };
+  const QImage off = make_stand_in({StandIn::lamp, QSize(30, 16), 0, 3, false, "LO"});
+  const QImage on = make_stand_in({StandIn::lamp, QSize(30, 16), 2, 3, false, "LO"});
+  EXPECT_GT(mean(on), mean(off) + 40);
+  const QImage dark = make_stand_in({StandIn::face, QSize(60, 40), 0, 1, false, "ASI"});
+  const QImage lit = make_stand_in({StandIn::face, QSize(60, 40), 0, 1, true, "ASI"});
+  EXPECT_GT(mean(lit), mean(dark) + 30);
+  EXPECT_EQ(make_stand_in({StandIn::readout, QSize(0, 0), 0, 1, false, ""}).size(), QSize(1, 1));
+}
+
+TEST_F(ElementPicturesTest, StringElementsAreCentredInTheirBox) {
+  QImage g = gauge();
+  {
+    QPainter p(&g);
+    draw_text_box(p, QRectF(0, 40, 100, 20), "888", "Quartz", 10, false, QColor(255, 160, 0), QColor(0, 0, 0));
+  }
+  int lit_left = 0, lit_middle = 0;
+  for (int y = 40; y < 60; ++y) {
+    for (int x = 0; x < 25; ++x) lit_left += qRed(g.pixel(x, y)) > 128;
+    for (int x = 35; x < 65; ++x) lit_middle += qRed(g.pixel(x, y)) > 128;
+  }
+  EXPECT_EQ(lit_left, 0);
+  EXPECT_GT(lit_middle, 20);
+  EXPECT_EQ(g.pixel(2, 42), qRgb(0, 0, 0));  // the box takes the back colour
+}
+
+}  // namespace
+}  // namespace gfx
