@@ -140,9 +140,9 @@ struct ImageData {
 struct ElementHeader {
   std::int32_t element_type = kElementStatic;  // ElementKind
   std::int32_t resource_id = -1;               // bitmap id, -1 for text elements
-  Pixpoint position;                           // in the gauge's pixels
-  Pixpoint previous_position;                  // host-kept
-  Pixpoint ofs;                                // host-kept (offset of moving parts)
+  Pixpoint position{};                           // in the gauge's pixels
+  Pixpoint previous_position{};                  // host-kept
+  Pixpoint ofs{};                              // host-kept (offset of moving parts)
   GAUGEHDR* gauge_header = nullptr;            // back pointer, set by the host
   ElementHeader* previous_element = nullptr;   // set by the host
   ElementHeader** next_element = nullptr;      // null-terminated list of children
@@ -150,23 +150,23 @@ struct ElementHeader {
   std::uint32_t image_flags = 0;
   std::uint32_t aircraft_special_instrumentation = 0;
   std::uint32_t reserved = 0;
-  ImageData image_data;                        // host-kept picture record
+  ImageData image_data{};                        // host-kept picture record
 };
 
 // One point of a needle's nonlinearity table: the value `value` puts the
 // needle's tip over gauge point `pt` (the angle is measured at the needle's
 // centre, the element position).  `degrees` is filled by the host.
 struct NonlinearityEntry {
-  Pixpoint pt;
+  Pixpoint pt{};
   double value = 0.0;
   double degrees = 0.0;
 };
 
 struct ElementNeedle {
-  ElementHeader header;
-  MODULE_VAR source_var;             // token 0: no variable
+  ElementHeader header{};
+  MODULE_VAR source_var{};             // token 0: no variable
   ElementCallback update_cb = nullptr;
-  Pixpoint reference;                // rotation centre inside the needle picture
+  Pixpoint reference{};                // rotation centre inside the needle picture
   NonlinearityEntry* nonlinearity = nullptr;
   std::int32_t nonlinearity_count = 0;
   double max_degrees_per_tick = 0.0;  // 0: unlimited turning rate
@@ -174,8 +174,8 @@ struct ElementNeedle {
 };
 
 struct ElementString {
-  ElementHeader header;
-  MODULE_VAR source_var[3];
+  ElementHeader header{};
+  MODULE_VAR source_var[3]{};
   ElementCallback update_cb = nullptr;  // writes into `string` itself
   std::int32_t width = 0;               // text box in gauge pixels
   std::int32_t height = 0;
@@ -195,11 +195,11 @@ struct ElementString {
 };
 
 struct ElementSlider {
-  ElementHeader header;
-  MODULE_VAR source_var_x;
+  ElementHeader header{};
+  MODULE_VAR source_var_x{};
   double scale_x = 1.0;
   ElementCallback update_x_cb = nullptr;
-  MODULE_VAR source_var_y;
+  MODULE_VAR source_var_y{};
   double scale_y = 1.0;
   ElementCallback update_y_cb = nullptr;
 };
@@ -211,8 +211,8 @@ enum IconSwitch : std::int32_t {
 };
 
 struct ElementIcon {
-  ElementHeader header;
-  MODULE_VAR source_var;
+  ElementHeader header{};
+  MODULE_VAR source_var{};
   ElementCallback update_cb = nullptr;
   std::int32_t switch_type = kIconSetCurrent;
   std::int32_t picture_count = 1;
@@ -225,13 +225,13 @@ struct ElementIcon {
 // value maps onto the strip: fraction = (value - min) / (max - min); without
 // one, the offset in pixels is value x scale.
 struct ElementMoving {
-  ElementHeader header;
-  MODULE_VAR source_var_x;
+  ElementHeader header{};
+  MODULE_VAR source_var_x{};
   double min_x = 0.0;
   double max_x = 0.0;
   double scale_x = 1.0;
   ElementCallback update_x_cb = nullptr;
-  MODULE_VAR source_var_y;
+  MODULE_VAR source_var_y{};
   double min_y = 0.0;
   double max_y = 0.0;
   double scale_y = 1.0;
@@ -239,17 +239,17 @@ struct ElementMoving {
 };
 
 struct ElementSprite {
-  ElementHeader header;
-  Pixpoint texture_center;
+  ElementHeader header{};
+  Pixpoint texture_center{};
   double texture_scale_x = 1.0;
   double texture_scale_y = 1.0;
-  MODULE_VAR source_var_x;
+  MODULE_VAR source_var_x{};
   double scale_x = 1.0;
   ElementCallback update_x_cb = nullptr;
-  MODULE_VAR source_var_y;
+  MODULE_VAR source_var_y{};
   double scale_y = 1.0;
   ElementCallback update_y_cb = nullptr;
-  MODULE_VAR source_var_angle;  // radians unless the scale says otherwise
+  MODULE_VAR source_var_angle{};  // degrees, times scale_angle
   double scale_angle = 1.0;
   ElementCallback update_angle_cb = nullptr;
 };
@@ -327,7 +327,7 @@ using TooltipTextCallback = const char* (*)(double value);
 // One tooltip argument: the value is the variable times the scale, or the
 // numeric callback's result; a "%N!s!" placeholder takes the text callback.
 struct MouseArg {
-  MODULE_VAR source_var;
+  MODULE_VAR source_var{};
   double scale = 1.0;
   std::uint32_t reserved[4] = {};
   TooltipNumberCallback numeric_callback = nullptr;
@@ -346,12 +346,12 @@ union MouseFunctionSlot {
 
 struct MOUSERECT {
   std::int32_t rect_type = kMouseEnd;  // MouseRectKind
-  Pixbox relative_box;                 // relative to the enclosing area
+  Pixbox relative_box{};                 // relative to the enclosing area
   std::int32_t cursor = kCursorNone;
   std::int32_t help_id = 0;            // simulator help text id (areas)
   std::uint32_t mouse_flags = 0;       // events a hot spot takes
   std::uint32_t event_id = 0;          // tooltip: argument count (0..2)
-  MouseFunctionSlot mouse_function;
+  MouseFunctionSlot mouse_function{};
   const MouseArg* arg = nullptr;       // tooltip arguments
 };
 
@@ -417,8 +417,8 @@ struct GAUGEHDR {
   std::uint32_t user_data = 0;
   // Filled by the host from the placement that shows the gauge:
   const char* parameters = nullptr;  // parameter string of the placement, or null
-  Pixpoint position;                 // placement position in the window
-  Pixpoint size;                     // placement size in pixels
+  Pixpoint position{};                 // placement position in the window
+  Pixpoint size{};                     // placement size in pixels
   double x_adjust = 1.0;             // placement scale: placement pixels per gauge pixel
   double y_adjust = 1.0;
 };
