@@ -120,7 +120,8 @@ bool write_profile_string(std::string_view file, std::string_view section,
                           std::string_view key, std::string_view value);
 
 // WritePrivateProfileString with no value / no key: deletes the key / the
-// section.  Deleting what is not there succeeds and creates no file.
+// section.  Deleting what is not there succeeds and creates no file (a
+// missing folder still fails, as any write into it).
 bool delete_profile_key(std::string_view file, std::string_view section, std::string_view key);
 bool delete_profile_section(std::string_view file, std::string_view section);
 
@@ -129,8 +130,8 @@ bool delete_profile_section(std::string_view file, std::string_view section);
 std::vector<std::string> profile_sections(std::string_view file);
 std::vector<std::string> profile_keys(std::string_view file, std::string_view section);
 
-// Reads a whole file, after resolving its name; nullopt when it cannot be
-// read.
+// Reads a whole regular file at a host path (not resolved); nullopt when it
+// is missing, not a regular file or unreadable.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 
 // Applies an edit to a file under the folder lock and writes the result
