@@ -31,6 +31,15 @@ struct FrameHooks {
   std::function<void()> optimum_altitude_update;
   // Draws the CDU frame.
   std::function<void()> render_cdu;
+  // Start values of other parts (hold count, FIX INFO ident, ECON speeds).
+  std::function<void()> init_part_globals;
+  // The start-up's readers of the navigation database and the key table.
+  std::function<void()> load_databases;
+  // FSUIPC: open at start-up, close at the end.
+  std::function<void()> fsuipc_open;
+  std::function<void()> fsuipc_close;
+  // Releases drawing, keyboard and sound objects at the end.
+  std::function<void()> release_resources;
 };
 
 FrameHooks& hooks();

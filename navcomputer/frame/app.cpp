@@ -1,0 +1,265 @@
+#include "navcomputer/frame/app.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "navcomputer/frame/block_host.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/frame/link.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/frame/main_cycle.h"
+#include "navcomputer/frame/startup.h"
+#include "platform/runtime/locale.h"
+#include "platform/winsys/instance.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/timers.h"
+#include "platform/winsys/windows.h"
+#include "platform/winsys/windows_qt.h"
+#include "sharedblocks/codes.h"
+
+namespace nc {
+
+namespace {
+
+namespace pn = blocks::panel;
+namespace ch = blocks::change;
+
+constexpr ws::UINT_PTR kCycleTimer = 1, kWatchTimer = 2;
+
+// The CDU window as the screen shows it: a plain placeholder surface until
+// the CDU drawing exists.
+class FmcForm : public QWidget {
+ public:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(13, 13, 13));
+    p.setPen(QColor(13, 255, 13));
+    p.drawText(rect(), Qt::AlignCenter, windowTitle());
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    shut_down();
+  }
+};
+
+struct Program {
+  ConfigFiles files;
+  std::filesystem::path program_folder;
+  WinsysBlockHost host;
+  GaugeLink link{host};
+  std::unique_ptr<MainCycle> cycle;
+  ws::InstanceLock instance;
+  std::unique_ptr<FmcForm> form;
+  ws::HWND cdu_window = 0;  // the CDU's record in the window registry
+  int sim_watch_count = 0, link_retry_count = 0;
+};
+
+Program* g_program = nullptr;
+
+void set_nice(int value) {
+  // Raising the priority needs privileges a user rarely has; failing is harmless.
+  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), value);
+}
+
+ws::HWND find_sim_window() { return ws::FindWindow(kSimMainClass, std::nullopt); }
+ws::HWND find_popup() { return ws::FindWindow(std::nullopt, kPopupTitle); }
+
+bool file_exists_under(const std::string& folder, std::string_view name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(ws::resolve_path(folder + "\\" + std::string(name)), ec);
+}
+
+// Check_FS_Hndl: the 100 ms watch on Scroll Lock, the simulator window and,
+// while undocked, the link.
+void watch_tick() {
+  Program& p = *g_program;
+  g_frame.scroll_lock_state = is_scroll_lock_on();
+  if (g_frame.cdu_docked) {
+    g_frame.sim_main_window = find_sim_window();
+    if (g_frame.sim_main_window != 0) return;
+    shut_down();
+  }
+  if (++p.sim_watch_count >= 50) {
+    g_frame.sim_main_window = find_sim_window();
+    g_fmc.link_status = g_frame.sim_main_window != 0 ? kTrue : kFalse;
+    p.sim_watch_count = 0;
+  }
+  if (++p.link_retry_count >= 50) {
+    p.link.link_to_gauge();
+    p.link_retry_count = 0;
+  }
+}
+
+ws::LRESULT cdu_window_proc(ws::HWND hwnd, ws::UINT msg, ws::WPARAM wp, ws::LPARAM lp) {
+  if (msg == ws::WM_CLOSE) shut_down();  // Form_Unload
+  return ws::DefWindowProc(hwnd, msg, wp, lp);
+}
+
+// Form_Load of the CDU window.
+void form_load(Program& p) {
+  p.form = std::make_unique<FmcForm>();
+  const int w = twips_to_pixels(g_settings.Width), h = twips_to_pixels(g_settings.Height);
+  p.form->resize(w, h);
+  if (h > 0) g_settings.window_scale = static_cast<float>(h / 768.0);
+  const std::string caption = fmc_caption(g_settings.IdentName);
+  p.form->setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+  ws::WindowSpec spec;
+  spec.className = "NavcomputerFMC";
+  spec.title = caption;
+  spec.style = 0;  // shown later, when it floats
+  spec.rect = {0, 0, w, h};
+  spec.proc = cdu_window_proc;
+  p.cdu_window = ws::CreateWindow(spec);
+}
+
+void show_floating(Program& p) {
+  int left = 0, top = 0;
+  place_cdu_window(left, top);
+  p.form->move(left, top);
+  p.form->show();
+  ws::SetWindowPos(p.cdu_window, 0, left, top, p.form->width(), p.form->height(), ws::SWP_SHOWWINDOW);
+}
+
+void dock_at_startup(Program& p, bool wanted) {
+  g_frame.sim_main_window = wanted ? find_sim_window() : 0;
+  g_frame.popup_window = wanted ? find_popup() : 0;
+  switch (startup_dock(wanted, g_frame.sim_main_window != 0, g_frame.popup_window != 0)) {
+    case StartupDock::Docked:
+      unload_splash();
+      g_frame.face_drawn = false;
+      p.form->hide();
+      ws::SetParent(p.cdu_window, g_frame.popup_window);
+      ws::SetWindowPos(p.cdu_window, 0, 0, 0, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height),
+                       ws::SWP_SHOWWINDOW);
+      g_frame.cdu_docked = true;
+      break;
+    case StartupDock::FloatAndRequest:
+      // Ask the gauge for its pop-up; the dock happens when it answers.
+      g_panel_export.set(pn::fmc_visible, blocks::fmc_visible::kDockRequest);
+      g_change_export.set(ch::panel_change, blocks::change_code::kByNavcomputer);
+      add_change("PANL", "fmc_visible");
+      add_change("CHNG", "panel_change");
+      unload_splash();
+      show_floating(p);
+      break;
+    case StartupDock::Float:
+      unload_splash();
+      show_floating(p);
+      break;
+  }
+}
+
+}  // namespace
+
+void set_priority_highest() { set_nice(-10); }
+void set_priority_above_normal() { set_nice(-5); }
+void set_priority_normal() { set_nice(0); }
+
+void shut_down() {
+  if (g_program) {
+    if (hooks().release_resources) hooks().release_resources();
+    g_program->link.report_end_and_unmap();
+    if (hooks().fsuipc_close) hooks().fsuipc_close();
+    ws::ShutdownWindows();
+    g_program->instance.release();
+  }
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+int Main(int argc, char** argv) {
+  ws::init_sim_root(argc, argv);
+  const std::filesystem::path exe = std::filesystem::absolute(argv[0]);
+  std::vector<std::string> args(argv + 1, argv + argc);
+
+  static Program program;
+  Program& p = program;
+  // 1. One instance of each program; a second start ends at once.
+  if (!p.instance.acquire(exe.filename().string())) return 0;
+  g_program = &p;
+  QApplication app(argc, argv);
+  ws::AttachMessagesToQt(&app);
+
+  // 2.-3. Priority, splash, configuration.
+  set_priority_highest();
+  load_splash();
+  p.program_folder = exe.parent_path();
+  p.files = ConfigFiles::for_executable(exe);
+  read_config(p.files, g_settings, g_fmc);
+  is_small_fonts();
+
+  // 4. Docking wanted?
+  const bool wanted = docking_wanted(command_text(args), g_settings.In_FltSim);
+
+  // 5. The CDU window.
+  form_load(p);
+
+  // 6. Lit before any link exists; link to the gauge.
+  g_read.panel.set(pn::fmc_power_a, 1);
+  g_read.panel.set(pn::fmc_power_b, 1);
+  p.link.link_to_gauge();
+
+  // 7. The simulator folder.
+  g_frame.fs_folder = fs_folder_of(p.program_folder.string());
+  g_frame.fs2002_present = file_exists_under(g_frame.fs_folder, "FS2002.exe") &&
+                                   file_exists_under(g_frame.fs_folder, "FS2002.cfg") &&
+                                   file_exists_under(g_frame.fs_folder, "stars.dat")
+                               ? 1
+                               : 0;
+
+  // 8. Locale and start values.
+  read_locale_settings();
+  rt::set_separators({g_decimal_separator == '\0' ? '.' : g_decimal_separator, g_money_decimal_separator});
+  init_globals();
+
+  // 9.-10. Simulator window and FSUIPC.
+  g_frame.sim_main_window = find_sim_window();
+  if (hooks().fsuipc_open) hooks().fsuipc_open();
+
+  // 11. Link status.
+  if (p.link.all_linked()) {
+    g_fmc.link_status = kTrue;
+    p.link.read_sim_block();
+  } else {
+    g_fmc.link_status = kFalse;
+    g_fmc.status_text = kNotActiveText;
+  }
+
+  // 12.-13. Databases, key table, menu.
+  if (hooks().load_databases) hooks().load_databases();
+
+  // 14. Dock or float.
+  dock_at_startup(p, wanted);
+
+  // 15.-17.
+  g_frame.scroll_lock_state = is_scroll_lock_on();
+  if (g_settings.Hide_Tutorials == 0) list_tutorials();
+  set_priority_normal();
+
+  p.cycle = std::make_unique<MainCycle>(p.link, [] { shut_down(); });
+  ws::SetTimer(p.cdu_window, kCycleTimer, 500, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
+    g_program->cycle->tick();
+  });
+  ws::SetTimer(p.cdu_window, kWatchTimer, 100, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) { watch_tick(); });
+  app.exec();
+  shut_down();
+}
+
+}  // namespace nc

@@ -1,0 +1,19 @@
+// What the start-up needs of the CDU window extras (menu, splash, tutorial
+// chooser, screen helpers), as plain stand-ins until those exist.
+#pragma once
+
+namespace nc {
+
+// Places the undocked CDU window on the screen (top-left corner here).
+void place_cdu_window(int& left, int& top);
+// Scroll Lock state; the PC keyboard input works only while it is on.
+bool is_scroll_lock_on();
+// Records the screen's dots per inch for the forms' font fix; true for
+// small fonts (96 dpi).
+bool is_small_fonts();
+// Splash form and tutorial chooser: nothing to show yet.
+void load_splash();
+void unload_splash();
+bool list_tutorials();
+
+}  // namespace nc

@@ -1,0 +1,39 @@
+// The decisions of the start-up, apart from the windows they act on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nc {
+
+// The command-line text: the arguments after the program, joined by blanks.
+std::string command_text(const std::vector<std::string>& args);
+
+// Docking is wanted when the command text is exactly "/fs" (case-sensitive,
+// the whole text) or the setting In_FltSim is 1.
+bool docking_wanted(std::string_view command, std::int16_t in_flt_sim);
+
+enum class StartupDock {
+  Docked,            // both windows found: the CDU goes into the pop-up
+  FloatAndRequest,   // docking wanted but a window is missing: own window, fmc_visible 5 queued
+  Float,             // no docking wanted: own window
+};
+StartupDock startup_dock(bool wanted, bool sim_window_found, bool popup_found);
+
+// The window caption: the trimmed ident name followed by " FMC".
+std::string fmc_caption(std::string_view ident_name);
+
+// fs_folder: the program folder and "\..\..", resolved.
+std::string fs_folder_of(std::string_view program_folder);
+
+// The window titles and classes the program looks for.
+inline constexpr std::string_view kSimMainClass = "FS98MAIN";
+inline constexpr std::string_view kPopupTitle = "Skyrail 737 FMC Pop";
+inline constexpr std::string_view kNotActiveText = "Skyrail 737-400 Panel Not Active";
+
+// Twips to pixels at 96 dots per inch (15 twips a pixel).
+constexpr int twips_to_pixels(int twips) { return twips / 15; }
+
+}  // namespace nc

@@ -1,0 +1,217 @@
+// Navcomputer as a real process beside a gauge stand-in in this process:
+// the gauge's side creates the blocks and atoms, the windows and the codes
+// the way the gauge module does, and watches what the program writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/winsys/atoms.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/program.h"
+#include "platform/winsys/shared_memory.h"
+#include "platform/winsys/windows.h"
+#include "sharedblocks/catalog.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/codes.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+
+namespace {
+
+using blocks::BlockId;
+namespace fsys = std::filesystem;
+namespace pn = blocks::panel;
+namespace ch = blocks::change;
+
+constexpr const char* kProgram = ".\\Skyrail Software\\Waypoint Navigator\\Navcomputer42-300.exe";
+
+bool wait_for(const std::function<bool()>& done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    ws::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+struct ProcessTest : ::testing::Test {
+  void SetUp() override {
+    const std::string tag = std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ws::setNamespace("ncf" + std::to_string(::getpid()) + std::to_string(++serial));
+    root = fsys::temp_directory_path() / ("ncf_root_" + tag);
+    fsys::remove_all(root);
+    const fsys::path folder = root / "Skyrail Software" / "Waypoint Navigator";
+    fsys::create_directories(folder);
+    fsys::create_symlink(NAVCOMPUTER_BINARY, folder / "Navcomputer42-300");
+    std::ofstream(folder / "Navcomputer42-300.cfg") << "[FMC_MAIN]\nIdentName=ATR\n";
+  }
+  void TearDown() override {
+    for (pid_t pid : started)
+      if (!ws::WaitProgram(pid, 0)) {
+        ::kill(pid, SIGKILL);
+        ws::WaitProgram(pid, 2000);
+      }
+    for (auto& b : mapped) {
+      ws::UnmapViewOfFile(b.view);
+      ws::CloseHandle(b.handle);
+      while (ws::GlobalFindAtom(blocks::spec(b.id).atom)) ws::GlobalDeleteAtom(ws::GlobalFindAtom(blocks::spec(b.id).atom));
+    }
+    ws::ShutdownWindows();
+    fsys::remove_all(root);
+  }
+
+  pid_t start(std::string_view args) {
+    const ws::ProgramStart s = ws::ShellExecuteOpen(kProgram, args, root);
+    EXPECT_GT(s.code, 32);
+    started.push_back(s.pid);
+    return s.pid;
+  }
+
+  // The gauge's connect: the five blocks with their atoms and defaults.
+  void create_blocks() {
+    for (BlockId id : blocks::kLinkedBlocks) {
+      const auto& s = blocks::spec(id);
+      Block b{id, ws::CreateFileMapping(s.mapping_name, static_cast<std::uint32_t>(s.size)), nullptr};
+      b.view = static_cast<std::byte*>(ws::MapViewOfFile(b.handle, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+      ASSERT_NE(b.view, nullptr);
+      mapped.push_back(b);
+    }
+    auto c = change();
+    for (auto f : {ch::fltplan_change, ch::panel_change, ch::perf_change, ch::current_point}) c.set(f, 1);
+    panel().set(pn::lnav, -1);
+    panel().set(pn::lts, 2);
+    for (BlockId id : blocks::kLinkedBlocks) ws::GlobalAddAtom(blocks::spec(id).atom);
+  }
+
+  std::span<std::byte> bytes(BlockId id) {
+    for (auto& b : mapped)
+      if (b.id == id) return {b.view, blocks::block_size(id)};
+    throw std::logic_error("block not created");
+  }
+  blocks::View<BlockId::Panel> panel() { return blocks::View<BlockId::Panel>(bytes(BlockId::Panel)); }
+  blocks::View<BlockId::Change> change() { return blocks::View<BlockId::Change>(bytes(BlockId::Change)); }
+  std::vector<std::byte> snapshot(BlockId id) {
+    auto s = bytes(id);
+    return {s.begin(), s.end()};
+  }
+
+  // The gauge's closing road: 99999 until the program has gone.
+  // Returns the program's exit status, nullopt when it did not end.
+  std::optional<int> announce_closing(pid_t pid) {
+    std::optional<int> status;
+    wait_for(
+        [&] {
+          change().set(ch::fltplan_change, blocks::change_code::kGaugeClosing);
+          status = ws::WaitProgram(pid, 0);
+          return status.has_value();
+        },
+        3000);
+    return status;
+  }
+
+  struct Block {
+    BlockId id;
+    ws::HANDLE handle;
+    std::byte* view;
+  };
+  static inline int serial = 0;
+  fsys::path root;
+  std::vector<pid_t> started;
+  std::vector<Block> mapped;
+};
+
+TEST_F(ProcessTest, LinksAnswersTheGaugeAndEndsOnItsClosingCode) {
+  create_blocks();
+  const pid_t pid = start("/fs");
+  // No simulator window: the program floats and asks for the pop-up.
+  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest; }, 5000));
+  EXPECT_EQ(change().get(ch::panel_change), 2);
+  EXPECT_NE(ws::FindWindow(std::nullopt, "ATR FMC"), 0u);
+
+  // The gauge acknowledges; it changes the flight plan itself and marks 3.
+  change().set(ch::panel_change, 1);
+  change().set(ch::fltplan_change, blocks::change_code::kByGauge);
+  ASSERT_TRUE(wait_for([&] { return change().get(ch::fltplan_change) == 2; }, 3000));
+  ASSERT_TRUE(wait_for([&] { return change().get(ch::panel_change) == 2; }, 3000));
+
+  panel().set(pn::n1_1, 77.5f);
+  change().set(ch::crs, 123);
+  auto panel_before = snapshot(BlockId::Panel);
+  auto change_before = snapshot(BlockId::Change);
+  EXPECT_EQ(announce_closing(pid), 0);
+  EXPECT_EQ(panel().get(pn::fmc_visible), blocks::fmc_visible::kUndocked);
+  EXPECT_EQ(change().get(ch::panel_change), 2);
+  // Every other byte as the gauge left it.
+  auto panel_after = snapshot(BlockId::Panel), change_after = snapshot(BlockId::Change);
+  for (auto* img : {&panel_before, &panel_after}) blocks::View<BlockId::Panel>(*img).set(pn::fmc_visible, 0);
+  for (auto* img : {&change_before, &change_after}) {
+    blocks::View<BlockId::Change>(*img).set(ch::panel_change, 0);
+    blocks::View<BlockId::Change>(*img).set(ch::fltplan_change, 0);
+  }
+  EXPECT_EQ(panel_after, panel_before);
+  EXPECT_EQ(change_after, change_before);
+}
+
+TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
+  const pid_t first = start("");
+  ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }, 5000));
+  const pid_t second = start("");
+  EXPECT_EQ(ws::WaitProgram(second, 3000), 0);
+  EXPECT_FALSE(ws::WaitProgram(first, 0).has_value());
+
+  // The gauge's close message at its disconnect.
+  ws::LRESULT r = 0;
+  ws::SendMessageTimeout(ws::FindWindow(std::nullopt, "ATR FMC"), ws::WM_CLOSE, 0, 0, ws::SMTO_NORMAL, 2000, &r);
+  EXPECT_EQ(ws::WaitProgram(first, 3000), 0);
+  EXPECT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") == 0; }, 2000));
+}
+
+TEST_F(ProcessTest, StartedBeforeTheGaugeItLinksWhenTheAtomsAppear) {
+  const pid_t pid = start("");
+  ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }, 5000));
+  create_blocks();
+  // The resync sends the route status and the active leg once linked.
+  ASSERT_TRUE(wait_for([&] { return change().get(ch::route_status) == -1; }, 8000));
+  EXPECT_EQ(change().get(ch::current_point), 1);
+  EXPECT_EQ(change().get(ch::panel_change), 2);
+  EXPECT_EQ(announce_closing(pid), 0);
+}
+
+TEST_F(ProcessTest, DocksIntoThePopupAndEndsWhenTheSimulatorWindowCloses) {
+  ws::WindowSpec sim;
+  sim.className = "FS98MAIN";
+  sim.title = "Simulator";
+  sim.rect = {0, 0, 1024, 768};
+  const ws::HWND sim_window = ws::CreateWindow(sim);
+  ws::WindowSpec pop;
+  pop.className = "KR734FMC";
+  pop.title = "Skyrail 737 FMC Pop";
+  pop.owner = sim_window;
+  pop.rect = {0, 0, 1, 1};
+  const ws::HWND popup = ws::CreateWindow(pop);
+  create_blocks();
+  const pid_t pid = start("/fs");
+  ASSERT_TRUE(wait_for(
+      [&] {
+        const ws::HWND cdu = ws::FindWindowEx(popup, 0, std::nullopt, "ATR FMC");
+        return cdu != 0;
+      },
+      5000));
+  ASSERT_TRUE(wait_for([&] { return change().get(ch::panel_change) == 2; }, 3000));
+  EXPECT_NE(panel().get(pn::fmc_visible), blocks::fmc_visible::kDockRequest);
+
+  ws::DestroyWindow(popup);
+  ws::DestroyWindow(sim_window);
+  EXPECT_TRUE(ws::WaitProgram(pid, 2000).has_value());
+  EXPECT_EQ(panel().get(pn::fmc_visible), blocks::fmc_visible::kUndocked);
+}
+
+}  // namespace

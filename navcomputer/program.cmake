@@ -1,0 +1,35 @@
+# The Navcomputer program, linked from every registered part.  Parts are
+# linked whole, so that a part's start-up registration is kept even when
+# nothing refers to it by name.  The build lays the program, the per-model
+# copies that the gauge starts, and the shipped configuration out under the
+# simulator root.
+get_property(_nc_parts GLOBAL PROPERTY NC_PARTS)
+if(_nc_parts AND TARGET nc_frame)
+  av_program(NAME Navcomputer SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/main.cpp
+    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_nc_parts}>")
+
+  set(_nc_folder "${AV_SIMROOT}/Skyrail Software/Waypoint Navigator")
+  set(_nc_cfg "${CMAKE_CURRENT_LIST_DIR}/frame/Navcomputer.cfg")
+  set(_nc_copies)
+  foreach(model 42-300 42-500 72-200 72-212 72-500)
+    list(APPEND _nc_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different
+      $<TARGET_FILE:Navcomputer> "${_nc_folder}/Navcomputer${model}")
+  endforeach()
+  add_custom_target(navcomputer_simroot
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_nc_folder}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Navcomputer> "${_nc_folder}/Navcomputer"
+    ${_nc_copies}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${_nc_cfg}" "${_nc_folder}/Navcomputer.cfg"
+    DEPENDS Navcomputer "${_nc_cfg}"
+    VERBATIM)
+  add_dependencies(simroot navcomputer_simroot)
+
+  av_test(NAME navcomputer_process_tests LABEL navcomputer SERIAL
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/process_test.cpp
+    LIBS nc_frame)
+  if(TARGET navcomputer_process_tests)
+    target_compile_definitions(navcomputer_process_tests PRIVATE
+      NAVCOMPUTER_BINARY="$<TARGET_FILE:Navcomputer>")
+    add_dependencies(navcomputer_process_tests Navcomputer)
+  endif()
+endif()
