@@ -1,0 +1,96 @@
+// Writes the gauge pictures listed in a table as BMP files named by
+// resource id.  usage: av_make_pictures TABLE OUTPUT_DIR STAMP
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/element_pictures.h"
+#include "platform/gfx/gui_app.h"
+
+namespace {
+
+struct Row {
+  int id = 0;
+  int width = 0, height = 0;
+  std::string kind;
+  int index = 0, count = 1;
+  bool lit = false;
+  std::string label;
+};
+
+bool parse_row(const std::string& line, Row& row) {
+  std::vector<std::string> cols;
+  std::stringstream ss(line);
+  std::string col;
+  while (std::getline(ss, col, '\t')) cols.push_back(col);
+  if (cols.size() < 7) return false;
+  try {
+    row.id = std::stoi(cols[0]);
+    row.width = std::stoi(cols[1]);
+    row.height = std::stoi(cols[2]);
+    row.kind = cols[3];
+    row.index = std::stoi(cols[4]);
+    row.count = std::stoi(cols[5]);
+    row.lit = cols[6] == "1";
+  } catch (const std::exception&) {
+    return false;
+  }
+  row.label = cols.size() > 7 ? cols[7] : "";
+  return row.width > 0 && row.height > 0 && row.width <= 4096 && row.height <= 4096;
+}
+
+QImage draw(const Row& r) {
+  static const std::map<std::string, gfx::StandIn> kinds = {
+      {"face", gfx::StandIn::face},   {"lamp", gfx::StandIn::lamp},   {"needle", gfx::StandIn::needle},
+      {"knob", gfx::StandIn::knob},   {"lever", gfx::StandIn::lever}, {"readout", gfx::StandIn::readout}};
+  QImage out(r.width, r.height, QImage::Format_RGB32);
+  out.fill(Qt::black);
+  const auto kind = kinds.find(r.kind);
+  if (kind != kinds.end()) {
+    QPainter p(&out);
+    p.drawImage(0, 0, gfx::make_stand_in({kind->second, QSize(r.width, r.height), r.index, r.count, r.lit, r.label}));
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s TABLE OUTPUT_DIR STAMP\n", argv[0]);
+    return 2;
+  }
+  gfx::ensure_gui_app();
+  std::ifstream table(argv[1]);
+  if (!table) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const std::filesystem::path dir = argv[2];
+  std::filesystem::create_directories(dir);
+  std::string line;
+  int written = 0, lineno = 0;
+  while (std::getline(table, line)) {
+    ++lineno;
+    if (line.empty() || line[0] == '#') continue;
+    Row row;
+    if (!parse_row(line, row)) {
+      std::fprintf(stderr, "%s:%d: bad row\n", argv[1], lineno);
+      return 1;
+    }
+    const auto path = dir / (std::to_string(row.id) + ".bmp");
+    if (!draw(row).convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path.string()), "BMP")) {
+      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+      return 1;
+    }
+    ++written;
+  }
+  std::ofstream(argv[3]) << written << " pictures\n";
+  return 0;
+}
