@@ -1,0 +1,40 @@
+#pragma once
+// The radian primitives of the great-circle family. Angles in radians;
+// inside gc_distance and gc_course longitudes are west positive (callers
+// negate east-positive longitudes). Arguments and results are 32-bit floats
+// unless noted; intermediate values are 64-bit.
+
+namespace nc {
+
+inline constexpr double nav_pi = 3.14159265358979;      // as stored, not full pi
+inline constexpr double nav_two_pi = 6.28318530717958;
+
+// a / 180 * pi; for a 32-bit argument the quotient a / 180 is a float first.
+double deg_to_rad(double degrees) noexcept;
+double deg_to_rad(float degrees) noexcept;
+float rad_to_deg(float radians) noexcept;
+// Nautical miles of arc: a * 180 * 60 / pi.
+float rad_to_nm(float radians) noexcept;
+
+float arc_sin(float x) noexcept;
+float arc_cos(float x) noexcept;
+// Quadrant-aware arctangent in (-pi, pi]; ties |x| = |y| take the first
+// branch. Both arguments 0 give 0.
+float arc_tan2(float y, float x) noexcept;
+// y - x * floor(y / x): the sign of x (mod_real(-1, 360) = 359).
+double mod_real(double y, double x) noexcept;
+// Into (0, two pi]: whole turns, 0 included, give two pi.
+float mod_two_pi(float a) noexcept;
+
+// Central angle by the haversine formula.
+float gc_distance(float lat1, float lon1, float lat2, float lon2) noexcept;
+// Initial true course from point 1 to point 2 in (0, two pi]; 0 for two
+// points closer than 1e-16 rad. A start where |cos lat1| < 1e-16 gives
+// (3 - sin lat1) * pi / 2; a latitude of exactly +-90 degrees rounded to a
+// 32-bit float has |cos| of about 4.4e-8, so such starts take the general
+// formula: due south along the start meridian from the north pole (pi), due
+// north from the south pole (two pi), and off the meridian the course the
+// formula gives for the longitude difference.
+float gc_course(float lat1, float lon1, float lat2, float lon2) noexcept;
+
+}  // namespace nc

@@ -1,0 +1,222 @@
+#include "navcomputer/navdata/db_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nc {
+
+std::string index_entry(std::string_view ident, std::size_t width) {
+    std::string e(width, ' ');
+    std::copy_n(ident.begin(), std::min(ident.size(), width - 1), e.begin());
+    e[width - 1] = '*';
+    return e;
+}
+
+// ---- fmcids.fmc ----------------------------------------------------------
+
+std::vector<std::uint8_t> encode_ident_indexes(const IdentIndexes& ids, std::string_view skipped) {
+    ByteWriter w;
+    const std::size_t h = std::min<std::size_t>(skipped.size(), 32767);
+    w.i16(static_cast<std::int16_t>(h));
+    w.raw(skipped.substr(0, h));
+    w.text(ids.nav_data_name);
+    w.text(ids.nav_data_year);
+    w.text(ids.active_from_month);
+    w.text(ids.active_from_day);
+    w.text(ids.active_to_month);
+    w.text(ids.active_to_day);
+    const std::pair<const std::string*, std::size_t> indexes[] = {
+        {&ids.airport_index, airport_entry_width},
+        {&ids.intersection_index, intersection_entry_width},
+        {&ids.vor_index, navaid_entry_width},
+        {&ids.ndb_index, navaid_entry_width}};
+    for (const auto& [index, width] : indexes) {
+        w.i32(static_cast<std::int32_t>(index->size() / width) - 1);
+        w.raw(*index);
+    }
+    return std::move(w.bytes());
+}
+
+namespace {
+
+// Reads "count minus 1" and that many entries of `width` characters.
+bool read_index(ByteReader& r, std::size_t width, std::string& out) {
+    const std::int64_t last = r.i32();
+    if (r.failed() || last < -1) return false;
+    const std::uint64_t length = static_cast<std::uint64_t>(last + 1) * width;
+    if (length > r.remaining()) return false;
+    out.assign(r.chars(static_cast<std::size_t>(length)));
+    return !r.failed();
+}
+
+}  // namespace
+
+bool decode_ident_indexes(std::span<const std::uint8_t> bytes, IdentIndexes& out, std::string& error) {
+    out = IdentIndexes{};
+    ByteReader r(bytes);
+    const std::int16_t h = r.i16();
+    if (r.failed() || h < 0) {
+        error = "header length missing or negative";
+        return false;
+    }
+    r.skip(static_cast<std::size_t>(h));
+    IdentIndexes ids;
+    ids.nav_data_name = r.text<10>();
+    ids.nav_data_year = r.text<2>();
+    ids.active_from_month = r.text<3>();
+    ids.active_from_day = r.text<2>();
+    ids.active_to_month = r.text<3>();
+    ids.active_to_day = r.text<2>();
+    if (r.failed()) {
+        error = "file shorter than its header";
+        return false;
+    }
+    if (!read_index(r, airport_entry_width, ids.airport_index) ||
+        !read_index(r, intersection_entry_width, ids.intersection_index) ||
+        !read_index(r, navaid_entry_width, ids.vor_index) ||
+        !read_index(r, navaid_entry_width, ids.ndb_index)) {
+        error = "an index count points past the end of the file";
+        return false;
+    }
+    out = std::move(ids);
+    return true;
+}
+
+// ---- letters.txt and fmcvspd.fmc ----------------------------------------
+
+std::string encode_region_letters(const VSpeedTables& t) {
+    std::string s;
+    for (const auto& row : t.region_table) {
+        for (int c = 0; c < VSpeedTables::columns; ++c) {
+            if (c) s += ',';
+            const int code = row[static_cast<std::size_t>(c)];
+            s += (code >= 0 && code <= 5) ? static_cast<char>('A' + code) : '-';
+        }
+        s += "\r\n";
+    }
+    return s;
+}
+
+bool decode_region_letters(std::string_view text, VSpeedTables& t, std::string& error) {
+    t.region_table = {};
+    // Sequential text input: items end at a comma or a line end; blanks
+    // around an item and surrounding quotes are not part of it.
+    std::array<std::array<std::int16_t, VSpeedTables::columns>, VSpeedTables::rows> table{};
+    std::size_t item = 0;
+    std::size_t pos = 0;
+    const std::size_t total = VSpeedTables::rows * VSpeedTables::columns;
+    while (item < total && pos < text.size()) {
+        std::size_t end = text.find_first_of(",\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        const bool at_line_start = pos == 0 || text[pos - 1] == '\n';
+        pos = end + 1;
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+        while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
+        // A blank line is no item.
+        if (raw.empty() && at_line_start && end < text.size() && text[end] == '\n') continue;
+        if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+        if (raw.size() == 1 && raw[0] >= 'A' && raw[0] <= 'F') {
+            table[item / VSpeedTables::columns][item % VSpeedTables::columns] =
+                static_cast<std::int16_t>(raw[0] - 'A');
+        }
+        ++item;
+    }
+    if (item < total) {
+        error = "fewer than 140 items";
+        return false;
+    }
+    t.region_table = table;
+    return true;
+}
+
+std::vector<std::uint8_t> encode_speed_table(const VSpeedTables& t) {
+    ByteWriter w;
+    for (const auto& region : t.speed_table)
+        for (const auto& cell : region)
+            for (std::int16_t v : cell) w.i16(v);
+    return std::move(w.bytes());
+}
+
+bool decode_speed_table(std::span<const std::uint8_t> bytes, VSpeedTables& t, std::string& error) {
+    t.speed_table = {};
+    ByteReader r(bytes);
+    decltype(t.speed_table) table{};
+    for (auto& region : table)
+        for (auto& cell : region)
+            for (std::int16_t& v : cell) v = r.i16();
+    if (r.failed()) {
+        error = "file shorter than 336 bytes";
+        return false;
+    }
+    t.speed_table = table;
+    return true;
+}
+
+// ---- fmcrte.fmc ----------------------------------------------------------
+
+std::vector<std::uint8_t> encode_airway_file(std::span<const AirwayFileRecord> records) {
+    std::string index;
+    index.reserve(records.size() * airway_entry_width);
+    for (const auto& rec : records) index += index_entry(rec.name, airway_entry_width);
+
+    const std::int32_t base = static_cast<std::int32_t>(12 + index.size() + 1);
+    ByteWriter w;
+    w.i32(static_cast<std::int32_t>(index.size()));
+    w.i32(base);
+    w.i32(0);
+    w.raw(index);
+    std::int64_t fix_pos = base + static_cast<std::int64_t>(records.size()) * AirwayRecord::size;
+    for (const auto& rec : records) {
+        AirwayRecord ar;
+        ar.name = FixedText<8>(rec.name);
+        ar.last_fix = static_cast<std::int16_t>(static_cast<std::int64_t>(rec.fixes.size()) - 1);
+        ar.fix_position = static_cast<std::int32_t>(fix_pos);
+        encode(w, ar);
+        fix_pos += static_cast<std::int64_t>(rec.fixes.size()) * AirwayFixEntry::size;
+    }
+    for (const auto& rec : records)
+        for (const auto& f : rec.fixes) encode(w, f);
+    return std::move(w.bytes());
+}
+
+bool decode_airway_header(std::span<const std::uint8_t> bytes, AirwayHeader& out, std::string& error) {
+    out = AirwayHeader{};
+    ByteReader r(bytes);
+    AirwayHeader h;
+    h.airway_index_length = r.i32();
+    h.airway_record_base = r.i32();
+    h.reserved = r.i32();
+    if (r.failed()) {
+        error = "file shorter than its header";
+        return false;
+    }
+    if (h.airway_index_length < 0 || static_cast<std::uint64_t>(h.airway_index_length) > r.remaining()) {
+        error = "index length points past the end of the file";
+        return false;
+    }
+    h.airway_index.assign(r.chars(static_cast<std::size_t>(h.airway_index_length)));
+    out = std::move(h);
+    return true;
+}
+
+// ---- magnetic-variation grid ---------------------------------------------
+
+std::vector<std::uint8_t> encode_magvar_grid(const std::function<double(int, int)>& variation,
+                                             std::string_view header_text) {
+    std::vector<std::uint8_t> out(magvar_file_size, 0);
+    std::copy_n(header_text.begin(), std::min(header_text.size(), magvar_header_size), out.begin());
+    for (int lon = 0; lon < magvar_columns; ++lon) {
+        for (int lat = -90; lat <= 90; ++lat) {
+            const double counts = std::nearbyint(variation(lat, lon) / magvar_unit);
+            const auto v = static_cast<std::int16_t>(std::clamp(counts, -32768.0, 32767.0));
+            const std::size_t at = magvar_offset(lat, lon);
+            out[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
+            out[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+        }
+    }
+    return out;
+}
+
+}  // namespace nc

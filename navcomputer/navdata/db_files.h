@@ -1,0 +1,94 @@
+#pragma once
+// The whole-file formats of the navigation database besides the plain
+// record files: the ident index file, the takeoff tables, the airway file
+// and the magnetic-variation grid. Each has an encoder (used by the database
+// converter and by tests) and a bounds-checked decoder (used by the readers).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "navcomputer/navdata/fixed_text.h"
+#include "navcomputer/navdata/records.h"
+
+namespace nc {
+
+// An index entry: the ident left-justified in width - 1 characters, then "*".
+std::string index_entry(std::string_view ident, std::size_t width);
+
+// Entry widths of the ident index strings.
+inline constexpr std::size_t airport_entry_width = 5;
+inline constexpr std::size_t intersection_entry_width = 6;
+inline constexpr std::size_t navaid_entry_width = 4;
+inline constexpr std::size_t airway_entry_width = 9;
+
+// "fmcids.fmc": name and validity of the data and the four ident indexes.
+struct IdentIndexes {
+    FixedText<10> nav_data_name;
+    FixedText<2> nav_data_year;
+    FixedText<3> active_from_month;
+    FixedText<2> active_from_day;
+    FixedText<3> active_to_month;
+    FixedText<2> active_to_day;
+    std::string airport_index;       // 5 characters an entry
+    std::string intersection_index;  // 6
+    std::string vor_index;           // 4
+    std::string ndb_index;           // 4
+};
+
+// `skipped` is the free text before the name (at most 32767 bytes).
+std::vector<std::uint8_t> encode_ident_indexes(const IdentIndexes& ids, std::string_view skipped);
+// Fills `out`; on a damaged file returns false with `error` set and `out`
+// left empty.
+bool decode_ident_indexes(std::span<const std::uint8_t> bytes, IdentIndexes& out, std::string& error);
+
+// The takeoff tables.
+struct VSpeedTables {
+    static constexpr int rows = 10, columns = 14, regions = 6, weight_columns = 7;
+    // region_table[row][column]: region code 0..5 (letters A..F).
+    std::array<std::array<std::int16_t, columns>, rows> region_table{};
+    // speed_table[region][weight column]: four speeds in knots (V1, VR, V2,
+    // and a fourth that nothing reads).
+    std::array<std::array<std::array<std::int16_t, 4>, weight_columns>, regions> speed_table{};
+};
+
+// "letters.txt": 140 items separated by commas or line ends.
+std::string encode_region_letters(const VSpeedTables& t);
+bool decode_region_letters(std::string_view text, VSpeedTables& t, std::string& error);
+// "fmcvspd.fmc": 336 bytes.
+std::vector<std::uint8_t> encode_speed_table(const VSpeedTables& t);
+bool decode_speed_table(std::span<const std::uint8_t> bytes, VSpeedTables& t, std::string& error);
+
+// "fmcrte.fmc": header, index, airway records, fix entries.
+struct AirwayHeader {
+    std::int32_t airway_index_length = 0;
+    std::int32_t airway_record_base = 0;  // 1-based position of record 0
+    std::int32_t reserved = 0;
+    std::string airway_index;             // 9 characters an entry
+};
+struct AirwayFileRecord {
+    std::string name;  // at most 8 characters
+    std::vector<AirwayFixEntry> fixes;
+};
+std::vector<std::uint8_t> encode_airway_file(std::span<const AirwayFileRecord> records);
+bool decode_airway_header(std::span<const std::uint8_t> bytes, AirwayHeader& out, std::string& error);
+
+// Magnetic-variation grid ("magdec.bgl" / "magdec.fmc").
+inline constexpr std::size_t magvar_header_size = 136;
+inline constexpr int magvar_rows = 181;     // latitudes -90..90
+inline constexpr int magvar_columns = 360;  // east longitudes 0..359
+inline constexpr double magvar_unit = 0.0055;  // degrees per count
+inline constexpr std::size_t magvar_file_size =
+    magvar_header_size + 2u * magvar_rows * magvar_columns;
+inline constexpr std::size_t magvar_offset(int lat, int lon_east) {
+    return magvar_header_size + 2u * static_cast<std::size_t>(lon_east * magvar_rows + lat + 90);
+}
+// variation(lat, lon_east) in degrees east, for whole degrees.
+std::vector<std::uint8_t> encode_magvar_grid(const std::function<double(int, int)>& variation,
+                                             std::string_view header_text);
+
+}  // namespace nc

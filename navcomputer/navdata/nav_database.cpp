@@ -1,0 +1,214 @@
+#include "navcomputer/navdata/nav_database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace nc {
+
+std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::vector<std::uint8_t>> result;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+        result = std::move(bytes);
+    }
+    ::close(fd);
+    return result;
+}
+
+namespace {
+
+template <class Record, Record (*decode)(ByteReader&)>
+bool decode_record_file(std::span<const std::uint8_t> bytes, std::vector<Record>& out) {
+    out.clear();
+    if (bytes.size() % Record::size != 0) return false;
+    const std::size_t n = bytes.size() / Record::size;
+    out.reserve(n);
+    ByteReader r(bytes);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(decode(r));
+    return true;
+}
+
+}  // namespace
+
+bool decode_cdu_keys(std::span<const std::uint8_t> bytes, std::vector<CduKeyRecord>& out) {
+    return decode_record_file<CduKeyRecord, decode_cdu_key>(bytes, out);
+}
+bool decode_airports(std::span<const std::uint8_t> bytes, std::vector<AirportRecord>& out) {
+    return decode_record_file<AirportRecord, decode_airport>(bytes, out);
+}
+bool decode_intersections(std::span<const std::uint8_t> bytes, std::vector<IntersectionRecord>& out) {
+    return decode_record_file<IntersectionRecord, decode_intersection>(bytes, out);
+}
+bool decode_navaids(std::span<const std::uint8_t> bytes, std::vector<NavaidRecord>& out) {
+    return decode_record_file<NavaidRecord, decode_navaid>(bytes, out);
+}
+
+void sort_runways(std::vector<RunwayRecord>& runways) {
+    // Selection sort: only a strictly smaller ident replaces the smallest so
+    // far, and whole records change places.
+    for (std::size_t i = 0; i < runways.size(); ++i) {
+        std::size_t smallest = i;
+        for (std::size_t j = i + 1; j < runways.size(); ++j)
+            if (text_less(runways[j].ident, runways[smallest].ident)) smallest = j;
+        if (smallest != i) std::swap(runways[i], runways[smallest]);
+    }
+}
+
+bool decode_runways(std::span<const std::uint8_t> file, std::int64_t position, std::int64_t count,
+                    std::vector<RunwayRecord>& out) {
+    out.clear();
+    if (count < 1 || position < 1) return false;
+    const std::int64_t first = position - 1;
+    if (count > static_cast<std::int64_t>(file.size() / RunwayRecord::size) ||
+        first > static_cast<std::int64_t>(file.size()) - count * static_cast<std::int64_t>(RunwayRecord::size))
+        return false;
+    ByteReader r(file, static_cast<std::size_t>(first));
+    out.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) out.push_back(decode_runway(r));
+    sort_runways(out);
+    return true;
+}
+
+NavDatabase::NavDatabase(std::filesystem::path data_folder) : data_folder_(std::move(data_folder)) {}
+
+void NavDatabase::report(std::string_view file, std::string_view what) {
+    std::string msg = "NAV DATABASE ERROR: \\Data\\";
+    msg += file;
+    msg += ": ";
+    msg += what;
+    errors.push_back(std::move(msg));
+}
+
+template <class Record>
+void NavDatabase::load_records(std::string_view name, std::vector<Record>& table,
+                               bool (*decode)(std::span<const std::uint8_t>, std::vector<Record>&)) {
+    table.clear();
+    const auto bytes = read_whole_file(file(name));
+    if (!bytes) return report(name, "missing or unreadable");
+    if (!decode(*bytes, table)) report(name, "truncated record");
+}
+
+void NavDatabase::load_mouse_list() { load_records(dbfile::cdu_keys, cdu_keys, decode_cdu_keys); }
+void NavDatabase::load_airports() { load_records(dbfile::airports, airports, decode_airports); }
+void NavDatabase::load_intersections() {
+    load_records(dbfile::intersections, intersections, decode_intersections);
+}
+void NavDatabase::load_vors() { load_records(dbfile::vors, vors, decode_navaids); }
+void NavDatabase::load_ndbs() { load_records(dbfile::ndbs, ndbs, decode_navaids); }
+
+void NavDatabase::load_ident_indexes() {
+    ids = IdentIndexes{};
+    const auto bytes = read_whole_file(file(dbfile::ident_indexes));
+    if (!bytes) return report(dbfile::ident_indexes, "missing or unreadable");
+    std::string error;
+    if (!decode_ident_indexes(*bytes, ids, error)) report(dbfile::ident_indexes, error);
+}
+
+void NavDatabase::load_vspeed_tables() {
+    vspeeds = VSpeedTables{};
+    std::string error;
+    if (const auto text = read_whole_file(file(dbfile::region_letters)); !text) {
+        report(dbfile::region_letters, "missing or unreadable");
+    } else if (!decode_region_letters({reinterpret_cast<const char*>(text->data()), text->size()}, vspeeds,
+                                      error)) {
+        report(dbfile::region_letters, error);
+    }
+    if (const auto bytes = read_whole_file(file(dbfile::vspeeds)); !bytes) {
+        report(dbfile::vspeeds, "missing or unreadable");
+    } else if (!decode_speed_table(*bytes, vspeeds, error)) {
+        report(dbfile::vspeeds, error);
+    }
+}
+
+void NavDatabase::load_airway_index() {
+    airway_header = AirwayHeader{};
+    const auto bytes = read_whole_file(file(dbfile::airways));
+    if (!bytes) return report(dbfile::airways, "missing or unreadable");
+    std::string error;
+    if (!decode_airway_header(*bytes, airway_header, error)) report(dbfile::airways, error);
+}
+
+void NavDatabase::load_all() {
+    load_mouse_list();
+    load_vspeed_tables();
+    load_airports();
+    load_vors();
+    load_ndbs();
+    load_intersections();
+    load_ident_indexes();
+    load_airway_index();
+}
+
+void NavDatabase::load_runways(std::vector<RunwayRecord>& table, std::int32_t position, std::int32_t count) {
+    table.clear();
+    if (count < 1) return;  // an airport without runways: an empty table
+    const int fd = ::open(file(dbfile::runways).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return report(dbfile::runways, "missing or unreadable");
+    struct stat st {};
+    const std::int64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+    const std::int64_t length = static_cast<std::int64_t>(count) * RunwayRecord::size;
+    if (position < 1 || position - 1 + length > size) {
+        ::close(fd);
+        return report(dbfile::runways, "runway position or count outside the file");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(position - 1));
+    ::close(fd);
+    if (got != static_cast<ssize_t>(bytes.size()) || !decode_runways(bytes, 1, count, table)) {
+        table.clear();
+        report(dbfile::runways, "truncated record");
+    }
+}
+
+void NavDatabase::load_departure_runways(std::int32_t position, std::int32_t count) {
+    load_runways(departure_runways, position, count);
+}
+void NavDatabase::load_arrival_runways(std::int32_t position, std::int32_t count) {
+    load_runways(arrival_runways, position, count);
+}
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case.
+std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder, std::string_view name) {
+    std::error_code ec;
+    const std::string wanted = upper(std::string(name));
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (upper(it->path().filename().string()) == wanted) return it->path();
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool check_magvar_file(const std::filesystem::path& data_folder, const std::filesystem::path& fs_folder) {
+    if (find_entry(data_folder, dbfile::magvar)) return true;
+    const auto scenery = find_entry(fs_folder, "SCENERY");
+    const auto source = scenery ? find_entry(*scenery, "magdec.bgl") : std::nullopt;
+    if (!source) return false;
+    std::error_code ec;
+    std::filesystem::copy_file(*source, data_folder / dbfile::magvar, ec);
+    return !ec;
+}
+
+}  // namespace nc

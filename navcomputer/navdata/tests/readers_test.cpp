@@ -1,0 +1,156 @@
+// The start-up readers and the runway tables over a fixture database, and
+// their answers to damaged or missing files.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "navcomputer/navdata/nav_database.h"
+#include "navcomputer/navdata/tests/test_fixture.h"
+
+namespace nc {
+namespace {
+
+class Readers : public ::testing::Test {
+protected:
+    void SetUp() override { test::write_database(data(), fixture); }
+    std::filesystem::path data() const { return folder.path() / "Data"; }
+    void truncate(std::string_view name, std::size_t drop) {
+        const auto p = data() / name;
+        std::filesystem::resize_file(p, std::filesystem::file_size(p) - drop);
+    }
+
+    test::TempFolder folder;
+    test::FixtureData fixture = test::fixture_data();
+};
+
+std::vector<std::string> idents(const std::vector<RunwayRecord>& rs) {
+    std::vector<std::string> out;
+    for (const auto& r : rs) out.push_back(r.ident.str());
+    return out;
+}
+
+TEST_F(Readers, LoadAllFillsEveryTable) {
+    NavDatabase db(data());
+    db.load_all();
+    EXPECT_TRUE(db.errors.empty());
+    EXPECT_EQ(db.airports, fixture.airports);
+    EXPECT_EQ(db.vors, fixture.vors);
+    EXPECT_EQ(db.ndbs, fixture.ndbs);
+    EXPECT_EQ(db.intersections, fixture.intersections);
+    EXPECT_EQ(db.cdu_keys, fixture.keys);
+    EXPECT_EQ(db.airport_last(), 3);
+    EXPECT_EQ(db.vor_last(), 3);
+    EXPECT_EQ(db.cdu_key_last(), 0);
+    EXPECT_EQ(db.vspeeds.region_table, fixture.vspeeds.region_table);
+    EXPECT_EQ(db.vspeeds.speed_table, fixture.vspeeds.speed_table);
+    EXPECT_EQ(db.ids.nav_data_name.view(), "TESTDATA  ");
+    EXPECT_EQ(db.airway_header.airway_index.size(), db.airway_header.airway_index_length + 0u);
+    // Entry k of each index names record k.
+    for (std::size_t k = 0; k < db.airports.size(); ++k)
+        EXPECT_EQ(db.ids.airport_index.substr(k * 5, 5), index_entry(trimmed(db.airports[k].icao), 5));
+    for (std::size_t k = 0; k < db.intersections.size(); ++k)
+        EXPECT_EQ(db.ids.intersection_index.substr(k * 6, 6), index_entry(trimmed(db.intersections[k].ident), 6));
+}
+
+TEST_F(Readers, RunwaysAreSortedBySelection) {
+    NavDatabase db(data());
+    db.load_airports();
+    const AirportRecord& eddf = db.airports[0];
+    db.load_departure_runways(eddf.runway_record, eddf.runway_count);
+    EXPECT_EQ(idents(db.departure_runways), (std::vector<std::string>{"09   ", "09C  ", "09L  ", "09R  ", "27   "}));
+    EXPECT_EQ(db.departure_runways[1].ils_ident.view(), "IFCE   ");
+    EXPECT_EQ(db.departure_runways[2].ils_ident.view(), "NO ILS ");
+
+    // B(ILS1), B(ILS2), A: A first, then the second B, then the first.
+    const AirportRecord& kxyz = db.airports[1];
+    db.load_arrival_runways(kxyz.runway_record, kxyz.runway_count);
+    ASSERT_EQ(db.arrival_runways.size(), 3u);
+    EXPECT_EQ(db.arrival_runways[0].ident.view(), "A    ");
+    EXPECT_EQ(db.arrival_runways[1].ils_ident.view(), "ILS2   ");
+    EXPECT_EQ(db.arrival_runways[2].ils_ident.view(), "ILS1   ");
+    EXPECT_TRUE(db.errors.empty());
+}
+
+TEST_F(Readers, RunwayRequestsOutsideTheFileAreErrors) {
+    NavDatabase db(data());
+    const std::int32_t size = static_cast<std::int32_t>(fixture.runways.size() * RunwayRecord::size);
+    struct Case {
+        std::int32_t position, count;
+        bool error;
+    };
+    const Case cases[] = {
+        {1, 0, false},                   // no runways: empty table, no message
+        {1, -3, false},
+        {0, 1, true},                    // positions are 1-based
+        {-100, 1, true},
+        {size - 39, 2, true},            // second record past the end
+        {size - 38, 1, true},            // record straddles the end
+        {1, 1000000, true},
+        {2147483647, 2147483647, true},
+    };
+    for (const Case& c : cases) {
+        db.errors.clear();
+        db.departure_runways.assign(2, RunwayRecord{});
+        db.load_departure_runways(c.position, c.count);
+        EXPECT_TRUE(db.departure_runways.empty()) << c.position << " " << c.count;
+        EXPECT_EQ(db.errors.size(), c.error ? 1u : 0u) << c.position << " " << c.count;
+    }
+    db.load_departure_runways(size - 39, 1);  // the last record exactly
+    EXPECT_EQ(db.departure_runways.size(), 1u);
+}
+
+TEST_F(Readers, DamagedOrMissingFilesLeaveEmptyTablesAndMessages) {
+    truncate(dbfile::airports, 1);
+    truncate(dbfile::ident_indexes, 3);
+    truncate(dbfile::vspeeds, 8);
+    std::filesystem::remove(data() / dbfile::intersections);
+    test::write_bytes(data() / dbfile::airways, {1, 0, 0});
+    NavDatabase db(data());
+    db.load_all();
+    EXPECT_TRUE(db.airports.empty());
+    EXPECT_EQ(db.airport_last(), -1);
+    EXPECT_TRUE(db.intersections.empty());
+    EXPECT_TRUE(db.ids.airport_index.empty());
+    EXPECT_TRUE(db.ids.vor_index.empty());
+    EXPECT_EQ(db.vspeeds.speed_table[0][0][2], 0);
+    EXPECT_TRUE(db.airway_header.airway_index.empty());
+    EXPECT_EQ(db.vors.size(), fixture.vors.size());  // undamaged files still load
+    ASSERT_EQ(db.errors.size(), 5u);
+    EXPECT_NE(db.errors[0].find("fmcvspd.fmc"), std::string::npos);
+    EXPECT_NE(db.errors[1].find("fmcapt1.fmc"), std::string::npos);
+}
+
+TEST(MagvarCopy, CopiesOnceAndHonoursAnyLetterCase) {
+    test::TempFolder root;
+    const auto data = root.path() / "prog" / "Data";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(root.path() / "Scenery");
+    test::write_text(root.path() / "Scenery" / "MAGDEC.BGL", "grid");
+
+    EXPECT_TRUE(check_magvar_file(data, root.path()));
+    std::ifstream in(data / "magdec.fmc");
+    std::string copied;
+    in >> copied;
+    EXPECT_EQ(copied, "grid");
+
+    // Present under another letter case: nothing is copied.
+    std::filesystem::remove(data / "magdec.fmc");
+    test::write_text(data / "MagDec.FMC", "old");
+    test::write_text(root.path() / "Scenery" / "MAGDEC.BGL", "new");
+    EXPECT_TRUE(check_magvar_file(data, root.path()));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(data)) ++entries;
+    EXPECT_EQ(entries, 1u);
+    std::ifstream kept(data / "MagDec.FMC");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "old");
+
+    // Nothing to copy from.
+    test::TempFolder empty;
+    EXPECT_FALSE(check_magvar_file(empty.path(), empty.path() / "nowhere"));
+}
+
+}  // namespace
+}  // namespace nc
