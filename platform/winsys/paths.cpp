@@ -118,6 +118,11 @@ void init_sim_root(int& argc, char** argv) {
 }
 
 void set_sim_root(const std::filesystem::path& root) {
+    if (root.empty()) {
+        std::lock_guard lock(g_settings_mutex);
+        g_sim_root.reset();
+        return;
+    }
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(root, ec);
     std::lock_guard lock(g_settings_mutex);

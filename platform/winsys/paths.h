@@ -45,6 +45,7 @@ std::optional<std::string> take_option(int& argc, char** argv, std::string_view 
 // Takes "--simroot" from the command line (see above); without it the
 // setting comes from AV_SIMROOT.
 void init_sim_root(int& argc, char** argv);
+// An empty path drops the setting (back to AV_SIMROOT or the current folder).
 void set_sim_root(const std::filesystem::path& root);
 // The simulator root as an absolute path.
 std::filesystem::path sim_root();

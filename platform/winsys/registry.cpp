@@ -91,6 +91,11 @@ void init_registry(int& argc, char** argv) {
 }
 
 void set_registry_file(const std::filesystem::path& file) {
+    if (file.empty()) {
+        std::lock_guard lock(g_registry_mutex);
+        g_registry_file.reset();
+        return;
+    }
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(file, ec);
     std::lock_guard lock(g_registry_mutex);

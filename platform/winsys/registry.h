@@ -50,6 +50,7 @@ private:
 // Takes "--registry" from the command line; without it the setting comes
 // from AV_REGISTRY.
 void init_registry(int& argc, char** argv);
+// An empty path drops the setting (back to AV_REGISTRY or the default).
 void set_registry_file(const std::filesystem::path& file);
 std::filesystem::path registry_file();
 // The store at the configured location.

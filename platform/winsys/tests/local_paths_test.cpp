@@ -109,6 +109,7 @@ TEST(SimRoot, CommandLineThenEnvironmentThenCurrentFolder) {
     EXPECT_EQ(ws::take_option(argc, argv.data(), "--simroot"), std::nullopt);
 
     // The test environment names the root through AV_SIMROOT.
+    ws::set_sim_root({});
     const char* env_text = std::getenv("AV_SIMROOT");
     const std::optional<std::string> env = env_text ? std::optional<std::string>(env_text) : std::nullopt;
     ::setenv("AV_SIMROOT", "/tmp/from-env", 1);
@@ -117,6 +118,7 @@ TEST(SimRoot, CommandLineThenEnvironmentThenCurrentFolder) {
     EXPECT_EQ(ws::sim_root(), fs::current_path());
     ws::set_sim_root("/tmp/x/../set");
     EXPECT_EQ(ws::sim_root(), fs::path("/tmp/set"));
+    ws::set_sim_root({});
     if (env) ::setenv("AV_SIMROOT", env->c_str(), 1);
 }
 

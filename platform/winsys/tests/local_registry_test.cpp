@@ -85,6 +85,7 @@ TEST_F(RegistryTest, LocationIsASetting) {
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     int argc = 3;
+    ws::set_registry_file({});
     ::setenv("AV_REGISTRY", (dir_ / "env.ini").c_str(), 1);
     EXPECT_EQ(ws::registry_file(), dir_ / "env.ini");
     ::unsetenv("AV_REGISTRY");
@@ -95,6 +96,8 @@ TEST_F(RegistryTest, LocationIsASetting) {
     EXPECT_EQ(ws::registry_file(), dir_ / "r.ini");
     ASSERT_TRUE(ws::registry().set_string(ws::RegRoot::current_user, kOwn, "v", "x"));
     EXPECT_TRUE(fs::exists(dir_ / "r.ini"));
+    ws::set_registry_file({});
+    ws::set_sim_root({});
 }
 
 }  // namespace
