@@ -1,0 +1,154 @@
+// The built module in the simulator stand-in: loaded from the simulator root
+// with each model's panel configuration, driven through connect, frames,
+// timer ticks, pre-kill and a reload.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/winsys/environment.h"
+#include "platform/winsys/namespace.h"
+#include "simhost/host.h"
+#include "simhost/panel_config.h"
+#include "simhost/scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Model {
+  const char* parameter;
+  const char* folder;
+  int id;
+};
+constexpr Model kModels[] = {
+    {"42-300", "ATR 42-300", 42300}, {"42-500", "ATR 42-500", 42500},       {"72-200", "ATR 72-200", 72200},
+    {"72-200F", "ATR 72-200F", 72201}, {"72-200_72", "ATR 72-200_72", 72202}, {"72-212", "ATR 72-212", 72212},
+    {"72-500", "ATR 72-500", 72500},
+};
+
+fs::path simroot() {
+  const char* root = std::getenv("AV_SIMROOT");
+  return root != nullptr ? fs::path(root) : fs::path(GP_SIMROOT);
+}
+
+// Each test process meets only its own windows.
+const bool kOwnNamespace = [] {
+  ws::setNamespace("gphost" + std::to_string(::getpid()));
+  return true;
+}();
+
+simhost::HostOptions options_for(const Model& m) {
+  simhost::HostOptions o;
+  o.module = simroot() / "Gauges" / "Gaugepack.gau";
+  const fs::path cfg = simroot() / "Aircraft" / (std::string(m.folder) + " Aerovane Pro") / "panel" / "panel.cfg";
+  auto panel = simhost::read_panel_config(cfg.string());
+  EXPECT_TRUE(panel.has_value()) << cfg;
+  if (panel) o.panel = *panel;
+  return o;
+}
+
+std::string env(const char* name) { return ws::env_value(name).value_or("(none)"); }
+
+TEST(GaugepackInHost, ModuleListsTheGaugeTable) {
+  simhost::Host host(options_for(kModels[0]));
+  ASSERT_TRUE(host.start()) << host.error();
+  const auto& gauges = host.module().gauges();
+  ASSERT_EQ(gauges.size(), 79u);
+  EXPECT_STREQ(gauges[0]->gauge_name, "MSYS");
+  EXPECT_EQ(gauges[2]->size_x_mm, 1152u);
+  EXPECT_STREQ(gauges[78]->gauge_name, "DSPP");
+  EXPECT_EQ(gauges[78]->size_x_mm, 462u);
+  host.stop();
+}
+
+TEST(GaugepackInHost, EveryModelStartsRunsAndSavesItsModel) {
+  for (const Model& m : kModels) {
+    simhost::HostOptions o = options_for(m);
+    EXPECT_TRUE(o.panel.warnings.empty()) << m.parameter << ": " << o.panel.warnings.front();
+    int placed = 0;
+    for (const auto& w : o.panel.windows) placed += static_cast<int>(w.gauges.size());
+    EXPECT_EQ(placed, 77) << m.parameter << ": every gauge but two of the three flap indicators";
+    simhost::Host host(o);
+    ASSERT_TRUE(host.start()) << m.parameter << ": " << host.error();
+    host.run_frames(5);
+    host.advance(300);
+    host.stop();
+    EXPECT_EQ(env("ATR_MSYS_MODEL"), std::to_string(m.id)) << m.parameter;
+    EXPECT_EQ(env("ATR_CSTD_PL_AVAIL"), m.id != 42300 ? "1" : "0") << m.parameter;
+    EXPECT_EQ(env("ATR_CSTD_CL_AVAIL"), (m.id == 42500 || m.id == 72500) ? "1" : "0") << m.parameter;
+  }
+}
+
+TEST(GaugepackInHost, ConnectFramesTicksPreKillAndReload) {
+  simhost::Host host(options_for(kModels[6]));  // 72-500: condition levers with notches
+  host.variables().set(116, 30.0);
+  host.variables().set(109, 50.0);
+  ASSERT_TRUE(host.start()) << host.error();
+
+  auto count = [&](std::uint32_t id, std::int32_t value) {
+    int n = 0;
+    for (const auto& k : host.keys().log()) n += k.id == id && k.value == value;
+    return n;
+  };
+  // Connect: variable 116 brought up to 60; post-install: both condition
+  // levers out of their notches with the engines stopped.
+  EXPECT_EQ(count(0x101F5, 60), 1);
+  EXPECT_EQ(count(0x1017F, 1024), 1);
+  EXPECT_EQ(count(0x10183, -4096), 1);
+  EXPECT_EQ(count(0x10180, 1024), 1);
+  EXPECT_EQ(count(0x10184, -4096), 1);
+  // The connect-time state, saved before the model was read.
+  EXPECT_EQ(env("ATR_MSYS_INIT"), "1");
+  EXPECT_EQ(env("ATR_MSYS_MODEL"), "0");
+  EXPECT_EQ(env("ATR_MSYS_ALT_SEL"), "100");
+  EXPECT_EQ(env("ATR_MSYS_PUSH_CMD"), "3");
+
+  host.run_frames(50);
+  host.advance(1000);  // ten ticks of the systems timer
+  host.keys().clear_log();
+  host.stop();  // pre-kill saves the state of the moment
+  EXPECT_EQ(env("ATR_MSYS_MODEL"), "72500");
+  EXPECT_EQ(env("ATR_CSTD_CL_AVAIL"), "1");
+  EXPECT_EQ(env("ATR_MSYS_ALT_SEL"), "100");
+
+  // A reload passes through a connect: a fresh module synchronises again and
+  // comes back with that connect-time state.
+  host.variables().set(116, 80.0);
+  host.variables().set(109, 3000.0);
+  ASSERT_TRUE(host.start()) << host.error();
+  EXPECT_EQ(count(0x101F5, 60), 0);
+  EXPECT_EQ(count(0x1017F, 1024), 1) << "the levers are set again after each connect";
+  EXPECT_EQ(env("ATR_MSYS_ALT_SEL"), "0") << "a fresh module keeps its 0 with variable 109 at 3000";
+  EXPECT_EQ(env("ATR_MSYS_MODEL"), "0");
+  host.run_frames(10);
+  host.stop();
+  EXPECT_EQ(env("ATR_MSYS_MODEL"), "72500");
+}
+
+TEST(GaugepackInHost, HeadlessScenario) {
+  simhost::Host host(options_for(kModels[1]));
+  ASSERT_TRUE(host.start()) << host.error();
+  std::ostringstream out;
+  const auto result = simhost::run_scenario(host, R"(
+    frames 50
+    wait 1000
+    expect env ATR_MSYS_INIT "1"
+    expect window 0 open
+    expect window 20 closed
+    toggle 27
+    expect window 27 open
+    reload
+    expect env ATR_MSYS_MODEL "0"
+    frames 5
+  )", out);
+  EXPECT_TRUE(result.ok) << out.str() << (result.errors.empty() ? "" : result.errors.front());
+  host.stop();
+}
+
+}  // namespace
