@@ -50,6 +50,11 @@ endfunction()
 function(av_test)
   cmake_parse_arguments(A "SERIAL" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ)
+    # The fuzz build keeps the target (so modules may set its properties) but
+    # neither builds nor registers it.
+    add_executable(${A_NAME} EXCLUDE_FROM_ALL ${A_SOURCES})
+    av_own_code(${A_NAME})
+    target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
     return()
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
