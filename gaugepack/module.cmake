@@ -98,13 +98,15 @@ add_custom_target(gaugepack_panels DEPENDS ${gp_panel_outputs})
 add_dependencies(simroot gaugepack_panels)
 
 # The module in the simulator stand-in.
-if(TARGET simhost_core AND COMMAND simhost_exports)
+if(TARGET simhost_core AND TARGET simhost AND COMMAND simhost_exports)
   av_test(NAME gp_host_tests LABEL gaugepack SERIAL
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/tests/host_scenario_test.cpp
     LIBS simhost_core)
   if(TARGET gp_host_tests)
     simhost_exports(gp_host_tests)
     add_dependencies(gp_host_tests Gaugepack gaugepack_panels)
-    target_compile_definitions(gp_host_tests PRIVATE GP_SIMROOT="${AV_SIMROOT}")
+    target_compile_definitions(gp_host_tests PRIVATE GP_SIMROOT="${AV_SIMROOT}"
+      GP_SIMHOST_PROGRAM="$<TARGET_FILE:simhost>")
+    add_dependencies(gp_host_tests simhost)
   endif()
 endif()

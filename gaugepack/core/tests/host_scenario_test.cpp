@@ -152,3 +152,42 @@ TEST(GaugepackInHost, HeadlessScenario) {
 }
 
 }  // namespace
+
+#include <cstdio>
+
+#include "gaugepack/core/gauge_table.h"
+
+namespace {
+
+TEST(GaugepackInHost, SimhostListsTheGaugesInSlotOrder) {
+  const std::string command =
+      std::string("'") + GP_SIMHOST_PROGRAM + "' --list-gauges '" + (simroot() / "Gauges" / "Gaugepack.gau").string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+  EXPECT_EQ(::pclose(pipe), 0) << output;
+
+  std::istringstream lines(output);
+  std::string header;
+  std::getline(lines, header);
+  int expected_slot = 0;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    int slot = -1;
+    std::string name;
+    unsigned width = 0;
+    fields >> slot >> name >> width;
+    ASSERT_LT(expected_slot, gp::kGaugeCount) << line;
+    const gp::GaugeEntry& e = gp::kGaugeTable[expected_slot];
+    EXPECT_EQ(slot, e.slot) << line;
+    EXPECT_EQ(name, e.name) << line;
+    EXPECT_EQ(width, e.width_mm) << line;
+    ++expected_slot;
+  }
+  EXPECT_EQ(expected_slot, 79);
+}
+
+}  // namespace
