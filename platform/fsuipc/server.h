@@ -89,6 +89,9 @@ public:
 
     // Requests executed so far (tests, diagnostics).
     std::uint64_t requestCount() const { return requests_; }
+    // The library version a client last wrote to 0x330A (that offset keeps
+    // reading as the high word of the simulator version, 0xFADE).
+    std::uint16_t libraryVersion() const { return libraryVersion_; }
 
 private:
     struct Hook {
@@ -102,6 +105,7 @@ private:
     ws::UINT ipcMessage_ = 0;
     ws::WndProc previous_;
     std::uint64_t requests_ = 0;
+    std::uint16_t libraryVersion_ = 0;
 };
 
 } // namespace fsuipc
