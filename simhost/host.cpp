@@ -1,0 +1,454 @@
+#include "simhost/host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "platform/panel/variables.h"
+#include "platform/winsys/clock.h"
+#include "platform/winsys/timers.h"
+
+namespace simhost {
+
+namespace {
+
+Host* g_host = nullptr;
+
+constexpr const char* kMainTitle = "Flight Simulator";
+constexpr const char* kAtcIdCode = "A:ATC ID,string";
+
+// "(A:ATC ID, string)" -> "A:ATC ID,string": blanks around the parts
+// dropped, the unit lower-cased; nullopt for anything else.
+std::optional<std::string> normalise_calculator(std::string_view src) {
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+        return s;
+    };
+    src = trim(src);
+    if (src.size() < 2 || src.front() != '(' || src.back() != ')') return std::nullopt;
+    src = src.substr(1, src.size() - 2);
+    const auto comma = src.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::string name(trim(src.substr(0, comma)));
+    std::string unit(trim(src.substr(comma + 1)));
+    for (auto& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string code = name + "," + unit;
+    if (code != kAtcIdCode) return std::nullopt;
+    return code;
+}
+
+}  // namespace
+
+panel::PANELS* Host::panels() {
+    static panel::PANELS table = [] {
+        panel::PANELS t;
+        t.lookup_var = &Host::svc_lookup_var;
+        t.initialize_var = &Host::svc_initialize_var;
+        t.trigger_key_event = &Host::svc_trigger_key_event;
+        t.panel_window_toggle = &Host::svc_window_toggle;
+        t.panel_window_open_ident = &Host::svc_window_open;
+        t.panel_window_close_ident = &Host::svc_window_close;
+        t.element_list_query = &Host::svc_element_noop;
+        t.element_list_install = &Host::svc_element_noop_arg;
+        t.element_list_initialize = &Host::svc_element_noop;
+        t.element_list_update = &Host::svc_element_noop;
+        t.element_list_generate = &Host::svc_element_noop_arg;
+        t.element_list_plot = &Host::svc_element_noop;
+        t.element_list_kill = &Host::svc_element_noop;
+        t.gauge_calculator_code_precompile = &Host::svc_precompile;
+        t.execute_calculator_code = &Host::svc_execute;
+        return t;
+    }();
+    return &table;
+}
+
+Host::Host(HostOptions options) : options_(std::move(options)) {
+    if (options_.virtual_clock && !ws::virtualClock()) ws::useVirtualClock();
+    if (options_.frame_ms < 1) options_.frame_ms = 1;
+    start_ms_ = ws::clock().monotonicMs();
+    vars_.set_clock([this] {
+        Variables::ClockReading r;
+        r.elapsed_ms = now_ms();
+        const ws::SystemTime t = ws::GetLocalTime();
+        r.hour = t.hour;
+        r.minute = t.minute;
+        r.second = t.second;
+        return r;
+    });
+}
+
+Host::~Host() {
+    stop();
+    fsuipc_.detach();
+    if (fsuipc_window_) ws::DestroyWindow(fsuipc_window_);
+    if (main_window_) ws::DestroyWindow(main_window_);
+    if (g_host == this) g_host = nullptr;
+}
+
+std::int64_t Host::clock_ms() const { return ws::clock().monotonicMs(); }
+std::int64_t Host::now_ms() const { return clock_ms() - start_ms_; }
+
+void Host::create_windows() {
+    if (!main_window_) {
+        ws::WindowSpec spec;
+        spec.className = "FS98MAIN";
+        spec.title = kMainTitle;
+        spec.rect = {0, 0, 1024, 768};
+        main_window_ = ws::CreateWindow(spec);
+    }
+    if (!fsuipc_window_) {
+        ws::WindowSpec spec;
+        spec.className = "UIPCMAIN";
+        spec.title = "UIPCMAIN";
+        spec.style = 0;  // hidden, as the FSUIPC module's window is
+        fsuipc_window_ = ws::CreateWindow(spec);
+        if (fsuipc_window_) fsuipc_.attach(fsuipc_window_);
+    }
+}
+
+void Host::place_gauges() {
+    windows_.clear();
+    parameters_.clear();
+    for (const PanelWindowConfig& wc : options_.panel.windows) {
+        Window w;
+        w.config = wc;
+        for (const GaugePlacement& gp : wc.gauges) {
+            panel::GAUGEHDR* g = module_.find(gp.gauge);
+            if (!g) {
+                error_ += "no gauge \"" + gp.gauge + "\" in the module\n";
+                continue;
+            }
+            Placement p;
+            p.gauge = g;
+            p.config = gp;
+            const int design_w = g->size_x_mm > 0 ? static_cast<int>(g->size_x_mm) : 100;
+            std::optional<std::pair<int, int>> picture;
+            if (options_.picture_size && g->elements_list && g->elements_list[0] && g->elements_list[0]->resource_id >= 0)
+                picture = options_.picture_size(g->elements_list[0]->resource_id);
+            p.width = gp.w > 0 ? gp.w : design_w;
+            const double sx = static_cast<double>(p.width) / design_w;
+            if (gp.h > 0)
+                p.height = gp.h;
+            else if (picture && picture->second > 0)
+                p.height = static_cast<int>(std::lround(picture->second * sx));
+            if (!placement_of(g)) {
+                // The first placement of a gauge sets its header.
+                g->position = {gp.x, gp.y};
+                g->size = {p.width, p.height};
+                g->x_adjust = sx;
+                g->y_adjust = (p.height > 0 && picture && picture->second > 0) ? static_cast<double>(p.height) / picture->second : sx;
+                if (gp.has_parameters) {
+                    parameters_.push_back(std::make_unique<std::string>(gp.parameters));
+                    g->parameters = parameters_.back()->c_str();
+                } else {
+                    g->parameters = nullptr;
+                }
+            }
+            w.placements.push_back(std::move(p));
+        }
+        windows_.push_back(std::move(w));
+    }
+}
+
+const Host::Placement* Host::placement_of(const panel::GAUGEHDR* g) const {
+    for (const Window& w : windows_)
+        for (const Placement& p : w.placements)
+            if (p.gauge == g) return &p;
+    return nullptr;
+}
+
+GaugeExtent Host::extent_of(const panel::GAUGEHDR* g) const {
+    GaugeExtent e;
+    e.width = g->size_x_mm > 0 ? static_cast<int>(g->size_x_mm) : 100;
+    const Placement* p = placement_of(g);
+    if (p && p->height > 0 && g->y_adjust > 0) e.height = static_cast<int>(std::lround(p->height / g->y_adjust));
+    return e;
+}
+
+std::vector<panel::GAUGEHDR*> Host::placed_gauges() const {
+    std::vector<panel::GAUGEHDR*> out;
+    for (panel::GAUGEHDR* g : module_.gauges())
+        if (placement_of(g)) out.push_back(g);
+    return out;
+}
+
+std::vector<panel::GAUGEHDR*> Host::window_gauges(const Window& w) const {
+    std::vector<panel::GAUGEHDR*> out;
+    for (panel::GAUGEHDR* g : module_.gauges())
+        for (const Placement& p : w.placements)
+            if (p.gauge == g) {
+                out.push_back(g);
+                break;
+            }
+    return out;
+}
+
+std::vector<panel::GAUGEHDR*> Host::open_gauges() const {
+    std::vector<panel::GAUGEHDR*> out;
+    for (panel::GAUGEHDR* g : module_.gauges()) {
+        bool open = false;
+        for (const Window& w : windows_)
+            for (const Placement& p : w.placements)
+                if (w.open && p.gauge == g) open = true;
+        if (open) out.push_back(g);
+    }
+    return out;
+}
+
+void Host::service(panel::GAUGEHDR* g, std::int32_t service, std::uint32_t extra) {
+    if (options_.trace_services) calls_.push_back({g->gauge_name ? g->gauge_name : "", service, extra});
+    if (g->gauge_callback) g->gauge_callback(g, service, extra);
+}
+
+bool Host::start() {
+    if (running_) return true;
+    error_.clear();
+    create_windows();
+    g_host = this;
+    if (!module_.load(options_.module, panels())) {
+        error_ = module_.error();
+        return false;
+    }
+    place_gauges();
+    const auto gauges = placed_gauges();
+    for (panel::GAUGEHDR* g : gauges) elements_.install(g, options_.picture_size);
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
+    running_ = true;
+    for (Window& w : windows_)
+        if (w.config.visible) set_open(w, true);
+    next_frame_ms_ = clock_ms() + options_.frame_ms;
+    return true;
+}
+
+void Host::stop() {
+    if (!running_) return;
+    mouse_ = {};
+    const auto gauges = placed_gauges();
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
+    for (panel::GAUGEHDR* g : gauges) elements_.kill(g);
+    elements_.clear();
+    windows_.clear();
+    running_ = false;
+    module_.unload();
+}
+
+bool Host::reload() {
+    stop();
+    return start();
+}
+
+void Host::frame() {
+    if (!running_) return;
+    ++frames_;
+    const auto gauges = open_gauges();
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);
+    for (panel::GAUGEHDR* g : gauges) elements_.evaluate(g);
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreDraw);
+    for (panel::GAUGEHDR* g : gauges) elements_.take_surfaces(g);
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostUpdate);
+}
+
+void Host::advance(std::int64_t ms) {
+    const std::int64_t target = clock_ms() + std::max<std::int64_t>(ms, 0);
+    const bool virtual_time = ws::virtualClock() != nullptr;
+    for (;;) {
+        std::int64_t next = LLONG_MAX;
+        if (running_) next = next_frame_ms_;
+        const bool repeating = mouse_.active && (mouse_.hit.rect->mouse_flags & panel::mouse::kDownRepeat);
+        if (repeating) next = std::min(next, mouse_.next_repeat);
+        if (next > target) break;
+        const std::int64_t now = clock_ms();
+        if (next > now) {
+            if (virtual_time)
+                ws::AdvanceClock(next - now);
+            else
+                ws::WaitMessages(static_cast<int>(std::min<std::int64_t>(next - now, 1000)));
+            if (clock_ms() < next) continue;  // real clock: woke early
+        } else {
+            ws::PumpMessages();
+        }
+        if (repeating && mouse_.active && mouse_.next_repeat <= clock_ms()) {
+            mouse_.next_repeat += kRepeatPeriodMs;
+            call_mouse(panel::mouse::repeat_flags(mouse_.hit.rect->mouse_flags, mouse_.button));
+        }
+        if (running_ && next_frame_ms_ <= clock_ms()) {
+            next_frame_ms_ += options_.frame_ms;
+            frame();
+        }
+    }
+    const std::int64_t now = clock_ms();
+    if (target > now) {
+        if (virtual_time) {
+            ws::AdvanceClock(target - now);
+        } else {
+            while (clock_ms() < target) ws::WaitMessages(static_cast<int>(std::min<std::int64_t>(target - clock_ms(), 1000)));
+        }
+    }
+}
+
+void Host::run_frames(int count) {
+    for (int i = 0; i < count; ++i) advance(std::max<std::int64_t>(next_frame_ms_ - clock_ms(), 0));
+}
+
+Host::Window* Host::find_window(std::uint32_t ident) {
+    for (Window& w : windows_)
+        if (w.config.ident == ident) return &w;
+    return nullptr;
+}
+
+void Host::set_open(Window& w, bool open) {
+    if (w.open == open) return;
+    w.open = open;
+    for (panel::GAUGEHDR* g : window_gauges(w)) service(g, open ? panel::kPanelOpen : panel::kPanelClose);
+}
+
+bool Host::open_window(std::uint32_t ident) {
+    Window* w = find_window(ident);
+    if (!w) return false;
+    set_open(*w, true);
+    return true;
+}
+
+bool Host::close_window(std::uint32_t ident) {
+    Window* w = find_window(ident);
+    if (!w) return false;
+    set_open(*w, false);
+    return true;
+}
+
+bool Host::toggle_window(std::uint32_t ident) {
+    Window* w = find_window(ident);
+    if (!w) return false;
+    set_open(*w, !w->open);
+    return true;
+}
+
+std::optional<bool> Host::window_open(std::uint32_t ident) const {
+    for (const Window& w : windows_)
+        if (w.config.ident == ident) return w.open;
+    return std::nullopt;
+}
+
+void Host::call_mouse(std::uint32_t flags) {
+    if (!mouse_.active || !mouse_.hit.rect) return;
+    const panel::Pixbox& box = mouse_.hit.box;
+    double x = (mouse_.gx - box.x) * mouse_.scale_x;
+    double y = (mouse_.gy - box.y) * mouse_.scale_y;
+    const double max_x = box.w * mouse_.scale_x - 1;
+    x = std::clamp(x, 0.0, std::max(max_x, 0.0));
+    if (box.h > 0) y = std::clamp(y, 0.0, std::max(box.h * mouse_.scale_y - 1, 0.0));
+    panel::Pixpoint pt{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
+    if (auto f = mouse_.hit.rect->mouse_function.function) f(&pt, flags);
+}
+
+bool Host::press_at(panel::GAUGEHDR* g, double gx, double gy, std::uint32_t button) {
+    if (!running_ || !g) return false;
+    release();
+    const std::uint32_t drag = button == panel::mouse::kLeftSingle ? panel::mouse::kLeftDrag : panel::mouse::kRightDrag;
+    auto hit = hit_test(*g, extent_of(g), gx, gy, button | drag);
+    if (!hit) return false;
+    mouse_ = {};
+    mouse_.active = true;
+    mouse_.gauge = g;
+    mouse_.hit = *hit;
+    mouse_.button = button;
+    mouse_.scale_x = g->x_adjust;
+    mouse_.scale_y = g->y_adjust;
+    mouse_.gx = gx;
+    mouse_.gy = gy;
+    mouse_.next_repeat = clock_ms() + kRepeatDelayMs;
+    call_mouse((hit->rect->mouse_flags & button) ? button : drag);
+    return true;
+}
+
+bool Host::press(std::string_view gauge, double gx, double gy, std::uint32_t button) {
+    return press_at(module_.find(gauge), gx, gy, button);
+}
+
+bool Host::press_window(std::uint32_t ident, int x, int y, std::uint32_t button) {
+    Window* w = find_window(ident);
+    if (!w || !w->open) return false;
+    for (auto it = w->placements.rbegin(); it != w->placements.rend(); ++it) {
+        const Placement& p = *it;
+        const int px = p.config.x, py = p.config.y;
+        if (x < px || y < py || x >= px + p.width || (p.height > 0 && y >= py + p.height)) continue;
+        const double gx = (x - px) / p.gauge->x_adjust;
+        const double gy = (y - py) / p.gauge->y_adjust;
+        if (press_at(p.gauge, gx, gy, button)) return true;
+    }
+    return false;
+}
+
+void Host::move(double gx, double gy) {
+    if (!mouse_.active) return;
+    mouse_.gx = gx;
+    mouse_.gy = gy;
+    const std::uint32_t drag = mouse_.button == panel::mouse::kLeftSingle ? panel::mouse::kLeftDrag : panel::mouse::kRightDrag;
+    if (mouse_.hit.rect->mouse_flags & drag) call_mouse(drag);
+}
+
+void Host::release() {
+    if (!mouse_.active) return;
+    const std::uint32_t rel = mouse_.button == panel::mouse::kLeftSingle ? panel::mouse::kLeftRelease : panel::mouse::kRightRelease;
+    if (mouse_.hit.rect->mouse_flags & rel) call_mouse(rel);
+    mouse_ = {};
+}
+
+TooltipAt Host::tooltip(std::string_view gauge, double gx, double gy) {
+    panel::GAUGEHDR* g = module_.find(gauge);
+    if (!g || !running_) return {};
+    return tooltip_at(*g, extent_of(g), gx, gy, vars_);
+}
+
+const std::vector<EvaluatedElement>* Host::evaluated(std::string_view gauge) const {
+    panel::GAUGEHDR* g = module_.find(gauge);
+    return g ? elements_.last(g) : nullptr;
+}
+
+// ---------------------------------------------------------------- PANELS
+
+void Host::svc_lookup_var(panel::MODULE_VAR* var) {
+    if (g_host && var) g_host->vars_.lookup(var);
+}
+
+void Host::svc_initialize_var(panel::MODULE_VAR* var) {
+    if (!g_host || !var) return;
+    g_host->vars_.lookup(var);
+    var->var_ptr = &g_host->vars_;
+}
+
+void Host::svc_trigger_key_event(std::uint32_t id, std::int32_t value) {
+    if (g_host) g_host->keys_.trigger(id, value, g_host->now_ms(), g_host->frames_);
+}
+
+bool Host::svc_window_toggle(std::uint32_t ident) { return g_host && g_host->toggle_window(ident); }
+bool Host::svc_window_open(std::uint32_t ident) { return g_host && g_host->open_window(ident); }
+bool Host::svc_window_close(std::uint32_t ident) { return g_host && g_host->close_window(ident); }
+void Host::svc_element_noop(panel::ElementHeader*) {}
+void Host::svc_element_noop_arg(panel::ElementHeader*, std::uint32_t) {}
+
+bool Host::svc_precompile(const char** code, std::uint32_t* size, const char* source) {
+    if (!g_host || !code || !size || !source) return false;
+    auto normal = normalise_calculator(std::string_view(source, ::strnlen(source, 1024)));
+    if (!normal) return false;
+    g_host->compiled_.push_back(std::make_unique<std::string>(*normal));
+    *code = g_host->compiled_.back()->c_str();
+    *size = static_cast<std::uint32_t>(g_host->compiled_.back()->size() + 1);
+    return true;
+}
+
+bool Host::svc_execute(const char* code, double* number, std::int32_t* integer, const char** text) {
+    if (!g_host || !code) return false;
+    if (number) *number = 0.0;
+    if (integer) *integer = 0;
+    if (std::string_view(code, ::strnlen(code, 64)) != kAtcIdCode) return false;
+    if (text) *text = g_host->texts_.insert(g_host->vars_.text(panel::var::kAtcId)).first->c_str();
+    return true;
+}
+
+}  // namespace simhost

@@ -1,0 +1,184 @@
+#pragma once
+// The simulator stand-in: loads one gauge module, places its gauges in the
+// panel windows of a panel configuration, and drives them as the simulator
+// does: the main window "FS98MAIN" and the FSUIPC window "UIPCMAIN" first,
+// then connect (14) to every placed gauge, post-install (3, with the
+// resource handle) in slot order, post-initialize (5), and panel open (16)
+// for the windows open at start; every frame pre-update (6), element
+// evaluation, pre-draw (10) and post-update (7) for the gauges of open
+// windows; at the end pre-kill (12), disconnect (15) and unload.
+//
+// The module reaches the host through PANELS.  One host is active per
+// process at a time (PANELS has no context argument).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fsuipc/server.h"
+#include "platform/panel/panel.h"
+#include "platform/winsys/windows.h"
+#include "simhost/elements.h"
+#include "simhost/key_events.h"
+#include "simhost/module_loader.h"
+#include "simhost/mouse.h"
+#include "simhost/panel_config.h"
+#include "simhost/variables.h"
+
+namespace simhost {
+
+// One service call the host made (for tests and the trace).
+struct ServiceCall {
+    std::string gauge;
+    std::int32_t service = 0;
+    std::uint32_t extra = 0;
+};
+
+struct HostOptions {
+    std::filesystem::path module;  // the gauge module to load
+    PanelConfig panel;             // windows and placements
+    int frame_ms = 50;             // one frame every frame_ms of host time
+    bool virtual_clock = true;     // run on the virtual clock (headless)
+    bool trace_services = false;   // keep every service call in services()
+    PictureSizer picture_size;     // picture sizes, when a renderer knows them
+};
+
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Creates the windows, loads the module and runs the start services.
+    // False (with error()) when the module cannot be loaded.
+    bool start();
+    // Runs the end services and unloads the module (windows stay).
+    void stop();
+    // stop() then start() in the same process.
+    bool reload();
+    bool running() const { return running_; }
+    const std::string& error() const { return error_; }
+
+    // One frame now (without moving the clock).
+    void frame();
+    // Moves host time forward, running timers, mouse repeats and frames
+    // when they fall due.
+    void advance(std::int64_t ms);
+    void run_frames(int count);  // advance by count frame periods
+    std::uint64_t frame_count() const { return frames_; }
+    std::int64_t now_ms() const;  // host clock, milliseconds since start
+
+    // Panel windows by ident; false when no window has the ident.
+    bool open_window(std::uint32_t ident);
+    bool close_window(std::uint32_t ident);
+    bool toggle_window(std::uint32_t ident);
+    std::optional<bool> window_open(std::uint32_t ident) const;
+
+    // Mouse, in gauge pixels of the first placement of a gauge.  Buttons are
+    // panel::mouse::kLeftSingle or kRightSingle.  press() returns false when
+    // no hot spot takes the button there.
+    bool press(std::string_view gauge, double gx, double gy, std::uint32_t button);
+    // In window pixels: finds the topmost placement under the point.
+    bool press_window(std::uint32_t ident, int x, int y, std::uint32_t button);
+    void move(double gx, double gy);  // gauge pixels of the pressed gauge
+    void release();
+    bool held() const { return mouse_.active; }
+    TooltipAt tooltip(std::string_view gauge, double gx, double gy);
+
+    // Repeat timing of a held button on a repeating hot spot.
+    static constexpr int kRepeatDelayMs = 250;
+    static constexpr int kRepeatPeriodMs = 100;
+
+    Variables& variables() { return vars_; }
+    KeyEvents& keys() { return keys_; }
+    Failures& failures() { return failures_; }
+    ElementEvaluator& elements() { return elements_; }
+    fsuipc::Server& fsuipc() { return fsuipc_; }
+    GaugeModule& module() { return module_; }
+    const std::vector<ServiceCall>& services() const { return calls_; }
+    void clear_services() { calls_.clear(); }
+    ws::HWND main_window() const { return main_window_; }
+    ws::HWND fsuipc_window() const { return fsuipc_window_; }
+
+    // The evaluated elements of a gauge's last frame (null before one).
+    const std::vector<EvaluatedElement>* evaluated(std::string_view gauge) const;
+    panel::GAUGEHDR* gauge(std::string_view name) const { return module_.find(name); }
+
+    // The PANELS table the module gets.
+    static panel::PANELS* panels();
+
+private:
+    struct Placement {
+        panel::GAUGEHDR* gauge = nullptr;
+        GaugePlacement config;
+        int width = 0, height = 0;  // in window pixels
+    };
+    struct Window {
+        PanelWindowConfig config;
+        bool open = false;
+        std::vector<Placement> placements;
+    };
+    struct MouseState {
+        bool active = false;
+        panel::GAUGEHDR* gauge = nullptr;
+        MouseHit hit;
+        std::uint32_t button = 0;
+        double scale_x = 1, scale_y = 1;
+        double gx = 0, gy = 0;
+        std::int64_t next_repeat = 0;
+    };
+
+    void create_windows();
+    void place_gauges();
+    std::vector<panel::GAUGEHDR*> placed_gauges() const;    // slot order, each once
+    std::vector<panel::GAUGEHDR*> open_gauges() const;      // of open windows
+    std::vector<panel::GAUGEHDR*> window_gauges(const Window& w) const;
+    void service(panel::GAUGEHDR* g, std::int32_t service, std::uint32_t extra = 0);
+    Window* find_window(std::uint32_t ident);
+    const Placement* placement_of(const panel::GAUGEHDR* g) const;
+    GaugeExtent extent_of(const panel::GAUGEHDR* g) const;
+    void call_mouse(std::uint32_t flags);
+    bool press_at(panel::GAUGEHDR* g, double gx, double gy, std::uint32_t button);
+    std::int64_t clock_ms() const;
+    void set_open(Window& w, bool open);
+
+    // PANELS entries.
+    static void svc_lookup_var(panel::MODULE_VAR* var);
+    static void svc_initialize_var(panel::MODULE_VAR* var);
+    static void svc_trigger_key_event(std::uint32_t id, std::int32_t value);
+    static bool svc_window_toggle(std::uint32_t ident);
+    static bool svc_window_open(std::uint32_t ident);
+    static bool svc_window_close(std::uint32_t ident);
+    static void svc_element_noop(panel::ElementHeader*);
+    static void svc_element_noop_arg(panel::ElementHeader*, std::uint32_t);
+    static bool svc_precompile(const char** code, std::uint32_t* size, const char* source);
+    static bool svc_execute(const char* code, double* number, std::int32_t* integer, const char** text);
+
+    HostOptions options_;
+    Variables vars_;
+    KeyEvents keys_{vars_};
+    Failures failures_;
+    ElementEvaluator elements_{vars_, failures_};
+    fsuipc::Server fsuipc_;
+    GaugeModule module_;
+    std::vector<Window> windows_;
+    std::vector<ServiceCall> calls_;
+    std::vector<std::unique_ptr<std::string>> compiled_;  // calculator code the module got
+    std::vector<std::unique_ptr<std::string>> parameters_;  // parameter strings of the placements
+    std::set<std::string> texts_;  // calculator texts handed out (stable addresses)
+    MouseState mouse_;
+    ws::HWND main_window_ = 0;
+    ws::HWND fsuipc_window_ = 0;
+    bool running_ = false;
+    std::uint64_t frames_ = 0;
+    std::int64_t start_ms_ = 0;
+    std::int64_t next_frame_ms_ = 0;
+    std::string error_;
+};
+
+}  // namespace simhost

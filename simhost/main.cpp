@@ -1,0 +1,141 @@
+// simhost: the simulator stand-in.
+//
+//   simhost --list-gauges MODULE
+//       prints the module's gauge table: slot, name, width, element count,
+//       hot-spot count, whether a gauge callback is present.
+//   simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]
+//           [--frame-ms N] [--trace] [--simroot DIR]
+//       loads the module into the panel configuration (the aircraft folder's
+//       "panel\panel.cfg") and runs the scenario headless on the virtual
+//       clock, printing what it asks for; exit status 1 when an expectation
+//       failed.  Without a scenario it serves on the real clock (FSUIPC, the
+//       module's timers and frames) until its main window is closed.
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/panel/panel.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/windows.h"
+#include "simhost/elements.h"
+#include "simhost/host.h"
+#include "simhost/module_loader.h"
+#include "simhost/scenario.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: simhost --list-gauges MODULE\n"
+                 "       simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]\n"
+                 "               [--frame-ms N] [--trace] [--simroot DIR]\n";
+    return 2;
+}
+
+int count_hot_spots(const panel::GAUGEHDR* g) {
+    int n = 0;
+    if (!g->mouse_rect) return 0;
+    for (int i = 0; i < 10000 && g->mouse_rect[i].rect_type != panel::kMouseEnd; ++i)
+        if (g->mouse_rect[i].rect_type == panel::kMouseChild) ++n;
+    return n;
+}
+
+int count_elements(const panel::GAUGEHDR* g) {
+    int n = 0;
+    if (!g->elements_list) return 0;
+    for (int r = 0; r < 256 && g->elements_list[r]; ++r)
+        simhost::ElementEvaluator::walk(g->elements_list[r], [&](panel::ElementHeader*, panel::ElementHeader*, int) {
+            ++n;
+            return true;
+        });
+    return n;
+}
+
+int list_gauges(const char* path) {
+    simhost::GaugeModule module;
+    if (!module.load(path, simhost::Host::panels())) {
+        std::cerr << "simhost: " << module.error() << "\n";
+        return 1;
+    }
+    std::printf("%-4s %-6s %6s %8s %9s %s\n", "slot", "name", "width", "elements", "hot spots", "callback");
+    int slot = 0;
+    for (const panel::GAUGEHDR* g : module.gauges())
+        std::printf("%-4d %-6s %6u %8d %9d %s\n", slot++, g->gauge_name ? g->gauge_name : "", g->size_x_mm, count_elements(g),
+                    count_hot_spots(g), g->gauge_callback ? "yes" : "-");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ws::init_sim_root(argc, argv);
+    if (auto m = ws::take_option(argc, argv, "--list-gauges")) return list_gauges(m->c_str());
+    auto module = ws::take_option(argc, argv, "--module");
+    auto panel_file = ws::take_option(argc, argv, "--panel");
+    auto aircraft = ws::take_option(argc, argv, "--aircraft");
+    auto scenario = ws::take_option(argc, argv, "--scenario");
+    auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--trace") == 0)
+            trace = true;
+        else
+            return usage();
+    }
+    if (!module || (!panel_file && !aircraft)) return usage();
+
+    std::string cfg_path = panel_file ? *panel_file : *aircraft + "/panel/panel.cfg";
+    auto cfg = simhost::read_panel_config(cfg_path);
+    if (!cfg) {
+        std::cerr << "simhost: cannot read " << cfg_path << "\n";
+        return 1;
+    }
+    for (const auto& w : cfg->warnings) std::cerr << "simhost: " << cfg_path << ": " << w << "\n";
+
+    std::string script;
+    if (scenario) {
+        std::ifstream in(ws::resolve_path(*scenario), std::ios::binary);
+        if (!in) {
+            std::cerr << "simhost: cannot read " << *scenario << "\n";
+            return 1;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        script = ss.str();
+        const auto parsed = simhost::parse_scenario(script);
+        for (const auto& e : parsed.errors) std::cerr << "simhost: " << *scenario << ": " << e << "\n";
+        if (!parsed.errors.empty()) return 1;
+    }
+
+    simhost::HostOptions options;
+    options.module = ws::resolve_path(*module);
+    options.panel = std::move(*cfg);
+    options.virtual_clock = scenario.has_value();
+    options.trace_services = trace;
+    if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
+    simhost::Host host(std::move(options));
+    if (!host.start()) {
+        std::cerr << "simhost: " << host.error();
+        return 1;
+    }
+    if (!host.error().empty()) std::cerr << "simhost: " << host.error();
+
+    int status = 0;
+    if (scenario) {
+        const auto result = simhost::run_scenario(host, script, std::cout);
+        status = result.ok ? 0 : 1;
+        if (result.expectations > 0)
+            std::cout << (result.failures ? "FAILED " : "passed ") << (result.expectations - result.failures) << " of "
+                      << result.expectations << " expectations\n";
+    } else {
+        // Serve until the main window goes away (WM_CLOSE destroys it).
+        while (ws::IsWindow(host.main_window())) host.advance(50);
+    }
+    if (trace)
+        for (const auto& c : host.services()) std::cerr << "service " << c.gauge << " " << c.service << "\n";
+    host.stop();
+    return status;
+}

@@ -1,0 +1,151 @@
+#include "simhost/panel_config.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+
+namespace simhost {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<int> to_int(std::string_view s) {
+    s = trim(s);
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// "a,b" as two integers.
+std::optional<std::pair<int, int>> pair_of(std::string_view s) {
+    const auto comma = s.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto a = to_int(s.substr(0, comma));
+    auto b = to_int(s.substr(comma + 1));
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+std::string key_name(const char* prefix, int n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%02d", prefix, n);
+    return buf;
+}
+
+std::optional<std::uint32_t> ident_of(std::string_view s) {
+    s = trim(s);
+    if (ws::iequal_1252(s, "MAIN_PANEL")) return 0u;
+    auto v = ws::parse_int_strict(s);
+    if (!v || *v < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
+}
+
+}  // namespace
+
+std::optional<GaugePlacement> parse_gauge_line(std::string_view line) {
+    GaugePlacement g;
+    // Split at the first five commas; the rest is the parameter string.
+    std::vector<std::string_view> fields;
+    std::string_view rest = line;
+    while (fields.size() < 5) {
+        const auto comma = rest.find(',');
+        if (comma == std::string_view::npos) break;
+        fields.push_back(rest.substr(0, comma));
+        rest = rest.substr(comma + 1);
+    }
+    if (fields.size() == 5) {
+        g.parameters = std::string(trim(rest));
+        g.has_parameters = true;
+    } else {
+        fields.push_back(rest);
+    }
+    if (fields.size() < 3) return std::nullopt;
+    std::string_view name = trim(fields[0]);
+    if (const auto bang = name.find('!'); bang != std::string_view::npos) {
+        g.module = std::string(trim(name.substr(0, bang)));
+        name = trim(name.substr(bang + 1));
+    }
+    if (name.empty()) return std::nullopt;
+    g.gauge = std::string(name);
+    auto x = to_int(fields[1]);
+    auto y = to_int(fields[2]);
+    if (!x || !y) return std::nullopt;
+    g.x = *x;
+    g.y = *y;
+    if (fields.size() > 3 && !trim(fields[3]).empty()) {
+        auto w = to_int(fields[3]);
+        if (!w || *w < 0) return std::nullopt;
+        g.w = *w;
+    }
+    if (fields.size() > 4 && !trim(fields[4]).empty()) {
+        auto h = to_int(fields[4]);
+        if (!h || *h < 0) return std::nullopt;
+        g.h = *h;
+    }
+    return g;
+}
+
+PanelConfig parse_panel_config(std::string_view text) {
+    PanelConfig cfg;
+    const ws::IniDocument doc{std::string(text)};
+    for (int n = 0; n < 100; ++n) {
+        const std::string section = key_name("Window", n);
+        if (!doc.has_section(section)) break;
+        PanelWindowConfig w;
+        w.title = doc.get("Window Titles", section).value_or(section);
+        if (auto v = doc.get(section, "ident")) {
+            if (auto id = ident_of(*v))
+                w.ident = *id;
+            else
+                cfg.warnings.push_back(section + ": bad ident \"" + *v + "\"");
+        } else if (n != 0) {
+            cfg.warnings.push_back(section + ": no ident");
+            w.ident = 1000 + static_cast<std::uint32_t>(n);
+        }
+        if (auto v = doc.get(section, "size")) {
+            if (auto p = pair_of(*v); p && p->first > 0 && p->second > 0) {
+                w.width = p->first;
+                w.height = p->second;
+            } else {
+                cfg.warnings.push_back(section + ": bad size \"" + *v + "\"");
+            }
+        }
+        if (auto v = doc.get(section, "position")) {
+            if (auto p = pair_of(*v)) {
+                w.x = p->first;
+                w.y = p->second;
+            } else {
+                cfg.warnings.push_back(section + ": bad position \"" + *v + "\"");
+            }
+        }
+        w.visible = w.ident == 0;
+        if (auto v = doc.get(section, "visible")) w.visible = ws::leading_int(*v) != 0;
+        for (int g = 0; g < 1000; ++g) {
+            const std::string key = key_name("gauge", g);
+            auto line = doc.get(section, key);
+            if (!line) break;
+            if (auto placement = parse_gauge_line(*line))
+                w.gauges.push_back(std::move(*placement));
+            else
+                cfg.warnings.push_back(section + ": bad " + key + " \"" + *line + "\"");
+        }
+        cfg.windows.push_back(std::move(w));
+    }
+    return cfg;
+}
+
+std::optional<PanelConfig> read_panel_config(std::string_view path) {
+    auto bytes = ws::read_file_bytes(ws::resolve_path(path));
+    if (!bytes) return std::nullopt;
+    return parse_panel_config(*bytes);
+}
+
+}  // namespace simhost

@@ -1,0 +1,462 @@
+#include "simhost/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "platform/panel/key_events.h"
+#include "platform/panel/variables.h"
+#include "platform/winsys/environment.h"
+#include "platform/winsys/shared_memory.h"
+#include "sharedblocks/catalog.h"
+#include "simhost/host.h"
+
+namespace simhost {
+
+namespace {
+
+constexpr std::size_t kMaxWords = 16;
+
+std::optional<double> to_number(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        std::uint64_t v = 0;
+        auto [p, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), v, 16);
+        if (ec != std::errc() || p != s.data() + s.size() || v > 0xFFFFFFFFull) return std::nullopt;
+        return static_cast<double>(v);
+    }
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> to_int(std::string_view s) {
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+bool is_op(std::string_view s) { return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">="; }
+
+bool compare(double a, std::string_view op, double b, double tol) {
+    if (op == "==") return std::fabs(a - b) <= tol;
+    if (op == "!=") return std::fabs(a - b) > tol;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b + tol;
+    if (op == ">") return a > b;
+    return a >= b - tol;
+}
+
+// Splits a line into words; quoted texts are single words (quotes removed).
+bool split(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        if (words.size() >= kMaxWords) {
+            error = "too many words";
+            return false;
+        }
+        if (c == '"') {
+            const auto end = line.find('"', i + 1);
+            if (end == std::string_view::npos) {
+                error = "unterminated text";
+                return false;
+            }
+            words.emplace_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        words.emplace_back(line.substr(i, j - i));
+        i = j;
+    }
+    return true;
+}
+
+bool is_button(std::string_view s) { return s == "left" || s == "right"; }
+
+// Checks one command's shape; returns an error text or empty.
+std::string check(const std::vector<std::string>& w) {
+    const std::string& c = w[0];
+    const std::size_t n = w.size();
+    auto num = [&](std::size_t i) { return i < n && to_number(w[i]).has_value(); };
+    auto integer = [&](std::size_t i) { return i < n && to_int(w[i]).has_value(); };
+    if (c == "set") return n == 3 ? "" : "set VAR VALUE";
+    if (c == "frames" || c == "wait") return n == 2 && integer(1) && *to_int(w[1]) >= 0 && *to_int(w[1]) <= 100000000 ? "" : c + " N";
+    if (c == "click" || c == "press")
+        return (n == 4 || (n == 5 && is_button(w[4]))) && num(2) && num(3) ? "" : c + " GAUGE X Y [left|right]";
+    if (c == "clickwin")
+        return (n == 4 || (n == 5 && is_button(w[4]))) && integer(1) && integer(2) && integer(3) ? "" : "clickwin IDENT X Y [left|right]";
+    if (c == "hold")
+        return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && integer(4) && *to_int(w[4]) >= 0 ? ""
+                                                                                                                : "hold GAUGE X Y MS [left|right]";
+    if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
+    if (c == "release" || c == "reload" || c == "clearkeys") return n == 1 ? "" : c;
+    if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
+    if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
+    if (c == "env") return n == 3 ? "" : "env NAME VALUE";
+    if (c == "print") {
+        if (n < 2) return "print WHAT";
+        const std::string& what = w[1];
+        if (what == "keys" || what == "gauges") return n == 2 ? "" : "print " + what;
+        if (what == "var" || what == "env" || what == "elements") return n == 3 ? "" : "print " + what + " NAME";
+        if (what == "window") return n == 3 && integer(2) ? "" : "print window IDENT";
+        if (what == "block") return n == 4 ? "" : "print block BLOCK FIELD";
+        if (what == "tooltip") return n == 5 && num(3) && num(4) ? "" : "print tooltip GAUGE X Y";
+        return "print: unknown \"" + what + "\"";
+    }
+    if (c == "expect") {
+        if (n < 2) return "expect WHAT";
+        const std::string& what = w[1];
+        if (what == "var") return (n == 5 || (n == 6 && num(5))) && is_op(w[3]) && num(4) ? "" : "expect var VAR OP VALUE [TOL]";
+        if (what == "key") return n == 3 || (n == 4 && num(3)) ? "" : "expect key NAME [VALUE]";
+        if (what == "nokey") return n == 3 ? "" : "expect nokey NAME";
+        if (what == "keycount") return n == 4 && integer(3) ? "" : "expect keycount NAME N";
+        if (what == "block") return n == 6 && is_op(w[4]) ? "" : "expect block BLOCK FIELD OP VALUE";
+        if (what == "window") return n == 4 && integer(2) && (w[3] == "open" || w[3] == "closed") ? "" : "expect window IDENT open|closed";
+        if (what == "tooltip") return n == 6 && num(3) && num(4) ? "" : "expect tooltip GAUGE X Y TEXT";
+        if (what == "env") return n == 4 ? "" : "expect env NAME TEXT";
+        return "expect: unknown \"" + what + "\"";
+    }
+    return "unknown command \"" + c + "\"";
+}
+
+// One field of a shared block as a number or text; nullopt with an error.
+struct BlockValue {
+    double number = 0;
+    std::string text;
+    bool is_text = false;
+};
+
+std::optional<BlockValue> read_block(std::string_view block, std::string_view field, std::string& error) {
+    std::optional<blocks::BlockId> id;
+    for (const auto& b : blocks::kBlocks)
+        if (b.mapping_name == block) id = b.id;
+    if (!id) id = blocks::block_by_name(block);
+    if (!id) {
+        error = "no block \"" + std::string(block) + "\"";
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    if (const auto open = field.find('['); open != std::string_view::npos && field.back() == ']') {
+        auto i = to_int(field.substr(open + 1, field.size() - open - 2));
+        if (!i || *i < 0) {
+            error = "bad index";
+            return std::nullopt;
+        }
+        index = static_cast<std::size_t>(*i);
+        field = field.substr(0, open);
+    }
+    const blocks::FieldInfo* f = blocks::find_field(*id, field);
+    if (!f || f->type == blocks::FieldType::Record || index >= f->count) {
+        error = "no field \"" + std::string(field) + "\" in " + std::string(block);
+        return std::nullopt;
+    }
+    const blocks::BlockSpec& spec = blocks::spec(*id);
+    const ws::HANDLE h = ws::OpenFileMapping(ws::FILE_MAP_READ, false, spec.mapping_name);
+    if (!h) {
+        error = std::string(spec.mapping_name) + " does not exist";
+        return std::nullopt;
+    }
+    const auto* base = static_cast<const unsigned char*>(ws::MapViewOfFile(h, ws::FILE_MAP_READ, 0, 0, 0));
+    if (!base) {
+        ws::CloseHandle(h);
+        error = "cannot map " + std::string(spec.mapping_name);
+        return std::nullopt;
+    }
+    BlockValue v;
+    const std::size_t elem = f->type == blocks::FieldType::Ident ? 8 : 4;
+    const unsigned char* p = base + f->offset + index * elem;
+    if (f->type == blocks::FieldType::Ident) {
+        v.is_text = true;
+        v.text.assign(reinterpret_cast<const char*>(p), ::strnlen(reinterpret_cast<const char*>(p), 8));
+    } else if (f->type == blocks::FieldType::Float32) {
+        float x;
+        std::memcpy(&x, p, 4);
+        v.number = x;
+    } else {
+        std::int32_t x;
+        std::memcpy(&x, p, 4);
+        v.number = x;
+    }
+    ws::UnmapViewOfFile(base);
+    ws::CloseHandle(h);
+    return v;
+}
+
+std::string format_number(double v) {
+    char buf[64];
+    if (v == std::trunc(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string format_var(Variables& vars, std::uint32_t token) {
+    switch (panel::var::var_type(token)) {
+        case panel::kVarString:
+            return "\"" + vars.text(token) + "\"";
+        case panel::kVarBcd: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "0x%04X", vars.word(token));
+            return buf;
+        }
+        default:
+            return format_number(vars.number(token));
+    }
+}
+
+std::uint32_t button_of(const std::vector<std::string>& w, std::size_t i) {
+    return i < w.size() && w[i] == "right" ? panel::mouse::kRightSingle : panel::mouse::kLeftSingle;
+}
+
+class Runner {
+public:
+    Runner(Host& host, std::ostream& out, ScenarioResult& result) : host_(host), out_(out), result_(result) {}
+
+    void run(const ScenarioCommand& cmd) {
+        line_ = cmd.line;
+        const auto& w = cmd.words;
+        const std::string& c = w[0];
+        if (c == "set") return do_set(w[1], w[2]);
+        if (c == "frames") return host_.run_frames(static_cast<int>(*to_int(w[1])));
+        if (c == "wait") return host_.advance(*to_int(w[1]));
+        if (c == "click" || c == "press") {
+            if (!host_.press(w[1], *to_number(w[2]), *to_number(w[3]), button_of(w, 4)))
+                return fail("no hot spot of " + w[1] + " at " + w[2] + "," + w[3]);
+            if (c == "click") host_.release();
+            return;
+        }
+        if (c == "clickwin") {
+            if (!host_.press_window(static_cast<std::uint32_t>(*to_int(w[1])), static_cast<int>(*to_int(w[2])),
+                                    static_cast<int>(*to_int(w[3])), button_of(w, 4)))
+                return fail("no hot spot in window " + w[1] + " at " + w[2] + "," + w[3]);
+            host_.release();
+            return;
+        }
+        if (c == "hold") {
+            if (!host_.press(w[1], *to_number(w[2]), *to_number(w[3]), button_of(w, 5)))
+                return fail("no hot spot of " + w[1] + " at " + w[2] + "," + w[3]);
+            host_.advance(*to_int(w[4]));
+            host_.release();
+            return;
+        }
+        if (c == "move") return host_.move(*to_number(w[1]), *to_number(w[2]));
+        if (c == "release") return host_.release();
+        if (c == "reload") {
+            if (!host_.reload()) fail("reload failed: " + host_.error());
+            return;
+        }
+        if (c == "clearkeys") return host_.keys().clear_log();
+        if (c == "open" || c == "close" || c == "toggle") {
+            const auto ident = static_cast<std::uint32_t>(*to_int(w[1]));
+            const bool ok = c == "open" ? host_.open_window(ident) : c == "close" ? host_.close_window(ident) : host_.toggle_window(ident);
+            if (!ok) fail("no window " + w[1]);
+            return;
+        }
+        if (c == "fail") return host_.failures().set(static_cast<int>(*to_int(w[1])), w[2] == "on");
+        if (c == "env") {
+            if (!ws::env_set(w[1], w[2])) fail("cannot set " + w[1]);
+            return;
+        }
+        if (c == "print") return print(w);
+        if (c == "expect") return expect(w);
+    }
+
+private:
+    void fail(const std::string& what) {
+        const std::string msg = "line " + std::to_string(line_) + ": " + what;
+        result_.errors.push_back(msg);
+        result_.ok = false;
+        out_ << "FAIL " << msg << "\n";
+    }
+
+    std::optional<std::uint32_t> token(const std::string& name) {
+        auto t = panel::var::var_token(name);
+        if (!t) fail("no variable \"" + name + "\"");
+        return t;
+    }
+
+    void do_set(const std::string& name, const std::string& value) {
+        auto t = token(name);
+        if (!t) return;
+        if (panel::var::var_type(*t) == panel::kVarString) return host_.variables().set_text(*t, value);
+        auto v = to_number(value);
+        if (!v) return fail("not a number: \"" + value + "\"");
+        if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X'))
+            host_.variables().set_word(*t, static_cast<std::uint32_t>(*v));
+        else
+            host_.variables().set(*t, *v);
+    }
+
+    std::optional<std::uint32_t> key(const std::string& name) {
+        auto id = panel::key::key_id(name);
+        if (!id) fail("no key event \"" + name + "\"");
+        return id;
+    }
+
+    void print(const std::vector<std::string>& w) {
+        const std::string& what = w[1];
+        if (what == "var") {
+            if (auto t = token(w[2])) out_ << w[2] << " = " << format_var(host_.variables(), *t) << "\n";
+        } else if (what == "keys") {
+            for (const auto& k : host_.keys().log()) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "0x%05X", k.id);
+                const auto name = panel::key::key_name(k.id);
+                out_ << "key " << (name.empty() ? std::string(buf) : std::string(name)) << " " << k.value << " at " << k.time_ms << " ms\n";
+            }
+        } else if (what == "block") {
+            std::string error;
+            if (auto v = read_block(w[2], w[3], error))
+                out_ << w[2] << "." << w[3] << " = " << (v->is_text ? "\"" + v->text + "\"" : format_number(v->number)) << "\n";
+            else
+                fail(error);
+        } else if (what == "tooltip") {
+            const TooltipAt t = host_.tooltip(w[2], *to_number(w[3]), *to_number(w[4]));
+            out_ << "tooltip \"" << t.text << "\" help " << t.help_id << " cursor " << t.cursor << "\n";
+        } else if (what == "elements") {
+            const auto* list = host_.evaluated(w[2]);
+            if (!list) return fail("no frame of " + w[2]);
+            int i = 0;
+            for (const auto& e : *list) {
+                out_ << w[2] << "[" << i++ << "] kind " << e.kind << " picture " << e.resource_id << (e.visible ? " shown" : " hidden");
+                switch (e.kind) {
+                    case panel::kElementNeedle: out_ << " angle " << format_number(e.needle_degrees); break;
+                    case panel::kElementString: out_ << " text \"" << e.text << "\""; break;
+                    case panel::kElementIcon: out_ << " index " << e.picture_index; break;
+                    case panel::kElementSlider: out_ << " offset " << format_number(e.offset_x) << "," << format_number(e.offset_y); break;
+                    case panel::kElementMoving: out_ << " at " << format_number(e.fraction_x) << "," << format_number(e.fraction_y); break;
+                    case panel::kElementSprite: out_ << " rotation " << format_number(e.angle_degrees); break;
+                    default: break;
+                }
+                if (e.failure) out_ << " failure " << e.failure;
+                out_ << "\n";
+            }
+        } else if (what == "window") {
+            auto open = host_.window_open(static_cast<std::uint32_t>(*to_int(w[2])));
+            if (!open) return fail("no window " + w[2]);
+            out_ << "window " << w[2] << (*open ? " open" : " closed") << "\n";
+        } else if (what == "env") {
+            out_ << w[2] << " = \"" << ws::env_value(w[2]).value_or("") << "\"\n";
+        } else if (what == "gauges") {
+            int slot = 0;
+            for (auto* g : host_.module().gauges()) out_ << slot++ << " " << (g->gauge_name ? g->gauge_name : "") << "\n";
+        }
+    }
+
+    void check_that(bool ok, const std::string& what) {
+        ++result_.expectations;
+        if (!ok) {
+            ++result_.failures;
+            fail("expected " + what);
+        }
+    }
+
+    void expect(const std::vector<std::string>& w) {
+        const std::string& what = w[1];
+        if (what == "var") {
+            auto t = token(w[2]);
+            if (!t) return;
+            const double tol = w.size() == 6 ? *to_number(w[5]) : 1e-9;
+            const double v = host_.variables().number(*t);
+            check_that(compare(v, w[3], *to_number(w[4]), tol), w[2] + " " + w[3] + " " + w[4] + ", is " + format_number(v));
+        } else if (what == "key" || what == "nokey" || what == "keycount") {
+            auto id = key(w[2]);
+            if (!id) return;
+            std::size_t count = 0;
+            for (const auto& k : host_.keys().log())
+                if (k.id == *id && (what != "key" || w.size() < 4 || k.value == static_cast<std::int32_t>(*to_number(w[3])))) ++count;
+            if (what == "key")
+                check_that(count > 0, "key " + w[2] + (w.size() == 4 ? " " + w[3] : ""));
+            else if (what == "nokey")
+                check_that(count == 0, "no key " + w[2] + ", sent " + std::to_string(count));
+            else
+                check_that(static_cast<std::int64_t>(count) == *to_int(w[3]), "key " + w[2] + " " + w[3] + " times, sent " + std::to_string(count));
+        } else if (what == "block") {
+            std::string error;
+            auto v = read_block(w[2], w[3], error);
+            if (!v) return fail(error);
+            if (v->is_text) {
+                const bool eq = v->text == w[5];
+                check_that(w[4] == "==" ? eq : w[4] == "!=" ? !eq : false, w[2] + "." + w[3] + " " + w[4] + " \"" + w[5] + "\", is \"" + v->text + "\"");
+            } else {
+                auto b = to_number(w[5]);
+                if (!b) return fail("not a number: \"" + w[5] + "\"");
+                check_that(compare(v->number, w[4], *b, 1e-6), w[2] + "." + w[3] + " " + w[4] + " " + w[5] + ", is " + format_number(v->number));
+            }
+        } else if (what == "window") {
+            auto open = host_.window_open(static_cast<std::uint32_t>(*to_int(w[2])));
+            if (!open) return fail("no window " + w[2]);
+            check_that(*open == (w[3] == "open"), "window " + w[2] + " " + w[3]);
+        } else if (what == "tooltip") {
+            const TooltipAt t = host_.tooltip(w[2], *to_number(w[3]), *to_number(w[4]));
+            check_that(t.text == w[5], "tooltip \"" + w[5] + "\", is \"" + t.text + "\"");
+        } else if (what == "env") {
+            const std::string v = ws::env_value(w[2]).value_or("");
+            check_that(v == w[3], w[2] + " = \"" + w[3] + "\", is \"" + v + "\"");
+        }
+    }
+
+    Host& host_;
+    std::ostream& out_;
+    ScenarioResult& result_;
+    int line_ = 0;
+};
+
+}  // namespace
+
+ScenarioParse parse_scenario(std::string_view text) {
+    ScenarioParse p;
+    int line_no = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        ++line_no;
+        std::vector<std::string> words;
+        std::string error;
+        if (!split(line, words, error)) {
+            p.errors.push_back("line " + std::to_string(line_no) + ": " + error);
+        } else if (!words.empty()) {
+            const std::string problem = check(words);
+            if (problem.empty())
+                p.commands.push_back({line_no, std::move(words)});
+            else
+                p.errors.push_back("line " + std::to_string(line_no) + ": " + problem);
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return p;
+}
+
+ScenarioResult run_scenario(Host& host, std::string_view text, std::ostream& out) {
+    ScenarioResult result;
+    ScenarioParse parsed = parse_scenario(text);
+    if (!parsed.errors.empty()) {
+        result.ok = false;
+        result.errors = parsed.errors;
+        for (const auto& e : parsed.errors) out << "ERROR " << e << "\n";
+        return result;
+    }
+    Runner runner(host, out, result);
+    for (const auto& cmd : parsed.commands) runner.run(cmd);
+    return result;
+}
+
+}  // namespace simhost

@@ -1,0 +1,69 @@
+#pragma once
+// Headless scenarios: a small line language that drives a host.  One
+// command a line; "#" starts a comment; words are separated by blanks; a
+// text in double quotes is one word.
+//
+//   set VAR VALUE             variable by name or token; VALUE a number,
+//                             0x.. for a raw word (BCD), or "text"
+//   frames N                  runs N frames (the clock moves a frame each)
+//   wait MS                   moves the clock (timers, repeats, frames)
+//   click GAUGE X Y [left|right]   press and release at gauge pixels
+//   press GAUGE X Y [left|right]   press and keep the button down
+//   move X Y                  drag the held button to gauge pixels
+//   release
+//   hold GAUGE X Y MS [left|right] press, wait MS, release
+//   clickwin IDENT X Y [left|right] click at window pixels
+//   open|close|toggle IDENT   panel windows by ident
+//   fail N on|off             simulator failure N
+//   env NAME "VALUE"          sets a process environment variable
+//   clearkeys                 forgets the recorded key events
+//   reload                    unloads and loads the module again
+//   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
+//         elements GAUGE | window IDENT | env NAME | gauges
+//   expect var VAR OP VALUE [TOL]    OP one of == != < <= > >=
+//   expect key NAME [VALUE]          an event was recorded (with that value)
+//   expect nokey NAME
+//   expect keycount NAME N
+//   expect block BLOCK FIELD OP VALUE
+//   expect window IDENT open|closed
+//   expect tooltip GAUGE X Y "TEXT"
+//   expect env NAME "TEXT"
+//
+// BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
+// field name with an optional [index].  A failed expectation is reported
+// and the run goes on; a line that does not parse stops it before anything
+// runs.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace simhost {
+
+class Host;
+
+struct ScenarioCommand {
+    int line = 0;
+    std::vector<std::string> words;
+};
+
+struct ScenarioParse {
+    std::vector<ScenarioCommand> commands;
+    std::vector<std::string> errors;  // "line N: ..."
+};
+
+// Splits and checks every line (words, counts, numbers, keywords).
+ScenarioParse parse_scenario(std::string_view text);
+
+struct ScenarioResult {
+    bool ok = true;         // parsed, and every expectation held
+    int expectations = 0;
+    int failures = 0;
+    std::vector<std::string> errors;  // parse errors and failed expectations
+};
+
+// Runs a scenario on a started host, printing what it is asked to on out.
+ScenarioResult run_scenario(Host& host, std::string_view text, std::ostream& out);
+
+}  // namespace simhost

@@ -1,0 +1,245 @@
+// The host driving the test module: service order, frames, windows,
+// timers, reload, elements, mouse, tooltips and the calculator service.
+
+#include <dlfcn.h>
+
+#include <gmock/gmock.h>
+
+#include "platform/panel/key_events.h"
+#include "platform/panel/variables.h"
+#include "simhost/tests/fixture.h"
+
+namespace simhost {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::env;
+
+std::vector<std::string> calls_of(const Host& h) {
+    std::vector<std::string> out;
+    for (const auto& c : h.services()) out.push_back(c.gauge + ":" + std::to_string(c.service));
+    return out;
+}
+
+class HostTest : public testing::HostFixture {};
+
+TEST_F(HostTest, StartFramesWindowsAndStopRunServicesInOrder) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start()) << host->error();
+    EXPECT_TRUE(host->error().empty()) << host->error();
+    // The two windows exist before anything of the module runs.
+    EXPECT_NE(ws::FindWindow("FS98MAIN", std::nullopt), 0u);
+    EXPECT_NE(ws::FindWindow("UIPCMAIN", std::nullopt), 0u);
+    EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:14", "TSND:14", "TELM:14", "TWIN:14", "TREG:14",  //
+                                             "TSYS:3", "TSND:3", "TELM:3", "TWIN:3", "TREG:3",        //
+                                             "TSYS:5", "TSND:5", "TELM:5", "TWIN:5", "TREG:5",        //
+                                             "TSYS:16", "TSND:16", "TELM:16", "TREG:16"));
+    EXPECT_EQ(env("TESTMOD_EARLY"), "");  // nothing reached the module before connect
+    EXPECT_EQ(env("TESTMOD_RESOURCE"), "1");
+
+    host->clear_services();
+    host->frame();  // window 21 is closed: TWIN gets nothing
+    EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:6", "TSND:6", "TELM:6", "TREG:6", "TSYS:10", "TSND:10", "TELM:10", "TREG:10",
+                                             "TSYS:7", "TSND:7", "TELM:7", "TREG:7"));
+
+    host->clear_services();
+    EXPECT_TRUE(host->open_window(21));
+    host->frame();
+    EXPECT_THAT(calls_of(*host), ::testing::Contains("TWIN:16"));
+    EXPECT_THAT(calls_of(*host), ::testing::Contains("TWIN:6"));
+    EXPECT_FALSE(host->open_window(99));
+
+    host->clear_services();
+    EXPECT_TRUE(host->toggle_window(21));
+    EXPECT_EQ(host->window_open(21), false);
+    EXPECT_THAT(calls_of(*host), ElementsAre("TWIN:17"));
+
+    host->clear_services();
+    host->stop();
+    EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:12", "TSND:12", "TELM:12", "TWIN:12", "TREG:12",  //
+                                             "TSYS:15", "TSND:15", "TELM:15", "TWIN:15", "TREG:15"));
+    EXPECT_FALSE(host->module().loaded());
+}
+
+TEST_F(HostTest, PanelsAddressIsInTheImportTableAndParametersInTheHeader) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    void* h = ::dlopen(SIMHOST_TEST_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(h, nullptr);
+    auto* imports = static_cast<panel::IMPORT_TABLE*>(::dlsym(h, "ImportTable"));
+    ASSERT_NE(imports, nullptr);
+    EXPECT_EQ(imports->panels.fnptr, Host::panels());
+    ::dlclose(h);
+    EXPECT_STREQ(host->gauge("TSYS")->parameters, "72-500");
+    EXPECT_EQ(host->gauge("TELM")->parameters, nullptr);
+    EXPECT_DOUBLE_EQ(host->gauge("TELM")->x_adjust, 2.0);
+    EXPECT_EQ(env("TESTMOD_ATC"), "F-WWEZ");  // the calculator service answered
+}
+
+TEST_F(HostTest, TimersRunAt100And55MillisecondsUntilPreKill) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    host->advance(1000);
+    EXPECT_EQ(env("TESTMOD_T100"), "10");
+    EXPECT_EQ(env("TESTMOD_T55"), "18");
+    EXPECT_EQ(host->frame_count(), 20u);
+    host->stop();
+    host->advance(1000);
+    EXPECT_EQ(env("TESTMOD_T100"), "10");
+    EXPECT_EQ(env("TESTMOD_T55"), "18");
+}
+
+TEST_F(HostTest, ReloadStartsTheModuleAfreshAndKeepsTheEnvironment) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    host->run_frames(5);
+    host->clear_services();
+    ASSERT_TRUE(host->reload());
+    EXPECT_EQ(env("TESTMOD_SAVED"), "5");
+    EXPECT_EQ(calls_of(*host).front(), "TSYS:12");
+    EXPECT_EQ(env("TESTMOD_EARLY"), "");  // the reloaded module saw connect first
+    host->run_frames(3);
+    host->stop();
+    EXPECT_EQ(env("TESTMOD_SAVED"), "8");  // 5 restored from the environment, plus 3
+    EXPECT_EQ(env("TESTMOD_LOADS"), "LL");  // the library's static data was made anew
+}
+
+TEST_F(HostTest, ElementsFollowVariablesCallbacksFlagsAndFailures) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    auto& vars = host->variables();
+    vars.set(panel::var::kAltitude, 50);
+    vars.set(panel::var::kElevatorTrim, 0.25);
+    vars.set(panel::var::kBank, 12);
+    host->frame();
+    const auto* els = host->evaluated("TELM");
+    ASSERT_NE(els, nullptr);
+    ASSERT_EQ(els->size(), 10u);
+    const auto& e = *els;
+    // background, surface (hidden alone), needle, string, slider, icon,
+    // drum, sprite, lit head and its child (hidden together)
+    EXPECT_TRUE(e[0].visible);
+    EXPECT_FALSE(e[1].visible);
+    EXPECT_TRUE(e[1].surface);
+    EXPECT_TRUE(e[2].visible);
+    EXPECT_NEAR(e[2].needle_degrees, 45.0, 1e-9);
+    EXPECT_TRUE(e[2].transparent);
+    EXPECT_EQ(e[3].text, "00050");
+    EXPECT_THAT(e[3].highlights, ElementsAre(std::pair{1, 2}));
+    EXPECT_DOUBLE_EQ(e[4].offset_y, -20.0);
+    EXPECT_EQ(e[5].picture_index, 1);
+    EXPECT_EQ(e[5].resource_id, 1051);
+    EXPECT_DOUBLE_EQ(e[6].fraction_y, 0.75);
+    EXPECT_DOUBLE_EQ(e[7].angle_degrees, -12.0);
+    EXPECT_FALSE(e[8].visible);
+    EXPECT_FALSE(e[9].visible);
+    EXPECT_TRUE(e[9].bright);
+
+    // Showing the lit copy's head shows its child too.
+    e[8].element->image_flags &= ~panel::image::kHideTree;
+    host->frame();
+    EXPECT_TRUE((*host->evaluated("TELM"))[9].visible);
+
+    // Failure 20: the needle is not drawn, the string freezes.
+    host->failures().set(20, true);
+    vars.set(panel::var::kAltitude, 60);
+    host->frame();
+    EXPECT_FALSE((*host->evaluated("TELM"))[2].visible);
+    EXPECT_EQ((*host->evaluated("TELM"))[3].text, "00050");
+    EXPECT_EQ((*host->evaluated("TELM"))[3].failure, panel::kFailFreeze);
+    host->failures().set(20, false);
+    host->frame();
+    EXPECT_EQ((*host->evaluated("TELM"))[3].text, "00060");
+}
+
+TEST_F(HostTest, SurfaceRefreshBitIsTakenUpAfterPreDraw) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    std::vector<bool> updated;
+    for (int i = 0; i < 4; ++i) {
+        host->frame();
+        updated.push_back((*host->evaluated("TELM"))[1].surface_updated);
+    }
+    EXPECT_THAT(updated, ElementsAre(false, true, false, true));  // the module draws every second frame
+}
+
+TEST_F(HostTest, MouseFlagsRepeatsDragsAndReleasesInNestedAreas) {
+    using namespace panel::mouse;
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    // Knob (left/right, repeat): the first call has the click bit, repeats not.
+    ASSERT_TRUE(host->press("TELM", 15, 15, kLeftSingle));
+    host->advance(600);
+    host->release();
+    EXPECT_EQ(env("TESTMOD_MOUSE"), "knob:20000000@10,10;knob:00200000@10,10;knob:00200000@10,10;"
+                                    "knob:00200000@10,10;knob:00200000@10,10;");
+    ::unsetenv("TESTMOD_MOUSE");
+    ASSERT_TRUE(host->press("TELM", 12, 29.5, kRightSingle));
+    host->advance(260);
+    host->release();
+    EXPECT_EQ(env("TESTMOD_MOUSE"), "knob:80000000@4,39;knob:00200000@4,39;");
+
+    // Trim switch inside a nested area (40,40 + 5,5): repeats keep the
+    // click bit, the release comes alone.
+    ::unsetenv("TESTMOD_MOUSE");
+    EXPECT_FALSE(host->press("TELM", 44, 44, kLeftSingle));  // inside the area, outside the hot spot
+    ASSERT_TRUE(host->press("TELM", 50, 50, kLeftSingle));
+    host->advance(400);
+    host->release();
+    EXPECT_EQ(env("TESTMOD_MOUSE"), "trim:20000000@10,10;trim:20200000@10,10;trim:20200000@10,10;trim:00020000@10,10;");
+
+    // Lever (right click, left drag): the press drags, moves follow,
+    // points are clamped to the hot spot.
+    ::unsetenv("TESTMOD_MOUSE");
+    ASSERT_TRUE(host->press("TELM", 101, 10, kLeftSingle));
+    host->move(101, 50);
+    host->move(101, 140);
+    host->release();
+    ASSERT_TRUE(host->press("TELM", 119, 99, kRightSingle));
+    host->release();
+    EXPECT_EQ(env("TESTMOD_MOUSE"), "lever:00800000@2,20;lever:00800000@2,100;lever:00800000@2,199;lever:80000000@38,198;");
+    // A right click where only left clicks are taken does nothing.
+    EXPECT_FALSE(host->press("TELM", 50, 50, kRightSingle));
+}
+
+TEST_F(HostTest, WindowClicksReachHotSpotsThatOpenWindowsAndSendKeys) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    // TELM sits at 100,100 scaled by 2: gauge point 5,95 is window 110,290.
+    ASSERT_TRUE(host->press_window(0, 110, 290, panel::mouse::kLeftSingle));
+    host->release();
+    EXPECT_EQ(host->window_open(21), true);
+    EXPECT_EQ(host->variables().number(panel::var::kBatteryMaster), 1.0);
+    ASSERT_EQ(host->keys().log().size(), 1u);
+    EXPECT_EQ(host->keys().log()[0].id, panel::key::kBatteryMasterToggle);
+    EXPECT_FALSE(host->press_window(0, 50, 50, panel::mouse::kLeftSingle));
+    EXPECT_FALSE(host->press_window(21, 10, 10, panel::mouse::kLeftSingle));  // TWIN has no hot spots
+}
+
+TEST_F(HostTest, TooltipsFormatTheirArgumentsForTheInnermostArea) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    host->variables().set(panel::var::kAltitude, 1234.4);
+    host->variables().set(panel::var::kAirspeed, 60);
+    const TooltipAt outer = host->tooltip("TELM", 15, 15);
+    EXPECT_EQ(outer.text, "Altitude: 1234ft");
+    EXPECT_EQ(outer.help_id, 42752);
+    EXPECT_EQ(outer.cursor, panel::kCursorHand);
+    const TooltipAt inner = host->tooltip("TELM", 50, 50);
+    EXPECT_EQ(inner.text, "Inner INNER 60.0");
+    EXPECT_EQ(inner.help_id, 43800);
+    EXPECT_EQ(inner.cursor, panel::kCursorDownArrow);
+}
+
+TEST_F(HostTest, ModuleWithoutExportsIsRefused) {
+    HostOptions o;
+    o.module = "/nonexistent/module.so";
+    Host host(std::move(o));
+    EXPECT_FALSE(host.start());
+    EXPECT_FALSE(host.error().empty());
+    GaugeModule m;
+    EXPECT_FALSE(m.load(SIMHOST_PROGRAM, Host::panels()));  // an executable, not a module
+}
+
+}  // namespace
+}  // namespace simhost
