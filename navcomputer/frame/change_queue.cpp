@@ -154,8 +154,14 @@ void set_export_sources(ExportSources* sources) { g_sources = sources ? sources 
 void ChangeQueue::add(std::string_view section, std::string_view field) {
   const std::string_view sec = trim(section), fld = trim(field);
   const std::string key = upper(sec);
+  const auto same_section = [&](const std::string& other) {
+    return other.size() == key.size() &&
+           std::equal(other.begin(), other.end(), key.begin(), [](char a, char b) {
+             return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+  };
   for (std::size_t i = 0; i < count_; ++i)
-    if (upper(entries_[i].section) == key && entries_[i].field == fld) return;
+    if (entries_[i].field == fld && same_section(entries_[i].section)) return;
   if (count_ >= kChangeQueueCapacity) {
     ++dropped_;
     return;

@@ -1,5 +1,6 @@
 #include "navcomputer/frame/main_cycle.h"
 
+#include "navcomputer/frame/block_reads.h"
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_hooks.h"
@@ -62,9 +63,7 @@ void MainCycle::update_Current_Info() {
   link_.get_sim_values();
   if (!fmc_moved_current_point) {
     // The active leg indexes the route: only points the block can carry.
-    const std::int32_t p = g_read.change.get(ch::current_point);
-    if (p >= 0 && p < static_cast<std::int32_t>(blocks::flight_plan::kWptCount))
-      set_plan_current_point(static_cast<std::int16_t>(p));
+    if (const auto p = read_current_point()) set_plan_current_point(*p);
   }
   run(hooks().status_updates_after_read);
   // The gauge answers a captured path with 3; 2 is accepted as well.

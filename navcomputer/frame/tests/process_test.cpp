@@ -51,6 +51,7 @@ struct ProcessTest : ::testing::Test {
     const fsys::path folder = root / "Skyrail Software" / "Waypoint Navigator";
     fsys::create_directories(folder);
     fsys::create_symlink(NAVCOMPUTER_BINARY, folder / "Navcomputer42-300");
+    fsys::create_symlink(NAVCOMPUTER_BINARY, folder / "Navcomputer72-500");
     std::ofstream(folder / "Navcomputer42-300.cfg") << "[FMC_MAIN]\nIdentName=ATR\n";
   }
   void TearDown() override {
@@ -68,8 +69,8 @@ struct ProcessTest : ::testing::Test {
     fsys::remove_all(root);
   }
 
-  pid_t start(std::string_view args) {
-    const ws::ProgramStart s = ws::ShellExecuteOpen(kProgram, args, root);
+  pid_t start(std::string_view args, const char* program = kProgram) {
+    const ws::ProgramStart s = ws::ShellExecuteOpen(program, args, root);
     EXPECT_GT(s.code, 32);
     started.push_back(s.pid);
     return s.pid;
@@ -166,6 +167,14 @@ TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
   const pid_t second = start("");
   EXPECT_EQ(ws::WaitProgram(second, 3000), 0);
   EXPECT_FALSE(ws::WaitProgram(first, 0).has_value());
+
+  // Another model's copy is a program of its own (no settings: caption " FMC").
+  const pid_t other = start("", ".\\Skyrail Software\\Waypoint Navigator\\Navcomputer72-500.exe");
+  ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, " FMC") != 0; }, 5000));
+  EXPECT_FALSE(ws::WaitProgram(other, 0).has_value());
+  ws::LRESULT ignored = 0;
+  ws::SendMessageTimeout(ws::FindWindow(std::nullopt, " FMC"), ws::WM_CLOSE, 0, 0, ws::SMTO_NORMAL, 2000, &ignored);
+  EXPECT_EQ(ws::WaitProgram(other, 3000), 0);
 
   // The gauge's close message at its disconnect.
   ws::LRESULT r = 0;

@@ -42,3 +42,62 @@ TEST(StartupDecisions, CaptionIsTheTrimmedIdentName) {
 }
 
 }  // namespace
+
+#include "navcomputer/frame/block_reads.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/locale_settings.h"
+
+namespace {
+
+using namespace nc;
+
+TEST(StartupValues, TransitionAltitudeBelow500Becomes18000) {
+  for (auto [read, start] : {std::pair{400, 18000}, {500, 500}, {0, 18000}, {5000, 5000}}) {
+    g_fmc = {};
+    g_fmc.trans_alt = read;
+    init_globals();
+    EXPECT_EQ(g_fmc.trans_alt, start) << read;
+  }
+  EXPECT_EQ(g_frame.current_page, 10);
+  EXPECT_EQ(g_frame.procedure_side, "Dept");
+  EXPECT_EQ(g_fmc.co_route, std::string(256, ' '));
+  EXPECT_EQ(g_fmc.route_status, -1);
+  g_fmc = {};
+  g_flags = {};
+}
+
+TEST(StartupValues, MonetarySeparatorFallsBackToTheDecimalOne) {
+  struct Case {
+    char dec, money, want_dec, want_money;
+  };
+  for (const Case& c : {Case{'.', '\0', '.', '.'}, Case{',', ' ', ',', ','}, Case{',', '.', ',', '.'}}) {
+    set_locale_separators(c.dec, c.money);
+    EXPECT_EQ(g_decimal_separator, c.want_dec);
+    EXPECT_EQ(g_money_decimal_separator, c.want_money);
+  }
+  set_locale_separators('.', '.');
+}
+
+TEST(BlockReads, IndexesAndCommandsOutOfRangeReadAsNothing) {
+  g_read = {};
+  for (auto [v, ok] : {std::pair{0, true}, {98, true}, {99, false}, {7777, false}, {-1, false}}) {
+    g_read.change.set(blocks::change::current_point, v);
+    EXPECT_EQ(read_current_point().has_value(), ok) << v;
+  }
+  for (auto [v, ok] : {std::pair{0, true}, {4, true}, {5, false}, {99, true}, {-3, false}}) {
+    g_read.flight_plan.set(blocks::flight_plan::cur_hold, v);
+    EXPECT_EQ(read_cur_hold().has_value(), ok) << v;
+  }
+  for (auto [v, ok] : {std::pair{3, true}, {5, true}, {6, false}, {100, true}, {-1, false}}) {
+    g_read.change.set(blocks::change::hold_status, v);
+    EXPECT_EQ(read_hold_status().has_value(), ok) << v;
+  }
+  for (auto [v, ok] : {std::pair{6, true}, {3, false}, {99999, false}}) {
+    g_read.panel.set(blocks::panel::fmc_visible, v);
+    EXPECT_EQ(read_fmc_visible().has_value(), ok) << v;
+  }
+  g_read = {};
+}
+
+}  // namespace
