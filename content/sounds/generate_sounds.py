@@ -7,6 +7,9 @@ made with espeak-ng in a voice of the matching accent.  All files are PCM,
 installed espeak-ng, so two runs give the same bytes.
 
 usage: generate_sounds.py --root SIMROOT --resources REL_DIR --stamp FILE
+       generate_sounds.py --say OUT.wav --words "TEXT" [--accent us_|uk_|dt_]
+The second form speaks one text into one file in the shipped format, for
+other generators (the tutorial voices, for example).
 """
 
 import argparse
@@ -239,13 +242,25 @@ def write_wave(path, samples, level=None):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--root", required=True, help="the laid-out simulator root")
-    ap.add_argument("--resources", required=True, help="folder of the module's wave resources, relative to the root")
-    ap.add_argument("--stamp", required=True)
+    ap.add_argument("--root", help="the laid-out simulator root")
+    ap.add_argument("--resources", help="folder of the module's wave resources, relative to the root")
+    ap.add_argument("--stamp")
+    ap.add_argument("--say", help="speak --words into this file and do nothing else")
+    ap.add_argument("--words")
+    ap.add_argument("--accent", default="us_", choices=["us_", "uk_", "dt_"])
     args = ap.parse_args()
 
     if shutil.which("espeak-ng") is None:
         raise SystemExit("espeak-ng is missing: run scripts/setup")
+    if args.say:
+        if not args.words:
+            raise SystemExit("--say needs --words")
+        voice, wpm, pitch, _german = ACCENTS[args.accent]
+        with tempfile.TemporaryDirectory() as tmp:
+            write_wave(os.path.abspath(args.say), speak(voice, wpm, pitch, args.words, tmp), 0.75)
+        return
+    if not (args.root and args.resources and args.stamp):
+        raise SystemExit("--root, --resources and --stamp are needed")
 
     written = []
     res_dir = os.path.join(args.root, *args.resources.replace("\\", "/").split("/"), "WAVE")

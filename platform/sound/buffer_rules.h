@@ -5,10 +5,10 @@
 
 namespace snd::detail {
 
+// Any size of at least one byte is taken; a trailing part frame plays as silence.
 inline Result check_create(const WaveFormat& f, std::uint32_t size) {
   if (!f.playable()) return Result::bad_format;
-  if (size == 0 || size % f.frame_bytes() != 0) return Result::invalid_param;
-  return Result::ok;
+  return size == 0 ? Result::invalid_param : Result::ok;
 }
 
 inline Result check_write(std::uint32_t buffer_size, std::size_t data_size, std::uint32_t offset) {

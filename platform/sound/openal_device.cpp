@@ -191,8 +191,18 @@ class AlBuffer final : public Buffer {
     alGetError();
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
-    alBufferData(buffer_, al_format(format()), data_.data(), static_cast<ALsizei>(data_.size()),
-                 static_cast<ALsizei>(format().samples_per_sec));
+    // OpenAL takes whole frames only: a part frame at the end is filled with silence.
+    const std::size_t frame = format().frame_bytes();
+    const std::byte fill = format().bits_per_sample == 8 ? std::byte{0x80} : std::byte{0};
+    if (data_.size() % frame != 0) {
+      std::vector<std::byte> whole(data_);
+      whole.resize(data_.size() + frame - data_.size() % frame, fill);
+      alBufferData(buffer_, al_format(format()), whole.data(), static_cast<ALsizei>(whole.size()),
+                   static_cast<ALsizei>(format().samples_per_sec));
+    } else {
+      alBufferData(buffer_, al_format(format()), data_.data(), static_cast<ALsizei>(data_.size()),
+                   static_cast<ALsizei>(format().samples_per_sec));
+    }
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
     return alGetError() == AL_NO_ERROR ? Result::ok : Result::out_of_memory;
   }

@@ -65,7 +65,10 @@ TEST(OpenAlDevice, RejectsWhatItCannotPlay) {
   ASSERT_TRUE(dev);
   std::unique_ptr<Buffer> buf;
   EXPECT_EQ(dev->create_buffer(WaveFormat::pcm(3, 22050, 16), 600, caps_default, buf), Result::bad_format);
-  EXPECT_EQ(dev->create_buffer(WaveFormat::pcm(1, 22050, 16), 3, caps_default, buf), Result::invalid_param);
+  EXPECT_EQ(dev->create_buffer(WaveFormat::pcm(1, 22050, 16), 0, caps_default, buf), Result::invalid_param);
+  // A wave cut inside a frame still plays.
+  ASSERT_EQ(dev->create_buffer(WaveFormat::pcm(2, 22050, 16), 7, caps_default, buf), Result::ok);
+  EXPECT_EQ(buf->play(false), Result::ok);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(RecordingDevice, CreateRejectsFormatsThatCannotPlayAndHonoursMissingControl
   adpcm.format_tag = 2;
   EXPECT_EQ(dev.create_buffer(adpcm, 100, caps_default, b), Result::bad_format);
   EXPECT_EQ(dev.create_buffer(WaveFormat::pcm(1, 22050, 24), 99, caps_default, b), Result::bad_format);
-  EXPECT_EQ(dev.create_buffer(WaveFormat::pcm(2, 22050, 16), 6, caps_default, b), Result::invalid_param);
+  EXPECT_EQ(dev.create_buffer(WaveFormat::pcm(2, 22050, 16), 7, caps_default, b), Result::ok);  // part frame
   EXPECT_EQ(dev.create_buffer(WaveFormat::pcm(1, 22050, 16), 0, caps_default, b), Result::invalid_param);
   ASSERT_EQ(dev.create_buffer(WaveFormat::pcm(1, 8000, 8), 8, caps_static, b), Result::ok);
   EXPECT_EQ(b->set_volume(-100), Result::unsupported);
