@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace gp {
 
@@ -23,6 +24,7 @@ const std::array kSaved = {
 #undef GP_LOCAL
 };
 
+static_assert(std::is_standard_layout_v<AircraftState>, "fields are addressed by offset");
 static_assert(kSaved.size() == 223, "the persisted field list has 223 entries");
 
 }  // namespace

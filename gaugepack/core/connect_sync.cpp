@@ -89,8 +89,8 @@ void sync_state_with_simulator(AircraftState& s) {
   s.ATR_MSYS_ENG2_FU2_START = trunc_i32(v303 * v306 * kPoundsToKg);
 
   s.ATR_MSYS_NAV1_POWER = s.ATR_MSYS_NAV2_POWER = 1;
-  const auto adf_main = static_cast<std::uint32_t>(static_cast<std::int64_t>(sim_var(16)));
-  const auto adf_ext = static_cast<std::uint32_t>(static_cast<std::int64_t>(sim_var(18)));
+  const auto adf_main = static_cast<std::uint32_t>(trunc_i32(sim_var(16)));
+  const auto adf_ext = static_cast<std::uint32_t>(trunc_i32(sim_var(18)));
   s.ATR_MSYS_ADF_STBY = adf_frequency_value(adf_main, adf_ext);
 
   s.ATR_FIRE_AGENT1_CNT = s.ATR_FIRE_AGENT2_CNT = -1;

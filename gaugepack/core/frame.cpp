@@ -1,6 +1,7 @@
 #include "gaugepack/core/frame.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -65,6 +66,7 @@ std::vector<const char*>& problem_pointers() {
 }
 
 void add_problem(std::string text) {
+  std::fprintf(stderr, "Gaugepack: gauge registration refused: %s\n", text.c_str());
   problem_texts().push_back(std::move(text));
   problem_pointers().clear();
   for (const std::string& t : problem_texts()) problem_pointers().push_back(t.c_str());
