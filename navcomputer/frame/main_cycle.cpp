@@ -42,6 +42,7 @@ void MainCycle::tick() {
     run(hooks().status_updates_after_check);
     if (second_checker()) {
       run(hooks().status_updates_running);
+      panel_resend();
       run(hooks().optimum_altitude_update);
     }
   } else {
@@ -52,6 +53,21 @@ void MainCycle::tick() {
     fmc_moved_current_point = false;
   }
   run(hooks().render_cdu);
+}
+
+void MainCycle::panel_resend() {
+  if (!panel_resend_pending) return;
+  if (resend_wait_ < 2) {
+    ++resend_wait_;
+    return;
+  }
+  resend_wait_ = 0;
+  g_panel_export.set(pn::fmc_visible, panel_resend_fmc_visible);
+  g_panel_export.set(pn::lts, panel_resend_lts);
+  add_change("PANL", "fmc_visible");
+  add_change("PANL", "lts");
+  queue_change(ch::panel_change, "panel_change", code::kByNavcomputer);
+  panel_resend_pending = false;
 }
 
 void MainCycle::update_Current_Info() {

@@ -30,6 +30,10 @@ class MainCycle {
   bool fmc_moved_current_point = false;
   bool descent_capture_requested = false;
   std::int16_t previous_current_point = 0;
+  // Set by the route clearing with the FM_Panel values to send again in the
+  // third cycle after it.
+  bool panel_resend_pending = false;
+  std::int16_t panel_resend_fmc_visible = 0, panel_resend_lts = 0;
   std::size_t full_reads() const { return full_reads_; }
 
  private:
@@ -38,6 +42,9 @@ class MainCycle {
   std::int16_t clock_stall_count_ = 0;
   std::int16_t last_sim_second_ = 0;
   bool descent_phase_ = false;
+  std::int16_t resend_wait_ = 0;
+
+  void panel_resend();
   std::size_t full_reads_ = 0;
 };
 

@@ -182,3 +182,33 @@ TEST_F(LinkTest, GaugeClosingEndsTheProgramReportingFmcVisible4) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkTest, ClockCountsAsStoppedFromTheFifthCycleWithoutANewSecond) {
+  g_read.fs2k.set(fs::sim_second, 7);
+  std::vector<bool> running;
+  for (int i = 0; i < 7; ++i) running.push_back(cycle.second_checker());
+  EXPECT_EQ(running, (std::vector<bool>{true, true, true, true, true, false, false}));
+  g_read.fs2k.set(fs::sim_second, 8);
+  EXPECT_TRUE(cycle.second_checker());
+}
+
+TEST_F(LinkTest, PanelValuesAreSentAgainInTheThirdCycleAfterAClear) {
+  host.create_all();
+  auto fs2k = host.view<BlockId::FS2K>();
+  cycle.panel_resend_pending = true;
+  cycle.panel_resend_fmc_visible = 1;
+  cycle.panel_resend_lts = 2;
+  std::vector<std::int32_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    fs2k.set(fs::sim_second, i + 1);  // the simulator runs
+    cycle.tick();
+    seen.push_back(host.view<BlockId::Panel>().get(pn::fmc_visible));
+  }
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 0, 1, 1}));
+  EXPECT_EQ(host.view<BlockId::Panel>().get(pn::lts), 2);
+  EXPECT_FALSE(cycle.panel_resend_pending);
+}
+
+}  // namespace
