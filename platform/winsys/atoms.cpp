@@ -95,7 +95,11 @@ ATOM GlobalDeleteAtom(ATOM atom) {
 
 std::string GlobalGetAtomName(ATOM atom) {
     if (atom == 0) return {};
-    if (atom < kFirstStringAtom) return "#" + std::to_string(atom);
+    if (atom < kFirstStringAtom) {
+        std::string name = "#";
+        name += std::to_string(atom);
+        return name;
+    }
     const int i = atom - kFirstStringAtom;
     if (i >= kAtomSlots) return {};
     detail::StateLock lock;

@@ -33,8 +33,13 @@ av_test(NAME av_winsys_xp_tests LABEL winsys
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_shared_memory_atoms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_windows_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_multiprocess_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_qt_loop_test.cpp
   LIBS av_winsys_xp)
 if(TARGET av_winsys_xp_tests)
   add_dependencies(av_winsys_xp_tests xp_peer)
   target_compile_definitions(av_winsys_xp_tests PRIVATE XP_PEER_DIR="$<TARGET_FILE_DIR:xp_peer>")
 endif()
+
+av_bench(NAME bench_winsys_xp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/xp_windows_bench.cpp
+  LIBS av_winsys_xp)

@@ -24,7 +24,10 @@ std::string keyOf(std::string_view exe) {
 }
 
 int openLockFile(std::string_view exe) {
-    const auto path = runtimeFolder() / ("instance." + keyOf(exe) + ".lock");
+    std::string file = "instance.";
+    file += keyOf(exe);
+    file += ".lock";
+    const auto path = runtimeFolder() / file;
     return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 

@@ -71,7 +71,9 @@ std::string currentNamespace() {
         std::string s = sanitize(env);
         if (!s.empty()) return s;
     }
-    return "u" + std::to_string(static_cast<unsigned>(getuid()));
+    std::string fallback = "u";
+    fallback += std::to_string(static_cast<unsigned>(getuid()));
+    return fallback;
 }
 
 void setNamespace(std::string_view name) {
@@ -90,12 +92,14 @@ std::filesystem::path runtimeFolder() {
     std::filesystem::path base = "/tmp";
     if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0)
         base = xdg;
-    std::filesystem::path dir = base / ("av-" + currentNamespace());
+    std::string folder = "av-";
+    folder += currentNamespace();
+    std::filesystem::path dir = base / folder;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir;
     // Refuse a folder that another user planted.
     struct stat st {};
     if (lstat(dir.c_str(), &st) == 0 && (st.st_uid != getuid() || !S_ISDIR(st.st_mode)))
-        return base / ("av-" + currentNamespace() + "-" + std::to_string(getuid()));
+        return base / folder.append("-").append(std::to_string(getuid()));
     return dir;
 }
 
@@ -113,7 +117,11 @@ std::string posixObjectName(std::string_view kind, std::string_view name) {
             enc.push_back(hex[c & 15]);
         }
     }
-    std::string out = "/av." + currentNamespace() + "." + std::string(kind) + ".";
+    std::string out = "/av.";
+    out += currentNamespace();
+    out += '.';
+    out += kind;
+    out += '.';
     if (out.size() + enc.size() > 200) {
         char buf[20];
         std::snprintf(buf, sizeof buf, "#%016llx", static_cast<unsigned long long>(fnv1a(name)));

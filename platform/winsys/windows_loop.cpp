@@ -60,7 +60,9 @@ bool g_atexit = false;
 sockaddr_un endpointAddress(pid_t pid, bool* ok) {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
-    const std::string path = (runtimeFolder() / ("ep." + std::to_string(pid))).string();
+    std::string file = "ep.";
+    file += std::to_string(pid);
+    const std::string path = (runtimeFolder() / file).string();
     *ok = path.size() < sizeof a.sun_path;
     if (*ok) std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
     return a;

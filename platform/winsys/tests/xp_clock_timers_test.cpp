@@ -24,7 +24,7 @@ TEST_F(Timers, HundredAndFiftyFiveMillisecondTimersFireInDueOrder) {
     auto recorder = [&](const char* name) {
         return [&log, name](ws::HWND, ws::UINT msg, ws::UINT_PTR, std::uint32_t tick) {
             EXPECT_EQ(msg, ws::WM_TIMER);
-            log.push_back(std::string(name) + "@" + std::to_string(tick));
+            log.push_back(std::string(name).append("@").append(std::to_string(tick)));
         };
     };
     ASSERT_EQ(ws::SetTimer(wnd, 0x47110815, 100, recorder("sys")), 0x47110815u);

@@ -15,7 +15,7 @@ namespace xptest {
 
 inline std::string uniqueNamespace() {
     static std::atomic<int> n{0};
-    return "xpt" + std::to_string(getpid()) + "-" + std::to_string(n++);
+    return std::string("xpt").append(std::to_string(getpid())).append("-").append(std::to_string(n++));
 }
 
 class Isolated : public ::testing::Test {
