@@ -46,6 +46,14 @@ void Canvas::set_transform(const Matrix& m) {
   transform_changed();
 }
 
+double ellipse_parameter_deg(double degrees, double rx, double ry) {
+  if (rx == ry || rx <= 0 || ry <= 0) return degrees;
+  const double a = degrees * 3.14159265358979323846 / 180.0;
+  const double t = std::atan2(rx * std::sin(a), ry * std::cos(a)) * 180.0 / 3.14159265358979323846;
+  // Keep the turn count of the true angle so that sweeps keep their sign and size.
+  return t + 360.0 * std::round((degrees - t) / 360.0);
+}
+
 std::string format_text(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

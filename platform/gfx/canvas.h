@@ -110,7 +110,8 @@ class Canvas {
   virtual void fill_rectangle(const Brush& brush, const RectF& r) = 0;
   virtual void draw_ellipse(const Pen& pen, const RectF& box) = 0;
   virtual void fill_ellipse(const Brush& brush, const RectF& box) = 0;
-  // Start and sweep in degrees, clockwise from the +x axis.
+  // Start and sweep in degrees, clockwise from the +x axis, measured as true
+  // angles from the box's centre (on an ellipse too).
   virtual void draw_arc(const Pen& pen, const RectF& box, float start_deg, float sweep_deg) = 0;
   // UTF-8 text at a point, placed by the format.
   virtual void draw_string(std::string_view text, const Font& font, PointF at, const StringFormat& format,
@@ -125,6 +126,10 @@ class Canvas {
  private:
   Matrix world_;
 };
+
+// The parametric angle of the point of an ellipse (half axes rx, ry) that
+// lies at the true angle `degrees` from its centre.
+double ellipse_parameter_deg(double degrees, double rx, double ry);
 
 // Formats with printf rules into a std::string (the displays build their
 // texts this way, "%03d" and the like).

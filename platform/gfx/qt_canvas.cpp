@@ -156,10 +156,13 @@ void QtCanvas::fill_ellipse(const Brush& brush, const RectF& box) {
 }
 
 void QtCanvas::draw_arc(const Pen& pen, const RectF& box, float start_deg, float sweep_deg) {
-  // Qt counts angles counter-clockwise on the screen.
+  // Qt counts parametric angles counter-clockwise on the screen.
+  const double rx = box.width / 2, ry = box.height / 2;
+  const double t0 = ellipse_parameter_deg(start_deg, rx, ry);
+  const double t1 = ellipse_parameter_deg(double(start_deg) + sweep_deg, rx, ry);
   QPainterPath path;
-  path.arcMoveTo(qrect(box), -start_deg);
-  path.arcTo(qrect(box), -start_deg, -sweep_deg);
+  path.arcMoveTo(qrect(box), -t0);
+  path.arcTo(qrect(box), -t0, -(t1 - t0));
   use_pen(pen);
   painter_->drawPath(path);
 }

@@ -73,7 +73,7 @@ void RecordingCanvas::fill_ellipse(const Brush& brush, const RectF& box) {
 
 void RecordingCanvas::draw_arc(const Pen& pen, const RectF& box, float start_deg, float sweep_deg) {
   auto on_arc = [&](double deg) {
-    const double a = deg * 3.14159265358979323846 / 180.0;
+    const double a = ellipse_parameter_deg(deg, box.width / 2, box.height / 2) * 3.14159265358979323846 / 180.0;
     return PointF{static_cast<float>(box.x + box.width / 2 * (1 + std::cos(a))),
                   static_cast<float>(box.y + box.height / 2 * (1 + std::sin(a)))};
   };

@@ -135,6 +135,17 @@ TEST_F(QtCanvasTest, ScaledTextGrowsWithTheTransformAndArrowCapsReachTheTip) {
   EXPECT_GT(lit_right, 0);  // an "M" of 10 points at scale 2 reaches past x = 35
 }
 
+TEST(Canvas, ArcsOnEllipsesUseTrueAngles) {
+  RecordingCanvas c;
+  c.draw_arc(Pen{}, {0, 0, 40, 20}, 45, 45);  // a 40 x 20 ellipse around (20, 10)
+  const auto& arc = c.calls().back();
+  // The point at a true 45 degrees lies on the diagonal from the centre.
+  EXPECT_NEAR(arc.device[0].x - 20, arc.device[0].y - 10, 1e-3);
+  expect_near(arc.device[1], {20, 20});
+  EXPECT_DOUBLE_EQ(ellipse_parameter_deg(-270, 5, 5), -270);
+  EXPECT_NEAR(ellipse_parameter_deg(450, 20, 10), 450, 1e-9);
+}
+
 TEST(FormatText, FormatsLikePrintf) {
   EXPECT_EQ(format_text("%03d", 7), "007");
   EXPECT_EQ(format_text("VS %+5d FPM", -200), "VS  -200 FPM");
