@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -87,7 +88,14 @@ int main(int argc, char** argv) {
     }
     if (!module || (!panel_file && !aircraft)) return usage();
 
-    std::string cfg_path = panel_file ? *panel_file : *aircraft + "/panel/panel.cfg";
+    // Files named on the command line are the caller's; the aircraft folder
+    // lies under the simulator root, which becomes the working folder.
+    const auto here = [](const std::string& p) { return std::filesystem::absolute(ws::resolve_path(p)).string(); };
+    const std::string module_path = here(*module);
+    if (panel_file) panel_file = here(*panel_file);
+    if (scenario) scenario = here(*scenario);
+    if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << ws::sim_root() << "\n";
+    std::string cfg_path = panel_file ? *panel_file : *aircraft + "\\panel\\panel.cfg";
     auto cfg = simhost::read_panel_config(cfg_path);
     if (!cfg) {
         std::cerr << "simhost: cannot read " << cfg_path << "\n";
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
     }
 
     simhost::HostOptions options;
-    options.module = ws::resolve_path(*module);
+    options.module = module_path;
     options.panel = std::move(*cfg);
     options.virtual_clock = scenario.has_value();
     options.trace_services = trace;

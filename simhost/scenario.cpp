@@ -199,6 +199,7 @@ std::optional<BlockValue> read_block(std::string_view block, std::string_view fi
 
 std::string format_number(double v) {
     char buf[64];
+    if (v == 0) v = 0;  // prints 0, never -0
     if (v == std::trunc(v) && std::fabs(v) < 1e15)
         std::snprintf(buf, sizeof buf, "%.0f", v);
     else

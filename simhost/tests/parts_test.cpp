@@ -1,1 +1,203 @@
+// The host's parts on their own: key-event effects, derived variables,
+// needle tables and the panel configuration.
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "platform/panel/key_events.h"
+#include "platform/panel/variables.h"
+#include "simhost/elements.h"
+#include "simhost/key_events.h"
+#include "simhost/panel_config.h"
+#include "simhost/variables.h"
+
+namespace simhost {
+namespace {
+
+namespace k = panel::key;
+namespace pv = panel::var;
+
+TEST(KeyEffects, CloseTheModuleLoopsOnVariables) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> events;
+        std::uint32_t token;
+        double expected;
+    };
+    const Case cases[] = {
+        {"battery toggles", {{k::kBatteryMasterToggle, 0}}, pv::kBatteryMaster, 1},
+        {"battery toggles back", {{k::kBatteryMasterToggle, 0}, {k::kBatteryMasterToggle, 0}}, pv::kBatteryMaster, 0},
+        {"avionics switch", {{k::kAvionicsMasterToggle, 0}}, pv::kAvionicsMaster, 1},
+        {"exit 3 (ground power)", {{k::kExitToggle, 0}, {k::kSelect3, 0}}, pv::kDoor3Open, 1},
+        {"exit 2 opens a door", {{k::kExitToggle, 0}, {k::kSelect2, 0}}, pv::kDoorsOpen, 1},
+        {"select alone does nothing", {{k::kSelect2, 0}}, pv::kDoor2Open, 0},
+        {"door 1", {{k::kDoor1Toggle, 0}}, pv::kDoor1Open, 1},
+        {"pushback", {{k::kPushbackToggle, 0}}, pv::kPushbackRunning, 1},
+        {"panel lights", {{k::kPanelLightsToggle, 0}}, pv::kPanelLights, 1},
+        {"strobe", {{k::kStrobeToggle, 0}}, pv::kStrobeLights, 1},
+        {"parking brake", {{k::kParkingBrakeSet, 32767}}, pv::kParkingBrake, 32767},
+        {"throttle fraction", {{k::kThrottle2Set, 8192}}, pv::kThrottle2, 0.5},
+        {"throttle key units", {{k::kThrottle1Set, 12750}}, pv::kThrottle1Keys, 12750},
+        {"feather", {{k::kPropeller1Set, -4096}}, pv::kPropeller1, -0.25},
+        {"propeller to max", {{k::kPropeller2High, 0}}, pv::kPropeller2, 1},
+        {"mixture", {{k::kMixture1Set, 1024}}, pv::kMixture1, 0.0625},
+        {"fuel cut off", {{k::kMixture2Set, 16384}, {k::kMixture2Lean, 0}}, pv::kMixture2, 0},
+        {"pitch trim", {{k::kElevatorTrimSet, -67052}}, pv::kElevatorTrim, 1},
+        {"aileron trim", {{k::kAileronTrimRight, 0}, {k::kAileronTrimRight, 0}}, pv::kAileronTrim, 0.002},
+        {"flaps two steps", {{k::kFlapsIncr, 0}, {k::kFlapsIncr, 0}}, pv::kFlapsPosition, 10922},
+        {"flaps stop at up", {{k::kFlapsDecr, 0}}, pv::kFlapsHandle, 0},
+        {"gear down", {{k::kGearToggle, 0}}, pv::kGearNose, 16383},
+        {"heading bug", {{k::kHeadingBugSet, 275}}, pv::kAutopilotHeading, 275},
+        {"selected altitude", {{k::kAltitudeSet, -99999}}, pv::kAutopilotAltitude, -99999},
+        {"vertical speed", {{k::kVerticalSpeedSet, -1500}}, pv::kAutopilotVerticalSpeed, -1500},
+        {"speed target", {{k::kAirspeedSet, 60}}, pv::kAutopilotAirspeed, 60},
+        {"autopilot on", {{k::kAutopilotOn, 0}}, pv::kAutopilotMaster, 1},
+        {"autopilot off", {{k::kAutopilotOn, 0}, {k::kAutopilotOff, 0}}, pv::kAutopilotMaster, 0},
+        {"yaw damper", {{k::kYawDamperOn, 0}}, pv::kYawDamper, 1},
+        {"altitude hold", {{k::kAltitudeHoldOn, 0}}, pv::kAltitudeHold, 1},
+        {"flight director", {{k::kFlightDirectorToggle, 0}}, pv::kFlightDirector, 1},
+        {"flag 15", {{k::kFlag15On, 0}}, pv::kFlag15, 1},
+        {"baro set", {{k::kBaroSet, 16211}}, pv::kBaroInches, 16211 / 541.82224304},
+        {"course 1", {{k::kVor1ObsSet, 123}}, pv::kNav1Course, 123},
+        {"nav1 set", {{k::kNav1Set, 0x1110}}, pv::kNav1Frequency, 0x1110},
+        {"com1 standby whole up", {{k::kCom1WholeInc, 0}}, pv::kCom1Standby, 0x2270},
+        {"com1 swap", {{k::kCom1Swap, 0}}, pv::kCom1Frequency, 0x2170},
+        {"nav1 fraction wraps in its MHz", {{k::kNav1FractInc, 0}}, pv::kNav1Standby, 0x1000},
+        {"nav2 whole wraps below 108", {{k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}}, pv::kNav2Standby, 0x1350},
+        {"squawk digit wraps at 8", {{k::kXpndr1000Inc, 0}}, pv::kTransponderCode, 0x2200},
+        {"nav1 ident", {{k::kNav1IdentOn, 0}}, pv::kNav1Sound, 1},
+        {"transmit com2", {{k::kCom1Transmit, 0}, {k::kCom2Transmit, 0}}, pv::kCom1Transmit, 0},
+    };
+    for (const Case& c : cases) {
+        Variables vars;
+        KeyEvents keys(vars);
+        for (auto [id, value] : c.events) keys.trigger(id, value, 0, 0);
+        EXPECT_NEAR(vars.number(c.token), c.expected, 1e-9) << c.what;
+        EXPECT_EQ(keys.log().size(), c.events.size()) << c.what;
+    }
+}
+
+TEST(KeyEffects, UnknownEventsAreRecordedOnly) {
+    Variables vars;
+    KeyEvents keys(vars);
+    EXPECT_FALSE(keys.trigger(0x10999, 7, 120, 3));
+    ASSERT_EQ(keys.log().size(), 1u);
+    EXPECT_EQ(keys.log()[0].value, 7);
+    EXPECT_EQ(keys.log()[0].time_ms, 120);
+    EXPECT_EQ(keys.log()[0].frame, 3u);
+    EXPECT_EQ(keys.count(0x10999), 1u);
+}
+
+TEST(Variables, WordsLeversAndClockStayConsistent) {
+    Variables vars;
+    std::int64_t elapsed = 0;
+    vars.set_clock([&] { return Variables::ClockReading{elapsed, 14, 5, 9}; });
+    // BCD in the low 32 bits of the value, nothing above.
+    panel::MODULE_VAR v{};
+    v.id = pv::kNav1Frequency;
+    vars.lookup(&v);
+    EXPECT_EQ(v.var_type, panel::kVarBcd);
+    EXPECT_EQ(v.var_value.raw, 0x1080u);
+    // A double, with the previous value kept.
+    vars.set(pv::kAltitude, 1000);
+    v = {};
+    v.id = pv::kAltitude;
+    vars.lookup(&v);
+    vars.set(pv::kAltitude, 1200);
+    vars.lookup(&v);
+    EXPECT_EQ(v.var_value.n, 1200);
+    EXPECT_EQ(v.var_old.n, 1000);
+    EXPECT_NEAR(vars.number(pv::kAltitudeMetres), 1200 * 0.3048, 1e-9);
+    // Lever fractions and key units follow each other.
+    vars.set(pv::kThrottle1, 0.75);
+    EXPECT_EQ(vars.number(pv::kThrottle1Keys), 12288);
+    vars.set(pv::kPropeller2Keys, -4096);
+    EXPECT_EQ(vars.number(pv::kPropeller2), -0.25);
+    // Tick counter (18.2 a second) and clock.
+    elapsed = 1000;
+    EXPECT_EQ(vars.number(pv::kTickCount), 18);
+    EXPECT_EQ(vars.number(pv::kClockHour), 14);
+    EXPECT_EQ(vars.number(pv::kClockMinute), 5);
+    EXPECT_EQ(vars.number(pv::kClockMinuteA), 5);
+    EXPECT_EQ(vars.number(pv::kClockSecond), 9);
+    // Integers keep their sign; out-of-range numbers do not wrap wildly.
+    vars.set(pv::kNav1ToFrom, -2);
+    EXPECT_EQ(vars.number(pv::kNav1ToFrom), -2);
+    vars.set(pv::kNav1Flags, 1e30);
+    EXPECT_EQ(vars.word(pv::kNav1Flags), 0xFFFFFFFFu);
+    // Unknown tokens are doubles that start at 0.
+    EXPECT_EQ(vars.number(4321), 0);
+}
+
+TEST(Needles, NonlinearityTablesUnwrapAndClamp) {
+    panel::NonlinearityEntry rmi[] = {{.pt = {62, 14}, .value = 0}, {.pt = {62, 104}, .value = 180}, {.pt = {62, 14}, .value = 360}};
+    panel::ElementNeedle n{.header = {.element_type = panel::kElementNeedle, .position = {62, 58}}};
+    n.nonlinearity = rmi;
+    n.nonlinearity_count = 3;
+    prepare_nonlinearity(n);
+    EXPECT_DOUBLE_EQ(rmi[1].degrees, 180);
+    EXPECT_DOUBLE_EQ(rmi[2].degrees, 360);
+    EXPECT_DOUBLE_EQ(needle_angle(n, 270), 270);
+    EXPECT_DOUBLE_EQ(needle_angle(n, -10), 0);
+    EXPECT_DOUBLE_EQ(needle_angle(n, 400), 360);
+    // A counter-clockwise dial (the trim needle) with equal end points.
+    panel::NonlinearityEntry trim[] = {{.pt = {12, 41}, .value = -0.174533}, {.pt = {19, 43}, .value = 0}, {.pt = {25, 41}, .value = 0.174533}};
+    panel::ElementNeedle t{.header = {.element_type = panel::kElementNeedle, .position = {19, 36}}};
+    t.nonlinearity = trim;
+    t.nonlinearity_count = 3;
+    prepare_nonlinearity(t);
+    EXPECT_DOUBLE_EQ(needle_angle(t, 0), 180);
+    EXPECT_GT(needle_angle(t, -0.1), 180);
+    EXPECT_LT(needle_angle(t, 0.1), 180);
+    // No table: the value is the angle.
+    panel::ElementNeedle plain{};
+    EXPECT_DOUBLE_EQ(needle_angle(plain, 33), 33);
+}
+
+TEST(PanelConfig, GaugeLinesAndWindows) {
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* gauge;
+        int x, y, w, h;
+        const char* params;
+    };
+    const Case cases[] = {
+        {"Gaugepack!MSYS, 0,0,10,10, 72-500", true, "MSYS", 0, 0, 10, 10, "72-500"},
+        {"Gaugepack!MPNL,  5, 7, 1152", true, "MPNL", 5, 7, 1152, 0, ""},
+        {"Gaugepack!PUSH, 1,2,,, a, b", true, "PUSH", 1, 2, 0, 0, "a, b"},
+        {"ASI, 10, 20", true, "ASI", 10, 20, 0, 0, ""},
+        {"Gaugepack!ASI, x, 20", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, 1", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!, 1, 2", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, 1, 2, -5", false, "", 0, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        auto g = parse_gauge_line(c.line);
+        ASSERT_EQ(g.has_value(), c.ok) << c.line;
+        if (!g) continue;
+        EXPECT_EQ(g->gauge, c.gauge);
+        EXPECT_EQ(std::tie(g->x, g->y, g->w, g->h), std::tie(c.x, c.y, c.w, c.h)) << c.line;
+        EXPECT_EQ(g->parameters, c.params);
+    }
+    const PanelConfig cfg = parse_panel_config(
+        "[Window Titles]\nWindow00=Main\nWindow01=Overhead\n"
+        "[Window00]\nsize=1152,864\ngauge00=G!MSYS,0,0\ngauge01=bad\ngauge03=G!NEVER,0,0\n"
+        "[Window01]\nident=20\nposition=10,20\nvisible=1\ngauge00=G!OHNL,0,0\n"
+        "[Window02]\nsize=0,5\n"
+        "[Window04]\nident=25\n");
+    ASSERT_EQ(cfg.windows.size(), 3u);  // Window04 comes after a gap
+    EXPECT_EQ(cfg.windows[0].title, "Main");
+    EXPECT_EQ(cfg.windows[0].ident, 0u);
+    EXPECT_TRUE(cfg.windows[0].visible);
+    EXPECT_EQ(cfg.windows[0].width, 1152);
+    EXPECT_EQ(cfg.windows[0].gauges.size(), 1u);  // gauge01 is bad, gauge02 missing ends the list
+    EXPECT_EQ(cfg.windows[1].ident, 20u);
+    EXPECT_EQ(cfg.windows[1].x, 10);
+    EXPECT_TRUE(cfg.windows[1].visible);
+    EXPECT_EQ(cfg.windows[2].width, 1024);  // a bad size keeps the default
+    EXPECT_EQ(cfg.warnings.size(), 3u);     // bad gauge01, no ident, bad size
+}
+
+}  // namespace
+}  // namespace simhost

@@ -1,1 +1,140 @@
-#include <gtest/gtest.h>
+// Scenarios: parsing, running on a host, and the simhost program end to end.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+
+#include "simhost/scenario.h"
+#include "simhost/tests/fixture.h"
+
+namespace simhost {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ScenarioParse, ReportsEveryBadLineWithItsNumber) {
+    const auto p = parse_scenario(
+        "# a comment\n"
+        "set altitude 1000\n"
+        "frames x\n"
+        "click TELM 1\n"
+        "expect var altitude =< 3\n"
+        "print tooltip TELM 1 2\n"
+        "expect tooltip TELM 1 2 \"unterminated\n"
+        "launch rockets\n"
+        "hold TELM 1 2 300 middle\n"
+        "   \n"
+        "expect window 21 open  # trailing comment\n");
+    EXPECT_EQ(p.commands.size(), 3u);
+    ASSERT_EQ(p.errors.size(), 6u);
+    EXPECT_THAT(p.errors[0], HasSubstr("line 3"));
+    EXPECT_THAT(p.errors[1], HasSubstr("line 4"));
+    EXPECT_THAT(p.errors[2], HasSubstr("line 5"));
+    EXPECT_THAT(p.errors[3], HasSubstr("unterminated"));
+    EXPECT_THAT(p.errors[4], HasSubstr("unknown command"));
+    EXPECT_THAT(p.errors[5], HasSubstr("line 9"));
+}
+
+class ScenarioRun : public testing::HostFixture {};
+
+TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    std::ostringstream out;
+    const auto result = run_scenario(*host,
+                                     "set altitude 1234\n"
+                                     "set nav1_frequency 0x1110\n"
+                                     "set atc_id \"D-ANFA\"\n"
+                                     "frames 2\n"
+                                     "print var altitude\n"
+                                     "print var nav1_frequency\n"
+                                     "print var atc_id\n"
+                                     "expect var altitude == 1234\n"
+                                     "expect var 74 > 2000\n"
+                                     "clickwin 0 110 290\n"
+                                     "expect window 21 open\n"
+                                     "expect key battery_master_toggle 0\n"
+                                     "expect keycount 0x102C1 1\n"
+                                     "expect nokey pushback_toggle\n"
+                                     "set pushback_running 1\n"
+                                     "frames 1\n"
+                                     "expect key pushback_toggle\n"
+                                     "expect var pushback_running == 0\n"
+                                     "hold TELM 15 15 300\n"
+                                     "expect tooltip TELM 15 15 \"Altitude: 1234ft\"\n"
+                                     "fail 20 on\n"
+                                     "frames 1\n"
+                                     "print elements TELM\n"
+                                     "wait 1000\n"
+                                     "expect env TESTMOD_T100 \"15\"\n"
+                                     "print keys\n"
+                                     "click TELM 500 500\n"
+                                     "expect block FM_Panel fmc_visible == 0\n"
+                                     "close 21\n"
+                                     "print window 21\n"
+                                     "reload\n"
+                                     "expect env TESTMOD_LOADS \"LL\"\n",
+                                     out);
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("altitude = 1234\n"));
+    EXPECT_THAT(text, HasSubstr("nav1_frequency = 0x1110\n"));
+    EXPECT_THAT(text, HasSubstr("atc_id = \"D-ANFA\"\n"));
+    EXPECT_THAT(text, HasSubstr("TELM[2] kind 1 picture 1030 hidden angle 0 failure 3\n"));
+    EXPECT_THAT(text, HasSubstr("TELM[3] kind 2 picture -1 shown text \"01234\" failure 1\n"));
+    EXPECT_THAT(text, HasSubstr("key battery_master_toggle 0 at "));
+    EXPECT_THAT(text, HasSubstr("window 21 closed\n"));
+    // Failed: the altitude bound, the click beside every hot spot and the
+    // block nobody created.
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.expectations, 11);
+    EXPECT_EQ(result.failures, 1);
+    ASSERT_EQ(result.errors.size(), 3u);
+    EXPECT_THAT(result.errors[0], HasSubstr("line 9: expected 74 > 2000, is 1234"));
+    EXPECT_THAT(result.errors[1], HasSubstr("line 27: no hot spot"));
+    EXPECT_THAT(result.errors[2], HasSubstr("line 28: FM_Panel does not exist"));
+}
+
+// Runs a command, returning its exit status and standard output.
+std::pair<int, std::string> run(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
+    auto [list_status, list] = run(std::string(SIMHOST_PROGRAM) + " --list-gauges " + SIMHOST_TEST_MODULE);
+    EXPECT_EQ(list_status, 0);
+    EXPECT_THAT(list, HasSubstr("slot name    width elements hot spots callback\n"));
+    EXPECT_THAT(list, HasSubstr("2    TELM      120       10         4 yes\n"));
+    EXPECT_THAT(list, HasSubstr("4    TREG       90        0         0 yes\n"));
+
+    const auto dir = std::filesystem::temp_directory_path() / ("simhost-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Aircraft" / "Test" / "panel");
+    std::ofstream(dir / "Aircraft" / "Test" / "panel" / "panel.cfg") << testing::kStandardPanel;
+    std::ofstream(dir / "flight.txt") << "set altitude 250\nframes 3\nprint var altitude\nprint var tick_count\nexpect var altitude == 250\n";
+    auto [status, out] = run(std::string(SIMHOST_PROGRAM) + " --simroot " + dir.string() + " --module " + SIMHOST_TEST_MODULE +
+                             " --aircraft Aircraft/test --scenario " + (dir / "flight.txt").string() + " 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_THAT(out, HasSubstr("altitude = 250\n"));
+    EXPECT_THAT(out, HasSubstr("tick_count = 2\n"));
+    EXPECT_THAT(out, HasSubstr("passed 1 of 1 expectations\n"));
+
+    std::ofstream(dir / "bad.txt") << "expect var altitude == 1\n";
+    auto [bad_status, bad_out] = run(std::string(SIMHOST_PROGRAM) + " --simroot " + dir.string() + " --module " + SIMHOST_TEST_MODULE +
+                                     " --aircraft Aircraft/Test --scenario " + (dir / "bad.txt").string() + " 2>&1");
+    EXPECT_EQ(bad_status, 1);
+    EXPECT_THAT(bad_out, HasSubstr("FAILED 0 of 1 expectations"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace simhost
