@@ -154,19 +154,16 @@ void set_export_sources(ExportSources* sources) { g_sources = sources ? sources 
 void ChangeQueue::add(std::string_view section, std::string_view field) {
   const std::string_view sec = trim(section), fld = trim(field);
   const std::string key = upper(sec);
-  const auto same_section = [&](const std::string& other) {
-    return other.size() == key.size() &&
-           std::equal(other.begin(), other.end(), key.begin(), [](char a, char b) {
-             return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-           });
-  };
-  for (std::size_t i = 0; i < count_; ++i)
-    if (entries_[i].field == fld && same_section(entries_[i].section)) return;
+  std::string waiting_key = key;
+  waiting_key += '\0';
+  waiting_key += fld;
+  if (waiting_.count(waiting_key)) return;
   if (count_ >= kChangeQueueCapacity) {
     ++dropped_;
     return;
   }
   entries_[count_++] = {std::string(sec), std::string(fld)};
+  waiting_.insert(std::move(waiting_key));
   if (key == "PERF") dirty_.performance = true;
   else if (key == "PANL") dirty_.panel = true;
   else if (key == "FLTP") dirty_.flight_plan = true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "sharedblocks/catalog.h"
 
@@ -39,12 +40,16 @@ class ChangeQueue {
   const ChangeEntry& at(std::size_t i) const { return entries_.at(i); }
   std::size_t dropped() const { return dropped_; }
   DirtyFlags& dirty() { return dirty_; }
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    waiting_.clear();
+  }
 
  private:
   std::array<ChangeEntry, kChangeQueueCapacity> entries_;
   std::size_t count_ = 0;
   std::size_t dropped_ = 0;
+  std::unordered_set<std::string> waiting_;  // upper-cased section, NUL, field
   DirtyFlags dirty_;
 };
 
