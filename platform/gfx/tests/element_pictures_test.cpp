@@ -51,6 +51,14 @@ TEST_F(ElementPicturesTest, TransparencyBrightnessAndNightDarkening) {
   EXPECT_EQ(g.pixel(47, 5), qRgb(0, 0, 0));       // opaque black without the flag
 }
 
+TEST(ResourceFolder, LiesBesideTheModule) {
+  EXPECT_EQ(resource_folder_of("/sim/Gauges/Gaugepack.so"), std::filesystem::path("/sim/Gauges/Gaugepack.res"));
+  EXPECT_EQ(bitmap_resource("/sim/Gauges/Gaugepack.so", 1070),
+            std::filesystem::path("/sim/Gauges/Gaugepack.res/BITMAP/1070.bmp"));
+  EXPECT_EQ(wave_resource("/sim/Gauges/Gaugepack.dll", 31000),
+            std::filesystem::path("/sim/Gauges/Gaugepack.res/WAVE/31000.wav"));
+}
+
 TEST_F(ElementPicturesTest, StoreFindsShippedPicturesById) {
   const auto dir = std::filesystem::temp_directory_path() / "av_gfx_pictures";
   std::filesystem::create_directories(dir);
