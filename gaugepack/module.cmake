@@ -106,7 +106,8 @@ if(TARGET simhost_core AND TARGET simhost AND COMMAND simhost_exports)
     simhost_exports(gp_host_tests)
     add_dependencies(gp_host_tests Gaugepack gaugepack_panels)
     target_compile_definitions(gp_host_tests PRIVATE GP_SIMROOT="${AV_SIMROOT}"
-      GP_SIMHOST_PROGRAM="$<TARGET_FILE:simhost>")
+      GP_SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
+      GP_SCENARIO_DIR="${CMAKE_CURRENT_LIST_DIR}/core/tests")
     add_dependencies(gp_host_tests simhost)
   endif()
 endif()

@@ -191,3 +191,20 @@ TEST(GaugepackInHost, SimhostListsTheGaugesInSlotOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GaugepackInHost, ScenarioFileThroughTheProgram) {
+  const std::string command = "cd '" + simroot().string() + "' && '" + GP_SIMHOST_PROGRAM + "' --simroot '" +
+                              simroot().string() + "' --module Gauges/Gaugepack.gau --aircraft 'Aircraft/ATR 72-500 Aerovane Pro'" +
+                              " --scenario '" + GP_SCENARIO_DIR + "/connect_reload.scn' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+  EXPECT_EQ(::pclose(pipe), 0) << output;
+  EXPECT_NE(output.find("passed 14 of 14 expectations"), std::string::npos) << output;
+}
+
+}  // namespace
