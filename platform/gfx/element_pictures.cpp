@@ -46,12 +46,22 @@ const QImage* PictureStore::find(int id) {
   return it->second.get();
 }
 
+const QImage* PictureStore::find_keyed(int id) {
+  if (auto it = keyed_.find(id); it != keyed_.end()) return &it->second;
+  const QImage* plain = find(id);
+  if (plain == nullptr) return nullptr;
+  return &keyed_.emplace(id, key_out_black(*plain)).first->second;
+}
+
 namespace {
 
+bool darkened(std::uint32_t flags, double night) { return !(flags & picture_bright) && night > 0; }
+
 QImage prepared(const QImage& picture, std::uint32_t flags, double night) {
-  QImage img = (flags & picture_transparent) ? key_out_black(picture)
-                                             : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (!(flags & picture_bright) && night > 0) {
+  QImage img = (flags & picture_transparent) && !picture.hasAlphaChannel()
+                   ? key_out_black(picture)
+                   : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (darkened(flags, night)) {
     const double k = 1.0 - std::clamp(night, 0.0, 1.0) * 0.75;
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
@@ -63,6 +73,11 @@ QImage prepared(const QImage& picture, std::uint32_t flags, double night) {
 }  // namespace
 
 void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night) {
+  const bool keyed = !(image_flags & picture_transparent) || picture.hasAlphaChannel();
+  if (keyed && !darkened(image_flags, night)) {
+    p.drawImage(at, picture);  // nothing to change: no copy
+    return;
+  }
   p.drawImage(at, prepared(picture, image_flags, night));
 }
 
@@ -72,7 +87,11 @@ void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centr
   p.setRenderHint(QPainter::SmoothPixmapTransform, (image_flags & picture_bilinear) != 0);
   p.translate(pivot);
   p.rotate(degrees);
-  p.drawImage(-centre, prepared(needle, image_flags, night));
+  const bool keyed = !(image_flags & picture_transparent) || needle.hasAlphaChannel();
+  if (keyed && !darkened(image_flags, night))
+    p.drawImage(-centre, needle);
+  else
+    p.drawImage(-centre, prepared(needle, image_flags, night));
   p.restore();
 }
 

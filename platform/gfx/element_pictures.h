@@ -43,15 +43,20 @@ class PictureStore {
   explicit PictureStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
   // The picture of a resource id, or null when no such file is shipped.
   const QImage* find(int id);
+  // The same with colour 0 made see-through (for transparent elements), kept too.
+  const QImage* find_keyed(int id);
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
   std::filesystem::path dir_;
   std::map<int, std::unique_ptr<QImage>> cache_;  // null entries remember misses
+  std::map<int, QImage> keyed_;
 };
 
 // Draws a picture at a point of the gauge by the image flags; `night` from 0
-// (day) to 1 (dark) darkens pictures that are not bright.
+// (day) to 1 (dark) darkens pictures that are not bright.  A picture that is
+// already keyed (it has an alpha channel) is not keyed again, so hosts that
+// draw every frame pass find_keyed() pictures.
 void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night = 0.0);
 
 // Draws a needle picture turned by `degrees` clockwise so that its point

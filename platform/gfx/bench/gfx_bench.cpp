@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPainter>
 
+#include "platform/gfx/element_pictures.h"
 #include "platform/gfx/gui_app.h"
 #include "platform/gfx/qt_canvas.h"
 #include "platform/gfx/surface.h"
@@ -61,6 +63,26 @@ void BM_SurfaceText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SurfaceText);
+
+// One panel frame of a host: a full background, forty keyed lamps and ten
+// needles, by day.
+void BM_PanelElements(benchmark::State& state) {
+  gfx::ensure_gui_app();
+  QImage frame(1152, 864, QImage::Format_ARGB32_Premultiplied);
+  const QImage face = gfx::make_stand_in({gfx::StandIn::face, QSize(1152, 864), 0, 1, false, "MAIN"});
+  const QImage lamp = gfx::key_out_black(gfx::make_stand_in({gfx::StandIn::lamp, QSize(40, 20), 1, 2, false, "LAMP"}));
+  const QImage needle = gfx::make_stand_in({gfx::StandIn::needle, QSize(50, 4), 0, 1, false, ""});
+  for (auto _ : state) {
+    QPainter p(&frame);
+    gfx::draw_picture(p, face, {0, 0}, 0);
+    for (int i = 0; i < 40; ++i) gfx::draw_picture(p, lamp, {20.0 + 25 * i, 400}, gfx::picture_transparent);
+    for (int i = 0; i < 10; ++i)
+      gfx::draw_needle(p, needle, {100.0 + 100 * i, 200}, {0, 2}, 7.0 * i, gfx::picture_bilinear);
+    p.end();
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+BENCHMARK(BM_PanelElements);
 
 }  // namespace
 

@@ -69,6 +69,9 @@ TEST_F(ElementPicturesTest, StoreFindsShippedPicturesById) {
   ASSERT_NE(store.find(1070), nullptr);
   EXPECT_EQ(store.find(1070)->size(), QSize(12, 8));
   EXPECT_EQ(store.find(1080), nullptr);
+  ASSERT_NE(store.find_keyed(1070), nullptr);
+  EXPECT_TRUE(store.find_keyed(1070)->hasAlphaChannel());
+  EXPECT_EQ(store.find_keyed(1080), nullptr);
   std::filesystem::remove_all(dir);
   EXPECT_NE(store.find(1070), nullptr);  // kept once loaded
 }
