@@ -71,8 +71,13 @@ bool Server::execute(std::span<std::byte> buf) {
 
 bool Server::handleMessage(ws::UINT msg, ws::WPARAM wParam, ws::LPARAM lParam, ws::LRESULT* answer) {
     if (msg == kInProcMessage) {
-        // Same process: lParam is a buffer of ours holding wParam bytes of
-        // requests and the end word.
+        // lParam is an address: only a sender in this process may use it.
+        if (ws::MessageSenderProcess() != 0) {
+            *answer = 0;
+            return true;
+        }
+        // lParam is a buffer of ours holding wParam bytes of requests and the
+        // end word.
         auto* buffer = reinterpret_cast<std::byte*>(lParam);
         const std::size_t bytes = std::min<std::size_t>(wParam, kMaxUsable) + kEndWord;
         *answer = buffer && execute(std::span<std::byte>(buffer, bytes)) ? 1 : 0;
@@ -81,8 +86,11 @@ bool Server::handleMessage(ws::UINT msg, ws::WPARAM wParam, ws::LPARAM lParam, w
     if (ipcMessage_ == 0) ipcMessage_ = ws::RegisterWindowMessage(kIpcMessageName);
     if (msg != ipcMessage_ || msg == 0) return false;
     *answer = 0;
+    // Only request areas named the protocol's way: a peer cannot make the
+    // server run (and write answers into) any other mapping.
     const std::string name = ws::GlobalGetAtomName(static_cast<ws::ATOM>(wParam));
-    if (name.empty()) return true;
+    const std::string prefix = std::string(kIpcMessageName).append(":");
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return true;
     const ws::HANDLE mapping = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, name);
     if (!mapping) return true;
     const std::uint32_t size = std::min(ws::MappingSize(mapping), kIpcAreaSize);

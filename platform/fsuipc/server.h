@@ -77,8 +77,9 @@ public:
     // class "UIPCMAIN" or "FS98MAIN"): message 0x47F (lParam = a buffer of
     // this process, wParam = its bytes of requests; at most 32512 + 4 bytes
     // are looked at) and the registered "FSASMLIB:IPC" (wParam = the atom
-    // naming the area).  Other messages go to the window's previous
-    // procedure.  Answers 1 when done, 0 otherwise.
+    // naming the area, which must be "FSASMLIB:IPC:..."); 0x47F from another
+    // process is refused (its lParam is an address).  Other messages go to
+    // the window's previous procedure.  Answers 1 when done, 0 otherwise.
     bool attach(ws::HWND window);
     void detach();
     ws::HWND attachedWindow() const { return window_; }

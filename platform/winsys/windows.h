@@ -199,6 +199,12 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // name (case-insensitive); 0 for an empty or over-long name.
 UINT RegisterWindowMessage(std::string_view name);
 
+// The process id of the sender of the message being dispatched now when it
+// came from another process, 0 when it came from this one (or nothing is
+// being dispatched).  Procedures that take pointers in wParam/lParam refuse
+// foreign messages with it.
+std::uint32_t MessageSenderProcess();
+
 // Watching another window's state (the window-subclass stand-in): the
 // callback runs on this process's loop with WM_MOVE, WM_SIZE, WM_PAINT,
 // WM_SHOWWINDOW, WM_DESTROY or WM_AV_PARENTCHANGED of that window, after the

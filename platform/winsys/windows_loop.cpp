@@ -48,9 +48,18 @@ struct Posted {
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
+    std::uint32_t sender = 0;  // another process's id, 0 for ours
 };
 
 int g_listen = -1;
+std::uint32_t g_sender = 0;  // sender of the foreign message being dispatched
+
+// Marks the dispatch of a message from another process.
+struct ForeignDispatch {
+    std::uint32_t saved;
+    explicit ForeignDispatch(std::uint32_t pid) : saved(g_sender) { g_sender = pid; }
+    ~ForeignDispatch() { g_sender = saved; }
+};
 pid_t g_endpointPid = 0;
 std::string g_endpointPath;
 std::deque<Posted> g_posted;
@@ -114,6 +123,7 @@ void serveConnection(int fd) {
         Reply r{kFrameMagic, 1, 0};
         if (localWindows().count(f.hwnd)) {
             r.status = 0;
+            ForeignDispatch mark(static_cast<std::uint32_t>(cred.pid));
             r.result = dispatchLocal(f.hwnd, f.msg, wp, lp);
         }
         writeAll(fd, &r, sizeof r);
@@ -121,7 +131,7 @@ void serveConnection(int fd) {
     }
     case FrameKind::Post:
     case FrameKind::Notify:
-        enqueue(Posted{f.kind, f.hwnd, f.msg, wp, lp});
+        enqueue(Posted{f.kind, f.hwnd, f.msg, wp, lp, static_cast<std::uint32_t>(cred.pid)});
         break;
     }
 }
@@ -143,6 +153,7 @@ int acceptIncoming() {
 }
 
 void dispatchPosted(const Posted& p) {
+    ForeignDispatch mark(p.sender);
     if (p.kind == FrameKind::Notify) {
         // Copy: a callback may add or remove watches.
         std::vector<WatchCallback> calls;
@@ -224,6 +235,7 @@ bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPAR
     if (pid == getpid()) {
         if (kind == FrameKind::Send) {
             if (!localWindows().count(hwnd)) return false;
+            ForeignDispatch local(0);  // sent from here, even inside a foreign message
             const LRESULT r = dispatchLocal(hwnd, msg, wParam, lParam);
             if (result) *result = r;
         } else {
@@ -333,6 +345,8 @@ int WaitMessages(int timeoutMs) {
     }
     return PumpMessages();
 }
+
+std::uint32_t MessageSenderProcess() { return detail::g_sender; }
 
 int EndpointSocket() {
     return detail::g_endpointPid == getpid() ? detail::g_listen : -1;

@@ -6,6 +6,7 @@
 #include "platform/winsys/tests/xp_test_support.h"
 
 #include <array>
+#include <sys/wait.h>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -233,6 +234,41 @@ TEST_F(Ipc, RoundTripWithAServerInAnotherProcess) {
 
     ws::SendMessage(w, ws::WM_CLOSE, 0, 0);
     EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A peer process may not hand the server an address (0x47F) nor make it
+// execute a mapping that is not a request area.
+TEST_F(Ipc, ForeignPeersCannotAimTheServerAtOtherMemory) {
+    ws::useRealClock();
+    serve();
+    const ws::HANDLE block = ws::CreateFileMapping("FM_Flight_Plan", 64);
+    auto* view = static_cast<std::byte*>(ws::MapViewOfFile(block, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    // A read request of 4 bytes at 0x3304 sitting in the block.
+    fsuipc::storeU32(view, 1);
+    fsuipc::storeU32(view + 4, 0x3304);
+    fsuipc::storeU32(view + 8, 4);
+    const ws::ATOM blockAtom = ws::GlobalAddAtom("FM_Flight_Plan");
+    const ws::UINT ipc = ws::RegisterWindowMessage("FSASMLIB:IPC");
+    const ws::HWND target = window;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ws::LRESULT a = 9, b = 9;
+        const bool sentA = ws::SendMessageTimeout(target, 0x47F, 16, 0x1000, 0, 5000, &a);
+        const bool sentB = ws::SendMessageTimeout(target, ipc, blockAtom, 0, 0, 5000, &b);
+        _exit(sentA && sentB && a == 0 && b == 0 ? 0 : 1);
+    }
+    int status = -1;
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i) ws::WaitMessages(10);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(fsuipc::loadU32(view + 16), 0u);  // nothing was answered into the block
+    ws::UnmapViewOfFile(view);
+    ws::CloseHandle(block);
 }
 
 } // namespace
