@@ -205,8 +205,19 @@ int Main(int argc, char** argv) {
   read_config(p.files, g_settings, g_fmc);
   is_small_fonts();
 
-  // 4. Docking wanted?
+  // 4. Docking wanted?  With both windows there, the pop-up takes the
+  // CDU's size, centred on the simulator window.
   const bool wanted = docking_wanted(command_text(args), g_settings.In_FltSim);
+  if (wanted) {
+    g_frame.sim_main_window = find_sim_window();
+    g_frame.popup_window = find_popup();
+    ws::RECT r;
+    if (g_frame.sim_main_window && g_frame.popup_window && ws::GetWindowRect(g_frame.sim_main_window, &r)) {
+      const int w = twips_to_pixels(g_settings.Width), h = twips_to_pixels(g_settings.Height);
+      const Corner c = centred_on(r.left, r.top, r.right, r.bottom, w, h);
+      ws::SetWindowPos(g_frame.popup_window, 0, c.left, c.top, w, h, 0);
+    }
+  }
 
   // 5. The CDU window.
   form_load(p);

@@ -1,5 +1,7 @@
 #include "navcomputer/frame/startup.h"
 
+#include <cmath>
+
 namespace nc {
 
 std::string command_text(const std::vector<std::string>& args) {
@@ -16,6 +18,12 @@ bool docking_wanted(std::string_view command, std::int16_t in_flt_sim) { return 
 StartupDock startup_dock(bool wanted, bool sim_window_found, bool popup_found) {
   if (!wanted) return StartupDock::Float;
   return sim_window_found && popup_found ? StartupDock::Docked : StartupDock::FloatAndRequest;
+}
+
+Corner centred_on(int left, int top, int right, int bottom, int w, int h) {
+  const double x = left + (right - left) / 2.0 - w / 2.0;
+  const double y = top + (bottom - top) / 2.0 - h / 2.0;
+  return {static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))};
 }
 
 std::string fmc_caption(std::string_view ident_name) {

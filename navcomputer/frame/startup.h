@@ -22,6 +22,14 @@ enum class StartupDock {
 };
 StartupDock startup_dock(bool wanted, bool sim_window_found, bool popup_found);
 
+// The top-left corner that centres a w x h window on the rectangle
+// (left, top, right, bottom), each rounded half to even.
+struct Corner {
+  int left, top;
+  bool operator==(const Corner&) const = default;
+};
+Corner centred_on(int left, int top, int right, int bottom, int w, int h);
+
 // The window caption: the trimmed ident name followed by " FMC".
 std::string fmc_caption(std::string_view ident_name);
 

@@ -216,11 +216,35 @@ TEST_F(ProcessTest, DocksIntoThePopupAndEndsWhenTheSimulatorWindowCloses) {
       5000));
   ASSERT_TRUE(wait_for([&] { return change().get(ch::panel_change) == 2; }, 3000));
   EXPECT_NE(panel().get(pn::fmc_visible), blocks::fmc_visible::kDockRequest);
+  ws::RECT r;
+  ASSERT_TRUE(ws::GetWindowRect(popup, &r));
+  EXPECT_EQ(r, (ws::RECT{258, 0, 258 + 508, 768})) << "the CDU's size, centred on the simulator window";
 
   ws::DestroyWindow(popup);
   ws::DestroyWindow(sim_window);
   EXPECT_TRUE(ws::WaitProgram(pid, 2000).has_value());
   EXPECT_EQ(panel().get(pn::fmc_visible), blocks::fmc_visible::kUndocked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProcessTest, SimulatorWindowWithoutPopupFloatsAndAsksForIt) {
+  ws::WindowSpec sim;
+  sim.className = "FS98MAIN";
+  sim.title = "Simulator";
+  sim.rect = {0, 0, 1024, 768};
+  const ws::HWND sim_window = ws::CreateWindow(sim);
+  ASSERT_NE(sim_window, 0u);
+  create_blocks();
+  const pid_t pid = start("/fs");
+  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest; }, 5000));
+  const ws::HWND cdu = ws::FindWindow(std::nullopt, "ATR FMC");
+  ASSERT_NE(cdu, 0u);
+  EXPECT_EQ(ws::GetParent(cdu), 0u) << "the CDU floats as its own window";
+  EXPECT_TRUE(ws::IsWindowVisible(cdu));
+  EXPECT_EQ(announce_closing(pid), 0);
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ TEST(StartupDecisions, BothWindowsAreNeededToDock) {
   for (const Case& c : cases) EXPECT_EQ(startup_dock(c.wanted, c.sim, c.popup), c.result);
 }
 
+TEST(StartupDecisions, PopupIsCentredOnTheSimulatorWindow) {
+  EXPECT_EQ(centred_on(0, 0, 1025, 769, 100, 51), (Corner{462, 359}));
+  EXPECT_EQ(centred_on(100, 50, 900, 650, 508, 768), (Corner{246, -34}));
+}
+
 TEST(StartupDecisions, CaptionIsTheTrimmedIdentName) {
   EXPECT_EQ(fmc_caption("ATR"), "ATR FMC");
   EXPECT_EQ(fmc_caption("  ATR "), "ATR FMC");
