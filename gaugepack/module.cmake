@@ -78,7 +78,10 @@ set(gp_panel_models
   "72-200_72|ATR 72-200_72|FLAP"
   "72-212|ATR 72-212|FLAP"
   "72-500|ATR 72-500|FLAP")
-set(gp_panel_outputs "")
+# The configurations are copied on every build of the simulator root, after
+# any other generator of the root has run, so that the root always holds
+# these ones.
+set(gp_panel_copies "")
 foreach(entry IN LISTS gp_panel_models)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 GP_MODEL_PARAMETER)
@@ -87,15 +90,24 @@ foreach(entry IN LISTS gp_panel_models)
   set(staged "${CMAKE_CURRENT_BINARY_DIR}/panels/${GP_MODEL_PARAMETER}/panel.cfg")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/panels/panel.cfg.in "${staged}" @ONLY NEWLINE_STYLE CRLF)
   set(target_dir "${AV_SIMROOT}/Aircraft/${GP_MODEL_NAME} Aerovane Pro/panel")
-  add_custom_command(OUTPUT "${target_dir}/panel.cfg"
+  list(APPEND gp_panel_copies
     COMMAND ${CMAKE_COMMAND} -E make_directory "${target_dir}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${staged}" "${target_dir}/panel.cfg"
-    DEPENDS "${staged}" ${CMAKE_CURRENT_LIST_DIR}/panels/panel.cfg.in
-    VERBATIM)
-  list(APPEND gp_panel_outputs "${target_dir}/panel.cfg")
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${staged}" "${target_dir}/panel.cfg")
 endforeach()
-add_custom_target(gaugepack_panels DEPENDS ${gp_panel_outputs})
+add_custom_target(gaugepack_panels ${gp_panel_copies}
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/panels/panel.cfg.in
+  COMMENT "Placing the Gaugepack panel configurations"
+  VERBATIM)
 add_dependencies(simroot gaugepack_panels)
+
+function(gp_panels_after_other_generators)
+  foreach(generator content_layout)
+    if(TARGET ${generator})
+      add_dependencies(gaugepack_panels ${generator})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL gp_panels_after_other_generators)
 
 # The module in the simulator stand-in.
 if(TARGET simhost_core AND TARGET simhost AND COMMAND simhost_exports)
