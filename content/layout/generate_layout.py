@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
 """Lays out the simulator root as the simulator's install folder would be.
 
-Writes the simulator's marker file, the folders the programs expect, one
-aircraft configuration per model of the load editor (with realistic weights
-and stations), and a panel configuration per ATR model that places the gauge
-module's gauges in the panel windows the module opens by ident.  Other
-generators and the programs' builds fill the folders.
+Writes the simulator's marker file, the folders the programs expect and one
+aircraft configuration per model of the load editor, with realistic weights
+and stations.  Other generators and the programs' builds fill the folders
+(the gauge module with its panel configurations, the Navcomputer copies).
 
-usage: generate_layout.py --root SIMROOT --module NAME --image-set SET --stamp FILE
+usage: generate_layout.py --root SIMROOT --image-set SET --stamp FILE
 """
 
 import argparse
@@ -35,19 +34,6 @@ MODELS = [
     ("Airbus A319 Aerovane Pro", "Airbus A319-100", (2, "jet", 23500), 111.9, 1320, 70000, 89950.0, 1816, 2179, 111.0, 24, True, (1030, 430), 447, "Airbus", "A319"),
     ("Airbus A320 Aerovane Pro", "Airbus A320-200", (2, "jet", 27000), 111.9, 1320, 73500, 93900.0, 1816, 2179, 123.3, 25, True, (3000, 3000), 447, "Airbus", "A320"),
 ]
-
-# The seven ATR models: the aircraft folder, the model parameter of the
-# master gauge, the flap indicator, and the Navcomputer program copy (if any).
-ATR_PANELS = [
-    ("ATR 42-300 Aerovane Pro", "42-300", "F423", "Navcomputer42-300"),
-    ("ATR 42-500 Aerovane Pro", "42-500", "F425", "Navcomputer42-500"),
-    ("ATR 72-200 Aerovane Pro", "72-200", "FLAP", "Navcomputer72-200"),
-    ("ATR 72-200_72 Aerovane Pro", "72-200_72", "FLAP", None),
-    ("ATR 72-200F Aerovane Pro", "72-200F", "FLAP", None),
-    ("ATR 72-212 Aerovane Pro", "72-212", "FLAP", "Navcomputer72-212"),
-    ("ATR 72-500 Aerovane Pro", "72-500", "FLAP", "Navcomputer72-500"),
-]
-
 
 def lb(kg):
     return int(round(kg / KG_PER_LB))
@@ -137,77 +123,6 @@ def aircraft_cfg(model):
     return CRLF.join(lines)
 
 
-# ---------------------------------------------------------------- panels
-# Panel windows: title, ident, size of the background in pixels, gauges.
-# Background gauges come first and fill the window; the others are laid out
-# row by row below the top of the window at their default widths, a stand-in
-# arrangement that shows every gauge of the window.
-GAUGE_WIDTH = {
-    "MSYS": 10, "MSND": 10, "MPNL": 1152, "PFD": 178, "PFDA": 178, "PFDZ": 178, "ND": 178, "NDA": 178, "NDZ": 178,
-    "ASI": 121, "ASIA": 121, "ALT": 120, "ALTA": 120, "TVSI": 126, "TVSIA": 126, "TVSIZ": 126, "ENG1": 123,
-    "ENG2": 242, "FLAP": 55, "F423": 55, "F425": 55, "GEAR": 62, "NAV1": 61, "NAV2": 61, "RMI": 123, "RMIA": 123,
-    "CLCK": 76, "SADI": 82, "SALT": 55, "SASI": 55, "TAS": 82, "FQTY": 84, "TRIM": 52, "BPRS": 62, "PMGT": 54,
-    "APLT": 153, "CAUT": 34, "SIND": 97, "CCAS": 82, "CCAW": 280, "REG": 90, "ANNP": 47, "BTMP": 47, "ASKD": 73,
-    "FDNG": 150, "FMC": 124, "OHNL": 1152, "FIRL": 284, "FIRR": 198, "MFC": 210, "ELEC": 250, "ENGS": 234,
-    "ACWP": 236, "HYDR": 243, "AICE": 227, "FUEL": 265, "CALL": 251, "OXAV": 210, "TEMP": 224, "ABLD": 233,
-    "OVHC": 82, "CSNL": 1152, "CSTD": 867, "CSTC": 78, "APDT": 802, "APNL": 1152, "ADF": 137, "CMM1": 137,
-    "CMM2": 137, "XPDR": 137, "TRMS": 253, "CST3": 730, "APDC": 78, "AUDP": 300, "AVNL": 821, "SUNC": 609,
-    "PUSH": 302, "LVNL": 1152, "DSPP": 462,
-}
-
-WINDOWS = [
-    ("Main Panel", "MAIN_PANEL", (1152, 864), ["MPNL"],
-     ["PFD", "ND", "ASI", "ALT", "TVSI", "ENG1", "ENG2", "<FLAP>", "GEAR", "NAV1", "NAV2", "RMI", "CLCK", "SADI",
-      "SALT", "SASI", "TAS", "FQTY", "TRIM", "BPRS", "PMGT", "APLT", "CAUT", "SIND", "CCAS", "REG", "ANNP", "BTMP",
-      "ASKD", "FDNG", "FMC", "OVHC", "CSTC", "PFDA", "NDA", "ASIA", "ALTA", "TVSIA", "RMIA"]),
-    ("Overhead Panel", "20", (1152, 864), ["OHNL"],
-     ["FIRL", "FIRR", "MFC", "ELEC", "ENGS", "ACWP", "HYDR", "AICE", "FUEL", "CALL", "OXAV", "TEMP", "ABLD"]),
-    ("Control Stand", "21", (1152, 864), ["CSNL"], ["CSTD", "APDT"]),
-    ("Aft Pedestal", "22", (1152, 864), ["APNL"], ["ADF", "CMM1", "CMM2", "XPDR", "TRMS", "AUDP", "CST3", "APDC"]),
-    ("GPS", "23", (400, 300), [], []),
-    ("Crew Alerting Panel", "24", (560, 300), [], ["CCAW"]),
-    ("Sun Visor", "25", (609, 200), [], ["SUNC"]),
-    ("Pushback", "26", (302, 200), [], ["PUSH"]),
-    ("Display Control Panel", "27", (462, 300), [], ["DSPP"]),
-    ("PFD Zoom", "50", (356, 286), [], ["PFDZ"]),
-    ("ND Zoom", "51", (356, 286), [], ["NDZ"]),
-    ("VSI TCAS Zoom", "52", (252, 252), [], ["TVSIZ"]),
-    ("Approach View", "53", (1152, 864), ["LVNL"], ["AVNL"]),
-]
-
-
-def panel_cfg(module, param, flap_gauge):
-    lines = ["[Window Titles]"]
-    for i, (title, *_rest) in enumerate(WINDOWS):
-        lines.append(f"Window{i:02d}={title}")
-    lines.append("")
-    for i, (title, ident, (w, h), backgrounds, gauges) in enumerate(WINDOWS):
-        lines += [f"[Window{i:02d}]", f"size_mm={w},{h}", "position=0", f"visible={1 if ident == 'MAIN_PANEL' else 0}",
-                  f"ident={ident}"]
-        if ident != "MAIN_PANEL":
-            lines.append("window_size_ratio=1.000")
-        n = 0
-        if ident == "MAIN_PANEL":
-            lines.append(f"gauge{n:02d}={module}!MSYS, 0,0,1,1,{param}")
-            lines.append(f"gauge{n + 1:02d}={module}!MSND, 1,0,1,1")
-            n = 2
-        for g in backgrounds:
-            lines.append(f"gauge{n:02d}={module}!{g}, 0,0,{w},{h}")
-            n += 1
-        x, y, row_h = 4, 4, 0
-        for g in gauges:
-            g = flap_gauge if g == "<FLAP>" else g
-            gw = min(GAUGE_WIDTH[g], w - 8)
-            if x + gw > w - 4:
-                x, y, row_h = 4, y + row_h + 4, 0
-            lines.append(f"gauge{n:02d}={module}!{g}, {x},{y},{gw}")
-            n += 1
-            x += gw + 4
-            row_h = max(row_h, min(gw, 180))
-        lines.append("")
-    return CRLF.join(lines)
-
-
 # ---------------------------------------------------------------- output
 
 
@@ -222,7 +137,6 @@ def write(path, text):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", required=True)
-    ap.add_argument("--module", required=True, help="file name of the gauge module, without extension")
     ap.add_argument("--image-set", required=True, help="name of the CDU image set (folder Images.<set>)")
     ap.add_argument("--stamp", required=True)
     args = ap.parse_args()
@@ -240,9 +154,8 @@ def main():
 
     for model in MODELS:
         write(os.path.join(root, "Aircraft", model[0], "aircraft.cfg"), aircraft_cfg(model))
-    for folder, param, flap, _program in ATR_PANELS:
-        write(os.path.join(root, "Aircraft", folder, "panel", "panel.cfg"), panel_cfg(args.module, param, flap))
 
+    os.makedirs(os.path.dirname(os.path.abspath(args.stamp)), exist_ok=True)
     with open(args.stamp, "w", encoding="utf-8") as f:
         f.write("layout written\n")
 

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     }
     ++written;
   }
+  std::filesystem::create_directories(std::filesystem::path(argv[3]).parent_path());
   std::ofstream(argv[3]) << written << " pictures\n";
   return 0;
 }

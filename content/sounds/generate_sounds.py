@@ -285,6 +285,7 @@ def main():
                 write_wave(os.path.join(sound_dir, name), speak(voice, wpm, pitch, words, tmp), 0.75)
                 written.append(name)
 
+    os.makedirs(os.path.dirname(os.path.abspath(args.stamp)), exist_ok=True)
     with open(args.stamp, "w", encoding="utf-8") as f:
         f.write("\n".join(written) + "\n")
 

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -90,36 +88,6 @@ TEST(Layout, EveryModelHasWeightsAndAsManyStationLoadsAsItDeclares) {
     EXPECT_FALSE(wb.count("station_load." + std::to_string(n)));
     EXPECT_TRUE(ini.count("fltsim.0"));
     EXPECT_TRUE(ini.count("generalenginedata"));
-  }
-}
-
-TEST(Layout, AtrPanelsHaveEveryWindowTheModuleOpensAndCarryTheModel) {
-  const std::pair<const char*, const char*> panels[] = {
-      {"ATR 42-300 Aerovane Pro", "42-300"}, {"ATR 42-500 Aerovane Pro", "42-500"},
-      {"ATR 72-200 Aerovane Pro", "72-200"}, {"ATR 72-200_72 Aerovane Pro", "72-200_72"},
-      {"ATR 72-200F Aerovane Pro", "72-200F"}, {"ATR 72-212 Aerovane Pro", "72-212"},
-      {"ATR 72-500 Aerovane Pro", "72-500"}};
-  const std::set<std::string> idents = {"20", "21", "22", "23", "24", "25", "26", "27", "50", "51", "52", "53"};
-  for (const auto& [folder, param] : panels) {
-    SCOPED_TRACE(folder);
-    const Ini ini = read_ini(simroot() / "Aircraft" / folder / "panel" / "panel.cfg");
-    std::set<std::string> found, gauges;
-    std::string msys;
-    for (const auto& [section, keys] : ini) {
-      if (!section.starts_with("window") || section == "window titles") continue;
-      if (keys.count("ident")) found.insert(keys.at("ident"));
-      for (const auto& [key, value] : keys) {
-        if (!key.starts_with("gauge")) continue;
-        const std::string name = value.substr(value.find('!') + 1, value.find(',') - value.find('!') - 1);
-        EXPECT_TRUE(gauges.insert(name).second) << name << " placed twice";
-        if (name == "MSYS") msys = value;
-      }
-    }
-    for (const std::string& id : idents) EXPECT_TRUE(found.count(id)) << "window " << id;
-    EXPECT_TRUE(found.count("MAIN_PANEL"));
-    EXPECT_TRUE(msys.starts_with(std::string(AV_GAUGE_MODULE) + "!MSYS"));
-    EXPECT_TRUE(msys.ends_with(std::string(",") + param)) << msys;
-    EXPECT_EQ(gauges.size(), 77u);  // 79 gauges less the two flap indicators of the other models
   }
 }
 
