@@ -1,10 +1,7 @@
 # Cross-process services: clock and timers, named shared memory, global
 # atoms, the window registry with message endpoints, program start and the
 # single-instance lock.
-set(_xp_libs Qt6::Core rt Threads::Threads)
-if(TARGET av_winsys)
-  list(APPEND _xp_libs av_winsys)
-endif()
+set(_xp_libs av_winsys Qt6::Core rt Threads::Threads)
 if(TARGET av_runtime)
   list(APPEND _xp_libs av_runtime)
 endif()

@@ -1,5 +1,7 @@
 #include "platform/winsys/program.h"
 
+#include "platform/winsys/paths.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -30,11 +32,7 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::filesystem::path defaultRoot() {
-    if (const char* r = std::getenv("AV_SIMROOT"); r && *r) return r;
-    std::error_code ec;
-    return std::filesystem::current_path(ec);
-}
+std::filesystem::path defaultRoot() { return sim_root(); }
 
 } // namespace
 

@@ -29,7 +29,8 @@ struct ProgramStart {
     pid_t pid = 0;  // the started process on success
 };
 
-// root: the simulator root; empty = $AV_SIMROOT, else the current folder.
+// root: the folder that plays the simulator's; empty = ws::sim_root()
+// (paths.h).
 ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters,
                               const std::filesystem::path& root = {});
 
