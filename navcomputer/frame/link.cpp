@@ -34,6 +34,9 @@ void GaugeLink::map_shared_block(BlockMode mode, blocks::BlockId id) {
         if (b.view_unmapped) b.view = nullptr;
       }
       if (!b.view_unmapped) break;  // the old view and the read copy stay
+      // A block whose mapping could not be opened when it was linked is
+      // opened again here, so that it recovers once the mapping exists.
+      if (b.handle == 0) b.handle = host_.open_mapping(spec.mapping_name);
       b.view = host_.map_view(b.handle, spec.size);
       if (!b.view) break;
       const auto copy = g_read.bytes(id);

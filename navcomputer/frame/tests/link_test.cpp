@@ -212,3 +212,18 @@ TEST_F(LinkTest, PanelValuesAreSentAgainInTheThirdCycleAfterAClear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkTest, ABlockWhoseMappingWasMissingIsOpenedAtItsNextRefresh) {
+  host.create_all();
+  auto panel = host.mappings.extract("FM_Panel");  // the atom exists, the mapping not yet
+  link.link_to_gauge();
+  EXPECT_EQ(link.block(BlockId::Panel).view, nullptr);
+  host.mappings.insert(std::move(panel));
+  host.view<BlockId::Panel>().set(pn::vref, 125);
+  link.map_shared_block(BlockMode::Refresh, BlockId::Panel);
+  EXPECT_EQ(g_read.panel.get(pn::vref), 125);
+}
+
+}  // namespace
