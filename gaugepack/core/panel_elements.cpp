@@ -1,5 +1,7 @@
 #include "gaugepack/core/panel_elements.h"
 
+#include "gaugepack/core/aircraft_state.h"
+
 namespace gp {
 
 using panel::image::kHideSelf;
@@ -32,6 +34,10 @@ void update_lit_copy(panel::GAUGEHDR* gauge, int head_depth, bool lit) {
   } else {
     lit_copy_hide(head);
   }
+}
+
+void follow_panel_lighting(panel::GAUGEHDR* gauge, std::int32_t service, int head_depth) {
+  if (service == panel::kPreUpdate) update_lit_copy(gauge, head_depth, state.ATR_MSYS_LIGHTING);
 }
 
 void select_model_variant(panel::GAUGEHDR* gauge, int first_depth, std::span<const std::int32_t> models,

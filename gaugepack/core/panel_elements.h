@@ -24,6 +24,11 @@ void lit_copy_hide(panel::ElementHeader* head);
 // otherwise.  Called at every pre-update with ATR_MSYS_LIGHTING.
 void update_lit_copy(panel::GAUGEHDR* gauge, int head_depth, bool lit);
 
+// The pre-update work of a lit gauge: at service 6 shows the lit copy headed
+// at that depth while ATR_MSYS_LIGHTING is set and hides it otherwise; every
+// other service does nothing.
+void follow_panel_lighting(panel::GAUGEHDR* gauge, std::int32_t service, int head_depth);
+
 // Model variants: consecutive elements from first_depth, one per entry of
 // models.  Hides each alone and shows the one of current (all stay hidden
 // when current is none of them).

@@ -119,6 +119,15 @@ TEST(PanelElements, LitCopyFollowsTheLighting) {
   update_lit_copy(&c.header, 4, false);
   EXPECT_EQ(c.e[4].image_flags, 0x5u | panel::image::kHideTree);
   update_lit_copy(&c.header, 9, true);  // a chain too short changes nothing
+
+  state.ATR_MSYS_LIGHTING = true;
+  follow_panel_lighting(&c.header, panel::kPostUpdate, 4);  // other services: nothing
+  EXPECT_EQ(c.e[4].image_flags, 0x5u | panel::image::kHideTree);
+  follow_panel_lighting(&c.header, panel::kPreUpdate, 4);
+  EXPECT_EQ(c.e[4].image_flags, 0x5u);
+  state.ATR_MSYS_LIGHTING = false;
+  follow_panel_lighting(&c.header, panel::kPreUpdate, 4);
+  EXPECT_EQ(c.e[4].image_flags, 0x5u | panel::image::kHideTree);
 }
 
 TEST(PanelElements, ExactlyOneModelVariantDraws) {
