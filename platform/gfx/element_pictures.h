@@ -94,6 +94,6 @@ struct StandInSpec {
 // brightens with the picture index; needles are lines from their centre
 // (the centre of the picture's left edge) to the right end; knobs show a
 // pointer turned by the index; levers are handles; readouts dark boxes.
-QImage make_stand_in(const StandInSpecQImage make_stand_in(const StandInSpec& spec); what);
+QImage make_stand_in(const StandInSpec& what);
 
 }  // namespace gfx
