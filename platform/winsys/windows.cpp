@@ -405,6 +405,56 @@ HWND SetParent(HWND child, HWND newParent) {
     return previous;
 }
 
+HWND SetFocus(HWND hwnd) {
+    HWND previous = 0;
+    WindowSlot gaining{}, losing{};
+    {
+        StateLock lock;
+        if (!lock.state()) return 0;
+        SharedState& s = *lock.state();
+        detail::purgeDead(s);
+        WindowSlot* w = hwnd ? findSlot(s, hwnd) : nullptr;
+        if (hwnd && !w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        previous = findSlot(s, s.focus) ? s.focus : 0;
+        if (previous == hwnd) return previous;
+        if (previous) losing = *findSlot(s, previous);
+        if (w) gaining = *w;
+        s.focus = hwnd;
+    }
+    std::uint32_t error = 0;
+    if (losing.hwnd)
+        detail::deliver(losing.pid, detail::FrameKind::Post, losing.hwnd, WM_KILLFOCUS, hwnd, 0, 0,
+                        nullptr, &error);
+    if (gaining.hwnd)
+        detail::deliver(gaining.pid, detail::FrameKind::Post, gaining.hwnd, WM_SETFOCUS, previous, 0,
+                        0, nullptr, &error);
+    return previous;
+}
+
+HWND GetFocus() {
+    StateLock lock;
+    if (!lock.state()) return 0;
+    detail::purgeDead(*lock.state());
+    return findSlot(*lock.state(), lock.state()->focus) ? lock.state()->focus : 0;
+}
+
+HWND GetForegroundWindow() {
+    StateLock lock;
+    if (!lock.state()) return 0;
+    SharedState& s = *lock.state();
+    detail::purgeDead(s);
+    WindowSlot* w = findSlot(s, s.focus);
+    while (w && w->parent) {
+        WindowSlot* up = findSlot(s, w->parent);
+        if (!up) break;
+        w = up;
+    }
+    return w ? w->hwnd : 0;
+}
+
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT,
                            UINT timeoutMs, LRESULT* result) {
     const WindowSlot w = lookup(hwnd);

@@ -58,6 +58,7 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
@@ -185,6 +186,17 @@ BOOL InvalidateRect(HWND hwnd);
 // not exist.  Posts WM_AV_PARENTCHANGED to the child, the new and the old
 // parent (their owners and their watchers).
 HWND SetParent(HWND child, HWND newParent);
+
+// Keyboard focus, one window in the namespace (all programs share one
+// desktop).  SetFocus posts WM_KILLFOCUS (wParam = the new one) to the window
+// losing it and WM_SETFOCUS (wParam = the old one) to the window gaining it,
+// and returns the previous focus window (0 when none, or on failure).
+// GetFocus returns the focus window whichever process owns it (Windows
+// would answer only for the caller's own windows), 0 when none;
+// GetForegroundWindow its top-level ancestor.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND GetForegroundWindow();
 
 // ---- Messages ---------------------------------------------------------
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

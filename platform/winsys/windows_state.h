@@ -10,7 +10,7 @@
 namespace ws::detail {
 
 inline constexpr std::uint32_t kStateMagic = 0x41565853;  // "AVXS"
-inline constexpr std::uint32_t kStateVersion = 1;
+inline constexpr std::uint32_t kStateVersion = 2;
 inline constexpr int kAtomSlots = 1024;
 inline constexpr int kMessageSlots = 512;
 inline constexpr int kWindowSlots = 512;
@@ -54,6 +54,7 @@ struct WatchSlot {
 struct SharedState {
     std::uint32_t magic, version;
     std::uint32_t nextHwnd, nextWatch;
+    std::uint32_t focus, pad;  // the window with the keyboard focus
     AtomSlot atoms[kAtomSlots];
     MessageSlot messages[kMessageSlots];
     WindowSlot windows[kWindowSlots];

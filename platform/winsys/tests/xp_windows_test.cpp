@@ -138,3 +138,33 @@ TEST_F(Windows, GeometryChangesReachOwnerAndWatchers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Windows, KeyboardFocusMovesWithNotices) {
+    std::vector<Seen> simSeen, cduSeen;
+    auto recorder = [](std::vector<Seen>& into) {
+        return [&into](ws::HWND, ws::UINT m, ws::WPARAM wp, ws::LPARAM lp) -> ws::LRESULT {
+            if (m == ws::WM_SETFOCUS || m == ws::WM_KILLFOCUS) into.push_back({m, wp, lp});
+            return 0;
+        };
+    };
+    const ws::HWND sim = ws::CreateWindow({.className = "FS98MAIN", .title = "Sim", .proc = recorder(simSeen)});
+    const ws::HWND form = ws::CreateWindow({.className = "Form", .title = "ATR FMC"});
+    const ws::HWND picture =
+        ws::CreateWindow({.className = "Picture", .title = "", .parent = form, .proc = recorder(cduSeen)});
+    EXPECT_EQ(ws::GetFocus(), 0u);
+    EXPECT_EQ(ws::SetFocus(picture), 0u);
+    EXPECT_EQ(ws::GetFocus(), picture);
+    EXPECT_EQ(ws::GetForegroundWindow(), form);
+    EXPECT_EQ(ws::SetFocus(sim), picture);
+    ws::PumpMessages();
+    EXPECT_EQ(cduSeen, (std::vector<Seen>{{ws::WM_SETFOCUS, 0, 0}, {ws::WM_KILLFOCUS, sim, 0}}));
+    EXPECT_EQ(simSeen, (std::vector<Seen>{{ws::WM_SETFOCUS, picture, 0}}));
+    EXPECT_EQ(ws::SetFocus(0x7FFFFFF0u), 0u);  // no such window: focus stays
+    EXPECT_EQ(ws::GetFocus(), sim);
+    ws::DestroyWindow(sim);
+    EXPECT_EQ(ws::GetFocus(), 0u);
+}
+
+} // namespace
