@@ -247,13 +247,16 @@ bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPAR
     bool ok = false;
     sockaddr_un a = endpointAddress(pid, &ok);
     if (!ok) return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Connect without blocking: a peer whose backlog is full (it stopped
+    // pumping) fails the call instead of hanging this process.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ucred cred{};
     socklen_t len = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid() ||
