@@ -283,7 +283,8 @@ bool IsOwnWindow(HWND hwnd) { return detail::localWindows().count(hwnd) != 0; }
 std::vector<HWND> ChildWindows(HWND parent) {
     std::vector<HWND> out;
     StateLock lock;
-    if (!lock.state() || parent == 0) return out;
+    if (!lock.state()) return out;
+    if (parent == kDesktopWindow) parent = 0;
     detail::purgeDead(*lock.state());
     for (const auto& w : lock.state()->windows)
         if (w.hwnd != 0 && w.parent == parent) out.push_back(w.hwnd);

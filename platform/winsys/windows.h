@@ -167,7 +167,8 @@ std::string GetClassName(HWND hwnd);
 std::uint32_t GetWindowProcessId(HWND hwnd);
 HWND GetParent(HWND hwnd);  // 0 for top-level windows
 HWND GetOwner(HWND hwnd);
-std::vector<HWND> ChildWindows(HWND parent);  // direct children, creation order
+// Direct children in creation order; parent 0 lists the top-level windows.
+std::vector<HWND> ChildWindows(HWND parent);
 bool IsOwnWindow(HWND hwnd);  // owned by this process
 
 // Geometry, in screen pixels.  Any process may move any window: the owner is

@@ -40,6 +40,7 @@ TEST_F(Windows, FindByClassTitleOrBothAndAmongChildren) {
     EXPECT_EQ(ws::GetClassName(popup), "KR734FMC");
     EXPECT_EQ(ws::GetWindowText(panel), "Main Panel");
     EXPECT_EQ(ws::ChildWindows(sim), (std::vector<ws::HWND>{panel, other}));
+    EXPECT_EQ(ws::ChildWindows(0), (std::vector<ws::HWND>{sim, popup}));
 
     // Destroying the parent destroys its children.
     EXPECT_EQ(ws::DestroyWindow(sim), 1);
