@@ -60,7 +60,11 @@ function(av_test)
   add_executable(${A_NAME} ${A_SOURCES})
   av_own_code(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  set(props LABELS ${A_LABEL} ENVIRONMENT "${AV_TEST_ENV}")
+  # The environment goes through an emulator command: a list-valued
+  # ENVIRONMENT property does not survive test discovery.
+  set_target_properties(${A_NAME} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${AV_TEST_ENV}")
+  set(props LABELS ${A_LABEL})
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
