@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -161,15 +162,17 @@ namespace {
 
 TEST(GaugepackInHost, SimhostListsTheGaugesInSlotOrder) {
   const std::string command =
-      std::string("'") + GP_SIMHOST_PROGRAM + "' --list-gauges '" + (simroot() / "Gauges" / "Gaugepack.gau").string() + "'";
+      std::string("'") + GP_SIMHOST_PROGRAM + "' --list-gauges '" + (simroot() / "Gauges" / "Gaugepack.gau").string() + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
   char buf[512];
   while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
   EXPECT_EQ(::pclose(pipe), 0) << output;
+  // Every gauge file's registration matched the table.
+  EXPECT_EQ(output.find("registration refused"), std::string::npos) << output;
 
-  std::istringstream lines(output);
+  std::istringstream lines(output.substr(std::min(output.find("slot"), output.size())));
   std::string header;
   std::getline(lines, header);
   int expected_slot = 0;
