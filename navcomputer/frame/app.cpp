@@ -67,7 +67,8 @@ struct Program {
   std::unique_ptr<MainCycle> cycle;
   ws::InstanceLock instance;
   std::unique_ptr<FmcForm> form;
-  ws::HWND cdu_window = 0;  // the CDU's record in the window registry
+  ws::HWND cdu_window = 0;      // the CDU form: top level, captioned "<ident> FMC"
+  ws::HWND picture_window = 0;  // the CDU picture, docked into the pop-up
   int sim_watch_count = 0, link_retry_count = 0;
 };
 
@@ -127,6 +128,12 @@ void form_load(Program& p) {
   spec.rect = {0, 0, w, h};
   spec.proc = cdu_window_proc;
   p.cdu_window = ws::CreateWindow(spec);
+  ws::WindowSpec picture;
+  picture.className = "NavcomputerCDU";
+  picture.style = ws::WS_CHILD | ws::WS_VISIBLE;
+  picture.rect = {0, 0, w, h};
+  picture.parent = p.cdu_window;
+  p.picture_window = ws::CreateWindow(picture);
 }
 
 void show_floating(Program& p) {
@@ -144,10 +151,13 @@ void dock_at_startup(Program& p, bool wanted) {
     case StartupDock::Docked:
       unload_splash();
       g_frame.face_drawn = false;
+      // The form stays a hidden top-level window (the gauge finds it by its
+      // caption at its end); the picture goes into the pop-up.
       p.form->hide();
-      ws::SetParent(p.cdu_window, g_frame.popup_window);
-      ws::SetWindowPos(p.cdu_window, 0, 0, 0, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height),
-                       ws::SWP_SHOWWINDOW);
+      ws::SetWindowPos(p.cdu_window, 0, 0, 0, 1, 1, ws::SWP_HIDEWINDOW);
+      ws::SetParent(p.picture_window, g_frame.popup_window);
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, twips_to_pixels(g_settings.Width),
+                       twips_to_pixels(g_settings.Height), ws::SWP_SHOWWINDOW);
       g_frame.cdu_docked = true;
       break;
     case StartupDock::FloatAndRequest:

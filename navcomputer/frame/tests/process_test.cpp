@@ -208,12 +208,12 @@ TEST_F(ProcessTest, DocksIntoThePopupAndEndsWhenTheSimulatorWindowCloses) {
   const ws::HWND popup = ws::CreateWindow(pop);
   create_blocks();
   const pid_t pid = start("/fs");
-  ASSERT_TRUE(wait_for(
-      [&] {
-        const ws::HWND cdu = ws::FindWindowEx(popup, 0, std::nullopt, "ATR FMC");
-        return cdu != 0;
-      },
-      5000));
+  // The CDU picture goes into the pop-up; the captioned form stays a hidden
+  // top-level window.
+  ASSERT_TRUE(wait_for([&] { return ws::FindWindowEx(popup, 0, "NavcomputerCDU", std::nullopt) != 0; }, 5000));
+  const ws::HWND form = ws::FindWindow(std::nullopt, "ATR FMC");
+  ASSERT_NE(form, 0u);
+  EXPECT_FALSE(ws::IsWindowVisible(form));
   ASSERT_TRUE(wait_for([&] { return change().get(ch::panel_change) == 2; }, 3000));
   EXPECT_NE(panel().get(pn::fmc_visible), blocks::fmc_visible::kDockRequest);
   ws::RECT r;
