@@ -41,6 +41,7 @@ TEST_F(CrossProcess, ShareABlockAndAnAtomThenCloseByTitle) {
     ASSERT_NE(w, 0u);
     EXPECT_EQ(ws::GetWindowProcessId(w), static_cast<std::uint32_t>(peer.pid));
     EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[1], 1);  // the root folder is its working folder
 
     ws::LRESULT r = 0;
     EXPECT_EQ(ws::SendMessageTimeout(w, ws::WM_USER, 0, 0, ws::SMTO_BLOCK, 5000, &r), 1);

@@ -1,7 +1,8 @@
 // A second process for the cross-process tests.  Modes:
 //   serve <title> <block> <atom>: links the block named by the atom, writes
-//       1 into its first byte, shows a window titled <title>, and on WM_CLOSE
-//       writes 2 and quits.
+//       1 into its first byte (and into the second when its working folder
+//       is the one it lies in), shows a window titled <title>, and on
+//       WM_CLOSE writes 2 and quits.
 //   crash <title> <block>: creates the block and a window, and ends without
 //       any clean-up on the first WM_USER.
 //   hang <title>: a window that takes 3 s to answer any WM_USER.
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
         block = h ? static_cast<std::uint8_t*>(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
         if (!block) return 4;
         block[0] = 1;
+        // Started in the root folder, where this program lies.
+        block[1] = std::filesystem::exists(std::filesystem::current_path() / "xp_peer") ? 1 : 0;
     } else if (mode == "crash" && argc >= 4) {
         const ws::HANDLE h = ws::CreateFileMapping(argv[3], 64);
         if (!h) return 5;
