@@ -132,6 +132,27 @@ TEST(GaugepackInHost, ConnectFramesTicksPreKillAndReload) {
   EXPECT_EQ(env("ATR_MSYS_MODEL"), "72500");
 }
 
+TEST(GaugepackInHost, PreKillThenPostInstallBringsBackThePreKillState) {
+  simhost::Host host(options_for(kModels[6]));
+  host.variables().set(624, 60.0);  // both engines running: the condition
+  host.variables().set(643, 60.0);  // levers go into their notches
+  ASSERT_TRUE(host.start()) << host.error();
+  EXPECT_EQ(env("ATR_CSTD_CL1_NOTCH"), "0") << "saved at connect, before the levers were set";
+  host.run_frames(10);
+
+  // The gauges are killed and installed again without a connect between.
+  panel::GAUGEHDR* msys = host.gauge("MSYS");
+  ASSERT_NE(msys, nullptr);
+  msys->gauge_callback(msys, panel::kPreKill, 0);
+  EXPECT_EQ(env("ATR_CSTD_CL1_NOTCH"), "1");
+  msys->gauge_callback(msys, panel::kPostInstall, host.module().resource_handle());
+  msys->gauge_callback(msys, panel::kPreKill, 0);
+  EXPECT_EQ(env("ATR_CSTD_CL1_NOTCH"), "1") << "the restore took the pre-kill state, not the connect's";
+  msys->gauge_callback(msys, panel::kPostInstall, host.module().resource_handle());
+  host.run_frames(10);
+  host.stop();
+}
+
 TEST(GaugepackInHost, HeadlessScenario) {
   simhost::Host host(options_for(kModels[1]));
   ASSERT_TRUE(host.start()) << host.error();
