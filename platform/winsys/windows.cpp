@@ -125,7 +125,7 @@ BOOL UnregisterClass(std::string_view className) {
     return 1;
 }
 
-HWND CreateWindow(const WindowSpec& spec) {
+HWND CreateWindow(const WindowSpec& desc) {
     if (!detail::ensureEndpoint()) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
@@ -136,7 +136,7 @@ HWND CreateWindow(const WindowSpec& spec) {
         if (!lock.state()) return 0;
         SharedState& s = *lock.state();
         detail::purgeDead(s);
-        if (spec.parent != 0 && !findSlot(s, spec.parent)) {
+        if (desc.parent != 0 && !findSlot(s, desc.parent)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
@@ -158,23 +158,23 @@ HWND CreateWindow(const WindowSpec& spec) {
         slot->hwnd = hwnd;
         slot->pid = self.pid;
         slot->start = self.start;
-        slot->parent = spec.parent;
-        slot->owner = spec.owner;
-        slot->left = spec.rect.left;
-        slot->top = spec.rect.top;
-        slot->right = spec.rect.right;
-        slot->bottom = spec.rect.bottom;
-        slot->style = spec.style;
-        slot->flags = (spec.style & WS_VISIBLE) ? detail::kWindowVisible : 0;
-        storeText(slot->className, sizeof slot->className, spec.className);
-        storeText(slot->title, sizeof slot->title, spec.title);
+        slot->parent = desc.parent;
+        slot->owner = desc.owner;
+        slot->left = desc.rect.left;
+        slot->top = desc.rect.top;
+        slot->right = desc.rect.right;
+        slot->bottom = desc.rect.bottom;
+        slot->style = desc.style;
+        slot->flags = (desc.style & WS_VISIBLE) ? detail::kWindowVisible : 0;
+        storeText(slot->className, sizeof slot->className, desc.className);
+        storeText(slot->title, sizeof slot->title, desc.title);
     }
-    WndProc proc = spec.proc;
+    WndProc proc = desc.proc;
     if (!proc) {
-        auto it = classes().find(lower(spec.className));
+        auto it = classes().find(lower(desc.className));
         if (it != classes().end()) proc = it->second.proc;
     }
-    detail::localWindows()[hwnd] = detail::LocalWindow{std::move(proc), spec.className, false};
+    detail::localWindows()[hwnd] = detail::LocalWindow{std::move(proc), desc.className, false};
     detail::dispatchLocal(hwnd, WM_CREATE, 0, 0);
     return hwnd;
 }
