@@ -87,12 +87,14 @@ void ElementEvaluator::walk(panel::ElementHeader* root,
         int depth;
     };
     std::vector<Item> stack;
-    std::set<panel::ElementHeader*> seen;
+    stack.reserve(16);
+    std::size_t visited = 0;
     if (root) stack.push_back({root, nullptr, 0});
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
-        if (!seen.insert(it.e).second || seen.size() > kMaxElements) continue;  // a loop or a runaway tree
+        // A loop in a damaged tree ends at the element limit.
+        if (++visited > kMaxElements) return;
         if (!visit(it.e, it.parent, it.depth)) return;
         if (it.depth + 1 >= kMaxDepth || !it.e->next_element) continue;
         int n = 0;
@@ -134,9 +136,9 @@ void ElementEvaluator::install(panel::GAUGEHDR* gauge, const PictureSizer& sizer
 
 void ElementEvaluator::kill(panel::GAUGEHDR* gauge) {
     frames_.erase(gauge);
+    previous_.erase(gauge);
     for (auto it = owner_.begin(); it != owner_.end();) {
         if (it->second == gauge) {
-            previous_.erase(it->first);
             if (auto b = buffers_.find(it->first); b != buffers_.end()) {
                 auto* s = panel::as<panel::ElementString>(const_cast<panel::ElementHeader*>(it->first));
                 if (s->string == b->second.bytes.get()) s->string = nullptr;
@@ -299,7 +301,10 @@ void ElementEvaluator::evaluate_values(EvaluatedElement& out, panel::ElementHead
 
 const std::vector<EvaluatedElement>& ElementEvaluator::evaluate(panel::GAUGEHDR* gauge) {
     auto& frame = frames_[gauge];
+    std::vector<EvaluatedElement>& before = previous_[gauge];
+    before.swap(frame);
     frame.clear();
+    frame.reserve(before.size());
     if (!gauge || !gauge->elements_list) return frame;
     for (int r = 0; r < kMaxChildren && gauge->elements_list[r]; ++r) {
         // Depth at which a hidden tree began (elements below it are hidden).
@@ -322,8 +327,9 @@ const std::vector<EvaluatedElement>& ElementEvaluator::evaluate(panel::GAUGEHDR*
             const bool hidden = hidden_below >= 0 || (f & panel::image::kHideSelf);
             out.failure = failures_.action_for(e->failure_systems);
             out.visible = !hidden && out.failure != panel::kFailNoDraw;
-            const auto prev_it = previous_.find(e);
-            const EvaluatedElement* previous = prev_it == previous_.end() ? nullptr : &prev_it->second;
+            // The same element at the same place in the last frame.
+            const std::size_t index = frame.size();
+            const EvaluatedElement* previous = index < before.size() && before[index].element == e ? &before[index] : nullptr;
             if (!out.visible) {
                 // Hidden elements are neither drawn nor updated.
             } else if (out.failure == panel::kFailFreeze && previous) {
@@ -335,7 +341,6 @@ const std::vector<EvaluatedElement>& ElementEvaluator::evaluate(panel::GAUGEHDR*
             } else {
                 evaluate_values(out, e, previous);
             }
-            if (out.visible || out.failure != panel::kFailFreeze) previous_[e] = out;
             frame.push_back(std::move(out));
             return true;
         });

@@ -96,7 +96,7 @@ private:
     Variables& vars_;
     const Failures& failures_;
     std::map<const panel::GAUGEHDR*, std::vector<EvaluatedElement>> frames_;
-    std::map<const panel::ElementHeader*, EvaluatedElement> previous_;
+    std::map<const panel::GAUGEHDR*, std::vector<EvaluatedElement>> previous_;  // the frame before, reused
     struct Buffer {
         std::unique_ptr<char[]> bytes;
         std::int32_t length = 0;  // max_string_length it was made for

@@ -26,45 +26,47 @@ char conversion_of(std::string_view spec) {
   return std::string_view("diuxXocfFeEgGs").find(c) != std::string_view::npos ? c : 0;
 }
 
+// "%" + the flags, width and precision of spec + length + the conversion.
+std::string printf_format(std::string_view spec, std::string_view length) {
+    std::string f;
+    f.reserve(spec.size() + 4);
+    f.push_back('%');
+    f.append(spec.data(), spec.size() - 1);
+    f.append(length.data(), length.size());
+    f.push_back(spec.back());
+    return f;
+}
+
+long long integer_of(double v) {
+    const double t = std::trunc(v);
+    return std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<long long>(t) : 0;
+}
+
 void append_formatted(std::string& out, std::string_view spec, char conv, const TooltipValue& v) {
-  const std::string fmt = "%" + std::string(spec);
-  char buf[128];
-  int n = 0;
-  switch (conv) {
-    case 's':
-      n = std::snprintf(buf, sizeof buf, fmt.c_str(), v.text ? v.text : "");
-      break;
-    case 'd':
-    case 'i':
-    case 'c': {
-      const double t = std::trunc(v.number);
-      const long long ll = std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<long long>(t) : 0;
-      std::string f = fmt;
-      if (conv == 'c') {
-        n = std::snprintf(buf, sizeof buf, f.c_str(), static_cast<int>(static_cast<unsigned char>(ll)));
-      } else {
-        f.insert(f.size() - 1, "ll");
-        n = std::snprintf(buf, sizeof buf, f.c_str(), ll);
-      }
-      break;
+    char buf[128];
+    int n = 0;
+    switch (conv) {
+        case 's':
+            n = std::snprintf(buf, sizeof buf, printf_format(spec, "").c_str(), v.text ? v.text : "");
+            break;
+        case 'c':
+            n = std::snprintf(buf, sizeof buf, printf_format(spec, "").c_str(), static_cast<int>(static_cast<unsigned char>(integer_of(v.number))));
+            break;
+        case 'd':
+        case 'i':
+            n = std::snprintf(buf, sizeof buf, printf_format(spec, "ll").c_str(), integer_of(v.number));
+            break;
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            n = std::snprintf(buf, sizeof buf, printf_format(spec, "ll").c_str(), static_cast<unsigned long long>(integer_of(v.number)));
+            break;
+        default:
+            n = std::snprintf(buf, sizeof buf, printf_format(spec, "").c_str(), v.number);
+            break;
     }
-    case 'u':
-    case 'x':
-    case 'X':
-    case 'o': {
-      const double t = std::trunc(v.number);
-      const unsigned long long ull =
-          std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<unsigned long long>(static_cast<long long>(t)) : 0;
-      std::string f = fmt;
-      f.insert(f.size() - 1, "ll");
-      n = std::snprintf(buf, sizeof buf, f.c_str(), ull);
-      break;
-    }
-    default:
-      n = std::snprintf(buf, sizeof buf, fmt.c_str(), v.number);
-      break;
-  }
-  if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
 }
 
 }  // namespace
