@@ -140,7 +140,7 @@ struct WindowSpec {
 // Creates a window of this process and registers it in the namespace.  The
 // class need not be registered.  Sends WM_CREATE to the procedure.  Returns 0
 // on failure (registry full, parent unknown).
-HWND CreateWindow(const WindowSpec& spec);
+HWND CreateWindow(const WindowSpec& desc);
 // Own windows only: sends WM_DESTROY, destroys child windows of this
 // process, kills the window's timers and removes the records.  Windows of
 // other processes: FALSE, ERROR_ACCESS_DENIED.
