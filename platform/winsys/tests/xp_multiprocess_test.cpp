@@ -46,6 +46,14 @@ TEST_F(CrossProcess, ShareABlockAndAnAtomThenCloseByTitle) {
     ws::LRESULT r = 0;
     EXPECT_EQ(ws::SendMessageTimeout(w, ws::WM_USER, 0, 0, ws::SMTO_BLOCK, 5000, &r), 1);
     EXPECT_EQ(r, 77);
+    // The peer sends back to us while we wait for its answer.
+    const ws::HWND mine = ws::CreateWindow(
+        {.className = "Host", .title = "Host",
+         .proc = [](ws::HWND, ws::UINT m, ws::WPARAM, ws::LPARAM) -> ws::LRESULT {
+             return m == ws::WM_USER + 2 ? 40 : 0;
+         }});
+    EXPECT_EQ(ws::SendMessage(w, ws::WM_USER, mine, 0), 41);
+
     ws::SendMessage(w, ws::WM_CLOSE, 0, 0);  // returns once handled
     EXPECT_EQ(block[0], 2);
     EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 0);

@@ -6,6 +6,8 @@
 //   crash <title> <block>: creates the block and a window, and ends without
 //       any clean-up on the first WM_USER.
 //   hang <title>: a window that takes 3 s to answer any WM_USER.
+// In every mode WM_USER answers 77, or, with a window in wParam, what that
+// window answers to WM_USER + 2, plus one.
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/windows.h"
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
              if (m == ws::WM_USER) {
                  if (mode == "crash") _exit(9);
                  if (mode == "hang") std::this_thread::sleep_for(std::chrono::seconds(3));
+                 // Asked with a window: ask that window back while the sender waits.
+                 if (wp != 0) return ws::SendMessage(static_cast<ws::HWND>(wp), ws::WM_USER + 2, 0, 0) + 1;
                  return 77;
              }
              return 0;
