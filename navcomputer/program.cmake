@@ -32,4 +32,16 @@ if(_nc_parts AND TARGET nc_frame)
       NAVCOMPUTER_BINARY="$<TARGET_FILE:Navcomputer>")
     add_dependencies(navcomputer_process_tests Navcomputer)
   endif()
+
+  # With the gauge module's FMC link as the other side.
+  if(TARGET gp_fmclink)
+    av_test(NAME navcomputer_gauge_tests LABEL navcomputer SERIAL
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/gauge_peer_test.cpp
+      LIBS gp_fmclink)
+    if(TARGET navcomputer_gauge_tests)
+      target_compile_definitions(navcomputer_gauge_tests PRIVATE
+        NAVCOMPUTER_BINARY="$<TARGET_FILE:Navcomputer>")
+      add_dependencies(navcomputer_gauge_tests Navcomputer)
+    endif()
+  endif()
 endif()

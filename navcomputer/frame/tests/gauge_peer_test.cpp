@@ -1,0 +1,98 @@
+// Navcomputer with the gauge module's real FMC link in this process: the
+// gauge's click starts the program, the two sides work the change protocol,
+// and the gauge's closing road ends it.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/program.h"
+#include "platform/winsys/windows.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/codes.h"
+#include "sharedblocks/panel.h"
+
+namespace gp::test {
+namespace {
+
+namespace fs = std::filesystem;
+using blocks::BlockId;
+namespace chg = blocks::change;
+namespace pnl = blocks::panel;
+
+class GaugePeerTest : public LinkTest {
+ protected:
+  fs::path root;
+  ws::HWND sim_window = 0;
+
+  void SetUp() override {
+    LinkTest::SetUp();
+    set_program_starter(nullptr);  // the real program start
+    root = fs::temp_directory_path() / ("ncf-gauge-root-" + std::to_string(::getpid()));
+    const fs::path folder = root / "Skyrail Software" / "Waypoint Navigator";
+    fs::create_directories(folder);
+    fs::create_symlink(NAVCOMPUTER_BINARY, folder / "Navcomputer42-300");
+    // Only the shared file: the model's copy finds its settings there.
+    std::ofstream(folder / "Navcomputer.cfg") << "[FMC_MAIN]\nIdentName=ATR\n";
+    ws::set_sim_root(root);
+    sim_window = ws::CreateWindow({.className = "FS98MAIN", .title = "Simulator", .rect = {0, 0, 1024, 768}});
+    fmc_link.sim_main_window = sim_window;
+    state.ATR_MSYS_MODEL = 42300;
+    closing_times() = ClosingTimes{200, 3000, 20, 3000};
+    connect();
+  }
+  void TearDown() override {
+    LinkTest::TearDown();
+    ws::DestroyWindow(sim_window);
+    ws::set_sim_root({});
+    fs::remove_all(root);
+    ws::ReapPrograms();
+  }
+
+  // Runs the gauge's link cycle every 55 ms until the condition holds.
+  bool run_until(const std::function<bool()>& done, int cycles = 200) {
+    for (int i = 0; i < cycles; ++i) {
+      fmc_link_cycle();
+      if (done()) return true;
+      ws::WaitMessages(55);
+    }
+    return false;
+  }
+  std::int32_t code(blocks::I32<BlockId::Change> f) { return view<BlockId::Change>().get(f); }
+  static bool navcomputer_running() { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }
+};
+
+TEST_F(GaugePeerTest, ClickStartsNavcomputerWhichDocksWorksTheCodesAndEndsOnTheClosingRoad) {
+  fmc_launch_click(nullptr, panel::mouse::kLeftSingle);
+  ASSERT_NE(fmc_popup.popup_window, 0u);
+  ASSERT_TRUE(run_until([&] { return !ws::ChildWindows(fmc_popup.popup_window).empty(); }))
+      << "the CDU picture docks into the pop-up";
+  ASSERT_TRUE(navcomputer_running());
+
+  // Navcomputer marks FM_Panel with 2 every cycle; the gauge's next cycle
+  // answers 1.
+  bool answered = false;
+  for (int i = 0; i < 200 && !answered; ++i) {
+    const bool marked = code(chg::panel_change) == blocks::change_code::kByNavcomputer;
+    fmc_link_cycle();
+    answered = marked && code(chg::panel_change) == blocks::change_code::kAcknowledged;
+    ws::WaitMessages(55);
+  }
+  ASSERT_TRUE(answered);
+
+  // The gauge changed the flight plan itself: Navcomputer re-reads and answers 2.
+  view<BlockId::Change>().set(chg::fltplan_change, blocks::change_code::kByGauge);
+  bool reread = false;
+  for (int i = 0; i < 200 && !reread; ++i) {
+    reread = code(chg::fltplan_change) == blocks::change_code::kByNavcomputer;
+    if (!reread) ws::WaitMessages(55);
+  }
+  ASSERT_TRUE(reread);
+
+  fmc_closing_road();
+  EXPECT_FALSE(navcomputer_running());
+}
+
+}  // namespace
+}  // namespace gp::test
