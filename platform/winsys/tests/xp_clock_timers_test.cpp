@@ -104,6 +104,21 @@ TEST_F(Timers, KillInsideOwnProcedureAndOtherProcessWindowsRefused) {
     EXPECT_EQ(fast, 10);
 }
 
+// On the real clock a headless loop waits for its timers.
+TEST(RealClockTimers, WaitMessagesSleepsUntilTheNextTimer) {
+    ws::setNamespace(xptest::uniqueNamespace());
+    ws::useRealClock();
+    const ws::HWND w = ws::CreateWindow({.className = "FS98MAIN", .title = "Sim"});
+    std::vector<std::uint32_t> ticks;
+    ws::SetTimer(w, 1, 20, [&](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t t) { ticks.push_back(t); });
+    for (int i = 0; i < 500 && ticks.size() < 3; ++i) ws::WaitMessages(1000);
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_LT(ticks[0], ticks[1]);
+    EXPECT_LT(ticks[1], ticks[2]);
+    ws::ShutdownWindows();
+    std::filesystem::remove_all(ws::runtimeFolder());
+}
+
 TEST(Clock, CalendarConversions) {
     struct Case {
         std::int64_t epochMs;
