@@ -212,8 +212,19 @@ BOOL DestroyWindow(HWND hwnd) {
     return 1;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+static NonClientHandler& nonClientHandler() {
+    static auto* h = new NonClientHandler;
+    return *h;
+}
+
+void SetNonClientHandler(NonClientHandler handler) { nonClientHandler() = std::move(handler); }
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE) DestroyWindow(hwnd);
+    if (msg == WM_NCLBUTTONDOWN && nonClientHandler()) {
+        NonClientHandler h = nonClientHandler();
+        h(hwnd, wParam, lParam);
+    }
     return 0;
 }
 

@@ -145,8 +145,15 @@ HWND CreateWindow(const WindowSpec& desc);
 // process, kills the window's timers and removes the records.  Windows of
 // other processes: FALSE, ERROR_ACCESS_DENIED.
 BOOL DestroyWindow(HWND hwnd);
-// The default procedure: WM_CLOSE destroys the window; everything else 0.
+// The default procedure: WM_CLOSE destroys the window; WM_NCLBUTTONDOWN
+// goes to the non-client handler (below) when one is set; everything else 0.
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// What the default procedure does with WM_NCLBUTTONDOWN in this process:
+// the window, the hit-test code (HTCAPTION: move, HTLEFT..HTBOTTOMRIGHT:
+// size) and lParam.  A Qt program starts its window's system move or resize
+// here.  Empty: nothing.
+using NonClientHandler = std::function<void(HWND, WPARAM hitTest, LPARAM)>;
+void SetNonClientHandler(NonClientHandler handler);
 // Replaces an own window's procedure; returns the previous one.
 WndProc SetWindowProc(HWND hwnd, WndProc proc);
 

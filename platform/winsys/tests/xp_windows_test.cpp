@@ -74,6 +74,18 @@ TEST_F(Windows, SentMessagesRunAtOncePostedOnesFromThePump) {
     EXPECT_EQ(ws::PostMessage(w, ws::WM_USER, 0, 0), 0);
 }
 
+TEST_F(Windows, NonClientClicksReachTheHandlerThroughTheDefaultProcedure) {
+    std::vector<Seen> seen;
+    ws::SetNonClientHandler([&](ws::HWND, ws::WPARAM hit, ws::LPARAM lp) { seen.push_back({ws::WM_NCLBUTTONDOWN, hit, lp}); });
+    const ws::HWND form = ws::CreateWindow({.className = "Form", .title = "ATR FMC"});
+    ws::SendMessage(form, ws::WM_NCLBUTTONDOWN, ws::HTCAPTION, 0);
+    ws::PostMessage(form, ws::WM_NCLBUTTONDOWN, ws::HTBOTTOMRIGHT, ws::MAKELPARAM(3, 4));
+    ws::PumpMessages();
+    EXPECT_EQ(seen, (std::vector<Seen>{{ws::WM_NCLBUTTONDOWN, ws::HTCAPTION, 0},
+                                       {ws::WM_NCLBUTTONDOWN, ws::HTBOTTOMRIGHT, ws::MAKELPARAM(3, 4)}}));
+    ws::SetNonClientHandler({});
+}
+
 TEST_F(Windows, RegisteredMessagesAndClasses) {
     const ws::UINT a = ws::RegisterWindowMessage("FSASMLIB:IPC");
     EXPECT_GE(a, 0xC000u);
