@@ -50,6 +50,8 @@ public:
         if (const std::uint8_t* p = take(N)) std::memcpy(t.data(), p, N);
         return t;
     }
+    // The next n bytes, or nullptr (and failed) when fewer remain.
+    const std::uint8_t* bytes(std::size_t n) noexcept { return take(n); }
     // The next n bytes as characters (empty on failure).
     std::string_view chars(std::size_t n) noexcept {
         const std::uint8_t* p = take(n);

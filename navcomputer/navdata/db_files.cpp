@@ -1,5 +1,7 @@
 #include "navcomputer/navdata/db_files.h"
 
+#include "navcomputer/navdata/input_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,47 +42,100 @@ std::vector<std::uint8_t> encode_ident_indexes(const IdentIndexes& ids, std::str
 
 namespace {
 
-// Reads "count minus 1" and that many entries of `width` characters.
-bool read_index(ByteReader& r, std::size_t width, std::string& out) {
-    const std::int64_t last = r.i32();
-    if (r.failed() || last < -1) return false;
-    const std::uint64_t length = static_cast<std::uint64_t>(last + 1) * width;
-    if (length > r.remaining()) return false;
-    out.assign(r.chars(static_cast<std::size_t>(length)));
-    return !r.failed();
+template <class Source>
+bool read_i16(Source& src, std::int16_t& v) {
+    std::uint8_t b[2];
+    if (!src.read(b, 2)) return false;
+    v = le::i16(b);
+    return true;
 }
 
-}  // namespace
+template <class Source>
+bool read_i32(Source& src, std::int32_t& v) {
+    std::uint8_t b[4];
+    if (!src.read(b, 4)) return false;
+    v = le::i32(b);
+    return true;
+}
 
-bool decode_ident_indexes(std::span<const std::uint8_t> bytes, IdentIndexes& out, std::string& error) {
+template <class Source, std::size_t N>
+bool read_text(Source& src, FixedText<N>& t) {
+    return src.read(t.data(), N);
+}
+
+// Reads "count minus 1" and that many entries of `width` characters.
+template <class Source>
+bool read_index(Source& src, std::size_t width, std::string& out) {
+    std::int32_t last = 0;
+    if (!read_i32(src, last) || last < -1) return false;
+    const std::uint64_t length = static_cast<std::uint64_t>(static_cast<std::int64_t>(last) + 1) * width;
+    if (length > src.remaining()) return false;
+    out.resize(static_cast<std::size_t>(length));
+    return src.read(out.data(), out.size());
+}
+
+template <class Source>
+bool decode_ids(Source& src, IdentIndexes& out, std::string& error) {
     out = IdentIndexes{};
-    ByteReader r(bytes);
-    const std::int16_t h = r.i16();
-    if (r.failed() || h < 0) {
-        error = "header length missing or negative";
+    std::int16_t h = 0;
+    if (!read_i16(src, h) || h < 0 || !src.skip(static_cast<std::uint64_t>(h))) {
+        error = "header length missing, negative or past the end of the file";
         return false;
     }
-    r.skip(static_cast<std::size_t>(h));
     IdentIndexes ids;
-    ids.nav_data_name = r.text<10>();
-    ids.nav_data_year = r.text<2>();
-    ids.active_from_month = r.text<3>();
-    ids.active_from_day = r.text<2>();
-    ids.active_to_month = r.text<3>();
-    ids.active_to_day = r.text<2>();
-    if (r.failed()) {
+    if (!read_text(src, ids.nav_data_name) || !read_text(src, ids.nav_data_year) ||
+        !read_text(src, ids.active_from_month) || !read_text(src, ids.active_from_day) ||
+        !read_text(src, ids.active_to_month) || !read_text(src, ids.active_to_day)) {
         error = "file shorter than its header";
         return false;
     }
-    if (!read_index(r, airport_entry_width, ids.airport_index) ||
-        !read_index(r, intersection_entry_width, ids.intersection_index) ||
-        !read_index(r, navaid_entry_width, ids.vor_index) ||
-        !read_index(r, navaid_entry_width, ids.ndb_index)) {
+    if (!read_index(src, airport_entry_width, ids.airport_index) ||
+        !read_index(src, intersection_entry_width, ids.intersection_index) ||
+        !read_index(src, navaid_entry_width, ids.vor_index) || !read_index(src, navaid_entry_width, ids.ndb_index)) {
         error = "an index count points past the end of the file";
         return false;
     }
     out = std::move(ids);
     return true;
+}
+
+template <class Source>
+bool decode_airways(Source& src, AirwayHeader& out, std::string& error) {
+    out = AirwayHeader{};
+    AirwayHeader h;
+    if (!read_i32(src, h.airway_index_length) || !read_i32(src, h.airway_record_base) || !read_i32(src, h.reserved)) {
+        error = "file shorter than its header";
+        return false;
+    }
+    if (h.airway_index_length < 0 || static_cast<std::uint64_t>(h.airway_index_length) > src.remaining()) {
+        error = "index length points past the end of the file";
+        return false;
+    }
+    h.airway_index.resize(static_cast<std::size_t>(h.airway_index_length));
+    if (!src.read(h.airway_index.data(), h.airway_index.size())) {
+        error = "index unreadable";
+        return false;
+    }
+    out = std::move(h);
+    return true;
+}
+
+}  // namespace
+
+bool decode_ident_indexes(std::span<const std::uint8_t> bytes, IdentIndexes& out, std::string& error) {
+    SpanSource src(bytes);
+    return decode_ids(src, out, error);
+}
+
+bool read_ident_indexes(const std::filesystem::path& path, IdentIndexes& out, std::string& error) {
+    const InputFile file(path);
+    if (!file.is_open()) {
+        out = IdentIndexes{};
+        error = "missing or unreadable";
+        return false;
+    }
+    FileSource src(file);
+    return decode_ids(src, out, error);
 }
 
 // ---- letters.txt and fmcvspd.fmc ----------------------------------------
@@ -182,23 +237,19 @@ std::vector<std::uint8_t> encode_airway_file(std::span<const AirwayFileRecord> r
 }
 
 bool decode_airway_header(std::span<const std::uint8_t> bytes, AirwayHeader& out, std::string& error) {
-    out = AirwayHeader{};
-    ByteReader r(bytes);
-    AirwayHeader h;
-    h.airway_index_length = r.i32();
-    h.airway_record_base = r.i32();
-    h.reserved = r.i32();
-    if (r.failed()) {
-        error = "file shorter than its header";
+    SpanSource src(bytes);
+    return decode_airways(src, out, error);
+}
+
+bool read_airway_header(const std::filesystem::path& path, AirwayHeader& out, std::string& error) {
+    const InputFile file(path);
+    if (!file.is_open()) {
+        out = AirwayHeader{};
+        error = "missing or unreadable";
         return false;
     }
-    if (h.airway_index_length < 0 || static_cast<std::uint64_t>(h.airway_index_length) > r.remaining()) {
-        error = "index length points past the end of the file";
-        return false;
-    }
-    h.airway_index.assign(r.chars(static_cast<std::size_t>(h.airway_index_length)));
-    out = std::move(h);
-    return true;
+    FileSource src(file);
+    return decode_airways(src, out, error);
 }
 
 // ---- magnetic-variation grid ---------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -45,6 +46,8 @@ std::vector<std::uint8_t> encode_ident_indexes(const IdentIndexes& ids, std::str
 // Fills `out`; on a damaged file returns false with `error` set and `out`
 // left empty.
 bool decode_ident_indexes(std::span<const std::uint8_t> bytes, IdentIndexes& out, std::string& error);
+// The same straight from the file (no copy of the whole file).
+bool read_ident_indexes(const std::filesystem::path& path, IdentIndexes& out, std::string& error);
 
 // The takeoff tables.
 struct VSpeedTables {
@@ -76,6 +79,8 @@ struct AirwayFileRecord {
 };
 std::vector<std::uint8_t> encode_airway_file(std::span<const AirwayFileRecord> records);
 bool decode_airway_header(std::span<const std::uint8_t> bytes, AirwayHeader& out, std::string& error);
+// Reads only the header and the index from the file.
+bool read_airway_header(const std::filesystem::path& path, AirwayHeader& out, std::string& error);
 
 // Magnetic-variation grid ("magdec.bgl" / "magdec.fmc").
 inline constexpr std::size_t magvar_header_size = 136;

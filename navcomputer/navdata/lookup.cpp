@@ -1,10 +1,9 @@
 #include "navcomputer/navdata/lookup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
+#include <cstring>
+
+#include "navcomputer/navdata/input_file.h"
 
 namespace nc {
 
@@ -12,17 +11,25 @@ namespace {
 
 // Calls f(entry number) for every entry of `index` equal to `key`, whose
 // length is the entry width.
+// Calls f(entry number) for every whole entry of `index` equal to `key`,
+// whose length is the entry width: entry by entry, so that a text spanning
+// two entries never counts.
+template <std::size_t W, class F>
+void for_each_entry_of(std::string_view index, const char* key, F& f) {
+    const std::size_t n = index.size() / W;
+    const char* p = index.data();
+    for (std::size_t i = 0; i < n; ++i, p += W)
+        if (std::memcmp(p, key, W) == 0) f(i);
+}
+
 template <class F>
 void for_each_entry(std::string_view index, std::string_view key, F&& f) {
-    const std::size_t width = key.size();
-    std::size_t p = index.find(key);
-    while (p != std::string_view::npos) {
-        if (p % width == 0) {
-            f(p / width);
-            p = index.find(key, p + width);
-        } else {
-            p = index.find(key, p + 1);
-        }
+    switch (key.size()) {
+        case navaid_entry_width: return for_each_entry_of<navaid_entry_width>(index, key.data(), f);
+        case airport_entry_width: return for_each_entry_of<airport_entry_width>(index, key.data(), f);
+        case intersection_entry_width: return for_each_entry_of<intersection_entry_width>(index, key.data(), f);
+        case airway_entry_width: return for_each_entry_of<airway_entry_width>(index, key.data(), f);
+        default: break;
     }
 }
 
@@ -88,30 +95,13 @@ bool is_known_airport(const NavDatabase& db, std::string_view ident) { return fi
 
 namespace {
 
-class File {
-public:
-    explicit File(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = st.st_size;
-    }
-    ~File() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    bool open() const noexcept { return fd_ >= 0; }
-    // Reads n bytes at the 1-based position; false when they are not all
-    // inside the file.
-    bool read_at(std::int64_t position, std::size_t n, std::vector<std::uint8_t>& out) const {
-        if (fd_ < 0 || position < 1 || position - 1 > size_ - static_cast<std::int64_t>(n)) return false;
-        out.resize(n);
-        return ::pread(fd_, out.data(), n, static_cast<off_t>(position - 1)) == static_cast<ssize_t>(n);
-    }
-
-private:
-    int fd_;
-    std::int64_t size_ = 0;
-};
+// Reads n bytes at a 1-based position; false when they are not all inside
+// the file.
+bool read_at(const InputFile& file, std::int64_t position, std::size_t n, std::vector<std::uint8_t>& out) {
+    if (position < 1 || n > file.size() || static_cast<std::uint64_t>(position - 1) > file.size() - n) return false;
+    out.resize(n);
+    return file.read_at(static_cast<std::uint64_t>(position - 1), out.data(), n);
+}
 
 void find_from_to(AirwayResult& r) {
     r.from_index = airway_not_found;
@@ -147,28 +137,29 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
         find_from_to(result);
         return true;
     }
-    const File file(db.file(dbfile::airways));
+    const InputFile file(db.file(dbfile::airways));
     auto fail = [&] {
         result.fixes.clear();
         result.from_index = result.to_index = airway_not_found;
         return false;
     };
-    if (!file.open()) return fail();
+    if (!file.is_open()) return fail();
     std::vector<std::uint8_t> bytes;
     for (std::size_t k : records) {
         const std::int64_t position =
             static_cast<std::int64_t>(k) * AirwayRecord::size + db.airway_header.airway_record_base;
-        if (!file.read_at(position, AirwayRecord::size, bytes)) return fail();
-        ByteReader r(bytes);
-        const AirwayRecord rec = decode_airway_record(r);
+        if (!read_at(file, position, AirwayRecord::size, bytes)) return fail();
+        AirwayRecord rec;
+        decode_at(bytes.data(), rec);
         if (trimmed(rec.name) != t) return true;  // ends at once, indexes unchanged
         result.last_fix = rec.last_fix;
         if (rec.last_fix < -1) return fail();
         const std::size_t count = static_cast<std::size_t>(rec.last_fix + 1);
         if (count == 0) continue;
-        if (!file.read_at(rec.fix_position, count * AirwayFixEntry::size, bytes)) return fail();
-        ByteReader fr(bytes);
-        for (std::size_t j = 0; j < count; ++j) result.fixes.push_back(decode_airway_fix(fr));
+        if (!read_at(file, rec.fix_position, count * AirwayFixEntry::size, bytes)) return fail();
+        const std::size_t first = result.fixes.size();
+        result.fixes.resize(first + count);
+        for (std::size_t j = 0; j < count; ++j) decode_at(bytes.data() + j * AirwayFixEntry::size, result.fixes[first + j]);
     }
     find_from_to(result);
     return true;
@@ -180,11 +171,10 @@ float read_magvar(const std::filesystem::path& path, float lat, float lon) {
     double lambda = std::trunc(static_cast<double>(lon));
     if (lambda < 0) lambda += 360.0;
     if (phi < -90 || phi > 90 || lambda < 0 || lambda >= magvar_columns) return 0.0f;
-    const File file(path);
-    std::vector<std::uint8_t> bytes;
-    const auto offset = magvar_offset(static_cast<int>(phi), static_cast<int>(lambda));
-    if (!file.read_at(static_cast<std::int64_t>(offset) + 1, 2, bytes)) return 0.0f;
-    const auto v = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+    const InputFile file(path);
+    std::uint8_t bytes[2];
+    if (!file.read_at(magvar_offset(static_cast<int>(phi), static_cast<int>(lambda)), bytes, 2)) return 0.0f;
+    const std::int16_t v = le::i16(bytes);
     return static_cast<float>(v * magvar_unit);
 }
 

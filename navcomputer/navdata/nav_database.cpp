@@ -1,5 +1,7 @@
 #include "navcomputer/navdata/nav_database.h"
 
+#include "navcomputer/navdata/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,30 +35,62 @@ std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::
 
 namespace {
 
-template <class Record, Record (*decode)(ByteReader&)>
+template <class Record>
+void decode_records(const std::uint8_t* p, std::size_t n, Record* out) noexcept {
+    for (std::size_t i = 0; i < n; ++i) decode_at(p + i * Record::size, out[i]);
+}
+
+template <class Record>
 bool decode_record_file(std::span<const std::uint8_t> bytes, std::vector<Record>& out) {
     out.clear();
     if (bytes.size() % Record::size != 0) return false;
-    const std::size_t n = bytes.size() / Record::size;
-    out.reserve(n);
-    ByteReader r(bytes);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(decode(r));
+    out.resize(bytes.size() / Record::size);
+    decode_records(bytes.data(), out.size(), out.data());
+    return true;
+}
+
+// Reads a record file in chunks that stay in the cache and decodes each.
+template <class Record>
+bool load_record_file(const std::filesystem::path& path, std::vector<Record>& out, std::string& error) {
+    out.clear();
+    const InputFile file(path);
+    if (!file.is_open()) {
+        error = "missing or unreadable";
+        return false;
+    }
+    if (file.size() % Record::size != 0) {
+        error = "truncated record";
+        return false;
+    }
+    const std::size_t n = static_cast<std::size_t>(file.size() / Record::size);
+    out.resize(n);
+    constexpr std::size_t per_chunk = (std::size_t{1} << 16) / Record::size;
+    std::vector<std::uint8_t> chunk(per_chunk * Record::size);
+    for (std::size_t i = 0; i < n; i += per_chunk) {
+        const std::size_t k = std::min(per_chunk, n - i);
+        if (!file.read_at(static_cast<std::uint64_t>(i) * Record::size, chunk.data(), k * Record::size)) {
+            out.clear();
+            error = "unreadable";
+            return false;
+        }
+        decode_records(chunk.data(), k, out.data() + i);
+    }
     return true;
 }
 
 }  // namespace
 
 bool decode_cdu_keys(std::span<const std::uint8_t> bytes, std::vector<CduKeyRecord>& out) {
-    return decode_record_file<CduKeyRecord, decode_cdu_key>(bytes, out);
+    return decode_record_file(bytes, out);
 }
 bool decode_airports(std::span<const std::uint8_t> bytes, std::vector<AirportRecord>& out) {
-    return decode_record_file<AirportRecord, decode_airport>(bytes, out);
+    return decode_record_file(bytes, out);
 }
 bool decode_intersections(std::span<const std::uint8_t> bytes, std::vector<IntersectionRecord>& out) {
-    return decode_record_file<IntersectionRecord, decode_intersection>(bytes, out);
+    return decode_record_file(bytes, out);
 }
 bool decode_navaids(std::span<const std::uint8_t> bytes, std::vector<NavaidRecord>& out) {
-    return decode_record_file<NavaidRecord, decode_navaid>(bytes, out);
+    return decode_record_file(bytes, out);
 }
 
 void sort_runways(std::vector<RunwayRecord>& runways) {
@@ -78,9 +112,8 @@ bool decode_runways(std::span<const std::uint8_t> file, std::int64_t position, s
     if (count > static_cast<std::int64_t>(file.size() / RunwayRecord::size) ||
         first > static_cast<std::int64_t>(file.size()) - count * static_cast<std::int64_t>(RunwayRecord::size))
         return false;
-    ByteReader r(file, static_cast<std::size_t>(first));
-    out.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) out.push_back(decode_runway(r));
+    out.resize(static_cast<std::size_t>(count));
+    decode_records(file.data() + first, out.size(), out.data());
     sort_runways(out);
     return true;
 }
@@ -96,28 +129,23 @@ void NavDatabase::report(std::string_view file, std::string_view what) {
 }
 
 template <class Record>
-void NavDatabase::load_records(std::string_view name, std::vector<Record>& table,
-                               bool (*decode)(std::span<const std::uint8_t>, std::vector<Record>&)) {
-    table.clear();
-    const auto bytes = read_whole_file(file(name));
-    if (!bytes) return report(name, "missing or unreadable");
-    if (!decode(*bytes, table)) report(name, "truncated record");
+void NavDatabase::load_records(std::string_view name, std::vector<Record>& table) {
+    std::string error;
+    if (!load_record_file(file(name), table, error)) report(name, error);
 }
 
-void NavDatabase::load_mouse_list() { load_records(dbfile::cdu_keys, cdu_keys, decode_cdu_keys); }
-void NavDatabase::load_airports() { load_records(dbfile::airports, airports, decode_airports); }
+void NavDatabase::load_mouse_list() { load_records(dbfile::cdu_keys, cdu_keys); }
+void NavDatabase::load_airports() { load_records(dbfile::airports, airports); }
 void NavDatabase::load_intersections() {
-    load_records(dbfile::intersections, intersections, decode_intersections);
+    load_records(dbfile::intersections, intersections);
 }
-void NavDatabase::load_vors() { load_records(dbfile::vors, vors, decode_navaids); }
-void NavDatabase::load_ndbs() { load_records(dbfile::ndbs, ndbs, decode_navaids); }
+void NavDatabase::load_vors() { load_records(dbfile::vors, vors); }
+void NavDatabase::load_ndbs() { load_records(dbfile::ndbs, ndbs); }
 
 void NavDatabase::load_ident_indexes() {
     ids = IdentIndexes{};
-    const auto bytes = read_whole_file(file(dbfile::ident_indexes));
-    if (!bytes) return report(dbfile::ident_indexes, "missing or unreadable");
     std::string error;
-    if (!decode_ident_indexes(*bytes, ids, error)) report(dbfile::ident_indexes, error);
+    if (!read_ident_indexes(file(dbfile::ident_indexes), ids, error)) report(dbfile::ident_indexes, error);
 }
 
 void NavDatabase::load_vspeed_tables() {
@@ -138,10 +166,8 @@ void NavDatabase::load_vspeed_tables() {
 
 void NavDatabase::load_airway_index() {
     airway_header = AirwayHeader{};
-    const auto bytes = read_whole_file(file(dbfile::airways));
-    if (!bytes) return report(dbfile::airways, "missing or unreadable");
     std::string error;
-    if (!decode_airway_header(*bytes, airway_header, error)) report(dbfile::airways, error);
+    if (!read_airway_header(file(dbfile::airways), airway_header, error)) report(dbfile::airways, error);
 }
 
 void NavDatabase::load_all() {
@@ -158,22 +184,16 @@ void NavDatabase::load_all() {
 void NavDatabase::load_runways(std::vector<RunwayRecord>& table, std::int32_t position, std::int32_t count) {
     table.clear();
     if (count < 1) return;  // an airport without runways: an empty table
-    const int fd = ::open(file(dbfile::runways).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return report(dbfile::runways, "missing or unreadable");
-    struct stat st {};
-    const std::int64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
-    const std::int64_t length = static_cast<std::int64_t>(count) * RunwayRecord::size;
-    if (position < 1 || position - 1 + length > size) {
-        ::close(fd);
+    const InputFile runways(file(dbfile::runways));
+    if (!runways.is_open()) return report(dbfile::runways, "missing or unreadable");
+    const std::uint64_t length = static_cast<std::uint64_t>(count) * RunwayRecord::size;
+    if (position < 1 || static_cast<std::uint64_t>(position) - 1 > runways.size() ||
+        length > runways.size() - (static_cast<std::uint64_t>(position) - 1))
         return report(dbfile::runways, "runway position or count outside the file");
-    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(position - 1));
-    ::close(fd);
-    if (got != static_cast<ssize_t>(bytes.size()) || !decode_runways(bytes, 1, count, table)) {
-        table.clear();
-        report(dbfile::runways, "truncated record");
-    }
+    if (!runways.read_at(static_cast<std::uint64_t>(position) - 1, bytes.data(), bytes.size()))
+        return report(dbfile::runways, "unreadable");
+    decode_runways(bytes, 1, count, table);
 }
 
 void NavDatabase::load_departure_runways(std::int32_t position, std::int32_t count) {

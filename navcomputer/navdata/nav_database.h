@@ -92,8 +92,7 @@ private:
         return static_cast<std::int32_t>(v.size()) - 1;
     }
     template <class Record>
-    void load_records(std::string_view name, std::vector<Record>& table,
-                      bool (*decode)(std::span<const std::uint8_t>, std::vector<Record>&));
+    void load_records(std::string_view name, std::vector<Record>& table);
     void load_runways(std::vector<RunwayRecord>& table, std::int32_t position, std::int32_t count);
     void report(std::string_view file, std::string_view what);
 

@@ -2,6 +2,15 @@
 
 namespace nc {
 
+namespace {
+template <class Record>
+Record decode_record(ByteReader& r) {
+    Record rec;
+    if (const std::uint8_t* p = r.bytes(Record::size)) decode_at(p, rec);
+    return rec;
+}
+}  // namespace
+
 void encode(ByteWriter& w, const CduKeyRecord& r) {
     w.i16(r.x);
     w.i16(r.y);
@@ -15,20 +24,7 @@ void encode(ByteWriter& w, const CduKeyRecord& r) {
     w.i16(r.key_code);
 }
 
-CduKeyRecord decode_cdu_key(ByteReader& r) {
-    CduKeyRecord k;
-    k.x = r.i16();
-    k.y = r.i16();
-    k.w = r.i16();
-    k.h = r.i16();
-    k.key_name = r.text<7>();
-    k.key_char = r.text<1>();
-    k.image_x = r.i16();
-    k.image_y = r.i16();
-    k.image_name = r.text<7>();
-    k.key_code = r.i16();
-    return k;
-}
+CduKeyRecord decode_cdu_key(ByteReader& r) { return decode_record<CduKeyRecord>(r); }
 
 void encode(ByteWriter& w, const AirportRecord& r) {
     w.text(r.icao);
@@ -40,17 +36,7 @@ void encode(ByteWriter& w, const AirportRecord& r) {
     w.i32(r.elevation);
 }
 
-AirportRecord decode_airport(ByteReader& r) {
-    AirportRecord a;
-    a.icao = r.text<4>();
-    a.lat = r.f32();
-    a.lon = r.f32();
-    a.runway_record = r.i32();
-    r.skip(5);
-    a.runway_count = r.i32();
-    a.elevation = r.i32();
-    return a;
-}
+AirportRecord decode_airport(ByteReader& r) { return decode_record<AirportRecord>(r); }
 
 void encode(ByteWriter& w, const IntersectionRecord& r) {
     w.text(r.ident);
@@ -59,14 +45,7 @@ void encode(ByteWriter& w, const IntersectionRecord& r) {
     w.f32(r.lon);
 }
 
-IntersectionRecord decode_intersection(ByteReader& r) {
-    IntersectionRecord x;
-    x.ident = r.text<5>();
-    r.skip(7);
-    x.lat = r.f32();
-    x.lon = r.f32();
-    return x;
-}
+IntersectionRecord decode_intersection(ByteReader& r) { return decode_record<IntersectionRecord>(r); }
 
 void encode(ByteWriter& w, const NavaidRecord& r) {
     w.text(r.ident);
@@ -76,15 +55,7 @@ void encode(ByteWriter& w, const NavaidRecord& r) {
     w.text(r.freq);
 }
 
-NavaidRecord decode_navaid(ByteReader& r) {
-    NavaidRecord n;
-    n.ident = r.text<3>();
-    n.name = r.text<29>();
-    n.lat = r.f32();
-    n.lon = r.f32();
-    n.freq = r.text<6>();
-    return n;
-}
+NavaidRecord decode_navaid(ByteReader& r) { return decode_record<NavaidRecord>(r); }
 
 void encode(ByteWriter& w, const RunwayRecord& r) {
     w.zeros(4);  // reserved
@@ -98,20 +69,7 @@ void encode(ByteWriter& w, const RunwayRecord& r) {
     w.f32(r.ils_freq);
 }
 
-RunwayRecord decode_runway(ByteReader& r) {
-    RunwayRecord x;
-    r.skip(4);
-    x.ident = r.text<5>();
-    x.lat = r.f32();
-    x.lon = r.f32();
-    x.heading = r.f32();
-    x.front_course = r.f32();
-    x.length = r.i32();
-    x.ils_ident = r.text<7>();
-    if (x.ils_ident == blank_text<7>()) x.ils_ident = no_ils_ident;
-    x.ils_freq = r.f32();
-    return x;
-}
+RunwayRecord decode_runway(ByteReader& r) { return decode_record<RunwayRecord>(r); }
 
 void encode(ByteWriter& w, const AirwayFixEntry& r) {
     w.text(r.ident);
@@ -119,13 +77,7 @@ void encode(ByteWriter& w, const AirwayFixEntry& r) {
     w.f32(r.lon);
 }
 
-AirwayFixEntry decode_airway_fix(ByteReader& r) {
-    AirwayFixEntry f;
-    f.ident = r.text<5>();
-    f.lat = r.f32();
-    f.lon = r.f32();
-    return f;
-}
+AirwayFixEntry decode_airway_fix(ByteReader& r) { return decode_record<AirwayFixEntry>(r); }
 
 void encode(ByteWriter& w, const AirwayRecord& r) {
     w.text(r.name);
@@ -133,12 +85,6 @@ void encode(ByteWriter& w, const AirwayRecord& r) {
     w.i32(r.fix_position);
 }
 
-AirwayRecord decode_airway_record(ByteReader& r) {
-    AirwayRecord a;
-    a.name = r.text<8>();
-    a.last_fix = r.i16();
-    a.fix_position = r.i32();
-    return a;
-}
+AirwayRecord decode_airway_record(ByteReader& r) { return decode_record<AirwayRecord>(r); }
 
 }  // namespace nc

@@ -4,6 +4,8 @@
 // the encoders; Navcomputer's readers decode through the decoders.
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -107,8 +109,87 @@ void encode(ByteWriter& w, const RunwayRecord& r);  // writes blanks for "NO ILS
 void encode(ByteWriter& w, const AirwayFixEntry& r);
 void encode(ByteWriter& w, const AirwayRecord& r);
 
+// Field loads from a record's bytes (little-endian).
+namespace le {
+inline std::int16_t i16(const std::uint8_t* p) noexcept {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+}
+inline std::uint32_t u32(const std::uint8_t* p) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+}
+inline std::int32_t i32(const std::uint8_t* p) noexcept { return static_cast<std::int32_t>(u32(p)); }
+inline float f32(const std::uint8_t* p) noexcept { return std::bit_cast<float>(u32(p)); }
+template <std::size_t N>
+void text(const std::uint8_t* p, FixedText<N>& t) noexcept {
+    std::memcpy(t.data(), p, N);
+}
+}  // namespace le
+
+// Decoders of one record from exactly Record::size bytes at p (the caller
+// guarantees them).
+inline void decode_at(const std::uint8_t* p, CduKeyRecord& k) noexcept {
+    k.x = le::i16(p);
+    k.y = le::i16(p + 2);
+    k.w = le::i16(p + 4);
+    k.h = le::i16(p + 6);
+    le::text(p + 8, k.key_name);
+    le::text(p + 15, k.key_char);
+    k.image_x = le::i16(p + 16);
+    k.image_y = le::i16(p + 18);
+    le::text(p + 20, k.image_name);
+    k.key_code = le::i16(p + 27);
+}
+inline void decode_at(const std::uint8_t* p, AirportRecord& a) noexcept {
+    le::text(p, a.icao);
+    a.lat = le::f32(p + 4);
+    a.lon = le::f32(p + 8);
+    a.runway_record = le::i32(p + 12);
+    a.runway_count = le::i32(p + 21);
+    a.elevation = le::i32(p + 25);
+}
+inline void decode_at(const std::uint8_t* p, IntersectionRecord& x) noexcept {
+    le::text(p, x.ident);
+    x.lat = le::f32(p + 12);
+    x.lon = le::f32(p + 16);
+}
+inline void decode_at(const std::uint8_t* p, NavaidRecord& n) noexcept {
+    le::text(p, n.ident);
+    le::text(p + 3, n.name);
+    n.lat = le::f32(p + 32);
+    n.lon = le::f32(p + 36);
+    le::text(p + 40, n.freq);
+}
+inline void decode_at(const std::uint8_t* p, RunwayRecord& r) noexcept {
+    le::text(p + 4, r.ident);
+    r.lat = le::f32(p + 9);
+    r.lon = le::f32(p + 13);
+    r.heading = le::f32(p + 17);
+    r.front_course = le::f32(p + 21);
+    r.length = le::i32(p + 25);
+    le::text(p + 29, r.ils_ident);
+    if (std::memcmp(r.ils_ident.data(), "       ", 7) == 0) r.ils_ident = no_ils_ident;
+    r.ils_freq = le::f32(p + 36);
+}
+inline void decode_at(const std::uint8_t* p, AirwayFixEntry& f) noexcept {
+    le::text(p, f.ident);
+    f.lat = le::f32(p + 5);
+    f.lon = le::f32(p + 9);
+}
+inline void decode_at(const std::uint8_t* p, AirwayRecord& a) noexcept {
+    le::text(p, a.name);
+    a.last_fix = le::i16(p + 8);
+    a.fix_position = le::i32(p + 10);
+}
+
 // Each decoder reads one record at the reader's position; on a short buffer
-// the reader's `failed` flag is set.
+// the reader's `failed` flag is set and the record is empty.
 CduKeyRecord decode_cdu_key(ByteReader& r);
 AirportRecord decode_airport(ByteReader& r);
 IntersectionRecord decode_intersection(ByteReader& r);

@@ -3,9 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 
+#include "navcomputer/navdata/input_file.h"
 #include "navcomputer/navdata/lookup.h"
 
 namespace {
@@ -35,15 +38,46 @@ void BM_StartupLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond);
 
-// The same files read into memory and nothing else.
+// Each reader alone.
+void BM_Reader(benchmark::State& state, void (nc::NavDatabase::*reader)()) {
+    for (auto _ : state) {
+        nc::NavDatabase db(data_folder());
+        (db.*reader)();
+        benchmark::DoNotOptimize(db.errors.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_Reader, airports, &nc::NavDatabase::load_airports)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Reader, intersections, &nc::NavDatabase::load_intersections)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Reader, vors, &nc::NavDatabase::load_vors)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Reader, ndbs, &nc::NavDatabase::load_ndbs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Reader, ident_indexes, &nc::NavDatabase::load_ident_indexes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Reader, airway_index, &nc::NavDatabase::load_airway_index)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Reader, vspeed_tables, &nc::NavDatabase::load_vspeed_tables)->Unit(benchmark::kMicrosecond);
+
+// The same bytes the start-up readers read, into memory and nothing else:
+// every file whole except the airway file, of which only the header and
+// index. The bytes are kept until all are read, as the tables are.
 void BM_ReadSameBytes(benchmark::State& state) {
     using namespace nc::dbfile;
     const std::string_view files[] = {cdu_keys, region_letters, vspeeds, airports, vors, ndbs, intersections,
-                                      ident_indexes, airways};
+                                      ident_indexes};
     for (auto _ : state) {
         std::size_t total = 0;
+        std::vector<std::vector<std::uint8_t>> kept;
         for (auto f : files)
-            if (auto bytes = nc::read_whole_file(data_folder() / f)) total += bytes->size();
+            if (auto bytes = nc::read_whole_file(data_folder() / f)) {
+                total += bytes->size();
+                kept.push_back(std::move(*bytes));
+            }
+        const nc::InputFile awy(data_folder() / airways);
+        std::int32_t length = 0;
+        if (awy.read_at(0, &length, 4) && length > 0) {
+            std::string index(static_cast<std::size_t>(length), '\0');
+            awy.read_at(12, index.data(), index.size());
+            total += index.size();
+            benchmark::DoNotOptimize(index.data());
+        }
+        benchmark::DoNotOptimize(kept.data());
         benchmark::DoNotOptimize(total);
     }
 }
@@ -90,4 +124,20 @@ BENCHMARK(BM_ReadMagvar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The tables are built once per process. Between iterations, freed table
+// memory would go back to the kernel and every iteration would pay for the
+// first touch of ~4.5 MB of fresh pages, which the plain-read baseline
+// escapes by reusing its buffers; keeping freed memory in the heap makes
+// both measure reading and decoding. Set NAVDATA_BENCH_DEFAULT_MALLOC=1 to
+// measure with the allocator's defaults.
+int main(int argc, char** argv) {
+    if (!std::getenv("NAVDATA_BENCH_DEFAULT_MALLOC")) {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,11 +13,17 @@
 #include "navcomputer/navdata/lookup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("navdata-airway-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("navdata-airway-fuzz-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder scratch;
+    const std::filesystem::path& folder = scratch.path;
     {
         std::ofstream out(folder / nc::dbfile::airways, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
