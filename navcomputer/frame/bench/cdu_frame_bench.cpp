@@ -1,0 +1,77 @@
+// One full CDU frame (face, knob, lamps, page text) at the design size and
+// at twice it, and the steady frame of the main cycle.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "content/cdu/cdu_face_art.h"
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_render.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "platform/gfx/gui_app.h"
+#include "sharedblocks/panel.h"
+
+namespace {
+
+const std::filesystem::path& folder() {
+  static const std::filesystem::path dir = [] {
+    gfx::ensure_gui_app();
+    auto d = std::filesystem::temp_directory_path() / ("cdu_bench_" + std::to_string(::getpid()));
+    std::string error;
+    cdu_face::write_cdu_content(d, "ATR", error);
+    return d;
+  }();
+  return dir;
+}
+
+// A page of a full screen: title, twelve lines and the scratchpad.
+void full_page() {
+  nc::CduText& t = nc::cdu_text();
+  t.put_text(true, t.font_large, nc::line_pos::title, "ACT RTE 1 LEGS", nc::kAlignCentre);
+  t.put_text(true, t.font_small, nc::line_pos::page_number, "1/3", nc::kAlignCentre);
+  for (int r = 1; r <= 6; ++r) {
+    t.put_text(true, t.font_small, nc::line_pos::label_left(r), "123' 12NM", nc::kAlignLeft);
+    t.put_text(true, t.font_large, nc::line_pos::data_left(r), "WPT0" + std::to_string(r), nc::kAlignLeft);
+    t.put_text(true, t.font_large, nc::line_pos::data_right(r), "250/FL120", nc::kAlignRight);
+  }
+  t.draw_divider(300);
+  t.put_text(true, t.font_scratchpad, nc::line_pos::scratchpad, nc::g_frame.scratchpad, nc::kAlignLeft);
+}
+
+void run(benchmark::State& state, bool whole_face) {
+  const int height = static_cast<int>(state.range(0));
+  nc::g_settings.ImageFolder = "ATR";
+  nc::g_settings.cdu_intensity = 255;
+  nc::g_settings.window_scale = static_cast<float>(height / 768.0);
+  nc::g_read.panel.set(blocks::panel::fmc_power_a, 1);
+  nc::g_frame.current_page = 150;
+  nc::g_frame.scratchpad = "KLAX/KSFO";
+  nc::ImagePicture picture(height * 508 / 768, height);
+  nc::CduImages images(folder());
+  nc::CduText text;
+  text.setup_fonts();
+  text.init_line_positions();
+  images.init(picture.inner_width(), picture.inner_height());
+  nc::CduRenderer renderer(images, text, picture);
+  nc::register_page_routine("draw_route_page", full_page);
+  for (auto _ : state) {
+    if (whole_face) nc::g_frame.face_drawn = false;
+    renderer.render_cdu(true);
+    picture.copies.clear();
+  }
+  nc::register_page_routine("draw_route_page", {});
+}
+
+void BM_CduFullFrame(benchmark::State& state) { run(state, true); }
+void BM_CduCycleFrame(benchmark::State& state) { run(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_CduFullFrame)->Arg(768)->Arg(1536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CduCycleFrame)->Arg(768)->Arg(1536)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+// The CDU in the program's window: a view that fills the CDU form and shows
+// the picture the frames copy to, the start-up hooks that make the main
+// cycle draw the CDU, and the window's shape kept at 508:768.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QApplication>
+#include <cmath>
+#include <memory>
+
+#include "navcomputer/frame/cdu_cycle.h"
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_render.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/frame_hooks.h"
+#include "platform/gfx/font_map.h"
+
+namespace nc {
+
+namespace {
+
+class CduView;
+
+// The picture of the view: what a frame copies is shown at once.
+class ViewPicture : public ImagePicture {
+ public:
+  ViewPicture(QWidget& view, int w, int h) : ImagePicture(w, h), view_(view) {}
+  void copy(const gfx::Surface& back, const gfx::Rect& r) override {
+    ImagePicture::copy(back, r);
+    copies.clear();  // the window keeps no history
+    view_.update(QRect(r.left, r.top, r.width(), r.height()));
+  }
+
+ private:
+  QWidget& view_;
+};
+
+class CduView : public QWidget {
+ public:
+  explicit CduView(QWidget* form)
+      : QWidget(form),
+        picture_(*this, std::max(1, form->width()), std::max(1, form->height())),
+        images_(QCoreApplication::applicationDirPath().toStdString()),
+        renderer_(images_, text_, picture_) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(form->rect());
+    text_.setup_fonts();
+    text_.init_line_positions();
+    set_cdu_text(&text_);
+    take_size(form->width(), form->height());
+    images_.init(picture_.inner_width(), picture_.inner_height());
+    form->installEventFilter(this);
+    show();
+  }
+
+  void render(bool redraw) { renderer_.render_cdu(redraw); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    p.drawImage(e->rect().topLeft(), picture_.image(), e->rect());
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    QWidget* form = parentWidget();
+    if (watched != form) return false;
+    if (e->type() == QEvent::Resize) {
+      // Keep the face's shape: the width follows the height.
+      const int h = form->height();
+      const int w = static_cast<int>(std::lround(h * 508.0 / 768.0));
+      if (std::abs(form->width() - w) > 1 && !form->isMaximized() && !form->isFullScreen()) {
+        form->resize(w, h);
+        return false;
+      }
+      setGeometry(form->rect());
+      take_size(form->width(), form->height());
+      render(true);
+    } else if (e->type() == QEvent::Show) {
+      g_frame.face_drawn = false;
+      render(true);
+    }
+    return false;
+  }
+
+ private:
+  // A new window size: the scale, fonts and records follow, and the next
+  // frame draws the whole face.
+  void take_size(int w, int h) {
+    picture_.resize(w, h);
+    if (h > 0) g_settings.window_scale = static_cast<float>(h / 768.0);
+    text_.clear_records();
+    text_.scale_fonts();
+    g_frame.face_drawn = false;
+  }
+
+  ViewPicture picture_;
+  CduImages images_;
+  CduText text_;
+  CduRenderer renderer_;
+};
+
+CduView* g_view = nullptr;
+
+// The CDU form is the program's one top-level widget (caption "<ident> FMC").
+QWidget* find_form() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle().endsWith(" FMC") && !dynamic_cast<CduView*>(w)) return w;
+  return nullptr;
+}
+
+CduView* view() {
+  if (!g_view) {
+    QWidget* form = find_form();
+    if (!form) return nullptr;
+    g_view = new CduView(form);
+  }
+  return g_view;
+}
+
+void install_cdu_hooks() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  gfx::load_mapped_fonts();
+  install_cycle_updates();
+  if (!cdu_services().all_blocks_linked) cdu_services().all_blocks_linked = [] { return linked_in_last_cycle(); };
+  hooks().render_cdu = [] {
+    end_of_cycle();
+    if (CduView* v = view()) v->render(true);
+  };
+  // The first frame as soon as the window exists, before the first cycle.
+  QTimer::singleShot(0, [] {
+    if (CduView* v = view()) {
+      g_frame.face_drawn = false;
+      v->render(true);
+    }
+  });
+}
+
+}  // namespace
+
+}  // namespace nc
+
+namespace {
+void install_cdu_window() { nc::install_cdu_hooks(); }
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_cdu_window)

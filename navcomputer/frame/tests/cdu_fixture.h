@@ -1,0 +1,106 @@
+// A CDU ready to draw headless: the shipped pictures generated once into a
+// temporary program folder, a picture in memory and the frame's globals at
+// their start values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/cdu/cdu_face_art.h"
+#include "content/cdu/cdu_face_layout.h"
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_render.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "platform/gfx/gui_app.h"
+#include "sharedblocks/panel.h"
+
+namespace nc::test {
+
+// The generated program folder, made once per test program.
+inline const std::filesystem::path& cdu_program_folder() {
+  static const std::filesystem::path folder = [] {
+    gfx::ensure_gui_app();
+    const auto dir = std::filesystem::temp_directory_path() / ("cdu_test_" + std::to_string(::getpid()));
+    std::string error;
+    if (!cdu_face::write_cdu_content(dir, "ATR", error)) ADD_FAILURE() << error;
+    static struct Cleanup {
+      std::filesystem::path dir;
+      ~Cleanup() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    } cleanup{dir};
+    return dir;
+  }();
+  return folder;
+}
+
+inline void set_power(bool on) {
+  g_read.panel.set(blocks::panel::fmc_power_a, on ? 1 : 0);
+  g_read.panel.set(blocks::panel::fmc_power_b, 0);
+}
+
+inline void reset_cdu_globals(float scale = 1.0f) {
+  g_cdu = {};
+  g_frame = {};
+  g_fmc = {};
+  g_flags = {};
+  g_read = {};
+  g_settings = {};
+  g_settings.ImageFolder = "ATR";
+  g_settings.cdu_intensity = 255;
+  g_settings.window_scale = scale;
+  g_frame.knob_drawn = 1;
+  g_frame.current_page = 10;
+  cdu_services() = {};
+  set_power(true);
+}
+
+// A complete CDU of a given height (the width keeps the face's shape).
+struct Cdu {
+  explicit Cdu(int height = 768, std::filesystem::path folder = cdu_program_folder())
+      : picture(static_cast<int>(std::lround(height * 508.0 / 768.0)), height), images(std::move(folder)),
+        renderer(images, text, picture) {
+    reset_cdu_globals(static_cast<float>(height / 768.0));
+    text.setup_fonts();
+    text.init_line_positions();
+    images.init(picture.inner_width(), picture.inner_height());
+    text.set_target(images.back_buffer.get());
+    set_cdu_text(&text);
+  }
+  ~Cdu() {
+    set_cdu_text(nullptr);
+    register_page_routine("draw_ident_page", {});
+  }
+
+  // The colour of a picture pixel at a design point.
+  QRgb at(double x, double y) const {
+    const double s = g_settings.window_scale;
+    return picture.image().pixel(static_cast<int>(x * s), static_cast<int>(y * s));
+  }
+  // Whether any picture pixel inside a design rectangle is green text.
+  bool has_text(double x1, double y1, double x2, double y2) const {
+    const double s = g_settings.window_scale;
+    for (int y = int(y1 * s); y < int(y2 * s); ++y)
+      for (int x = int(x1 * s); x < int(x2 * s); ++x)
+        if (qGreen(picture.image().pixel(x, y)) > 100 && qRed(picture.image().pixel(x, y)) < 60) return true;
+    return false;
+  }
+
+  ImagePicture picture;
+  CduImages images;
+  CduText text;
+  CduRenderer renderer;
+};
+
+}  // namespace nc::test
