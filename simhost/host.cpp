@@ -125,8 +125,9 @@ void Host::place_gauges() {
             p.config = gp;
             const int design_w = g->size_x_mm > 0 ? static_cast<int>(g->size_x_mm) : 100;
             std::optional<std::pair<int, int>> picture;
-            if (options_.picture_size && g->elements_list && g->elements_list[0] && g->elements_list[0]->resource_id >= 0)
-                picture = options_.picture_size(g->elements_list[0]->resource_id);
+            const PictureSizer size_of = sizer();
+            if (size_of && g->elements_list && g->elements_list[0] && g->elements_list[0]->resource_id >= 0)
+                picture = size_of(g->elements_list[0]->resource_id);
             p.width = gp.w > 0 ? gp.w : design_w;
             const double sx = static_cast<double>(p.width) / design_w;
             if (gp.h > 0)
@@ -211,9 +212,13 @@ bool Host::start() {
         error_ = module_.error();
         return false;
     }
+    pictures_ = std::make_unique<gfx::PictureStore>(gfx::resource_folder_of(module_.path()) / "BITMAP");
     place_gauges();
     const auto gauges = placed_gauges();
-    for (panel::GAUGEHDR* g : gauges) elements_.install(g, options_.picture_size);
+    for (panel::GAUGEHDR* g : gauges) {
+        elements_.install(g, sizer());
+        make_surfaces(g);
+    }
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
@@ -232,9 +237,47 @@ void Host::stop() {
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
     for (panel::GAUGEHDR* g : gauges) elements_.kill(g);
     elements_.clear();
+    for (panel::GAUGEHDR* g : gauges)
+        for (int r = 0; g->elements_list && r < 256 && g->elements_list[r]; ++r)
+            ElementEvaluator::walk(g->elements_list[r], [](panel::ElementHeader* e, panel::ElementHeader*, int) {
+                e->image_data.dc = nullptr;
+                return true;
+            });
+    surfaces_.clear();
+    pictures_.reset();
     windows_.clear();
     running_ = false;
     module_.unload();
+}
+
+PictureSizer Host::sizer() {
+    if (options_.picture_size) return options_.picture_size;
+    if (!pictures_) return {};
+    return [store = pictures_.get()](std::int32_t id) -> std::optional<std::pair<int, int>> {
+        const QImage* img = store->find(id);
+        if (!img) return std::nullopt;
+        return std::pair{img->width(), img->height()};
+    };
+}
+
+void Host::make_surfaces(panel::GAUGEHDR* g) {
+    if (!g->elements_list) return;
+    const Placement* p = placement_of(g);
+    const int fallback_w = p ? p->width : static_cast<int>(g->size_x_mm);
+    const int fallback_h = p && p->height > 0 ? p->height : fallback_w;
+    for (int r = 0; r < 256 && g->elements_list[r]; ++r)
+        ElementEvaluator::walk(g->elements_list[r], [&](panel::ElementHeader* e, panel::ElementHeader*, int) {
+            if (!(e->image_flags & panel::image::kCreateSurface)) return true;
+            if (e->image_data.width <= 0 || e->image_data.height <= 0) {
+                e->image_data.width = std::clamp(fallback_w, 1, 4096);
+                e->image_data.height = std::clamp(fallback_h, 1, 4096);
+            }
+            const int w = std::clamp(e->image_data.width, 1, 4096);
+            const int h = std::clamp(e->image_data.height, 1, 4096);
+            surfaces_.push_back(std::make_unique<gfx::ElementSurface>(QSize(w, h)));
+            e->image_data.dc = surfaces_.back().get();
+            return true;
+        });
 }
 
 bool Host::reload() {

@@ -8,6 +8,12 @@
 // evaluation, pre-draw (10) and post-update (7) for the gauges of open
 // windows; at the end pre-kill (12), disconnect (15) and unload.
 //
+// Element pictures come from the module's bitmap resources when present:
+// they give the elements' picture sizes (ImageData) and the gauges' heights.
+// An element with image flag 0x20 gets a drawing surface (a
+// gfx::ElementSurface, as ImageData::dc) of its picture's size at the
+// placement's scale, or of the placement's size without a picture.
+//
 // The module reaches the host through PANELS.  One host is active per
 // process at a time (PANELS has no context argument).
 
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "platform/fsuipc/server.h"
+#include "platform/gfx/element_pictures.h"
 #include "platform/panel/panel.h"
 #include "platform/winsys/windows.h"
 #include "simhost/elements.h"
@@ -44,7 +51,7 @@ struct HostOptions {
     int frame_ms = 50;             // one frame every frame_ms of host time
     bool virtual_clock = true;     // run on the virtual clock (headless)
     bool trace_services = false;   // keep every service call in services()
-    PictureSizer picture_size;     // picture sizes, when a renderer knows them
+    PictureSizer picture_size;     // picture sizes; empty: from the module's bitmap resources
 };
 
 class Host {
@@ -100,6 +107,8 @@ public:
     ElementEvaluator& elements() { return elements_; }
     fsuipc::Server& fsuipc() { return fsuipc_; }
     GaugeModule& module() { return module_; }
+    // The module's bitmap resources ("<module>.res/BITMAP/<id>.bmp"), once started.
+    gfx::PictureStore* pictures() { return pictures_.get(); }
     const std::vector<ServiceCall>& services() const { return calls_; }
     void clear_services() { calls_.clear(); }
     ws::HWND main_window() const { return main_window_; }
@@ -146,6 +155,8 @@ private:
     bool press_at(panel::GAUGEHDR* g, double gx, double gy, std::uint32_t button);
     std::int64_t clock_ms() const;
     void set_open(Window& w, bool open);
+    void make_surfaces(panel::GAUGEHDR* g);
+    PictureSizer sizer();
 
     // PANELS entries.
     static void svc_lookup_var(panel::MODULE_VAR* var);
@@ -172,6 +183,8 @@ private:
     std::vector<std::unique_ptr<std::string>> parameters_;  // parameter strings of the placements
     std::set<std::string> texts_;  // calculator texts handed out (stable addresses)
     MouseState mouse_;
+    std::unique_ptr<gfx::PictureStore> pictures_;
+    std::vector<std::unique_ptr<gfx::ElementSurface>> surfaces_;  // drawing surfaces of 0x20 elements
     ws::HWND main_window_ = 0;
     ws::HWND fsuipc_window_ = 0;
     bool running_ = false;

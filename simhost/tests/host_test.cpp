@@ -3,8 +3,12 @@
 
 #include <dlfcn.h>
 
+#include <QImage>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
+#include "platform/gfx/element_pictures.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 #include "simhost/tests/fixture.h"
@@ -229,6 +233,50 @@ TEST_F(HostTest, TooltipsFormatTheirArgumentsForTheInnermostArea) {
     EXPECT_EQ(inner.text, "Inner INNER 60.0");
     EXPECT_EQ(inner.help_id, 43800);
     EXPECT_EQ(inner.cursor, panel::kCursorDownArrow);
+}
+
+TEST_F(HostTest, ModulePicturesGiveSizesAndSurfaces) {
+    // A copy of the module with two bitmaps beside it.
+    const auto dir = std::filesystem::temp_directory_path() / ("simhost-pic-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "testgauges.res" / "BITMAP");
+    std::filesystem::copy_file(SIMHOST_TEST_MODULE, dir / "testgauges.so", std::filesystem::copy_options::overwrite_existing);
+    QImage face(120, 80, QImage::Format_RGB32);
+    face.fill(Qt::gray);
+    ASSERT_TRUE(face.save(QString::fromStdString((dir / "testgauges.res" / "BITMAP" / "1010.bmp").string())));
+    ASSERT_TRUE(face.copy(0, 0, 60, 40).save(QString::fromStdString((dir / "testgauges.res" / "BITMAP" / "1020.bmp").string())));
+    {
+        HostOptions o;
+        o.module = dir / "testgauges.so";
+        o.panel = parse_panel_config(testing::kStandardPanel);
+        Host host(std::move(o));
+        ASSERT_TRUE(host.start()) << host.error();
+        panel::GAUGEHDR* telm = host.gauge("TELM");
+        EXPECT_EQ(telm->size.y, 160);  // 80 pixels at the placement's scale 2
+        EXPECT_DOUBLE_EQ(telm->y_adjust, 2.0);
+        panel::ElementHeader* background = telm->elements_list[0];
+        EXPECT_EQ(background->image_data.width, 240);
+        EXPECT_EQ(background->image_data.height, 160);
+        panel::ElementHeader* surface = background->next_element[0];
+        ASSERT_NE(surface->image_data.dc, nullptr);
+        auto* s = static_cast<gfx::ElementSurface*>(surface->image_data.dc);
+        EXPECT_EQ(s->image.width(), 120);
+        EXPECT_EQ(s->image.height(), 80);
+        EXPECT_NE(gfx::canvas_for_dc(surface->image_data.dc), nullptr);
+        // The whole-gauge area now ends at the picture's bottom.
+        EXPECT_TRUE(host.press("TELM", 119, 99, panel::mouse::kRightSingle));
+        host.release();
+        EXPECT_FALSE(host.press("TELM", 5, 85, panel::mouse::kLeftSingle));  // below the 80-pixel face
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(HostTest, SurfacesWithoutPicturesTakeThePlacementSize) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    panel::ElementHeader* surface = host->gauge("TELM")->elements_list[0]->next_element[0];
+    ASSERT_NE(surface->image_data.dc, nullptr);
+    EXPECT_EQ(surface->image_data.width, 240);
+    EXPECT_EQ(surface->image_data.height, 240);
 }
 
 TEST_F(HostTest, ModuleWithoutExportsIsRefused) {

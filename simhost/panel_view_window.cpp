@@ -1,0 +1,234 @@
+#include "simhost/panel_view_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTimer>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/gfx/font_map.h"
+#include "platform/winsys/clock.h"
+#include "platform/winsys/windows.h"
+#include "platform/winsys/windows_qt.h"
+
+namespace simhost {
+
+namespace {
+
+// An arrow cursor pointing `degrees` clockwise from up, hot spot at its tip.
+QCursor arrow_cursor(double degrees) {
+    constexpr int kSize = 24;
+    QPixmap pm(kSize, kSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(kSize / 2.0, kSize / 2.0);
+    p.rotate(degrees);
+    QPainterPath arrow;
+    arrow.moveTo(0, -11);
+    arrow.lineTo(8, -1);
+    arrow.lineTo(3, -1);
+    arrow.lineTo(3, 10);
+    arrow.lineTo(-3, 10);
+    arrow.lineTo(-3, -1);
+    arrow.lineTo(-8, -1);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+    p.end();
+    const double r = degrees * 3.141592653589793 / 180.0;
+    const int hx = static_cast<int>(std::lround(kSize / 2.0 + std::sin(r) * 11));
+    const int hy = static_cast<int>(std::lround(kSize / 2.0 - std::cos(r) * 11));
+    return QCursor(pm, std::clamp(hx, 0, kSize - 1), std::clamp(hy, 0, kSize - 1));
+}
+
+std::uint32_t button_of(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton:
+            return panel::mouse::kLeftSingle;
+        case Qt::RightButton:
+            return panel::mouse::kRightSingle;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+QCursor qt_cursor(CursorLook look) {
+    switch (look) {
+        case CursorLook::up_arrow:
+            return QCursor(Qt::UpArrowCursor);
+        case CursorLook::down_arrow:
+            return arrow_cursor(180);
+        case CursorLook::left_arrow:
+            return arrow_cursor(270);
+        case CursorLook::right_arrow:
+            return arrow_cursor(90);
+        case CursorLook::hand:
+            return QCursor(Qt::PointingHandCursor);
+        case CursorLook::crosshair:
+            return QCursor(Qt::CrossCursor);
+        case CursorLook::grab:
+            return QCursor(Qt::ClosedHandCursor);
+        case CursorLook::arrow:
+            break;
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+// ---------------------------------------------------------------- PanelWindow
+
+PanelWindow::PanelWindow(PanelView& view, std::uint32_t ident, QWidget* parent)
+    : QWidget(parent), view_(view), ident_(ident) {
+    const WindowView* w = view_.window(ident);
+    size_ = w ? QSize(w->width, w->height) : QSize(640, 480);
+    setWindowTitle(QString::fromStdString(w && !w->title.empty() ? w->title : "Panel " + std::to_string(ident)));
+    resize(size_);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QPoint PanelWindow::to_window(QPointF pt) const {
+    const double sx = width() > 0 ? static_cast<double>(size_.width()) / width() : 1.0;
+    const double sy = height() > 0 ? static_cast<double>(size_.height()) / height() : 1.0;
+    return QPoint(static_cast<int>(std::floor(pt.x() * sx)), static_cast<int>(std::floor(pt.y() * sy)));
+}
+
+void PanelWindow::paintEvent(QPaintEvent*) {
+    const QImage img = view_.render(ident_);
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (img.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(rect(), img);
+}
+
+void PanelWindow::mousePressEvent(QMouseEvent* e) {
+    const std::uint32_t button = button_of(e->button());
+    if (!button) return;
+    const QPoint at = to_window(e->position());
+    if (view_.press(ident_, at.x(), at.y(), button)) update();
+}
+
+void PanelWindow::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = to_window(e->position());
+    if (view_.host().held()) {
+        view_.move(at.x(), at.y());
+        return;
+    }
+    setCursor(qt_cursor(view_.at(ident_, at.x(), at.y()).cursor));
+}
+
+void PanelWindow::mouseReleaseEvent(QMouseEvent*) {
+    view_.release();
+    update();
+}
+
+void PanelWindow::closeEvent(QCloseEvent* e) {
+    view_.release();
+    view_.host().close_window(ident_);
+    closed_by_user_ = true;
+    e->accept();
+}
+
+bool PanelWindow::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QPoint at = to_window(help->pos());
+        const PointInfo info = view_.at(ident_, at.x(), at.y());
+        if (info.tooltip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(info.tooltip), this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- session
+
+PanelViewSession::PanelViewSession(const std::filesystem::path& module, PanelConfig config)
+    : config_(std::move(config)), pictures_(gfx::resource_folder_of(module) / "BITMAP") {}
+
+PanelViewSession::~PanelViewSession() = default;
+
+void PanelViewSession::prepare(HostOptions& options) { options.picture_size = pictures_.sizer(); }
+
+void PanelViewSession::attach(Host& host) {
+    pictures_.use_gauges([&host] { return host.module().gauges(); });
+    view_ = std::make_unique<PanelView>(host, config_, pictures_);
+}
+
+bool PanelViewSession::screenshots(const std::filesystem::path& dir, std::ostream& log) {
+    if (!view_) return false;
+    if (view_->host().frame_count() == 0) view_->host().frame();
+    std::string error;
+    const auto files = view_->save_screenshots(dir, &error);
+    for (const auto& f : files) log << "screenshot " << f.string() << "\n";
+    if (!error.empty()) log << "simhost: " << error << "\n";
+    return error.empty();
+}
+
+int PanelViewSession::run_windows() {
+    if (!view_) return 1;
+    static int argc = 1;
+    static char name[] = "simhost";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> own_app;
+    if (!QCoreApplication::instance()) own_app = std::make_unique<QApplication>(argc, argv);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;  // a GUI-only application: no widgets
+    gfx::load_mapped_fonts();
+    ws::AttachMessagesToQt();
+
+    Host& host = view_->host();
+    std::vector<std::unique_ptr<PanelWindow>> windows;
+    for (const WindowView& w : view_->windows()) windows.push_back(std::make_unique<PanelWindow>(*view_, w.ident));
+
+    std::uint64_t frames = host.frame_count();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    auto step = [&] {
+        // The virtual clock (after a scenario) follows real time too.
+        const qint64 ms = elapsed.restart();
+        host.advance(ws::virtualClock() ? ms : 0);
+        const bool new_frame = host.frame_count() != frames;
+        frames = host.frame_count();
+        if (new_frame) view_->take_surfaces();
+        bool any_open = false, user_closed = false;
+        for (auto& w : windows) {
+            const bool open = host.window_open(w->ident()).value_or(false);
+            if (open && w->isHidden()) {
+                w->reset_closed();
+                w->show();
+            } else if (!open && w->isVisible()) {
+                w->hide();
+            }
+            if (open && new_frame) w->update();
+            any_open = any_open || open;
+            user_closed = user_closed || w->closed_by_user();
+        }
+        if (!host.running() || !ws::IsWindow(host.main_window()) || (!any_open && user_closed))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    QObject::connect(&tick, &QTimer::timeout, step);
+    step();
+    tick.start(5);
+    const int rc = QCoreApplication::exec();
+    windows.clear();
+    return rc;
+}
+
+}  // namespace simhost

@@ -1,0 +1,76 @@
+#pragma once
+// The panel windows on screen (or offscreen): one Qt widget per panel window
+// of the configuration, shown while the host has the window open, drawing
+// the window's picture scaled to the widget, passing clicks, holds, drags
+// and releases to the hot spots, showing the hot spot's cursor and the
+// area's tooltip.  And the program's front end for windows and screenshots.
+
+#include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "simhost/panel_view.h"
+
+class QCursor;
+
+namespace simhost {
+
+// The Qt cursor of a cursor kind.
+QCursor qt_cursor(CursorLook look);
+
+class PanelWindow : public QWidget {
+public:
+    PanelWindow(PanelView& view, std::uint32_t ident, QWidget* parent = nullptr);
+    std::uint32_t ident() const { return ident_; }
+    // Window pixels of a widget point (the picture is stretched to the widget).
+    QPoint to_window(QPointF widget_point) const;
+    // True once the user closed the window (the host closed it too).
+    bool closed_by_user() const { return closed_by_user_; }
+    void reset_closed() { closed_by_user_ = false; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    PanelView& view_;
+    std::uint32_t ident_;
+    QSize size_;  // the window's configured size
+    bool closed_by_user_ = false;
+};
+
+// Pictures, view and windows for the simhost program.
+class PanelViewSession {
+public:
+    // The bitmaps are the module's resources ("<module>.res/BITMAP").
+    PanelViewSession(const std::filesystem::path& module, PanelConfig config);
+    ~PanelViewSession();
+    // Gives the host options the picture sizes (shipped and stand-ins).
+    void prepare(HostOptions& options);
+    // Connects to the host made with those options.
+    void attach(Host& host);
+
+    // Writes the open windows' PNGs into dir (one frame first when none has
+    // run); reports each file or failure on `log`.  False on a failure.
+    bool screenshots(const std::filesystem::path& dir, std::ostream& log);
+    // Shows the windows and runs the host on the Qt event loop until the user
+    // has closed every window or the host's main window is gone.  Needs a
+    // QApplication (made here when the process has no application yet).
+    int run_windows();
+
+    PanelView* view() { return view_.get(); }
+    PanelPictures& pictures() { return pictures_; }
+
+private:
+    PanelConfig config_;
+    PanelPictures pictures_;
+    std::unique_ptr<PanelView> view_;
+};
+
+}  // namespace simhost
