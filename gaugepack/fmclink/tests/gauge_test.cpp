@@ -1,5 +1,9 @@
 // The FMC gauge: the pop-up state negotiated through fmc_visible, the
 // program of each model, and the closing road.
+#include <filesystem>
+#include <fstream>
+
+#include "gaugepack/core/steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
 #include "platform/winsys/windows.h"
 #include "sharedblocks/change.h"
@@ -170,6 +174,43 @@ TEST_F(GaugeTest, TimerRunsFromPostInstallToPreKill) {
   fmc_callback(nullptr, 3, 0);
   fmc_callback(nullptr, 12, 0);
   EXPECT_EQ(timers.calls, (std::vector<std::string>{"set 1385386 55", "kill 1385386"}));
+}
+
+}  // namespace
+}  // namespace gp::test
+
+namespace gp::test {
+namespace {
+
+TEST_F(LinkTest, MsysConnectOpensTheBlocksOnceWithoutDefaults) {
+  fmc_link_connect();
+  EXPECT_TRUE(state.ATR_MSYS_FMC_FILEMAPS);
+  EXPECT_NE(block_slot(blocks::BlockId::Change).view, nullptr);
+  EXPECT_EQ(view<blocks::BlockId::Change>().get(blocks::change::fltplan_change), 0) << "no defaults here";
+  // The FMC gauge's connect finds the blocks open and writes the defaults.
+  fmc_callback(nullptr, 14, 0);
+  EXPECT_EQ(view<blocks::BlockId::Change>().get(blocks::change::fltplan_change), 1);
+}
+
+TEST_F(LinkTest, Fs2002FolderIsRecognisedByItsThreeFiles) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("fml-fs2002-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  const char* files[] = {"FS2002.EXE", "fs2002.cfg", "stars.dat"};
+  for (const char* f : files) {
+    EXPECT_FALSE(fmc_detect_fs2002()) << "before " << f;
+    std::ofstream(folder / f) << "x";
+  }
+  EXPECT_TRUE(fmc_detect_fs2002());
+  fmc_callback(nullptr, 14, 0);
+  EXPECT_EQ(fmc_link.fmc_fs2002, 1);
+  fs::remove(folder / "stars.dat");
+  fs::create_directory(folder / "stars.dat");  // a folder is no file
+  EXPECT_FALSE(fmc_detect_fs2002());
+  fs::current_path(before);
+  fs::remove_all(folder);
 }
 
 }  // namespace
