@@ -49,7 +49,9 @@ private:
     std::int32_t offset_;
 };
 
-// The process's clock (real until useVirtualClock is called).
+// The process's clock (real until useVirtualClock is called).  Choose the
+// clock before setting timers: due times are kept on the clock of the
+// moment (a new virtual clock starts at 0 ms).
 Clock& clock();
 void useRealClock();
 // Default start: 2004-07-29 12:00:00 UTC, local time = UTC.
