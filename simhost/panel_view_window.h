@@ -60,7 +60,7 @@ public:
     // run); reports each file or failure on `log`.  False on a failure.
     bool screenshots(const std::filesystem::path& dir, std::ostream& log);
     // Shows the windows and runs the host on the Qt event loop until the user
-    // has closed every window or the host's main window is gone.  Needs a
+    // has closed the last open window or the host's main window is gone.  Needs a
     // QApplication (made here when the process has no application yet).
     int run_windows();
 
