@@ -1,7 +1,6 @@
 #include "navcomputer/frame/cdu_cycle.h"
 
 #include <array>
-#include <ctime>
 #include <map>
 #include <string>
 
@@ -10,7 +9,8 @@
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/link_state.h"
-#include "platform/runtime/trap.h"
+#include "platform/winsys/clock.h"
+#include "platform/winsys/timers.h"
 #include "sharedblocks/fs2k.h"
 #include "sharedblocks/performance.h"
 
@@ -33,12 +33,7 @@ void run_all(std::span<const std::string_view> names) {
   for (std::string_view n : names) run_update(n);
 }
 
-int clock_second() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm.tm_sec;
-}
+int clock_second() { return ws::GetLocalTime().second; }
 
 }  // namespace
 
@@ -125,10 +120,23 @@ void TutorialTimer::tick(const std::function<void()>& show_end_overlay) {
     armed_ = true;
     return;
   }
-  enabled_ = false;
+  stop();
   armed_ = false;
   g_cdu.tutorial_active = false;
   if (show_end_overlay) show_end_overlay();
+}
+
+void TutorialTimer::start(std::function<void()> show_end_overlay) {
+  start();
+  if (timer_id_ != 0) ws::KillTimer(0, timer_id_);
+  timer_id_ = ws::SetTimer(0, 0, kIntervalMs, [this, show = std::move(show_end_overlay)](ws::HWND, ws::UINT, ws::UINT_PTR,
+                                                                                         std::uint32_t) { tick(show); });
+}
+
+void TutorialTimer::stop() {
+  enabled_ = false;
+  if (timer_id_ != 0) ws::KillTimer(0, timer_id_);
+  timer_id_ = 0;
 }
 
 TutorialTimer& tutorial_timer() {

@@ -59,8 +59,15 @@ void arm_focus_return();
 class TutorialTimer {
  public:
   static constexpr int kIntervalMs = 45000;
+  TutorialTimer() = default;
+  TutorialTimer(const TutorialTimer&) = delete;
+  TutorialTimer& operator=(const TutorialTimer&) = delete;
+  ~TutorialTimer() { stop(); }
+  // Enables (or restarts) the count without a window timer.
   void start() { enabled_ = true; }
-  void stop() { enabled_ = false; }
+  // Enables or restarts it on a window-system timer of 45 s.
+  void start(std::function<void()> show_end_overlay);
+  void stop();
   bool enabled() const { return enabled_; }
   bool armed() const { return armed_; }
   // One tick; `show_end_overlay` shows the end-of-tutorial picture.
@@ -69,6 +76,7 @@ class TutorialTimer {
  private:
   bool enabled_ = false;
   bool armed_ = false;
+  ws::UINT_PTR timer_id_ = 0;
 };
 TutorialTimer& tutorial_timer();
 

@@ -13,7 +13,10 @@
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/tests/fake_host.h"
+#include "platform/winsys/clock.h"
+#include "platform/winsys/timers.h"
 #include "sharedblocks/fs2k.h"
+#include "sharedblocks/panel.h"
 
 namespace nc::test {
 namespace {
@@ -145,6 +148,40 @@ TEST(CduTutorialTimer, EndsOnTheSecondTickAfterItWasDisarmed) {
   EXPECT_FALSE(g_cdu.tutorial_active);
   t.tick(show);
   EXPECT_EQ(overlays, 1);
+}
+
+TEST(CduTutorialTimer, RunsOnTheWindowClock) {
+  ws::useVirtualClock();
+  TutorialTimer t;
+  int overlays = 0;
+  g_cdu.tutorial_active = true;
+  t.start([&overlays] { ++overlays; });
+  ws::AdvanceClock(45000);
+  EXPECT_TRUE(t.armed());
+  EXPECT_EQ(overlays, 0);
+  ws::AdvanceClock(44000);
+  t.start([&overlays] { ++overlays; });  // a tutorial step: 45 s from now
+  ws::AdvanceClock(44000);
+  EXPECT_EQ(overlays, 0);
+  ws::AdvanceClock(1000);
+  EXPECT_EQ(overlays, 1);
+  ws::AdvanceClock(90000);
+  EXPECT_EQ(overlays, 1);
+  ws::useRealClock();
+}
+
+TEST_F(CduCycleTest, PanelValuesGoOutInTheThirdCycleAfterAClear) {
+  host.create_all();
+  cycle.tick();
+  cycle.panel_resend_pending = true;
+  cycle.panel_resend_fmc_visible = 1;
+  cycle.panel_resend_lts = 2;
+  for (int n = 1; n <= 3; ++n) {
+    tick_clock();
+    cycle.tick();
+    EXPECT_EQ(host.view<blocks::BlockId::Panel>().get(blocks::panel::lts), n == 3 ? 2 : 0) << n;
+  }
+  EXPECT_FALSE(cycle.panel_resend_pending);
 }
 
 }  // namespace
