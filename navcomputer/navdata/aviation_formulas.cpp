@@ -64,4 +64,34 @@ float gc_course(float lat1, float lon1, float lat2, float lon2) noexcept {
     return mod_two_pi(arc_tan2(y, x));
 }
 
+float sun_rise_set(std::int16_t day, float latitude, float longitude, std::int16_t zenith_index, bool rising) noexcept {
+    double zenith = 0.0;
+    switch (zenith_index) {
+        case 0: zenith = static_cast<double>(static_cast<float>(90.0 + 50.0 / 60.0)); break;
+        case 1: zenith = 96.0; break;
+        case 2: zenith = 102.0; break;
+        case 3: zenith = 108.0; break;
+        default: break;
+    }
+    const double lng_hour = static_cast<double>(longitude) / 15.0;
+    const double t = day + ((rising ? 6.0 : 18.0) - lng_hour) / 24.0;
+    const double m = 0.9856 * t - 3.289;
+    const double l = mod_real(m + 1.916 * std::sin(deg_to_rad(m)) + 0.020 * std::sin(deg_to_rad(2.0 * m)) + 282.634, 360.0);
+    const double ra_rad = mod_real(std::atan(0.91764 * std::tan(deg_to_rad(l))), nav_two_pi);
+    double ra = rad_to_deg(static_cast<float>(ra_rad));
+    ra += std::floor(l / 90.0) * 90.0 - std::floor(ra / 90.0) * 90.0;
+    ra /= 15.0;
+    const auto sin_dec = static_cast<float>(0.39782 * std::sin(deg_to_rad(l)));
+    const double cos_dec = std::cos(static_cast<double>(arc_sin(sin_dec)));
+    const auto cos_h = static_cast<float>(
+        (std::cos(deg_to_rad(zenith)) - sin_dec * std::sin(deg_to_rad(latitude))) /
+        (cos_dec * (std::cos(deg_to_rad(latitude)) + 1e-20)));
+    if (cos_h > 1.0f) return -1.0f;
+    if (cos_h < -1.0f) return -2.0f;
+    const double angle = rad_to_deg(arc_cos(cos_h));
+    const double h = (rising ? 360.0 - angle : angle) / 15.0;
+    const double local_mean = h + ra - 0.06571 * t - 6.622;
+    return static_cast<float>(mod_real(local_mean - lng_hour, 24.0));
+}
+
 }  // namespace nc

@@ -4,6 +4,8 @@
 // negate east-positive longitudes). Arguments and results are 32-bit floats
 // unless noted; intermediate values are 64-bit.
 
+#include <cstdint>
+
 namespace nc {
 
 inline constexpr double nav_pi = 3.14159265358979;      // as stored, not full pi
@@ -36,5 +38,12 @@ float gc_distance(float lat1, float lon1, float lat2, float lon2) noexcept;
 // north from the south pole (two pi), and off the meridian the course the
 // formula gives for the longitude difference.
 float gc_course(float lat1, float lon1, float lat2, float lon2) noexcept;
+
+// The hour (UTC, 0 to below 24) of sunrise (rising) or sunset on a day of
+// the year at a latitude and east-positive longitude in degrees, by the
+// almanac algorithm; zenith_index 0 official (90 deg 50'), 1 civil (96),
+// 2 nautical (102), 3 astronomical (108), any other 0 degrees. -1 when the
+// sun does not rise that day, -2 when it does not set.
+float sun_rise_set(std::int16_t day, float latitude, float longitude, std::int16_t zenith_index, bool rising) noexcept;
 
 }  // namespace nc

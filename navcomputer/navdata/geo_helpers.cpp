@@ -70,6 +70,20 @@ float calc_dist_course(float lat1, float lon1, float lat2, float lon2) noexcept 
     return dc.distance;
 }
 
+void calc_leg(const LegFields& f, std::int16_t from, std::int16_t to) {
+    const auto fits = [&](std::int16_t i) {
+        const auto u = static_cast<std::size_t>(i);
+        return i >= 0 && u < f.wpt_lat.size() && u < f.wpt_lon.size() && u < f.leg_distance.size() &&
+               u < f.leg_course.size() && u < f.cum_distance.size();
+    };
+    if (!fits(from) || !fits(to)) rt::raise_subscript();
+    const auto a = static_cast<std::size_t>(from), b = static_cast<std::size_t>(to);
+    f.leg_distance[b] = calc_dist_course(f.wpt_lat[a], f.wpt_lon[a], f.wpt_lat[b], f.wpt_lon[b]);
+    f.leg_course[b] = last_true_course;
+    f.total_distance = f.total_distance + f.leg_distance[a];
+    f.cum_distance[a] = f.total_distance;
+}
+
 double calc_arcsin(double x) noexcept {
     if (!(std::fabs(x) < 1.0)) return 0.0;
     return std::atan(x / std::sqrt(1.0 - x * x));

@@ -5,6 +5,7 @@
 // distances in nautical miles.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,20 @@ struct DistCourse {
 DistCourse dist_course(float lat1, float lon1, float lat2, float lon2) noexcept;
 // The same, leaving the course in last_true_course.
 float calc_dist_course(float lat1, float lon1, float lat2, float lon2) noexcept;
+
+// The route's per-point leg fields that calc_leg reads and writes (views of
+// the FlightPlan's arrays, indexed by point).
+struct LegFields {
+    std::span<const float> wpt_lat, wpt_lon;
+    std::span<float> leg_distance, leg_course, cum_distance;
+    float& total_distance;
+};
+
+// One step of the route recompute: the leg from `from` to `to` (distance and
+// true course into `to`), then the cumulative distance of `from` completed
+// with the distance of the leg that ends at `from`. An index outside the
+// arrays raises run-time error 9.
+void calc_leg(const LegFields& f, std::int16_t from, std::int16_t to);
 
 // atan-based inverse sine and cosine; 0 for |x| >= 1 (or NaN).
 double calc_arcsin(double x) noexcept;

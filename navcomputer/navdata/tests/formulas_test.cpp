@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
@@ -43,6 +44,24 @@ TEST(RadianPrimitives, GreatCircle) {
     EXPECT_LT(east, pi_f);
 }
 
+TEST(RadianPrimitives, SunRiseAndSet) {
+    // Frankfurt at midsummer: about 03:15 and 19:40 UTC.
+    EXPECT_NEAR(sun_rise_set(172, 50.03f, 8.57f, 0, true), 3.25, 0.1);
+    EXPECT_NEAR(sun_rise_set(172, 50.03f, 8.57f, 0, false), 19.66, 0.1);
+    // Civil twilight begins before the official sunrise.
+    EXPECT_LT(sun_rise_set(172, 50.03f, 8.57f, 1, true), sun_rise_set(172, 50.03f, 8.57f, 0, true));
+    // Polar night and midnight sun.
+    EXPECT_EQ(sun_rise_set(355, 80, 15, 0, true), -1.0f);
+    EXPECT_EQ(sun_rise_set(172, 80, 15, 0, false), -2.0f);
+    // A zenith index outside 0 to 3 computes with a zenith of 0 degrees:
+    // the sun never reaches it at 50 degrees north.
+    EXPECT_EQ(sun_rise_set(172, 50, 8, 4, true), -1.0f);
+    const float r = sun_rise_set(1, -33.95f, 151.18f, 0, true);  // Sydney, New Year: before 19 UTC
+    EXPECT_GE(r, 0.0f);
+    EXPECT_LT(r, 24.0f);
+    EXPECT_NEAR(r, 18.8, 0.2);
+}
+
 TEST(DistCourse, WorkedValues) {
     struct Case {
         float lat1, lon1, lat2, lon2, distance, course;
@@ -75,6 +94,27 @@ TEST(DistCourse, FromAPoleOffItsMeridianTakesTheFormula) {
     calc_dist_course(-90, 0, -50, 8);
     EXPECT_NEAR(last_true_course, 8.0f, 0.01);
     EXPECT_NEAR(calc_dist_course(90, 0, 50, 8), 2400.0f, 0.2);
+}
+
+TEST(DistCourse, LegStepCompletesTheFromPoint) {
+    std::vector<float> lat = {50, 51, 51}, lon = {8, 8, 9};
+    std::vector<float> dist(3, 0), course(3, 0), cum(3, 0);
+    float total = 0;
+    LegFields f{lat, lon, dist, course, cum, total};
+    calc_leg(f, 0, 1);
+    EXPECT_NEAR(dist[1], 60, 0.01);
+    EXPECT_NEAR(course[1], 0, 0.01);
+    EXPECT_EQ(cum[0], 0);  // the leg ending at point 0 has no length
+    calc_leg(f, 1, 2);
+    EXPECT_NEAR(cum[1], 60, 0.01);  // completed with the previous leg
+    EXPECT_NEAR(total, 60, 0.01);
+    EXPECT_NEAR(course[2], 89.6, 0.1);
+    try {
+        calc_leg(f, 2, 3);
+        ADD_FAILURE();
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::err_subscript);
+    }
 }
 
 TEST(PointAtDistance, WorkedValues) {
