@@ -17,6 +17,19 @@ std::string index_entry(std::string_view ident, std::size_t width) {
 
 // ---- fmcids.fmc ----------------------------------------------------------
 
+std::string nav_data_display_name(const IdentIndexes& ids) { return rt::to_upper(trimmed(ids.nav_data_name)); }
+
+std::string nav_data_active_period(const IdentIndexes& ids) {
+    std::string s;
+    s += ids.active_from_month.view();
+    s += ids.active_from_day.view();
+    s += ids.active_to_month.view();
+    s += ids.active_to_day.view();
+    s += '/';
+    s += ids.nav_data_year.view();
+    return s;
+}
+
 std::vector<std::uint8_t> encode_ident_indexes(const IdentIndexes& ids, std::string_view skipped) {
     ByteWriter w;
     const std::size_t h = std::min<std::size_t>(skipped.size(), 32767);

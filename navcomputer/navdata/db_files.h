@@ -41,6 +41,11 @@ struct IdentIndexes {
     std::string ndb_index;           // 4
 };
 
+// The IDENT page's texts: NAV DATA is the name in capitals without blanks
+// around it; ACTIVE runs the period together ("JAN15FEB12/04").
+std::string nav_data_display_name(const IdentIndexes& ids);
+std::string nav_data_active_period(const IdentIndexes& ids);
+
 // `skipped` is the free text before the name (at most 32767 bytes).
 std::vector<std::uint8_t> encode_ident_indexes(const IdentIndexes& ids, std::string_view skipped);
 // Fills `out`; on a damaged file returns false with `error` set and `out`

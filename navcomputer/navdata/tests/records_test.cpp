@@ -100,6 +100,13 @@ TEST(IdentIndexFile, RoundTripAndSkippedHeader) {
     }
 }
 
+TEST(IdentIndexFile, IdentPageTexts) {
+    IdentIndexes ids = test::fixture_data().ids;
+    ids.nav_data_name = " world 13";
+    EXPECT_EQ(nav_data_display_name(ids), "WORLD 13");
+    EXPECT_EQ(nav_data_active_period(ids), "JAN15FEB12/04");
+}
+
 TEST(IdentIndexFile, DamagedFilesGiveAnErrorAndEmptyIndexes) {
     const auto good = encode_ident_indexes(test::fixture_data().ids, "hdr");
     struct Case {
