@@ -5,6 +5,7 @@
 
 #include "gaugepack/core/steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
+#include "platform/winsys/program.h"
 #include "platform/winsys/windows.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
@@ -211,6 +212,30 @@ TEST_F(LinkTest, Fs2002FolderIsRecognisedByItsThreeFiles) {
   EXPECT_FALSE(fmc_detect_fs2002());
   fs::current_path(before);
   fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace gp::test
+
+namespace gp::test {
+namespace {
+
+// The laid-out simulator root carries a program for each model that has one,
+// at the path the click starts.
+TEST(FmcPrograms, StandInTheBuiltSimulatorRoot) {
+  namespace fs = std::filesystem;
+  const char* root = std::getenv("AV_SIMROOT");
+  if (root == nullptr || !fs::exists(fs::path(root) / "Skyrail Software" / "Waypoint Navigator"))
+    GTEST_SKIP() << "no Navcomputer laid out in this build";
+  for (std::int32_t model : {42300, 42500, 72200, 72212, 72500}) {
+    const std::string_view program = navcomputer_program(model);
+    ASSERT_TRUE(program.ends_with(".exe")) << model;
+    const bool found = ws::ResolveUnderRoot(program, root).has_value() ||
+                       ws::ResolveUnderRoot(program.substr(0, program.size() - 4), root).has_value();
+    EXPECT_TRUE(found) << program;
+  }
+  EXPECT_TRUE(navcomputer_program(72201).empty());
+  EXPECT_TRUE(navcomputer_program(72202).empty());
 }
 
 }  // namespace
