@@ -10,6 +10,10 @@
 //       clock, printing what it asks for; exit status 1 when an expectation
 //       failed.  Without a scenario it serves on the real clock (FSUIPC, the
 //       module's timers and frames) until its main window is closed.
+//       --screenshot DIR writes a PNG of every open panel window into DIR
+//       after the scenario's frames (after one frame without a scenario) and
+//       ends; --window shows the panel windows (after the scenario, if any)
+//       until the last one is closed.
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +29,7 @@
 #include "simhost/elements.h"
 #include "simhost/host.h"
 #include "simhost/module_loader.h"
+#include "simhost/panel_view_window.h"
 #include "simhost/scenario.h"
 
 namespace {
@@ -32,7 +37,7 @@ namespace {
 int usage() {
     std::cerr << "usage: simhost --list-gauges MODULE\n"
                  "       simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]\n"
-                 "               [--frame-ms N] [--trace] [--simroot DIR]\n";
+                 "               [--frame-ms N] [--trace] [--simroot DIR] [--screenshot DIR] [--window]\n";
     return 2;
 }
 
@@ -79,10 +84,13 @@ int main(int argc, char** argv) {
     auto aircraft = ws::take_option(argc, argv, "--aircraft");
     auto scenario = ws::take_option(argc, argv, "--scenario");
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
-    bool trace = false;
+    auto screenshot = ws::take_option(argc, argv, "--screenshot");
+    bool trace = false, window = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
             trace = true;
+        else if (std::strcmp(argv[i], "--window") == 0)
+            window = true;
         else
             return usage();
     }
@@ -94,6 +102,7 @@ int main(int argc, char** argv) {
     const std::string module_path = here(*module);
     if (panel_file) panel_file = here(*panel_file);
     if (scenario) scenario = here(*scenario);
+    if (screenshot) screenshot = std::filesystem::absolute(*screenshot).string();
     if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << ws::sim_root() << "\n";
     std::string cfg_path = panel_file ? *panel_file : *aircraft + "\\panel\\panel.cfg";
     auto cfg = simhost::read_panel_config(cfg_path);
@@ -124,7 +133,10 @@ int main(int argc, char** argv) {
     options.virtual_clock = scenario.has_value();
     options.trace_services = trace;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
+    simhost::PanelViewSession panels(module_path, options.panel);
+    panels.prepare(options);
     simhost::Host host(std::move(options));
+    panels.attach(host);
     if (!host.start()) {
         std::cerr << "simhost: " << host.error();
         return 1;
@@ -138,7 +150,11 @@ int main(int argc, char** argv) {
         if (result.expectations > 0)
             std::cout << (result.failures ? "FAILED " : "passed ") << (result.expectations - result.failures) << " of "
                       << result.expectations << " expectations\n";
-    } else {
+    }
+    if (screenshot && !panels.screenshots(*screenshot, std::cout)) status = 1;
+    if (window) {
+        panels.run_windows();
+    } else if (!scenario && !screenshot) {
         // Serve until the main window goes away (WM_CLOSE destroys it).
         while (ws::IsWindow(host.main_window())) host.advance(50);
     }

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gfx/font_map.h"
@@ -61,6 +62,23 @@ std::uint32_t button_of(Qt::MouseButton b) {
         default:
             return 0;
     }
+}
+
+// The program's application object: widgets need a QApplication, so it is
+// made before anything draws (offscreen when there is no display).
+bool ensure_widgets_app() {
+    if (!QCoreApplication::instance()) {
+        if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "simhost";
+        static char* argv[] = {name, nullptr};
+        // Lives for the rest of the process, as a program's application object does.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    gfx::load_mapped_fonts();
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 }  // namespace
@@ -173,6 +191,7 @@ void PanelViewSession::attach(Host& host) {
 
 bool PanelViewSession::screenshots(const std::filesystem::path& dir, std::ostream& log) {
     if (!view_) return false;
+    ensure_widgets_app();
     if (view_->host().frame_count() == 0) view_->host().frame();
     std::string error;
     const auto files = view_->save_screenshots(dir, &error);
@@ -183,13 +202,7 @@ bool PanelViewSession::screenshots(const std::filesystem::path& dir, std::ostrea
 
 int PanelViewSession::run_windows() {
     if (!view_) return 1;
-    static int argc = 1;
-    static char name[] = "simhost";
-    static char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> own_app;
-    if (!QCoreApplication::instance()) own_app = std::make_unique<QApplication>(argc, argv);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;  // a GUI-only application: no widgets
-    gfx::load_mapped_fonts();
+    if (!ensure_widgets_app()) return 1;  // a GUI-only application object: no widgets
     ws::AttachMessagesToQt();
 
     Host& host = view_->host();

@@ -1,0 +1,16 @@
+# The panel windows of the simulator stand-in: element composition, screenshots,
+# and the Qt windows with mouse, cursors and tooltips.
+av_library(NAME simhost_view
+  SOURCES panel_view_pictures.cpp panel_view.cpp panel_view_window.cpp
+  LIBS simhost_core av_gfx Qt6::Widgets)
+
+target_link_libraries(simhost PRIVATE simhost_view)
+
+av_test(NAME simhost_view_tests LABEL simhost
+  SOURCES tests/panel_view_test.cpp
+  LIBS simhost_view)
+simhost_exports(simhost_view_tests)
+add_dependencies(simhost_view_tests simhost_test_module simhost)
+target_compile_definitions(simhost_view_tests PRIVATE
+  SIMHOST_TEST_MODULE="$<TARGET_FILE:simhost_test_module>"
+  SIMHOST_PROGRAM="$<TARGET_FILE:simhost>")

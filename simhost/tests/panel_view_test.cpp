@@ -1,0 +1,347 @@
+// The test module's panel drawn, clicked and saved: element rules seen in
+// the pixels, shipped pictures and stand-ins, the refresh bit of drawing
+// surfaces, the mouse through a window, cursors and tooltips, the widget,
+// and the program's screenshots.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "platform/gfx/canvas.h"
+#include "simhost/panel_view.h"
+#include "simhost/panel_view_window.h"
+#include "simhost/tests/fixture.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libQt6\nleak:libdbus\nleak:libglib\nleak:libfreetype\n";
+}
+
+namespace simhost {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::env;
+
+// Widgets need a QApplication, made before anything else draws.
+class WidgetsApp : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "panel_view_test";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the process, as a program's application object is.
+        if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    }
+};
+[[maybe_unused]] auto* const widgets_app = ::testing::AddGlobalTestEnvironment(new WidgetsApp);
+
+constexpr std::uint32_t kAltitude = 74;
+const QColor kFace(60, 60, 60), kNeedle(255, 255, 255);
+const QColor kIconPictures[3] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+
+// TELM is placed at 100,100 with width 240 (design width 120): two window
+// pixels per gauge pixel.
+QPoint telm(double gx, double gy) { return QPoint(100 + static_cast<int>(gx * 2), 100 + static_cast<int>(gy * 2)); }
+
+bool near(QColor a, QColor b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string describe(QColor c) {
+    return "rgb(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue()) + ")";
+}
+
+void save_bmp(const std::filesystem::path& dir, int id, QSize size, QColor colour) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    ASSERT_TRUE(img.save(QString::fromStdString((dir / (std::to_string(id) + ".bmp")).string()), "BMP"));
+}
+
+class PanelViewTest : public testing::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("panel-view-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "BITMAP");
+    }
+    void TearDown() override {
+        view_.reset();
+        if (host_) host_->stop();
+        host_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A few shipped pictures: a grey face, a white needle bar whose rotation
+    // centre is its top-left corner, and three plain icon pictures.
+    void ship_pictures() {
+        save_bmp(dir_ / "BITMAP", 1010, QSize(120, 100), kFace);
+        save_bmp(dir_ / "BITMAP", 1030, QSize(40, 4), kNeedle);
+        for (int i = 0; i < 3; ++i) save_bmp(dir_ / "BITMAP", 1050 + i, QSize(10, 10), kIconPictures[i]);
+    }
+
+    void start(const char* panel = testing::kStandardPanel) {
+        pictures_ = std::make_unique<PanelPictures>(dir_ / "BITMAP");
+        HostOptions o;
+        o.module = SIMHOST_TEST_MODULE;
+        o.panel = parse_panel_config(panel);
+        o.picture_size = pictures_->sizer();
+        const PanelConfig config = o.panel;
+        host_ = std::make_unique<Host>(std::move(o));
+        pictures_->use_gauges([h = host_.get()] { return h->module().gauges(); });
+        view_ = std::make_unique<PanelView>(*host_, config, *pictures_);
+        ASSERT_TRUE(host_->start()) << host_->error();
+    }
+
+    QColor pixel(QPoint at) {
+        const QImage img = view_->render(0);
+        return img.pixelColor(at);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<PanelPictures> pictures_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<PanelView> view_;
+};
+
+TEST_F(PanelViewTest, NeedleAngleAndIconIndexShowInTheSavedPicture) {
+    ship_pictures();
+    start();
+    host_->variables().set(kAltitude, 100);  // the needle's table: 100 points right
+    host_->run_frames(2);
+
+    std::string error;
+    const auto files = view_->save_screenshots(dir_ / "shots", &error);
+    EXPECT_EQ(error, "");
+    // Window 21 is closed: only the main panel is written.
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "window-0.png");
+    QImage shot;
+    ASSERT_TRUE(shot.load(QString::fromStdString(files[0].string())));
+    EXPECT_EQ(shot.size(), QSize(1024, 768));
+
+    struct Probe {
+        const char* what;
+        QPoint at;
+        QColor expected;
+    };
+    const Probe right[] = {
+        {"needle pointing right", telm(80, 51), kNeedle},
+        {"face above the needle", telm(80, 44), kFace},
+        {"no needle straight up", telm(51, 40), kFace},
+        {"icon shows picture 1", telm(75, 75), kIconPictures[1]},
+        {"outside the gauge", QPoint(50, 50), QColor(0, 0, 0)},
+        {"face at the bottom", telm(110, 98), kFace},
+    };
+    for (const Probe& p : right) EXPECT_TRUE(near(shot.pixelColor(p.at), p.expected)) << p.what << ": " << describe(shot.pixelColor(p.at));
+
+    host_->variables().set(kAltitude, 0);  // up
+    host_->run_frames(1);
+    const QImage up = view_->render(0);
+    EXPECT_TRUE(near(up.pixelColor(telm(52, 40)), kNeedle)) << describe(up.pixelColor(telm(52, 40)));
+    EXPECT_TRUE(near(up.pixelColor(telm(80, 51)), kFace)) << describe(up.pixelColor(telm(80, 51)));
+
+    host_->variables().set(kAltitude, 200);  // down: the picture turns about its top-left corner
+    host_->run_frames(1);
+    const QImage down = view_->render(0);
+    EXPECT_TRUE(near(down.pixelColor(telm(48, 80)), kNeedle)) << describe(down.pixelColor(telm(48, 80)));
+}
+
+TEST_F(PanelViewTest, FailuresAndNightChangeWhatIsDrawn) {
+    ship_pictures();
+    start();
+    host_->variables().set(kAltitude, 100);
+    host_->failures().set(20, true);  // the needle's failure list: no-draw
+    host_->run_frames(1);
+    EXPECT_TRUE(near(pixel(telm(80, 51)), kFace)) << describe(pixel(telm(80, 51)));
+    host_->failures().set(20, false);
+    host_->run_frames(1);
+    EXPECT_TRUE(near(pixel(telm(80, 51)), kNeedle));
+
+    view_->set_night(1.0);  // not bright: darkened to a quarter
+    const QColor dark = pixel(telm(5, 40));
+    EXPECT_TRUE(near(dark, QColor(15, 15, 15), 4)) << describe(dark);
+}
+
+TEST_F(PanelViewTest, StandInsAreShapedFromTheElements) {
+    start();  // nothing shipped
+    host_->variables().set(kAltitude, 100);
+    host_->run_frames(1);
+
+    // The face reaches the lowest hot spot (y 100): the placement is 200 high.
+    const WindowView* w = view_->window(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->placements.size(), 1u);
+    EXPECT_EQ(w->placements[0].gauge->gauge_name, std::string("TELM"));
+    EXPECT_EQ(w->placements[0].height, 200);
+    EXPECT_EQ(pictures_->size(1010), std::make_pair(120, 100));
+    // The needle is as long as its farthest table point.
+    EXPECT_EQ(pictures_->size(1030), std::make_pair(40, 3));
+    // Every picture of the icon is a lamp, lighter with the index.
+    ASSERT_NE(pictures_->shape(1052), nullptr);
+    EXPECT_EQ(pictures_->shape(1052)->spec.index, 2);
+    ASSERT_NE(pictures_->shape(1060), nullptr);
+    EXPECT_TRUE(pictures_->shape(1060)->drum);
+    EXPECT_EQ(pictures_->shape(1060)->drum_cells, 11);
+
+    const QImage img = view_->render(0);
+    const QColor lamp = img.pixelColor(telm(72, 72));
+    EXPECT_TRUE(near(lamp, QColor(145, 108, 20), 12)) << describe(lamp);  // picture 1 of 3
+    const QColor needle = img.pixelColor(telm(80, 50));
+    EXPECT_GT(needle.red(), 180) << describe(needle);
+}
+
+TEST(DrumCells, RangeGivesTheCellCount) {
+    EXPECT_EQ(drum_cells(0, 10), 11);
+    EXPECT_EQ(drum_cells(0, 100), 101);
+    EXPECT_EQ(drum_cells(0, 1000), 11);  // too many to draw: a plain strip
+    EXPECT_EQ(drum_cells(0, 2.5), 11);
+    EXPECT_EQ(drum_cells(5, 6), 2);
+}
+
+TEST_F(PanelViewTest, SurfaceShowsOnlyWhatTheModuleHandedOver) {
+    ship_pictures();
+    start();
+    // TELM's surface element starts hidden alone; show it for this test.
+    panel::ElementHeader* surface = host_->gauge("TELM")->elements_list[0]->next_element[0];
+    ASSERT_TRUE(surface->image_flags & panel::image::kCreateSurface);
+    surface->image_flags &= ~panel::image::kHideSelf;
+    ASSERT_NE(surface->image_data.dc, nullptr);
+    auto paint = [&](std::uint32_t argb) { gfx::canvas_for_dc(surface->image_data.dc)->clear(argb); };
+    auto handed_over = [&] {
+        for (const auto& rec : *host_->evaluated("TELM"))
+            if (rec.element == surface) return rec.surface_updated;
+        return false;
+    };
+    const QPoint spot = telm(100, 40);
+
+    // The module hands its surface over every second frame.
+    host_->run_frames(1);
+    if (handed_over()) host_->run_frames(1);
+    ASSERT_FALSE(handed_over());
+    EXPECT_TRUE(near(pixel(spot), kFace)) << "nothing handed over yet: " << describe(pixel(spot));
+
+    paint(0xFFFF0000);
+    host_->run_frames(1);
+    ASSERT_TRUE(handed_over());
+    EXPECT_TRUE(near(pixel(spot), QColor(255, 0, 0))) << describe(pixel(spot));
+
+    paint(0xFF0000FF);  // drawn, but kept back by the module this frame
+    host_->run_frames(1);
+    ASSERT_FALSE(handed_over());
+    EXPECT_TRUE(near(pixel(spot), QColor(255, 0, 0))) << describe(pixel(spot));
+    host_->run_frames(1);
+    EXPECT_TRUE(near(pixel(spot), QColor(0, 0, 255))) << describe(pixel(spot));
+}
+
+TEST_F(PanelViewTest, MouseTooltipAndCursorThroughTheWindow) {
+    ship_pictures();
+    start();
+    host_->variables().set(kAltitude, 250);
+    host_->run_frames(1);
+
+    // The knob (gauge 10,10 20x20): hand cursor, the gauge area's tooltip.
+    // Mouse functions get the point in the hot spot in placement pixels.
+    const QPoint knob = telm(15, 15);
+    const PointInfo info = view_->at(0, knob.x(), knob.y());
+    EXPECT_EQ(info.cursor, CursorLook::hand);
+    EXPECT_EQ(info.tooltip, "Altitude: 250ft");
+    const QPoint trim = telm(46, 46);
+    EXPECT_EQ(view_->at(0, trim.x(), trim.y()).cursor, CursorLook::down_arrow);
+    EXPECT_EQ(view_->at(0, trim.x(), trim.y()).tooltip, "Inner INNER 0.0");
+    EXPECT_EQ(view_->at(0, 5, 5).tooltip, "");  // no gauge there
+
+    ASSERT_TRUE(view_->press(0, knob.x(), knob.y(), panel::mouse::kLeftSingle));
+    view_->release();
+    EXPECT_THAT(env("TESTMOD_MOUSE"), HasSubstr("knob:20000000@10,10;"));
+
+    // The lever takes left drags: the pressed gauge gets the moves.
+    ::unsetenv("TESTMOD_MOUSE");
+    const QPoint lever = telm(105, 10);
+    ASSERT_TRUE(view_->press(0, lever.x(), lever.y(), panel::mouse::kLeftSingle));
+    const QPoint further = telm(108, 40);
+    view_->move(further.x(), further.y());
+    view_->release();
+    EXPECT_FALSE(host_->held());
+    EXPECT_THAT(env("TESTMOD_MOUSE"), HasSubstr("lever:00800000@16,80;"));
+
+    EXPECT_FALSE(view_->press(0, 5, 5, panel::mouse::kLeftSingle));
+    EXPECT_FALSE(view_->press(21, 5, 5, panel::mouse::kLeftSingle));  // closed window
+}
+
+TEST(CursorLooks, KindsMapToLooks) {
+    const std::pair<std::int32_t, CursorLook> cases[] = {
+        {panel::kCursorNone, CursorLook::arrow},       {panel::kCursorNormal, CursorLook::arrow},
+        {panel::kCursorUpArrow, CursorLook::up_arrow}, {panel::kCursorDownArrow, CursorLook::down_arrow},
+        {panel::kCursorHand, CursorLook::hand},        {panel::kCursorGrab, CursorLook::grab},
+        {99, CursorLook::arrow},
+    };
+    for (const auto& [kind, look] : cases) EXPECT_EQ(cursor_look(kind), look) << kind;
+}
+
+TEST_F(PanelViewTest, WidgetClicksReachTheModuleAtItsOwnScale) {
+    ship_pictures();
+    start();
+    host_->run_frames(1);
+    PanelWindow window(*view_, 0);
+    window.resize(512, 384);  // half the configured size
+    const QPoint knob = telm(15, 15);
+    EXPECT_EQ(window.to_window(QPointF(knob.x() / 2.0, knob.y() / 2.0)), knob);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(knob.x() / 2.0, knob.y() / 2.0), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(knob.x() / 2.0, knob.y() / 2.0), QPointF(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+    EXPECT_THAT(env("TESTMOD_MOUSE"), HasSubstr("knob:20000000@10,10;"));
+    EXPECT_FALSE(host_->held());
+}
+
+// ---------------------------------------------------------------- program
+
+std::pair<int, std::string> run(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(PanelViewTest, ProgramWritesScreenshotsAfterTheScenario) {
+    std::ofstream(dir_ / "panel.cfg") << testing::kStandardPanel;
+    std::ofstream(dir_ / "flight.txt") << "set altitude 100\nframes 3\n";
+    const auto shots = dir_ / "shots";
+    auto [status, out] = run(std::string("QT_QPA_PLATFORM=offscreen ") + SIMHOST_PROGRAM + " --module " + SIMHOST_TEST_MODULE +
+                             " --panel " + (dir_ / "panel.cfg").string() + " --scenario " + (dir_ / "flight.txt").string() +
+                             " --screenshot " + shots.string() + " 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_THAT(out, HasSubstr("window-0.png"));
+    QImage shot;
+    ASSERT_TRUE(shot.load(QString::fromStdString((shots / "window-0.png").string()))) << out;
+    // The module ships no pictures here: the stand-in needle points right.
+    EXPECT_GT(shot.pixelColor(telm(80, 50)).red(), 180) << describe(shot.pixelColor(telm(80, 50)));
+    EXPECT_FALSE(std::filesystem::exists(shots / "window-21.png"));
+
+    // An output folder that cannot be made fails the run.
+    std::ofstream(dir_ / "file") << "x";
+    auto [bad, bad_out] = run(std::string("QT_QPA_PLATFORM=offscreen ") + SIMHOST_PROGRAM + " --module " + SIMHOST_TEST_MODULE +
+                              " --panel " + (dir_ / "panel.cfg").string() + " --scenario " + (dir_ / "flight.txt").string() +
+                              " --screenshot " + (dir_ / "file" / "sub").string() + " 2>&1");
+    EXPECT_EQ(bad, 1) << bad_out;
+    EXPECT_THAT(bad_out, HasSubstr("cannot make"));
+}
+
+}  // namespace
+}  // namespace simhost
