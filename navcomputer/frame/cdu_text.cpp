@@ -62,6 +62,19 @@ void CduText::scale_fonts() {
   pic10_.size_pt = font_small.size_pt;
   pic12_.size_pt = font_medium.size_pt;
   pic14_.size_pt = font_scratchpad.size_pt;
+  extents_.clear();
+}
+
+gfx::TextExtent CduText::measure(const gfx::DdFont& box, std::string_view text) {
+  // The pages write the same texts cycle after cycle: measure each once.
+  std::string key = std::to_string(box.size_pt);
+  key += '\x1f';
+  key.append(text);
+  if (auto it = extents_.find(key); it != extents_.end()) return it->second;
+  if (extents_.size() >= 4096) extents_.clear();
+  const gfx::TextExtent e = gfx::measure_text(box, text);
+  extents_.emplace(std::move(key), e);
+  return e;
 }
 
 void CduText::init_line_positions() {
@@ -95,7 +108,7 @@ void CduText::put_text(bool transparent, const gfx::DdFont& font, LinePosition a
   if (!replaying && texts_.size() >= kMaxTexts) return;
   target_->set_font_transparency(transparent);
   target_->set_font(font);
-  const gfx::TextExtent e = gfx::measure_text(measuring_font(font.size_pt), text);
+  const gfx::TextExtent e = measure(measuring_font(font.size_pt), text);
   if (!replaying)
     texts_.push_back({transparent, font.name, font.size_pt, font.bold, at.x, at.y, std::string(text), alignment});
   const double s = scale();

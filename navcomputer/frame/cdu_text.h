@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/surface.h"
@@ -100,6 +101,7 @@ class CduText {
 
  private:
   void dotted(int x1, int y1, int x2, int y2);
+  gfx::TextExtent measure(const gfx::DdFont& box, std::string_view text);
 
   gfx::Surface* target_ = nullptr;
   std::array<LinePosition, 41> positions_{};
@@ -107,6 +109,8 @@ class CduText {
   std::vector<LineItem> lines_;
   gfx::DdFont pic10_, pic12_, pic14_;
   bool fonts_made_ = false;
+  // Measured extents by box size and text; emptied when the fonts change.
+  std::unordered_map<std::string, gfx::TextExtent> extents_;
 };
 
 }  // namespace nc

@@ -24,6 +24,13 @@ const std::filesystem::path& folder() {
     auto d = std::filesystem::temp_directory_path() / ("cdu_bench_" + std::to_string(::getpid()));
     std::string error;
     cdu_face::write_cdu_content(d, "ATR", error);
+    static struct Cleanup {
+      std::filesystem::path dir;
+      ~Cleanup() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    } cleanup{d};
     return d;
   }();
   return dir;
