@@ -9,8 +9,6 @@ namespace nc {
 
 namespace {
 
-// Calls f(entry number) for every entry of `index` equal to `key`, whose
-// length is the entry width.
 // Calls f(entry number) for every whole entry of `index` equal to `key`,
 // whose length is the entry width: entry by entry, so that a text spanning
 // two entries never counts.

@@ -1,36 +1,19 @@
 #include "navcomputer/navdata/nav_database.h"
 
-#include "navcomputer/navdata/input_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
+#include "navcomputer/navdata/input_file.h"
+
 namespace nc {
 
-std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::vector<std::uint8_t>> result;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-        result = std::move(bytes);
-    }
-    ::close(fd);
-    return result;
+std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path, std::uint64_t max_size) {
+    const InputFile file(path);
+    if (!file.is_open() || file.size() > max_size) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+    if (!file.read_at(0, bytes.data(), bytes.size())) return std::nullopt;
+    return bytes;
 }
 
 namespace {
