@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <span>
 
+#include "platform/fsuipc/protocol.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/timers.h"
@@ -67,16 +69,78 @@ panel::PANELS* Host::panels() {
 Host::Host(HostOptions options) : options_(std::move(options)) {
     if (options_.virtual_clock && !ws::virtualClock()) ws::useVirtualClock();
     if (options_.frame_ms < 1) options_.frame_ms = 1;
+    connect_fsuipc_offsets();
     start_ms_ = ws::clock().monotonicMs();
     vars_.set_clock([this] {
         Variables::ClockReading r;
         r.elapsed_ms = now_ms();
-        const ws::SystemTime t = ws::GetLocalTime();
+        // The simulated time of day stands still while paused.
+        const std::int64_t paused = paused_total_ + (paused_ ? clock_ms() - paused_since_ : 0);
+        const ws::SystemTime t = ws::toSystemTime(ws::clock().epochMs() - paused +
+                                                  std::int64_t{ws::clock().utcOffsetMinutes(ws::clock().epochMs())} * 60000);
         r.hour = t.hour;
         r.minute = t.minute;
         r.second = t.second;
         return r;
     });
+}
+
+void Host::set_paused(bool paused) {
+    if (paused == paused_) return;
+    if (paused)
+        paused_since_ = clock_ms();
+    else
+        paused_total_ += clock_ms() - paused_since_;
+    paused_ = paused;
+}
+
+void Host::connect_fsuipc_offsets() {
+    namespace pv = panel::var;
+    constexpr double k32 = 4294967296.0;
+    // Position: latitude in 1/2^32 of the variable's unit, longitude in 1/2^16.
+    fsuipc_.addReadHook(fsuipc::kOffLatitude, 16, [this](std::uint32_t, std::uint32_t) {
+        fsuipc_.set<std::int64_t>(fsuipc::kOffLatitude, static_cast<std::int64_t>(std::llround(vars_.number(pv::kLatitude) * k32)));
+        fsuipc_.set<std::int64_t>(fsuipc::kOffLongitude, static_cast<std::int64_t>(std::llround(vars_.number(pv::kLongitude) * 65536.0)));
+    });
+    fsuipc_.addWriteHook(fsuipc::kOffLatitude, 16, [this](std::uint32_t, std::span<const std::byte>) {
+        vars_.set(pv::kLatitude, static_cast<double>(fsuipc_.get<std::int64_t>(fsuipc::kOffLatitude)) / k32);
+        vars_.set(pv::kLongitude, static_cast<double>(fsuipc_.get<std::int64_t>(fsuipc::kOffLongitude)) / 65536.0);
+    });
+    // True heading as a fraction of a turn in 32 bits.
+    fsuipc_.addReadHook(fsuipc::kOffHeading, 4, [this](std::uint32_t, std::uint32_t) {
+        const double deg = std::fmod(std::fmod(vars_.number(pv::kHeadingTrue), 360.0) + 360.0, 360.0);
+        fsuipc_.set<std::uint32_t>(fsuipc::kOffHeading, static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(deg / 360.0 * k32)) & 0xFFFFFFFFu));
+    });
+    fsuipc_.addWriteHook(fsuipc::kOffHeading, 4, [this](std::uint32_t, std::span<const std::byte>) {
+        const double deg = fsuipc_.get<std::uint32_t>(fsuipc::kOffHeading) * 360.0 / k32;
+        vars_.set(pv::kHeadingTrue, deg);
+        vars_.set(pv::kHeadingMagnetic, std::fmod(deg - vars_.number(pv::kMagneticVariation) + 720.0, 360.0));
+    });
+    fsuipc_.addWriteHook(fsuipc::kOffPause, 2, [this](std::uint32_t, std::span<const std::byte>) {
+        set_paused(fsuipc_.get<std::uint16_t>(fsuipc::kOffPause) != 0);
+    });
+    fsuipc_.addWriteHook(fsuipc::kOffPushbackCommand, 4, [this](std::uint32_t, std::span<const std::byte>) {
+        const std::uint32_t cmd = fsuipc_.get<std::uint32_t>(fsuipc::kOffPushbackCommand);
+        fsuipc_.set<std::uint32_t>(fsuipc::kOffPushbackState, cmd <= 2 ? cmd : 3u);
+    });
+}
+
+void Host::fsuipc_write(std::uint32_t offset, std::uint32_t size, const void* data) {
+    size = std::min<std::uint32_t>(size, 8);
+    std::byte buf[fsuipc::kWriteHeader + 8 + fsuipc::kEndWord] = {};
+    const std::uint32_t head[3] = {fsuipc::kKindWrite, offset, size};
+    std::memcpy(buf, head, sizeof head);
+    std::memcpy(buf + fsuipc::kWriteHeader, data, size);
+    fsuipc_.execute(std::span(buf, fsuipc::kWriteHeader + size + fsuipc::kEndWord));
+}
+
+void Host::fsuipc_read(std::uint32_t offset, std::uint32_t size, void* out) {
+    size = std::min<std::uint32_t>(size, 8);
+    std::byte buf[fsuipc::kReadHeader + 8 + fsuipc::kEndWord] = {};
+    const std::uint32_t head[4] = {fsuipc::kKindRead, offset, size, 0};
+    std::memcpy(buf, head, sizeof head);
+    fsuipc_.execute(std::span(buf, fsuipc::kReadHeader + size + fsuipc::kEndWord));
+    std::memcpy(out, buf + fsuipc::kReadHeader, size);
 }
 
 Host::~Host() {

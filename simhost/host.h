@@ -14,6 +14,11 @@
 // gfx::ElementSurface, as ImageData::dc) of its picture's size at the
 // placement's scale, or of the placement's size without a picture.
 //
+// FSUIPC offsets follow the host's variables: position (0x0560, 0x0568)
+// and heading (0x0580) are read from and written to variables 71, 72, 86
+// and 81; a write of the pushback command (0x31F4) becomes the pushback
+// state (0x31F0); a write to 0x0264 pauses or resumes.
+//
 // The module reaches the host through PANELS.  One host is active per
 // process at a time (PANELS has no context argument).
 
@@ -80,6 +85,12 @@ public:
     std::uint64_t frame_count() const { return frames_; }
     std::int64_t now_ms() const;  // host clock, milliseconds since start
 
+    // The simulator's pause (FSUIPC offset 0x0264, or set here): the
+    // simulated clock (variables 4 to 7) stands still while paused; frames,
+    // timers and the tick counter go on.
+    void set_paused(bool paused);
+    bool paused() const { return paused_; }
+
     // Panel windows by ident; false when no window has the ident.
     bool open_window(std::uint32_t ident);
     bool close_window(std::uint32_t ident);
@@ -106,6 +117,9 @@ public:
     Failures& failures() { return failures_; }
     ElementEvaluator& elements() { return elements_; }
     fsuipc::Server& fsuipc() { return fsuipc_; }
+    // An FSUIPC request as a client makes it (hooks run); size up to 8.
+    void fsuipc_write(std::uint32_t offset, std::uint32_t size, const void* data);
+    void fsuipc_read(std::uint32_t offset, std::uint32_t size, void* out);
     GaugeModule& module() { return module_; }
     // The module's bitmap resources ("<module>.res/BITMAP/<id>.bmp"), once started.
     gfx::PictureStore* pictures() { return pictures_.get(); }
@@ -156,6 +170,7 @@ private:
     std::int64_t clock_ms() const;
     void set_open(Window& w, bool open);
     void make_surfaces(panel::GAUGEHDR* g);
+    void connect_fsuipc_offsets();
     PictureSizer sizer();
 
     // PANELS entries.
@@ -188,6 +203,9 @@ private:
     ws::HWND main_window_ = 0;
     ws::HWND fsuipc_window_ = 0;
     bool running_ = false;
+    bool paused_ = false;
+    std::int64_t paused_since_ = 0;  // host clock when the pause began
+    std::int64_t paused_total_ = 0;  // milliseconds spent paused before
     std::uint64_t frames_ = 0;
     std::int64_t start_ms_ = 0;
     std::int64_t next_frame_ms_ = 0;

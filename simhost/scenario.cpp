@@ -86,6 +86,17 @@ bool split(std::string_view line, std::vector<std::string>& words, std::string& 
     return true;
 }
 
+// "OFFSET SIZE" at words i, i+1: an offset of the 64 KiB memory and a
+// size of 1, 2, 4 or 8 bytes that fits below its end.
+bool offset_size(const std::vector<std::string>& w, std::size_t i) {
+    if (i + 1 >= w.size()) return false;
+    auto off = to_number(w[i]);
+    auto size = to_int(w[i + 1]);
+    if (!off || !size || *off < 0 || *off != std::trunc(*off)) return false;
+    if (*size != 1 && *size != 2 && *size != 4 && *size != 8) return false;
+    return *off + static_cast<double>(*size) <= 65536.0;
+}
+
 bool is_button(std::string_view s) { return s == "left" || s == "right"; }
 
 // Checks one command's shape; returns an error text or empty.
@@ -108,6 +119,8 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
+    if (c == "pause") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : "pause on|off";
+    if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
         if (n < 2) return "print WHAT";
         const std::string& what = w[1];
@@ -116,6 +129,7 @@ std::string check(const std::vector<std::string>& w) {
         if (what == "window") return n == 3 && integer(2) ? "" : "print window IDENT";
         if (what == "block") return n == 4 ? "" : "print block BLOCK FIELD";
         if (what == "tooltip") return n == 5 && num(3) && num(4) ? "" : "print tooltip GAUGE X Y";
+        if (what == "fsuipc") return n == 4 && offset_size(w, 2) ? "" : "print fsuipc OFFSET SIZE";
         return "print: unknown \"" + what + "\"";
     }
     if (c == "expect") {
@@ -129,6 +143,7 @@ std::string check(const std::vector<std::string>& w) {
         if (what == "window") return n == 4 && integer(2) && (w[3] == "open" || w[3] == "closed") ? "" : "expect window IDENT open|closed";
         if (what == "tooltip") return n == 6 && num(3) && num(4) ? "" : "expect tooltip GAUGE X Y TEXT";
         if (what == "env") return n == 4 ? "" : "expect env NAME TEXT";
+        if (what == "fsuipc") return n == 6 && offset_size(w, 2) && is_op(w[4]) && num(5) ? "" : "expect fsuipc OFFSET SIZE OP VALUE";
         return "expect: unknown \"" + what + "\"";
     }
     return "unknown command \"" + c + "\"";
@@ -274,6 +289,15 @@ public:
             if (!ws::env_set(w[1], w[2])) fail("cannot set " + w[1]);
             return;
         }
+        if (c == "pause") return host_.set_paused(w[1] == "on");
+        if (c == "fsuipc") {
+            const auto off = static_cast<std::uint32_t>(*to_number(w[1]));
+            const auto size = static_cast<std::uint32_t>(*to_int(w[2]));
+            const double v = *to_number(w[3]);
+            const auto bits = v < 0 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) : static_cast<std::uint64_t>(v);
+            host_.fsuipc_write(off, size, &bits);  // little-endian: the low bytes
+            return;
+        }
         if (c == "print") return print(w);
         if (c == "expect") return expect(w);
     }
@@ -302,6 +326,21 @@ private:
             host_.variables().set_word(*t, static_cast<std::uint32_t>(*v));
         else
             host_.variables().set(*t, *v);
+    }
+
+    // A signed little-endian integer of the FSUIPC memory (8 bytes: as a
+    // signed 64-bit number).
+    double fsuipc_value(const std::string& offset, const std::string& size) {
+        const auto off = static_cast<std::uint32_t>(*to_number(offset));
+        const auto n = static_cast<std::uint32_t>(*to_int(size));
+        std::uint64_t bits = 0;
+        host_.fsuipc_read(off, n, &bits);
+        switch (n) {
+            case 1: return static_cast<std::int8_t>(bits);
+            case 2: return static_cast<std::int16_t>(bits);
+            case 4: return static_cast<std::int32_t>(bits);
+            default: return static_cast<double>(static_cast<std::int64_t>(bits));
+        }
     }
 
     std::optional<std::uint32_t> key(const std::string& name) {
@@ -354,6 +393,8 @@ private:
             out_ << "window " << w[2] << (*open ? " open" : " closed") << "\n";
         } else if (what == "env") {
             out_ << w[2] << " = \"" << ws::env_value(w[2]).value_or("") << "\"\n";
+        } else if (what == "fsuipc") {
+            out_ << "fsuipc " << w[2] << " = " << format_number(fsuipc_value(w[2], w[3])) << "\n";
         } else if (what == "gauges") {
             int slot = 0;
             for (auto* g : host_.module().gauges()) out_ << slot++ << " " << (g->gauge_name ? g->gauge_name : "") << "\n";
@@ -407,6 +448,9 @@ private:
         } else if (what == "tooltip") {
             const TooltipAt t = host_.tooltip(w[2], *to_number(w[3]), *to_number(w[4]));
             check_that(t.text == w[5], "tooltip \"" + w[5] + "\", is \"" + t.text + "\"");
+        } else if (what == "fsuipc") {
+            const double v = fsuipc_value(w[2], w[3]);
+            check_that(compare(v, w[4], *to_number(w[5]), 1e-9), "fsuipc " + w[2] + " " + w[4] + " " + w[5] + ", is " + format_number(v));
         } else if (what == "env") {
             const std::string v = ws::env_value(w[2]).value_or("");
             check_that(v == w[3], w[2] + " = \"" + w[3] + "\", is \"" + v + "\"");

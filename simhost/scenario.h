@@ -16,10 +16,12 @@
 //   open|close|toggle IDENT   panel windows by ident
 //   fail N on|off             simulator failure N
 //   env NAME "VALUE"          sets a process environment variable
+//   pause on|off              the simulator's pause
+//   fsuipc OFFSET SIZE VALUE  writes an FSUIPC offset (SIZE 1, 2, 4 or 8)
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
-//         elements GAUGE | window IDENT | env NAME | gauges
+//         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE
 //   expect var VAR OP VALUE [TOL]    OP one of == != < <= > >=
 //   expect key NAME [VALUE]          an event was recorded (with that value)
 //   expect nokey NAME
@@ -28,6 +30,7 @@
 //   expect window IDENT open|closed
 //   expect tooltip GAUGE X Y "TEXT"
 //   expect env NAME "TEXT"
+//   expect fsuipc OFFSET SIZE OP VALUE
 //
 // BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
 // field name with an optional [index].  A failed expectation is reported

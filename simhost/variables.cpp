@@ -209,6 +209,13 @@ void Variables::derive(std::uint32_t token) {
             store(pv::kGearRight, v);
             break;
         }
+        case pv::kPushbackRunning: {
+            // The tug moves the aircraft at walking pace.
+            panel::VarValue v{};
+            v.n = number(pv::kPushbackRunning) != 0.0 ? 0.6 : 0.0;
+            store(pv::kGroundSpeed, v);
+            break;
+        }
         case pv::kDoor1Open:
         case pv::kDoor2Open:
         case pv::kDoor3Open: {

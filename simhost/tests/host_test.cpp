@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/fsuipc/server.h"
 #include "platform/gfx/element_pictures.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
@@ -287,6 +288,61 @@ TEST_F(HostTest, ModuleWithoutExportsIsRefused) {
     EXPECT_FALSE(host.error().empty());
     GaugeModule m;
     EXPECT_FALSE(m.load(SIMHOST_PROGRAM, Host::panels()));  // an executable, not a module
+}
+
+}  // namespace
+}  // namespace simhost
+
+namespace simhost {
+namespace {
+
+class HostFsuipc : public testing::HostFixture {};
+
+TEST_F(HostFsuipc, OffsetsFollowPositionHeadingPushbackAndPause) {
+    namespace pv = panel::var;
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    auto& vars = host->variables();
+    vars.set(pv::kLatitude, 48.0 / 8.998425275459816e-06);
+    vars.set(pv::kLongitude, -11.5 / 1.278976924368144e-12);
+    std::int64_t lat = 0, lon = 0;
+    host->fsuipc_read(fsuipc::kOffLatitude, 8, &lat);
+    host->fsuipc_read(fsuipc::kOffLongitude, 8, &lon);
+    EXPECT_NEAR(static_cast<double>(lat) * 90.0 / (10001750.0 * 4294967296.0), 48.0, 1e-9);
+    EXPECT_NEAR(static_cast<double>(lon) * 360.0 / (4294967296.0 * 4294967296.0), -11.5, 1e-9);
+
+    // A gate jump writes position and heading.
+    lat = static_cast<std::int64_t>(50.0 / 90.0 * 10001750.0 * 4294967296.0);
+    host->fsuipc_write(fsuipc::kOffLatitude, 8, &lat);
+    EXPECT_NEAR(vars.number(pv::kLatitude) * 8.998425275459816e-06, 50.0, 1e-6);
+    vars.set(pv::kMagneticVariation, 2.0);
+    const std::uint32_t east = 0x40000000u;  // a quarter turn
+    host->fsuipc_write(fsuipc::kOffHeading, 4, &east);
+    EXPECT_DOUBLE_EQ(vars.number(pv::kHeadingTrue), 90.0);
+    EXPECT_DOUBLE_EQ(vars.number(pv::kHeadingMagnetic), 88.0);
+
+    // The pushback command becomes the state; a stop reads 3.
+    std::uint32_t cmd = 1, state = 0;
+    host->fsuipc_write(fsuipc::kOffPushbackCommand, 4, &cmd);
+    host->fsuipc_read(fsuipc::kOffPushbackState, 4, &state);
+    EXPECT_EQ(state, 1u);
+    cmd = 3;
+    host->fsuipc_write(fsuipc::kOffPushbackCommand, 4, &cmd);
+    host->fsuipc_read(fsuipc::kOffPushbackState, 4, &state);
+    EXPECT_EQ(state, 3u);
+
+    // The pause holds the simulated clock; ticks go on.
+    const std::uint16_t on = 1, off = 0;
+    const double seconds = vars.number(pv::kClockSecond);
+    const double ticks = vars.number(pv::kTickCount);
+    host->fsuipc_write(fsuipc::kOffPause, 2, &on);
+    EXPECT_TRUE(host->paused());
+    host->advance(3000);
+    EXPECT_EQ(vars.number(pv::kClockSecond), seconds);
+    EXPECT_GT(vars.number(pv::kTickCount), ticks + 50);
+    host->fsuipc_write(fsuipc::kOffPause, 2, &off);
+    host->advance(2000);
+    EXPECT_EQ(vars.number(pv::kClockSecond), std::fmod(seconds + 2, 60));
 }
 
 }  // namespace

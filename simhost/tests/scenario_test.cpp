@@ -78,7 +78,11 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
                                      "close 21\n"
                                      "print window 21\n"
                                      "reload\n"
-                                     "expect env TESTMOD_LOADS \"LL\"\n",
+                                     "expect env TESTMOD_LOADS \"LL\"\n"
+                                     "fsuipc 0x31F4 4 2\n"
+                                     "expect fsuipc 0x31F0 4 == 2\n"
+                                     "print fsuipc 0x31F0 4\n"
+                                     "pause on\n",
                                      out);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("altitude = 1234\n"));
@@ -88,10 +92,12 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
     EXPECT_THAT(text, HasSubstr("TELM[3] kind 2 picture -1 shown text \"01234\" failure 1\n"));
     EXPECT_THAT(text, HasSubstr("key battery_master_toggle 0 at "));
     EXPECT_THAT(text, HasSubstr("window 21 closed\n"));
+    EXPECT_THAT(text, HasSubstr("fsuipc 0x31F0 = 2\n"));
     // Failed: the altitude bound, the click beside every hot spot and the
     // block nobody created.
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.expectations, 11);
+    EXPECT_EQ(result.expectations, 12);
+    EXPECT_TRUE(host->paused());
     EXPECT_EQ(result.failures, 1);
     ASSERT_EQ(result.errors.size(), 3u);
     EXPECT_THAT(result.errors[0], HasSubstr("line 9: expected 74 > 2000, is 1234"));
