@@ -45,9 +45,10 @@ void start_program_default(std::string_view program, std::string_view parameters
 }
 ProgramStarter g_starter;
 
-// The closing road waits for another process, which lives in real time:
-// the wait moves the simulator's clock and lets real time pass alike.
-void closing_sleep(std::uint32_t ms) {
+// While the closing road waits for Navcomputer's window to go it waits for
+// another process, which lives in real time: the wait moves the simulator's
+// clock and lets real time pass alike.
+void wait_for_navcomputer(std::uint32_t ms) {
   ws::Sleep(ms);
   if (ws::virtualClock() != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -171,14 +172,14 @@ void fmc_closing_road() {
     change->set(chg::fltplan_change, blocks::change_code::kGaugeClosing);
     block_op(BlockId::Change, kOpFlush);
   }
-  closing_sleep(t.first_wait_ms);
+  ws::Sleep(t.first_wait_ms);
 
   if (const ws::HWND w = navcomputer_window()) {
     ws::LRESULT answer = 0;
     ws::SendMessageTimeout(w, ws::WM_CLOSE, 0, 0, ws::SMTO_ABORTIFHUNG, t.close_message_ms, &answer);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(t.window_gone_ms);
-  while (navcomputer_window() != 0 && std::chrono::steady_clock::now() < deadline) closing_sleep(t.poll_ms);
+  while (navcomputer_window() != 0 && std::chrono::steady_clock::now() < deadline) wait_for_navcomputer(t.poll_ms);
 
   fmc_link_clear_blocks();
 
