@@ -8,6 +8,7 @@ if(TARGET nc_frame AND TARGET av_gfx)
     ${CMAKE_CURRENT_LIST_DIR}/cdu_pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_cycle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cdu_frame.cpp
     LIBS nc_frame_core av_gfx av_winsys av_runtime Qt6::Gui)
 
   # The window: the view in the CDU form and the start-up hooks.  The parts

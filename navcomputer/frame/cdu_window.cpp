@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "navcomputer/frame/cdu_cycle.h"
+#include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
 #include "navcomputer/frame/cdu_state.h"
@@ -57,8 +58,10 @@ class CduView : public QWidget {
     take_size(form->width(), form->height());
     images_.init(picture_.inner_width(), picture_.inner_height());
     form->installEventFilter(this);
+    set_active_cdu(&images_, &text_, &renderer_);
     show();
   }
+  ~CduView() override { set_active_cdu(nullptr, nullptr, nullptr); }
 
   void render(bool redraw) { renderer_.render_cdu(redraw); }
 

@@ -14,6 +14,7 @@
 
 #include "content/cdu/cdu_face_art.h"
 #include "content/cdu/cdu_face_layout.h"
+#include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
 #include "navcomputer/frame/cdu_state.h"
@@ -77,8 +78,10 @@ struct Cdu {
     images.init(picture.inner_width(), picture.inner_height());
     text.set_target(images.back_buffer.get());
     set_cdu_text(&text);
+    set_active_cdu(&images, &text, &renderer);
   }
   ~Cdu() {
+    set_active_cdu(nullptr, nullptr, nullptr);
     set_cdu_text(nullptr);
     register_page_routine("draw_ident_page", {});
   }

@@ -167,8 +167,8 @@ TEST(CduFrame, PressedKeyIsDrawnAndTheFaceRestoredOnRelease) {
   const QImage face = cdu.picture.image().copy();
   const cdu_face::Box a{200, 485, 46, 36};  // the A key
   g_cdu.pressed_key = {1, a.x, a.y, "A"};
-  cdu.images.load_key_bitmaps(g_cdu.pressed_key.image_name);
-  cdu.renderer.render_cdu(true);
+  load_key_bitmaps(g_cdu.pressed_key.image_name);  // as the key input calls them
+  render_cdu(true);
   EXPECT_TRUE(g_cdu.key_image_shown);
   int changed = 0;
   for (int y = a.y; y < a.bottom(); ++y)
@@ -179,6 +179,24 @@ TEST(CduFrame, PressedKeyIsDrawnAndTheFaceRestoredOnRelease) {
   EXPECT_FALSE(g_cdu.key_image_shown);
   for (int y = a.y; y < a.bottom(); ++y)
     for (int x = a.x; x < a.right(); ++x) ASSERT_EQ(cdu.picture.image().pixel(x, y), face.pixel(x, y));
+}
+
+TEST(CduFrame, AResizeRedrawsEverythingAtTheNewScale) {
+  Cdu cdu;
+  register_text_page("SCALED");
+  render_cdu(true);
+  cdu.picture.resize(762, 1152);
+  g_settings.window_scale = 1.5f;
+  forget_drawn_page();
+  scale_fonts();
+  cdu.picture.copies.clear();
+  render_cdu(true);
+  ASSERT_TRUE(cdu.renderer.last_frame_complete());
+  EXPECT_EQ(cdu.picture.copies.front(), (Rect{0, 0, 762, 1152}));
+  EXPECT_EQ(cdu.images.back_rect, (Rect{0, 0, 762, 1152}));
+  EXPECT_EQ(cdu.text.font_large.size_pt, 21);
+  EXPECT_TRUE(cdu.has_text(60, 85, 250, 105));
+  EXPECT_EQ(cdu.text.texts().size(), 2u);
 }
 
 TEST(CduFrame, ExecLampByPageAndPendingBits) {
