@@ -135,4 +135,14 @@ TEST(CduPictures, LampsDifferLitFromTheFace) {
   EXPECT_EQ(face.pixel(cdu_face::kScreen.x + 5, cdu_face::kScreen.y + 5), qRgb(13, 13, 13));
 }
 
+TEST(CduPictures, HandCursorsDecode) {
+  gfx::ensure_gui_app();
+  for (const char* name : {"Hand.cur", "Hand_plus.cur", "Hand_minus.cur"}) {
+    const QImage cur(QString::fromStdString((kImages / name).string()));
+    ASSERT_EQ(cur.size(), QSize(32, 32)) << name;
+    EXPECT_EQ(qAlpha(cur.pixel(0, 31)), 0) << name;   // transparent around the hand
+    EXPECT_EQ(qAlpha(cur.pixel(11, 6)), 255) << name;  // the finger
+  }
+}
+
 }  // namespace
