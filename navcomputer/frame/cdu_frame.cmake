@@ -28,3 +28,12 @@ if(TARGET nc_frame AND TARGET av_gfx)
   av_bench(NAME bench_nc_cdu_frame SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/cdu_frame_bench.cpp
     LIBS nc_cdu nc_frame cdu_face_content)
 endif()
+
+# The view in a real (offscreen) window; its own program, since it needs the
+# widgets application that the other tests do not create.
+if(TARGET nc_cdu_window)
+  av_test(NAME nc_cdu_window_tests LABEL cdu
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/cdu_window_test.cpp
+      ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
+    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,nc_cdu_window>" nc_cdu nc_frame cdu_face_content Qt6::Widgets)
+endif()
