@@ -199,6 +199,20 @@ TEST(CduFrame, AResizeRedrawsEverythingAtTheNewScale) {
   EXPECT_EQ(cdu.text.texts().size(), 2u);
 }
 
+TEST(CduFrame, TutorialBoxIsDrawnAroundTheExpectedKey) {
+  Cdu cdu(1536);
+  render_cdu(true);
+  g_cdu.tutorial_active = true;
+  g_cdu.tutorial_highlight = {200, 485, 246, 521};  // the A key
+  cdu.picture.copies.clear();
+  render_cdu(true);
+  EXPECT_EQ(cdu.picture.image().pixel(400, 970), qRgb(255, 255, 0));  // top edge, x 200 * 2
+  EXPECT_EQ(cdu.picture.image().pixel(492, 1000), qRgb(255, 255, 0));  // right edge, x 246 * 2
+  const Rect margin{380, 950, 512, 1062};
+  EXPECT_NE(std::find(cdu.picture.copies.begin(), cdu.picture.copies.end(), margin), cdu.picture.copies.end());
+  EXPECT_EQ(cdu.images.back_buffer->draw_width(), 1);  // width and colour restored
+}
+
 TEST(CduFrame, ExecLampByPageAndPendingBits) {
   const struct {
     std::int16_t page;
