@@ -40,6 +40,11 @@ constexpr ProgramEntry kPrograms[] = {
 
 ClosingTimes g_closing_times;
 
+// The order in which the close deletes the atoms, unmaps the views and
+// closes the mappings.
+constexpr BlockId kReleaseOrder[] = {BlockId::FlightPlan, BlockId::Panel, BlockId::Performance,
+                                     BlockId::Change,     BlockId::FS2K,  BlockId::Autopilot};
+
 void start_program_default(std::string_view program, std::string_view parameters) {
   ws::ShellExecuteOpen(program, parameters);  // the result is not looked at
 }
@@ -183,8 +188,7 @@ void fmc_closing_road() {
 
   fmc_link_clear_blocks();
 
-  for (BlockId id : {BlockId::FlightPlan, BlockId::Panel, BlockId::Performance, BlockId::Change, BlockId::FS2K,
-                     BlockId::Autopilot}) {
+  for (BlockId id : kReleaseOrder) {
     BlockSlot& s = block_slot(id);
     if (s.atom != 0) ws::GlobalDeleteAtom(s.atom);
     // An atom added more than once goes completely; the bound keeps a table
@@ -196,12 +200,8 @@ void fmc_closing_road() {
     s.atom = 0;
   }
 
-  for (BlockId id : {BlockId::FlightPlan, BlockId::Panel, BlockId::Performance, BlockId::Change, BlockId::FS2K,
-                     BlockId::Autopilot})
-    block_op(id, kOpUnmap);
-  for (BlockId id : {BlockId::FlightPlan, BlockId::Panel, BlockId::Performance, BlockId::Change, BlockId::FS2K,
-                     BlockId::Autopilot})
-    block_op(id, kOpClose);
+  for (BlockId id : kReleaseOrder) block_op(id, kOpUnmap);
+  for (BlockId id : kReleaseOrder) block_op(id, kOpClose);
 
   if (fmc_popup.popup_window != 0) fmc_popup_destroy();
 
