@@ -352,6 +352,7 @@ bool Host::reload() {
 void Host::frame() {
     if (!running_) return;
     ++frames_;
+    if (options_.aircraft_model && !paused_) model_.step(options_.frame_ms / 1000.0);
     const auto gauges = open_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);
     for (panel::GAUGEHDR* g : gauges) elements_.evaluate(g);

@@ -34,6 +34,7 @@
 #include "platform/gfx/element_pictures.h"
 #include "platform/panel/panel.h"
 #include "platform/winsys/windows.h"
+#include "simhost/aircraft_model.h"
 #include "simhost/elements.h"
 #include "simhost/key_events.h"
 #include "simhost/module_loader.h"
@@ -56,6 +57,7 @@ struct HostOptions {
     int frame_ms = 50;             // one frame every frame_ms of host time
     bool virtual_clock = true;     // run on the virtual clock (headless)
     bool trace_services = false;   // keep every service call in services()
+    bool aircraft_model = false;   // run the aircraft and autopilot model each frame (off: variables move only when set)
     PictureSizer picture_size;     // picture sizes; empty: from the module's bitmap resources
 };
 
@@ -76,7 +78,8 @@ public:
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 
-    // One frame now (without moving the clock).
+    // One frame now (without moving the clock).  The aircraft model moves
+    // by a frame period first unless the simulator is paused.
     void frame();
     // Moves host time forward, running timers, mouse repeats and frames
     // when they fall due.
@@ -89,6 +92,8 @@ public:
     // simulated clock (variables 4 to 7) stands still while paused; frames,
     // timers and the tick counter go on.
     void set_paused(bool paused);
+    // Runs the aircraft and autopilot model on every frame from now on.
+    void set_aircraft_model(bool on) { options_.aircraft_model = on; }
     bool paused() const { return paused_; }
 
     // Panel windows by ident; false when no window has the ident.
@@ -188,6 +193,7 @@ private:
     HostOptions options_;
     Variables vars_;
     KeyEvents keys_{vars_};
+    AircraftModel model_{vars_};
     Failures failures_;
     ElementEvaluator elements_{vars_, failures_};
     fsuipc::Server fsuipc_;

@@ -107,8 +107,10 @@ const std::unordered_map<std::uint32_t, Effect>& effects() {
         {k::kFuelSelectorAll, set_const<pv::kFuelSelector, 1>},
         {k::kFuelSelectorLeft, set_const<pv::kFuelSelector, 2>},
         {k::kFuelSelectorRight, set_const<pv::kFuelSelector, 3>},
-        {k::kStarter1Toggle, toggle_effect<pv::kStarter1>},
-        {k::kStarter2Toggle, toggle_effect<pv::kStarter2>},
+        // The module sends the starter on every tick while the start runs:
+        // each event engages it, and the engine model lets it go.
+        {k::kStarter1Toggle, set_const<pv::kStarter1, 1>},
+        {k::kStarter2Toggle, set_const<pv::kStarter2, 1>},
         // Autopilot
         {k::kAutopilotOn, set_const<pv::kAutopilotMaster, 1>},
         {k::kAutopilotOff, set_const<pv::kAutopilotMaster, 0>},

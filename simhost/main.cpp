@@ -4,12 +4,13 @@
 //       prints the module's gauge table: slot, name, width, element count,
 //       hot-spot count, whether a gauge callback is present.
 //   simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]
-//           [--frame-ms N] [--trace] [--simroot DIR]
+//           [--frame-ms N] [--trace] [--model] [--simroot DIR]
 //       loads the module into the panel configuration (the aircraft folder's
 //       "panel\panel.cfg") and runs the scenario headless on the virtual
 //       clock, printing what it asks for; exit status 1 when an expectation
 //       failed.  Without a scenario it serves on the real clock (FSUIPC, the
 //       module's timers and frames) until its main window is closed.
+//       --model runs the aircraft and autopilot model on every frame.
 //       --screenshot DIR writes a PNG of every open panel window into DIR
 //       after the scenario's frames (after one frame without a scenario) and
 //       ends; --window shows the panel windows (after the scenario, if any)
@@ -37,7 +38,7 @@ namespace {
 int usage() {
     std::cerr << "usage: simhost --list-gauges MODULE\n"
                  "       simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]\n"
-                 "               [--frame-ms N] [--trace] [--simroot DIR] [--screenshot DIR] [--window]\n";
+                 "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--window]\n";
     return 2;
 }
 
@@ -85,10 +86,12 @@ int main(int argc, char** argv) {
     auto scenario = ws::take_option(argc, argv, "--scenario");
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
     auto screenshot = ws::take_option(argc, argv, "--screenshot");
-    bool trace = false, window = false;
+    bool trace = false, window = false, model = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
             trace = true;
+        else if (std::strcmp(argv[i], "--model") == 0)
+            model = true;
         else if (std::strcmp(argv[i], "--window") == 0)
             window = true;
         else
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
     options.panel = std::move(*cfg);
     options.virtual_clock = scenario.has_value();
     options.trace_services = trace;
+    options.aircraft_model = model;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
     simhost::PanelViewSession panels(module_path, options.panel);
     panels.prepare(options);

@@ -119,7 +119,7 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
-    if (c == "pause") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : "pause on|off";
+    if (c == "pause" || c == "model") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
     if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
         if (n < 2) return "print WHAT";
@@ -290,6 +290,7 @@ public:
             return;
         }
         if (c == "pause") return host_.set_paused(w[1] == "on");
+        if (c == "model") return host_.set_aircraft_model(w[1] == "on");
         if (c == "fsuipc") {
             const auto off = static_cast<std::uint32_t>(*to_number(w[1]));
             const auto size = static_cast<std::uint32_t>(*to_int(w[2]));

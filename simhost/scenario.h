@@ -17,6 +17,7 @@
 //   fail N on|off             simulator failure N
 //   env NAME "VALUE"          sets a process environment variable
 //   pause on|off              the simulator's pause
+//   model on|off              the aircraft and autopilot model on every frame
 //   fsuipc OFFSET SIZE VALUE  writes an FSUIPC offset (SIZE 1, 2, 4 or 8)
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again

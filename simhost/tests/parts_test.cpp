@@ -6,6 +6,7 @@
 
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
+#include "simhost/aircraft_model.h"
 #include "simhost/elements.h"
 #include "simhost/key_events.h"
 #include "simhost/panel_config.h"
@@ -86,6 +87,58 @@ TEST(KeyEffects, UnknownEventsAreRecordedOnly) {
     EXPECT_EQ(keys.log()[0].time_ms, 120);
     EXPECT_EQ(keys.log()[0].frame, 3u);
     EXPECT_EQ(keys.count(0x10999), 1u);
+}
+
+TEST(AircraftModel, EnginesStartWithStarterAndFuelAndFollowTheirLevers) {
+    Variables vars;
+    KeyEvents keys(vars);
+    AircraftModel model(vars);
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 20); ++i) model.step(0.05);
+    };
+    // Engine 2 without fuel only cranks; engine 1 with fuel lights and idles.
+    keys.trigger(k::kMixture1Set, 16384, 0, 0);
+    keys.trigger(k::kStarter1Toggle, 0, 0, 0);
+    keys.trigger(k::kStarter1Toggle, 0, 0, 0);  // sent again on the next tick: still engaged
+    keys.trigger(k::kStarter2Toggle, 0, 0, 0);
+    run(12);
+    EXPECT_NEAR(vars.number(pv::kEngine1N1), AircraftModel::kIdleN1, 1e-9);
+    EXPECT_EQ(vars.number(pv::kStarter1), 0);  // let go above the cut-out
+    EXPECT_NEAR(vars.number(pv::kEngine2N1), AircraftModel::kStarterN1, 1e-9);
+    EXPECT_EQ(vars.number(pv::kStarter2), 1);
+    EXPECT_GT(vars.number(pv::kPropeller1Speed), 0.4);  // the generator's threshold
+    EXPECT_EQ(vars.number(pv::kPropeller2Speed), 0);
+    // Power up, then fuel off.
+    keys.trigger(k::kThrottle1Set, 16384, 0, 0);
+    run(10);
+    EXPECT_NEAR(vars.number(pv::kEngine1N1), AircraftModel::kMaxN1, 1e-9);
+    EXPECT_NEAR(vars.number(pv::kEngine1Torque), 1.0, 1e-9);
+    keys.trigger(k::kMixture1Lean, 0, 0, 0);
+    run(15);
+    EXPECT_EQ(vars.number(pv::kEngine1N1), 0);
+    EXPECT_EQ(vars.number(pv::kEngine1Torque), 0);
+}
+
+TEST(AircraftModel, AutopilotTurnsToTheBugAndClimbsToTheSelectedAltitude) {
+    Variables vars;
+    KeyEvents keys(vars);
+    AircraftModel model(vars);
+    vars.set(pv::kOnGround, 0);
+    vars.set(pv::kAltitude, 1000);
+    vars.set(pv::kHeadingMagnetic, 350);
+    for (auto [id, value] : std::vector<std::pair<std::uint32_t, std::int32_t>>{
+             {k::kAutopilotOn, 0}, {k::kHeadingHoldOn, 0}, {k::kHeadingBugSet, 20}, {k::kAltitudeSet, 3000},
+             {k::kVerticalSpeedSet, 1000}, {k::kAltitudeHoldOn, 0}})
+        keys.trigger(id, value, 0, 0);
+    for (int i = 0; i < 100; ++i) model.step(0.05);  // 5 s
+    EXPECT_NEAR(vars.number(pv::kHeadingMagnetic), 5, 1e-6);  // through north, the short way
+    for (int i = 0; i < 1100; ++i) model.step(0.05);  // 60 s in all
+    EXPECT_NEAR(vars.number(pv::kHeadingMagnetic), 20, 1e-6);
+    EXPECT_NEAR(vars.number(pv::kAltitude), 2000, 1e-6);
+    EXPECT_NEAR(vars.number(pv::kVerticalSpeed) * 0.7689468503937007, 1000, 1e-6);
+    keys.trigger(k::kAutopilotOff, 0, 0, 0);
+    model.step(1);
+    EXPECT_NEAR(vars.number(pv::kAltitude), 2000, 1e-6);
 }
 
 TEST(Variables, WordsLeversAndClockStayConsistent) {

@@ -82,7 +82,8 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
                                      "fsuipc 0x31F4 4 2\n"
                                      "expect fsuipc 0x31F0 4 == 2\n"
                                      "print fsuipc 0x31F0 4\n"
-                                     "pause on\n",
+                                     "pause on\n"
+                                     "model on\n",
                                      out);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("altitude = 1234\n"));
