@@ -9,6 +9,7 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/locale.h"
 
 namespace nc {
 namespace {
@@ -199,6 +200,12 @@ TEST(NumberParsing, AnyLocaleReadsThePoint) {
     EXPECT_EQ(parse_long("2.5", comma), 2);
     EXPECT_EQ(parse_long("3.5", dot), 4);
     EXPECT_EQ(parse_long("-2.5", dot), -2);
+    {
+        // The separators in force by default: a comma locale.
+        const rt::ScopedSeparators in_force(',', ',');
+        EXPECT_EQ(parse_single("0.25"), 0.25f);
+        EXPECT_EQ(format_lat(-0.25f), "S00\xB0" "15,0");
+    }
     for (const char* bad : {"", "  ", "1.2.3", "A", "12,5"}) {
         try {
             parse_single(bad, dot);
