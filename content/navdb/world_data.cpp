@@ -23,8 +23,8 @@ constexpr double deg = pi / 180.0;
 constexpr double earth_radius_m = 6371008.8;
 constexpr double feet_per_metre = 3.28083989501;
 
-// Calls f(fields, line) for every line, fields split at blanks (at most
-// `max_fields`; the line lets callers take the text after a field).
+// Calls f(fields, line) for every non-empty line, its fields split at blanks
+// (the line lets callers take the rest of it after a field, as names).
 template <class F>
 void for_each_line(std::string_view text, F&& f) {
     std::vector<std::string_view> fields;
