@@ -37,6 +37,10 @@ void BM_StartupLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond);
+// One load in a fresh heap, as at program start: run alone in its own
+// process (--benchmark_filter=BM_StartupLoad/once); compare with
+// BM_ReadSameBytes/once.
+BENCHMARK(BM_StartupLoad)->Name("BM_StartupLoad/once")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Each reader alone.
 void BM_Reader(benchmark::State& state, void (nc::NavDatabase::*reader)()) {
@@ -81,6 +85,7 @@ void BM_ReadSameBytes(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
 }
+BENCHMARK(BM_ReadSameBytes)->Name("BM_ReadSameBytes/once")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
 
 void BM_FindCandidates(benchmark::State& state, const char* ident) {
