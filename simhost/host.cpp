@@ -456,6 +456,9 @@ void Host::call_mouse(std::uint32_t flags) {
 
 bool Host::press_at(panel::GAUGEHDR* g, double gx, double gy, std::uint32_t button) {
     if (!running_ || !g) return false;
+    // Only what is on screen can be clicked: a gauge of an open window.
+    const auto shown = open_gauges();
+    if (std::find(shown.begin(), shown.end(), g) == shown.end()) return false;
     release();
     const std::uint32_t drag = button == panel::mouse::kLeftSingle ? panel::mouse::kLeftDrag : panel::mouse::kRightDrag;
     auto hit = hit_test(*g, extent_of(g), gx, gy, button | drag);

@@ -104,7 +104,7 @@ public:
 
     // Mouse, in gauge pixels of the first placement of a gauge.  Buttons are
     // panel::mouse::kLeftSingle or kRightSingle.  press() returns false when
-    // no hot spot takes the button there.
+    // no hot spot takes the button there, or no open window shows the gauge.
     bool press(std::string_view gauge, double gx, double gy, std::uint32_t button);
     // In window pixels: finds the topmost placement under the point.
     bool press_window(std::uint32_t ident, int x, int y, std::uint32_t button);

@@ -205,6 +205,11 @@ TEST_F(HostTest, MouseFlagsRepeatsDragsAndReleasesInNestedAreas) {
     EXPECT_EQ(env("TESTMOD_MOUSE"), "lever:00800000@2,20;lever:00800000@2,100;lever:00800000@2,199;lever:80000000@38,198;");
     // A right click where only left clicks are taken does nothing.
     EXPECT_FALSE(host->press("TELM", 50, 50, kRightSingle));
+    // Nothing of a closed window can be clicked.
+    host->close_window(0);
+    EXPECT_FALSE(host->press("TELM", 15, 15, kLeftSingle));
+    host->open_window(0);
+    EXPECT_TRUE(host->press("TELM", 15, 15, kLeftSingle));
 }
 
 TEST_F(HostTest, WindowClicksReachHotSpotsThatOpenWindowsAndSendKeys) {
