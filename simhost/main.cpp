@@ -16,6 +16,7 @@
 //       ends; --window shows the panel windows (after the scenario, if any)
 //       until the last one is closed.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,9 @@
 #include "simhost/scenario.h"
 
 namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void request_stop(int) { stop_requested = 1; }
 
 int usage() {
     std::cerr << "usage: simhost --list-gauges MODULE\n"
@@ -160,7 +164,10 @@ int main(int argc, char** argv) {
         panels.run_windows();
     } else if (!scenario && !screenshot) {
         // Serve until the main window goes away (WM_CLOSE destroys it).
-        while (ws::IsWindow(host.main_window())) host.advance(50);
+        // An interrupt or terminate request ends the run the same orderly way.
+        std::signal(SIGINT, request_stop);
+        std::signal(SIGTERM, request_stop);
+        while (ws::IsWindow(host.main_window()) && !stop_requested) host.advance(50);
     }
     if (trace)
         for (const auto& c : host.services()) std::cerr << "service " << c.gauge << " " << c.service << "\n";
