@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "navcomputer/frame/block_host.h"
+#include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/extras_standins.h"
@@ -128,12 +129,14 @@ void form_load(Program& p) {
   spec.rect = {0, 0, w, h};
   spec.proc = cdu_window_proc;
   p.cdu_window = ws::CreateWindow(spec);
+  g_frame.cdu_form_window = p.cdu_window;
   ws::WindowSpec picture;
   picture.className = "NavcomputerCDU";
   picture.style = ws::WS_CHILD | ws::WS_VISIBLE;
   picture.rect = {0, 0, w, h};
   picture.parent = p.cdu_window;
   p.picture_window = ws::CreateWindow(picture);
+  g_frame.cdu_picture_window = p.picture_window;
 }
 
 void show_floating(Program& p) {
@@ -206,6 +209,8 @@ int Main(int argc, char** argv) {
   g_program = &p;
   QApplication app(argc, argv);
   ws::AttachMessagesToQt(&app);
+  // The FS lamp is lit while any block is unlinked.
+  cdu_services().all_blocks_linked = [&p] { return p.link.all_linked(); };
 
   // 2.-3. Priority, splash, configuration.
   set_priority_highest();

@@ -62,7 +62,18 @@ void run_updates_while_running() {
   else if (g_frame.current_page >= 1000 && g_frame.current_page <= 1099) run_update("distance_time_crz");
   run_update("update_find_if_hold");
   run_update("update_check_for_tod_warning");
-  run_update("update_Message_Flag");
+}
+
+void run_focus_return() {
+  const FocusReturn& f = focus_return();
+  const int second = clock_second();
+  if (!g_frame.cdu_docked || !f.focus_armed || second != f.focus_second) return;
+  g_frame.sim_main_window = ws::FindWindow("FS98MAIN", std::nullopt);
+  const ws::HWND own[] = {g_frame.cdu_form_window, g_frame.cdu_picture_window,
+                          ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop"), g_frame.sim_main_window};
+  f.step(second, true, ws::GetFocus(), own, g_frame.sim_main_window, [](ws::HWND w) {
+    if (w != 0) ws::SetFocus(w);
+  });
 }
 
 namespace {
@@ -87,6 +98,8 @@ void install_cycle_updates() {
     else run_all(kAfterCheck);
   };
   if (!h.status_updates_running) h.status_updates_running = [] { run_updates_while_running(); };
+  if (!h.message_flag_update) h.message_flag_update = [] { run_update("update_Message_Flag"); };
+  if (!h.focus_return) h.focus_return = [] { run_focus_return(); };
   if (!h.optimum_altitude_update) h.optimum_altitude_update = [] { run_update(kOptimumAltitudeUpdate); };
 }
 

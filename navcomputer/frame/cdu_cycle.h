@@ -24,8 +24,13 @@ std::span<const std::string_view> updates_after_check();  // after update_Check_
 // While the simulator clock runs: update_eta; dist_time_climb when the
 // target altitude lies above the aircraft; update_fix_intersections on FIX
 // INFO or distance_time_crz on CRZ; update_find_if_hold,
-// update_check_for_tod_warning, update_Message_Flag.
+// update_check_for_tod_warning.  update_Message_Flag follows the cycle's
+// panel re-send.
 void run_updates_while_running();
+// The cycle's first step: while docked, at the armed second, when the CDU
+// form, its picture, the pop-up or the simulator window has the keyboard
+// focus, the simulator window (found anew) gets it.
+void run_focus_return();
 inline constexpr std::string_view kOptimumAltitudeUpdate = "update_Calc_Optimum_and_Trip_Altitude";
 
 // Gives the frame's cycle hooks that are still empty the named sequences,

@@ -2,7 +2,6 @@
 # composition, the cycle's named update procedures and the CDU window.
 if(TARGET nc_frame AND TARGET av_gfx)
   av_library(NAME nc_cdu SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/cdu_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_images.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_pages.cpp

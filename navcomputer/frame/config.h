@@ -17,7 +17,10 @@
 namespace nc {
 
 struct FmcSettings {
-  std::int16_t Width = 0, Height = 0;  // twips
+  // Twips.  The file keeps them as 16-bit values (read with an overflow
+  // check, clamped to 7620 x 11520 at most before they are written); in
+  // memory they are wide, so that a window on any screen size fits.
+  std::int32_t Width = 0, Height = 0;
   float window_scale = 0;
   std::int16_t In_FltSim = 0, cdu_intensity = 0;
   std::int16_t startup_lighting_mode = 0, current_lighting_mode = 0;

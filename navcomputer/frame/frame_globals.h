@@ -12,6 +12,8 @@ namespace nc {
 struct FrameGlobals {
   std::uint32_t sim_main_window = 0;  // the simulator's main window, class "FS98MAIN"
   std::uint32_t popup_window = 0;     // the gauge's pop-up host window
+  std::uint32_t cdu_form_window = 0;     // the CDU form (caption "<ident> FMC")
+  std::uint32_t cdu_picture_window = 0;  // the CDU picture, docked into the pop-up
   bool cdu_docked = false;
   std::string fs_folder;              // program folder & "\..\.."
   std::int16_t fs2002_present = 0;

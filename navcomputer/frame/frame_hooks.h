@@ -22,12 +22,16 @@ struct FrameHooks {
   std::function<void(std::int16_t, bool)> calc_climb_target_altitude;
   std::function<void(std::int16_t, bool)> calc_descent_target_altitude;
   std::function<void()> recompute_etas;
+  // The cycle's first step: gives the keyboard focus back to the simulator
+  // when it is due.
+  std::function<void()> focus_return;
   // The docking's reaction to fmc_visible (after each FM_Panel re-read).
   std::function<void()> update_panel_commands;
   // The periodic status updates of the linked cycle, in their order.
   std::function<void()> status_updates_after_read;   // climb/cruise/descent status, Vref, lighting, gross weight
   std::function<void()> status_updates_after_check;  // hold checks, current point, route export, LNAV/VNAV
-  std::function<void()> status_updates_running;      // ETAs, predictions, holds, TOD, message flag
+  std::function<void()> status_updates_running;      // ETAs, predictions, holds, TOD warning
+  std::function<void()> message_flag_update;         // after the panel re-send
   std::function<void()> optimum_altitude_update;
   // Draws the CDU frame.
   std::function<void()> render_cdu;

@@ -29,6 +29,7 @@ void queue_change(blocks::I32<BlockId::Change> field, std::string_view name, std
 }  // namespace
 
 void MainCycle::tick() {
+  run(hooks().focus_return);
   if (g_flags.ref_airport_entered && g_flags.gate_entered) g_fmc.pos_init_complete = kTrue;
   if (!link_.all_linked()) link_.link_to_gauge();
   previous_current_point = plan_current_point();
@@ -43,6 +44,7 @@ void MainCycle::tick() {
     if (second_checker()) {
       run(hooks().status_updates_running);
       panel_resend();
+      run(hooks().message_flag_update);
       run(hooks().optimum_altitude_update);
     }
   } else {

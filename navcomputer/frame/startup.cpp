@@ -21,8 +21,8 @@ StartupDock startup_dock(bool wanted, bool sim_window_found, bool popup_found) {
 }
 
 Corner centred_on(int left, int top, int right, int bottom, int w, int h) {
-  const double x = left + (right - left) / 2.0 - w / 2.0;
-  const double y = top + (bottom - top) / 2.0 - h / 2.0;
+  const double x = left + (static_cast<double>(right) - left) / 2.0 - w / 2.0;
+  const double y = top + (static_cast<double>(bottom) - top) / 2.0 - h / 2.0;
   return {static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))};
 }
 

@@ -41,7 +41,13 @@ inline constexpr std::string_view kSimMainClass = "FS98MAIN";
 inline constexpr std::string_view kPopupTitle = "Skyrail 737 FMC Pop";
 inline constexpr std::string_view kNotActiveText = "Skyrail 737-400 Panel Not Active";
 
-// Twips to pixels at 96 dots per inch (15 twips a pixel).
-constexpr int twips_to_pixels(int twips) { return twips / 15; }
+// Twips to pixels at 96 dots per inch (15 twips a pixel), and back; the
+// twips of a pixel size saturate at the 32-bit range.
+inline constexpr int kTwipsPerPixel = 15;
+constexpr int twips_to_pixels(std::int32_t twips) { return twips / kTwipsPerPixel; }
+constexpr std::int32_t pixels_to_twips(int pixels) {
+  const std::int64_t t = std::int64_t{pixels} * kTwipsPerPixel;
+  return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(t);
+}
 
 }  // namespace nc

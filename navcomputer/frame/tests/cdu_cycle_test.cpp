@@ -3,18 +3,23 @@
 // focus return and the tutorial time-out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "navcomputer/frame/cdu_cycle.h"
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/config.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/tests/fake_host.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/timers.h"
+#include "platform/winsys/windows.h"
 #include "sharedblocks/fs2k.h"
 #include "sharedblocks/panel.h"
 
@@ -173,6 +178,9 @@ TEST(CduTutorialTimer, RunsOnTheWindowClock) {
 TEST_F(CduCycleTest, PanelValuesGoOutInTheThirdCycleAfterAClear) {
   host.create_all();
   cycle.tick();
+  // The message flag runs after the re-send of its cycle.
+  std::vector<bool> pending_at_flag;
+  register_update("update_Message_Flag", [&] { pending_at_flag.push_back(cycle.panel_resend_pending); });
   cycle.panel_resend_pending = true;
   cycle.panel_resend_fmc_visible = 1;
   cycle.panel_resend_lts = 2;
@@ -182,6 +190,44 @@ TEST_F(CduCycleTest, PanelValuesGoOutInTheThirdCycleAfterAClear) {
     EXPECT_EQ(host.view<blocks::BlockId::Panel>().get(blocks::panel::lts), n == 3 ? 2 : 0) << n;
   }
   EXPECT_FALSE(cycle.panel_resend_pending);
+  EXPECT_EQ(pending_at_flag, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(CduCycleTest, FirstStepReturnsTheFocusToTheSimulatorAtTheArmedSecond) {
+  ws::useVirtualClock();
+  ws::setNamespace("nccfocus" + std::to_string(::getpid()));
+  const ws::HWND sim = ws::CreateWindow({.className = "FS98MAIN", .title = "Simulator", .rect = {0, 0, 800, 600}});
+  const ws::HWND form = ws::CreateWindow({.className = "NavcomputerFMC", .title = "ATR FMC", .rect = {0, 0, 50, 80}});
+  const ws::HWND other = ws::CreateWindow({.className = "Other", .title = "Other", .rect = {0, 0, 10, 10}});
+  g_frame.cdu_form_window = form;
+  g_settings.FocusTime = 2;
+  const int start = ws::GetLocalTime().second;
+  arm_focus_return();
+  struct Step {
+    bool docked;
+    ws::HWND focus;
+    int second_offset;
+    ws::HWND want;
+  };
+  const Step steps[] = {
+      {true, form, 1, form},    // not yet the armed second
+      {true, form, 2, sim},     // the second: back to the simulator
+      {true, form, 62, sim},    // and again a minute later (stays armed)
+      {true, other, 122, other},  // another program's window keeps it
+      {false, form, 182, form},   // floating: never
+  };
+  for (const Step& st : steps) {
+    g_frame.cdu_docked = st.docked;
+    ws::SetFocus(st.focus);
+    ws::AdvanceClock(((start + st.second_offset) - ws::GetLocalTime().second + 600) % 60 * 1000);
+    cycle.tick();
+    EXPECT_EQ(ws::GetFocus(), st.want) << st.second_offset;
+  }
+  EXPECT_EQ(g_frame.sim_main_window, sim);
+  for (ws::HWND w : {sim, form, other}) ws::DestroyWindow(w);
+  g_frame.cdu_docked = false;
+  focus_return() = {};
+  ws::useRealClock();
 }
 
 }  // namespace

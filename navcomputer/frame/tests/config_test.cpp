@@ -113,15 +113,18 @@ TEST_F(ConfigTest, WeightLimitsUseTheLocaleSeparator) {
 
 TEST_F(ConfigTest, WriteClampsTheWindowAndWritesTheFixedFile) {
   struct Case {
-    std::int16_t w, h;
+    std::int32_t w, h;
     float scale;
-    std::int16_t out_w, out_h;
+    std::int32_t out_w, out_h;
     const char* scale_text;
     char sep;
   };
   const Case cases[] = {
       {3000, 6000, 0.8f, 3810, 5760, "500", '.'},
       {8000, 11000, 0.8f, 7620, 11520, "1000", '.'},
+      // A window on a large screen (2700 x 4080 pixels) is wider than 16 bits
+      // of twips in memory; the file keeps its 16-bit values.
+      {40500, 61200, 5.3125f, 7620, 11520, "1000", '.'},
       {5080, 7680, 0.6666667f, 5080, 7680, "666.6667", '.'},
       {5080, 7680, 0.6666667f, 5080, 7680, "666,6667", ','},
   };

@@ -40,6 +40,15 @@ TEST(StartupDecisions, PopupIsCentredOnTheSimulatorWindow) {
   EXPECT_EQ(centred_on(100, 50, 900, 650, 508, 768), (Corner{246, -34}));
 }
 
+TEST(StartupDecisions, WindowSizesConvertWithoutOverflow) {
+  // 16-bit twips end at 2184 pixels; a CDU on a large screen is taller.
+  EXPECT_EQ(twips_to_pixels(11520), 768);
+  EXPECT_EQ(pixels_to_twips(4320), 64800);
+  EXPECT_EQ(twips_to_pixels(pixels_to_twips(4320)), 4320);
+  EXPECT_EQ(pixels_to_twips(INT32_MAX), INT32_MAX);
+  EXPECT_EQ(pixels_to_twips(INT32_MIN), INT32_MIN);
+}
+
 TEST(StartupDecisions, CaptionIsTheTrimmedIdentName) {
   EXPECT_EQ(fmc_caption("ATR"), "ATR FMC");
   EXPECT_EQ(fmc_caption("  ATR "), "ATR FMC");
