@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/fsuipc/server.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/environment.h"
@@ -119,6 +120,12 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
+    if (c == "traffic")
+        return n == 7 && integer(1) && *to_int(w[1]) >= 0 && *to_int(w[1]) < 96 && num(2) && *to_number(w[2]) >= 0 &&
+                       *to_number(w[2]) <= 4294967295.0 && num(3) && num(4) && num(5) && integer(6) &&
+                       std::abs(*to_int(w[6])) <= 32767
+                   ? ""
+                   : "traffic SLOT ID LAT LON ALT VS";
     if (c == "pause" || c == "model") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
     if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
@@ -297,6 +304,22 @@ public:
             const double v = *to_number(w[3]);
             const auto bits = v < 0 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) : static_cast<std::uint64_t>(v);
             host_.fsuipc_write(off, size, &bits);  // little-endian: the low bytes
+            return;
+        }
+        if (c == "traffic") {
+            unsigned char rec[fsuipc::kTrafficRecordSize] = {};
+            const auto id = static_cast<std::uint32_t>(*to_number(w[2]));
+            const float lat = static_cast<float>(*to_number(w[3]));
+            const float lon = static_cast<float>(*to_number(w[4]));
+            const float alt = static_cast<float>(*to_number(w[5]));
+            const auto vs = static_cast<std::int16_t>(*to_int(w[6]));
+            std::memcpy(rec, &id, 4);
+            std::memcpy(rec + 4, &lat, 4);
+            std::memcpy(rec + 8, &lon, 4);
+            std::memcpy(rec + 12, &alt, 4);
+            std::memcpy(rec + 20, &vs, 2);
+            const auto slot = static_cast<std::uint32_t>(*to_int(w[1]));
+            host_.fsuipc().writeBytes(fsuipc::kOffTraffic + slot * fsuipc::kTrafficRecordSize, sizeof rec, rec);
             return;
         }
         if (c == "print") return print(w);

@@ -19,6 +19,9 @@
 //   pause on|off              the simulator's pause
 //   model on|off              the aircraft and autopilot model on every frame
 //   fsuipc OFFSET SIZE VALUE  writes an FSUIPC offset (SIZE 1, 2, 4 or 8)
+//   traffic SLOT ID LAT LON ALT VS   one record of the FSUIPC traffic table
+//                             (SLOT 0..95; ID 0 empties it; degrees, feet,
+//                             the vertical speed as the table holds it)
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/fsuipc/server.h"
 #include "simhost/scenario.h"
 #include "simhost/tests/fixture.h"
 
@@ -28,10 +29,11 @@ TEST(ScenarioParse, ReportsEveryBadLineWithItsNumber) {
         "expect tooltip TELM 1 2 \"unterminated\n"
         "launch rockets\n"
         "hold TELM 1 2 300 middle\n"
+        "traffic 96 1 0 0 0 0\n"
         "   \n"
         "expect window 21 open  # trailing comment\n");
     EXPECT_EQ(p.commands.size(), 3u);
-    ASSERT_EQ(p.errors.size(), 6u);
+    ASSERT_EQ(p.errors.size(), 7u);
     EXPECT_THAT(p.errors[0], HasSubstr("line 3"));
     EXPECT_THAT(p.errors[1], HasSubstr("line 4"));
     EXPECT_THAT(p.errors[2], HasSubstr("line 5"));
@@ -83,7 +85,10 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
                                      "expect fsuipc 0x31F0 4 == 2\n"
                                      "print fsuipc 0x31F0 4\n"
                                      "pause on\n"
-                                     "model on\n",
+                                     "model on\n"
+                                     "traffic 1 4242 48.5 11.25 5000 -512\n"
+                                     "expect fsuipc 0xF0A8 4 == 4242\n"
+                                     "expect fsuipc 0xF0BC 2 == -512\n",
                                      out);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("altitude = 1234\n"));
@@ -94,10 +99,11 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
     EXPECT_THAT(text, HasSubstr("key battery_master_toggle 0 at "));
     EXPECT_THAT(text, HasSubstr("window 21 closed\n"));
     EXPECT_THAT(text, HasSubstr("fsuipc 0x31F0 = 2\n"));
+    EXPECT_FLOAT_EQ(host->fsuipc().get<float>(fsuipc::kOffTraffic + 40 + 4), 48.5f);
     // Failed: the altitude bound, the click beside every hot spot and the
     // block nobody created.
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.expectations, 12);
+    EXPECT_EQ(result.expectations, 14);
     EXPECT_TRUE(host->paused());
     EXPECT_EQ(result.failures, 1);
     ASSERT_EQ(result.errors.size(), 3u);
