@@ -10,17 +10,26 @@ if(_nc_parts AND TARGET nc_frame)
 
   set(_nc_folder "${AV_SIMROOT}/Skyrail Software/Waypoint Navigator")
   set(_nc_cfg "${CMAKE_CURRENT_LIST_DIR}/frame/Navcomputer.cfg")
+  # Each model's copy reads "<its name>.cfg" first: that file names the
+  # model's own aircraft folder (where its weights are) and leaves every
+  # other key to the shared Navcomputer.cfg.
   set(_nc_copies)
+  set(_nc_model_cfgs)
   foreach(model 42-300 42-500 72-200 72-212 72-500)
+    set(NC_AIRCRAFT_FOLDER "ATR ${model} Aerovane Pro")
+    set(_cfg "${CMAKE_CURRENT_BINARY_DIR}/model_cfg/Navcomputer${model}.cfg")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/frame/NavcomputerModel.cfg.in "${_cfg}" @ONLY NEWLINE_STYLE CRLF)
+    list(APPEND _nc_model_cfgs "${_cfg}")
     list(APPEND _nc_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different
-      $<TARGET_FILE:Navcomputer> "${_nc_folder}/Navcomputer${model}")
+      $<TARGET_FILE:Navcomputer> "${_nc_folder}/Navcomputer${model}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${_cfg}" "${_nc_folder}/Navcomputer${model}.cfg")
   endforeach()
   add_custom_target(navcomputer_simroot
     COMMAND ${CMAKE_COMMAND} -E make_directory "${_nc_folder}"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Navcomputer> "${_nc_folder}/Navcomputer"
     ${_nc_copies}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${_nc_cfg}" "${_nc_folder}/Navcomputer.cfg"
-    DEPENDS Navcomputer "${_nc_cfg}"
+    DEPENDS Navcomputer "${_nc_cfg}" ${_nc_model_cfgs}
     VERBATIM)
   add_dependencies(simroot navcomputer_simroot)
 
@@ -31,6 +40,22 @@ if(_nc_parts AND TARGET nc_frame)
     target_compile_definitions(navcomputer_process_tests PRIVATE
       NAVCOMPUTER_BINARY="$<TARGET_FILE:Navcomputer>")
     add_dependencies(navcomputer_process_tests Navcomputer)
+  endif()
+
+  # The laid-out simulator root: each copy's settings name an aircraft folder
+  # whose weights read back.
+  av_test(NAME navcomputer_layout_tests LABEL navcomputer
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/layout_test.cpp
+    LIBS nc_frame)
+  if(TARGET navcomputer_layout_tests)
+    add_dependencies(navcomputer_layout_tests navcomputer_simroot)
+    # The aircraft folders come from the content layout, added later.
+    function(nc_layout_tests_after_content)
+      if(TARGET content_layout)
+        add_dependencies(navcomputer_layout_tests content_layout)
+      endif()
+    endfunction()
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL nc_layout_tests_after_content)
   endif()
 
   # With the gauge module's FMC link as the other side.
