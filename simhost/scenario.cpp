@@ -89,6 +89,8 @@ bool split(std::string_view line, std::vector<std::string>& words, std::string& 
 
 // "OFFSET SIZE" at words i, i+1: an offset of the 64 KiB memory and a
 // size of 1, 2, 4 or 8 bytes that fits below its end.
+std::optional<double> element_field(std::string_view name, const EvaluatedElement* e = nullptr);
+
 bool offset_size(const std::vector<std::string>& w, std::size_t i) {
     if (i + 1 >= w.size()) return false;
     auto off = to_number(w[i]);
@@ -96,6 +98,23 @@ bool offset_size(const std::vector<std::string>& w, std::size_t i) {
     if (!off || !size || *off < 0 || *off != std::trunc(*off)) return false;
     if (*size != 1 && *size != 2 && *size != 4 && *size != 8) return false;
     return *off + static_cast<double>(*size) <= 65536.0;
+}
+
+// A numeric field of an evaluated element, by its scenario name.
+std::optional<double> element_field(std::string_view name, const EvaluatedElement* e) {
+    static const EvaluatedElement none;
+    if (!e) e = &none;
+    if (name == "shown") return e->visible ? 1.0 : 0.0;
+    if (name == "picture") return e->resource_id;
+    if (name == "index") return e->picture_index;
+    if (name == "angle") return e->needle_degrees;
+    if (name == "x") return e->offset_x;
+    if (name == "y") return e->offset_y;
+    if (name == "fx") return e->fraction_x;
+    if (name == "fy") return e->fraction_y;
+    if (name == "rotation") return e->angle_degrees;
+    if (name == "failure") return static_cast<double>(e->failure);
+    return std::nullopt;
 }
 
 bool is_button(std::string_view s) { return s == "left" || s == "right"; }
@@ -151,6 +170,9 @@ std::string check(const std::vector<std::string>& w) {
         if (what == "tooltip") return n == 6 && num(3) && num(4) ? "" : "expect tooltip GAUGE X Y TEXT";
         if (what == "env") return n == 4 ? "" : "expect env NAME TEXT";
         if (what == "fsuipc") return n == 6 && offset_size(w, 2) && is_op(w[4]) && num(5) ? "" : "expect fsuipc OFFSET SIZE OP VALUE";
+        if (what == "element")
+            return n == 7 && integer(3) && element_field(w[4]) && is_op(w[5]) && num(6) ? "" : "expect element GAUGE INDEX FIELD OP VALUE";
+        if (what == "text") return n == 5 && integer(3) ? "" : "expect text GAUGE INDEX TEXT";
         return "expect: unknown \"" + what + "\"";
     }
     return "unknown command \"" + c + "\"";
@@ -472,6 +494,18 @@ private:
         } else if (what == "tooltip") {
             const TooltipAt t = host_.tooltip(w[2], *to_number(w[3]), *to_number(w[4]));
             check_that(t.text == w[5], "tooltip \"" + w[5] + "\", is \"" + t.text + "\"");
+        } else if (what == "element" || what == "text") {
+            const auto* list = host_.evaluated(w[2]);
+            const auto index = static_cast<std::size_t>(std::max<std::int64_t>(*to_int(w[3]), 0));
+            if (!list || *to_int(w[3]) < 0 || index >= list->size()) return fail("no element " + w[3] + " of " + w[2] + " in the last frame");
+            const EvaluatedElement& e = (*list)[index];
+            if (what == "text") {
+                check_that(e.text == w[4], w[2] + "[" + w[3] + "] text \"" + w[4] + "\", is \"" + e.text + "\"");
+            } else {
+                const double v = *element_field(w[4], &e);
+                check_that(compare(v, w[5], *to_number(w[6]), 1e-6),
+                           w[2] + "[" + w[3] + "] " + w[4] + " " + w[5] + " " + w[6] + ", is " + format_number(v));
+            }
         } else if (what == "fsuipc") {
             const double v = fsuipc_value(w[2], w[3]);
             check_that(compare(v, w[4], *to_number(w[5]), 1e-9), "fsuipc " + w[2] + " " + w[4] + " " + w[5] + ", is " + format_number(v));

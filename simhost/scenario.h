@@ -35,6 +35,11 @@
 //   expect tooltip GAUGE X Y "TEXT"
 //   expect env NAME "TEXT"
 //   expect fsuipc OFFSET SIZE OP VALUE
+//   expect element GAUGE INDEX FIELD OP VALUE   of the last frame's records
+//                             (INDEX as "print elements" numbers them; FIELD
+//                             shown, picture, index, angle, x, y, fx, fy,
+//                             rotation, failure)
+//   expect text GAUGE INDEX "TEXT"              a string element's text
 //
 // BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
 // field name with an optional [index].  A failed expectation is reported

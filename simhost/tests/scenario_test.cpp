@@ -30,10 +30,11 @@ TEST(ScenarioParse, ReportsEveryBadLineWithItsNumber) {
         "launch rockets\n"
         "hold TELM 1 2 300 middle\n"
         "traffic 96 1 0 0 0 0\n"
+        "expect element TELM 1 colour == 3\n"
         "   \n"
         "expect window 21 open  # trailing comment\n");
     EXPECT_EQ(p.commands.size(), 3u);
-    ASSERT_EQ(p.errors.size(), 7u);
+    ASSERT_EQ(p.errors.size(), 8u);
     EXPECT_THAT(p.errors[0], HasSubstr("line 3"));
     EXPECT_THAT(p.errors[1], HasSubstr("line 4"));
     EXPECT_THAT(p.errors[2], HasSubstr("line 5"));
@@ -72,6 +73,10 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
                                      "fail 20 on\n"
                                      "frames 1\n"
                                      "print elements TELM\n"
+                                     "expect element TELM 2 shown == 0\n"
+                                     "expect element TELM 5 index == 1\n"
+                                     "expect element TELM 6 fy == 0.75\n"
+                                     "expect text TELM 3 \"01234\"\n"
                                      "wait 1000\n"
                                      "expect env TESTMOD_T100 \"15\"\n"
                                      "print keys\n"
@@ -103,13 +108,13 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
     // Failed: the altitude bound, the click beside every hot spot and the
     // block nobody created.
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.expectations, 14);
+    EXPECT_EQ(result.expectations, 18);
     EXPECT_TRUE(host->paused());
     EXPECT_EQ(result.failures, 1);
     ASSERT_EQ(result.errors.size(), 3u);
     EXPECT_THAT(result.errors[0], HasSubstr("line 9: expected 74 > 2000, is 1234"));
-    EXPECT_THAT(result.errors[1], HasSubstr("line 27: no hot spot"));
-    EXPECT_THAT(result.errors[2], HasSubstr("line 28: FM_Panel does not exist"));
+    EXPECT_THAT(result.errors[1], HasSubstr("line 31: no hot spot"));
+    EXPECT_THAT(result.errors[2], HasSubstr("line 32: FM_Panel does not exist"));
 }
 
 // Runs a command, returning its exit status and standard output.
