@@ -171,7 +171,9 @@ std::string check(const std::vector<std::string>& w) {
         if (what == "env") return n == 4 ? "" : "expect env NAME TEXT";
         if (what == "fsuipc") return n == 6 && offset_size(w, 2) && is_op(w[4]) && num(5) ? "" : "expect fsuipc OFFSET SIZE OP VALUE";
         if (what == "element")
-            return n == 7 && integer(3) && element_field(w[4]) && is_op(w[5]) && num(6) ? "" : "expect element GAUGE INDEX FIELD OP VALUE";
+            return (n == 7 || (n == 8 && num(7))) && integer(3) && element_field(w[4]) && is_op(w[5]) && num(6)
+                       ? ""
+                       : "expect element GAUGE INDEX FIELD OP VALUE [TOL]";
         if (what == "text") return n == 5 && integer(3) ? "" : "expect text GAUGE INDEX TEXT";
         return "expect: unknown \"" + what + "\"";
     }
@@ -503,7 +505,7 @@ private:
                 check_that(e.text == w[4], w[2] + "[" + w[3] + "] text \"" + w[4] + "\", is \"" + e.text + "\"");
             } else {
                 const double v = *element_field(w[4], &e);
-                check_that(compare(v, w[5], *to_number(w[6]), 1e-6),
+                check_that(compare(v, w[5], *to_number(w[6]), w.size() == 8 ? *to_number(w[7]) : 1e-6),
                            w[2] + "[" + w[3] + "] " + w[4] + " " + w[5] + " " + w[6] + ", is " + format_number(v));
             }
         } else if (what == "fsuipc") {

@@ -35,7 +35,7 @@
 //   expect tooltip GAUGE X Y "TEXT"
 //   expect env NAME "TEXT"
 //   expect fsuipc OFFSET SIZE OP VALUE
-//   expect element GAUGE INDEX FIELD OP VALUE   of the last frame's records
+//   expect element GAUGE INDEX FIELD OP VALUE [TOL]   of the last frame's records
 //                             (INDEX as "print elements" numbers them; FIELD
 //                             shown, picture, index, angle, x, y, fx, fy,
 //                             rotation, failure)

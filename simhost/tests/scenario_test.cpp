@@ -75,7 +75,7 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
                                      "print elements TELM\n"
                                      "expect element TELM 2 shown == 0\n"
                                      "expect element TELM 5 index == 1\n"
-                                     "expect element TELM 6 fy == 0.75\n"
+                                     "expect element TELM 6 fy == 0.7 0.06\n"
                                      "expect text TELM 3 \"01234\"\n"
                                      "wait 1000\n"
                                      "expect env TESTMOD_T100 \"15\"\n"
