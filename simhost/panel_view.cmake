@@ -14,3 +14,10 @@ add_dependencies(simhost_view_tests simhost_test_module simhost)
 target_compile_definitions(simhost_view_tests PRIVATE
   SIMHOST_TEST_MODULE="$<TARGET_FILE:simhost_test_module>"
   SIMHOST_PROGRAM="$<TARGET_FILE:simhost>")
+
+av_bench(NAME simhost_view_bench SOURCES bench/panel_view_bench.cpp LIBS simhost_view)
+if(TARGET simhost_view_bench)
+  simhost_exports(simhost_view_bench)
+  add_dependencies(simhost_view_bench simhost_test_module)
+  target_compile_definitions(simhost_view_bench PRIVATE SIMHOST_TEST_MODULE="$<TARGET_FILE:simhost_test_module>")
+endif()

@@ -97,15 +97,23 @@ const WindowView* PanelView::window(std::uint32_t ident) {
 void PanelView::take_surfaces() {
     if (host_.frame_count() == taken_frame_) return;
     taken_frame_ = host_.frame_count();
-    for (panel::GAUGEHDR* g : host_.module().gauges()) {
-        const auto* frame = host_.elements().last(g);
-        if (!frame) continue;
-        for (const EvaluatedElement& rec : *frame) {
-            if (!rec.surface || !rec.surface_updated || !rec.element || !rec.element->image_data.dc) continue;
-            const auto* surface = static_cast<const gfx::ElementSurface*>(rec.element->image_data.dc);
-            Shown& s = shown_[rec.element];
-            s.surface = surface;
-            s.picture = surface->image.copy();
+    // Only the gauges of open windows ran the frame; the records of the
+    // others are older.
+    std::vector<const panel::GAUGEHDR*> done;
+    for (const WindowView& w : windows()) {
+        if (!w.open) continue;
+        for (const PlacementView& pl : w.placements) {
+            if (std::find(done.begin(), done.end(), pl.gauge) != done.end()) continue;
+            done.push_back(pl.gauge);
+            const auto* frame = host_.elements().last(pl.gauge);
+            if (!frame) continue;
+            for (const EvaluatedElement& rec : *frame) {
+                if (!rec.surface || !rec.surface_updated || !rec.element || !rec.element->image_data.dc) continue;
+                const auto* surface = static_cast<const gfx::ElementSurface*>(rec.element->image_data.dc);
+                Shown& s = shown_[rec.element];
+                s.surface = surface;
+                s.picture = rec.transparent ? gfx::key_out_black(surface->image) : surface->image.copy();
+            }
         }
     }
 }
@@ -222,16 +230,15 @@ void PanelView::draw_surface(QPainter& p, const EvaluatedElement& rec) {
     const QRectF target(rec.position.x, rec.position.y, img.width() / ax, img.height() / ay);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage shown = rec.transparent ? gfx::key_out_black(img) : img;
     if (!rec.bright && night_ > 0) {
-        QImage dark = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage dark = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter d(&dark);
         d.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         d.fillRect(dark.rect(), QColor(0, 0, 0, static_cast<int>(std::lround(std::clamp(night_, 0.0, 1.0) * 0.75 * 255))));
         d.end();
         p.drawImage(target, dark);
     } else {
-        p.drawImage(target, shown);
+        p.drawImage(target, img);
     }
     p.restore();
 }

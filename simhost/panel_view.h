@@ -112,7 +112,7 @@ private:
     // Surfaces as last handed over, by element.
     struct Shown {
         const void* surface = nullptr;  // the ElementSurface it was taken from
-        QImage picture;
+        QImage picture;  // colour 0 keyed out for transparent elements
     };
     std::map<const panel::ElementHeader*, Shown> shown_;
     std::uint64_t taken_frame_ = 0;
