@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/windows.h"
 #include "simhost/host.h"
 
 namespace simhost::testing {
@@ -45,6 +47,14 @@ protected:
         for (const char* v : {"TESTMOD_LOG", "TESTMOD_EARLY", "TESTMOD_T100", "TESTMOD_T55", "TESTMOD_SAVED", "TESTMOD_MOUSE",
                               "TESTMOD_ATC", "TESTMOD_RESOURCE", "TESTMOD_LOADS"})
             ::unsetenv(v);
+    }
+
+    void TearDown() override {
+        // Everything of the test is closed by now: drop its namespace's
+        // shared state so that runs leave nothing behind.
+        ws::ShutdownWindows();
+        std::error_code ec;
+        std::filesystem::remove_all(ws::runtimeFolder(), ec);
     }
 
     std::unique_ptr<Host> make_host(const char* panel = kStandardPanel, bool trace = true) {
