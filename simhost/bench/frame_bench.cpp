@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/panel/panel.h"
+#include "platform/winsys/namespace.h"
 #include "simhost/elements.h"
+#include "simhost/host.h"
 #include "simhost/variables.h"
 
 namespace {
@@ -111,6 +114,27 @@ void BM_LookupVar(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LookupVar);
+
+#ifdef SIMHOST_TEST_MODULE
+// One whole frame of the host over the test module: services, evaluation,
+// surfaces.
+void BM_HostFrame(benchmark::State& state) {
+    ws::setNamespace("simhost-bench");
+    ::setenv("TESTMOD_QUIET", "1", 1);
+    simhost::HostOptions o;
+    o.module = SIMHOST_TEST_MODULE;
+    o.panel = simhost::parse_panel_config(
+        "[Window00]\nident=0\ngauge00=t!TSYS,0,0\ngauge01=t!TSND,0,0\ngauge02=t!TELM,0,0,240\ngauge03=t!TREG,0,0\n");
+    simhost::Host host(std::move(o));
+    if (!host.start()) {
+        state.SkipWithError("module not loaded");
+        return;
+    }
+    for (auto _ : state) host.frame();
+    host.stop();
+}
+BENCHMARK(BM_HostFrame);
+#endif
 
 }  // namespace
 

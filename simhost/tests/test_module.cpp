@@ -33,6 +33,7 @@ void append_env(const char* name, const std::string& text) {
 }
 
 void log_service(GAUGEHDR* g, std::int32_t service) {
+    if (std::getenv("TESTMOD_QUIET")) return;  // benchmarks
     append_env("TESTMOD_LOG", std::string(g->gauge_name) + ":" + std::to_string(service) + ";");
 }
 
