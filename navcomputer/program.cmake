@@ -58,6 +58,24 @@ if(_nc_parts AND TARGET nc_frame)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL nc_layout_tests_after_content)
   endif()
 
+  # The real programs on the real clock: the stand-in simulator with the
+  # built gauge module, and the laid-out Navcomputer.
+  if(TARGET simhost_core AND TARGET Gaugepack AND COMMAND simhost_exports)
+    av_test(NAME navcomputer_host_tests LABEL navcomputer SERIAL
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/host_startup_test.cpp
+      LIBS simhost_core)
+    if(TARGET navcomputer_host_tests)
+      simhost_exports(navcomputer_host_tests)
+      add_dependencies(navcomputer_host_tests navcomputer_simroot Gaugepack)
+      if(TARGET navdb_data)
+        add_dependencies(navcomputer_host_tests navdb_data)
+      endif()
+      target_compile_definitions(navcomputer_host_tests PRIVATE
+        LAID_OUT_ROOT="${AV_SIMROOT}"
+        GAUGEPACK_MODULE="${AV_SIMROOT}/Gauges/Gaugepack.gau")
+    endif()
+  endif()
+
   # With the gauge module's FMC link as the other side.
   if(TARGET gp_fmclink)
     av_test(NAME navcomputer_gauge_tests LABEL navcomputer SERIAL

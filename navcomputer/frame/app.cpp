@@ -18,6 +18,7 @@
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/config.h"
+#include "navcomputer/frame/cycle_trace.h"
 #include "navcomputer/frame/extras_standins.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
@@ -27,6 +28,8 @@
 #include "navcomputer/frame/locale_settings.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/startup.h"
+#include "navcomputer/navdata/nav_database.h"
+#include "navcomputer/navdata/nav_globals.h"
 #include "platform/runtime/locale.h"
 #include "platform/winsys/instance.h"
 #include "platform/winsys/paths.h"
@@ -65,6 +68,7 @@ struct Program {
   std::filesystem::path program_folder;
   WinsysBlockHost host;
   GaugeLink link{host};
+  CycleTrace trace = CycleTrace::from_environment();
   std::unique_ptr<MainCycle> cycle;
   ws::InstanceLock instance;
   std::unique_ptr<FmcForm> form;
@@ -188,7 +192,9 @@ void set_priority_normal() { set_nice(0); }
 void shut_down() {
   if (g_program) {
     if (hooks().release_resources) hooks().release_resources();
+    const bool linked = g_program->link.all_linked();
     g_program->link.report_end_and_unmap();
+    g_program->trace.operations(linked ? "end linked" : "end unlinked");
     if (hooks().fsuipc_close) hooks().fsuipc_close();
     ws::ShutdownWindows();
     g_program->instance.release();
@@ -207,6 +213,7 @@ int Main(int argc, char** argv) {
   // 1. One instance of each program; a second start ends at once.
   if (!p.instance.acquire(exe.filename().string())) return 0;
   g_program = &p;
+  p.trace.attach(p.link);
   QApplication app(argc, argv);
   ws::AttachMessagesToQt(&app);
   // The FS lamp is lit while any block is unlinked.
@@ -250,7 +257,9 @@ int Main(int argc, char** argv) {
                                ? 1
                                : 0;
 
-  // 8. Locale and start values.
+  // 8. The magnetic-variation copy, locale and start values.  The database
+  // readers come at their own step; a missing file leaves its table empty.
+  check_magvar_file(p.program_folder / "Data", (p.program_folder / ".." / "..").lexically_normal());
   read_locale_settings();
   rt::set_separators({g_decimal_separator == '\0' ? '.' : g_decimal_separator, g_money_decimal_separator});
   init_globals();
@@ -279,9 +288,16 @@ int Main(int argc, char** argv) {
   if (g_settings.Hide_Tutorials == 0) list_tutorials();
   set_priority_normal();
 
+  p.trace.operations("start command \"" + command_text(args) + "\" docked " + std::to_string(g_frame.cdu_docked) +
+                     " airports " + std::to_string(nav_database().airports.size()) + " database_errors " +
+                     std::to_string(nav_database().errors.size()));
+
   p.cycle = std::make_unique<MainCycle>(p.link, [] { shut_down(); });
   ws::SetTimer(p.cdu_window, kCycleTimer, 500, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
-    g_program->cycle->tick();
+    Program& prog = *g_program;
+    const std::size_t resyncs = prog.link.resync_count();
+    prog.cycle->tick();
+    prog.trace.end_of_cycle(prog.link.all_linked(), prog.link.resync_count() != resyncs);
   });
   ws::SetTimer(p.cdu_window, kWatchTimer, 100, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) { watch_tick(); });
   app.exec();

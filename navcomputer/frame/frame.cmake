@@ -1,10 +1,11 @@
 # The parts of the frame that talk to the window system and the screen.
-if(TARGET av_winsys AND TARGET av_winsys_xp AND TARGET av_runtime)
+if(TARGET av_winsys AND TARGET av_winsys_xp AND TARGET av_runtime AND TARGET nc_navdata)
   av_library(NAME nc_frame SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/config.cpp
     ${CMAKE_CURRENT_LIST_DIR}/block_host.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app.cpp
-    LIBS nc_frame_core av_winsys av_winsys_xp av_runtime Qt6::Widgets)
+    ${CMAKE_CURRENT_LIST_DIR}/cycle_trace.cpp
+    LIBS nc_frame_core nc_navdata av_winsys av_winsys_xp av_runtime Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_frame)
 
   av_test(NAME nc_frame_config_tests LABEL navcomputer

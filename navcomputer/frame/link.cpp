@@ -42,6 +42,7 @@ void GaugeLink::map_shared_block(BlockMode mode, blocks::BlockId id) {
       const auto copy = g_read.bytes(id);
       std::copy_n(b.view, spec.size, copy.begin());
       b.view_unmapped = false;
+      if (observer) observer(mode, id);
       break;
     }
     case BlockMode::Write: {
@@ -49,6 +50,7 @@ void GaugeLink::map_shared_block(BlockMode mode, blocks::BlockId id) {
       const auto copy = g_write.bytes(id);
       std::copy(copy.begin(), copy.end(), b.view);
       host_.flush_view(b.view, spec.size);
+      if (observer) observer(mode, id);
       break;
     }
     case BlockMode::Unmap:

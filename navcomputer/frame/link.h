@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "navcomputer/frame/block_host.h"
@@ -48,6 +49,9 @@ class GaugeLink {
   void report_end_and_unmap();
 
   const BlockLink& block(blocks::BlockId id) const { return links_[static_cast<std::size_t>(id)]; }
+  // Told of every refresh that read a block and every write that reached
+  // one (the program's trace).
+  std::function<void(BlockMode, blocks::BlockId)> observer;
   std::size_t resync_count() const { return resyncs_; }
 
  private:

@@ -1,0 +1,324 @@
+// The real programs together on the real clock: the simulator stand-in runs
+// the built gauge module, whose FMC click starts the real Navcomputer; or
+// Navcomputer is started first, from the command line.  What Navcomputer
+// did in each cycle comes from its trace (AV_NC_TRACE), what it wrote from
+// the blocks themselves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/program.h"
+#include "platform/winsys/shared_memory.h"
+#include "platform/winsys/windows.h"
+#include "sharedblocks/catalog.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/codes.h"
+#include "sharedblocks/panel.h"
+#include "simhost/host.h"
+#include "simhost/scenario.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using blocks::BlockId;
+namespace ch = blocks::change;
+namespace pn = blocks::panel;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPanel = R"(
+[Window Titles]
+Window00=Main Panel
+
+[Window00]
+ident=MAIN_PANEL
+size=1024,768
+gauge00=Gaugepack!MSYS, 0,0,10,10, 42-300
+gauge01=Gaugepack!FMC, 200,600,124,30
+)";
+
+constexpr const char* kCaption = "ATR FMC";
+
+// One block of the gauge's, mapped by name as a second user sees it.
+class BlockView {
+ public:
+  explicit BlockView(BlockId id) : id_(id) {
+    handle_ = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, blocks::spec(id).mapping_name);
+    if (handle_ != 0) view_ = static_cast<std::byte*>(ws::MapViewOfFile(handle_, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  }
+  ~BlockView() {
+    if (view_ != nullptr) ws::UnmapViewOfFile(view_);
+    if (handle_ != 0) ws::CloseHandle(handle_);
+  }
+  BlockView(const BlockView&) = delete;
+  BlockView& operator=(const BlockView&) = delete;
+
+  bool ok() const { return view_ != nullptr; }
+  std::span<std::byte> bytes() { return {view_, blocks::spec(id_).size}; }
+  std::vector<std::byte> snapshot() {
+    auto b = bytes();
+    return {b.begin(), b.end()};
+  }
+
+ private:
+  BlockId id_;
+  ws::HANDLE handle_ = 0;
+  std::byte* view_ = nullptr;
+};
+
+struct Trace {
+  std::vector<std::string> lines;
+  std::vector<std::string> cycles() const {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+      if (l.rfind("cycle ", 0) == 0) out.push_back(l);
+    return out;
+  }
+  bool has(std::string_view prefix) const {
+    for (const auto& l : lines)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+bool reads(const std::string& line, std::string_view block) {
+  const auto r = line.find(" read"), w = line.find(" write");
+  return line.substr(r, w - r).find(" " + std::string(block)) != std::string::npos;
+}
+
+class HostStartupTest : public ::testing::Test {
+ protected:
+  fsys::path root, trace_file;
+  std::vector<pid_t> started;
+
+  void SetUp() override {
+    const std::string tag = std::to_string(::getpid()) + "_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ws::setNamespace("nchost" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    root = fsys::temp_directory_path() / ("nc_host_" + tag);
+    fsys::remove_all(root);
+    const fsys::path laid_out = fsys::path(LAID_OUT_ROOT) / "Skyrail Software" / "Waypoint Navigator";
+    const fsys::path folder = root / "Skyrail Software" / "Waypoint Navigator";
+    fsys::create_directories(folder);
+    // Copies, not links: the program finds its files beside itself.
+    for (const char* f : {"Navcomputer42-300", "Navcomputer.cfg", "Navcomputer42-300.cfg"})
+      fsys::copy_file(laid_out / f, folder / f);
+    trace_file = root / "trace.txt";
+    ::setenv("AV_NC_TRACE", trace_file.c_str(), 1);
+    ::setenv("AV_SIMROOT", root.c_str(), 1);
+    ws::set_sim_root(root);
+  }
+  void TearDown() override {
+    for (pid_t pid : started)
+      if (!ws::WaitProgram(pid, 0)) {
+        ::kill(pid, SIGKILL);
+        ws::WaitProgram(pid, 2000);
+      }
+    ws::ReapPrograms();
+    ::unsetenv("AV_NC_TRACE");
+    ws::set_sim_root({});
+    ws::ShutdownWindows();
+    fsys::remove_all(root);
+  }
+
+  void copy_database() {
+    const fsys::path from = fsys::path(LAID_OUT_ROOT) / "Skyrail Software" / "Waypoint Navigator" / "Data";
+    fsys::copy(from, root / "Skyrail Software" / "Waypoint Navigator" / "Data", fsys::copy_options::recursive);
+  }
+
+  static simhost::HostOptions host_options() {
+    simhost::HostOptions o;
+    o.module = GAUGEPACK_MODULE;
+    o.panel = simhost::parse_panel_config(kPanel);
+    o.virtual_clock = false;
+    return o;
+  }
+
+  Trace trace() const {
+    Trace t;
+    std::ifstream in(trace_file);
+    for (std::string l; std::getline(in, l);) t.lines.push_back(l);
+    return t;
+  }
+
+  // Runs the host (or only waits, without one) in small real-time steps
+  // until done; bounded.
+  static bool run_until(simhost::Host* host, const std::function<bool()>& done, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      if (done()) return true;
+      if (host) host->advance(2);
+      else {
+        ws::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+    return done();
+  }
+
+  bool wait_cycles(simhost::Host* host, std::size_t count, int ms) {
+    return run_until(host, [&] { return trace().cycles().size() >= count; }, ms);
+  }
+
+  static void scenario(simhost::Host& host, const char* text) {
+    std::ostringstream out;
+    const simhost::ScenarioResult r = simhost::run_scenario(host, text, out);
+    EXPECT_TRUE(r.ok) << out.str() << (r.errors.empty() ? "" : r.errors.front());
+  }
+
+  static std::string command_line(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : s)
+      if (c == '\0') c = ' ';
+    return s;
+  }
+
+  static inline int serial = 0;
+};
+
+TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCloses) {
+  copy_database();
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  scenario(host, R"(
+    frames 2
+    click FMC 60 15
+    expect block FM_Panel fmc_visible == 2
+  )");
+  BlockView panel(BlockId::Panel), change(BlockId::Change);
+  ASSERT_TRUE(panel.ok() && change.ok());
+  auto chg = [&] { return blocks::View<BlockId::Change>(change.bytes()); };
+  auto pnl = [&] { return blocks::View<BlockId::Panel>(panel.bytes()); };
+
+  // Started with "/fs", it docks into the gauge's pop-up.
+  const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
+  ASSERT_NE(popup, 0u);
+  ASSERT_TRUE(run_until(&host, [&] { return !ws::ChildWindows(popup).empty() && trace().has("start"); }, 10000));
+  const pid_t pid = static_cast<pid_t>(ws::GetWindowProcessId(ws::FindWindow(std::nullopt, kCaption)));
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(command_line(pid).find("Navcomputer42-300 /fs"), std::string::npos) << command_line(pid);
+  const std::string start = trace().lines.at(0);
+  EXPECT_NE(start.find("command \"/fs\" docked 1"), std::string::npos) << start;
+  EXPECT_EQ(start.find(" airports 0 "), std::string::npos) << "the database was read: " << start;
+
+  // Every cycle sends panel_change 2; the gauge's next cycle answers 1.
+  bool answered = false;
+  run_until(
+      &host,
+      [&] {
+        const bool marked = chg().get(ch::panel_change) == blocks::change_code::kByNavcomputer;
+        host.advance(1);
+        answered = marked && chg().get(ch::panel_change) == blocks::change_code::kAcknowledged;
+        return answered;
+      },
+      5000);
+  EXPECT_TRUE(answered);
+
+  // The gauge changed the flight plan itself (3): the next cycle reads it
+  // and answers 2.  The gauge stays still meanwhile, so nothing else answers.
+  chg().set(ch::fltplan_change, blocks::change_code::kByGauge);
+  const std::size_t before = trace().cycles().size();
+  ASSERT_TRUE(run_until(nullptr, [&] { return chg().get(ch::fltplan_change) != blocks::change_code::kByGauge; }, 2000));
+  EXPECT_EQ(chg().get(ch::fltplan_change), blocks::change_code::kByNavcomputer);
+  ASSERT_TRUE(wait_cycles(nullptr, before + 1, 2000));
+  const std::string answer = trace().cycles().at(before);
+  EXPECT_TRUE(reads(answer, "FltPlan")) << answer;
+  EXPECT_EQ(answer.find(" resync"), std::string::npos) << answer;
+
+  // The three large blocks are read in the first linked cycle and then in
+  // every 21st one.
+  ASSERT_TRUE(wait_cycles(&host, 23, 16000));
+  const auto cycles = trace().cycles();
+  for (std::size_t i = 0; i < 23; ++i) {
+    EXPECT_NE(cycles[i].find(" linked"), std::string::npos) << cycles[i];
+    EXPECT_TRUE(reads(cycles[i], "Change") && reads(cycles[i], "FS2K") && reads(cycles[i], "Panel")) << cycles[i];
+    EXPECT_EQ(reads(cycles[i], "Performance"), i == 0 || i == 21) << cycles[i];
+  }
+
+  // 99999, just after a cycle: the program ends in its next cycle, reporting
+  // fmc_visible 4 and panel_change 2 over what the gauge left.
+  const std::size_t now = trace().cycles().size();
+  ASSERT_TRUE(wait_cycles(nullptr, now + 1, 2000));
+  chg().set(ch::fltplan_change, blocks::change_code::kGaugeClosing);
+  pnl().set(pn::n1_1, 81.25f);
+  chg().set(ch::crs, 123);
+  auto panel_before = panel.snapshot(), change_before = change.snapshot();
+  const auto ended = ws::WaitProgram(pid, 1500);
+  ASSERT_TRUE(ended.has_value()) << "ends within one cycle";
+  EXPECT_EQ(*ended, 0);
+  EXPECT_EQ(trace().cycles().size(), now + 1) << "no further cycle";
+  EXPECT_TRUE(trace().has("end linked"));
+  EXPECT_EQ(pnl().get(pn::fmc_visible), blocks::fmc_visible::kUndocked);
+  EXPECT_EQ(chg().get(ch::panel_change), blocks::change_code::kByNavcomputer);
+  auto panel_after = panel.snapshot(), change_after = change.snapshot();
+  for (auto* img : {&panel_before, &panel_after})
+    blocks::View<BlockId::Panel>(std::span(img->data(), img->size())).set(pn::fmc_visible, 0);
+  for (auto* img : {&change_before, &change_after})
+    blocks::View<BlockId::Change>(std::span(img->data(), img->size())).set(ch::panel_change, 0);
+  EXPECT_EQ(panel_after, panel_before);
+  EXPECT_EQ(change_after, change_before);
+
+  host.stop();
+  EXPECT_EQ(ws::FindWindow(std::nullopt, kCaption), 0u);
+}
+
+TEST_F(HostStartupTest, StartedFirstItLinksWhenTheAtomsAppearAndEndsFromItsWindow) {
+  // No database here: its tables stay empty and the program runs all the same.
+  const ws::ProgramStart s =
+      ws::ShellExecuteOpen(".\\Skyrail Software\\Waypoint Navigator\\Navcomputer42-300.exe", "", root);
+  ASSERT_GT(s.code, 32);
+  started.push_back(s.pid);
+  ASSERT_TRUE(wait_cycles(nullptr, 2, 10000));
+  for (const auto& c : trace().cycles()) EXPECT_NE(c.find(" unlinked"), std::string::npos) << c;
+  const std::string start = trace().lines.at(0);
+  EXPECT_NE(start.find("command \"\" docked 0 airports 0"), std::string::npos) << start;
+  EXPECT_EQ(start.find("database_errors 0"), std::string::npos) << start;
+
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  BlockView panel(BlockId::Panel);
+  ASSERT_TRUE(panel.ok());
+  // Linked within a cycle of the atoms' appearance, resynchronised once.
+  const std::size_t unlinked = trace().cycles().size();
+  ASSERT_TRUE(wait_cycles(&host, unlinked + 6, 6000));
+  const auto cycles = trace().cycles();
+  std::size_t first_linked = cycles.size();
+  for (std::size_t i = 0; i < cycles.size(); ++i)
+    if (cycles[i].find(" linked") != std::string::npos) {
+      first_linked = i;
+      break;
+    }
+  ASSERT_LE(first_linked, unlinked + 1);
+  int resyncs = 0;
+  for (std::size_t i = first_linked; i < cycles.size(); ++i) {
+    EXPECT_NE(cycles[i].find(" linked"), std::string::npos) << cycles[i];
+    resyncs += cycles[i].find(" resync") != std::string::npos;
+  }
+  EXPECT_EQ(resyncs, 1);
+  EXPECT_NE(cycles[first_linked].find(" resync"), std::string::npos) << cycles[first_linked];
+  EXPECT_TRUE(reads(cycles[first_linked], "FltPlan") && reads(cycles[first_linked], "Performance"));
+
+  // The user closes the CDU window: a clean end that reports it undocked.
+  ws::PostMessage(ws::FindWindow(std::nullopt, kCaption), ws::WM_CLOSE, 0, 0);
+  const auto ended = ws::WaitProgram(s.pid, 3000);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 0);
+  EXPECT_TRUE(trace().has("end linked"));
+  EXPECT_EQ(blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible), blocks::fmc_visible::kUndocked);
+  host.stop();
+}
+
+}  // namespace
