@@ -129,6 +129,7 @@ public:
     // The module's bitmap resources ("<module>.res/BITMAP/<id>.bmp"), once started.
     gfx::PictureStore* pictures() { return pictures_.get(); }
     const std::vector<ServiceCall>& services() const { return calls_; }
+    void set_trace(bool on) { options_.trace_services = on; }
     void clear_services() { calls_.clear(); }
     ws::HWND main_window() const { return main_window_; }
     ws::HWND fsuipc_window() const { return fsuipc_window_; }

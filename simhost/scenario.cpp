@@ -145,12 +145,12 @@ std::string check(const std::vector<std::string>& w) {
                        std::abs(*to_int(w[6])) <= 32767
                    ? ""
                    : "traffic SLOT ID LAT LON ALT VS";
-    if (c == "pause" || c == "model") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
+    if (c == "pause" || c == "model" || c == "trace") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
     if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
         if (n < 2) return "print WHAT";
         const std::string& what = w[1];
-        if (what == "keys" || what == "gauges") return n == 2 ? "" : "print " + what;
+        if (what == "keys" || what == "gauges" || what == "services") return n == 2 ? "" : "print " + what;
         if (what == "var" || what == "env" || what == "elements") return n == 3 ? "" : "print " + what + " NAME";
         if (what == "window") return n == 3 && integer(2) ? "" : "print window IDENT";
         if (what == "block") return n == 4 ? "" : "print block BLOCK FIELD";
@@ -322,6 +322,7 @@ public:
         }
         if (c == "pause") return host_.set_paused(w[1] == "on");
         if (c == "model") return host_.set_aircraft_model(w[1] == "on");
+        if (c == "trace") return host_.set_trace(w[1] == "on");
         if (c == "fsuipc") {
             const auto off = static_cast<std::uint32_t>(*to_number(w[1]));
             const auto size = static_cast<std::uint32_t>(*to_int(w[2]));
@@ -443,6 +444,9 @@ private:
             out_ << w[2] << " = \"" << ws::env_value(w[2]).value_or("") << "\"\n";
         } else if (what == "fsuipc") {
             out_ << "fsuipc " << w[2] << " = " << format_number(fsuipc_value(w[2], w[3])) << "\n";
+        } else if (what == "services") {
+            for (const auto& call : host_.services()) out_ << "service " << call.gauge << " " << call.service << "\n";
+            host_.clear_services();
         } else if (what == "gauges") {
             int slot = 0;
             for (auto* g : host_.module().gauges()) out_ << slot++ << " " << (g->gauge_name ? g->gauge_name : "") << "\n";

@@ -18,6 +18,8 @@
 //   env NAME "VALUE"          sets a process environment variable
 //   pause on|off              the simulator's pause
 //   model on|off              the aircraft and autopilot model on every frame
+//   trace on|off              keeps the gauge services the host calls
+//                             ("print services" shows and forgets them)
 //   fsuipc OFFSET SIZE VALUE  writes an FSUIPC offset (SIZE 1, 2, 4 or 8)
 //   traffic SLOT ID LAT LON ALT VS   one record of the FSUIPC traffic table
 //                             (SLOT 0..95; ID 0 empties it; degrees, feet,
@@ -25,7 +27,8 @@
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
-//         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE
+//         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
+//         services
 //   expect var VAR OP VALUE [TOL]    OP one of == != < <= > >=
 //   expect key NAME [VALUE]          an event was recorded (with that value)
 //   expect nokey NAME

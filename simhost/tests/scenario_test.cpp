@@ -93,7 +93,12 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
                                      "model on\n"
                                      "traffic 1 4242 48.5 11.25 5000 -512\n"
                                      "expect fsuipc 0xF0A8 4 == 4242\n"
-                                     "expect fsuipc 0xF0BC 2 == -512\n",
+                                     "expect fsuipc 0xF0BC 2 == -512\n"
+                                     "close 0\n"
+                                     "open 21\n"
+                                     "print services\n"
+                                     "frames 1\n"
+                                     "print services\n",
                                      out);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("altitude = 1234\n"));
@@ -104,6 +109,8 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
     EXPECT_THAT(text, HasSubstr("key battery_master_toggle 0 at "));
     EXPECT_THAT(text, HasSubstr("window 21 closed\n"));
     EXPECT_THAT(text, HasSubstr("fsuipc 0x31F0 = 2\n"));
+    EXPECT_THAT(text, HasSubstr("service TSYS 17\nservice TSND 17\nservice TELM 17\nservice TREG 17\nservice TWIN 16\n"
+                                "service TWIN 6\nservice TWIN 10\nservice TWIN 7\n"));
     EXPECT_FLOAT_EQ(host->fsuipc().get<float>(fsuipc::kOffTraffic + 40 + 4), 48.5f);
     // Failed: the altitude bound, the click beside every hot spot and the
     // block nobody created.
