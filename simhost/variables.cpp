@@ -209,6 +209,14 @@ void Variables::derive(std::uint32_t token) {
             store(pv::kGearRight, v);
             break;
         }
+        case pv::kBatteryMaster: {
+            // The electrical system's view of the battery master follows it,
+            // so the module's comparison of the two settles at once.
+            panel::VarValue v{};
+            v.n = number(pv::kBatteryMaster);
+            store(pv::kElectricalMaster, v);
+            break;
+        }
         case pv::kPushbackRunning: {
             // The tug moves the aircraft at walking pace.
             panel::VarValue v{};

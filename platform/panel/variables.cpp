@@ -107,7 +107,7 @@ constexpr std::array kVars = std::to_array<VarInfo>({
     {kPropeller1Speed, "propeller1_speed", kVarFloat64},
     {kPropeller2Speed, "propeller2_speed", kVarFloat64},
     {kAvionicsMaster, "avionics_master", kVarFloat64},
-    {kAlternator, "alternator", kVarFloat64},
+    {kElectricalMaster, "electrical_master", kVarFloat64},
     {kElevatorTrim, "elevator_trim", kVarFloat64},
     {kAileronTrim, "aileron_trim", kVarFloat64},
     {kRudderTrim, "rudder_trim", kVarFloat64},
@@ -141,6 +141,7 @@ constexpr std::array kVars = std::to_array<VarInfo>({
     {kStarter2, "starter2", kVarFloat64},
     {kTogaActive, "toga_active", kVarFloat64},
     {kAtcId, "atc_id", kVarString},
+    {kAlternator, "alternator", kVarFloat64},
 });
 }  // namespace
 

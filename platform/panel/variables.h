@@ -111,7 +111,7 @@ inline constexpr std::uint32_t kEngine2Torque = 648;
 inline constexpr std::uint32_t kPropeller1Speed = 701;
 inline constexpr std::uint32_t kPropeller2Speed = 709;
 inline constexpr std::uint32_t kAvionicsMaster = 740;
-inline constexpr std::uint32_t kAlternator = 773;
+inline constexpr std::uint32_t kElectricalMaster = 773;  // follows the battery master
 inline constexpr std::uint32_t kElevatorTrim = 783;       // x -67052 = key units
 inline constexpr std::uint32_t kAileronTrim = 785;
 inline constexpr std::uint32_t kRudderTrim = 787;
@@ -147,6 +147,7 @@ inline constexpr std::uint32_t kStarter1 = 1012;
 inline constexpr std::uint32_t kStarter2 = 1013;
 inline constexpr std::uint32_t kTogaActive = 1014;
 inline constexpr std::uint32_t kAtcId = 1015;             // text: "(A:ATC ID, string)"
+inline constexpr std::uint32_t kAlternator = 1016;
 
 struct VarInfo {
   std::uint32_t token;

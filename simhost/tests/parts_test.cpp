@@ -29,6 +29,8 @@ TEST(KeyEffects, CloseTheModuleLoopsOnVariables) {
         {"battery toggles", {{k::kBatteryMasterToggle, 0}}, pv::kBatteryMaster, 1},
         {"battery toggles back", {{k::kBatteryMasterToggle, 0}, {k::kBatteryMasterToggle, 0}}, pv::kBatteryMaster, 0},
         {"avionics switch", {{k::kAvionicsMasterToggle, 0}}, pv::kAvionicsMaster, 1},
+        {"electrical master follows the battery", {{k::kBatteryMasterToggle, 0}}, pv::kElectricalMaster, 1},
+        {"alternator", {{k::kAlternatorToggle, 0}}, pv::kAlternator, 1},
         {"exit 3 (ground power)", {{k::kExitToggle, 0}, {k::kSelect3, 0}}, pv::kDoor3Open, 1},
         {"exit 2 opens a door", {{k::kExitToggle, 0}, {k::kSelect2, 0}}, pv::kDoorsOpen, 1},
         {"select alone does nothing", {{k::kSelect2, 0}}, pv::kDoor2Open, 0},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/panel/key_events.h"
@@ -86,6 +87,12 @@ TEST(Names, KeyAndVariableTablesRoundTrip) {
   EXPECT_FALSE(panel::key::key_id("no_such_event").has_value());
   EXPECT_FALSE(panel::key::key_id("0x").has_value());
   for (const auto& k : panel::key::key_names()) EXPECT_EQ(panel::key::key_id(k.name), k.id) << k.name;
+  // Both tables are searched by halving: strictly ascending.
+  const auto keys = panel::key::key_names();
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.id <= b.id; }));
+  const auto vars = panel::var::var_table();
+  EXPECT_TRUE(std::is_sorted(vars.begin(), vars.end(), [](const auto& a, const auto& b) { return a.token <= b.token; }));
+  for (const auto& v : vars) EXPECT_EQ(panel::var::var_info(v.token), &v) << v.name;
   EXPECT_EQ(panel::var::var_type(24), panel::kVarBcd);
   EXPECT_EQ(panel::var::var_type(43), panel::kVarInt32);
   EXPECT_EQ(panel::var::var_type(74), panel::kVarFloat64);
