@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,46 @@ TEST_F(PanelViewTest, StandInsAreShapedFromTheElements) {
     EXPECT_GT(needle.red(), 180) << describe(needle);
 }
 
+TEST_F(PanelViewTest, StringsFillTheirBoxAndMarkHighlightedCharacters) {
+    ship_pictures();
+    start();
+    // TELM's string (highlight run: characters 1 and 2) comes with black on
+    // black; give it a box clear of the other elements and colours.
+    panel::ElementHeader* needle = host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0];
+    auto* text = panel::as<panel::ElementString>(needle->next_element[0]);
+    ASSERT_EQ(text->header.element_type, panel::kElementString);
+    text->header.position = {40, 30};
+    text->width = 60;
+    text->height = 20;
+    text->fg_color = 0x00FFFFFF;
+    text->bg_color = 0x00800000;      // blue (COLORREF is 0x00BBGGRR)
+    text->hilite_color = 0x000000FF;  // red
+    host_->variables().set(kAltitude, 0);  // "00000"
+    host_->run_frames(1);
+
+    const QImage img = view_->render(0);
+    int red_columns = 0, first_red = 1000, last_red = -1, blended = 0;
+    for (int x = telm(43, 0).x(); x < telm(100, 0).x(); ++x) {  // the knob sprite ends at 42
+        const QColor c = img.pixelColor(x, telm(0, 30.5).y());  // the box's top row: no glyphs
+        if (near(c, QColor(255, 0, 0))) {
+            ++red_columns;
+            first_red = std::min(first_red, x);
+            last_red = std::max(last_red, x);
+        } else if (!near(c, QColor(0, 0, 128))) {
+            ++blended;  // the run's edges fall between pixels
+        }
+    }
+    EXPECT_LE(blended, 2);
+    // Two of five centred characters: inside the middle of the box.
+    EXPECT_GT(red_columns, 8);
+    EXPECT_GT(first_red, telm(50, 0).x());
+    EXPECT_LT(last_red, telm(80, 0).x());
+
+    text->header.image_flags |= panel::image::kTransparent;  // no back colour
+    host_->run_frames(1);
+    EXPECT_TRUE(near(pixel(telm(42, 31)), kFace)) << describe(pixel(telm(42, 31)));
+}
+
 TEST(DrumCells, RangeGivesTheCellCount) {
     EXPECT_EQ(drum_cells(0, 10), 11);
     EXPECT_EQ(drum_cells(0, 100), 101);
@@ -305,6 +346,31 @@ TEST_F(PanelViewTest, WidgetClicksReachTheModuleAtItsOwnScale) {
     QApplication::sendEvent(&window, &release);
     EXPECT_THAT(env("TESTMOD_MOUSE"), HasSubstr("knob:20000000@10,10;"));
     EXPECT_FALSE(host_->held());
+}
+
+TEST_F(PanelViewTest, WindowLoopShowsOpenWindowsRunsFramesAndEndsWhenTheUserClosesThem) {
+    PanelViewSession session(SIMHOST_TEST_MODULE, parse_panel_config(testing::kStandardPanel));
+    HostOptions o;
+    o.module = SIMHOST_TEST_MODULE;
+    o.panel = parse_panel_config(testing::kStandardPanel);
+    session.prepare(o);
+    Host host(std::move(o));
+    session.attach(host);
+    ASSERT_TRUE(host.start()) << host.error();
+
+    std::vector<std::string> shown;
+    QTimer::singleShot(300, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) {
+                shown.push_back(w->windowTitle().toStdString());
+                w->close();
+            }
+    });
+    EXPECT_EQ(session.run_windows(), 0);
+    EXPECT_THAT(shown, ::testing::ElementsAre("Main Panel"));  // window 21 starts closed
+    EXPECT_GT(host.frame_count(), 1u);
+    EXPECT_EQ(host.window_open(0), false);  // the user closed it
+    host.stop();
 }
 
 // ---------------------------------------------------------------- program
