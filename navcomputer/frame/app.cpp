@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/cycle_trace.h"
+#include "navcomputer/frame/docking.h"
 #include "navcomputer/frame/extras_standins.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
@@ -75,6 +77,7 @@ struct Program {
   ws::HWND cdu_window = 0;      // the CDU form: top level, captioned "<ident> FMC"
   ws::HWND picture_window = 0;  // the CDU picture, docked into the pop-up
   int sim_watch_count = 0, link_retry_count = 0;
+  std::uint32_t popup_watch = 0;  // the docked pop-up's moves and sizes
 };
 
 Program* g_program = nullptr;
@@ -151,28 +154,58 @@ void show_floating(Program& p) {
   ws::SetWindowPos(p.cdu_window, 0, left, top, p.form->width(), p.form->height(), ws::SWP_SHOWWINDOW);
 }
 
+// Asks the gauge for its pop-up; the dock happens when it answers.
+void request_popup() {
+  g_panel_export.set(pn::fmc_visible, blocks::fmc_visible::kDockRequest);
+  g_change_export.set(ch::panel_change, blocks::change_code::kByNavcomputer);
+  add_change("PANL", "fmc_visible");
+  add_change("CHNG", "panel_change");
+}
+
+// The docked CDU on the screen: the form's view, without a frame, over the
+// pop-up, following it when it moves or changes size.
+void follow_popup(Program& p) {
+  ws::RECT r;
+  const ws::HWND popup = ws::FindWindow(std::nullopt, kPopupTitle);
+  if (popup == 0 || !ws::GetWindowRect(popup, &r)) return;
+  p.form->setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+}
+
+void show_docked(Program& p, ws::HWND popup) {
+  p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+  follow_popup(p);
+  p.form->show();
+  p.popup_watch = ws::WatchWindow(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
+    if (msg == ws::WM_MOVE || msg == ws::WM_SIZE) follow_popup(*g_program);
+  });
+}
+
 void dock_at_startup(Program& p, bool wanted) {
   g_frame.sim_main_window = wanted ? find_sim_window() : 0;
   g_frame.popup_window = wanted ? find_popup() : 0;
   switch (startup_dock(wanted, g_frame.sim_main_window != 0, g_frame.popup_window != 0)) {
-    case StartupDock::Docked:
+    case StartupDock::Docked: {
       unload_splash();
       g_frame.face_drawn = false;
       // The form stays a hidden top-level window (the gauge finds it by its
       // caption at its end); the picture goes into the pop-up.
       p.form->hide();
       ws::SetWindowPos(p.cdu_window, 0, 0, 0, 1, 1, ws::SWP_HIDEWINDOW);
-      ws::SetParent(p.picture_window, g_frame.popup_window);
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, twips_to_pixels(g_settings.Width),
-                       twips_to_pixels(g_settings.Height), ws::SWP_SHOWWINDOW);
+      const int w = twips_to_pixels(g_settings.Width), h = twips_to_pixels(g_settings.Height);
+      const ws::HWND popup = attach_to_sim_window(0, p.files, p.picture_window, w, h);
+      if (popup == 0) {
+        // The pop-up went away meanwhile: float and ask for it again.
+        request_popup();
+        show_floating(p);
+        break;
+      }
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, ws::SWP_SHOWWINDOW);
       g_frame.cdu_docked = true;
+      show_docked(p, popup);
       break;
+    }
     case StartupDock::FloatAndRequest:
-      // Ask the gauge for its pop-up; the dock happens when it answers.
-      g_panel_export.set(pn::fmc_visible, blocks::fmc_visible::kDockRequest);
-      g_change_export.set(ch::panel_change, blocks::change_code::kByNavcomputer);
-      add_change("PANL", "fmc_visible");
-      add_change("CHNG", "panel_change");
+      request_popup();
       unload_splash();
       show_floating(p);
       break;

@@ -213,6 +213,8 @@ TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCl
   const std::string start = trace().lines.at(0);
   EXPECT_NE(start.find("command \"/fs\" docked 1"), std::string::npos) << start;
   EXPECT_EQ(start.find(" airports 0 "), std::string::npos) << "the database was read: " << start;
+  // Docked and shown, told with the first drained queue.
+  EXPECT_TRUE(run_until(&host, [&] { return pnl().get(pn::fmc_visible) == blocks::fmc_visible::kShown; }, 3000));
 
   // Every cycle sends panel_change 2; the gauge's next cycle answers 1.
   bool answered = false;

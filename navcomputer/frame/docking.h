@@ -1,0 +1,42 @@
+// Docking the CDU picture into the gauge's pop-up window: where the pop-up
+// goes (by the StartPos setting on the first dock of a run, at the saved
+// offset later), the re-parenting, and the report to the gauge.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/startup.h"
+#include "platform/winsys/windows.h"
+
+namespace nc {
+
+// The pop-up's top-left corner for a CDU of sw x sh pixels on the panel
+// window `panel`: mode 0 places by `start_pos` (0 centred, 1 top left,
+// 2 top right, 3 bottom left, 4 bottom right, 5 at the saved offset; other
+// codes centre), mode 1 at the saved offset (fs_left, fs_top).  Each value
+// rounded half to even; nothing for another mode.
+std::optional<Corner> popup_corner(std::int16_t mode, std::int16_t start_pos, std::int16_t fs_left,
+                                   std::int16_t fs_top, const ws::RECT& panel, int sw, int sh);
+
+// The simulator's main panel window: the "FS98CHILD" child titled "Main
+// Panel" of the "FS98MAIN" window, or that window itself when it has no
+// such child.
+ws::HWND find_main_panel_window();
+
+// attach_to_sim_window: re-reads FMC_POSITION, places and sizes the pop-up
+// for the CDU picture (sw x sh pixels), parents `picture` into it and, when
+// that succeeded, saves the position, marks the pop-up placed and queues
+// fmc_visible 1 with panel_change 2.  Returns the pop-up when docked, 0
+// otherwise (the picture then stays where it was).
+ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::HWND picture, int sw, int sh);
+
+// The pop-up was placed once in this run: later docks use the saved offset.
+bool popup_placed();
+
+// save_position: the pop-up's screen corner as offsets from the main panel
+// window's corner, written to Navcomputer.cfg.
+void save_position(const ConfigFiles& files, std::int32_t left, std::int32_t top);
+
+}  // namespace nc

@@ -1,0 +1,86 @@
+// Docking into the gauge's pop-up: the placement table and the dock itself
+// against real (in-process) windows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/docking.h"
+#include "navcomputer/frame/link_state.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/profile.h"
+#include "sharedblocks/codes.h"
+
+namespace {
+
+using namespace nc;
+namespace fsys = std::filesystem;
+
+TEST(PopupCorner, FirstDockByStartPosLaterAtTheSavedOffset) {
+  const ws::RECT panel{100, 50, 1125, 819};  // 1025 x 769
+  struct Case {
+    std::int16_t mode, start_pos;
+    std::optional<Corner> want;
+  };
+  const Case cases[] = {
+      {0, 0, Corner{359, 50}},   // centred: 100 + 512.5 - 253.5 = 359; 50 + 384.5 - 384 = 50.5, to even 50
+      {0, 1, Corner{100, 50}},
+      {0, 2, Corner{618, 50}},
+      {0, 3, Corner{100, 51}},
+      {0, 4, Corner{618, 51}},
+      {0, 5, Corner{130, 70}},   // the saved offset
+      {0, 9, Corner{359, 50}},   // an unknown code centres
+      {1, 4, Corner{130, 70}},   // later docks: the saved offset whatever StartPos says
+      {2, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto got = popup_corner(c.mode, c.start_pos, 30, 20, panel, 507, 768);
+    EXPECT_EQ(got, c.want) << c.mode << "/" << c.start_pos;
+  }
+}
+
+struct DockTest : ::testing::Test {
+  void SetUp() override {
+    ws::setNamespace("ncdock" + std::to_string(::getpid()));
+    dir = fsys::temp_directory_path() / ("ncf_dock_" + std::to_string(::getpid()));
+    fsys::create_directories(dir);
+    files = ConfigFiles::for_executable(dir / "Navcomputer42-300");
+    g_changes.clear();
+  }
+  void TearDown() override {
+    ws::ShutdownWindows();
+    fsys::remove_all(dir);
+    g_changes.clear();
+    g_settings = {};
+  }
+  fsys::path dir;
+  ConfigFiles files;
+};
+
+TEST_F(DockTest, DocksIntoThePopupAtItsPlaceSavesTheOffsetAndReportsShown) {
+  std::ofstream(files.fixed) << "[FMC_POSITION]\nStartPos=4\nFSLeft=0\nFSTop=0\n";
+  const ws::HWND sim = ws::CreateWindow({.className = "FS98MAIN", .title = "Sim", .rect = {0, 0, 1280, 1024}});
+  ws::CreateWindow({.className = "FS98CHILD", .title = "Main Panel", .rect = {10, 20, 1010, 820}, .parent = sim});
+  const ws::HWND popup = ws::CreateWindow({.className = "KR734FMC", .title = "Skyrail 737 FMC Pop", .rect = {0, 0, 1, 1}, .owner = sim});
+  const ws::HWND picture = ws::CreateWindow({.className = "NavcomputerCDU", .rect = {0, 0, 254, 384}});
+
+  EXPECT_EQ(attach_to_sim_window(7, files, picture, 254, 384), 0u) << "no such mode";
+  EXPECT_EQ(attach_to_sim_window(0, files, picture, 254, 384), popup);
+  EXPECT_EQ(ws::GetParent(picture), popup);
+  ws::RECT r;
+  ASSERT_TRUE(ws::GetWindowRect(popup, &r));
+  ws::RECT panel;
+  ASSERT_TRUE(ws::GetWindowRect(ws::FindWindowEx(sim, 0, "FS98CHILD", "Main Panel"), &panel));
+  EXPECT_EQ(r, (ws::RECT{panel.right - 254, panel.bottom - 384, panel.right, panel.bottom})) << "bottom right";
+  EXPECT_TRUE(popup_placed());
+  // The offset from the panel's corner is saved; the gauge hears "shown".
+  EXPECT_EQ(ws::get_profile_int(files.fixed.string(), "FMC_POSITION", "FSLeft", -1), r.left - panel.left);
+  EXPECT_EQ(ws::get_profile_int(files.fixed.string(), "FMC_POSITION", "FSTop", -1), r.top - panel.top);
+  EXPECT_EQ(g_changes.size(), 2u);
+  EXPECT_EQ(g_panel_export.get(blocks::panel::fmc_visible), blocks::fmc_visible::kShown);
+  EXPECT_EQ(g_change_export.get(blocks::change::panel_change), blocks::change_code::kByNavcomputer);
+}
+
+}  // namespace
