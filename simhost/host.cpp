@@ -272,6 +272,12 @@ bool Host::start() {
     error_.clear();
     create_windows();
     g_host = this;
+    if (options_.module.empty()) {
+        // The simulator without a gauge module: windows, FSUIPC, variables.
+        running_ = true;
+        next_frame_ms_ = clock_ms() + options_.frame_ms;
+        return true;
+    }
     if (!module_.load(options_.module, panels())) {
         error_ = module_.error();
         return false;

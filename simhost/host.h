@@ -52,7 +52,7 @@ struct ServiceCall {
 };
 
 struct HostOptions {
-    std::filesystem::path module;  // the gauge module to load
+    std::filesystem::path module;  // the gauge module to load; empty: none (windows, FSUIPC and variables only)
     PanelConfig panel;             // windows and placements
     int frame_ms = 50;             // one frame every frame_ms of host time
     bool virtual_clock = true;     // run on the virtual clock (headless)

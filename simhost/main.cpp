@@ -3,13 +3,15 @@
 //   simhost --list-gauges MODULE
 //       prints the module's gauge table: slot, name, width, element count,
 //       hot-spot count, whether a gauge callback is present.
-//   simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]
+//   simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]
 //           [--frame-ms N] [--trace] [--model] [--simroot DIR]
 //       loads the module into the panel configuration (the aircraft folder's
 //       "panel\panel.cfg") and runs the scenario headless on the virtual
 //       clock, printing what it asks for; exit status 1 when an expectation
 //       failed.  Without a scenario it serves on the real clock (FSUIPC, the
 //       module's timers and frames) until its main window is closed.
+//       Without --module the host offers only its windows, FSUIPC and the
+//       variables, for programs that talk to the simulator alone.
 //       --model runs the aircraft and autopilot model on every frame.
 //       --screenshot DIR writes a PNG of every open panel window into DIR
 //       after the scenario's frames (after one frame without a scenario) and
@@ -41,7 +43,7 @@ extern "C" void request_stop(int) { stop_requested = 1; }
 
 int usage() {
     std::cerr << "usage: simhost --list-gauges MODULE\n"
-                 "       simhost --module MODULE (--panel FILE | --aircraft FOLDER) [--scenario FILE]\n"
+                 "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
                  "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--window]\n";
     return 2;
 }
@@ -101,18 +103,20 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (!module || (!panel_file && !aircraft)) return usage();
+    // Without a module and panel the host is the simulator's windows and
+    // FSUIPC alone (for programs that talk to the simulator only).
+    if (module.has_value() != (panel_file || aircraft)) return usage();
 
     // Files named on the command line are the caller's; the aircraft folder
     // lies under the simulator root, which becomes the working folder.
     const auto here = [](const std::string& p) { return std::filesystem::absolute(ws::resolve_path(p)).string(); };
-    const std::string module_path = here(*module);
+    const std::string module_path = module ? here(*module) : std::string();
     if (panel_file) panel_file = here(*panel_file);
     if (scenario) scenario = here(*scenario);
     if (screenshot) screenshot = std::filesystem::absolute(*screenshot).string();
     if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << ws::sim_root() << "\n";
-    std::string cfg_path = panel_file ? *panel_file : *aircraft + "\\panel\\panel.cfg";
-    auto cfg = simhost::read_panel_config(cfg_path);
+    std::string cfg_path = panel_file ? *panel_file : aircraft ? *aircraft + "\\panel\\panel.cfg" : std::string();
+    auto cfg = module ? simhost::read_panel_config(cfg_path) : std::optional<simhost::PanelConfig>(simhost::PanelConfig{});
     if (!cfg) {
         std::cerr << "simhost: cannot read " << cfg_path << "\n";
         return 1;

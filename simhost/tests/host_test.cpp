@@ -285,6 +285,21 @@ TEST_F(HostTest, SurfacesWithoutPicturesTakeThePlacementSize) {
     EXPECT_EQ(surface->image_data.height, 240);
 }
 
+TEST_F(HostTest, WithoutAModuleTheHostIsWindowsFsuipcAndVariables) {
+    HostOptions o;
+    Host host(std::move(o));
+    ASSERT_TRUE(host.start());
+    EXPECT_NE(ws::FindWindow("FS98MAIN", std::nullopt), 0u);
+    EXPECT_NE(ws::FindWindow("UIPCMAIN", std::nullopt), 0u);
+    const std::uint16_t on = 1;
+    host.fsuipc_write(fsuipc::kOffPause, 2, &on);
+    EXPECT_TRUE(host.paused());
+    host.run_frames(3);
+    EXPECT_EQ(host.frame_count(), 3u);
+    EXPECT_FALSE(host.open_window(0));
+    host.stop();
+}
+
 TEST_F(HostTest, ModuleWithoutExportsIsRefused) {
     HostOptions o;
     o.module = "/nonexistent/module.so";
