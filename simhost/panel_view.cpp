@@ -26,7 +26,11 @@ std::uint32_t picture_flags(const EvaluatedElement& rec) {
     return f;
 }
 
-int design_width(const panel::GAUGEHDR& g) { return g.size_x_mm > 0 ? static_cast<int>(g.size_x_mm) : 100; }
+int design_width(const panel::GAUGEHDR& g) { return g.size_x_mm > 0 ? static_cast<int>(std::min<std::uint32_t>(g.size_x_mm, 1u << 20)) : 100; }
+
+// Offsets and angles as drawn: the module's scales can make any double of
+// a finite value; beyond a million pixels nothing shows anyway.
+double sane(double v) { return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0.0; }
 
 constexpr std::array<CursorLook, 8> kCursorLooks = {
     CursorLook::arrow,       CursorLook::up_arrow, CursorLook::down_arrow, CursorLook::left_arrow,
@@ -161,11 +165,11 @@ void PanelView::draw_element(QPainter& p, const EvaluatedElement& rec) {
                 const auto* n = panel::as<panel::ElementNeedle>(rec.element);
                 centre = QPointF(n->reference.x, n->reference.y);
             }
-            gfx::draw_needle(p, *picture, at, centre, rec.needle_degrees - 90.0, flags, night_);
+            gfx::draw_needle(p, *picture, at, centre, std::fmod(sane(rec.needle_degrees), 360.0) - 90.0, flags, night_);
             break;
         }
         case panel::kElementSlider:
-            gfx::draw_picture(p, *picture, at + QPointF(rec.offset_x, rec.offset_y), flags, night_);
+            gfx::draw_picture(p, *picture, at + QPointF(sane(rec.offset_x), sane(rec.offset_y)), flags, night_);
             break;
         case panel::kElementMoving:
             draw_moving(p, rec, *picture);
@@ -189,8 +193,8 @@ void PanelView::draw_moving(QPainter& p, const EvaluatedElement& rec, const QIma
     const double pw = picture.width(), ph = picture.height();
     const double cell_w = range_x ? pw / drum_cells(m->min_x, m->max_x) : pw;
     const double cell_h = range_y ? ph / drum_cells(m->min_y, m->max_y) : ph;
-    const double dx = range_x ? -rec.fraction_x * (pw - cell_w) : rec.offset_x;
-    const double dy = range_y ? -rec.fraction_y * (ph - cell_h) : rec.offset_y;
+    const double dx = range_x ? -sane(rec.fraction_x) * (pw - cell_w) : sane(rec.offset_x);
+    const double dy = range_y ? -sane(rec.fraction_y) * (ph - cell_h) : sane(rec.offset_y);
     p.save();
     const QPointF at(rec.position.x, rec.position.y);
     if (range_x || range_y)
@@ -210,11 +214,12 @@ void PanelView::draw_sprite(QPainter& p, const EvaluatedElement& rec, const QIma
     const QPointF at(rec.position.x, rec.position.y);
     p.save();
     p.setClipRect(QRectF(at, QSizeF(picture.width(), picture.height())), Qt::IntersectClip);
-    p.translate(at + centre + QPointF(rec.offset_x, rec.offset_y));
-    const double sx = std::isfinite(s->texture_scale_x) && s->texture_scale_x > 0 ? s->texture_scale_x : 1.0;
-    const double sy = std::isfinite(s->texture_scale_y) && s->texture_scale_y > 0 ? s->texture_scale_y : 1.0;
+    p.translate(at + centre + QPointF(sane(rec.offset_x), sane(rec.offset_y)));
+    const double sx = std::isfinite(s->texture_scale_x) && s->texture_scale_x > 0 ? std::min(s->texture_scale_x, 100.0) : 1.0;
+    const double sy = std::isfinite(s->texture_scale_y) && s->texture_scale_y > 0 ? std::min(s->texture_scale_y, 100.0) : 1.0;
     p.scale(sx, sy);
-    gfx::draw_needle(p, picture, QPointF(0, 0), centre, rec.angle_degrees, picture_flags(rec) | gfx::picture_bilinear, night_);
+    gfx::draw_needle(p, picture, QPointF(0, 0), centre, std::fmod(sane(rec.angle_degrees), 360.0),
+                     picture_flags(rec) | gfx::picture_bilinear, night_);
     p.restore();
 }
 
@@ -251,13 +256,13 @@ void PanelView::draw_string(QPainter& p, const EvaluatedElement& rec) {
     const auto* s = panel::as<panel::ElementString>(rec.element);
     const QString text = QString::fromLatin1(rec.text.data(), static_cast<qsizetype>(rec.text.size()));
     const char* family = s->font_name ? s->font_name : "Arial";
-    const double box_h = s->height > 0 ? s->height : 12.0;
+    const double box_h = s->height > 0 ? std::min(s->height, 1024) : 12.0;
     const int style = s->font_weight >= 600 ? gfx::style_bold : gfx::style_regular;
     // The font's em fills four fifths of the box height.
     const QFont font = gfx::make_font(family, box_h * 0.8 * 0.75, style, p.device()->logicalDpiY());
     const QFontMetricsF fm(font);
     const double text_w = fm.horizontalAdvance(text);
-    const QRectF box(rec.position.x, rec.position.y, s->width > 0 ? s->width : text_w, box_h);
+    const QRectF box(rec.position.x, rec.position.y, s->width > 0 ? std::min(s->width, 8192) : text_w, box_h);
     QColor fore = from_colorref(s->fg_color), back = from_colorref(s->bg_color), hilite = from_colorref(s->hilite_color);
     if (!rec.bright && night_ > 0) {
         const double k = 1.0 - std::clamp(night_, 0.0, 1.0) * 0.75;

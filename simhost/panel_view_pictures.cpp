@@ -16,24 +16,28 @@ constexpr int kMaxMouseRecords = 4096;
 constexpr int kMaxMouseNesting = 32;
 constexpr int kLampWidth = 24, kLampHeight = 16;
 constexpr int kDrumWidth = 16, kDrumCell = 16;
+constexpr int kMaxSide = 8192;  // stand-ins are never larger than this
 
-int design_width(const panel::GAUGEHDR& g) { return g.size_x_mm > 0 ? static_cast<int>(g.size_x_mm) : 100; }
+int design_width(const panel::GAUGEHDR& g) {
+    return g.size_x_mm > 0 ? static_cast<int>(std::min<std::uint32_t>(g.size_x_mm, kMaxSide)) : 100;
+}
+int side(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, kMaxSide)); }
 
 // The lowest point the gauge's hot spots and areas reach, in gauge pixels.
 int mouse_bottom(const panel::GAUGEHDR& g) {
     if (!g.mouse_rect) return 0;
-    int bottom = 0;
-    std::vector<int> origin_y{0};
+    std::int64_t bottom = 0;
+    std::vector<std::int64_t> origin_y{0};
     for (int i = 0; i < kMaxMouseRecords; ++i) {
         const panel::MOUSERECT& r = g.mouse_rect[i];
         if (r.rect_type == panel::kMouseEnd) break;
-        const int top = origin_y.back() + r.relative_box.y;
+        const std::int64_t top = origin_y.back() + r.relative_box.y;
         if (r.rect_type == panel::kMouseParent || r.rect_type == panel::kMouseChild)
-            bottom = std::max(bottom, top + std::max(0, r.relative_box.h));
+            bottom = std::max<std::int64_t>(bottom, top + std::max(0, r.relative_box.h));
         if (r.rect_type == panel::kMouseParent && origin_y.size() < kMaxMouseNesting) origin_y.push_back(top);
         if (r.rect_type == panel::kMouseEndParent && origin_y.size() > 1) origin_y.pop_back();
     }
-    return bottom;
+    return side(bottom);
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ void PanelPictures::index_gauge(panel::GAUGEHDR* g) {
     int bottom = mouse_bottom(*g);
     for (int r = 0; r < 256 && g->elements_list[r]; ++r)
         ElementEvaluator::walk(g->elements_list[r], [&](panel::ElementHeader* e, panel::ElementHeader*, int depth) {
-            if (depth > 0) bottom = std::max(bottom, e->position.y + kLampHeight);
+            if (depth > 0) bottom = std::max(bottom, side(std::int64_t{e->position.y} + kLampHeight));
             return true;
         });
     const int height = std::max(bottom, kLampHeight);
@@ -119,10 +123,10 @@ void PanelPictures::index_gauge(panel::GAUGEHDR* g) {
                     const auto* n = panel::as<panel::ElementNeedle>(e);
                     double length = 0;
                     for (int i = 0; n->nonlinearity && i < std::min(n->nonlinearity_count, 1024); ++i)
-                        length = std::max(length, std::hypot(n->nonlinearity[i].pt.x - e->position.x,
-                                                             n->nonlinearity[i].pt.y - e->position.y));
+                        length = std::max(length, std::hypot(double(n->nonlinearity[i].pt.x) - e->position.x,
+                                                             double(n->nonlinearity[i].pt.y) - e->position.y));
                     s.spec.kind = gfx::StandIn::needle;
-                    s.spec.size = QSize(std::clamp(static_cast<int>(std::lround(length)), 4, 2048), 3);
+                    s.spec.size = QSize(static_cast<int>(std::clamp(std::round(length), 4.0, 2048.0)), 3);
                     add(e->resource_id, s);
                     break;
                 }

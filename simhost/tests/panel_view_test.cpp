@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gmock/gmock.h>
 
@@ -240,6 +241,30 @@ TEST_F(PanelViewTest, StringsFillTheirBoxAndMarkHighlightedCharacters) {
     text->header.image_flags |= panel::image::kTransparent;  // no back colour
     host_->run_frames(1);
     EXPECT_TRUE(near(pixel(telm(42, 31)), kFace)) << describe(pixel(telm(42, 31)));
+}
+
+TEST_F(PanelViewTest, WildElementValuesStillDraw) {
+    ship_pictures();
+    start();
+    panel::ElementHeader* needle = host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0];
+    auto* text = panel::as<panel::ElementString>(needle->next_element[0]);
+    auto* slider = panel::as<panel::ElementSlider>(text->header.next_element[0]);
+    auto* icon = panel::as<panel::ElementIcon>(slider->header.next_element[0]);
+    auto* drum = panel::as<panel::ElementMoving>(icon->header.next_element[0]);
+    auto* sprite = panel::as<panel::ElementSprite>(drum->header.next_element[0]);
+    ASSERT_EQ(sprite->header.element_type, panel::kElementSprite);
+    const double wild[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e300};
+    for (double v : wild) {
+        slider->scale_y = v;
+        sprite->texture_scale_x = v;
+        sprite->scale_angle = v;
+        text->height = std::numeric_limits<std::int32_t>::max();
+        text->width = std::numeric_limits<std::int32_t>::max();
+        host_->variables().set(783, 1);
+        host_->variables().set(80, 1);
+        host_->run_frames(1);
+        EXPECT_TRUE(near(pixel(telm(15, 50)), kFace)) << v;  // left of the (now huge) string box
+    }
 }
 
 TEST(DrumCells, RangeGivesTheCellCount) {
