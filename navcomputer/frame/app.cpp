@@ -78,6 +78,7 @@ struct Program {
   ws::HWND picture_window = 0;  // the CDU picture, docked into the pop-up
   int sim_watch_count = 0, link_retry_count = 0;
   std::uint32_t popup_watch = 0;  // the docked pop-up's moves and sizes
+  Corner hidden_popup{0, 0};      // where the pop-up was when it was hidden
 };
 
 Program* g_program = nullptr;
@@ -154,14 +155,6 @@ void show_floating(Program& p) {
   ws::SetWindowPos(p.cdu_window, 0, left, top, p.form->width(), p.form->height(), ws::SWP_SHOWWINDOW);
 }
 
-// Asks the gauge for its pop-up; the dock happens when it answers.
-void request_popup() {
-  g_panel_export.set(pn::fmc_visible, blocks::fmc_visible::kDockRequest);
-  g_change_export.set(ch::panel_change, blocks::change_code::kByNavcomputer);
-  add_change("PANL", "fmc_visible");
-  add_change("CHNG", "panel_change");
-}
-
 // The docked CDU on the screen: the form's view, without a frame, over the
 // pop-up, following it when it moves or changes size.
 void follow_popup(Program& p) {
@@ -175,9 +168,64 @@ void show_docked(Program& p, ws::HWND popup) {
   p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
   follow_popup(p);
   p.form->show();
+  if (p.popup_watch != 0) ws::UnwatchWindow(p.popup_watch);
   p.popup_watch = ws::WatchWindow(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
-    if (msg == ws::WM_MOVE || msg == ws::WM_SIZE) follow_popup(*g_program);
+    if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
+    if (msg == ws::WM_MOVE || msg == ws::WM_SIZE) {
+      if (hooks().arm_focus_return) hooks().arm_focus_return();
+      follow_popup(*g_program);
+    }
   });
+}
+
+// update_Panel_Commands: the gauge's pop-up commands in the freshly read
+// fmc_visible.  The cycle's own frame follows.
+void update_panel_commands(Program& p) {
+  const int w = twips_to_pixels(g_settings.Width), h = twips_to_pixels(g_settings.Height);
+  switch (panel_command(g_frame.cdu_docked, g_cdu.cdu_hidden, g_read.panel.get(pn::fmc_visible))) {
+    case PanelCommand::None:
+      return;
+    case PanelCommand::Hide: {
+      g_frame.sim_main_window = find_sim_window();
+      g_frame.popup_window = find_popup();
+      ws::RECT r;
+      if (ws::GetWindowRect(g_frame.popup_window, &r)) p.hidden_popup = {r.left, r.top};
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, 1, 1, 0);
+      g_cdu.cdu_hidden = true;
+      send_fmc_visible(blocks::fmc_visible::kHidden);
+      p.form->hide();
+      ws::SetWindowPos(g_frame.popup_window, 0, 0, 0, 1, 1, 0);
+      if (g_frame.sim_main_window != 0) ws::SetFocus(g_frame.sim_main_window);
+      return;
+    }
+    case PanelCommand::Show:
+      g_frame.sim_main_window = find_sim_window();
+      g_frame.popup_window = find_popup();
+      g_frame.face_drawn = false;
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
+      g_cdu.cdu_hidden = false;
+      send_fmc_visible(blocks::fmc_visible::kShown);
+      ws::SetWindowPos(g_frame.popup_window, 0, p.hidden_popup.left, p.hidden_popup.top, w, h, 0);
+      if (hooks().arm_focus_return) hooks().arm_focus_return();
+      if (g_frame.popup_window != 0) show_docked(p, g_frame.popup_window);
+      return;
+    case PanelCommand::Dock: {
+      for (BlockId id : {BlockId::FlightPlan, BlockId::Panel, BlockId::Performance, BlockId::Change, BlockId::FS2K})
+        p.link.map_shared_block(BlockMode::Refresh, id);
+      g_frame.sim_main_window = find_sim_window();
+      if (g_frame.sim_main_window == 0) return;  // seen again next cycle
+      g_frame.face_drawn = false;
+      p.form->hide();
+      ws::SetWindowPos(p.cdu_window, 0, 0, 0, 1, 1, ws::SWP_HIDEWINDOW);
+      const ws::HWND popup = attach_to_sim_window(popup_placed() ? 1 : 0, p.files, p.picture_window, w, h);
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, ws::SWP_SHOWWINDOW);
+      g_cdu.cdu_hidden = false;
+      g_frame.cdu_docked = true;
+      send_fmc_visible(blocks::fmc_visible::kShown);
+      if (popup != 0) show_docked(p, popup);
+      return;
+    }
+  }
 }
 
 void dock_at_startup(Program& p, bool wanted) {
@@ -195,7 +243,7 @@ void dock_at_startup(Program& p, bool wanted) {
       const ws::HWND popup = attach_to_sim_window(0, p.files, p.picture_window, w, h);
       if (popup == 0) {
         // The pop-up went away meanwhile: float and ask for it again.
-        request_popup();
+        send_fmc_visible(blocks::fmc_visible::kDockRequest);
         show_floating(p);
         break;
       }
@@ -205,7 +253,7 @@ void dock_at_startup(Program& p, bool wanted) {
       break;
     }
     case StartupDock::FloatAndRequest:
-      request_popup();
+      send_fmc_visible(blocks::fmc_visible::kDockRequest);
       unload_splash();
       show_floating(p);
       break;
@@ -325,6 +373,7 @@ int Main(int argc, char** argv) {
                      " airports " + std::to_string(nav_database().airports.size()) + " database_errors " +
                      std::to_string(nav_database().errors.size()));
 
+  hooks().update_panel_commands = [] { update_panel_commands(*g_program); };
   p.cycle = std::make_unique<MainCycle>(p.link, [] { shut_down(); });
   ws::SetTimer(p.cdu_window, kCycleTimer, 500, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
     Program& prog = *g_program;

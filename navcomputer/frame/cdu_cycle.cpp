@@ -100,6 +100,7 @@ void install_cycle_updates() {
   if (!h.status_updates_running) h.status_updates_running = [] { run_updates_while_running(); };
   if (!h.message_flag_update) h.message_flag_update = [] { run_update("update_Message_Flag"); };
   if (!h.focus_return) h.focus_return = [] { run_focus_return(); };
+  if (!h.arm_focus_return) h.arm_focus_return = [] { arm_focus_return(); };
   if (!h.optimum_altitude_update) h.optimum_altitude_update = [] { run_update(kOptimumAltitudeUpdate); };
 }
 

@@ -67,11 +67,23 @@ ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::H
   if (ws::SetParent(picture, g_frame.popup_window) == 0) return 0;
   save_position(files, corner->left, corner->top);
   g_popup_placed = true;
-  g_panel_export.set(blocks::panel::fmc_visible, blocks::fmc_visible::kShown);
+  send_fmc_visible(blocks::fmc_visible::kShown);
+  return g_frame.popup_window;
+}
+
+PanelCommand panel_command(bool docked, bool hidden, std::int32_t fmc_visible) {
+  namespace fv = blocks::fmc_visible;
+  if (docked && !hidden && fmc_visible == fv::kHide) return PanelCommand::Hide;
+  if (docked && hidden && fmc_visible == fv::kShow) return PanelCommand::Show;
+  if (!docked && fmc_visible == fv::kPopupCreated) return PanelCommand::Dock;
+  return PanelCommand::None;
+}
+
+void send_fmc_visible(std::int32_t value) {
+  g_panel_export.set(blocks::panel::fmc_visible, value);
   g_change_export.set(blocks::change::panel_change, blocks::change_code::kByNavcomputer);
   add_change("PANL", "fmc_visible");
   add_change("CHNG", "panel_change");
-  return g_frame.popup_window;
 }
 
 bool popup_placed() { return g_popup_placed; }

@@ -32,6 +32,15 @@ ws::HWND find_main_panel_window();
 // otherwise (the picture then stays where it was).
 ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::HWND picture, int sw, int sh);
 
+// What update_Panel_Commands does with the gauge's fmc_visible: hide (8)
+// when docked and shown, show (9) when docked and hidden, dock (6) when not
+// docked; anything else only redraws.
+enum class PanelCommand { None, Hide, Show, Dock };
+PanelCommand panel_command(bool docked, bool hidden, std::int32_t fmc_visible);
+
+// Queues fmc_visible `value` with panel_change 2 for the gauge.
+void send_fmc_visible(std::int32_t value);
+
 // The pop-up was placed once in this run: later docks use the saved offset.
 bool popup_placed();
 

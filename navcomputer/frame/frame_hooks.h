@@ -25,6 +25,8 @@ struct FrameHooks {
   // The cycle's first step: gives the keyboard focus back to the simulator
   // when it is due.
   std::function<void()> focus_return;
+  // Arms that return (FocusTime seconds from now).
+  std::function<void()> arm_focus_return;
   // The docking's reaction to fmc_visible (after each FM_Panel re-read).
   std::function<void()> update_panel_commands;
   // The periodic status updates of the linked cycle, in their order.

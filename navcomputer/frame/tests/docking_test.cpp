@@ -41,6 +41,23 @@ TEST(PopupCorner, FirstDockByStartPosLaterAtTheSavedOffset) {
   }
 }
 
+TEST(PanelCommands, HideShowAndDockOnlyFromTheirStates) {
+  struct Case {
+    bool docked, hidden;
+    std::int32_t fmc_visible;
+    PanelCommand want;
+  };
+  const Case cases[] = {
+      {true, false, 8, PanelCommand::Hide},  {true, true, 8, PanelCommand::None},   // hide while hidden
+      {true, true, 9, PanelCommand::Show},   {true, false, 9, PanelCommand::None},  // show while shown
+      {false, false, 6, PanelCommand::Dock}, {true, false, 6, PanelCommand::None},  // dock while docked
+      {false, false, 8, PanelCommand::None}, {false, false, 9, PanelCommand::None},
+      {true, false, 1, PanelCommand::None},  {false, false, 2, PanelCommand::None},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(panel_command(c.docked, c.hidden, c.fmc_visible), c.want) << c.docked << c.hidden << c.fmc_visible;
+}
+
 struct DockTest : ::testing::Test {
   void SetUp() override {
     ws::setNamespace("ncdock" + std::to_string(::getpid()));

@@ -323,4 +323,37 @@ TEST_F(HostStartupTest, StartedFirstItLinksWhenTheAtomsAppearAndEndsFromItsWindo
   host.stop();
 }
 
+TEST_F(HostStartupTest, StartedDockedWithoutThePopupItAsksDocksAndFollowsTheClicks) {
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  scenario(host, "frames 2");
+  BlockView panel(BlockId::Panel);
+  ASSERT_TRUE(panel.ok());
+  auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
+  const ws::ProgramStart s =
+      ws::ShellExecuteOpen(".\\Skyrail Software\\Waypoint Navigator\\Navcomputer42-300.exe", "/fs", root);
+  ASSERT_GT(s.code, 32);
+  started.push_back(s.pid);
+
+  // No pop-up yet: it asks (5), the gauge creates one (6), it docks (1).
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 10000)) << visible();
+  const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
+  ASSERT_NE(popup, 0u);
+  EXPECT_FALSE(ws::ChildWindows(popup).empty());
+  EXPECT_NE(trace().lines.at(0).find("command \"/fs\" docked 0"), std::string::npos) << trace().lines.at(0);
+
+  // The pilot's clicks on the FMC gauge hide (8 -> 7) and show (9 -> 1) it.
+  scenario(host, "click FMC 60 15");
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kHidden; }, 3000)) << visible();
+  scenario(host, "click FMC 60 15");
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 3000)) << visible();
+
+  // The gauge's closing road ends it.
+  host.stop();
+  const auto ended = ws::WaitProgram(s.pid, 3000);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 0);
+  EXPECT_TRUE(trace().has("end linked"));
+}
+
 }  // namespace

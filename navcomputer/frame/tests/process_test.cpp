@@ -244,6 +244,33 @@ TEST_F(ProcessTest, SimulatorWindowWithoutPopupFloatsAndAsksForIt) {
   ASSERT_NE(cdu, 0u);
   EXPECT_EQ(ws::GetParent(cdu), 0u) << "the CDU floats as its own window";
   EXPECT_TRUE(ws::IsWindowVisible(cdu));
+
+  // The gauge creates its pop-up and says 6: the CDU docks into it, shown.
+  const ws::HWND popup = ws::CreateWindow(
+      {.className = "KR734FMC", .title = "Skyrail 737 FMC Pop", .rect = {0, 0, 1, 1}, .owner = sim_window});
+  auto command = [&](std::int32_t fmc_visible) {
+    panel().set(pn::fmc_visible, fmc_visible);
+    change().set(ch::panel_change, blocks::change_code::kByGauge);
+  };
+  command(blocks::fmc_visible::kPopupCreated);
+  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kShown; }, 3000));
+  EXPECT_NE(ws::FindWindowEx(popup, 0, "NavcomputerCDU", std::nullopt), 0u);
+  EXPECT_FALSE(ws::IsWindowVisible(cdu));
+  ws::RECT shown;
+  ASSERT_TRUE(ws::GetWindowRect(popup, &shown));
+  EXPECT_EQ(shown, (ws::RECT{258, 0, 258 + 508, 768}));
+
+  // Hidden (8 -> 7): the pop-up shrinks to 1 x 1 at the screen's corner;
+  // shown again (9 -> 1) where it was, at the CDU's size.
+  command(blocks::fmc_visible::kHide);
+  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kHidden; }, 3000));
+  ws::RECT r;
+  ASSERT_TRUE(ws::GetWindowRect(popup, &r));
+  EXPECT_EQ(r, (ws::RECT{0, 0, 1, 1}));
+  command(blocks::fmc_visible::kShow);
+  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kShown; }, 3000));
+  ASSERT_TRUE(ws::GetWindowRect(popup, &r));
+  EXPECT_EQ(r, shown);
   EXPECT_EQ(announce_closing(pid), 0);
 }
 
