@@ -125,6 +125,7 @@ void PanelPictures::index_gauge(panel::GAUGEHDR* g) {
                     for (int i = 0; n->nonlinearity && i < std::min(n->nonlinearity_count, 1024); ++i)
                         length = std::max(length, std::hypot(double(n->nonlinearity[i].pt.x) - e->position.x,
                                                              double(n->nonlinearity[i].pt.y) - e->position.y));
+                    if (length == 0) length = std::max(16, width / 4);  // no table: a quarter of the gauge
                     s.spec.kind = gfx::StandIn::needle;
                     s.spec.size = QSize(static_cast<int>(std::clamp(std::round(length), 4.0, 2048.0)), 3);
                     add(e->resource_id, s);

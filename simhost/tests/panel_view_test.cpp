@@ -175,6 +175,31 @@ TEST_F(PanelViewTest, FailuresAndNightChangeWhatIsDrawn) {
     EXPECT_TRUE(near(dark, QColor(15, 15, 15), 4)) << describe(dark);
 }
 
+TEST_F(PanelViewTest, HiddenTreeAndBrightElements) {
+    ship_pictures();
+    start();
+    // TELM's lit copy: an icon that hides itself and its needle (airspeed in
+    // degrees, bright, a stand-in) until the module clears the flag.
+    panel::ElementHeader* needle = host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0];
+    panel::ElementHeader* lit_head = needle->next_element[1];
+    ASSERT_TRUE(lit_head->image_flags & panel::image::kHideTree);
+    host_->variables().set(61, 90);  // lit needle pointing right
+    const QPoint on_lit_needle = telm(70, 50);
+    host_->run_frames(1);
+    EXPECT_TRUE(near(pixel(on_lit_needle), kFace)) << describe(pixel(on_lit_needle));
+
+    lit_head->image_flags &= ~panel::image::kHideTree;
+    host_->run_frames(1);
+    view_->set_night(1.0);
+    const QColor lit = pixel(on_lit_needle);
+    EXPECT_GT(lit.red(), 200) << "bright elements are not darkened: " << describe(lit);
+    EXPECT_TRUE(near(pixel(telm(100, 40)), QColor(15, 15, 15), 4)) << describe(pixel(telm(100, 40)));
+
+    lit_head->image_flags |= panel::image::kHideSelf;  // the icon alone hides: its needle stays
+    host_->run_frames(1);
+    EXPECT_GT(pixel(on_lit_needle).red(), 200);
+}
+
 TEST_F(PanelViewTest, StandInsAreShapedFromTheElements) {
     start();  // nothing shipped
     host_->variables().set(kAltitude, 100);
