@@ -191,6 +191,10 @@ class HostStartupTest : public ::testing::Test {
 
 TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCloses) {
   copy_database();
+  // The simulator's magnetic-variation grid, copied at the first start.
+  fsys::create_directories(root / "SCENERY");
+  const std::string grid(136 + 2 * 181 * 360, '\x07');
+  std::ofstream(root / "SCENERY" / "magdec.bgl", std::ios::binary) << grid;
   simhost::Host host(host_options());
   ASSERT_TRUE(host.start()) << host.error();
   scenario(host, R"(
@@ -213,6 +217,7 @@ TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCl
   const std::string start = trace().lines.at(0);
   EXPECT_NE(start.find("command \"/fs\" docked 1"), std::string::npos) << start;
   EXPECT_EQ(start.find(" airports 0 "), std::string::npos) << "the database was read: " << start;
+  EXPECT_EQ(fsys::file_size(root / "Skyrail Software" / "Waypoint Navigator" / "Data" / "magdec.fmc"), grid.size());
   // Docked and shown, told with the first drained queue.
   EXPECT_TRUE(run_until(&host, [&] { return pnl().get(pn::fmc_visible) == blocks::fmc_visible::kShown; }, 3000));
 
