@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     options.aircraft_model = model;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
     simhost::PanelViewSession panels(module_path, options.panel);
-    panels.prepare(options);
+    if (screenshot || window) panels.prepare(options);  // stand-in pictures size the elements too
     simhost::Host host(std::move(options));
     panels.attach(host);
     if (!host.start()) {
