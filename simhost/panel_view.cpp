@@ -205,7 +205,8 @@ void PanelView::draw_moving(QPainter& p, const EvaluatedElement& rec, const QIma
 
 // A sprite: the picture turned by the angle about its texture centre, that
 // centre moved by the offsets, seen through the picture's own rectangle at
-// the element's position.
+// the element's position.  A texture centre of 0,0 (not set) and every
+// stand-in turn about the picture's middle.
 void PanelView::draw_sprite(QPainter& p, const EvaluatedElement& rec, const QImage& picture) {
     const auto* s = panel::as<panel::ElementSprite>(rec.element);
     QPointF centre(s->texture_center.x, s->texture_center.y);
