@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -164,6 +165,25 @@ void follow_popup(Program& p) {
   p.form->setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
 }
 
+// The docked pop-up changed size (or was repainted): it keeps the face's
+// shape, its place and the CDU's size are saved, and the CDU takes its size.
+void popup_resized(Program& p) {
+  const ws::HWND popup = find_popup();
+  ws::RECT r;
+  if (popup == 0 || !ws::GetWindowRect(popup, &r)) return;
+  const int w = r.right - r.left;
+  const int h = static_cast<int>(std::nearbyint(w * 768.0 / 508.0));
+  if (h != r.bottom - r.top) ws::SetWindowPos(popup, 0, r.left, r.top, w, h, 0);
+  if (!ws::GetWindowRect(popup, &r)) return;
+  save_position(p.files, r.left, r.top);
+  g_settings.Width = pixels_to_twips(w);
+  g_settings.Height = pixels_to_twips(h);
+  g_settings.window_scale = static_cast<float>(h / 768.0);
+  write_config(p.files, g_settings);
+  g_frame.face_drawn = false;
+  follow_popup(p);
+}
+
 void show_docked(Program& p, ws::HWND popup) {
   p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
   follow_popup(p);
@@ -171,13 +191,11 @@ void show_docked(Program& p, ws::HWND popup) {
   if (p.popup_watch != 0) ws::UnwatchWindow(p.popup_watch);
   p.popup_watch = ws::WatchWindow(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
     if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
-    if (msg == ws::WM_MOVE || msg == ws::WM_SIZE) {
-      if (hooks().arm_focus_return) hooks().arm_focus_return();
-      follow_popup(*g_program);
-    }
+    if (hooks().arm_focus_return) hooks().arm_focus_return();
+    if (msg == ws::WM_MOVE) follow_popup(*g_program);
+    else if (msg == ws::WM_SIZE || msg == ws::WM_PAINT) popup_resized(*g_program);
   });
 }
-
 // update_Panel_Commands: the gauge's pop-up commands in the freshly read
 // fmc_visible.  The cycle's own frame follows.
 void update_panel_commands(Program& p) {

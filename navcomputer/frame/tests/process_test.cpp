@@ -14,6 +14,7 @@
 
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/profile.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/windows.h"
@@ -260,8 +261,23 @@ TEST_F(ProcessTest, SimulatorWindowWithoutPopupFloatsAndAsksForIt) {
   ASSERT_TRUE(ws::GetWindowRect(popup, &shown));
   EXPECT_EQ(shown, (ws::RECT{258, 0, 258 + 508, 768}));
 
+  // The pilot makes the docked pop-up 400 wide: it keeps the face's shape,
+  // and the size and place are saved (in twips, 16-bit in the file).
+  ws::SetWindowPos(popup, 0, 300, 40, 400, 300, 0);
+  const ws::RECT resized{300, 40, 700, 40 + 605};  // 400 x 768 / 508 = 604.7
+  ASSERT_TRUE(wait_for([&] { return ws::GetWindowRect(popup, &shown) && shown == resized; }, 3000));
+  const std::string cfg = (root / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer.cfg").string();
+  ASSERT_TRUE(wait_for([&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 605 * 15; }, 3000));
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Width", 0), 400 * 15);
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_POSITION", "FSLeft", 0), 300) << "from the simulator window's corner";
+  // Larger than the largest CDU: stored as the largest.
+  ws::SetWindowPos(popup, 0, 300, 40, 600, 300, 0);
+  ASSERT_TRUE(wait_for([&] { return ws::GetWindowRect(popup, &shown) && shown.bottom - shown.top == 907; }, 3000));
+  ASSERT_TRUE(wait_for([&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Width", 0), 7620);
+
   // Hidden (8 -> 7): the pop-up shrinks to 1 x 1 at the screen's corner;
-  // shown again (9 -> 1) where it was, at the CDU's size.
+  // shown again (9 -> 1) where it was, at the CDU's stored size.
   command(blocks::fmc_visible::kHide);
   ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kHidden; }, 3000));
   ws::RECT r;
@@ -270,7 +286,7 @@ TEST_F(ProcessTest, SimulatorWindowWithoutPopupFloatsAndAsksForIt) {
   command(blocks::fmc_visible::kShow);
   ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kShown; }, 3000));
   ASSERT_TRUE(ws::GetWindowRect(popup, &r));
-  EXPECT_EQ(r, shown);
+  EXPECT_EQ(r, (ws::RECT{300, 40, 300 + 508, 40 + 768})) << "where it was, at the stored size";
   EXPECT_EQ(announce_closing(pid), 0);
 }
 
