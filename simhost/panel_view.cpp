@@ -130,8 +130,12 @@ QImage PanelView::render(std::uint32_t ident) {
     QImage img(w->width, w->height, QImage::Format_ARGB32_Premultiplied);
     img.setDotsPerMeterX(kDotsPerMeter96);
     img.setDotsPerMeterY(kDotsPerMeter96);
-    img.fill(Qt::black);
     QPainter p(&img);
+    // Filled by the painter: QImage::fill hands a picture this size to a
+    // thread pool, which costs more than the fill.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(img.rect(), Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const PlacementView& pl : w->placements) draw_placement(p, pl);
