@@ -196,6 +196,7 @@ void show_docked(Program& p, ws::HWND popup) {
     else if (msg == ws::WM_SIZE || msg == ws::WM_PAINT) popup_resized(*g_program);
   });
 }
+
 // update_Panel_Commands: the gauge's pop-up commands in the freshly read
 // fmc_visible.  The cycle's own frame follows.
 void update_panel_commands(Program& p) {
