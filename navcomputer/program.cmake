@@ -49,10 +49,14 @@ if(_nc_parts AND TARGET nc_frame)
     LIBS nc_frame)
   if(TARGET navcomputer_layout_tests)
     add_dependencies(navcomputer_layout_tests navcomputer_simroot)
-    # The aircraft folders come from the content layout, added later.
+    # The aircraft folders and the navigation database come from the
+    # content generators, added later.
     function(nc_layout_tests_after_content)
       if(TARGET content_layout)
         add_dependencies(navcomputer_layout_tests content_layout)
+      endif()
+      if(TARGET navdb_data AND TARGET navcomputer_host_tests)
+        add_dependencies(navcomputer_host_tests navdb_data)
       endif()
     endfunction()
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL nc_layout_tests_after_content)
@@ -67,9 +71,6 @@ if(_nc_parts AND TARGET nc_frame)
     if(TARGET navcomputer_host_tests)
       simhost_exports(navcomputer_host_tests)
       add_dependencies(navcomputer_host_tests navcomputer_simroot Gaugepack)
-      if(TARGET navdb_data)
-        add_dependencies(navcomputer_host_tests navdb_data)
-      endif()
       target_compile_definitions(navcomputer_host_tests PRIVATE
         LAID_OUT_ROOT="${AV_SIMROOT}"
         GAUGEPACK_MODULE="${AV_SIMROOT}/Gauges/Gaugepack.gau")
