@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -380,7 +381,7 @@ TEST(CursorLooks, KindsMapToLooks) {
     for (const auto& [kind, look] : cases) EXPECT_EQ(cursor_look(kind), look) << kind;
 }
 
-TEST_F(PanelViewTest, WidgetClicksReachTheModuleAtItsOwnScale) {
+TEST_F(PanelViewTest, WidgetPassesClicksAtItsOwnScaleAndShowsCursorAndTooltip) {
     ship_pictures();
     start();
     host_->run_frames(1);
@@ -396,6 +397,19 @@ TEST_F(PanelViewTest, WidgetClicksReachTheModuleAtItsOwnScale) {
     QApplication::sendEvent(&window, &release);
     EXPECT_THAT(env("TESTMOD_MOUSE"), HasSubstr("knob:20000000@10,10;"));
     EXPECT_FALSE(host_->held());
+
+    // Hovering: the hot spot's cursor and the area's tooltip.
+    const QPointF over_knob(knob.x() / 2.0, knob.y() / 2.0);
+    QMouseEvent hover(QEvent::MouseMove, over_knob, window.mapToGlobal(over_knob), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &hover);
+    EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
+    window.show();
+    QHelpEvent help(QEvent::ToolTip, over_knob.toPoint(), window.mapToGlobal(over_knob.toPoint()));
+    QApplication::sendEvent(&window, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Altitude: 0ft");
+    QMouseEvent away(QEvent::MouseMove, QPointF(1, 1), window.mapToGlobal(QPointF(1, 1)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &away);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PanelViewTest, WindowLoopShowsOpenWindowsRunsFramesAndEndsWhenTheUserClosesThem) {
