@@ -165,7 +165,9 @@ int main(int argc, char** argv) {
     }
     if (screenshot && !panels.screenshots(*screenshot, std::cout)) status = 1;
     if (window) {
-        panels.run_windows();
+        std::signal(SIGINT, request_stop);
+        std::signal(SIGTERM, request_stop);
+        panels.run_windows(&stop_requested);
     } else if (!scenario && !screenshot) {
         // Serve until the main window goes away (WM_CLOSE destroys it).
         // An interrupt or terminate request ends the run the same orderly way.

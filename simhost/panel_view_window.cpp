@@ -200,7 +200,7 @@ bool PanelViewSession::screenshots(const std::filesystem::path& dir, std::ostrea
     return error.empty();
 }
 
-int PanelViewSession::run_windows() {
+int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop) {
     if (!view_) return 1;
     if (!ensure_widgets_app()) return 1;  // a GUI-only application object: no widgets
     ws::AttachMessagesToQt();
@@ -233,7 +233,7 @@ int PanelViewSession::run_windows() {
             any_open = any_open || open;
             user_closed = user_closed || w->closed_by_user();
         }
-        if (!host.running() || !ws::IsWindow(host.main_window()) || (!any_open && user_closed))
+        if (!host.running() || !ws::IsWindow(host.main_window()) || (!any_open && user_closed) || (stop && *stop))
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     };
     QObject::connect(&tick, &QTimer::timeout, step);

@@ -6,6 +6,7 @@
 // area's tooltip.  And the program's front end for windows and screenshots.
 
 #include <QWidget>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -61,8 +62,9 @@ public:
     bool screenshots(const std::filesystem::path& dir, std::ostream& log);
     // Shows the windows and runs the host on the Qt event loop until the user
     // has closed the last open window or the host's main window is gone.  Needs a
-    // QApplication (made here when the process has no application yet).
-    int run_windows();
+    // QApplication (made here when the process has no application yet).  A
+    // non-zero `*stop` (set by a signal handler) ends it too.
+    int run_windows(const volatile std::sig_atomic_t* stop = nullptr);
 
     PanelView* view() { return view_.get(); }
     PanelPictures& pictures() { return pictures_; }
