@@ -3,6 +3,10 @@
 # root: #include "platform/runtime/checked_int.h".
 
 set(AV_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false positives of these inside libstdc++ string code at -O3.
+  list(APPEND AV_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
 set(AV_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "ALSOFT_DRIVERS=null"
