@@ -5,7 +5,9 @@
 #include "platform/winsys/windows.h"
 #include "xp_test_support.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -62,6 +64,52 @@ TEST_F(CrossProcess, ShareABlockAndAnAtomThenCloseByTitle) {
     ws::GlobalDeleteAtom(atom);
     ws::UnmapViewOfFile(const_cast<std::uint8_t*>(block));
     ws::CloseHandle(h);
+}
+
+// The docked CDU's road: edge and caption clicks posted to the pop-up of
+// another process reach its default procedure, and the pop-up's moves, sizes,
+// paints and end reach the watcher in this process.
+TEST_F(CrossProcess, NonClientClicksAndWindowStateCrossProcesses) {
+    const ws::ProgramStart peer = startPeer("popup \"Skyrail 737 FMC Pop\"");
+    ASSERT_GT(peer.code, 32);
+    const ws::HWND pop = waitForWindow("Skyrail 737 FMC Pop");
+    ASSERT_NE(pop, 0u);
+    struct Seen {
+        ws::UINT msg;
+        ws::LPARAM lp;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    ASSERT_NE(ws::WatchWindow(pop, [&](ws::HWND h, ws::UINT m, ws::WPARAM, ws::LPARAM lp) {
+        EXPECT_EQ(h, pop);
+        seen.push_back({m, lp});
+    }), 0u);
+    const auto waitFor = [&](ws::UINT msg, std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto n = [&] { return std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.msg == msg; }); };
+        while (static_cast<std::size_t>(n()) < count && std::chrono::steady_clock::now() < deadline) ws::WaitMessages(20);
+    };
+
+    EXPECT_EQ(ws::PostMessage(pop, ws::WM_NCLBUTTONDOWN, ws::HTCAPTION, 50), 1);
+    waitFor(ws::WM_PAINT, 1);
+    EXPECT_EQ(seen, (std::vector<Seen>{{ws::WM_MOVE, ws::MAKELPARAM(20, 50)},
+                                       {ws::WM_SIZE, ws::MAKELPARAM(302, 400)},
+                                       {ws::WM_PAINT, 0}}));
+    ws::RECT r;
+    ASSERT_EQ(ws::GetWindowRect(pop, &r), 1);
+    EXPECT_EQ(r, (ws::RECT{20, 50, 322, 450}));
+
+    seen.clear();
+    EXPECT_EQ(ws::PostMessage(pop, ws::WM_NCLBUTTONDOWN, ws::HTBOTTOMRIGHT, 60), 1);
+    waitFor(ws::WM_PAINT, 1);
+    EXPECT_EQ(seen, (std::vector<Seen>{{ws::WM_MOVE, ws::MAKELPARAM(170, 60)},
+                                       {ws::WM_SIZE, ws::MAKELPARAM(317, 400)},
+                                       {ws::WM_PAINT, 0}}));
+
+    ws::SendMessage(pop, ws::WM_CLOSE, 0, 0);
+    waitFor(ws::WM_DESTROY, 1);
+    EXPECT_EQ(seen.back(), (Seen{ws::WM_DESTROY, 0}));
+    EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 0);
 }
 
 TEST_F(CrossProcess, ADeadOwnersWindowAndBlockDisappear) {

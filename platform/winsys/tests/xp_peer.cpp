@@ -6,6 +6,9 @@
 //   crash <title> <block>: creates the block and a window, and ends without
 //       any clean-up on the first WM_USER.
 //   hang <title>: a window that takes 3 s to answer any WM_USER.
+//   popup <title>: a window whose caption or edge clicks (WM_NCLBUTTONDOWN,
+//       through the default procedure) move it to (10 x hit code, lParam),
+//       size it to 300 + hit code by 400 and repaint it, as a drag would.
 // In every mode WM_USER answers 77, or, with a window in wParam, what that
 // window answers to WM_USER + 2, plus one.
 #include "platform/winsys/atoms.h"
@@ -35,6 +38,11 @@ int main(int argc, char** argv) {
         block[0] = 1;
         // Started in the root folder, where this program lies.
         block[1] = std::filesystem::exists(std::filesystem::current_path() / "xp_peer") ? 1 : 0;
+    } else if (mode == "popup") {
+        ws::SetNonClientHandler([](ws::HWND h, ws::WPARAM hit, ws::LPARAM lp) {
+            ws::SetWindowPos(h, 0, static_cast<int>(hit) * 10, static_cast<int>(lp), 300 + static_cast<int>(hit), 400, 0);
+            ws::InvalidateRect(h);
+        });
     } else if (mode == "crash" && argc >= 4) {
         const ws::HANDLE h = ws::CreateFileMapping(argv[3], 64);
         if (!h) return 5;
@@ -48,6 +56,7 @@ int main(int argc, char** argv) {
                  done = true;
                  return ws::DefWindowProc(h, m, wp, lp);
              }
+             if (m == ws::WM_NCLBUTTONDOWN) return ws::DefWindowProc(h, m, wp, lp);
              if (m == ws::WM_USER) {
                  if (mode == "crash") _exit(9);
                  if (mode == "hang") std::this_thread::sleep_for(std::chrono::seconds(3));
