@@ -355,6 +355,20 @@ bool Host::reload() {
     return start();
 }
 
+bool Host::rebuild_panels(bool reconnect) {
+    if (!running_ || !module_.loaded()) return false;
+    mouse_ = {};
+    const auto gauges = placed_gauges();
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
+    if (reconnect) {
+        for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
+        for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
+    }
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
+    return true;
+}
+
 void Host::frame() {
     if (!running_) return;
     ++frames_;

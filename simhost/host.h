@@ -75,6 +75,13 @@ public:
     void stop();
     // stop() then start() in the same process.
     bool reload();
+    // The panels rebuilt while the module stays loaded (its static data
+    // stays), as when the same aircraft is loaded again: pre-kill (12) to
+    // every placed gauge, then with `reconnect` disconnect (15) and connect
+    // (14), then post-install (3, with the resource handle) and
+    // post-initialize (5), each in slot order.  Windows keep their open
+    // state.  False when nothing is running or no module is loaded.
+    bool rebuild_panels(bool reconnect);
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 

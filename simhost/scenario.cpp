@@ -135,7 +135,7 @@ std::string check(const std::vector<std::string>& w) {
         return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && integer(4) && *to_int(w[4]) >= 0 ? ""
                                                                                                                 : "hold GAUGE X Y MS [left|right]";
     if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
-    if (c == "release" || c == "reload" || c == "clearkeys") return n == 1 ? "" : c;
+    if (c == "release" || c == "reload" || c == "reinstall" || c == "reconnect" || c == "clearkeys") return n == 1 ? "" : c;
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
@@ -306,6 +306,10 @@ public:
         if (c == "release") return host_.release();
         if (c == "reload") {
             if (!host_.reload()) fail("reload failed: " + host_.error());
+            return;
+        }
+        if (c == "reinstall" || c == "reconnect") {
+            if (!host_.rebuild_panels(c == "reconnect")) fail(c + ": no module is running");
             return;
         }
         if (c == "clearkeys") return host_.keys().clear_log();

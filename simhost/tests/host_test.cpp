@@ -109,6 +109,35 @@ TEST_F(HostTest, ReloadStartsTheModuleAfreshAndKeepsTheEnvironment) {
     EXPECT_EQ(env("TESTMOD_LOADS"), "LL");  // the library's static data was made anew
 }
 
+TEST_F(HostTest, PanelsRebuiltWithTheModuleKeptLoaded) {
+    auto host = make_host();
+    EXPECT_FALSE(host->rebuild_panels(false));  // nothing running yet
+    ASSERT_TRUE(host->start());
+    host->run_frames(4);
+    host->clear_services();
+    ASSERT_TRUE(host->rebuild_panels(false));
+    EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:12", "TSND:12", "TELM:12", "TWIN:12", "TREG:12",  //
+                                             "TSYS:3", "TSND:3", "TELM:3", "TWIN:3", "TREG:3",        //
+                                             "TSYS:5", "TSND:5", "TELM:5", "TWIN:5", "TREG:5"));
+    EXPECT_EQ(env("TESTMOD_SAVED"), "4");  // saved at the pre-kill, restored at the post-install
+
+    host->clear_services();
+    ASSERT_TRUE(host->rebuild_panels(true));
+    EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:12", "TSND:12", "TELM:12", "TWIN:12", "TREG:12",  //
+                                             "TSYS:15", "TSND:15", "TELM:15", "TWIN:15", "TREG:15",  //
+                                             "TSYS:14", "TSND:14", "TELM:14", "TWIN:14", "TREG:14",  //
+                                             "TSYS:3", "TSND:3", "TELM:3", "TWIN:3", "TREG:3",        //
+                                             "TSYS:5", "TSND:5", "TELM:5", "TWIN:5", "TREG:5"));
+    EXPECT_EQ(host->window_open(0), true);
+    EXPECT_EQ(host->window_open(21), false);
+    // The timers the post-install started again run; the library stayed loaded.
+    ::unsetenv("TESTMOD_T100");
+    host->advance(300);
+    EXPECT_EQ(env("TESTMOD_T100"), "3");
+    EXPECT_EQ(env("TESTMOD_LOADS"), "L");
+    EXPECT_EQ(env("TESTMOD_EARLY"), "");
+}
+
 TEST_F(HostTest, ElementsFollowVariablesCallbacksFlagsAndFailures) {
     auto host = make_host();
     ASSERT_TRUE(host->start());

@@ -135,6 +135,26 @@ std::pair<int, std::string> run(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+TEST_F(ScenarioRun, PanelsRebuiltWithTheModuleKept) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    std::ostringstream out;
+    const auto result = run_scenario(*host,
+                                     "frames 3\n"
+                                     "reinstall\n"
+                                     "expect env TESTMOD_SAVED \"3\"\n"
+                                     "frames 2\n"
+                                     "reconnect\n"
+                                     "expect env TESTMOD_SAVED \"5\"\n"
+                                     "expect env TESTMOD_LOADS \"L\"\n",
+                                     out);
+    EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_EQ(result.expectations, 3);
+    EXPECT_FALSE(run_scenario(*host, "reinstall extra\n", out).ok);
+    host->stop();
+    EXPECT_FALSE(run_scenario(*host, "reconnect\n", out).ok);  // no module running
+}
+
 TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
     auto [list_status, list] = run(std::string(SIMHOST_PROGRAM) + " --list-gauges " + SIMHOST_TEST_MODULE);
     EXPECT_EQ(list_status, 0);
