@@ -33,10 +33,10 @@ class AlContext {
   ALCcontext* ctx_;
 };
 
-class AlBuffer final : public Buffer {
+class AlBuffer final : public detail::ControlledBuffer {
  public:
   AlBuffer(std::shared_ptr<AlContext> ctx, const WaveFormat& f, std::uint32_t size, std::uint32_t caps)
-      : Buffer(f, size, caps), ctx_(std::move(ctx)), data_(size) {
+      : ControlledBuffer(f, size, caps), ctx_(std::move(ctx)), data_(size) {
     // 8-bit PCM silence is 0x80.
     if (f.bits_per_sample == 8) std::fill(data_.begin(), data_.end(), std::byte{0x80});
     ctx_->make_current();
@@ -132,45 +132,6 @@ class AlBuffer final : public Buffer {
     return upload();
   }
 
-  Result set_volume(std::int32_t v) override {
-    if (Result r = detail::check_volume(caps(), v); r != Result::ok) return r;
-    volume_ = v;
-    ctx_->make_current();
-    alSourcef(source_, AL_GAIN, static_cast<ALfloat>(volume_to_gain(v)));
-    return Result::ok;
-  }
-  Result volume(std::int32_t& v) const override {
-    if (!(caps() & caps_ctrl_volume)) return Result::unsupported;
-    v = volume_;
-    return Result::ok;
-  }
-  Result set_pan(std::int32_t p) override {
-    if (Result r = detail::check_pan(caps(), p); r != Result::ok) return r;
-    pan_ = p;
-    // Place the source on a half circle in front of the listener.
-    const double a = p / 10000.0 * 1.5707963267948966;
-    ctx_->make_current();
-    alSource3f(source_, AL_POSITION, static_cast<ALfloat>(std::sin(a)), 0.f, static_cast<ALfloat>(-std::cos(a)));
-    return Result::ok;
-  }
-  Result pan(std::int32_t& p) const override {
-    if (!(caps() & caps_ctrl_pan)) return Result::unsupported;
-    p = pan_;
-    return Result::ok;
-  }
-  Result set_frequency(std::uint32_t hz) override {
-    if (Result r = detail::check_frequency(caps(), hz); r != Result::ok) return r;
-    frequency_ = hz == frequency_original ? format().samples_per_sec : hz;
-    ctx_->make_current();
-    alSourcef(source_, AL_PITCH, static_cast<ALfloat>(double(frequency_) / format().samples_per_sec));
-    return Result::ok;
-  }
-  Result frequency(std::uint32_t& hz) const override {
-    if (!(caps() & caps_ctrl_frequency)) return Result::unsupported;
-    hz = frequency_;
-    return Result::ok;
-  }
-
   void force_lost() override {
     ctx_->make_current();
     alSourceStop(source_);
@@ -179,6 +140,21 @@ class AlBuffer final : public Buffer {
   }
 
  private:
+  void apply_volume(std::int32_t v) override {
+    ctx_->make_current();
+    alSourcef(source_, AL_GAIN, static_cast<ALfloat>(volume_to_gain(v)));
+  }
+  void apply_pan(std::int32_t p) override {
+    // Place the source on a half circle in front of the listener.
+    const double a = p / 10000.0 * 1.5707963267948966;
+    ctx_->make_current();
+    alSource3f(source_, AL_POSITION, static_cast<ALfloat>(std::sin(a)), 0.f, static_cast<ALfloat>(-std::cos(a)));
+  }
+  void apply_frequency(std::uint32_t, std::uint32_t playback) override {
+    ctx_->make_current();
+    alSourcef(source_, AL_PITCH, static_cast<ALfloat>(double(playback) / format().samples_per_sec));
+  }
+
   ALint state() const {
     ALint s = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &s);
@@ -213,9 +189,6 @@ class AlBuffer final : public Buffer {
   ALuint buffer_ = 0;
   bool lost_ = false;
   std::uint32_t resume_pos_ = 0;
-  std::int32_t volume_ = 0;
-  std::int32_t pan_ = 0;
-  std::uint32_t frequency_ = format().samples_per_sec;
 };
 
 class AlDevice final : public Device {

@@ -9,10 +9,10 @@
 
 namespace snd {
 
-class RecordingBuffer final : public Buffer {
+class RecordingBuffer final : public detail::ControlledBuffer {
  public:
   RecordingBuffer(RecordingDevice& dev, int id, const WaveFormat& f, std::uint32_t size, std::uint32_t caps)
-      : Buffer(f, size, caps), dev_(dev), id_(id), data_(size) {}
+      : ControlledBuffer(f, size, caps), dev_(dev), id_(id), data_(size) {}
   ~RecordingBuffer() override { dev_.log(id_, SoundEvent::Op::destroy, 0); }
 
   int id() const { return id_; }
@@ -81,43 +81,6 @@ class RecordingBuffer final : public Buffer {
     return Result::ok;
   }
 
-  Result set_volume(std::int32_t v) override {
-    if (Result r = detail::check_volume(caps(), v); r != Result::ok) return r;
-    volume_ = v;
-    dev_.log(id_, SoundEvent::Op::set_volume, v);
-    return Result::ok;
-  }
-  Result volume(std::int32_t& v) const override {
-    if (!(caps() & caps_ctrl_volume)) return Result::unsupported;
-    v = volume_;
-    return Result::ok;
-  }
-  Result set_pan(std::int32_t p) override {
-    if (Result r = detail::check_pan(caps(), p); r != Result::ok) return r;
-    pan_ = p;
-    dev_.log(id_, SoundEvent::Op::set_pan, p);
-    return Result::ok;
-  }
-  Result pan(std::int32_t& p) const override {
-    if (!(caps() & caps_ctrl_pan)) return Result::unsupported;
-    p = pan_;
-    return Result::ok;
-  }
-  Result set_frequency(std::uint32_t hz) override {
-    if (Result r = detail::check_frequency(caps(), hz); r != Result::ok) return r;
-    settle();
-    start_pos_ = pos_;
-    start_us_ = dev_.now_us();
-    frequency_ = hz == frequency_original ? format().samples_per_sec : hz;
-    dev_.log(id_, SoundEvent::Op::set_frequency, hz);
-    return Result::ok;
-  }
-  Result frequency(std::uint32_t& hz) const override {
-    if (!(caps() & caps_ctrl_frequency)) return Result::unsupported;
-    hz = frequency_;
-    return Result::ok;
-  }
-
   void force_lost() override {
     settle();
     lost_ = true;
@@ -127,10 +90,20 @@ class RecordingBuffer final : public Buffer {
   }
 
  private:
+  void apply_volume(std::int32_t v) override { dev_.log(id_, SoundEvent::Op::set_volume, v); }
+  void apply_pan(std::int32_t p) override { dev_.log(id_, SoundEvent::Op::set_pan, p); }
+  // The position so far runs at the old rate; from here on at the new one.
+  void apply_frequency(std::uint32_t requested, std::uint32_t) override {
+    settle();
+    start_pos_ = pos_;
+    start_us_ = dev_.now_us();
+    dev_.log(id_, SoundEvent::Op::set_frequency, requested);
+  }
+
   // Brings the position up to the virtual clock; a one-shot that ran out stops at 0.
   void settle() const {
     if (!playing_) return;
-    const std::uint64_t bytes_per_sec = std::uint64_t{frequency_} * format().frame_bytes();
+    const std::uint64_t bytes_per_sec = std::uint64_t{playback_hz()} * format().frame_bytes();
     const std::uint64_t elapsed = (dev_.now_us() - start_us_) * bytes_per_sec / 1000000;
     std::uint64_t p = start_pos_ + elapsed;
     if (p >= size()) {
@@ -156,9 +129,6 @@ class RecordingBuffer final : public Buffer {
   mutable std::uint32_t pos_ = 0;
   mutable std::uint64_t start_pos_ = 0;
   mutable std::uint64_t start_us_ = 0;
-  std::int32_t volume_ = 0;
-  std::int32_t pan_ = 0;
-  std::uint32_t frequency_ = format().samples_per_sec;
 };
 
 Result RecordingDevice::create_buffer(const WaveFormat& format, std::uint32_t size, std::uint32_t caps,

@@ -104,6 +104,15 @@ TEST_F(RecordingDeviceTest, FrequencyChangesThePlayingSpeed) {
   EXPECT_EQ(hz, 22050u);
 }
 
+TEST_F(RecordingDeviceTest, AFrequencyChangeWhilePlayingKeepsWhatPlayedAtTheOldRate) {
+  ASSERT_EQ(buf->play(false), Result::ok);
+  dev.advance_ms(20);
+  ASSERT_EQ(buf->set_frequency(44100), Result::ok);
+  EXPECT_EQ(position(), 882u);  // 20 ms at 44100 bytes/s
+  dev.advance_ms(10);
+  EXPECT_EQ(position(), 882u + 882u);  // 10 ms at twice the rate
+}
+
 TEST_F(RecordingDeviceTest, ControlRangesAreChecked) {
   struct Case {
     const char* what;
