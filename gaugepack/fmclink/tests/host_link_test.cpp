@@ -9,10 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "gaugepack/fmclink/tests/host_panel.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
@@ -28,16 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPanel = R"(
-[Window Titles]
-Window00=Main Panel
-
-[Window00]
-ident=MAIN_PANEL
-size=1024,768
-gauge00=Gaugepack!MSYS, 0,0,10,10, 42-300
-gauge01=Gaugepack!FMC, 200,600,124,30
-)";
+using gp::test::expect_scenario;
+using gp::test::kFmcHostPanel;
 
 class HostLinkTest : public ::testing::Test {
  protected:
@@ -81,23 +73,17 @@ class HostLinkTest : public ::testing::Test {
     }
     return false;
   }
-
-  static void scenario(simhost::Host& host, const char* text) {
-    std::ostringstream out;
-    const simhost::ScenarioResult r = simhost::run_scenario(host, text, out);
-    EXPECT_TRUE(r.ok) << out.str() << (r.errors.empty() ? "" : r.errors.front());
-  }
 };
 
 TEST_F(HostLinkTest, ClickStartsNavcomputerAndDisconnectClosesIt) {
   simhost::HostOptions o;
   o.module = GAUGEPACK_MODULE;
-  o.panel = simhost::parse_panel_config(kPanel);
+  o.panel = simhost::parse_panel_config(kFmcHostPanel);
   simhost::Host host(std::move(o));
   ASSERT_TRUE(host.start()) << host.error();
 
   for (const auto& spec : blocks::kBlocks) EXPECT_NE(ws::GlobalFindAtom(spec.atom), 0) << spec.atom;
-  scenario(host, R"(
+  expect_scenario(host, R"(
     frames 2
     expect block FM_Change fltplan_change == 1
     expect block FM_Flight_Plan cur_hold == 99
@@ -111,7 +97,7 @@ TEST_F(HostLinkTest, ClickStartsNavcomputerAndDisconnectClosesIt) {
   // is given 6, and docks again.
   ASSERT_TRUE(run_until(host, [] { return change_word(blocks::change::fmc_message) >= 5; }))
       << "peer step " << change_word(blocks::change::fmc_message);
-  scenario(host, R"(
+  expect_scenario(host, R"(
     expect block FM_Panel fmc_visible == 1
     expect block FM_Flight_Plan num_wpt == 2
     expect block FM_Flight_Plan dest_id == "EDDM"

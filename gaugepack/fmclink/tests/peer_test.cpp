@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/fmclink/tests/peer_fixture.h"
 #include "platform/winsys/environment.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
@@ -23,44 +23,20 @@ namespace chg = blocks::change;
 namespace fp = blocks::flight_plan;
 namespace pnl = blocks::panel;
 
-class PeerTest : public LinkTest {
+class PeerTest : public PeerLinkTest {
  protected:
-  fs::path root;
-  ws::HWND sim_window = 0;
-
   void SetUp() override {
-    LinkTest::SetUp();
-    set_program_starter(nullptr);  // the real program start
-    root = fs::temp_directory_path() / ("fml-root-" + std::to_string(::getpid()));
-    const fs::path folder = root / "Skyrail Software" / "Waypoint Navigator";
-    fs::create_directories(folder);
+    PeerLinkTest::SetUp();
+    const fs::path folder = make_sim_root("fml-root-");
     fs::copy_file(FAKE_NAVCOMPUTER, folder / "Navcomputer42-300", fs::copy_options::overwrite_existing);
-    ws::set_sim_root(root);
-    sim_window = ws::CreateWindow({.className = "FS98MAIN", .title = "Simulator"});
-    fmc_link.sim_main_window = sim_window;
-    state.ATR_MSYS_MODEL = 42300;
-    closing_times() = ClosingTimes{200, 2000, 20, 3000};
-    connect();
+    connect_in_sim(ClosingTimes{200, 2000, 20, 3000});
   }
   void TearDown() override {
-    LinkTest::TearDown();
-    ws::DestroyWindow(sim_window);
-    ws::set_sim_root({});
+    PeerLinkTest::TearDown();
     ws::env_remove("AV_FAKE_NC_MODE");
     ws::env_remove("AV_FAKE_NC_CLEAR");
-    fs::remove_all(root);
-    ws::ReapPrograms();
   }
 
-  // Runs the link cycle every 55 ms until the condition holds (10 s at most).
-  bool run_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-      fmc_link_cycle();
-      if (done()) return true;
-      ws::WaitMessages(55);
-    }
-    return false;
-  }
   std::int32_t visible() { return view<BlockId::Panel>().get(pnl::fmc_visible); }
   std::int32_t peer_step() { return view<BlockId::Change>().get(chg::fmc_message); }
   static bool peer_window() { return ws::FindWindow(std::nullopt, kNavcomputerTitle) != 0; }

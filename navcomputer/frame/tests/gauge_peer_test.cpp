@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/fmclink/tests/peer_fixture.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/windows.h"
@@ -21,44 +21,17 @@ using blocks::BlockId;
 namespace chg = blocks::change;
 namespace pnl = blocks::panel;
 
-class GaugePeerTest : public LinkTest {
+class GaugePeerTest : public PeerLinkTest {
  protected:
-  fs::path root;
-  ws::HWND sim_window = 0;
-
   void SetUp() override {
-    LinkTest::SetUp();
-    set_program_starter(nullptr);  // the real program start
-    root = fs::temp_directory_path() / ("ncf-gauge-root-" + std::to_string(::getpid()));
-    const fs::path folder = root / "Skyrail Software" / "Waypoint Navigator";
-    fs::create_directories(folder);
+    PeerLinkTest::SetUp();
+    const fs::path folder = make_sim_root("ncf-gauge-root-");
     fs::create_symlink(NAVCOMPUTER_BINARY, folder / "Navcomputer42-300");
     // Only the shared file: the model's copy finds its settings there.
     std::ofstream(folder / "Navcomputer.cfg") << "[FMC_MAIN]\nIdentName=ATR\n";
-    ws::set_sim_root(root);
-    sim_window = ws::CreateWindow({.className = "FS98MAIN", .title = "Simulator", .rect = {0, 0, 1024, 768}});
-    fmc_link.sim_main_window = sim_window;
-    state.ATR_MSYS_MODEL = 42300;
-    closing_times() = ClosingTimes{200, 3000, 20, 3000};
-    connect();
-  }
-  void TearDown() override {
-    LinkTest::TearDown();
-    ws::DestroyWindow(sim_window);
-    ws::set_sim_root({});
-    fs::remove_all(root);
-    ws::ReapPrograms();
+    connect_in_sim(ClosingTimes{200, 3000, 20, 3000}, {0, 0, 1024, 768});
   }
 
-  // Runs the gauge's link cycle every 55 ms until the condition holds.
-  bool run_until(const std::function<bool()>& done, int cycles = 200) {
-    for (int i = 0; i < cycles; ++i) {
-      fmc_link_cycle();
-      if (done()) return true;
-      ws::WaitMessages(55);
-    }
-    return false;
-  }
   std::int32_t code(blocks::I32<BlockId::Change> f) { return view<BlockId::Change>().get(f); }
   static bool navcomputer_running() { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }
 };

@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gaugepack/fmclink/tests/host_panel.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
@@ -38,16 +38,8 @@ namespace ch = blocks::change;
 namespace pn = blocks::panel;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPanel = R"(
-[Window Titles]
-Window00=Main Panel
-
-[Window00]
-ident=MAIN_PANEL
-size=1024,768
-gauge00=Gaugepack!MSYS, 0,0,10,10, 42-300
-gauge01=Gaugepack!FMC, 200,600,124,30
-)";
+using gp::test::expect_scenario;
+using gp::test::kFmcHostPanel;
 
 constexpr const char* kCaption = "ATR FMC";
 
@@ -141,7 +133,7 @@ class HostStartupTest : public ::testing::Test {
   static simhost::HostOptions host_options() {
     simhost::HostOptions o;
     o.module = GAUGEPACK_MODULE;
-    o.panel = simhost::parse_panel_config(kPanel);
+    o.panel = simhost::parse_panel_config(kFmcHostPanel);
     o.virtual_clock = false;
     return o;
   }
@@ -172,12 +164,6 @@ class HostStartupTest : public ::testing::Test {
     return run_until(host, [&] { return trace().cycles().size() >= count; }, ms);
   }
 
-  static void scenario(simhost::Host& host, const char* text) {
-    std::ostringstream out;
-    const simhost::ScenarioResult r = simhost::run_scenario(host, text, out);
-    EXPECT_TRUE(r.ok) << out.str() << (r.errors.empty() ? "" : r.errors.front());
-  }
-
   static std::string command_line(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
     std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -197,7 +183,7 @@ TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCl
   std::ofstream(root / "SCENERY" / "magdec.bgl", std::ios::binary) << grid;
   simhost::Host host(host_options());
   ASSERT_TRUE(host.start()) << host.error();
-  scenario(host, R"(
+  expect_scenario(host, R"(
     frames 2
     click FMC 60 15
     expect block FM_Panel fmc_visible == 2
@@ -331,7 +317,7 @@ TEST_F(HostStartupTest, StartedFirstItLinksWhenTheAtomsAppearAndEndsFromItsWindo
 TEST_F(HostStartupTest, StartedDockedWithoutThePopupItAsksDocksAndFollowsTheClicks) {
   simhost::Host host(host_options());
   ASSERT_TRUE(host.start()) << host.error();
-  scenario(host, "frames 2");
+  expect_scenario(host, "frames 2");
   BlockView panel(BlockId::Panel);
   ASSERT_TRUE(panel.ok());
   auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
@@ -348,9 +334,9 @@ TEST_F(HostStartupTest, StartedDockedWithoutThePopupItAsksDocksAndFollowsTheClic
   EXPECT_NE(trace().lines.at(0).find("command \"/fs\" docked 0"), std::string::npos) << trace().lines.at(0);
 
   // The pilot's clicks on the FMC gauge hide (8 -> 7) and show (9 -> 1) it.
-  scenario(host, "click FMC 60 15");
+  expect_scenario(host, "click FMC 60 15");
   ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kHidden; }, 3000)) << visible();
-  scenario(host, "click FMC 60 15");
+  expect_scenario(host, "click FMC 60 15");
   ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 3000)) << visible();
 
   // The gauge's closing road ends it.
