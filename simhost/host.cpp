@@ -213,6 +213,13 @@ void Host::place_gauges() {
             }
             w.placements.push_back(std::move(p));
         }
+        ws::WindowSpec spec;
+        spec.className = "FS98CHILD";
+        spec.title = wc.title;
+        spec.style = 0;  // shown while open
+        spec.rect = {wc.x, wc.y, wc.x + wc.width, wc.y + wc.height};
+        spec.parent = main_window_;
+        w.hwnd = ws::CreateWindow(spec);
         windows_.push_back(std::move(w));
     }
 }
@@ -315,6 +322,8 @@ void Host::stop() {
             });
     surfaces_.clear();
     pictures_.reset();
+    for (const Window& w : windows_)
+        if (w.hwnd) ws::DestroyWindow(w.hwnd);
     windows_.clear();
     running_ = false;
     module_.unload();
@@ -432,6 +441,7 @@ Host::Window* Host::find_window(std::uint32_t ident) {
 void Host::set_open(Window& w, bool open) {
     if (w.open == open) return;
     w.open = open;
+    if (w.hwnd) ws::ShowWindow(w.hwnd, open ? ws::SW_SHOWNOACTIVATE : ws::SW_HIDE);
     for (panel::GAUGEHDR* g : window_gauges(w)) service(g, open ? panel::kPanelOpen : panel::kPanelClose);
 }
 
@@ -460,6 +470,12 @@ std::optional<bool> Host::window_open(std::uint32_t ident) const {
     for (const Window& w : windows_)
         if (w.config.ident == ident) return w.open;
     return std::nullopt;
+}
+
+ws::HWND Host::panel_window(std::uint32_t ident) const {
+    for (const Window& w : windows_)
+        if (w.config.ident == ident) return w.hwnd;
+    return 0;
 }
 
 void Host::call_mouse(std::uint32_t flags) {

@@ -108,6 +108,10 @@ public:
     bool close_window(std::uint32_t ident);
     bool toggle_window(std::uint32_t ident);
     std::optional<bool> window_open(std::uint32_t ident) const;
+    // The registry window of a panel window, as other programs find it: class
+    // "FS98CHILD", the window's title, a child of "FS98MAIN", the configured
+    // position and size, visible while open.  0 when no window has the ident.
+    ws::HWND panel_window(std::uint32_t ident) const;
 
     // Mouse, in gauge pixels of the first placement of a gauge.  Buttons are
     // panel::mouse::kLeftSingle or kRightSingle.  press() returns false when
@@ -158,6 +162,7 @@ private:
         PanelWindowConfig config;
         bool open = false;
         std::vector<Placement> placements;
+        ws::HWND hwnd = 0;  // the "FS98CHILD" window of the registry
     };
     struct MouseState {
         bool active = false;

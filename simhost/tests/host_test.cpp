@@ -59,8 +59,25 @@ TEST_F(HostTest, StartFramesWindowsAndStopRunServicesInOrder) {
     EXPECT_EQ(host->window_open(21), false);
     EXPECT_THAT(calls_of(*host), ElementsAre("TWIN:17"));
 
+    // Other programs find the panel windows as the simulator's children.
+    const ws::HWND sim = ws::FindWindow("FS98MAIN", std::nullopt);
+    const ws::HWND main_panel = ws::FindWindowEx(sim, 0, "FS98CHILD", "Main Panel");
+    ASSERT_NE(main_panel, 0u);
+    EXPECT_EQ(main_panel, host->panel_window(0));
+    ws::RECT r;
+    ASSERT_EQ(ws::GetWindowRect(main_panel, &r), 1);
+    EXPECT_EQ(r, (ws::RECT{0, 0, 1024, 768}));
+    EXPECT_TRUE(ws::IsWindowVisible(main_panel));
+    EXPECT_EQ(ws::GetParent(host->panel_window(21)), sim);
+    EXPECT_EQ(ws::GetWindowText(host->panel_window(21)), "Control Stand");
+    EXPECT_FALSE(ws::IsWindowVisible(host->panel_window(21)));  // closed by the toggle
+    EXPECT_TRUE(host->open_window(21));
+    EXPECT_TRUE(ws::IsWindowVisible(host->panel_window(21)));
+    EXPECT_EQ(host->panel_window(99), 0u);
+
     host->clear_services();
     host->stop();
+    EXPECT_EQ(ws::FindWindowEx(sim, 0, "FS98CHILD", std::nullopt), 0u);
     EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:12", "TSND:12", "TELM:12", "TWIN:12", "TREG:12",  //
                                              "TSYS:15", "TSND:15", "TELM:15", "TWIN:15", "TREG:15"));
     EXPECT_FALSE(host->module().loaded());
