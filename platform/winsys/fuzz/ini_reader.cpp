@@ -34,24 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ws::leading_int(value);
     (void)ws::parse_int_strict(value);
 
+    // Names and values are compared without their outer blanks.
+    const auto trim_blanks = [](std::string_view text) {
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+        while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+        while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+        return text;
+    };
+
     ws::IniDocument edited = doc;
     if (edited.set(section, key, value)) {
         const std::optional<std::string> back = edited.get(section, key);
         if (!back) __builtin_trap();
-        // Outer blanks are trimmed and one pair of quotes is removed on reading.
-        std::string_view expect = value;
-        while (!expect.empty() && (expect.front() == ' ' || expect.front() == '\t' || expect.front() == '\v' ||
-                                   expect.front() == '\f'))
-            expect.remove_prefix(1);
-        while (!expect.empty() && (expect.back() == ' ' || expect.back() == '\t' || expect.back() == '\v' ||
-                                   expect.back() == '\f'))
-            expect.remove_suffix(1);
+        // One pair of quotes is removed on reading.
+        std::string_view expect = trim_blanks(value);
         if (expect.size() >= 2 && (expect.front() == '"' || expect.front() == '\'') && expect.back() == expect.front())
             expect = expect.substr(1, expect.size() - 2);
         if (*back != expect) __builtin_trap();
         // Every other section keeps its keys.
         for (const std::string& s : doc.sections()) {
-            if (ws::iequal_1252(s, section)) continue;
+            if (ws::iequal_1252(trim_blanks(s), trim_blanks(section))) continue;
             for (const std::string& k : doc.keys(s))
                 if (edited.get(s, k) != doc.get(s, k)) __builtin_trap();
         }
