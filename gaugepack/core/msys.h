@@ -5,22 +5,21 @@
 #include <cstdint>
 
 #include "gaugepack/core/host.h"
+#include "platform/panel/panel.h"
 
 namespace gp {
 
-// Gauge service numbers the module acts on.
-enum GaugeService : std::int32_t {
-  kServicePostInstall = 3,
-  kServicePostInitialize = 5,
-  kServicePreUpdate = 6,
-  kServicePostUpdate = 7,
-  kServicePreDraw = 10,
-  kServicePreKill = 12,
-  kServiceConnect = 14,
-  kServiceDisconnect = 15,
-  kServicePanelOpen = 16,
-  kServicePanelClose = 17,
-};
+// Gauge service numbers the module acts on, as the panel interface defines them.
+inline constexpr std::int32_t kServicePostInstall = panel::kPostInstall;
+inline constexpr std::int32_t kServicePostInitialize = panel::kPostInitialize;
+inline constexpr std::int32_t kServicePreUpdate = panel::kPreUpdate;
+inline constexpr std::int32_t kServicePostUpdate = panel::kPostUpdate;
+inline constexpr std::int32_t kServicePreDraw = panel::kPreDraw;
+inline constexpr std::int32_t kServicePreKill = panel::kPreKill;
+inline constexpr std::int32_t kServiceConnect = panel::kConnect;
+inline constexpr std::int32_t kServiceDisconnect = panel::kDisconnect;
+inline constexpr std::int32_t kServicePanelOpen = panel::kPanelOpen;
+inline constexpr std::int32_t kServicePanelClose = panel::kPanelClose;
 
 inline constexpr std::uintptr_t kSystemsTimerId = 0x47110815;
 inline constexpr std::uint32_t kSystemsTimerPeriodMs = 100;

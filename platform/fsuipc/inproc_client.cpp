@@ -58,30 +58,12 @@ bool InProcClient::open(std::uint32_t simVersion, std::uint32_t& result, std::by
 
 bool InProcClient::read(std::uint32_t offset, std::uint32_t size, void* destination,
                         std::uint32_t& result) {
-    if (!isOpen()) {
-        result = kErrNotOpen;
-        return false;
-    }
-    if (!queue_.queueRead(offset, size, destination)) {
-        result = kErrSize;
-        return false;
-    }
-    result = kOk;
-    return true;
+    return queue_.addRead(isOpen(), offset, size, destination, result);
 }
 
 bool InProcClient::write(std::uint32_t offset, std::uint32_t size, const void* data,
                          std::uint32_t& result) {
-    if (!isOpen()) {
-        result = kErrNotOpen;
-        return false;
-    }
-    if (!queue_.queueWrite(offset, size, data)) {
-        result = kErrSize;
-        return false;
-    }
-    result = kOk;
-    return true;
+    return queue_.addWrite(isOpen(), offset, size, data, result);
 }
 
 bool InProcClient::process(std::uint32_t& result) {
@@ -97,15 +79,7 @@ bool InProcClient::process(std::uint32_t& result) {
     const ws::LRESULT answer =
         sender_(window_, kInProcMessage, queue_.used(),
                 reinterpret_cast<ws::LPARAM>(queue_.area().data()));
-    if (answer != 1) {
-        queue_.reset();
-        result = kErrData;
-        return false;
-    }
-    const bool intact = queue_.deliver();
-    queue_.reset();
-    result = intact ? kOk : kErrData;
-    return intact;
+    return queue_.finish(answer, result);
 }
 
 } // namespace fsuipc

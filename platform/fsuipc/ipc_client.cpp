@@ -111,29 +111,11 @@ bool IpcClient::open(std::uint32_t requestedSim, std::uint32_t& result) {
 }
 
 bool IpcClient::read(std::uint32_t offset, std::uint32_t size, void* destination, std::uint32_t& result) {
-    if (!view_) {
-        result = kErrNotOpen;
-        return false;
-    }
-    if (!queue_.queueRead(offset, size, destination)) {
-        result = kErrSize;
-        return false;
-    }
-    result = kOk;
-    return true;
+    return queue_.addRead(isOpen(), offset, size, destination, result);
 }
 
 bool IpcClient::write(std::uint32_t offset, std::uint32_t size, const void* data, std::uint32_t& result) {
-    if (!view_) {
-        result = kErrNotOpen;
-        return false;
-    }
-    if (!queue_.queueWrite(offset, size, data)) {
-        result = kErrSize;
-        return false;
-    }
-    result = kOk;
-    return true;
+    return queue_.addWrite(isOpen(), offset, size, data, result);
 }
 
 bool IpcClient::writeString(std::uint32_t offset, std::uint32_t size, std::string_view text,
@@ -177,15 +159,7 @@ bool IpcClient::process(std::uint32_t& result) {
         result = error != 0 ? kErrSendMsg : kErrTimeout;
         return false;
     }
-    if (answer != 1) {
-        queue_.reset();
-        result = kErrData;
-        return false;
-    }
-    const bool intact = queue_.deliver();
-    queue_.reset();
-    result = intact ? kOk : kErrData;
-    return intact;
+    return queue_.finish(answer, result);
 }
 
 } // namespace fsuipc

@@ -69,4 +69,23 @@ bool RequestQueue::deliver() {
     return true;
 }
 
+bool RequestQueue::addRead(bool open, std::uint32_t offset, std::uint32_t size, void* destination,
+                           std::uint32_t& result) {
+    result = !open ? kErrNotOpen : queueRead(offset, size, destination) ? kOk : kErrSize;
+    return result == kOk;
+}
+
+bool RequestQueue::addWrite(bool open, std::uint32_t offset, std::uint32_t size, const void* data,
+                            std::uint32_t& result) {
+    result = !open ? kErrNotOpen : queueWrite(offset, size, data) ? kOk : kErrSize;
+    return result == kOk;
+}
+
+bool RequestQueue::finish(std::intptr_t answer, std::uint32_t& result) {
+    const bool intact = answer == 1 && deliver();
+    reset();
+    result = intact ? kOk : kErrData;
+    return intact;
+}
+
 } // namespace fsuipc

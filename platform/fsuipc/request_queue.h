@@ -42,6 +42,16 @@ public:
     // Forgets the queued requests (the area keeps its bytes).
     void reset();
 
+    // The steps both clients share.  Each sets result (kOk or the error) and
+    // returns whether it is kOk; open says whether the client's link is open.
+    bool addRead(bool open, std::uint32_t offset, std::uint32_t size, void* destination,
+                 std::uint32_t& result);
+    bool addWrite(bool open, std::uint32_t offset, std::uint32_t size, const void* data,
+                  std::uint32_t& result);
+    // Takes the server's answer to the sent area (1: handled): delivers the
+    // reads' answers and forgets the requests either way.
+    bool finish(std::intptr_t answer, std::uint32_t& result);
+
 private:
     struct Entry {
         std::uint32_t position, kind, offset, size, handle;
