@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/element_pictures.h"
@@ -61,27 +62,20 @@ QImage draw(const Row& r) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s TABLE OUTPUT_DIR STAMP\n", argv[0]);
-    return 2;
-  }
-  gfx::ensure_gui_app();
-  std::ifstream table(argv[1]);
+int write_table(const char* name, const std::filesystem::path& dir, int& written) {
+  std::ifstream table(name);
   if (!table) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "cannot read %s\n", name);
     return 1;
   }
-  const std::filesystem::path dir = argv[2];
-  std::filesystem::create_directories(dir);
   std::string line;
-  int written = 0, lineno = 0;
+  int lineno = 0;
   while (std::getline(table, line)) {
     ++lineno;
     if (line.empty() || line[0] == '#') continue;
     Row row;
     if (!parse_row(line, row)) {
-      std::fprintf(stderr, "%s:%d: bad row\n", argv[1], lineno);
+      std::fprintf(stderr, "%s:%d: bad row\n", name, lineno);
       return 1;
     }
     const auto path = dir / (std::to_string(row.id) + ".bmp");
@@ -91,7 +85,27 @@ int main(int argc, char** argv) {
     }
     ++written;
   }
-  std::filesystem::create_directories(std::filesystem::path(argv[3]).parent_path());
-  std::ofstream(argv[3]) << written << " pictures\n";
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  const char* usage = "usage: %s TABLE... OUTPUT_DIR STAMP\n"
+                      "Draws every picture listed in the tables into OUTPUT_DIR/<id>.bmp and writes STAMP.\n";
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::printf(usage, argv[0]);
+    return 0;
+  }
+  if (argc < 4 || argv[1][0] == '-') {
+    std::fprintf(stderr, usage, argv[0]);
+    return 2;
+  }
+  gfx::ensure_gui_app();
+  const std::filesystem::path dir = argv[argc - 2];
+  std::filesystem::create_directories(dir);
+  int written = 0;
+  for (int i = 1; i < argc - 2; ++i)
+    if (write_table(argv[i], dir, written) != 0) return 1;
+  std::filesystem::create_directories(std::filesystem::path(argv[argc - 1]).parent_path());
+  std::ofstream(argv[argc - 1]) << written << " pictures\n";
   return 0;
 }
