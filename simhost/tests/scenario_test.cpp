@@ -181,5 +181,17 @@ TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(ScenarioRun, HelpPrintsTheUsageAndAWrongCallExitsTwo) {
+    auto [help_status, help] = run(std::string(SIMHOST_PROGRAM) + " --help 2>/dev/null");
+    EXPECT_EQ(help_status, 0);
+    EXPECT_THAT(help, HasSubstr("usage: simhost --list-gauges MODULE\n"));
+    EXPECT_THAT(help, HasSubstr("--screenshot DIR"));
+    for (const char* wrong : {" --no-such-option", " --module only.gau", " stray"}) {
+        auto [status, out] = run(std::string(SIMHOST_PROGRAM) + wrong + " 2>&1 >/dev/null");
+        EXPECT_EQ(status, 2) << wrong;
+        EXPECT_THAT(out, HasSubstr("usage: simhost")) << wrong;  // on standard error
+    }
+}
+
 }  // namespace
 }  // namespace simhost
