@@ -67,10 +67,11 @@ class FmcForm : public QWidget {
 };
 
 struct Program {
+  explicit Program(BlockHost& h) : link{h} {}
+  std::unique_ptr<QApplication> app;
   ConfigFiles files;
   std::filesystem::path program_folder;
-  WinsysBlockHost host;
-  GaugeLink link{host};
+  GaugeLink link;
   CycleTrace trace = CycleTrace::from_environment();
   std::unique_ptr<MainCycle> cycle;
   ws::InstanceLock instance;
@@ -303,19 +304,33 @@ void shut_down() {
   std::_Exit(0);
 }
 
+const ConfigFiles* program_config_files() { return g_program ? &g_program->files : nullptr; }
+GaugeLink* program_link() { return g_program ? &g_program->link : nullptr; }
+MainCycle* program_cycle() { return g_program ? g_program->cycle.get() : nullptr; }
+
 int Main(int argc, char** argv) {
+  static int args = argc;
+  const int rc = start_program(args, argv, {});
+  if (rc >= 0) return rc;
+  g_program->app->exec();
+  shut_down();
+}
+
+int start_program(int& argc, char** argv, const StartOptions& options) {
   ws::init_sim_root(argc, argv);
   const std::filesystem::path exe = std::filesystem::absolute(argv[0]);
   std::vector<std::string> args(argv + 1, argv + argc);
 
-  static Program program;
-  Program& p = program;
+  static WinsysBlockHost winsys_host;
+  static std::optional<Program> program;
+  program.emplace(options.host ? *options.host : static_cast<BlockHost&>(winsys_host));
+  Program& p = *program;
   // 1. One instance of each program; a second start ends at once.
-  if (!p.instance.acquire(exe.filename().string())) return 0;
+  if (options.single_instance && !p.instance.acquire(exe.filename().string())) return 0;
   g_program = &p;
   p.trace.attach(p.link);
-  QApplication app(argc, argv);
-  ws::AttachMessagesToQt(&app);
+  p.app = std::make_unique<QApplication>(argc, argv);
+  ws::AttachMessagesToQt(p.app.get());
   // The FS lamp is lit while any block is unlinked.
   cdu_services().all_blocks_linked = [&p] { return p.link.all_linked(); };
 
@@ -401,8 +416,7 @@ int Main(int argc, char** argv) {
     prog.trace.end_of_cycle(prog.link.all_linked(), prog.link.resync_count() != resyncs);
   });
   ws::SetTimer(p.cdu_window, kWatchTimer, 100, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) { watch_tick(); });
-  app.exec();
-  shut_down();
+  return -1;
 }
 
 }  // namespace nc

@@ -9,7 +9,8 @@ if(TARGET nc_cdu)
     ${CMAKE_CURRENT_LIST_DIR}/lsk_dispatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exec_key.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_mouse.cpp
-    LIBS nc_frame_core nc_navdata av_gfx av_winsys av_runtime Qt6::Gui)
+    ${CMAKE_CURRENT_LIST_DIR}/cdu_input_startup.cpp
+    LIBS nc_frame_core nc_navdata av_gfx av_winsys av_runtime Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_cdu_input)
 
   av_test(NAME nc_cdu_input_tests LABEL cdu
