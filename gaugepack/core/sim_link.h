@@ -54,3 +54,16 @@ inline void sim_key(std::uint32_t event_id, std::int64_t value = 0) {
 }
 
 }  // namespace gp
+
+namespace gp {
+
+// A simulator double cut toward zero to a 32-bit integer, saturating at the
+// integer's ends; a value that is not a number gives 0.
+inline std::int32_t saturate_i32(double v) {
+  if (v != v) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace gp
