@@ -30,6 +30,16 @@ SimLink& sim();
 // Replaces the link (null: the simulator's panel services again).
 void set_sim(SimLink* link);
 
+// A simulator double truncated toward zero into an int32: values beyond the
+// range give its ends, NaN gives 0.  Every float-to-integer cut of a value
+// that comes from the simulator goes through here.
+inline std::int32_t saturate_i32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
 // Shorthands.
 inline double sim_var(int token) { return sim().lookup_var(token); }
 inline void sim_key(std::uint32_t event_id, std::int64_t value = 0) {
