@@ -47,6 +47,10 @@ constexpr Int sim_trunc(double v) {
   return static_cast<Int>(v);
 }
 
+// The int32 case, by its short name.
+inline std::int32_t saturate_i32(double v) { return sim_trunc<std::int32_t>(v);
+}
+
 // Shorthands.
 inline double sim_var(int token) { return sim().lookup_var(token); }
 inline void sim_key(std::uint32_t event_id, std::int64_t value = 0) {
