@@ -48,26 +48,12 @@ constexpr Int sim_trunc(double v) {
 }
 
 // The int32 case, by its short name.
-inline std::int32_t saturate_i32(double v) { return sim_trunc<std::int32_t>(v);
-}
+inline std::int32_t saturate_i32(double v) { return sim_trunc<std::int32_t>(v); }
 
 // Shorthands.
 inline double sim_var(int token) { return sim().lookup_var(token); }
 inline void sim_key(std::uint32_t event_id, std::int64_t value = 0) {
   sim().trigger_key_event(event_id, static_cast<std::uint32_t>(value));
-}
-
-}  // namespace gp
-
-namespace gp {
-
-// A simulator double cut toward zero to a 32-bit integer, saturating at the
-// integer's ends; a value that is not a number gives 0.
-inline std::int32_t saturate_i32(double v) {
-  if (v != v) return 0;
-  if (v <= -2147483648.0) return INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return static_cast<std::int32_t>(v);
 }
 
 }  // namespace gp
