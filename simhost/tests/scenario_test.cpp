@@ -146,11 +146,17 @@ TEST_F(ScenarioRun, PanelsRebuiltWithTheModuleKept) {
                                      "frames 2\n"
                                      "reconnect\n"
                                      "expect env TESTMOD_SAVED \"5\"\n"
-                                     "expect env TESTMOD_LOADS \"L\"\n",
+                                     "expect env TESTMOD_LOADS \"L\"\n"
+                                     // A value put in between pre-kill and post-install is restored.
+                                     "reinstall TESTMOD_SAVED=40\n"
+                                     "frames 2\n"
+                                     "reinstall\n"
+                                     "expect env TESTMOD_SAVED \"42\"\n",
                                      out);
     EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
-    EXPECT_EQ(result.expectations, 3);
+    EXPECT_EQ(result.expectations, 4);
     EXPECT_FALSE(run_scenario(*host, "reinstall extra\n", out).ok);
+    EXPECT_FALSE(run_scenario(*host, "reinstall =1\n", out).ok);
     host->stop();
     EXPECT_FALSE(run_scenario(*host, "reconnect\n", out).ok);  // no module running
 }
