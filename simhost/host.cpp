@@ -9,6 +9,7 @@
 #include "platform/fsuipc/protocol.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/environment.h"
 #include "platform/winsys/timers.h"
 
 namespace simhost {
@@ -364,7 +365,7 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect) {
+bool Host::rebuild_panels(bool reconnect, const std::vector<std::string>& environment) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
@@ -372,6 +373,10 @@ bool Host::rebuild_panels(bool reconnect) {
     if (reconnect) {
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
+    }
+    for (const std::string& entry : environment) {
+        const auto eq = entry.find('=');
+        if (eq == std::string::npos || eq == 0 || !ws::env_set(entry.substr(0, eq), entry.substr(eq + 1))) return false;
     }
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);

@@ -81,7 +81,9 @@ public:
     // (14), then post-install (3, with the resource handle) and
     // post-initialize (5), each in slot order.  Windows keep their open
     // state.  False when nothing is running or no module is loaded.
-    bool rebuild_panels(bool reconnect);
+    // `environment` (NAME=VALUE each) is put into the process environment
+    // just before the post-install, so saved fields can be set from outside.
+    bool rebuild_panels(bool reconnect, const std::vector<std::string>& environment = {});
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 

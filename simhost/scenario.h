@@ -26,9 +26,13 @@
 //                             the vertical speed as the table holds it)
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
-//   reinstall                 the panels rebuilt, module kept: pre-kill,
-//                             post-install, post-initialize
+//   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
+//                             post-install, post-initialize; the values go
+//                             into the environment before the post-install
 //   reconnect                 likewise with disconnect and connect between
+//   block BLOCK FIELD VALUE   writes one field of a shared block from
+//                             outside, as the peer program does (no change
+//                             code is set; write it as a field if wanted)
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
 //         services
@@ -48,7 +52,8 @@
 //   expect text GAUGE INDEX "TEXT"              a string element's text
 //
 // BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
-// field name with an optional [index].  A failed expectation is reported
+// field name with an optional [index], or a record's member
+// ("wpt[3].lat", "hold_pt[0].corner_lon[2]").  A failed expectation is reported
 // and the run goes on; a line that does not parse stops it before anything
 // runs.
 
