@@ -365,7 +365,7 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect, const std::vector<std::string>& environment) {
+bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
@@ -374,10 +374,7 @@ bool Host::rebuild_panels(bool reconnect, const std::vector<std::string>& enviro
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
     }
-    for (const std::string& entry : environment) {
-        const auto eq = entry.find('=');
-        if (eq == std::string::npos || eq == 0 || !ws::env_set(entry.substr(0, eq), entry.substr(eq + 1))) return false;
-    }
+    for (const auto& [name, value] : env) ws::env_set(name, value);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     return true;

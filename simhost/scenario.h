@@ -27,9 +27,13 @@
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
 //   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
-//                             post-install, post-initialize; the values go
-//                             into the environment before the post-install
-//   reconnect                 likewise with disconnect and connect between
+//                             post-install, post-initialize; each NAME=VALUE
+//                             goes into the environment just before the
+//                             post-install, so the module restores it as
+//                             saved state (any switch, before its panel
+//                             exists)
+//   reconnect [NAME=VALUE ...]  likewise with disconnect and connect between
+//                             (the values go in after the connect)
 //   block BLOCK FIELD VALUE   writes one field of a shared block from
 //                             outside, as the peer program does (no change
 //                             code is set; write it as a field if wanted)
