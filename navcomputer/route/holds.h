@@ -70,6 +70,11 @@ void renumber_holds_after_insert(std::int16_t p);
 // above p move down one. Returns how many holds were removed.
 int remove_holds_at_point(std::int16_t p);
 
+// The points first + 1 to last were dropped by the merge of a repeated
+// point (last repeats first): holds at the repeat go to the point kept,
+// holds at the points between are removed, holds above move down.
+void renumber_holds_after_merge(std::int16_t first, std::int16_t last);
+
 // Removes every hold whose fix equals `fix` (compared trimmed), rebuilds
 // the hold export, queues FLTP num_hold_pt, FLTP hold_pt and CHNG
 // fltplan_change with 2, and sets holds_exist from the count.

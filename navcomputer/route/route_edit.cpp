@@ -67,6 +67,7 @@ int remove_duplicate_points() {
         // The freed slots are emptied as a deletion empties its last slot.
         for (int k = last - span + 1; k <= last; ++k) clear_point(p, static_cast<std::size_t>(k));
         p.point_count = static_cast<std::int16_t>(last - span);
+        renumber_holds_after_merge(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
         dropped += span;
         found = true;
       }

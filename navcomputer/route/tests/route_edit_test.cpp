@@ -344,3 +344,20 @@ TEST_F(RouteEditTest, GapProbeUsesThePlanIndexOfTheLegsEntry) {
 
 }  // namespace
 }  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+TEST_F(RouteEditTest, MergedPointsTakeTheirHoldsAlong) {
+  run("route EDDF FUL ALPHA BRAVO CHARL DELTA ECHOS EDDH");
+  add_hold(2);  // ALPHA, kept
+  add_hold(3);  // BRAVO, dropped with the points between
+  add_hold(5);  // DELTA, moves down
+  run("insert 5 ALPHA");  // ALPHA at 5 merges with ALPHA at 2; BRAVO, CHARL and the repeat go
+  EXPECT_EQ(idents(), (Idents{"EDDF", "FUL", "ALPHA", "DELTA", "ECHOS", "EDDH"}));
+  EXPECT_EQ(hold_points(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(g_holds[1].hold_fix, "DELTA  ");
+}
+
+}  // namespace
+}  // namespace nc::test
