@@ -68,6 +68,10 @@ void start_route() {
   nc::g_flags = nc::EntryFlags{};
   nc::g_created_waypoint_count = 0;
   nc::g_changes.clear();
+  // Many distinct points, so that a route can fill up.
+  for (int i = 0; i < 990; ++i)
+    nc::add_created_waypoint("C" + std::to_string(i), 1.0f + 0.1f * static_cast<float>(i % 30),
+                             1.0f + 0.1f * static_cast<float>(i / 30));
   nc::add_created_waypoint("MADE", 2.0f, 2.0f);
   nc::add_created_waypoint("*PPOS", 2.0f, 2.1f);
   nc::add_created_waypoint("*INTC", 2.1f, 2.0f);
@@ -77,21 +81,43 @@ void start_route() {
   nc::g_latlon_point = {"N01E1", 1.0f, 1.0f, ""};
 }
 
+// An index inside the route (or one past either end) mostly, any 16-bit
+// value now and then.
+std::int16_t index_of(Bytes& in) {
+  const std::uint8_t b = in.next();
+  if (b >= 0xF0) return static_cast<std::int16_t>(static_cast<std::int8_t>(in.next()) * ((b & 1) ? 300 : 1));
+  return static_cast<std::int16_t>(b % (nc::g_plan.point_count + 3) - 1);
+}
+
 void insert(Bytes& in) {
-  const std::int16_t kind = static_cast<std::int16_t>(in.next() % 10);  // 9: outside the table
-  const std::int32_t record = in.next() % 8;
+  std::int16_t kind = static_cast<std::int16_t>(in.next() % 64);  // 9: outside the table
+  if (kind >= 10) kind = nc::candidate_created;
+  const std::int32_t record =
+      kind == nc::candidate_created ? (in.next() | (in.next() << 8)) % 1000 : in.next() % 8;
   nc::g_waypoint_candidates.reset();
   nc::g_waypoint_candidates.entries.push_back({record, kind});
   nc::g_waypoint_candidates.candidate_count = 1;
-  const std::int16_t index = static_cast<std::int16_t>(static_cast<std::int8_t>(in.next()));
+  const std::int16_t index = index_of(in);
   static const std::int16_t pages[] = {100, 200, 700, 1500};
   nc::g_frame.current_page = pages[in.next() % 4];
   nc::g_fmc.route_status = static_cast<std::int16_t>(in.next() % 4 - 1);
   nc::g_flags.legs_direct_mode = static_cast<std::int16_t>(in.next() % 4);
-  const std::int16_t candidate = static_cast<std::int16_t>(in.next() % 3 == 0 ? 1 : 0);
+  const std::int16_t candidate = static_cast<std::int16_t>(in.next() % 8 == 0 ? 1 : 0);
   static const char* kinds[] = {"A", "B", "T", "M", "N", ""};
   const std::int32_t alt = in.next() * 200;
   nc::insert_waypoint(candidate, index, (in.next() & 1) ? "J1" : "DIRECT", alt, alt + 1000, kinds[in.next() % 6]);
+}
+
+// Appends up to n fresh created points before the destination: the way to
+// a full route.
+void fill(int n) {
+  static std::int32_t next = 0;
+  for (int k = 0; k < n; ++k) {
+    nc::g_waypoint_candidates.reset();
+    nc::g_waypoint_candidates.entries.push_back({next++ % 990, nc::candidate_created});
+    nc::g_waypoint_candidates.candidate_count = 1;
+    nc::insert_waypoint(0, nc::g_plan.point_count, "DIRECT", 0, 0, "N");
+  }
 }
 
 }  // namespace
@@ -117,12 +143,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start_route();
   nc::g_flags.crz_alt_entered = static_cast<std::int16_t>(-(in.next() & 1));
   nc::g_fmc.crz_alt = in.next() * 200;
-  for (int step = 0; step < 400 && !in.empty(); ++step) {
-    switch (in.next() % 8) {
+  for (int step = 0; step < 800 && !in.empty(); ++step) {
+    switch (in.next() % 12) {
       case 0:
       case 1:
-      case 2: insert(in); break;
-      case 3: nc::delete_waypoint(static_cast<std::int16_t>(static_cast<std::int8_t>(in.next()))); break;
+      case 2:
+      case 8:
+      case 9:
+      case 10: insert(in); break;
+      case 11: fill(in.next() % 64); break;
+      case 3: nc::delete_waypoint(index_of(in)); break;
       case 4: {
         const std::int16_t at = static_cast<std::int16_t>(in.next() % 101);
         if (nc::g_hold_count < 5 && at >= 1 && at <= nc::g_plan.point_count) {
