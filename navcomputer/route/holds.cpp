@@ -79,8 +79,10 @@ void renumber_holds_after_merge(std::int16_t first, std::int16_t last) {
       removed = true;
       continue;
     }
-    if (h.plan_index == last) h.plan_index = first;
-    else if (h.plan_index > last) h.plan_index = static_cast<std::int16_t>(h.plan_index - (last - first));
+    if (h.plan_index == last)
+      h.plan_index = first;
+    else if (h.plan_index > last)
+      h.plan_index = static_cast<std::int16_t>(h.plan_index - (last - first));
     ++k;
   }
   if (removed) g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;

@@ -36,7 +36,8 @@ int scan_end() {
   return std::min(end, static_cast<int>(kLastPlanIndex));
 }
 
-template <class Take> void scan(const char* skip_a, const char* skip_b, Take take) {
+template <class Take>
+void scan(const char* skip_a, const char* skip_b, Take take) {
   for (int i = 1; i <= scan_end(); ++i) {
     const auto u = static_cast<std::size_t>(i);
     if (g_plan.wpt_kind[u] == skip_a || g_plan.wpt_kind[u] == skip_b) continue;

@@ -28,7 +28,10 @@ namespace {
 static_assert(packed::size_of<RouteRows> == kRouteRowsFileSize);
 static_assert(packed::size_of<LegsList> == kLegsListFileSize);
 
-template <std::size_t N> void store_trimmed(rt::FixedString<N>& t) { t = std::string(rt::trim(t.view())); }
+template <std::size_t N>
+void store_trimmed(rt::FixedString<N>& t) {
+  t = std::string(rt::trim(t.view()));
+}
 
 const rt::FixedString<12> kDirect("DIRECT");
 const rt::FixedString<12> kBlankVia("");
@@ -175,7 +178,8 @@ void reset_legs_plan_index() {
 std::int16_t legs_first_gap() {
   const int last = std::clamp<int>(g_legs.legs_count, -1, kLegsEntries - 1);
   for (int k = 0; k <= last; ++k)
-    if (g_legs.legs_connected[static_cast<std::size_t>(k)] == 0) return g_legs_plan_index.plan_index[static_cast<std::size_t>(k)];
+    if (g_legs.legs_connected[static_cast<std::size_t>(k)] == 0)
+      return g_legs_plan_index.plan_index[static_cast<std::size_t>(k)];
   return g_legs_plan_index.gap_beyond;
 }
 

@@ -41,14 +41,17 @@ int main(int argc, char** argv) {
   std::filesystem::path program = default_program_folder();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) out_path = argv[++i];
-    else if (a == "--data" && i + 1 < argc) program = argv[++i];
+    if (a == "--out" && i + 1 < argc)
+      out_path = argv[++i];
+    else if (a == "--data" && i + 1 < argc)
+      program = argv[++i];
     else if (a == "--help" || a == "-h") {
       usage();
       return 0;
-    }
-    else if (script.empty() && a.rfind("--", 0) != 0) script = a;
-    else return usage();
+    } else if (script.empty() && a.rfind("--", 0) != 0)
+      script = a;
+    else
+      return usage();
   }
   if (script.empty()) return usage();
   std::ifstream in(script);

@@ -31,25 +31,37 @@ std::optional<Located> locate(std::span<const StateField> fields, std::string_vi
   return std::nullopt;
 }
 
-template <std::size_t N> void poke(std::array<std::byte, N>& bytes, Located where, double value) {
+template <std::size_t N>
+void poke(std::array<std::byte, N>& bytes, Located where, double value) {
   std::uint32_t raw = 0;
   std::size_t width = 2;
   switch (where.kind) {
-    case StateField::Kind::F32: raw = std::bit_cast<std::uint32_t>(static_cast<float>(value)), width = 4; break;
-    case StateField::Kind::I32: raw = static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), width = 4; break;
-    default: raw = static_cast<std::uint16_t>(static_cast<std::int16_t>(value)); break;
+    case StateField::Kind::F32:
+      raw = std::bit_cast<std::uint32_t>(static_cast<float>(value)), width = 4;
+      break;
+    case StateField::Kind::I32:
+      raw = static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), width = 4;
+      break;
+    default:
+      raw = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+      break;
   }
   for (std::size_t i = 0; i < width; ++i) bytes[where.offset + i] = std::byte((raw >> (8 * i)) & 0xFF);
 }
 
-template <std::size_t N> double peek(const std::array<std::byte, N>& bytes, Located where) {
+template <std::size_t N>
+double peek(const std::array<std::byte, N>& bytes, Located where) {
   std::uint32_t raw = 0;
   const std::size_t width = where.kind == StateField::Kind::F32 || where.kind == StateField::Kind::I32 ? 4 : 2;
-  for (std::size_t i = 0; i < width; ++i) raw |= std::uint32_t(std::to_integer<std::uint8_t>(bytes[where.offset + i])) << (8 * i);
+  for (std::size_t i = 0; i < width; ++i)
+    raw |= std::uint32_t(std::to_integer<std::uint8_t>(bytes[where.offset + i])) << (8 * i);
   switch (where.kind) {
-    case StateField::Kind::F32: return std::bit_cast<float>(raw);
-    case StateField::Kind::I32: return static_cast<std::int32_t>(raw);
-    default: return static_cast<std::int16_t>(raw);
+    case StateField::Kind::F32:
+      return std::bit_cast<float>(raw);
+    case StateField::Kind::I32:
+      return static_cast<std::int32_t>(raw);
+    default:
+      return static_cast<std::int16_t>(raw);
   }
 }
 
@@ -80,8 +92,10 @@ CommandResult run_state_command(const std::vector<std::string>& w, std::ostream&
   const std::optional<double> value = set && w.size() == 3 ? number(w[2]) : std::optional<double>(0);
   if (!value) return CommandResult::Unknown;
   if (name == "current_page") {
-    if (set) g_frame.current_page = static_cast<std::int16_t>(*value);
-    else out << "current_page=" << g_frame.current_page << "\n";
+    if (set)
+      g_frame.current_page = static_cast<std::int16_t>(*value);
+    else
+      out << "current_page=" << g_frame.current_page << "\n";
     return CommandResult::Done;
   }
   if (const auto at = locate(fmc_state_fields(), name)) {

@@ -92,8 +92,7 @@ std::int16_t index_of(Bytes& in) {
 void insert(Bytes& in) {
   std::int16_t kind = static_cast<std::int16_t>(in.next() % 64);  // 9: outside the table
   if (kind >= 10) kind = nc::candidate_created;
-  const std::int32_t record =
-      kind == nc::candidate_created ? (in.next() | (in.next() << 8)) % 1000 : in.next() % 8;
+  const std::int32_t record = kind == nc::candidate_created ? (in.next() | (in.next() << 8)) % 1000 : in.next() % 8;
   nc::g_waypoint_candidates.reset();
   nc::g_waypoint_candidates.entries.push_back({record, kind});
   nc::g_waypoint_candidates.candidate_count = 1;
@@ -150,9 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
       case 8:
       case 9:
-      case 10: insert(in); break;
-      case 11: fill(in.next() % 64); break;
-      case 3: nc::delete_waypoint(index_of(in)); break;
+      case 10:
+        insert(in);
+        break;
+      case 11:
+        fill(in.next() % 64);
+        break;
+      case 3:
+        nc::delete_waypoint(index_of(in));
+        break;
       case 4: {
         const std::int16_t at = static_cast<std::int16_t>(in.next() % 101);
         if (nc::g_hold_count < 5 && at >= 1 && at <= nc::g_plan.point_count) {

@@ -1,5 +1,7 @@
 // The RTE rows with their display columns, and the LEGS list.
 
+#include "navcomputer/route/route_lists.h"
+
 #include <gtest/gtest.h>
 
 #include "navcomputer/frame/fmc_state.h"
@@ -8,7 +10,6 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
-#include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/tests/route_fixture.h"
 
 namespace nc::test {
