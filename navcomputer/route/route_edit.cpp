@@ -1,5 +1,6 @@
 #include "navcomputer/route/route_edit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "navcomputer/frame/change_queue.h"
@@ -56,7 +57,7 @@ int remove_duplicate_points() {
   int dropped = 0;
   for (bool found = true; found;) {
     found = false;
-    const int last = p.point_count;
+    const int last = std::min<int>(p.point_count, kLastPlanIndex);
     for (int i = 1; i <= last - 1 && !found; ++i) {
       for (int j = i + 1; j <= last - 1 && !found; ++j) {
         const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
