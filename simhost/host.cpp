@@ -8,6 +8,7 @@
 
 #include "platform/fsuipc/protocol.h"
 #include "platform/panel/variables.h"
+#include "platform/winsys/environment.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/timers.h"
 
@@ -364,11 +365,14 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect) {
+bool Host::rebuild_panels(bool reconnect) { return rebuild_panels(reconnect, {}); }
+
+bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
+    for (const auto& [name, value] : env) ws::env_set(name, value);
     if (reconnect) {
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);

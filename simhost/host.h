@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fsuipc/server.h"
@@ -82,6 +83,9 @@ public:
     // post-initialize (5), each in slot order.  Windows keep their open
     // state.  False when nothing is running or no module is loaded.
     bool rebuild_panels(bool reconnect);
+    // The same with environment values put in between the pre-kill (which
+    // saves the module's state there) and the post-install (which reads it).
+    bool rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env);
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 

@@ -135,7 +135,12 @@ std::string check(const std::vector<std::string>& w) {
         return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && integer(4) && *to_int(w[4]) >= 0 ? ""
                                                                                                                 : "hold GAUGE X Y MS [left|right]";
     if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
-    if (c == "release" || c == "reload" || c == "reinstall" || c == "reconnect" || c == "clearkeys") return n == 1 ? "" : c;
+    if (c == "reinstall") {
+        for (std::size_t i = 1; i < n; ++i)
+            if (w[i].find('=') == std::string::npos || w[i].front() == '=') return "reinstall [NAME=VALUE ...]";
+        return "";
+    }
+    if (c == "release" || c == "reload" || c == "reconnect" || c == "clearkeys") return n == 1 ? "" : c;
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
@@ -309,7 +314,12 @@ public:
             return;
         }
         if (c == "reinstall" || c == "reconnect") {
-            if (!host_.rebuild_panels(c == "reconnect")) fail(c + ": no module is running");
+            std::vector<std::pair<std::string, std::string>> env;
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                const std::size_t eq = w[i].find('=');
+                env.emplace_back(w[i].substr(0, eq), w[i].substr(eq + 1));
+            }
+            if (!host_.rebuild_panels(c == "reconnect", env)) fail(c + ": no module is running");
             return;
         }
         if (c == "clearkeys") return host_.keys().clear_log();

@@ -26,8 +26,9 @@
 //                             the vertical speed as the table holds it)
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
-//   reinstall                 the panels rebuilt, module kept: pre-kill,
-//                             post-install, post-initialize
+//   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
+//                             post-install, post-initialize; the values go
+//                             into the environment after the pre-kill
 //   reconnect                 likewise with disconnect and connect between
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
