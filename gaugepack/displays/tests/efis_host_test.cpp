@@ -65,6 +65,7 @@ struct Placement {
   double x, y, scale;
 };
 constexpr Placement kMainPfd{140, 150, 0.99};
+constexpr Placement kSecondPfd{800, 420, 0.99};
 constexpr Placement kMainNd{140, 330, 0.99};
 constexpr Placement kZoomPfd{0, 0, 2.0};
 
@@ -122,13 +123,17 @@ bool all_black(const QImage& img, const Placement& p) {
   return true;
 }
 
-TEST(EfisInHost, PrimaryDisplayOnTheMainPanel) {
+TEST(EfisInHost, PrimaryDisplaysAndTheZoomWindow) {
   const HostRun r = run_scenario("main", "");
   ASSERT_EQ(r.status, 0) << r.output;
-  const QImage main = r.window(0);
+  const QImage main = r.window(0), zoom = r.window(50);
   ASSERT_FALSE(main.isNull()) << r.output;
-  expect_attitude(main, kMainPfd, "main panel");
+  ASSERT_FALSE(zoom.isNull()) << r.output;
+  expect_attitude(main, kSecondPfd, "PFDA on the main panel");
+  EXPECT_TRUE(all_black(main, kMainPfd)) << "the main PFD is covered by its zoom window";
   EXPECT_TRUE(all_black(main, kMainNd)) << "no navigation pictures: the ND stays black";
+  EXPECT_EQ(zoom.size(), QSize(356, 290));
+  expect_attitude(zoom, kZoomPfd, "zoom window");
 
   // The advisory display, once the autopilot panel carries its surface.
   if (r.output.find("picture 1480") != std::string::npos) {
@@ -143,19 +148,8 @@ TEST(EfisInHost, PrimaryDisplayOnTheMainPanel) {
   fs::remove_all(r.dir);
 }
 
-TEST(EfisInHost, ZoomWindowAtTwiceTheSize) {
-  const HostRun r = run_scenario("zoom", "open 50\nframes 3\nexpect window 50 open\n");
-  ASSERT_EQ(r.status, 0) << r.output;
-  const QImage zoom = r.window(50);
-  ASSERT_FALSE(zoom.isNull()) << r.output;
-  EXPECT_EQ(zoom.size(), QSize(356, 290));
-  expect_attitude(zoom, kZoomPfd, "zoom window");
-  EXPECT_TRUE(all_black(r.window(0), kMainPfd)) << "the main PFD is covered by its zoom";
-  fs::remove_all(r.dir);
-}
-
 TEST(EfisInHost, CompositeWhenTheNavigationDisplayIsDimmedOut) {
-  const HostRun r = run_scenario("composite", "reinstall ATR_DSPP_ND_DIM=10\nframes 3\n");
+  const HostRun r = run_scenario("composite", "close 50\nreinstall ATR_DSPP_ND_DIM=10\nframes 3\n");
   ASSERT_EQ(r.status, 0) << r.output;
   const QImage main = r.window(0);
   ASSERT_FALSE(main.isNull()) << r.output;
@@ -166,6 +160,7 @@ TEST(EfisInHost, CompositeWhenTheNavigationDisplayIsDimmedOut) {
   EXPECT_TRUE(any_near(main, frame_point(kMainPfd, 87, 70 + 24), 3, is_white)) << "heading digits";
   EXPECT_TRUE(is_black(main.pixel(frame_point(kMainPfd, 87 - 25, 70 + 35))));
   EXPECT_TRUE(is_sky(main.pixel(sphere_point(kMainPfd, 2, -33))));
+  EXPECT_TRUE(r.window(50).isNull()) << "the zoom window was closed";
   fs::remove_all(r.dir);
 }
 
