@@ -8,8 +8,8 @@
 
 #include "platform/fsuipc/protocol.h"
 #include "platform/panel/variables.h"
-#include "platform/winsys/environment.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/environment.h"
 #include "platform/winsys/timers.h"
 
 namespace simhost {
@@ -365,18 +365,16 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect) { return rebuild_panels(reconnect, {}); }
-
 bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
-    for (const auto& [name, value] : env) ws::env_set(name, value);
     if (reconnect) {
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
     }
+    for (const auto& [name, value] : env) ws::env_set(name, value);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     return true;
