@@ -68,6 +68,7 @@ class CduView : public QWidget {
     mouse_.set_image_folder(images_.image_folder());
     mouse_.set_picture_size(width(), height());
     active_mouse() = &mouse_;
+    if (!mouse_services().set_focus) mouse_services().set_focus = [this] { setFocus(Qt::MouseFocusReason); };
     if (!mouse_services().set_cursor)
       mouse_services().set_cursor = [this](int pointer, const std::filesystem::path& file) { take_cursor(pointer, file); };
     show();
