@@ -17,6 +17,7 @@
 #include "navcomputer/script/memory_host.h"
 #include "navcomputer/script/script_runner.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/paths.h"
 #include "platform/winsys/timers.h"
 
 namespace {
@@ -27,11 +28,13 @@ constexpr std::string_view kUsage =
     "  --out FILE     write the output there instead of to the standard output\n"
     "  --png-dir DIR  folder of the pictures that \"png FILE\" writes\n"
     "  --link         use the shared blocks of a running simulator with the gauge (real clock)\n"
-    "  --unlinked     run without any gauge side\n";
+    "  --unlinked     run without any gauge side\n"
+    "  --simroot DIR  the simulator root (as Navcomputer takes it)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ws::init_sim_root(argc, argv);  // --simroot DIR, as Navcomputer takes it
   std::string script_path, out_path, png_dir;
   enum class Side { BuiltIn, Link, Unlinked } side = Side::BuiltIn;
   for (int i = 1; i < argc; ++i) {

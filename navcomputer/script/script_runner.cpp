@@ -7,12 +7,14 @@
 #include <charconv>
 #include <sstream>
 
+#include "navcomputer/frame/app.h"
 #include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_text.h"
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/link.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/script/memory_host.h"
@@ -211,8 +213,12 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     o_.host->mark_changed_by_gauge(*id);
     return true;
   }
+  // The block as it stands: the built-in one, or the linked view; without
+  // one, the copy the program read last.
   auto block_bytes = [this](blocks::BlockId id) -> std::span<const std::byte> {
     if (o_.host) return o_.host->block(id);
+    if (const GaugeLink* link = program_link(); link && link->block(id).view && !link->block(id).view_unmapped)
+      return {link->block(id).view, blocks::spec(id).size};
     return g_read.bytes(id);
   };
   if (verb == "show") {
