@@ -6,6 +6,8 @@
 
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/exec_key.h"
+#include "navcomputer/frame/link.h"
+#include "navcomputer/frame/tests/fake_host.h"
 #include "navcomputer/frame/tests/input_fixture.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
@@ -56,7 +58,10 @@ TEST(ExecKey, PowerCommandsWriteTheReadCopy) {
   EXPECT_EQ(g_read.panel.get(blocks::panel::fmc_power_a), 0);
   EXPECT_EQ(g_read.panel.get(blocks::panel::fmc_power_b), 0);
   // Switched off, a key shows its press and does nothing.
-  cdu.press("A");
+  cdu.mouse.mouse_down(cdu.centre("A"));
+  EXPECT_EQ(g_cdu.pressed_key.state, 1);
+  EXPECT_EQ(g_cdu.pressed_key.image_name, "A");
+  cdu.mouse.mouse_up(cdu.centre("A"));
   EXPECT_EQ(g_frame.scratchpad, "");
   g_frame.scratchpad = "POWER ON";
   handle_exec_key();
@@ -141,10 +146,16 @@ TEST(ExecKey, CruiseStepRequestWithinOneHundredFeet) {
   };
   for (const auto& c : cases) {
     ExecCdu cdu;
+    // The gauge's blocks; the re-read is the link's, as the program wires it.
+    FakeHost host;
+    host.create_all();
+    GaugeLink link(host);
+    link.link_to_gauge();
+    host.view<BlockId::Performance>().set(pf::crz_altitude, c.gauge_crz);
     int rereads = 0;
     key_services().refresh_performance = [&] {
       ++rereads;
-      g_read.performance.set(pf::crz_altitude, c.gauge_crz);
+      if (link.all_linked()) link.map_shared_block(BlockMode::Refresh, BlockId::Performance);
     };
     g_fmc.crz_alt = 30000;
     g_read.fs2k.set(blocks::fs2k::sim_altitude, c.aircraft);
