@@ -33,6 +33,7 @@
 #include "navcomputer/frame/startup.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/locale.h"
 #include "platform/winsys/instance.h"
 #include "platform/winsys/paths.h"
@@ -309,6 +310,16 @@ GaugeLink* program_link() { return g_program ? &g_program->link : nullptr; }
 MainCycle* program_cycle() { return g_program ? g_program->cycle.get() : nullptr; }
 
 int Main(int argc, char** argv) {
+  // The simulator's "/fs" and the setting In_FltSim dock the CDU; any other
+  // word is left alone, as the simulator may add its own.
+  if (rt::wants_help(argc, argv))
+    return rt::print_usage(
+        "usage: %s [/fs] [--simroot DIR]\n"
+        "The FMC program with its CDU window.\n"
+        "  /fs            dock the CDU into the simulator's pop-up window\n"
+        "  --simroot DIR  the simulator folder (else AV_SIMROOT, else the current folder)\n"
+        "  --help         print this text\n",
+        argv[0], true);
   static int args = argc;
   const int rc = start_program(args, argv, {});
   if (rc >= 0) return rc;
