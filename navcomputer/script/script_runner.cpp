@@ -93,7 +93,14 @@ std::string after_words(const std::string& line, std::size_t n) {
   return i == std::string::npos ? std::string() : line.substr(i);
 }
 
+std::vector<CommandHandler>& handlers() {
+  static std::vector<CommandHandler> h;
+  return h;
+}
+
 }  // namespace
+
+void add_command_handler(CommandHandler handler) { handlers().push_back(std::move(handler)); }
 
 void ScriptRunner::settle() {
   for (int i = 0; i < 3; ++i) {
@@ -274,6 +281,13 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
   }
   // A key name alone presses it.
   if (n == 1 && find_key(words[0])) return key_command("press", {"press", words[0]});
+  for (const CommandHandler& h : handlers()) {
+    const Handled r = h(words, *o_.out);
+    if (r == Handled::Unknown) continue;
+    if (r == Handled::Failed) fail(words[0] + " could not be carried out");
+    settle();
+    return true;
+  }
   return refuse("unknown command: " + words[0]);
 }
 

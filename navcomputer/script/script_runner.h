@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -13,6 +14,13 @@
 namespace nc::script {
 
 class MemoryBlockHost;
+
+// Commands that other parts add to the scripts (the route's "route",
+// "insert", "print" ...): given the line's words, a handler answers
+// whether it knew the command and carried it out.
+enum class Handled { Done, Failed, Unknown };
+using CommandHandler = std::function<Handled(const std::vector<std::string>& words, std::ostream& out)>;
+void add_command_handler(CommandHandler handler);
 
 struct RunnerOptions {
   std::ostream* out = nullptr;
