@@ -32,6 +32,15 @@ void set_sim(SimLink* link);
 
 // Shorthands.
 inline double sim_var(int token) { return sim().lookup_var(token); }
+// A simulator double truncated toward zero into int32, saturating at the
+// range's ends; NaN gives 0.
+inline std::int32_t sim_trunc_i32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
 inline void sim_key(std::uint32_t event_id, std::int64_t value = 0) {
   sim().trigger_key_event(event_id, static_cast<std::uint32_t>(value));
 }
