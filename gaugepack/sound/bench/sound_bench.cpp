@@ -2,10 +2,19 @@
 // all 37 sounds loaded and idle, on the recording device.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <string>
+
 #include "gaugepack/core/aircraft_state.h"
+#include "gaugepack/core/fsuipc_link.h"
 #include "gaugepack/core/steps.h"
 #include "gaugepack/sound/sound_player.h"
 #include "gaugepack/sound/tests/sound_fixture.h"
+#include "platform/fsuipc/inproc_client.h"
+#include "platform/fsuipc/server.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/windows.h"
 
 static void BM_SoundFrameIdle(benchmark::State& st) {
   gp::test::SoundRig rig;
@@ -27,5 +36,26 @@ static void BM_SoundFrameIdle(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_SoundFrameIdle);
+
+// One pushback tick: two variables and one FSUIPC round trip to the server
+// window, nothing to send.
+static void BM_PushbackTick(benchmark::State& st) {
+  ws::setNamespace("gpbench" + std::to_string(::getpid()));
+  gp::test::Rig rig;
+  fsuipc::Server server;
+  const ws::HWND window = ws::CreateWindow({.className = "UIPCMAIN", .title = "FS"});
+  server.attach(window);
+  gp::fsuipc_link_open();
+  if (!gp::fsuipc_link().isOpen()) st.SkipWithError("the link did not open");
+  gp::state.ATR_MSYS_PUSH_CMD = 3;
+  for (auto _ : st) {
+    rig.sim.reads.clear();
+    gp::pushback_step();
+  }
+  gp::fsuipc_link_mark_closed();
+  server.detach();
+  ws::DestroyWindow(window);
+}
+BENCHMARK(BM_PushbackTick);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/fsuipc_link.h"
 #include "gaugepack/core/gauge_table.h"
+#include "gaugepack/core/sound_requests.h"
 #include "gaugepack/core/steps.h"
 #include "gaugepack/core/tests/fakes.h"
 #include "platform/fsuipc/inproc_client.h"
@@ -131,6 +132,7 @@ TEST_F(LinkTest, PushGaugeCommandsGoToFsuipcAtOnceAndDoorsAndCloseAct) {
   EXPECT_EQ(sim.keys, (std::vector<test::KeyEvent>{{0x10357, 0}, {0x10355, 0}, {0x10002, 0}}));
   hot_spot("Close window")->mouse_function.function(nullptr, panel::mouse::kLeftSingle);
   EXPECT_EQ(toggles.toggled, std::vector<std::uint32_t>{26});
+  for (std::uint32_t n : sound_requests) EXPECT_EQ(n, 0u) << "no hot spot clicks";
   set_sim(&rig.sim);
 }
 
