@@ -408,7 +408,7 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect, std::span<const std::pair<std::string, std::string>> environment) {
+bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
@@ -417,7 +417,7 @@ bool Host::rebuild_panels(bool reconnect, std::span<const std::pair<std::string,
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
     }
-    for (const auto& [name, value] : environment) ws::env_set(name, value);
+    for (const auto& [name, value] : env) ws::env_set(name, value);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     return true;

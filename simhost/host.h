@@ -89,10 +89,11 @@ public:
     // every placed gauge, then with `reconnect` disconnect (15) and connect
     // (14), then post-install (3, with the resource handle) and
     // post-initialize (5), each in slot order.  Windows keep their open
-    // state.  The environment pairs are set just before the post-install
-    // (after the pre-kill saved the state), as a saved switch a module
-    // restores.  False when nothing is running or no module is loaded.
-    bool rebuild_panels(bool reconnect, std::span<const std::pair<std::string, std::string>> environment = {});
+    // state.  `env` (name, value) pairs go into the process environment
+    // after the pre-kill (and the connect) and before the post-install, as
+    // if the saved state had held them.  False when nothing is running or
+    // no module is loaded.
+    bool rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env = {});
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "platform/fsuipc/server.h"
 #include "platform/panel/key_events.h"
@@ -119,6 +120,13 @@ std::optional<double> element_field(std::string_view name, const EvaluatedElemen
 
 bool is_button(std::string_view s) { return s == "left" || s == "right"; }
 
+// "NAME=VALUE": a non-empty name before the first '=', any value after it.
+std::optional<std::pair<std::string, std::string>> assignment(std::string_view word) {
+    const auto eq = word.find('=');
+    if (eq == 0 || eq == std::string_view::npos) return std::nullopt;
+    return std::pair<std::string, std::string>{std::string(word.substr(0, eq)), std::string(word.substr(eq + 1))};
+}
+
 // Checks one command's shape; returns an error text or empty.
 std::string check(const std::vector<std::string>& w) {
     const std::string& c = w[0];
@@ -137,12 +145,10 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
     if (c == "reinstall" || c == "reconnect") {
         for (std::size_t i = 1; i < n; ++i)
-            if (w[i].find('=') == std::string::npos || w[i].front() == '=') return c + " [NAME=VALUE ...]";
+            if (!assignment(w[i])) return c + " [NAME=VALUE ...]";
         return "";
     }
-    if (c == "release" || c == "reload" || c == "clearkeys" ||
-        c == "clearsounds")
-        return n == 1 ? "" : c;
+    if (c == "release" || c == "reload" || c == "clearkeys" || c == "clearsounds") return n == 1 ? "" : c;
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
@@ -321,10 +327,7 @@ public:
         }
         if (c == "reinstall" || c == "reconnect") {
             std::vector<std::pair<std::string, std::string>> env;
-            for (std::size_t i = 1; i < w.size(); ++i) {
-                const auto eq = w[i].find('=');
-                env.emplace_back(w[i].substr(0, eq), w[i].substr(eq + 1));
-            }
+            for (std::size_t i = 1; i < w.size(); ++i) env.push_back(*assignment(w[i]));
             if (!host_.rebuild_panels(c == "reconnect", env)) fail(c + ": no module is running");
             return;
         }

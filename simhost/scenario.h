@@ -28,11 +28,13 @@
 //   clearsounds               forgets the recorded sound starts
 //   reload                    unloads and loads the module again
 //   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
-//                             post-install, post-initialize; the values go
-//                             into the environment just before the
-//                             post-install (a saved switch set before the
-//                             panels exist)
+//                             post-install, post-initialize; each NAME=VALUE
+//                             goes into the environment just before the
+//                             post-install, so the module restores it as
+//                             saved state (any switch, before its panel
+//                             exists)
 //   reconnect [NAME=VALUE ...]  likewise with disconnect and connect between
+//                             (the values go in after the connect)
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
 //         services | sounds

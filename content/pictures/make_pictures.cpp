@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/element_pictures.h"
+#include "platform/runtime/command_line.h"
 #include "platform/gfx/gui_app.h"
 
 namespace {
@@ -91,14 +92,8 @@ int write_table(const char* name, const std::filesystem::path& dir, int& written
 int main(int argc, char** argv) {
   const char* usage = "usage: %s TABLE... OUTPUT_DIR STAMP\n"
                       "Draws every picture listed in the tables into OUTPUT_DIR/<id>.bmp and writes STAMP.\n";
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(usage, argv[0]);
-    return 0;
-  }
-  if (argc < 4 || argv[1][0] == '-') {
-    std::fprintf(stderr, usage, argv[0]);
-    return 2;
-  }
+  if (rt::wants_help(argc, argv)) return rt::print_usage(usage, argv[0], true);
+  if (argc < 4 || argv[1][0] == '-') return rt::print_usage(usage, argv[0], false);
   gfx::ensure_gui_app();
   const std::filesystem::path dir = argv[argc - 2];
   std::filesystem::create_directories(dir);

@@ -24,7 +24,7 @@ constexpr double kLandingFlapsMode3 = 11000.0;
 // A comparison with a value that is not a number is false.
 bool nonzero(double x) { return x == x && x != 0.0; }
 
-std::int32_t t(double x) { return sim_trunc_i32(x); }
+std::int32_t t(double x) { return saturate_i32(x); }
 
 struct Run {
   int mode = kNoMode;
@@ -45,7 +45,7 @@ double landing_flaps() {
 }  // namespace
 
 std::int32_t gpws_height_ft(double altitude_m, double ground_256ths_m) {
-  return sim_trunc_i32((altitude_m - ground_256ths_m * 0.00390625) * 3.280839895013123);
+  return saturate_i32((altitude_m - ground_256ths_m * 0.00390625) * 3.280839895013123);
 }
 
 void gpws_callouts_step() {

@@ -34,7 +34,7 @@ constexpr SoundSlotInfo callout(const char* name) {
 
 }  // namespace
 
-const SoundSlotInfo kSoundSlots[kSoundSlotCount] = {
+const SoundSlotInfo kSoundTable[kSoundSlotCount] = {
     res("IDR_CLICK_QUIET", 31020, 2, G::cockpit, A::minus_one),
     res("IDR_CLICK", 31000, 2, G::cockpit, A::minus_one),
     res("IDR_CLICK_LOUD", 31010, 2, G::cockpit, A::minus_one),
@@ -252,7 +252,7 @@ bool sound_object_is_playing(const SoundObject* object) {
 void sound_object_destroy(std::unique_ptr<SoundObject>& object) { object.reset(); }
 
 std::string callout_path(int slot, std::int32_t accent) {
-  return std::string("Sound\\Zelta\\ZELTA_") + accent_prefix(accent) + kSoundSlots[slot].path;
+  return std::string("Sound\\Zelta\\ZELTA_") + accent_prefix(accent) + kSoundTable[slot].path;
 }
 
 void sound_init(WindowHandle main_window, std::uintptr_t module_instance) {
@@ -268,7 +268,7 @@ void sound_init(WindowHandle main_window, std::uintptr_t module_instance) {
     return;
   }
   for (int slot = 0; slot < kFirstCallout; ++slot) {
-    const SoundSlotInfo& info = kSoundSlots[slot];
+    const SoundSlotInfo& info = kSoundTable[slot];
     WaveName name{info.resource_id, info.path != nullptr ? info.path : "", info.name};
     g_slots[slot] = sound_object_create(*g_device, name, 1, module_instance);
     if (g_slots[slot] == nullptr) {
@@ -293,7 +293,7 @@ void sound_load_callouts(std::uintptr_t module_instance) {
 
 void sound_cap_requests() {
   for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-    const std::uint32_t cap = kSoundSlots[slot].cap;
+    const std::uint32_t cap = kSoundTable[slot].cap;
     if (cap != 0 && sound_requests[slot] > cap) sound_requests[slot] = cap;
   }
 }
@@ -303,7 +303,7 @@ void sound_player_step() {
   for (int g = 0; g < 5; ++g) gates[g] = gate_open(static_cast<SoundGate>(g));
   sound_cap_requests();
   for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-    const SoundSlotInfo& info = kSoundSlots[slot];
+    const SoundSlotInfo& info = kSoundTable[slot];
     std::uint32_t& counter = sound_requests[slot];
     SoundObject* object = g_slots[slot].get();
     const bool gate = gates[static_cast<int>(info.gate)];

@@ -17,6 +17,8 @@
 
 namespace gp {
 
+inline constexpr int kSoundSlotCount = static_cast<int>(kSoundSlots);
+
 // What lets a slot sound.
 enum class SoundGate : std::uint8_t {
   cockpit,         // opt_cockpit_sounds alone
@@ -47,7 +49,7 @@ struct SoundSlotInfo {
   bool air_only;           // also needs simulator variable 60 to read exactly 0.0
 };
 
-extern const SoundSlotInfo kSoundSlots[kSoundSlotCount];
+extern const SoundSlotInfo kSoundTable[kSoundSlotCount];
 
 // One loaded sound: its own copy of the wave, and its buffers.
 struct SoundObject {

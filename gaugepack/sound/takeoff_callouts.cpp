@@ -30,7 +30,7 @@ constexpr FlapCall kFlaps72[] = {{8192, kSndFlaps15}, {16384, kSndFlaps30}};
 // Flaps up is called on the ground only; every family shares it.
 template <std::size_t N>
 void flap_callouts(const FlapCall (&table)[N]) {
-  const std::int32_t flaps = sim_trunc_i32(sim_var(v::kFlapsPosition));
+  const std::int32_t flaps = saturate_i32(sim_var(v::kFlapsPosition));
   const bool on_ground = nonzero(sim_var(v::kOnGround));
   if (flaps != state.ATR_MSYS_FLAPS) {
     if (flaps == 0) {

@@ -15,6 +15,7 @@ namespace {
 constexpr std::array kTable = {
     FontMapping{"Arial", "Liberation Sans", "metric-compatible with the requested face"},
     FontMapping{"Quartz", "DSEG7 Classic", "seven-segment digits like the numeric readouts"},
+    FontMapping{"MS Sans Serif", "Liberation Sans", "plain sans face of the classic dialogs and tool windows"},
     FontMapping{"Dedoz Iziru", "DejaVu Sans Mono", "even-width characters like a small display unit"},
 };
 

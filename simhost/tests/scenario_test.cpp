@@ -148,12 +148,17 @@ TEST_F(ScenarioRun, PanelsRebuiltWithTheModuleKept) {
                                      "frames 2\n"
                                      "reconnect\n"
                                      "expect env TESTMOD_SAVED \"5\"\n"
-                                     "expect env TESTMOD_LOADS \"L\"\n",
+                                     "expect env TESTMOD_LOADS \"L\"\n"
+                                     // A value put in between pre-kill and post-install is restored.
+                                     "reinstall TESTMOD_SAVED=40\n"
+                                     "frames 2\n"
+                                     "reinstall\n"
+                                     "expect env TESTMOD_SAVED \"42\"\n",
                                      out);
     EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
-    EXPECT_EQ(result.expectations, 3);
+    EXPECT_EQ(result.expectations, 4);
     EXPECT_FALSE(run_scenario(*host, "reinstall extra\n", out).ok);
-    EXPECT_TRUE(run_scenario(*host, "reinstall TESTMOD_X=7\nexpect env TESTMOD_X \"7\"\n", out).ok);
+    EXPECT_FALSE(run_scenario(*host, "reinstall =1\n", out).ok);
     host->stop();
     EXPECT_FALSE(run_scenario(*host, "reconnect\n", out).ok);  // no module running
 }
@@ -216,6 +221,18 @@ TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
     EXPECT_EQ(bad_status, 1);
     EXPECT_THAT(bad_out, HasSubstr("FAILED 0 of 1 expectations"));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScenarioRun, HelpPrintsTheUsageAndAWrongCallExitsTwo) {
+    auto [help_status, help] = run(std::string(SIMHOST_PROGRAM) + " --help 2>/dev/null");
+    EXPECT_EQ(help_status, 0);
+    EXPECT_THAT(help, HasSubstr("usage: simhost --list-gauges MODULE\n"));
+    EXPECT_THAT(help, HasSubstr("--screenshot DIR"));
+    for (const char* wrong : {" --no-such-option", " --module only.gau", " stray"}) {
+        auto [status, out] = run(std::string(SIMHOST_PROGRAM) + wrong + " 2>&1 >/dev/null");
+        EXPECT_EQ(status, 2) << wrong;
+        EXPECT_THAT(out, HasSubstr("usage: simhost")) << wrong;  // on standard error
+    }
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ struct CalloutTest : ::testing::Test {
   // Requests other than zero, as slot -> count.
   std::map<int, std::uint32_t> raised() const {
     std::map<int, std::uint32_t> m;
-    for (int i = 0; i < kSoundSlotCount; ++i)
-      if (sound_requests[i] != 0) m[i] = sound_requests[i];
+    for (std::size_t i = 0; i < kSoundSlots; ++i)
+      if (sound_requests[i] != 0) m[static_cast<int>(i)] = sound_requests[i];
     return m;
   }
   static constexpr std::int32_t kModel72500Id = 72500;
@@ -159,6 +159,7 @@ struct TakeoffTest : CalloutTest {
     CalloutTest::SetUp();
     state.opt_altitude_callouts = true;
     state.ATR_MSYS_ZFW = 15000;  // 72-500 band 2: V1 = VR = 104, V2 = 110
+    load_performance_record();
     state.ATR_MSYS_FLAPS = 0;
     rig.sim.vars[60] = 1.0;
     rig.sim.vars[329] = 0.0;
@@ -220,6 +221,7 @@ TEST_F(TakeoffTest, FlapCallsByFamily) {
   for (const auto& c : cases) {
     sound_requests.fill(0);
     state.ATR_MSYS_MODEL = c.model;
+    load_performance_record();
     state.ATR_MSYS_FLAPS = 0;
     rig.sim.vars[329] = c.flaps;
     run(0);

@@ -17,13 +17,13 @@ SoundRig::SoundRig() {
   static int counter = 0;
   root = fs::temp_directory_path() / ("gp_sound_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
   fs::remove_all(root);
-  for (const SoundSlotInfo& s : kSoundSlots) {
+  for (const SoundSlotInfo& s : kSoundTable) {
     if (s.source == SoundSource::resource) write_wave("res/WAVE/" + std::to_string(s.resource_id) + ".wav");
     if (s.source == SoundSource::file) write_wave(fs::path("sim/Sound/Zelta") / (std::string(s.path).substr(12)));
   }
   for (const char* accent : {"dt_", "us_", "uk_", ""})
     for (int slot = kSndFlapsUp; slot < kSoundSlotCount; ++slot)
-      write_wave(fs::path("sim/Sound/Zelta") / (std::string("ZELTA_") + accent + kSoundSlots[slot].path));
+      write_wave(fs::path("sim/Sound/Zelta") / (std::string("ZELTA_") + accent + kSoundTable[slot].path));
   set_sound_folders({root / "res", root / "sim"});
   previous_ = snd::set_device_source([this]() -> std::unique_ptr<snd::Device> {
     if (device_fails) return nullptr;

@@ -93,8 +93,8 @@ TEST_F(PlayerTest, EachOptionGatesItsSlots) {
     s.step();
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
       const bool silenced = std::find(c.silenced.begin(), c.silenced.end(), slot) != c.silenced.end();
-      const std::string label = slot >= kSndFlapsUp ? "ZELTA_dt_" + std::string(kSoundSlots[slot].path)
-                                                     : kSoundSlots[slot].name;
+      const std::string label = slot >= kSndFlapsUp ? "ZELTA_dt_" + std::string(kSoundTable[slot].path)
+                                                     : kSoundTable[slot].name;
       EXPECT_EQ(s.starts(label), silenced ? 0 : 1) << "slot " << slot;
       if (slot < kSndWarning || slot > kSndOverspeed) {
         EXPECT_EQ(sound_requests[slot], 0u) << "slot " << slot;
