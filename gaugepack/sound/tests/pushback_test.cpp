@@ -6,6 +6,7 @@
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/fsuipc_link.h"
 #include "gaugepack/core/gauge_table.h"
+#include "gaugepack/core/msys.h"
 #include "gaugepack/core/sound_requests.h"
 #include "gaugepack/core/steps.h"
 #include "gaugepack/core/tests/fakes.h"
@@ -63,6 +64,18 @@ TEST_F(LinkTest, ClosedLinkAnswers9AndLeavesTheDestination) {
   EXPECT_FALSE(fsuipc_link_process(&result));
   EXPECT_EQ(result, 9u);
   EXPECT_EQ(value, 1234);
+}
+
+TEST_F(LinkTest, MsysConnectOpensTheLinkAndDisconnectForgetsIt) {
+  fsuipc_link_mark_closed();
+  msys_service(kServiceConnect, 0, "72-500");
+  EXPECT_TRUE(fsuipc_link().isOpen());
+  msys_service(kServiceDisconnect, 0, "72-500");
+  std::uint32_t result = 0;
+  std::int32_t value = 77;
+  EXPECT_FALSE(fsuipc_link_read(0x31F0, 4, &value, &result));
+  EXPECT_EQ(result, 9u);
+  EXPECT_EQ(value, 77);
 }
 
 TEST_F(LinkTest, PushbackDecisionTable) {
