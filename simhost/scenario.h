@@ -35,6 +35,9 @@
 //                             exists)
 //   reconnect [NAME=VALUE ...]  likewise with disconnect and connect between
 //                             (the values go in after the connect)
+//   block BLOCK FIELD VALUE   writes one field of a shared block from
+//                             outside, as the peer program does (no change
+//                             code is set; write it as a field if wanted)
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
 //         services | sounds
@@ -62,7 +65,8 @@
 // its message boxes at once (printed to stderr).
 //
 // BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
-// field name with an optional [index].  A failed expectation is reported
+// field name with an optional [index], or a record's member
+// ("wpt[3].lat", "hold_pt[0].corner_lon[2]").  A failed expectation is reported
 // and the run goes on; a line that does not parse stops it before anything
 // runs.
 

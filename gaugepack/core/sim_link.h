@@ -48,8 +48,7 @@ constexpr Int sim_trunc(double v) {
 }
 
 // The int32 case, by its short name.
-inline std::int32_t saturate_i32(double v) { return sim_trunc<std::int32_t>(v);
-}
+inline std::int32_t saturate_i32(double v) { return sim_trunc<std::int32_t>(v); }
 
 // Shorthands.
 inline double sim_var(int token) { return sim().lookup_var(token); }

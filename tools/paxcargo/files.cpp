@@ -145,6 +145,10 @@ std::string StationValue(const std::optional<std::string>& old_value, double pou
     return rt::number_text(pounds, '.') + (old_value ? KeepFromComma(*old_value) : std::string());
 }
 
+bool WriteStationLoad(ws::IniDocument& cfg, std::string_view key, double pounds) {
+    return cfg.set(kWeights, key, StationValue(cfg.get(kWeights, key), pounds));
+}
+
 ModelLoad LoadModel(std::string_view sim_folder, int model) {
     ModelLoad load;
     const ModelSpec* m = find_model(model);
@@ -194,10 +198,8 @@ SaveResult SaveModel(const TACConfig& c, std::string_view sim_folder, int model)
     }
     const std::vector<StationLoad> stations = SaveStations(c, *m);
     const bool cfg_written = ws::edit_profile(cfg, [&](ws::IniDocument& doc) {
-        for (const StationLoad& s : stations) {
-            const std::string key = "station_load." + std::to_string(s.station);
-            if (!doc.set(kWeights, key, StationValue(doc.get(kWeights, key), s.pounds))) return false;
-        }
+        for (const StationLoad& s : stations)
+            if (!WriteStationLoad(doc, "station_load." + std::to_string(s.station), s.pounds)) return false;
         return true;
     });
     if (!cfg_written) {

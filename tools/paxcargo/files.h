@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/winsys/profile.h"
 #include "platform/winsys/registry.h"
 #include "tools/paxcargo/load.h"
 
@@ -57,6 +58,10 @@ std::string KeepFromComma(std::string_view text);
 // The new value of a station key: the pounds, then the old tail from its
 // first comma.
 std::string StationValue(const std::optional<std::string>& old_value, double pounds);
+
+// Writes one station load into a document of an aircraft.cfg: the pounds,
+// then the old value's tail from its first comma.  False when refused.
+bool WriteStationLoad(ws::IniDocument& cfg, std::string_view key, double pounds);
 
 // A model read whole, or the message that refuses it.
 struct ModelLoad {

@@ -66,6 +66,43 @@ TEST(N1Models, TakeoffN1FromTheSharedCurves) {
         << c.rating << " " << c.temperature << " " << c.altitude;
 }
 
+// The rows the thrust targets were specified with, as polynomials in x,
+// come out of the shared curves at every airport altitude.
+TEST(N1Models, SharedCurvesHoldTheTellingRows) {
+  struct Row {
+    float rating, temperature;
+    double c0, c1, c2, c3, c4;
+  };
+  const Row rows[] = {
+      {20, 50, 90.28, 0.2771, 0.0571, 0, 0},          {20, -50, 78.27, 0.4686, 0.0949, -0.0085, 0},
+      {20, -40, 80.117, 0.3127, 0.1588, -0.0172, 0.0004}, {22, 50, 93.8, 0, 0, 0, 0},
+      {22, -50, 81.247, 0.5693, -0.0149, 0.0006, 0},   {22, 0, 89.69, 0.7368, -0.033, 0.0014, 0},
+      {22, 10, 91.43, 0.703, -0.0276, 0.0011, 0},
+  };
+  for (const Row& r : rows)
+    for (float feet : {-1000.0f, 0.0f, 5000.0f, 12000.0f}) {
+      const double x = (feet + 1000.0) * 0.001 + 1.0;
+      const double want = r.c0 + r.c1 * x + r.c2 * x * x + r.c3 * x * x * x + r.c4 * x * x * x * x;
+      EXPECT_NEAR(takeoff_n1(r.temperature, feet, r.rating), want, 1e-4) << r.rating << " " << r.temperature;
+    }
+  // Flat-rated values at sea level (reduction removed: outside temperature
+  // equal to the assumed one).
+  struct Flat {
+    float rating, sel;
+    double n1;
+  };
+  for (const Flat f : {Flat{20, 20, 91.52}, Flat{20, 70, 85.57}, Flat{24, 20, 96.02}, Flat{24, 70, 86.15}})
+    EXPECT_NEAR(assumed_temperature_n1(f.sel, f.sel, 0, f.rating) + takeoff_n1_reduction(0, f.sel, f.rating), f.n1,
+                0.006)
+        << f.rating << " " << f.sel;
+  // The reduction rows at 40 C and above.
+  for (float z : {0.5f, 1.0f, 3.0f}) {
+    EXPECT_NEAR(takeoff_n1_reduction(10 * z, 45, 20), 1.75 * z - 0.15 * z * z - 0.2, 1e-5);
+    EXPECT_NEAR(takeoff_n1_reduction(10 * z, 40, 22), 2.05 * z - 0.25 * z * z - 0.3, 1e-5);
+    EXPECT_NEAR(takeoff_n1_reduction(10 * z, 60, 24), 1.75 * z - 0.15 * z * z - 0.1, 1e-5);
+  }
+}
+
 TEST(N1Models, AssumedTemperatureLessItsReduction) {
   EXPECT_NEAR(assumed_temperature_n1(10, 25, 0, 22), 93.1405, 1e-3);
   EXPECT_NEAR(takeoff_n1_reduction(15, 10, 22), 2.3739, 1e-3);

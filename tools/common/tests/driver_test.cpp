@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/winsys/services.h"
@@ -138,6 +140,27 @@ TEST(Driver, FailedExpectationEndsWithOneAndRunsNothingAfter) {
     const DriveResult missing = drive("click bbNowhere\nclick bbAsk\n");
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
+}
+
+}  // namespace
+}  // namespace tools
+
+namespace tools {
+namespace {
+
+TEST(Choosers, ScriptedPrinterAnswersPrintToPdfOrCancel) {
+    app();
+    ScopedScriptedChoices choices;
+    const std::string pdf = (std::filesystem::temp_directory_path() / "tools_common_print.PDF").string();
+    script_choice(pdf);
+    script_choice(std::string("/tmp/not-a-pdf.txt"));
+    QPrinter printer;
+    ASSERT_TRUE(choose_printer(printer));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName().toStdString(), pdf);
+    EXPECT_FALSE(choose_printer(printer));  // not a .pdf
+    EXPECT_FALSE(choose_printer(printer));  // script empty: cancel
+    EXPECT_FALSE(choose_folder("Folder", "/"));
 }
 
 }  // namespace

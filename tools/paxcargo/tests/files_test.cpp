@@ -56,6 +56,13 @@ TEST(CfgText, CommentsAndTailsOfStationValues) {
                  {"170 // pilot", "185"},
                  {"", "185"}};
     for (const auto& c : cases) EXPECT_EQ(StationValue(c.old, 185), c.expected) << c.old.value_or("<missing>");
+    ws::IniDocument doc("[Weight_And_Balance]\r\nstation_load.0 = 170, 11 // pilot\r\n");
+    ASSERT_TRUE(WriteStationLoad(doc, "station_load.0", 185));
+    ASSERT_TRUE(WriteStationLoad(doc, "station_load.1", 0));
+    EXPECT_EQ(doc.bytes(), "[Weight_And_Balance]\r\nstation_load.0 = 185, 11 // pilot\r\nstation_load.1=0\r\n");
+    EXPECT_EQ(ModelSectionName(3), "ATR 72-200/72");
+    EXPECT_EQ(ModelSectionName(12), "");
+    EXPECT_EQ(ModelSectionName(-1), "");
 }
 
 TEST(Saves, AtrFullWithDefaultsWritesEveryStationAndKeepsTheRest) {
