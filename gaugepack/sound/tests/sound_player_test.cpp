@@ -140,6 +140,21 @@ TEST_F(PlayerTest, SecondPostInstallReleasesTheLoadedSoundsFirst) {
   }
 }
 
+TEST(PlayerWithoutDevice, BuffersThatCannotBeMadeLeaveSilentSoundsAndNoBox) {
+  test::SoundRig s;
+  s.open_all_gates();
+  s.device.fail_creates(snd::Result::out_of_memory);
+  s.init();
+  EXPECT_TRUE(s.box_texts().empty());
+  ASSERT_NE(sound_slot(kSndDing), nullptr);
+  sound_requests[kSndDing] = 1;
+  sound_requests[kSndWarning] = 1;
+  s.step();
+  EXPECT_FALSE(sound_object_is_playing(sound_slot(kSndWarning)));
+  EXPECT_EQ(sound_requests[kSndDing], 0u);
+  EXPECT_EQ(s.device.count(snd::SoundEvent::Op::play), 0);
+}
+
 TEST(PlayerWithoutDevice, OneBoxNothingPlaysCountersStillCount) {
   test::SoundRig s;
   s.open_all_gates();
