@@ -47,12 +47,30 @@ bool parse_row(const std::string& line, Row& row) {
   return row.width > 0 && row.height > 0 && row.width <= 4096 && row.height <= 4096;
 }
 
+// Display glass: a near-black screen, a shade lighter towards the top as
+// glass catches the cockpit's light, inside a thin dark bezel line.
+void draw_glass(QImage& out) {
+  QPainter p(&out);
+  const int h = out.height();
+  for (int y = 0; y < h; ++y) {
+    const int lift = 10 - 8 * y / (h > 1 ? h - 1 : 1);
+    p.setPen(QColor(4 + lift, 6 + lift, 8 + lift));
+    p.drawLine(0, y, out.width() - 1, y);
+  }
+  p.setPen(QColor(40, 42, 46));
+  p.drawRect(0, 0, out.width() - 1, h - 1);
+}
+
 QImage draw(const Row& r) {
   static const std::map<std::string, gfx::StandIn> kinds = {
       {"face", gfx::StandIn::face},   {"lamp", gfx::StandIn::lamp},   {"needle", gfx::StandIn::needle},
       {"knob", gfx::StandIn::knob},   {"lever", gfx::StandIn::lever}, {"readout", gfx::StandIn::readout}};
   QImage out(r.width, r.height, QImage::Format_RGB32);
   out.fill(Qt::black);
+  if (r.kind == "glass") {
+    draw_glass(out);
+    return out;
+  }
   const auto kind = kinds.find(r.kind);
   if (kind != kinds.end()) {
     QPainter p(&out);

@@ -40,11 +40,13 @@ WaypointIdentList ident_list(const std::array<NamedPoint, N>& points, std::int64
   return {n, [&points](std::size_t i) { return points[i].ident.view(); }};
 }
 
-template <class T> const T* at(const std::vector<T>& table, std::int32_t i) {
+template <class T>
+const T* at(const std::vector<T>& table, std::int32_t i) {
   return i >= 0 && static_cast<std::size_t>(i) < table.size() ? &table[static_cast<std::size_t>(i)] : nullptr;
 }
 
-template <std::size_t N> const NamedPoint* at(const std::array<NamedPoint, N>& table, std::int32_t i) {
+template <std::size_t N>
+const NamedPoint* at(const std::array<NamedPoint, N>& table, std::int32_t i) {
   return i >= 0 && static_cast<std::size_t>(i) < N ? &table[static_cast<std::size_t>(i)] : nullptr;
 }
 

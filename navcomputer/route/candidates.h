@@ -37,10 +37,10 @@ inline constexpr std::size_t kCreatedWaypoints = 1000;
 inline constexpr std::size_t kPilotWaypoints = 100;
 
 extern CandidateList g_waypoint_candidates;
-extern std::int16_t g_candidate_index;  // the chosen entry of the candidate list
-extern std::int16_t g_insert_index;     // plan index to insert at or delete
-extern std::int16_t g_return_page;      // page the insertion shows at its end
-extern std::int16_t g_activate_pressed; // Boolean: ACTIVATE pressed on RTE
+extern std::int16_t g_candidate_index;   // the chosen entry of the candidate list
+extern std::int16_t g_insert_index;      // plan index to insert at or delete
+extern std::int16_t g_return_page;       // page the insertion shows at its end
+extern std::int16_t g_activate_pressed;  // Boolean: ACTIVATE pressed on RTE
 
 extern std::array<NamedPoint, kCreatedWaypoints> g_created_waypoints;
 extern std::int32_t g_created_waypoint_count;  // also the next free slot

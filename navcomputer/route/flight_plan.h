@@ -18,7 +18,8 @@ namespace nc {
 inline constexpr std::size_t kPlanPoints = 100;
 inline constexpr std::int16_t kLastPlanIndex = 99;
 
-template <std::size_t N> using PointTexts = std::array<rt::FixedString<N>, kPlanPoints>;
+template <std::size_t N>
+using PointTexts = std::array<rt::FixedString<N>, kPlanPoints>;
 using PointFloats = std::array<float, kPlanPoints>;
 using PointInts = std::array<std::int32_t, kPlanPoints>;
 using PointShorts = std::array<std::int16_t, kPlanPoints>;  // 16-bit numbers and Booleans
@@ -33,7 +34,8 @@ struct RouteEnd {
   std::int32_t runway_record = 0;   // 1-based byte position of its first runway record
   rt::FixedString<36> name;
 
-  template <class Self, class F> static constexpr void visit(Self& r, F& f) {
+  template <class Self, class F>
+  static constexpr void visit(Self& r, F& f) {
     f(r.icao), f(r.lat), f(r.lon), f(r.elevation), f(r.runways_listed), f(r.runway_count), f(r.runway_record),
         f(r.name);
   }
@@ -45,7 +47,8 @@ struct FlightPlan {
 #include "navcomputer/route/flight_plan_fields.def"
 #undef PLAN_FIELD
 
-  template <class Self, class F> static constexpr void visit(Self& p, F& f) {
+  template <class Self, class F>
+  static constexpr void visit(Self& p, F& f) {
 #define PLAN_FIELD(name, type) f(p.name);
 #include "navcomputer/route/flight_plan_fields.def"
 #undef PLAN_FIELD
@@ -80,7 +83,8 @@ void move_point(FlightPlan& plan, std::size_t from, std::size_t to);
 void clear_point(FlightPlan& plan, std::size_t slot);
 
 // `text` with every "." replaced by the locale's decimal separator.
-template <std::size_t N> rt::FixedString<N> with_locale_separator(rt::FixedString<N> text);
+template <std::size_t N>
+rt::FixedString<N> with_locale_separator(rt::FixedString<N> text);
 
 // The active point follows the frame's current point (the working plan's
 // plan_current_point).
@@ -90,7 +94,8 @@ void install_plan_current_point_hooks();
 
 #include "navcomputer/frame/locale_settings.h"
 
-template <std::size_t N> rt::FixedString<N> nc::with_locale_separator(rt::FixedString<N> text) {
+template <std::size_t N>
+rt::FixedString<N> nc::with_locale_separator(rt::FixedString<N> text) {
   for (std::size_t i = 0; i < N; ++i)
     if (text[i] == '.') text[i] = g_decimal_separator;
   return text;

@@ -70,6 +70,24 @@ int remove_holds_at_point(std::int16_t p) {
   return removed;
 }
 
+void renumber_holds_after_merge(std::int16_t first, std::int16_t last) {
+  bool removed = false;
+  for (std::size_t k = 0; k < count_in_use();) {
+    HoldRecord& h = g_holds[k];
+    if (h.plan_index > first && h.plan_index < last) {
+      remove_record(k);
+      removed = true;
+      continue;
+    }
+    if (h.plan_index == last)
+      h.plan_index = first;
+    else if (h.plan_index > last)
+      h.plan_index = static_cast<std::int16_t>(h.plan_index - (last - first));
+    ++k;
+  }
+  if (removed) g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
+}
+
 void delete_hold(std::string_view fix) {
   const std::string_view wanted = rt::trim(fix);
   for (std::size_t k = 0; k < count_in_use();) {

@@ -16,21 +16,21 @@ namespace nc {
 struct HoldRecord {
   rt::FixedString<7> hold_fix;
   rt::FixedString<1> turn_dir;
-  float inbd_crs = 0;        // magnetic inbound course, degrees
+  float inbd_crs = 0;         // magnetic inbound course, degrees
   std::int16_t leg_time = 0;  // seconds
-  float leg_dist = 0;        // NM
-  float tgt_spd = 0;         // knots
-  std::int32_t fix_eta = 0;  // hours x 100 + minutes
+  float leg_dist = 0;         // NM
+  float tgt_spd = 0;          // knots
+  std::int32_t fix_eta = 0;   // hours x 100 + minutes
   std::int32_t unused_1 = 0;
   std::int32_t hold_avail = 0;
   float best_speed = 0;
   float fix_lat = 0, fix_lon = 0;
   float c1_lat = 0, c1_lon = 0, c2_lat = 0, c2_lon = 0, c3_lat = 0, c3_lon = 0;
-  std::int16_t executed = 0;    // Booleans: true = -1
+  std::int16_t executed = 0;  // Booleans: true = -1
   std::int16_t in_hold = 0;
   std::int16_t plan_index = 0;  // route point of the fix
   std::int16_t unused_2 = 0;
-  std::int32_t hold_alt = 0;    // feet
+  std::int32_t hold_alt = 0;  // feet
   std::int16_t exiting = 0;
   std::int16_t exit_armed = 0;
   std::int16_t entry_type = 0;  // 1 parallel, 2 teardrop, 3 direct
@@ -38,7 +38,8 @@ struct HoldRecord {
   std::array<float, 6> entry_lat{}, entry_lon{};
   std::array<float, 6> guide_pts{};  // latitudes 0 to 2, then longitudes 0 to 2
 
-  template <class Self, class F> static constexpr void visit(Self& h, F& f) {
+  template <class Self, class F>
+  static constexpr void visit(Self& h, F& f) {
     f(h.hold_fix), f(h.turn_dir), f(h.inbd_crs), f(h.leg_time), f(packed::Pad{2});
     f(h.leg_dist), f(h.tgt_spd), f(h.fix_eta), f(h.unused_1), f(h.hold_avail), f(h.best_speed);
     f(h.fix_lat), f(h.fix_lon), f(h.c1_lat), f(h.c1_lon), f(h.c2_lat), f(h.c2_lon), f(h.c3_lat), f(h.c3_lon);
@@ -69,6 +70,11 @@ void renumber_holds_after_insert(std::int16_t p);
 // The point at plan index p was deleted: every hold at p is removed, those
 // above p move down one. Returns how many holds were removed.
 int remove_holds_at_point(std::int16_t p);
+
+// The points first + 1 to last were dropped by the merge of a repeated
+// point (last repeats first): holds at the repeat go to the point kept,
+// holds at the points between are removed, holds above move down.
+void renumber_holds_after_merge(std::int16_t first, std::int16_t last);
 
 // Removes every hold whose fix equals `fix` (compared trimmed), rebuilds
 // the hold export, queues FLTP num_hold_pt, FLTP hold_pt and CHNG

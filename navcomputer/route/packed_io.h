@@ -19,17 +19,23 @@ struct Pad {
   std::size_t bytes;
 };
 
-template <class T> struct Size;
-template <class T> inline constexpr std::size_t size_of = Size<T>::value;
+template <class T>
+struct Size;
+template <class T>
+inline constexpr std::size_t size_of = Size<T>::value;
 
 // Adds up the bytes of a record's fields.
 struct Counter {
   std::size_t bytes = 0;
-  template <class T> constexpr void operator()(const T&) { bytes += size_of<T>; }
+  template <class T>
+  constexpr void operator()(const T&) {
+    bytes += size_of<T>;
+  }
   constexpr void operator()(Pad p) { bytes += p.bytes; }
 };
 
-template <class R> constexpr std::size_t record_size() {
+template <class R>
+constexpr std::size_t record_size() {
   Counter c;
   const R r{};
   R::visit(r, c);
@@ -37,12 +43,28 @@ template <class R> constexpr std::size_t record_size() {
 }
 
 // A record's size is the sum of its fields.
-template <class T> struct Size { static constexpr std::size_t value = record_size<T>(); };
-template <> struct Size<std::int16_t> { static constexpr std::size_t value = 2; };
-template <> struct Size<std::int32_t> { static constexpr std::size_t value = 4; };
-template <> struct Size<float> { static constexpr std::size_t value = 4; };
-template <std::size_t N> struct Size<rt::FixedString<N>> { static constexpr std::size_t value = N; };
-template <class T, std::size_t N> struct Size<std::array<T, N>> {
+template <class T>
+struct Size {
+  static constexpr std::size_t value = record_size<T>();
+};
+template <>
+struct Size<std::int16_t> {
+  static constexpr std::size_t value = 2;
+};
+template <>
+struct Size<std::int32_t> {
+  static constexpr std::size_t value = 4;
+};
+template <>
+struct Size<float> {
+  static constexpr std::size_t value = 4;
+};
+template <std::size_t N>
+struct Size<rt::FixedString<N>> {
+  static constexpr std::size_t value = N;
+};
+template <class T, std::size_t N>
+struct Size<std::array<T, N>> {
   static constexpr std::size_t value = N * Size<T>::value;
 };
 class Writer {
@@ -56,13 +78,16 @@ class Writer {
   void operator()(Pad p) {
     for (std::size_t i = 0; i < p.bytes; ++i) out_[at_++] = std::byte{0};
   }
-  template <std::size_t N> void operator()(const rt::FixedString<N>& t) {
+  template <std::size_t N>
+  void operator()(const rt::FixedString<N>& t) {
     for (std::size_t i = 0; i < N; ++i) out_[at_++] = std::byte(static_cast<unsigned char>(t[i]));
   }
-  template <class T, std::size_t N> void operator()(const std::array<T, N>& a) {
+  template <class T, std::size_t N>
+  void operator()(const std::array<T, N>& a) {
     for (const T& v : a) (*this)(v);
   }
-  template <class R> requires requires(const R& r, Writer& w) { R::visit(r, w); }
+  template <class R>
+  requires requires(const R& r, Writer& w) { R::visit(r, w); }
   void operator()(const R& r) { R::visit(r, *this); }
 
  private:
@@ -82,13 +107,16 @@ class Reader {
   void operator()(std::int32_t& v) { v = static_cast<std::int32_t>(get(4)); }
   void operator()(float& v) { v = std::bit_cast<float>(get(4)); }
   void operator()(Pad p) { at_ += p.bytes; }
-  template <std::size_t N> void operator()(rt::FixedString<N>& t) {
+  template <std::size_t N>
+  void operator()(rt::FixedString<N>& t) {
     for (std::size_t i = 0; i < N; ++i) t[i] = static_cast<char>(in_[at_++]);
   }
-  template <class T, std::size_t N> void operator()(std::array<T, N>& a) {
+  template <class T, std::size_t N>
+  void operator()(std::array<T, N>& a) {
     for (T& v : a) (*this)(v);
   }
-  template <class R> requires requires(R& r, Reader& rd) { R::visit(r, rd); }
+  template <class R>
+  requires requires(R& r, Reader& rd) { R::visit(r, rd); }
   void operator()(R& r) { R::visit(r, *this); }
 
  private:

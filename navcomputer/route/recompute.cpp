@@ -1,6 +1,7 @@
 #include "navcomputer/route/recompute.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "navcomputer/frame/cdu_state.h"
@@ -35,13 +36,31 @@ int scan_end() {
   return std::min(end, static_cast<int>(kLastPlanIndex));
 }
 
-template <class Take> void scan(const char* skip_a, const char* skip_b, Take take) {
+template <class Take>
+void scan(const char* skip_a, const char* skip_b, Take take) {
   for (int i = 1; i <= scan_end(); ++i) {
     const auto u = static_cast<std::size_t>(i);
     if (g_plan.wpt_kind[u] == skip_a || g_plan.wpt_kind[u] == skip_b) continue;
     take(g_plan.wpt_alt1[u]);
     take(g_plan.wpt_alt2[u]);
   }
+}
+
+// An ICAO text as four bytes: trimmed, left-justified, padded with blanks,
+// so that two texts equal when trimmed have the same key.
+std::uint32_t icao_key(std::string_view text) {
+  const rt::FixedString<4> canonical{rt::trim(text)};
+  std::uint32_t key;
+  std::memcpy(&key, canonical.data(), 4);
+  return key;
+}
+
+// The key of a record's ICAO; most records are already left-justified.
+std::uint32_t record_key(const rt::FixedString<4>& icao) {
+  if (icao[0] == ' ') return icao_key(icao.view());
+  std::uint32_t key;
+  std::memcpy(&key, icao.data(), 4);
+  return key;
 }
 
 void take_end(RouteEnd& end, const AirportRecord& a) {
@@ -85,11 +104,12 @@ void refresh_route_ends() {
   FlightPlan& p = g_plan;
   p.origin.icao = std::string(rt::trim(p.origin.icao.view()));
   p.destination.icao = std::string(rt::trim(p.destination.icao.view()));
-  const std::string_view origin = rt::trim(p.origin.icao.view());
-  const std::string_view destination = rt::trim(p.destination.icao.view());
+  // Every record is scanned (a table may hold more than 32767 airports).
+  const std::uint32_t origin = icao_key(p.origin.icao.view());
+  const std::uint32_t destination = icao_key(p.destination.icao.view());
   bool origin_found = false, destination_found = false;
   for (const AirportRecord& a : nav_database().airports) {
-    const std::string_view icao = rt::trim(a.icao.view());
+    const std::uint32_t icao = record_key(a.icao);
     if (icao == origin) {
       take_end(p.origin, a);
       origin_found = true;

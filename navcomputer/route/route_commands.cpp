@@ -21,7 +21,8 @@ namespace nc {
 
 namespace {
 
-template <class T> std::optional<T> number(const std::string& s) {
+template <class T>
+std::optional<T> number(const std::string& s) {
   T v{};
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
@@ -187,8 +188,8 @@ void print_plan(std::ostream& out) {
   const int last = std::clamp<int>(p.point_count, -1, kLastPlanIndex);
   for (int k = 0; k <= last; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    out << fmt("%3d %-7s %-3s %-12s %s %6d %6d crs %5.1f dist %6.1f cum %7.1f time %6.1f fuel %6.1f eta %7.1f %s\n",
-               k, text(p.wpt_ident[i].view()).c_str(), text(p.wpt_type[i].view()).c_str(),
+    out << fmt("%3d %-7s %-3s %-12s %s %6d %6d crs %5.1f dist %6.1f cum %7.1f time %6.1f fuel %6.1f eta %7.1f %s\n", k,
+               text(p.wpt_ident[i].view()).c_str(), text(p.wpt_type[i].view()).c_str(),
                text(p.wpt_via[i].view()).c_str(), text(p.wpt_kind[i].view()).c_str(), p.wpt_alt1[i], p.wpt_alt2[i],
                static_cast<double>(p.leg_course[i]), static_cast<double>(p.leg_distance[i]),
                static_cast<double>(p.cum_distance[i]), static_cast<double>(p.cum_time[i]),
@@ -239,10 +240,14 @@ CommandResult run_route_command(const std::vector<std::string>& w, std::ostream&
   }
   if (name == "print" && w.size() == 2) {
     const std::string what = rt::to_lower(w[1]);
-    if (what == "plan") print_plan(out);
-    else if (what == "rows") print_rows(out);
-    else if (what == "legs") print_legs(out);
-    else return CommandResult::Unknown;
+    if (what == "plan")
+      print_plan(out);
+    else if (what == "rows")
+      print_rows(out);
+    else if (what == "legs")
+      print_legs(out);
+    else
+      return CommandResult::Unknown;
     return CommandResult::Done;
   }
   return CommandResult::Unknown;

@@ -1,5 +1,6 @@
 #include "navcomputer/route/route_edit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "navcomputer/frame/change_queue.h"
@@ -56,17 +57,19 @@ int remove_duplicate_points() {
   int dropped = 0;
   for (bool found = true; found;) {
     found = false;
-    const int last = p.point_count;
+    const int last = std::min<int>(p.point_count, kLastPlanIndex);
     for (int i = 1; i <= last - 1 && !found; ++i) {
       for (int j = i + 1; j <= last - 1 && !found; ++j) {
         const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
         if (!(p.wpt_ident[a] == p.wpt_ident[b])) continue;
         if (calc_dist_course(p.wpt_lat[a], p.wpt_lon[a], p.wpt_lat[b], p.wpt_lon[b]) > 1.0f) continue;
         const int span = j - i;
-        for (int k = j + 1; k <= last; ++k) move_point(p, static_cast<std::size_t>(k), static_cast<std::size_t>(k - span));
+        for (int k = j + 1; k <= last; ++k)
+          move_point(p, static_cast<std::size_t>(k), static_cast<std::size_t>(k - span));
         // The freed slots are emptied as a deletion empties its last slot.
         for (int k = last - span + 1; k <= last; ++k) clear_point(p, static_cast<std::size_t>(k));
         p.point_count = static_cast<std::int16_t>(last - span);
+        renumber_holds_after_merge(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
         dropped += span;
         found = true;
       }
@@ -90,9 +93,11 @@ EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_ind
   renumber_holds_after_insert(insert_index);
   const bool legs_gap = legs_first_gap() >= 0;
   probe_gap(p, at);
-  for (int k = p.point_count; k >= insert_index; --k) move_point(p, static_cast<std::size_t>(k), static_cast<std::size_t>(k + 1));
+  for (int k = p.point_count; k >= insert_index; --k)
+    move_point(p, static_cast<std::size_t>(k), static_cast<std::size_t>(k + 1));
 
-  if (const auto point = candidate_point(nav_database(), g_waypoint_candidates.entries[static_cast<std::size_t>(candidate_index)])) {
+  if (const auto point =
+          candidate_point(nav_database(), g_waypoint_candidates.entries[static_cast<std::size_t>(candidate_index)])) {
     p.wpt_ident[at] = point->ident;
     p.wpt_name[at] = point->name;
     p.wpt_lat[at] = point->lat;
@@ -117,11 +122,15 @@ EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_ind
     if (is_ppos_or_intc(p.wpt_ident[at])) {
       p.connected[at] = kTrue;
     } else if (legs_or_select) {
-      if (g_flags.legs_direct_mode == 3) p.connected[at] = kTrue;
+      if (g_flags.legs_direct_mode == 3)
+        p.connected[at] = kTrue;
       else if (at == 0) {
-      } else if (is_ppos_or_intc(p.wpt_ident[at - 1])) p.connected[at] = kTrue;
-      else if (insert_index == p.point_count - 1) p.connected[at] = kTrue;
-      else p.connected[at] = kFalse;
+      } else if (is_ppos_or_intc(p.wpt_ident[at - 1]))
+        p.connected[at] = kTrue;
+      else if (insert_index == p.point_count - 1)
+        p.connected[at] = kTrue;
+      else
+        p.connected[at] = kFalse;
     } else {
       p.connected[at] = kTrue;
     }

@@ -25,7 +25,9 @@ RouteEndExport end_export(const RouteEnd& e) {
   return {std::string(rt::trim(end_ident(e.icao))), e.lat, e.lon, e.elevation};
 }
 
-std::size_t slot(std::int32_t index) { return static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, kLastPlanIndex)); }
+std::size_t slot(std::int32_t index) {
+  return static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, kLastPlanIndex));
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ void install_route_hooks() {
   cdu_services().route_origin_ident = [] { return end_ident(g_plan.origin.icao); };
   cdu_services().route_destination_ident = [] { return end_ident(g_plan.destination.icao); };
   cdu_services().hold_executed = [](int index) {
-    return index >= 0 && index < static_cast<int>(kHoldRecords) && g_holds[static_cast<std::size_t>(index)].executed != 0;
+    return index >= 0 && index < static_cast<int>(kHoldRecords) &&
+           g_holds[static_cast<std::size_t>(index)].executed != 0;
   };
   // Wrapped, not replaced: other parts add their start values too.
   auto before = hooks().init_part_globals;

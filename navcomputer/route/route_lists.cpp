@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "navcomputer/navdata/db_files.h"
+#include "navcomputer/navdata/input_file.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/holds.h"
@@ -26,7 +28,10 @@ namespace {
 static_assert(packed::size_of<RouteRows> == kRouteRowsFileSize);
 static_assert(packed::size_of<LegsList> == kLegsListFileSize);
 
-template <std::size_t N> void store_trimmed(rt::FixedString<N>& t) { t = std::string(rt::trim(t.view())); }
+template <std::size_t N>
+void store_trimmed(rt::FixedString<N>& t) {
+  t = std::string(rt::trim(t.view()));
+}
 
 const rt::FixedString<12> kDirect("DIRECT");
 const rt::FixedString<12> kBlankVia("");
@@ -35,6 +40,27 @@ std::int16_t round_to_i16(float v) {
   const double r = std::nearbyint(static_cast<double>(v));
   return std::isfinite(r) && std::fabs(r) <= 32767.0 ? static_cast<std::int16_t>(r) : 0;
 }
+
+// The magnetic variation of the grid file, opened once for a whole build
+// (the same reading as read_magvar: the cell of the truncated whole
+// degrees, 0 where it cannot be read).
+class MagvarGrid {
+ public:
+  MagvarGrid() : file_(nav_database().file(dbfile::magvar)) {}
+  float at(float lat, float lon) const {
+    if (!std::isfinite(lat) || !std::isfinite(lon)) return 0.0f;
+    const double phi = std::trunc(static_cast<double>(lat));
+    double lambda = std::trunc(static_cast<double>(lon));
+    if (lambda < 0) lambda += 360.0;
+    if (phi < -90 || phi > 90 || lambda < 0 || lambda >= magvar_columns) return 0.0f;
+    std::uint8_t bytes[2];
+    if (!file_.read_at(magvar_offset(static_cast<int>(phi), static_cast<int>(lambda)), bytes, 2)) return 0.0f;
+    return static_cast<float>(le::i16(bytes) * magvar_unit);
+  }
+
+ private:
+  InputFile file_;
+};
 
 // The list under construction: entries past the 100th are counted, not
 // written, so that a gap past the end is still known.
@@ -77,7 +103,7 @@ class LegsBuilder {
       l_.legs_alt1[*k] = p_.wpt_alt1[i];
       l_.legs_alt2[*k] = p_.wpt_alt2[i];
       l_.legs_kind[*k] = p_.wpt_kind[i];
-      l_.legs_course[*k] = magnetic_course(p_.leg_course[i], read_magvar(nav_database(), p_.wpt_lat[i], p_.wpt_lon[i]));
+      l_.legs_course[*k] = magnetic_course(p_.leg_course[i], magvar_.at(p_.wpt_lat[i], p_.wpt_lon[i]));
       l_.legs_distance[*k] = p_.leg_distance[i];
       l_.legs_eta[*k] = p_.wpt_eta[i];
       l_.legs_wind_speed[*k] = p_.wpt_wind_speed[i];
@@ -110,6 +136,7 @@ class LegsBuilder {
   const FlightPlan& p_;
   LegsList& l_;
   LegsPlanIndex& x_;
+  MagvarGrid magvar_;
   std::size_t next_ = 0;
 };
 
@@ -151,7 +178,8 @@ void reset_legs_plan_index() {
 std::int16_t legs_first_gap() {
   const int last = std::clamp<int>(g_legs.legs_count, -1, kLegsEntries - 1);
   for (int k = 0; k <= last; ++k)
-    if (g_legs.legs_connected[static_cast<std::size_t>(k)] == 0) return g_legs_plan_index.plan_index[static_cast<std::size_t>(k)];
+    if (g_legs.legs_connected[static_cast<std::size_t>(k)] == 0)
+      return g_legs_plan_index.plan_index[static_cast<std::size_t>(k)];
   return g_legs_plan_index.gap_beyond;
 }
 

@@ -23,14 +23,15 @@ struct RouteRows {
   std::int16_t row_count = 0;  // index of the last row; -1: none
   std::array<std::int16_t, kRouteRows> row_plan_index{};
 
-  template <class Self, class F> static constexpr void visit(Self& r, F& f) {
+  template <class Self, class F>
+  static constexpr void visit(Self& r, F& f) {
     f(r.row_via), f(r.row_to), f(r.row_count), f(r.row_plan_index);
   }
   bool operator==(const RouteRows&) const = default;
 };
 
 struct LegsList {
-  std::int16_t legs_count = 0;  // index of the last entry
+  std::int16_t legs_count = 0;                                // index of the last entry
   std::array<rt::FixedString<7>, kLegsEntries> legs_ident{};  // 7 blanks: a route discontinuity
   std::array<rt::FixedString<36>, kLegsEntries> legs_name{};
   std::array<float, kLegsEntries> legs_lat{}, legs_lon{};
@@ -45,11 +46,12 @@ struct LegsList {
   std::array<std::int16_t, kLegsEntries> legs_connected{};
   std::array<float, kLegsEntries> legs_wind_speed{}, legs_wind_dir{};
 
-  template <class Self, class F> static constexpr void visit(Self& l, F& f) {
-    f(l.legs_count), f(l.legs_ident), f(l.legs_name), f(l.legs_lat), f(l.legs_lon), f(l.legs_type),
-        f(l.legs_freq), f(l.legs_via), f(l.legs_alt1), f(l.legs_alt2), f(l.legs_kind), f(l.legs_course),
-        f(l.legs_distance), f(l.legs_eta), f(l.legs_cum_distance), f(l.legs_speed), f(l.legs_connected),
-        f(l.legs_wind_speed), f(l.legs_wind_dir);
+  template <class Self, class F>
+  static constexpr void visit(Self& l, F& f) {
+    f(l.legs_count), f(l.legs_ident), f(l.legs_name), f(l.legs_lat), f(l.legs_lon), f(l.legs_type), f(l.legs_freq),
+        f(l.legs_via), f(l.legs_alt1), f(l.legs_alt2), f(l.legs_kind), f(l.legs_course), f(l.legs_distance),
+        f(l.legs_eta), f(l.legs_cum_distance), f(l.legs_speed), f(l.legs_connected), f(l.legs_wind_speed),
+        f(l.legs_wind_dir);
   }
   bool operator==(const LegsList&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "navcomputer/script/script_runner.h"
 
+#include "navcomputer/frame/script_commands.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -268,6 +270,14 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
   }
   // A key name alone presses it.
   if (n == 1 && find_key(words[0])) return key_command("press", {"press", words[0]});
+  // The parts' own commands.
+  for (const ScriptCommand& part_command : script_commands()) {
+    switch (part_command(words, *o_.out)) {
+      case ScriptCommandResult::done: return true;
+      case ScriptCommandResult::failed: fail(words[0] + " could not be carried out"); return true;
+      case ScriptCommandResult::unknown: break;
+    }
+  }
   return refuse("unknown command: " + words[0]);
 }
 

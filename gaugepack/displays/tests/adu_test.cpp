@@ -43,6 +43,12 @@ TEST(Adu, FrameScaleFontAndFirstLine) {
   EXPECT_EQ(strings[1]->format.line_align, gfx::Align::near);
   EXPECT_EQ(a.canvas.of(Op::clear)[0]->argb, kAduBackground);
 
+  // The mapped face is narrow enough that the label and the widest
+  // altitude share the first line without touching.
+  gfx::ensure_gui_app();
+  const gfx::Font font{"Dedoz Iziru", 8, 0};
+  EXPECT_LT(30 + a.canvas.measure_string("ALT SEL", font).width, 120 - a.canvas.measure_string("30000 FT", font).width);
+
   a.canvas.clear_calls();
   a.canvas.reset_transform();
   adu_draw_on(a.canvas, 240, 106);

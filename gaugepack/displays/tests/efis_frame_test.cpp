@@ -8,7 +8,10 @@
 #include <set>
 #include <string>
 
+#include <QGuiApplication>
+
 #include "gaugepack/core/gauge_table.h"
+#include "gaugepack/core/steps.h"
 #include "gaugepack/core/panel_elements.h"
 #include "gaugepack/displays/efis_gauges.h"
 #include "gaugepack/displays/tests/display_fixture.h"
@@ -288,6 +291,14 @@ TEST(EfisFrame, RangeAndHalfRangeLabel) {
   char small[3];
   nd_half_range_label(rig.unit, small);
   EXPECT_STREQ(small, "12") << "cut to the buffer";
+}
+
+TEST(EfisFrame, GraphicsStartupGivesATokenAndAnApplication) {
+  // The connect of the master gauge takes a zero token for a failed start.
+  const std::uintptr_t token = graphics_startup();
+  EXPECT_NE(token, 0u);
+  EXPECT_NE(QGuiApplication::instance(), nullptr);
+  graphics_shutdown(token);
 }
 
 }  // namespace

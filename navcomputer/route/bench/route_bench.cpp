@@ -85,8 +85,8 @@ void BM_InsertAtOneOf98(benchmark::State& state) {
   nc::build_legs_list();
   nc::g_flags.crz_alt_entered = nc::kFalse;
   nc::g_waypoint_candidates.reset();
-  nc::g_waypoint_candidates.entries.push_back({static_cast<std::int32_t>(nc::nav_database().intersections.size() / 3),
-                                               nc::candidate_intersection});
+  nc::g_waypoint_candidates.entries.push_back(
+      {static_cast<std::int32_t>(nc::nav_database().intersections.size() / 3), nc::candidate_intersection});
   nc::g_waypoint_candidates.candidate_count = 1;
   for (auto _ : state) {
     state.PauseTiming();

@@ -12,7 +12,8 @@ namespace nc {
 namespace {
 
 // Every byte distinct from its neighbours, the named paddings zero.
-template <std::size_t N> std::array<std::byte, N> pattern(std::initializer_list<std::pair<std::size_t, std::size_t>> pads = {}) {
+template <std::size_t N>
+std::array<std::byte, N> pattern(std::initializer_list<std::pair<std::size_t, std::size_t>> pads = {}) {
   std::array<std::byte, N> b{};
   for (std::size_t i = 0; i < N; ++i) b[i] = std::byte((i * 7 + 3) & 0xFF);
   for (auto [at, n] : pads) std::memset(b.data() + at, 0, n);

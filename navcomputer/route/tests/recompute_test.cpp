@@ -1,5 +1,7 @@
 // The recompute and the cruise-altitude check.
 
+#include "navcomputer/route/recompute.h"
+
 #include <gtest/gtest.h>
 
 #include "navcomputer/frame/cdu_state.h"
@@ -10,7 +12,6 @@
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
-#include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/tests/route_fixture.h"
 

@@ -1,6 +1,8 @@
 // Point insertion and deletion: shifts, candidates, the duplicate pass,
 // holds kept on their points, discontinuities, MOD RTE and the cruise check.
 
+#include "navcomputer/route/route_edit.h"
+
 #include <gtest/gtest.h>
 
 #include "navcomputer/frame/cdu_state.h"
@@ -14,7 +16,6 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
-#include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/tests/route_fixture.h"
 
@@ -47,7 +48,7 @@ struct InsertCase {
   std::int16_t status, page, direct_mode;
   const char* before;  // a created point put at index 1 first ("" for none)
   std::int16_t index;
-  bool connected;      // of the new point
+  bool connected;  // of the new point
   std::int16_t status_after;
 };
 
@@ -128,11 +129,10 @@ TEST_F(RouteEditTest, KindTableCoversEveryKind) {
     const char* type;
     const char* freq;
   };
-  const Kind kinds[] = {{0, 3, "HAM", "VOR", "113.10"}, {1, 0, "ALPHA", "ISC", "000.00"},
-                        {2, 0, "FW", "NDB", "344.50"},  {3, 0, "PROC1", "STR", "110.30"},
-                        {4, 0, "PILOT01", "ISC", "000.00"}, {5, 0, "PROC1", "SID", "000.00"},
-                        {6, 0, "N5109", "LLN", "000.00"},   {7, 0, "MADE", "ISC", "000.00"},
-                        {8, 0, "PILOT01", "ISC", "000.00"}};
+  const Kind kinds[] = {
+      {0, 3, "HAM", "VOR", "113.10"},   {1, 0, "ALPHA", "ISC", "000.00"},   {2, 0, "FW", "NDB", "344.50"},
+      {3, 0, "PROC1", "STR", "110.30"}, {4, 0, "PILOT01", "ISC", "000.00"}, {5, 0, "PROC1", "SID", "000.00"},
+      {6, 0, "N5109", "LLN", "000.00"}, {7, 0, "MADE", "ISC", "000.00"},    {8, 0, "PILOT01", "ISC", "000.00"}};
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.kind);
     const auto point = candidate_point(nav_database(), {k.record, k.kind});
@@ -269,7 +269,7 @@ TEST_F(RouteEditTest, CruiseCheckRunsOnlyWithCruiseAltitudeAndNoGap) {
     bool checked;
   };
   for (const Case c : {Case{"no CRZ ALT", false, false, false}, Case{"gap in LEGS", true, true, false},
-                        Case{"checked", true, false, true}}) {
+                       Case{"checked", true, false, true}}) {
     SCOPED_TRACE(c.name);
     run("route EDDF FUL ALPHA BRAVO EDDH");
     g_plan.wpt_kind[2] = "A";
@@ -340,6 +340,23 @@ TEST_F(RouteEditTest, GapProbeUsesThePlanIndexOfTheLegsEntry) {
   EXPECT_EQ(idents(), (Idents{"EDDF", "FFM", "FUL", "ALPHA", "BRAVO", "CHARL", "HLZ", "DELTA", "EDDH"}));
   EXPECT_EQ(g_plan.connected[5], kTrue);   // the gap closed by the probe
   EXPECT_EQ(g_plan.connected[6], kFalse);  // a new gap after the new point
+}
+
+}  // namespace
+}  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+TEST_F(RouteEditTest, MergedPointsTakeTheirHoldsAlong) {
+  run("route EDDF FUL ALPHA BRAVO CHARL DELTA ECHOS EDDH");
+  add_hold(2);            // ALPHA, kept
+  add_hold(3);            // BRAVO, dropped with the points between
+  add_hold(5);            // DELTA, moves down
+  run("insert 5 ALPHA");  // ALPHA at 5 merges with ALPHA at 2; BRAVO, CHARL and the repeat go
+  EXPECT_EQ(idents(), (Idents{"EDDF", "FUL", "ALPHA", "DELTA", "ECHOS", "EDDH"}));
+  EXPECT_EQ(hold_points(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(g_holds[1].hold_fix, "DELTA  ");
 }
 
 }  // namespace

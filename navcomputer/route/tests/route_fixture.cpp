@@ -62,13 +62,11 @@ FixtureData route_fixture_data() {
   d.airports = {airport("EDDF", 50.0333f, 8.5706f, 364), airport("EDDH", 53.6304f, 9.9882f, 53),
                 airport("YSSY", -33.94f, 151.18f, 21)};
   d.runways = {runway("25C")};
-  d.vors = {navaid("FFM", "FRANKFURT", 50.0537f, 8.6371f, "114.20"),
-            navaid("FUL", "FULDA", 50.5f, 9.6f, "116.70"),
-            navaid("HLZ", "HEHLINGEN", 52.36f, 10.79f, "117.30"),
-            navaid("HAM", "HAMBURG", 53.69f, 10.2f, "113.10"),
+  d.vors = {navaid("FFM", "FRANKFURT", 50.0537f, 8.6371f, "114.20"), navaid("FUL", "FULDA", 50.5f, 9.6f, "116.70"),
+            navaid("HLZ", "HEHLINGEN", 52.36f, 10.79f, "117.30"), navaid("HAM", "HAMBURG", 53.69f, 10.2f, "113.10"),
             navaid("FUL", "FAR AWAY FUL", 10.0f, 10.0f, "110.00")};
   d.ndbs = {navaid("FW", "FRANKFURT WEST", 50.1f, 8.4f, "344.50")};
-  d.intersections = {fix("ALPHA", 51.0f, 9.9f), fix("BRAVO", 51.5f, 10.1f), fix("CHARL", 52.0f, 10.4f),
+  d.intersections = {fix("ALPHA", 51.0f, 9.9f),  fix("BRAVO", 51.5f, 10.1f), fix("CHARL", 52.0f, 10.4f),
                      fix("DELTA", 53.0f, 10.5f), fix("ECHOS", 53.3f, 10.4f), fix("SOUTH", -20.0f, 150.0f)};
   d.ids.airport_index.clear();
   d.ids.intersection_index.clear();
@@ -144,7 +142,8 @@ std::vector<std::string> RouteTest::idents() const {
 
 std::vector<std::string> RouteTest::queued() const {
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < g_changes.size(); ++i) out.push_back(g_changes.at(i).section + " " + g_changes.at(i).field);
+  for (std::size_t i = 0; i < g_changes.size(); ++i)
+    out.push_back(g_changes.at(i).section + " " + g_changes.at(i).field);
   return out;
 }
 

@@ -1,5 +1,7 @@
 // The RTE rows with their display columns, and the LEGS list.
 
+#include "navcomputer/route/route_lists.h"
+
 #include <gtest/gtest.h>
 
 #include "navcomputer/frame/fmc_state.h"
@@ -8,7 +10,6 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
-#include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/tests/route_fixture.h"
 
 namespace nc::test {
@@ -178,6 +179,51 @@ TEST_F(RouteListsTest, LegsListEndsAtEntry99AndStillSeesTheGapBeyond) {
   EXPECT_EQ(trim(g_legs.legs_ident[99].view()), "P94");
   EXPECT_EQ(legs_first_gap(), 97);
   EXPECT_NE(g_frame.scratchpad, kUnableCruiseAltitude);  // the gap keeps the check from running
+}
+
+}  // namespace
+}  // namespace nc::test
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/route/route_export.h"
+
+namespace nc::test {
+namespace {
+
+TEST_F(RouteListsTest, TheFrameSeesTheRoute) {
+  run("route EDDF FUL ALPHA EDDH");
+  run("addhold 2");
+  g_holds[0].executed = kTrue;
+  set_plan_current_point(2);
+  EXPECT_EQ(g_plan.plan_current_point, 2);
+  EXPECT_EQ(plan_current_point(), 2);
+  EXPECT_EQ(cdu_services().route_origin_ident(), "EDDF");
+  EXPECT_EQ(cdu_services().route_destination_ident(), "EDDH");
+  EXPECT_TRUE(cdu_services().hold_executed(0));
+  EXPECT_FALSE(cdu_services().hold_executed(1));
+  EXPECT_FALSE(cdu_services().hold_executed(5));
+  EXPECT_EQ(free_route_slots(), 96);
+
+  route_services().vnav_points = [] { return VnavPoints{10.0f, 20.0f, 50.5f, 9.0f, 53.0f, 10.0f}; };
+  export_route_points();
+  namespace fp = blocks::flight_plan;
+  EXPECT_EQ(g_flight_plan_export.get(fp::dept_id), "EDDF");
+  EXPECT_EQ(g_flight_plan_export.get(fp::num_wpt), 3);
+  EXPECT_EQ(g_flight_plan_export.get(fp::wpt(2).ident), "ALPHA");
+  EXPECT_EQ(g_flight_plan_export.get(fp::num_hold_pt), 1);
+  EXPECT_FLOAT_EQ(g_flight_plan_export.get(fp::vpt[fp::kVptTocLat]), 50.5f);
+
+  // The start values of the parts clear the hold table, after those set before.
+  bool earlier = false;
+  hooks().init_part_globals = [&] { earlier = true; };
+  install_route_hooks();
+  hooks().init_part_globals();
+  EXPECT_TRUE(earlier);
+  EXPECT_EQ(g_hold_count, 0);
+  EXPECT_EQ(g_holds[0], HoldRecord{});
 }
 
 }  // namespace

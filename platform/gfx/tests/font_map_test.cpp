@@ -15,7 +15,7 @@ TEST(FontMap, MapsEachRequestedFamilyToAnInstalledFace) {
     const char* requested;
     const char* face;
   } cases[] = {{"Arial", "Liberation Sans"}, {"arial", "Liberation Sans"}, {"Quartz", "DSEG7 Classic"},
-               {"Dedoz Iziru", "DejaVu Sans Mono"}, {"MS Sans Serif", "Liberation Sans"}};
+               {"Dedoz Iziru", "Inconsolata"}, {"MS Sans Serif", "Liberation Sans"}};
   for (const auto& c : cases) {
     EXPECT_EQ(mapped_family(c.requested), c.face) << c.requested;
     const QFontInfo info(make_font(c.requested, 10, style_regular));
