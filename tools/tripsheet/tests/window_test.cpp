@@ -289,6 +289,7 @@ TEST(MainWindow, RealErrorBoxIsAnsweredWithOk) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         shown = box->text();
+        test::save_png(box->grab().toImage(), "error_box.png");
         box->button(QMessageBox::Ok)->click();
     });
     search(*w);
