@@ -137,6 +137,7 @@ void CduText::put_text(bool transparent, const gfx::DdFont& font, LinePosition a
   const gfx::TextExtent e = measure(box, shown);
   if (!replaying)
     texts_.push_back({transparent, font.name, font.size_pt, font.bold, at.x, at.y, std::string(text), alignment});
+  if (text.empty()) return;  // recorded, but there is nothing to draw
   const double s = scale();
   double x = at.x * s;
   if (alignment == kAlignRight) x -= e.width;

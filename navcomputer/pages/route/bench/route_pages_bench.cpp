@@ -5,6 +5,7 @@
 
 #include "navcomputer/frame/tests/cdu_fixture.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
+#include "navcomputer/route/route_lists.h"
 
 namespace {
 
@@ -55,9 +56,32 @@ void BM_LegsCycleFrame(benchmark::State& state) {
   });
 }
 
+// The two list rebuilds alone, and the LEGS draw without a back buffer
+// (no text is measured or drawn): what the draws cost besides the text.
+void BM_RouteListsRebuild(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench&) {
+    for (auto _ : s) {
+      nc::build_legs_list();
+      nc::build_route_rows();
+    }
+  });
+}
+
+void BM_DrawLegsPageWithoutText(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench& b) {
+    b.cdu().text.set_target(nullptr);
+    for (auto _ : s) {
+      nc::g_frame.current_page = 200;
+      nc::draw_legs_page();
+    }
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawRoutePage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLegsPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LegsCycleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteListsRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLegsPageWithoutText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_lists.h"
 #include "platform/runtime/number_text.h"
@@ -260,6 +261,23 @@ TEST_F(LegsPage, ThePictureShowsBoxesAndDottedLines) {
   // Dotted lines on label line 4 left and right of the label, not through it.
   EXPECT_TRUE(cdu().has_text(56, 192, 90, 195));
   EXPECT_TRUE(cdu().has_text(420, 192, 449, 195));
+}
+
+}  // namespace
+}  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+class RoutePagesTestLong : public RoutePagesTest {};
+
+TEST_F(RoutePagesTestLong, TheLongRouteFillsTheLists) {
+  build_long_route();
+  EXPECT_EQ(g_plan.point_count, 98);
+  EXPECT_EQ(g_hold_count, 5);
+  draw(200);
+  EXPECT_EQ(g_legs.legs_count, 99);  // 99 points, 5 holds, 2 gaps: the list is full
+  EXPECT_EQ(g_cdu.exec_pending & 2, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/pages/route/route_page_state.h"
+#include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -53,10 +54,13 @@ std::vector<TextItem> RoutePagesTest::right_column(int row) const {
 }
 
 void RoutePagesTest::build_long_route() {
-  // EDDF, 97 points between the fixture's navaids and fixes, EDDH.
-  static const char* const kIdents[] = {"FFM", "ALPHA", "BRAVO", "CHARL", "DELTA", "ECHOS", "HLZ", "HAM"};
+  // EDDF, 97 created points on the way north, EDDH.
   std::string line = "route EDDF";
-  for (int i = 0; i < 97; ++i) line += std::string(" ") + kIdents[i % 8];
+  for (int i = 0; i < 97; ++i) {
+    const std::string ident = "W" + std::to_string(100 + i);
+    add_created_waypoint(ident, 50.1f + 0.036f * static_cast<float>(i), 8.7f + 0.013f * static_cast<float>(i));
+    line += " " + ident;
+  }
   line += " EDDH";
   run(line);
   for (int i : {5, 20, 40, 60, 80}) run("addhold " + std::to_string(i));
