@@ -364,7 +364,7 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect) {
+bool Host::rebuild_panels(bool reconnect, const std::function<void()>& between) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
@@ -373,6 +373,7 @@ bool Host::rebuild_panels(bool reconnect) {
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
     }
+    if (between) between();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     return true;

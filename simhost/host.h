@@ -22,7 +22,10 @@
 // The module reaches the host through PANELS.  One host is active per
 // process at a time (PANELS has no context argument).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -81,7 +84,9 @@ public:
     // (14), then post-install (3, with the resource handle) and
     // post-initialize (5), each in slot order.  Windows keep their open
     // state.  False when nothing is running or no module is loaded.
-    bool rebuild_panels(bool reconnect);
+    // `between` runs after the pre-kill and before the post-install (a
+    // scenario changes the saved state there).
+    bool rebuild_panels(bool reconnect, const std::function<void()>& between = {});
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 
@@ -102,6 +107,10 @@ public:
     // Runs the aircraft and autopilot model on every frame from now on.
     void set_aircraft_model(bool on) { options_.aircraft_model = on; }
     bool paused() const { return paused_; }
+    // Night darkening of the panel pictures (0 day to 1 dark), for windows
+    // and screenshots.
+    void set_night(double night) { night_ = std::isfinite(night) ? std::clamp(night, 0.0, 1.0) : 0.0; }
+    double night() const { return night_; }
 
     // Panel windows by ident; false when no window has the ident.
     bool open_window(std::uint32_t ident);
@@ -223,6 +232,7 @@ private:
     ws::HWND fsuipc_window_ = 0;
     bool running_ = false;
     bool paused_ = false;
+    double night_ = 0;
     std::int64_t paused_since_ = 0;  // host clock when the pause began
     std::int64_t paused_total_ = 0;  // milliseconds spent paused before
     std::uint64_t frames_ = 0;

@@ -135,7 +135,15 @@ std::string check(const std::vector<std::string>& w) {
         return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && integer(4) && *to_int(w[4]) >= 0 ? ""
                                                                                                                 : "hold GAUGE X Y MS [left|right]";
     if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
-    if (c == "release" || c == "reload" || c == "reinstall" || c == "reconnect" || c == "clearkeys") return n == 1 ? "" : c;
+    if (c == "release" || c == "reload" || c == "clearkeys") return n == 1 ? "" : c;
+    if (c == "reinstall" || c == "reconnect") {
+        for (std::size_t i = 1; i < n; ++i) {
+            const auto eq = w[i].find('=');
+            if (eq == std::string::npos || eq == 0) return c + " [NAME=VALUE ...]";
+        }
+        return "";
+    }
+    if (c == "night") return n == 2 && num(1) && *to_number(w[1]) >= 0 && *to_number(w[1]) <= 1 ? "" : "night F (0 to 1)";
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
@@ -309,9 +317,20 @@ public:
             return;
         }
         if (c == "reinstall" || c == "reconnect") {
-            if (!host_.rebuild_panels(c == "reconnect")) fail(c + ": no module is running");
+            // NAME=VALUE pairs go into the environment between the pre-kill,
+            // which saves the state there, and the post-install that restores it.
+            bool set_all = true;
+            const auto set_env = [&] {
+                for (std::size_t i = 1; i < w.size(); ++i) {
+                    const auto eq = w[i].find('=');
+                    if (!ws::env_set(w[i].substr(0, eq), w[i].substr(eq + 1))) set_all = false;
+                }
+            };
+            if (!host_.rebuild_panels(c == "reconnect", set_env)) return fail(c + ": no module is running");
+            if (!set_all) fail(c + ": cannot set the environment");
             return;
         }
+        if (c == "night") return host_.set_night(*to_number(w[1]));
         if (c == "clearkeys") return host_.keys().clear_log();
         if (c == "open" || c == "close" || c == "toggle") {
             const auto ident = static_cast<std::uint32_t>(*to_int(w[1]));

@@ -26,9 +26,11 @@
 //                             the vertical speed as the table holds it)
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
-//   reinstall                 the panels rebuilt, module kept: pre-kill,
-//                             post-install, post-initialize
-//   reconnect                 likewise with disconnect and connect between
+//   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
+//                             (the environment variables set), post-install,
+//                             post-initialize
+//   reconnect [NAME=VALUE ...]  likewise with disconnect and connect between
+//   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
 //         services

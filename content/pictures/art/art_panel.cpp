@@ -170,7 +170,7 @@ QImage draw_panel(const Row& r) {
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
   }
   if (!r.label.empty() && style != "quadrant")
-    text_at(p, QPointF(r.width - 90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
+    text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
   return img;
 }
 
