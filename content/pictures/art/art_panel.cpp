@@ -72,19 +72,18 @@ void quadrant(QPainter& p, const Row& r) {
   // Power levers: 0.77 of the travel is the notch (y from the lever's rest).
   for (auto [y, t] : {std::pair{461 - 282.0 + 30, "NOTCH"}, {461 - 366.0 + 30, "RAMP"}, {461.0 + 30, "FI"}, {600.0, "GI"}})
     legend(303, y, t, 11);
-  for (auto [y, t] : {std::pair{428 - 328.0 + 25, "100 OVRD"}, {428 - 98.4 + 25, "AUTO"}, {428.0 + 25, "FTR"},
-                      {428 + 131.2 + 12, "FUEL SO"}})
+  for (auto [y, t] : {std::pair{428 - 328.0 + 25, "100 OVRD"}, {428 - 98.4 + 25, "AUTO"}, {428.0 + 25, "FTR"}})
     legend(576, y, t, 11);
   for (auto [y, t] : {std::pair{166 + 10.0, "0"}, {166 + 150.0, "15"}, {166 + 300.0, "30"}}) legend(822, y, t, 12);
   legend(780, 145, "FLAPS", 13);
-  legend(76, 85, "PARKING", 12);
-  legend(76, 440, "EMER", 12);
+  legend(76, 85, "OFF", 12);
+  legend(76, 440, "PARK", 12);
   legend(440, 640, "POWER", 12);
   legend(576, 625, "CONDITION", 12);
   p.setPen(QPen(ink, 2));
-  for (double y : {461 - 282.0 + 30, 428 - 98.4 + 25}) {
-    p.drawLine(QPointF(y > 360 ? 505 : 215, y), QPointF(y > 360 ? 515 : 228, y));
-  }
+  // Notch marks beside the power and condition slots.
+  p.drawLine(QPointF(215, 461 - 282.0 + 30), QPointF(228, 461 - 282.0 + 30));
+  p.drawLine(QPointF(505, 428 - 98.4 + 25), QPointF(518, 428 - 98.4 + 25));
   // The FSUIPC area and the fuel shut-off buttons.
   p.setPen(QPen(plate.darker(150), 2));
   p.setBrush(lit(r, QColor(70, 76, 84)));
