@@ -74,7 +74,7 @@ void mark(QPainter& p, const gp::dials::Dial& d, double deg, double radius, doub
   p.drawLine(at(d, deg, radius + 1), at(d, deg, radius + 1 - length));
 }
 
-void draw_scale(QPainter& p, const gp::dials::Dial& d, double label_size) {
+void draw_scale(QPainter& p, const gp::dials::Dial& d, double label_size, bool outside) {
   const auto pts = polar_points(d);
   double outer = 0;
   for (const auto& pt : pts) outer = std::max(outer, pt.radius);
@@ -93,7 +93,8 @@ void draw_scale(QPainter& p, const gp::dials::Dial& d, double label_size) {
   auto label = [&](double deg, double radius, const QString& text) {
     mark(p, d, deg, radius, major_len, std::max(1.4, outer / 30));
     if (!text.isEmpty() && label_size > 0)
-      text_at(p, at(d, deg, radius - major_len - label_size * 0.75), text, label_size, kMarking, true);
+      text_at(p, at(d, deg, outside ? radius + label_size * 0.8 : radius - major_len - label_size * 0.75), text,
+              label_size, kMarking, true);
   };
   if (d.major_step > 0) {
     for (double v = lo; v < hi - 1e-9; v += d.major_step) {
@@ -122,7 +123,8 @@ std::vector<double> fields(const std::string& s) {
 }  // namespace
 
 // Parameters: dials=name|name (calibrations), face=round|plate|discs|none,
-// x, y (where the picture lies on the gauge), label=size
+// x, y (where the picture lies on the gauge), label=size, labels=outside (numbers
+// beyond the marks)
 // of the numbers, windows=x,y,w,h|... (black read-out windows),
 // texts=x,y,size,TEXT|... (legends), ring=colour arcs are not used.
 QImage draw_dial(const Row& r) {
@@ -157,7 +159,7 @@ QImage draw_dial(const Row& r) {
   }
   const double label_size = r.number("label", std::max(5.0, std::min(r.width, r.height) / 11.0));
   for (const auto& name : names)
-    if (const gp::dials::Dial* d = gp::dials::find_dial(name)) draw_scale(p, *d, label_size);
+    if (const gp::dials::Dial* d = gp::dials::find_dial(name)) draw_scale(p, *d, label_size, r.param("labels") == "outside");
   for (const auto& w : split(r.param("windows"), '|')) {
     const auto f = fields(w);
     if (f.size() < 4) continue;
