@@ -9,6 +9,7 @@
 #include "platform/fsuipc/protocol.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/environment.h"
 #include "platform/winsys/timers.h"
 
 namespace simhost {
@@ -364,7 +365,7 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect, const std::function<void()>& between) {
+bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
     if (!running_ || !module_.loaded()) return false;
     mouse_ = {};
     const auto gauges = placed_gauges();
@@ -373,7 +374,7 @@ bool Host::rebuild_panels(bool reconnect, const std::function<void()>& between) 
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
     }
-    if (between) between();
+    for (const auto& [name, value] : env) ws::env_set(name, value);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     return true;

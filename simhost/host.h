@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fsuipc/server.h"
@@ -83,10 +84,11 @@ public:
     // every placed gauge, then with `reconnect` disconnect (15) and connect
     // (14), then post-install (3, with the resource handle) and
     // post-initialize (5), each in slot order.  Windows keep their open
-    // state.  False when nothing is running or no module is loaded.
-    // `between` runs after the pre-kill and before the post-install (a
-    // scenario changes the saved state there).
-    bool rebuild_panels(bool reconnect, const std::function<void()>& between = {});
+    // state.  `env` (name, value) pairs go into the process environment
+    // after the pre-kill (and the connect) and before the post-install, as
+    // if the saved state had held them.  False when nothing is running or
+    // no module is loaded.
+    bool rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env = {});
     bool running() const { return running_; }
     const std::string& error() const { return error_; }
 

@@ -31,8 +31,11 @@ template <std::uint32_t Token>
 void set_value(Variables& v, std::int32_t value) { v.set(Token, value); }
 template <std::uint32_t Token>
 void set_word_value(Variables& v, std::int32_t value) { v.set_word(Token, static_cast<std::uint32_t>(value)); }
-template <std::uint32_t Fraction>
-void set_lever(Variables& v, std::int32_t value) { v.set(Fraction, value / kLeverUnits); }
+// A lever set to a value in key units, held within its travel.
+template <std::uint32_t Fraction, int Low, int High>
+void set_lever(Variables& v, std::int32_t value) { v.set(Fraction, std::clamp(value, Low, High) / kLeverUnits); }
+constexpr int kLeverFull = 16383;
+constexpr int kLeverReverse = -4096;  // throttles into reverse, propellers feathered
 template <std::uint32_t Token, int Delta, int Low, int High>
 void whole_step(Variables& v, std::int32_t) { v.set_word(Token, bcd_step_whole(v.word(Token), Delta, Low, High)); }
 template <std::uint32_t Token, int Delta>
@@ -93,12 +96,12 @@ const std::unordered_map<std::uint32_t, Effect>& effects() {
         {k::kRudderTrimLeft, trim_step<pv::kRudderTrim, -1>},
         {k::kRudderTrimRight, trim_step<pv::kRudderTrim, +1>},
         // Engine levers
-        {k::kThrottle1Set, set_lever<pv::kThrottle1>},
-        {k::kThrottle2Set, set_lever<pv::kThrottle2>},
-        {k::kPropeller1Set, set_lever<pv::kPropeller1>},
-        {k::kPropeller2Set, set_lever<pv::kPropeller2>},
-        {k::kMixture1Set, set_lever<pv::kMixture1>},
-        {k::kMixture2Set, set_lever<pv::kMixture2>},
+        {k::kThrottle1Set, set_lever<pv::kThrottle1, kLeverReverse, kLeverFull>},
+        {k::kThrottle2Set, set_lever<pv::kThrottle2, kLeverReverse, kLeverFull>},
+        {k::kPropeller1Set, set_lever<pv::kPropeller1, kLeverReverse, kLeverFull>},
+        {k::kPropeller2Set, set_lever<pv::kPropeller2, kLeverReverse, kLeverFull>},
+        {k::kMixture1Set, set_lever<pv::kMixture1, 0, kLeverFull>},
+        {k::kMixture2Set, set_lever<pv::kMixture2, 0, kLeverFull>},
         {k::kMixture1Lean, set_const<pv::kMixture1, 0>},
         {k::kMixture2Lean, set_const<pv::kMixture2, 0>},
         {k::kPropeller1High, set_const<pv::kPropeller1, 1>},

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "platform/panel/panel.h"
+#include "platform/runtime/command_line.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/windows.h"
 #include "simhost/elements.h"
@@ -42,12 +43,26 @@ namespace {
 volatile std::sig_atomic_t stop_requested = 0;
 extern "C" void request_stop(int) { stop_requested = 1; }
 
-int usage() {
-    std::cerr << "usage: simhost --list-gauges MODULE\n"
-                 "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
-                 "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--night F] [--window]\n";
-    return 2;
-}
+const char* const k_usage =
+    "usage: simhost --list-gauges MODULE\n"
+    "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
+    "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--night F] [--window]\n"
+    "\n"
+    "The simulator stand-in: loads a gauge module into a panel configuration and runs it.\n"
+    "  --list-gauges MODULE  print the module's gauge table and end\n"
+    "  --module MODULE       the gauge module to load\n"
+    "  --panel FILE          the panel configuration (or --aircraft FOLDER: its panel\\panel.cfg)\n"
+    "  --scenario FILE       run the scenario headless on the virtual clock\n"
+    "  --frame-ms N          the frame period in milliseconds\n"
+    "  --trace               print every gauge service\n"
+    "  --model               run the aircraft and autopilot model on every frame\n"
+    "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
+    "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
+    "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
+    "  --window              show the panel windows until the last one is closed\n"
+    "  --help                print this text\n";
+
+int usage(bool asked = false) { return rt::print_usage(k_usage, "simhost", asked); }
 
 int count_hot_spots(const panel::GAUGEHDR* g) {
     int n = 0;
@@ -85,6 +100,7 @@ int list_gauges(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (rt::wants_help(argc, argv)) return usage(true);
     ws::init_sim_root(argc, argv);
     if (auto m = ws::take_option(argc, argv, "--list-gauges")) return list_gauges(m->c_str());
     auto module = ws::take_option(argc, argv, "--module");

@@ -5,6 +5,7 @@
 
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
 
 namespace simhost {
 
@@ -143,9 +144,9 @@ PanelConfig parse_panel_config(std::string_view text) {
 }
 
 std::optional<PanelConfig> read_panel_config(std::string_view path) {
-    auto bytes = ws::read_file_bytes(ws::resolve_path(path));
-    if (!bytes) return std::nullopt;
-    return parse_panel_config(*bytes);
+    auto text = ws::read_profile_text(ws::resolve_path(path).string());
+    if (!text) return std::nullopt;
+    return parse_panel_config(*text);
 }
 
 }  // namespace simhost

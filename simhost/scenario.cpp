@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "platform/fsuipc/server.h"
 #include "platform/panel/key_events.h"
@@ -15,6 +16,7 @@
 #include "platform/winsys/environment.h"
 #include "platform/winsys/shared_memory.h"
 #include "sharedblocks/catalog.h"
+#include "simhost/block_fields.h"
 #include "simhost/host.h"
 
 namespace simhost {
@@ -119,6 +121,13 @@ std::optional<double> element_field(std::string_view name, const EvaluatedElemen
 
 bool is_button(std::string_view s) { return s == "left" || s == "right"; }
 
+// "NAME=VALUE": a non-empty name before the first '=', any value after it.
+std::optional<std::pair<std::string, std::string>> assignment(std::string_view word) {
+    const auto eq = word.find('=');
+    if (eq == 0 || eq == std::string_view::npos) return std::nullopt;
+    return std::pair<std::string, std::string>{std::string(word.substr(0, eq)), std::string(word.substr(eq + 1))};
+}
+
 // Checks one command's shape; returns an error text or empty.
 std::string check(const std::vector<std::string>& w) {
     const std::string& c = w[0];
@@ -135,15 +144,14 @@ std::string check(const std::vector<std::string>& w) {
         return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && integer(4) && *to_int(w[4]) >= 0 ? ""
                                                                                                                 : "hold GAUGE X Y MS [left|right]";
     if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
-    if (c == "release" || c == "reload" || c == "clearkeys") return n == 1 ? "" : c;
     if (c == "reinstall" || c == "reconnect") {
-        for (std::size_t i = 1; i < n; ++i) {
-            const auto eq = w[i].find('=');
-            if (eq == std::string::npos || eq == 0) return c + " [NAME=VALUE ...]";
-        }
+        for (std::size_t i = 1; i < n; ++i)
+            if (!assignment(w[i])) return c + " [NAME=VALUE ...]";
         return "";
     }
+    if (c == "release" || c == "reload" || c == "clearkeys") return n == 1 ? "" : c;
     if (c == "night") return n == 2 && num(1) && *to_number(w[1]) >= 0 && *to_number(w[1]) <= 1 ? "" : "night F (0 to 1)";
+    if (c == "block") return n == 4 ? "" : "block BLOCK FIELD VALUE";
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
@@ -195,45 +203,39 @@ struct BlockValue {
     bool is_text = false;
 };
 
-std::optional<BlockValue> read_block(std::string_view block, std::string_view field, std::string& error) {
-    std::optional<blocks::BlockId> id;
-    for (const auto& b : blocks::kBlocks)
-        if (b.mapping_name == block) id = b.id;
-    if (!id) id = blocks::block_by_name(block);
-    if (!id) {
-        error = "no block \"" + std::string(block) + "\"";
-        return std::nullopt;
+// Maps the named mapping for reading or writing; null with an error.
+struct MappedBlock {
+    ws::HANDLE handle = 0;
+    unsigned char* base = nullptr;
+    ~MappedBlock() {
+        if (base) ws::UnmapViewOfFile(base);
+        if (handle) ws::CloseHandle(handle);
     }
-    std::size_t index = 0;
-    if (const auto open = field.find('['); open != std::string_view::npos && field.back() == ']') {
-        auto i = to_int(field.substr(open + 1, field.size() - open - 2));
-        if (!i || *i < 0) {
-            error = "bad index";
-            return std::nullopt;
-        }
-        index = static_cast<std::size_t>(*i);
-        field = field.substr(0, open);
-    }
-    const blocks::FieldInfo* f = blocks::find_field(*id, field);
-    if (!f || f->type == blocks::FieldType::Record || index >= f->count) {
-        error = "no field \"" + std::string(field) + "\" in " + std::string(block);
-        return std::nullopt;
-    }
-    const blocks::BlockSpec& spec = blocks::spec(*id);
-    const ws::HANDLE h = ws::OpenFileMapping(ws::FILE_MAP_READ, false, spec.mapping_name);
-    if (!h) {
+};
+
+bool map_block(MappedBlock& m, blocks::BlockId id, bool write, std::string& error) {
+    const blocks::BlockSpec& spec = blocks::spec(id);
+    const auto access = write ? ws::FILE_MAP_WRITE : ws::FILE_MAP_READ;
+    m.handle = ws::OpenFileMapping(access, false, spec.mapping_name);
+    if (!m.handle) {
         error = std::string(spec.mapping_name) + " does not exist";
-        return std::nullopt;
+        return false;
     }
-    const auto* base = static_cast<const unsigned char*>(ws::MapViewOfFile(h, ws::FILE_MAP_READ, 0, 0, 0));
-    if (!base) {
-        ws::CloseHandle(h);
+    m.base = static_cast<unsigned char*>(ws::MapViewOfFile(m.handle, access, 0, 0, 0));
+    if (!m.base) {
         error = "cannot map " + std::string(spec.mapping_name);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<BlockValue> read_block(std::string_view block, std::string_view field, std::string& error) {
+    const auto f = locate_block_field(block, field, error);
+    if (!f) return std::nullopt;
+    MappedBlock m;
+    if (!map_block(m, f->block, false, error)) return std::nullopt;
     BlockValue v;
-    const std::size_t elem = f->type == blocks::FieldType::Ident ? 8 : 4;
-    const unsigned char* p = base + f->offset + index * elem;
+    const unsigned char* p = m.base + f->offset;
     if (f->type == blocks::FieldType::Ident) {
         v.is_text = true;
         v.text.assign(reinterpret_cast<const char*>(p), ::strnlen(reinterpret_cast<const char*>(p), 8));
@@ -246,9 +248,45 @@ std::optional<BlockValue> read_block(std::string_view block, std::string_view fi
         std::memcpy(&x, p, 4);
         v.number = x;
     }
-    ws::UnmapViewOfFile(base);
-    ws::CloseHandle(h);
     return v;
+}
+
+// Writes one field into the mapping from outside, as the peer program
+// does: a number for word fields, a text of at most 8 bytes for idents.
+bool write_block(std::string_view block, std::string_view field, const std::string& value, std::string& error) {
+    const auto f = locate_block_field(block, field, error);
+    if (!f) return false;
+    unsigned char bytes[8] = {};
+    std::size_t size = 4;
+    if (f->type == blocks::FieldType::Ident) {
+        if (value.size() > 8) {
+            error = "more than 8 characters: \"" + value + "\"";
+            return false;
+        }
+        std::memcpy(bytes, value.data(), value.size());
+        size = 8;
+    } else {
+        const auto v = to_number(value);
+        if (!v) {
+            error = "not a number: \"" + value + "\"";
+            return false;
+        }
+        if (f->type == blocks::FieldType::Float32) {
+            const float x = static_cast<float>(*v);
+            std::memcpy(bytes, &x, 4);
+        } else {
+            if (!(*v >= -2147483648.0 && *v <= 2147483647.0) || *v != std::trunc(*v)) {
+                error = "not a 32-bit integer: \"" + value + "\"";
+                return false;
+            }
+            const auto x = static_cast<std::int32_t>(*v);
+            std::memcpy(bytes, &x, 4);
+        }
+    }
+    MappedBlock m;
+    if (!map_block(m, f->block, true, error)) return false;
+    std::memcpy(m.base + f->offset, bytes, size);
+    return true;
 }
 
 std::string format_number(double v) {
@@ -317,17 +355,14 @@ public:
             return;
         }
         if (c == "reinstall" || c == "reconnect") {
-            // NAME=VALUE pairs go into the environment between the pre-kill,
-            // which saves the state there, and the post-install that restores it.
-            bool set_all = true;
-            const auto set_env = [&] {
-                for (std::size_t i = 1; i < w.size(); ++i) {
-                    const auto eq = w[i].find('=');
-                    if (!ws::env_set(w[i].substr(0, eq), w[i].substr(eq + 1))) set_all = false;
-                }
-            };
-            if (!host_.rebuild_panels(c == "reconnect", set_env)) return fail(c + ": no module is running");
-            if (!set_all) fail(c + ": cannot set the environment");
+            std::vector<std::pair<std::string, std::string>> env;
+            for (std::size_t i = 1; i < w.size(); ++i) env.push_back(*assignment(w[i]));
+            if (!host_.rebuild_panels(c == "reconnect", env)) fail(c + ": no module is running");
+            return;
+        }
+        if (c == "block") {
+            std::string error;
+            if (!write_block(w[1], w[2], w[3], error)) fail(error);
             return;
         }
         if (c == "night") return host_.set_night(*to_number(w[1]));

@@ -27,9 +27,16 @@
 //   clearkeys                 forgets the recorded key events
 //   reload                    unloads and loads the module again
 //   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
-//                             (the environment variables set), post-install,
-//                             post-initialize
+//                             post-install, post-initialize; each NAME=VALUE
+//                             goes into the environment just before the
+//                             post-install, so the module restores it as
+//                             saved state (any switch, before its panel
+//                             exists)
 //   reconnect [NAME=VALUE ...]  likewise with disconnect and connect between
+//                             (the values go in after the connect)
+//   block BLOCK FIELD VALUE   writes one field of a shared block from
+//                             outside, as the peer program does (no change
+//                             code is set; write it as a field if wanted)
 //   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
@@ -50,7 +57,8 @@
 //   expect text GAUGE INDEX "TEXT"              a string element's text
 //
 // BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
-// field name with an optional [index].  A failed expectation is reported
+// field name with an optional [index], or a record's member
+// ("wpt[3].lat", "hold_pt[0].corner_lon[2]").  A failed expectation is reported
 // and the run goes on; a line that does not parse stops it before anything
 // runs.
 

@@ -32,9 +32,12 @@ std::uint32_t to_word(double v) {
 }  // namespace
 
 Variables::Variables() {
-    // A plausible parked aircraft: fuel weight per unit, standard pressure,
-    // on the ground, radios tuned.
+    // A plausible parked aircraft: fuel in both tanks, gear down and
+    // locked, standard pressure, on the ground, radios tuned.
     set(pv::kFuelWeightPerUnit, 6.7);
+    set(pv::kFuelLeftTank, 400);
+    set(pv::kFuelRightTank, 400);
+    set(pv::kGearHandle, 1);
     set(pv::kBaroMillibar, 1013.25);
     set(pv::kBaroInches, 29.92);
     set(pv::kOnGround, 1);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/command_line.h"
 #include "content/navdb/wmm.h"
 #include "content/navdb/world_data.h"
 #include "navcomputer/navdata/db_files.h"
@@ -121,16 +122,20 @@ int run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: %s --world FOLDER --simroot FOLDER\n"
+        "Converts the world data in FOLDER into the navigation database and the\n"
+        "magnetic-variation grid under the simulator root.\n";
+    if (rt::wants_help(argc, argv)) return rt::print_usage(usage, argv[0], true);
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string_view flag = argv[i];
+        if (i + 1 >= argc) return rt::print_usage(usage, argv[0], false);
         if (flag == "--world") o.world = argv[i + 1];
         else if (flag == "--simroot") o.simroot = argv[i + 1];
+        else return rt::print_usage(usage, argv[0], false);
     }
-    if (o.world.empty() || o.simroot.empty()) {
-        std::fprintf(stderr, "usage: navdb_convert --world <folder> --simroot <folder>\n");
-        return 2;
-    }
+    if (o.world.empty() || o.simroot.empty()) return rt::print_usage(usage, argv[0], false);
     try {
         return run(o);
     } catch (const Failure& f) {

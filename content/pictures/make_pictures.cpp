@@ -13,6 +13,7 @@
 
 #include "content/pictures/art/art.h"
 #include "platform/gfx/element_pictures.h"
+#include "platform/runtime/command_line.h"
 #include "platform/gfx/gui_app.h"
 
 namespace {
@@ -41,6 +42,20 @@ bool parse_row(const std::string& line, Row& row) {
   return row.width > 0 && row.height > 0 && row.width <= 4096 && row.height <= 4096;
 }
 
+// Display glass: a near-black screen, a shade lighter towards the top as
+// glass catches the cockpit's light, inside a thin dark bezel line.
+void draw_glass(QImage& out) {
+  QPainter p(&out);
+  const int h = out.height();
+  for (int y = 0; y < h; ++y) {
+    const int lift = 10 - 8 * y / (h > 1 ? h - 1 : 1);
+    p.setPen(QColor(4 + lift, 6 + lift, 8 + lift));
+    p.drawLine(0, y, out.width() - 1, y);
+  }
+  p.setPen(QColor(40, 42, 46));
+  p.drawRect(0, 0, out.width() - 1, h - 1);
+}
+
 QImage draw(const Row& r) {
   using Kind = QImage (*)(const Row&);
   static const std::map<std::string, Kind> art_kinds = {
@@ -54,6 +69,10 @@ QImage draw(const Row& r) {
                                                             {"readout", gfx::StandIn::readout}};
   QImage out(r.width, r.height, QImage::Format_RGB32);
   out.fill(Qt::black);
+  if (r.kind == "glass") {
+    draw_glass(out);
+    return out;
+  }
   const auto kind = kinds.find(r.kind);
   if (kind != kinds.end()) {
     QPainter p(&out);
@@ -93,14 +112,8 @@ int write_table(const char* name, const std::filesystem::path& dir, int& written
 int main(int argc, char** argv) {
   const char* usage = "usage: %s TABLE... OUTPUT_DIR STAMP\n"
                       "Draws every picture listed in the tables into OUTPUT_DIR/<id>.bmp and writes STAMP.\n";
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(usage, argv[0]);
-    return 0;
-  }
-  if (argc < 4 || argv[1][0] == '-') {
-    std::fprintf(stderr, usage, argv[0]);
-    return 2;
-  }
+  if (rt::wants_help(argc, argv)) return rt::print_usage(usage, argv[0], true);
+  if (argc < 4 || argv[1][0] == '-') return rt::print_usage(usage, argv[0], false);
   gfx::ensure_gui_app();
   const std::filesystem::path dir = argv[argc - 2];
   std::filesystem::create_directories(dir);

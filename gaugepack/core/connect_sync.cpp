@@ -31,13 +31,6 @@ constexpr double kPoundsToKg = 0.4536;
 
 bool on(int token) { return sim_var(token) != 0.0; }
 
-std::int32_t trunc_i32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
 
 void sync_state_with_simulator(AircraftState& s) {
@@ -85,12 +78,12 @@ void sync_state_with_simulator(AircraftState& s) {
   const double v304 = sim_var(304);
   const double v303 = sim_var(303);
   const double v306 = sim_var(306);
-  s.ATR_MSYS_ENG2_FU1_START = trunc_i32(v306 * v304 * kPoundsToKg);
-  s.ATR_MSYS_ENG2_FU2_START = trunc_i32(v303 * v306 * kPoundsToKg);
+  s.ATR_MSYS_ENG2_FU1_START = sim_trunc<std::int32_t>(v306 * v304 * kPoundsToKg);
+  s.ATR_MSYS_ENG2_FU2_START = sim_trunc<std::int32_t>(v303 * v306 * kPoundsToKg);
 
   s.ATR_MSYS_NAV1_POWER = s.ATR_MSYS_NAV2_POWER = 1;
-  const auto adf_main = static_cast<std::uint32_t>(trunc_i32(sim_var(16)));
-  const auto adf_ext = static_cast<std::uint32_t>(trunc_i32(sim_var(18)));
+  const auto adf_main = static_cast<std::uint32_t>(sim_trunc<std::int32_t>(sim_var(16)));
+  const auto adf_ext = static_cast<std::uint32_t>(sim_trunc<std::int32_t>(sim_var(18)));
   s.ATR_MSYS_ADF_STBY = adf_frequency_value(adf_main, adf_ext);
 
   s.ATR_FIRE_AGENT1_CNT = s.ATR_FIRE_AGENT2_CNT = -1;
@@ -128,13 +121,13 @@ void sync_state_with_simulator(AircraftState& s) {
   s.ATR_ASKD_POS = true;
   s.ATR_AUDP_PA_SEL = s.ATR_AUDP_HF1_SEL = s.ATR_AUDP_HF2_SEL = s.ATR_AUDP_VOICE_SEL = 0;
 
-  s.ATR_AUDP_VOR1_VOL = trunc_i32(sim_var(26)) != 0 ? 1 : 0;
-  s.ATR_AUDP_VOR2_VOL = trunc_i32(sim_var(29)) != 0 ? 1 : 0;
-  s.ATR_AUDP_DME1_VOL = trunc_i32(sim_var(33)) != 0 ? 1 : 0;
-  s.ATR_AUDP_DME2_VOL = trunc_i32(sim_var(37)) != 0 ? 1 : 0;
-  s.ATR_AUDP_ADF1_VOL = trunc_i32(sim_var(21)) != 0 ? 1 : 0;
+  s.ATR_AUDP_VOR1_VOL = sim_trunc<std::int32_t>(sim_var(26)) != 0 ? 1 : 0;
+  s.ATR_AUDP_VOR2_VOL = sim_trunc<std::int32_t>(sim_var(29)) != 0 ? 1 : 0;
+  s.ATR_AUDP_DME1_VOL = sim_trunc<std::int32_t>(sim_var(33)) != 0 ? 1 : 0;
+  s.ATR_AUDP_DME2_VOL = sim_trunc<std::int32_t>(sim_var(37)) != 0 ? 1 : 0;
+  s.ATR_AUDP_ADF1_VOL = sim_trunc<std::int32_t>(sim_var(21)) != 0 ? 1 : 0;
 
-  s.ATR_MSYS_FLAPS = trunc_i32(sim_var(329));
+  s.ATR_MSYS_FLAPS = sim_trunc<std::int32_t>(sim_var(329));
 
   s.ATR_MSYS_APPR_ARMED = false;
   s.ATR_MSYS_70_ARMED = s.ATR_MSYS_V1_ARMED = s.ATR_MSYS_VR_ARMED = s.ATR_MSYS_V2_ARMED = true;

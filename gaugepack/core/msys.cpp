@@ -18,12 +18,6 @@ namespace {
 constexpr int kVarTick = 1;
 constexpr int kVarFuelWeightPerGallon = 306;
 
-std::uint32_t to_u32(double v) {
-  if (!(v > 0.0)) return 0;
-  if (v >= 4294967295.0) return 4294967295u;
-  return static_cast<std::uint32_t>(v);
-}
-
 void on_connect() {
   msys.connected = true;
   fsuipc_link_open();
@@ -60,11 +54,11 @@ void gpws_with_pause() {
   if (msys.gpws_pause_active) {
     const double v = sim_var(kVarTick);
     if (msys.gpws_pause_count == 0) {
-      msys.gpws_pause_tick = to_u32(v);
+      msys.gpws_pause_tick = sim_trunc<std::uint32_t>(v);
       msys.gpws_pause_count = 1;
     }
     if (static_cast<double>(msys.gpws_pause_tick) < v) {
-      msys.gpws_pause_tick = to_u32(v);
+      msys.gpws_pause_tick = sim_trunc<std::uint32_t>(v);
       ++msys.gpws_pause_count;
       if (msys.gpws_pause_count >= msys.gpws_pause_length) {
         msys.gpws_pause_count = 0;

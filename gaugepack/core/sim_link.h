@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace gp {
 
@@ -29,6 +31,24 @@ class SimLink {
 SimLink& sim();
 // Replaces the link (null: the simulator's panel services again).
 void set_sim(SimLink* link);
+
+// A simulator double truncated toward zero into an integer type, saturating
+// at the type's limits; not a number gives 0.  Every truncation of a
+// simulator value goes through here, so no value the simulator hands over
+// can make the conversion undefined.
+template <class Int>
+constexpr Int sim_trunc(double v) {
+  static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
+  constexpr Int lo = std::numeric_limits<Int>::min();
+  constexpr Int hi = std::numeric_limits<Int>::max();
+  if (v != v) return 0;
+  if (v <= static_cast<double>(lo)) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<Int>(v);
+}
+
+// The int32 case, by its short name.
+inline std::int32_t saturate_i32(double v) { return sim_trunc<std::int32_t>(v); }
 
 // Shorthands.
 inline double sim_var(int token) { return sim().lookup_var(token); }

@@ -4,4 +4,8 @@ namespace gp {
 
 std::array<std::uint32_t, kSoundSlots> sound_requests{};
 
+void request_sound(int slot) {
+  if (slot >= 0 && static_cast<std::size_t>(slot) < kSoundSlots) ++sound_requests[static_cast<std::size_t>(slot)];
+}
+
 }  // namespace gp

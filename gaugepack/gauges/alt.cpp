@@ -44,7 +44,7 @@ double altitude_alert_step() {
   bool& latch = state.ATR_MSYS_ALT_ALERT;
   if ((s + 250 < a && a < s + 1000) || (s - 1000 < a && a < s - 250)) {
     const bool towards = a > s ? v < 0 : v > 0;
-    if (!latch && towards) request_sound(kSoundAltAlert);
+    if (!latch && towards) request_sound(kSndAltAlert);
     latch = true;
     return 0;
   }
@@ -54,7 +54,7 @@ double altitude_alert_step() {
     if (latch) {
       latch = false;
       const bool slow = capture_above ? (-400 <= v && v < 0) : (0 < v && v < 400);
-      if (slow) request_sound(kSoundAltAlert);
+      if (slow) request_sound(kSndAltAlert);
     }
     return -1;
   }

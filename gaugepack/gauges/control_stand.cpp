@@ -124,7 +124,7 @@ void fuel_shutoff_feather(int engine) {
   const double propeller = sim_var(s.propeller);
   const double mixture = sim_var(s.mixture);
   if (propeller != -0.25 && mixture >= 0.16) return;
-  request_sound(kSoundClickLoud);
+  request_sound(kSndClickLoud);
   if (mixture < 0.16) {
     sim_key(s.mixture_set, 1024);
     sim_key(s.propeller_set, kFeather);
@@ -134,14 +134,14 @@ void fuel_shutoff_feather(int engine) {
 }
 
 void parking_brake_click() {
-  request_sound(kSoundClickLoud);
+  request_sound(kSndClickLoud);
   sim_key(k::kParkingBrakeSet, sim_var(v::kParkingBrake) == 0 ? 32767 : 0);
 }
 
 void trim_switch_event(TrimSwitch which, bool second_half, std::uint32_t flags) {
   std::uint32_t& position = trim_switch_position[static_cast<std::size_t>(which)];
   if ((flags & panel::mouse::kLeftSingle) == 0) {
-    request_sound(kSoundClickQuiet);
+    request_sound(kSndClickQuiet);
     position = 1;
     return;
   }
@@ -150,9 +150,9 @@ void trim_switch_event(TrimSwitch which, bool second_half, std::uint32_t flags) 
     const std::int64_t value = second_half ? std::min<std::int64_t>(410 - std::int64_t{t}, 16383)
                                            : std::max<std::int64_t>(-410 - std::int64_t{t}, -16383);
     sim_key(k::kElevatorTrimSet, value);
-    request_sound(kSoundClickQuiet);
+    request_sound(kSndClickQuiet);
   } else {
-    if (position == 1) request_sound(kSoundClickQuiet);
+    if (position == 1) request_sound(kSndClickQuiet);
     const bool aileron = which == TrimSwitch::aileron;
     const std::uint32_t event = aileron ? (second_half ? k::kAileronTrimRight : k::kAileronTrimLeft)
                                         : (second_half ? k::kRudderTrimRight : k::kRudderTrimLeft);
@@ -273,11 +273,11 @@ std::int32_t shutoff1(panel::Pixpoint*, std::uint32_t) { return fuel_shutoff_fea
 std::int32_t shutoff2(panel::Pixpoint*, std::uint32_t) { return fuel_shutoff_feather(2), 0; }
 std::int32_t park_mouse(panel::Pixpoint*, std::uint32_t) { return parking_brake_click(), 0; }
 std::int32_t flap_lever_up(panel::Pixpoint*, std::uint32_t) {
-  request_sound(kSoundClickLoud);
+  request_sound(kSndClickLoud);
   return sim_key(k::kFlapsDecr, 0), 0;
 }
 std::int32_t flap_lever_down(panel::Pixpoint*, std::uint32_t) {
-  request_sound(kSoundClickLoud);
+  request_sound(kSndClickLoud);
   return sim_key(k::kFlapsIncr, 0), 0;
 }
 std::int32_t fsuipc_mouse(panel::Pixpoint*, std::uint32_t) {

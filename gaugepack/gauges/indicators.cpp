@@ -35,7 +35,7 @@ double gear_lever_picture() {
 
 void gear_lever_click() {
   if (sim_var(panel::var::kOnGround) != 0) return;
-  request_sound(kSoundClickLoud);
+  request_sound(kSndClickLoud);
   sim_key(panel::key::kGearToggle, 0);
 }
 

@@ -33,6 +33,7 @@
 #include "navcomputer/frame/startup.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/locale.h"
 #include "platform/winsys/instance.h"
 #include "platform/winsys/paths.h"
@@ -67,10 +68,11 @@ class FmcForm : public QWidget {
 };
 
 struct Program {
+  explicit Program(BlockHost& h) : link{h} {}
+  std::unique_ptr<QApplication> app;
   ConfigFiles files;
   std::filesystem::path program_folder;
-  WinsysBlockHost host;
-  GaugeLink link{host};
+  GaugeLink link;
   CycleTrace trace = CycleTrace::from_environment();
   std::unique_ptr<MainCycle> cycle;
   ws::InstanceLock instance;
@@ -303,19 +305,43 @@ void shut_down() {
   std::_Exit(0);
 }
 
+const ConfigFiles* program_config_files() { return g_program ? &g_program->files : nullptr; }
+GaugeLink* program_link() { return g_program ? &g_program->link : nullptr; }
+MainCycle* program_cycle() { return g_program ? g_program->cycle.get() : nullptr; }
+
 int Main(int argc, char** argv) {
+  // The simulator's "/fs" and the setting In_FltSim dock the CDU; any other
+  // word is left alone, as the simulator may add its own.
+  if (rt::wants_help(argc, argv))
+    return rt::print_usage(
+        "usage: %s [/fs] [--simroot DIR]\n"
+        "The FMC program with its CDU window.\n"
+        "  /fs            dock the CDU into the simulator's pop-up window\n"
+        "  --simroot DIR  the simulator folder (else AV_SIMROOT, else the current folder)\n"
+        "  --help         print this text\n",
+        argv[0], true);
+  static int args = argc;
+  const int rc = start_program(args, argv, {});
+  if (rc >= 0) return rc;
+  g_program->app->exec();
+  shut_down();
+}
+
+int start_program(int& argc, char** argv, const StartOptions& options) {
   ws::init_sim_root(argc, argv);
   const std::filesystem::path exe = std::filesystem::absolute(argv[0]);
   std::vector<std::string> args(argv + 1, argv + argc);
 
-  static Program program;
-  Program& p = program;
+  static WinsysBlockHost winsys_host;
+  static std::optional<Program> program;
+  program.emplace(options.host ? *options.host : static_cast<BlockHost&>(winsys_host));
+  Program& p = *program;
   // 1. One instance of each program; a second start ends at once.
-  if (!p.instance.acquire(exe.filename().string())) return 0;
+  if (options.single_instance && !p.instance.acquire(exe.filename().string())) return 0;
   g_program = &p;
   p.trace.attach(p.link);
-  QApplication app(argc, argv);
-  ws::AttachMessagesToQt(&app);
+  p.app = std::make_unique<QApplication>(argc, argv);
+  ws::AttachMessagesToQt(p.app.get());
   // The FS lamp is lit while any block is unlinked.
   cdu_services().all_blocks_linked = [&p] { return p.link.all_linked(); };
 
@@ -401,8 +427,7 @@ int Main(int argc, char** argv) {
     prog.trace.end_of_cycle(prog.link.all_linked(), prog.link.resync_count() != resyncs);
   });
   ws::SetTimer(p.cdu_window, kWatchTimer, 100, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) { watch_tick(); });
-  app.exec();
-  shut_down();
+  return -1;
 }
 
 }  // namespace nc

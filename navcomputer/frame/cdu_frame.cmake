@@ -34,5 +34,5 @@ if(TARGET nc_cdu_window)
   av_test(NAME nc_cdu_window_tests LABEL cdu
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/cdu_window_test.cpp
       ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
-    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,nc_cdu_window>" nc_cdu nc_frame cdu_face_content Qt6::Widgets)
+    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,nc_cdu_window>" nc_cdu_input nc_cdu nc_frame cdu_face_content Qt6::Widgets)
 endif()

@@ -10,11 +10,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <cmath>
 #include <memory>
 
 #include "navcomputer/frame/cdu_cycle.h"
 #include "navcomputer/frame/cdu_frame.h"
+#include "navcomputer/frame/cdu_mouse.h"
+#include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
 #include "navcomputer/frame/cdu_state.h"
@@ -59,13 +64,38 @@ class CduView : public QWidget {
     images_.init(picture_.inner_width(), picture_.inner_height());
     form->installEventFilter(this);
     set_active_cdu(&images_, &text_, &renderer_);
+    setMouseTracking(true);
+    mouse_.set_image_folder(images_.image_folder());
+    mouse_.set_picture_size(width(), height());
+    active_mouse() = &mouse_;
+    if (!mouse_services().set_cursor)
+      mouse_services().set_cursor = [this](int pointer, const std::filesystem::path& file) { take_cursor(pointer, file); };
     show();
   }
-  ~CduView() override { set_active_cdu(nullptr, nullptr, nullptr); }
+  ~CduView() override {
+    if (active_mouse() == &mouse_) active_mouse() = nullptr;
+    set_active_cdu(nullptr, nullptr, nullptr);
+  }
 
   void render(bool redraw) { renderer_.render_cdu(redraw); }
+  const QImage& image() const { return picture_.image(); }
 
  protected:
+  // The window system's mouse events as the face takes them: a press, a
+  // release followed by a click, and for a double click the double click
+  // and a release without a click.
+  void mousePressEvent(QMouseEvent* e) override { mouse_.mouse_down(event_of(e, e->button())); }
+  void mouseMoveEvent(QMouseEvent* e) override { mouse_.mouse_move(event_of(e, e->buttons())); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    mouse_.mouse_up(event_of(e, e->button()));
+    if (after_dblclick_) after_dblclick_ = false;
+    else mouse_.click();
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override {
+    after_dblclick_ = true;
+    mouse_.dblclick();
+  }
+
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     p.drawImage(e->rect().topLeft(), picture_.image(), e->rect());
@@ -95,7 +125,31 @@ class CduView : public QWidget {
  private:
   // A new window size: the scale, fonts and records follow, and the next
   // frame draws the whole face.
+  static MouseEvent event_of(const QMouseEvent* e, Qt::MouseButtons b) {
+    std::int16_t button = 0;
+    if (b & Qt::LeftButton) button |= kButtonLeft;
+    if (b & Qt::RightButton) button |= kButtonRight;
+    if (b & Qt::MiddleButton) button |= kButtonMiddle;
+    std::int16_t shift = 0;
+    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (e->modifiers() & Qt::AltModifier) shift |= 4;
+    const QPointF p = e->position();
+    return {button, shift, static_cast<float>(p.x()), static_cast<float>(p.y())};
+  }
+
+  void take_cursor(int pointer, const std::filesystem::path& file) {
+    if (pointer == kPointerSizeWE) return setCursor(Qt::SizeHorCursor);
+    if (pointer == kPointerSizeNS) return setCursor(Qt::SizeVerCursor);
+    if (pointer == kPointerCustom) {
+      const QPixmap pix(QString::fromStdString(file.string()));
+      if (!pix.isNull()) return setCursor(QCursor(pix, pix.width() / 3, 0));
+    }
+    unsetCursor();
+  }
+
   void take_size(int w, int h) {
+    mouse_.set_picture_size(w, h);
     picture_.resize(w, h);
     if (h > 0) g_settings.window_scale = static_cast<float>(h / 768.0);
     text_.clear_records();
@@ -107,6 +161,8 @@ class CduView : public QWidget {
   CduImages images_;
   CduText text_;
   CduRenderer renderer_;
+  CduMouse mouse_;
+  bool after_dblclick_ = false;
 };
 
 CduView* g_view = nullptr;
@@ -126,6 +182,16 @@ CduView* view() {
   }
   return g_view;
 }
+
+}  // namespace
+
+QWidget* cdu_view_widget() { return view(); }
+const QImage* cdu_view_picture() {
+  CduView* v = view();
+  return v ? &v->image() : nullptr;
+}
+
+namespace {
 
 void install_cdu_hooks() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;

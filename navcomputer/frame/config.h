@@ -25,6 +25,9 @@ struct FmcSettings {
   std::int16_t In_FltSim = 0, cdu_intensity = 0;
   std::int16_t startup_lighting_mode = 0, current_lighting_mode = 0;
   bool auto_day_applied = false, auto_night_applied = false;
+  // A lighting mode set by hand (EXEC command, FMC SETTINGS): the automatic
+  // lighting leaves the mode alone.
+  bool lighting_override = false;
   std::int16_t Pause_At_TOD = 0, Prompt_on_Exit = 0, Hide_Tutorials = 0;
   std::int16_t RequiredMouseMove = 0, FocusTime = 0, Units = 0;
   std::string IdentName, ImageFolder, AircraftFolder;

@@ -3,6 +3,7 @@
 #include "navcomputer/frame/block_reads.h"
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/link_state.h"
 #include "sharedblocks/codes.h"
@@ -98,6 +99,7 @@ void MainCycle::update_Check_FileMaps() {
     queue_change(ch::fltplan_change, "fltplan_change", code::kByNavcomputer);
   }
   link_.map_shared_block(BlockMode::Refresh, BlockId::Panel);
+  g_frame.plan_map_mode = g_read.panel.get(pn::MapCtrMode) == 1;
   queue_change(ch::panel_change, "panel_change", code::kByNavcomputer);
   run(hooks().update_panel_commands);
   if (g_read.change.get(ch::perf_change) == code::kByGauge) {

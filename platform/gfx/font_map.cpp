@@ -15,11 +15,14 @@ namespace {
 constexpr std::array kTable = {
     FontMapping{"Arial", "Liberation Sans", "metric-compatible with the requested face"},
     FontMapping{"Quartz", "DSEG7 Classic", "seven-segment digits like the numeric readouts"},
-    FontMapping{"Dedoz Iziru", "DejaVu Sans Mono", "even-width characters like a small display unit"},
+    FontMapping{"MS Sans Serif", "Liberation Sans", "plain sans face of the classic dialogs and tool windows"},
+    FontMapping{"Dedoz Iziru", "Inconsolata",
+                "narrow even-width characters like a small display unit (half an em: a 15-character line "
+                "fits the advisory display's 120 units at 8 points)"},
 };
 
 // The files that carry the faces of the table.
-constexpr std::array<const char*, 9> kFiles = {
+constexpr std::array<const char*, 8> kFiles = {
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
@@ -27,8 +30,7 @@ constexpr std::array<const char*, 9> kFiles = {
     "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf",
     "/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf",
     "/usr/share/fonts/truetype/dseg/DSEG7Classic-Italic.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+    "/usr/share/fonts/truetype/inconsolata/Inconsolata.otf",
 };
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 av_library(NAME av_winsys
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/profile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/profile_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
@@ -13,6 +14,7 @@ av_test(NAME av_winsys_local_tests LABEL winsys
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_write_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_registry_test.cpp

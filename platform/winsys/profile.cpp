@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/winsys/paths.h"
+#include "platform/winsys/profile_text.h"
 
 namespace ws {
 
@@ -132,12 +133,14 @@ void scan(std::string_view bytes, Visit&& visit) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
     std::size_t line_begin = 0;
     while (line_begin < bytes.size()) {
-        const std::size_t lf = bytes.find('\n', pos);
+        // A line ends at CR, LF or CRLF.
+        const std::size_t eol = bytes.find_first_of("\r\n", pos);
         Line line;
         line.begin = line_begin;
-        line.next = lf == std::string_view::npos ? bytes.size() : lf + 1;
-        line.end = lf == std::string_view::npos ? bytes.size() : lf;
-        if (line.end > pos && bytes[line.end - 1] == '\r') --line.end;
+        line.end = eol == std::string_view::npos ? bytes.size() : eol;
+        line.next = line.end;
+        if (eol != std::string_view::npos)
+            line.next += bytes.substr(eol, 2) == "\r\n" ? 2 : 1;
         std::size_t p = pos;
         while (p < line.end && is_blank(bytes[p])) ++p;
         if (p == line.end) {
@@ -220,10 +223,16 @@ bool valid_key_name(std::string_view key) noexcept {
            key.front() != '[' && key.front() != ';';
 }
 
+// The file's own line ending, taken from its first line.
 std::string_view line_ending_of(std::string_view bytes) noexcept {
-    const std::size_t lf = bytes.find('\n');
-    if (lf == std::string_view::npos) return "\r\n";
-    return lf > 0 && bytes[lf - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+    const std::size_t eol = bytes.find_first_of("\r\n");
+    if (eol == std::string_view::npos) return "\r\n";
+    if (bytes[eol] == '\n') return "\n";
+    return bytes.substr(eol, 2) == "\r\n" ? std::string_view("\r\n") : std::string_view("\r");
+}
+
+bool ends_line(std::string_view bytes) noexcept {
+    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
 }
 
 }  // namespace
@@ -286,7 +295,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     const std::string eol(line_ending_of(bytes_));
     std::string insert;
     std::size_t at = loc.section_found ? loc.insert_at : bytes_.size();
-    if (at == bytes_.size() && !bytes_.empty() && bytes_.back() != '\n') insert += eol;
+    if (at == bytes_.size() && !bytes_.empty() && !ends_line(bytes_)) insert += eol;
     if (!loc.section_found) {
         insert += '[';
         insert += section;
@@ -306,7 +315,7 @@ bool IniDocument::add_section(std::string_view section) {
     if (!valid_section_name(section)) return false;
     if (has_section(section)) return true;
     const std::string eol(line_ending_of(bytes_));
-    if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += eol;
+    if (!bytes_.empty() && !ends_line(bytes_)) bytes_ += eol;
     bytes_ += '[';
     bytes_ += section;
     bytes_ += ']';
@@ -502,18 +511,23 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
             return false;
         }
     }
-    IniDocument doc(old_bytes);
+    // The edit works on the single-byte text; a "Unicode" file gets back only
+    // the characters it changed.  A file that cannot be read as text is
+    // left alone rather than replaced.
+    const ProfileText old_text = decode_profile_text(old_bytes);
+    if (!old_text.decoded) return false;
+    IniDocument doc(old_text.text);
     if (!edit(doc)) return false;
-    if (doc.bytes() == old_bytes) return true;
-    return replace_atomically(dir.get(), name, doc.bytes(), mode);
+    if (doc.bytes() == old_text.text) return true;
+    return replace_atomically(dir.get(), name, encode_profile_text(old_bytes, old_text, doc.bytes()), mode);
 }
 
 namespace {
 
 std::optional<IniDocument> load(std::string_view file) {
-    std::optional<std::string> bytes = read_file_bytes(resolve_path(file));
-    if (!bytes) return std::nullopt;
-    return IniDocument(std::move(*bytes));
+    std::optional<std::string> text = read_profile_text(resolve_path(file).string());
+    if (!text) return std::nullopt;
+    return IniDocument(std::move(*text));
 }
 
 }  // namespace

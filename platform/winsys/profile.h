@@ -14,11 +14,14 @@
 //   section line is ignored, and a section line without "]" names the rest of
 //   the line;
 // - a line without "=" (and not a section or comment) is kept but is no key;
+// - lines end at CR, LF or CRLF;
 // - bytes pass through unchanged (the files are Windows-1252 or ASCII); a
-//   UTF-8 byte-order mark at the start of a file is skipped when reading.
+//   UTF-8 byte-order mark at the start of a file is skipped when reading, and
+//   a UTF-16 file with its mark is read and written as the same single-byte
+//   text (profile_text.h).
 //
 // Writes keep every other byte of the file (comments, order, blank lines,
-// CRLF or LF line endings, unknown sections), go through a temporary file and
+// line endings, encoding, unknown sections), go through a temporary file and
 // an atomic rename, and are serialised between processes by a lock on the
 // file's folder.  A write into a folder that does not exist fails, as it does
 // on Windows.  File names are resolved with ws::resolve_path, so "\" and "/"

@@ -49,7 +49,12 @@ TEST(KeyEffects, CloseTheModuleLoopsOnVariables) {
         {"aileron trim", {{k::kAileronTrimRight, 0}, {k::kAileronTrimRight, 0}}, pv::kAileronTrim, 0.002},
         {"flaps two steps", {{k::kFlapsIncr, 0}, {k::kFlapsIncr, 0}}, pv::kFlapsPosition, 10922},
         {"flaps stop at up", {{k::kFlapsDecr, 0}}, pv::kFlapsHandle, 0},
-        {"gear down", {{k::kGearToggle, 0}}, pv::kGearNose, 16383},
+        {"gear up from the parked aircraft's down", {{k::kGearToggle, 0}}, pv::kGearNose, 0},
+        {"gear down again", {{k::kGearToggle, 0}, {k::kGearToggle, 0}}, pv::kGearRight, 16383},
+        {"mixture stops at full travel", {{k::kMixture1Set, 20000}}, pv::kMixture1, 16383 / 16384.0},
+        {"mixture stops at cut-off", {{k::kMixture2Set, -128}}, pv::kMixture2, 0},
+        {"throttle stops at full reverse", {{k::kThrottle1Set, -9000}}, pv::kThrottle1Keys, -4096},
+        {"propeller stops at feather", {{k::kPropeller2Set, -5000}}, pv::kPropeller2, -0.25},
         {"heading bug", {{k::kHeadingBugSet, 275}}, pv::kAutopilotHeading, 275},
         {"selected altitude", {{k::kAltitudeSet, -99999}}, pv::kAutopilotAltitude, -99999},
         {"vertical speed", {{k::kVerticalSpeedSet, -1500}}, pv::kAutopilotVerticalSpeed, -1500},
@@ -111,10 +116,10 @@ TEST(AircraftModel, EnginesStartWithStarterAndFuelAndFollowTheirLevers) {
     EXPECT_GT(vars.number(pv::kPropeller1Speed), 0.4);  // the generator's threshold
     EXPECT_EQ(vars.number(pv::kPropeller2Speed), 0);
     // Power up, then fuel off.
-    keys.trigger(k::kThrottle1Set, 16384, 0, 0);
+    keys.trigger(k::kThrottle1Set, 16383, 0, 0);  // full travel
     run(10);
-    EXPECT_NEAR(vars.number(pv::kEngine1N1), AircraftModel::kMaxN1, 1e-9);
-    EXPECT_NEAR(vars.number(pv::kEngine1Torque), 1.0, 1e-9);
+    EXPECT_NEAR(vars.number(pv::kEngine1N1), AircraftModel::kMaxN1, 0.01);
+    EXPECT_NEAR(vars.number(pv::kEngine1Torque), 1.0, 1e-3);
     keys.trigger(k::kMixture1Lean, 0, 0, 0);
     run(15);
     EXPECT_EQ(vars.number(pv::kEngine1N1), 0);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/fsuipc/server.h"
+#include "platform/winsys/shared_memory.h"
 #include "simhost/scenario.h"
 #include "simhost/tests/fixture.h"
 
@@ -146,18 +148,83 @@ TEST_F(ScenarioRun, PanelsRebuiltWithTheModuleKept) {
                                      "frames 2\n"
                                      "reconnect\n"
                                      "expect env TESTMOD_SAVED \"5\"\n"
-                                     "expect env TESTMOD_LOADS \"L\"\n",
+                                     "expect env TESTMOD_LOADS \"L\"\n"
+                                     // A value put in between pre-kill and post-install is restored.
+                                     "reinstall TESTMOD_SAVED=40\n"
+                                     "frames 2\n"
+                                     "reinstall\n"
+                                     "expect env TESTMOD_SAVED \"42\"\n",
                                      out);
     EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
-    EXPECT_EQ(result.expectations, 3);
+    EXPECT_EQ(result.expectations, 4);
     EXPECT_FALSE(run_scenario(*host, "reinstall extra\n", out).ok);
     // Settings of the saved state go in between the pre-kill and the post-install.
     EXPECT_TRUE(run_scenario(*host, "reinstall TESTMOD_EXTRA=7 TESTMOD_EMPTY=\nexpect env TESTMOD_EXTRA \"7\"\n", out).ok);
     EXPECT_TRUE(run_scenario(*host, "night 0.5\n", out).ok);
     EXPECT_DOUBLE_EQ(host->night(), 0.5);
     EXPECT_FALSE(run_scenario(*host, "night 2\n", out).ok);
+    EXPECT_FALSE(run_scenario(*host, "reinstall =1\n", out).ok);
     host->stop();
     EXPECT_FALSE(run_scenario(*host, "reconnect\n", out).ok);  // no module running
+}
+
+TEST_F(ScenarioRun, ReinstallSetsSavedValuesBeforeThePostInstall) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    std::ostringstream out;
+    const auto result = run_scenario(*host,
+                                     "reinstall TESTMOD_SAVED=40 TESTMOD_OTHER=a=b\n"
+                                     "frames 2\n"
+                                     "reinstall\n"
+                                     "expect env TESTMOD_SAVED \"42\"\n"
+                                     "expect env TESTMOD_OTHER \"a=b\"\n",
+                                     out);
+    EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_FALSE(parse_scenario("reinstall =1\n").errors.empty());
+}
+
+TEST_F(ScenarioRun, BlockFieldsWrittenAsThePeerWrites) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    const ws::HANDLE plan = ws::CreateFileMapping("FM_Flight_Plan", 6156);
+    const ws::HANDLE panel = ws::CreateFileMapping("FM_Panel", 108);
+    ASSERT_NE(plan, 0u);
+    ASSERT_NE(panel, 0u);
+    auto* bytes = static_cast<unsigned char*>(ws::MapViewOfFile(plan, ws::FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(bytes, nullptr);
+    std::ostringstream out;
+    const auto result = run_scenario(*host,
+                                     "block FM_Flight_Plan wpt[3].lat 47.5\n"
+                                     "block FltPlan hold_pt[0].corner_lon[2] -8.25\n"
+                                     "block FM_Flight_Plan wpt[98].ident \"LSZH01\"\n"
+                                     "block FM_Flight_Plan vpt[2] 3.5\n"
+                                     "block Panel n1_request 2\n"
+                                     "expect block FM_Panel n1_request == 2\n"
+                                     "expect block FM_Flight_Plan wpt[3].lat == 47.5\n"
+                                     "block FM_Panel n1_request 1.5\n"
+                                     "block FM_Flight_Plan wpt[99].lat 1\n"
+                                     "block FM_Flight_Plan wpt[3].height 1\n"
+                                     "block FM_Flight_Plan wpt.lat 1\n"
+                                     "block FM_Flight_Plan hold_pt[0].corner_lon[4] 1\n"
+                                     "block FM_Change panel_change 2\n",
+                                     out);
+    EXPECT_EQ(result.failures, 0);
+    ASSERT_EQ(result.errors.size(), 6u);
+    EXPECT_THAT(result.errors[0], HasSubstr("line 8: not a 32-bit integer"));
+    EXPECT_THAT(result.errors[4], HasSubstr("line 12: no field"));
+    EXPECT_THAT(result.errors[5], HasSubstr("FM_Change does not exist"));
+    auto f32_at = [&](std::size_t offset) {
+        float v;
+        std::memcpy(&v, bytes + offset, 4);
+        return v;
+    };
+    EXPECT_EQ(f32_at(52 + 3 * 52 + 8), 47.5f);
+    EXPECT_EQ(f32_at(5312 + 5 * 4), -8.25f);  // corner C's longitude: word 5 of the hold
+    EXPECT_EQ(f32_at(5264 + 8), 3.5f);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 52 + 98 * 52), 6), "LSZH01");
+    ws::UnmapViewOfFile(bytes);
+    ws::CloseHandle(plan);
+    ws::CloseHandle(panel);
 }
 
 TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
@@ -184,6 +251,18 @@ TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
     EXPECT_EQ(bad_status, 1);
     EXPECT_THAT(bad_out, HasSubstr("FAILED 0 of 1 expectations"));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScenarioRun, HelpPrintsTheUsageAndAWrongCallExitsTwo) {
+    auto [help_status, help] = run(std::string(SIMHOST_PROGRAM) + " --help 2>/dev/null");
+    EXPECT_EQ(help_status, 0);
+    EXPECT_THAT(help, HasSubstr("usage: simhost --list-gauges MODULE\n"));
+    EXPECT_THAT(help, HasSubstr("--screenshot DIR"));
+    for (const char* wrong : {" --no-such-option", " --module only.gau", " stray"}) {
+        auto [status, out] = run(std::string(SIMHOST_PROGRAM) + wrong + " 2>&1 >/dev/null");
+        EXPECT_EQ(status, 2) << wrong;
+        EXPECT_THAT(out, HasSubstr("usage: simhost")) << wrong;  // on standard error
+    }
 }
 
 }  // namespace

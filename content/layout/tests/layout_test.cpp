@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include "platform/winsys/registry.h"
 
 namespace {
 
@@ -89,6 +92,35 @@ TEST(Layout, EveryModelHasWeightsAndAsManyStationLoadsAsItDeclares) {
     EXPECT_TRUE(ini.count("fltsim.0"));
     EXPECT_TRUE(ini.count("generalenginedata"));
   }
+}
+
+constexpr const char* kSimKey = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+
+TEST(Layout, RegistryNamesTheRootAsTheSimulatorFolder) {
+  const ws::RegistryStore store(simroot() / "registry.ini");
+  const auto path = store.get_string(ws::RegRoot::local_machine, kSimKey, "Exe Path");
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->back(), '/');
+  EXPECT_TRUE(fs::equivalent(fs::path(*path), simroot()));
+  EXPECT_TRUE(fs::is_regular_file(fs::path(*path) / "FS9.exe"));
+}
+
+TEST(Layout, RegisteringTouchesNoOtherValue) {
+  const fs::path root = fs::temp_directory_path() / ("layout_registry_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  ws::RegistryStore store(root / "registry.ini");
+  ASSERT_TRUE(store.set_string(ws::RegRoot::current_user, "Software\\Norvelle\\Aerovane Professional\\2.0\\General",
+                               "FSPath", "C:\\Sim\\"));
+  ASSERT_TRUE(store.set_string(ws::RegRoot::local_machine, kSimKey, "Other", "kept"));
+  ASSERT_TRUE(store.set_string(ws::RegRoot::local_machine, kSimKey, "Exe Path", "C:\\Old\\"));
+  const std::string command = std::string("\"") + REGISTER_SIM_ROOT + "\" --root \"" + root.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(store.get_string(ws::RegRoot::local_machine, kSimKey, "Exe Path"), root.string() + "/");
+  EXPECT_EQ(store.get_string(ws::RegRoot::local_machine, kSimKey, "Other"), "kept");
+  EXPECT_EQ(store.get_string(ws::RegRoot::current_user, "Software\\Norvelle\\Aerovane Professional\\2.0\\General",
+                             "FSPath"),
+            "C:\\Sim\\");
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -164,6 +164,8 @@ TEST(StatePersistence, OutOfRangeValuesAreClampedIntoTheirField) {
       {"ATR_MSYS_ENG1_TRQ2_BUG", "-0.5", 0.0},
       {"ATR_MSYS_ADF_STBY", "123456789.000000", 9999.9},
       {"ATR_FIRE_AGENT1_CNT", "-1", -1},  // in range: kept as it is
+      {"ATR_FIRE_AGENT2_CNT", "50", 29},  // a discharge that can still end
+      {"ATR_MSYS_ELEC_BATT_STATUS", "-1", -1},  // the wrapped charge, 4294967295
   };
   for (const Case& c : cases) rig.env.vars[c.name] = c.text;
   AircraftState r;

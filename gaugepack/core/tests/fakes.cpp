@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gaugepack/core/msys.h"
+#include "gaugepack/core/sound_requests.h"
 
 namespace gp::test {
 
@@ -52,6 +53,7 @@ std::uint32_t FakeProfiles::get_string(const char* section, const char* key, con
 Rig::Rig() {
   state = AircraftState{};
   msys = MsysGlobals{};
+  sound_requests = {};
   set_sim(&sim);
   set_environment(&env);
   set_profiles(&ini);
@@ -65,6 +67,7 @@ Rig::~Rig() {
   set_windowing(nullptr);
   state = AircraftState{};
   msys = MsysGlobals{};
+  sound_requests = {};
 }
 
 }  // namespace gp::test

@@ -126,7 +126,7 @@ TEST_F(ControlStand, FuelShutOffAndFeather) {
   sim_.vars[v::kPropeller1] = -0.25;
   click_gauge("CSTD", 520, 580, kLeft);
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kMixture1Set, 1024}, {k::kPropeller1Set, -4096}}));
-  EXPECT_EQ(sound_requests[kSoundClickLoud], 2u);
+  EXPECT_EQ(sound_requests[kSndClickLoud], 2u);
   sim_.vars[v::kMixture1] = 1024.0 / 16384;
   EXPECT_DOUBLE_EQ(condition_lever_offset(1), 82.0);
   // Above feather with fuel on: nothing, not even a sound.
@@ -135,7 +135,7 @@ TEST_F(ControlStand, FuelShutOffAndFeather) {
   sim_.vars[v::kMixture1] = 1.0;
   click_gauge("CSTD", 520, 580, kLeft);
   EXPECT_TRUE(sim_.keys.empty());
-  EXPECT_EQ(sound_requests[kSoundClickLoud], 2u);
+  EXPECT_EQ(sound_requests[kSndClickLoud], 2u);
 }
 
 TEST_F(ControlStand, ParkingBrakeAndFlapLever) {
@@ -147,7 +147,7 @@ TEST_F(ControlStand, ParkingBrakeAndFlapLever) {
   click_gauge("CSTD", 700, 720, kLeft);  // FSUIPC area: no key event
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kParkingBrakeSet, 32767}, {k::kParkingBrakeSet, 0},
                                           {k::kFlapsDecr, 0}, {k::kFlapsIncr, 0}}));
-  EXPECT_EQ(sound_requests[kSoundClickLoud], 4u);
+  EXPECT_EQ(sound_requests[kSndClickLoud], 4u);
 }
 
 TEST_F(ControlStand, TrimSwitches) {
@@ -155,10 +155,10 @@ TEST_F(ControlStand, TrimSwitches) {
   click_gauge("TRMS", 100, 80, kLeft);
   click_gauge("TRMS", 100, 80, kRepeat | kLeft);
   EXPECT_EQ(trim_switch_position[0], 0u);
-  EXPECT_EQ(sound_requests[kSoundClickQuiet], 1u);
+  EXPECT_EQ(sound_requests[kSndClickQuiet], 1u);
   click_gauge("TRMS", 100, 80, kRelease);
   EXPECT_EQ(trim_switch_position[0], 1u);
-  EXPECT_EQ(sound_requests[kSoundClickQuiet], 2u);
+  EXPECT_EQ(sound_requests[kSndClickQuiet], 2u);
   click_gauge("TRMS", 150, 200, kLeft);  // rudder knob, right half
   EXPECT_EQ(trim_switch_position[1], 2u);
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kAileronTrimLeft, 0}, {k::kAileronTrimLeft, 0}, {k::kRudderTrimRight, 0}}));
@@ -176,7 +176,7 @@ TEST_F(ControlStand, TrimSwitches) {
                                           {k::kElevatorTrimSet, 6295},
                                           {k::kElevatorTrimSet, -16383},
                                           {k::kElevatorTrimSet, 16383}}));
-  EXPECT_EQ(sound_requests[kSoundClickQuiet], 4u);
+  EXPECT_EQ(sound_requests[kSndClickQuiet], 4u);
   EXPECT_EQ(trim_switch_position[2], 2u);
 }
 

@@ -138,7 +138,7 @@ TEST_F(Instruments, AltitudeAlertClimbingTowardsTheSelectedAltitude) {
     sim_.vars[v::kAltitude] = s.alt;
     EXPECT_EQ(altitude_alert_step(), s.light) << s.alt;
     EXPECT_EQ(state.ATR_MSYS_ALT_ALERT, s.latch) << s.alt;
-    EXPECT_EQ(sound_requests[kSoundAltAlert], s.chimes) << s.alt;
+    EXPECT_EQ(sound_requests[kSndAltAlert], s.chimes) << s.alt;
   }
   // Back into the approach zone (one chime), then a slow capture chimes once
   // though both altimeters run the logic.
@@ -148,7 +148,7 @@ TEST_F(Instruments, AltitudeAlertClimbingTowardsTheSelectedAltitude) {
   sim_.vars[v::kAltitude] = 4900;
   altitude_alert_step();
   altitude_alert_step();
-  EXPECT_EQ(sound_requests[kSoundAltAlert], 3u);
+  EXPECT_EQ(sound_requests[kSndAltAlert], 3u);
   EXPECT_FALSE(state.ATR_MSYS_ALT_ALERT);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Instruments, AltitudeAlertOffWithoutSelectionOrPower) {
   EXPECT_EQ(altitude_alert_step(), -1);
   state.ATR_MSYS_LIGHTTEST = true;
   EXPECT_EQ(altitude_alert_step(), 0);
-  EXPECT_EQ(sound_requests[kSoundAltAlert], 0u);
+  EXPECT_EQ(sound_requests[kSndAltAlert], 0u);
 }
 
 TEST_F(Instruments, BaroKnobs) {

@@ -85,7 +85,7 @@ TEST_F(Indicators, GearLightsAndLever) {
   sim_.keys.clear();
   ASSERT_TRUE(click_gauge("GEAR", 10, 60, kLeft));
   EXPECT_TRUE(sim_.keys.empty());
-  EXPECT_EQ(sound_requests[kSoundClickLoud], 0u);
+  EXPECT_EQ(sound_requests[kSndClickLoud], 0u);
   // In the air the lever follows the handle, and a click moves it.
   sim_.vars[v::kOnGround] = 0;
   EXPECT_EQ(gear_lever_picture(), 0);
@@ -93,7 +93,7 @@ TEST_F(Indicators, GearLightsAndLever) {
   EXPECT_EQ(gear_lever_picture(), 1);
   ASSERT_TRUE(click_gauge("GEAR", 10, 60, kLeft));
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kGearToggle, 0}}));
-  EXPECT_EQ(sound_requests[kSoundClickLoud], 1u);
+  EXPECT_EQ(sound_requests[kSndClickLoud], 1u);
 }
 
 TEST_F(Indicators, FuelQuantityAndFuelUsed) {

@@ -61,10 +61,11 @@ class InstrumentsInHost : public ::testing::Test {
     fs::create_directories(dir_);
     const fs::path day_scenario = fs::path(GP_GAUGES_TESTS) / "instruments.scn";
     status_day_ = run_simhost(day_scenario, dir_ / "day", out_day_);
-    // At night with the panel lights on: the same panels, the lit copies shown.
+    // At night with the panel lights on (the dome light switched on): the
+    // same panels, the lit copies shown.  The lit needles turn from 0 at
+    // their own rates once shown.
     const fs::path night_scenario = dir_ / "night.scn";
-    // The lit needles turn from 0 at their own rates once shown.
-    std::ofstream(night_scenario) << read(day_scenario) << "\nnight 0.8\nreinstall ATR_MSYS_LIGHTING=1\nframes 560\n";
+    std::ofstream(night_scenario) << read(day_scenario) << "\nnight 0.8\nreinstall ATR_CALL_DOME=1\nwait 300\nframes 560\n";
     status_night_ = run_simhost(night_scenario, dir_ / "night", out_night_);
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }

@@ -15,14 +15,14 @@ TEST(FontMap, MapsEachRequestedFamilyToAnInstalledFace) {
     const char* requested;
     const char* face;
   } cases[] = {{"Arial", "Liberation Sans"}, {"arial", "Liberation Sans"}, {"Quartz", "DSEG7 Classic"},
-               {"Dedoz Iziru", "DejaVu Sans Mono"}};
+               {"Dedoz Iziru", "Inconsolata"}, {"MS Sans Serif", "Liberation Sans"}};
   for (const auto& c : cases) {
     EXPECT_EQ(mapped_family(c.requested), c.face) << c.requested;
     const QFontInfo info(make_font(c.requested, 10, style_regular));
     EXPECT_EQ(info.family().toStdString(), c.face) << "face not installed for " << c.requested;
   }
   EXPECT_EQ(mapped_family("Courier New"), "Courier New");
-  EXPECT_EQ(font_table().size(), 3u);
+  EXPECT_EQ(font_table().size(), 4u);
 }
 
 TEST(FontMap, SizesArePointsAtNinetySixDotsPerInch) {

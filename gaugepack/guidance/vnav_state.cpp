@@ -1,0 +1,7 @@
+#include "gaugepack/guidance/vnav_state.h"
+
+namespace gp {
+
+std::int32_t vnav_state = -1;
+
+}  // namespace gp

@@ -1,0 +1,39 @@
+// Connects the CDU's input to the program's start-up: the key map is filled
+// with the other parts' start values (after the locale was read), and the
+// keys reach the program's configuration, link and cycle.
+#include <QCoreApplication>
+
+#include "navcomputer/frame/app.h"
+#include "navcomputer/frame/cdu_keys.h"
+#include "navcomputer/frame/cdu_mouse.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/link.h"
+#include "navcomputer/frame/main_cycle.h"
+
+namespace {
+
+void install_cdu_input() {
+  nc::install_key_map_hook();
+  nc::KeyServices& k = nc::key_services();
+  if (!k.write_config) k.write_config = [] {
+    if (const nc::ConfigFiles* files = nc::program_config_files()) nc::write_config(*files, nc::g_settings);
+  };
+  if (!k.refresh_performance) k.refresh_performance = [] {
+    nc::GaugeLink* link = nc::program_link();
+    if (link && link->all_linked()) link->map_shared_block(nc::BlockMode::Refresh, blocks::BlockId::Performance);
+  };
+  if (!k.descent_capture_requested) k.descent_capture_requested = [] {
+    const nc::MainCycle* cycle = nc::program_cycle();
+    return cycle && cycle->descent_capture_requested;
+  };
+  nc::MouseServices& m = nc::mouse_services();
+  if (!m.set_priority) m.set_priority = [](bool high) {
+    if (high) nc::set_priority_highest();
+    else nc::set_priority_normal();
+  };
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_cdu_input)

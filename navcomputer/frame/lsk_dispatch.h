@@ -1,0 +1,40 @@
+// The line-select keys and page turning: by the page shown, a line-select
+// key calls the page's handler (registered by name), sets a new page, or
+// does one of the index and reference pages' own actions; NEXT and PREV
+// step through the pages of a multi-page page without wrapping around.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace nc {
+
+using LskHandler = std::function<void()>;
+
+// Installs a page handler ("route_lsk_1l", "fix_info_lsk_2l",
+// "find_nearest_airports", ...); an empty function removes it.  A handler
+// not registered does nothing.
+void register_lsk_handler(std::string_view name, LskHandler handler);
+bool lsk_handler_registered(std::string_view name);
+
+// The page counts the draw routines keep up to date.
+struct PageCounts {
+  std::int16_t rte_page_count = 1;
+  std::int16_t legs_page_count = 1;
+  std::int16_t departures_page_count = 1;
+  std::int16_t arrivals_page_count = 1;
+  std::int16_t selection_page_count = 1;
+};
+extern PageCounts g_page_counts;
+
+// What the selection list shows ("SnapIT", "FS2000", "FMCPLANS", ...).
+extern std::string g_selection_mode;
+
+// key: "1L" to "6R", compared exactly.
+void dispatch_lsk(std::string_view key);
+// direction: "Next" or "Prev", compared exactly.
+void turn_page(std::string_view direction);
+
+}  // namespace nc

@@ -1,0 +1,186 @@
+#include "navcomputer/route/recompute.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/route_lists.h"
+
+namespace nc {
+
+std::int32_t g_highest_restriction = 0;
+std::int32_t g_lowest_restriction = kNoLowestRestriction;
+std::int16_t g_route_exported = 0;
+
+namespace {
+
+RouteServices g_services;
+
+void call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+int last_point() { return std::clamp<int>(g_plan.point_count, 0, kLastPlanIndex); }
+
+// The points the two scans look at: 1 to the end point.
+int scan_end() {
+  const int end = g_plan.point_count - (g_fmc.arr_rwy_state == 1 ? 2 : 1);
+  return std::min(end, static_cast<int>(kLastPlanIndex));
+}
+
+template <class Take>
+void scan(const char* skip_a, const char* skip_b, Take take) {
+  for (int i = 1; i <= scan_end(); ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    if (g_plan.wpt_kind[u] == skip_a || g_plan.wpt_kind[u] == skip_b) continue;
+    take(g_plan.wpt_alt1[u]);
+    take(g_plan.wpt_alt2[u]);
+  }
+}
+
+// An ICAO text as four bytes: trimmed, left-justified, padded with blanks,
+// so that two texts equal when trimmed have the same key.
+std::uint32_t icao_key(std::string_view text) {
+  const rt::FixedString<4> canonical{rt::trim(text)};
+  std::uint32_t key;
+  std::memcpy(&key, canonical.data(), 4);
+  return key;
+}
+
+// The key of a record's ICAO; most records are already left-justified.
+std::uint32_t record_key(const rt::FixedString<4>& icao) {
+  if (icao[0] == ' ') return icao_key(icao.view());
+  std::uint32_t key;
+  std::memcpy(&key, icao.data(), 4);
+  return key;
+}
+
+void take_end(RouteEnd& end, const AirportRecord& a) {
+  end.icao = std::string(rt::trim(a.icao.view()));
+  end.lat = a.lat;
+  end.lon = a.lon;
+  end.elevation = a.elevation;
+  end.runway_record = a.runway_record;
+  end.runway_count = a.runway_count;
+  end.runways_listed = a.runway_count;
+}
+
+}  // namespace
+
+RouteServices& route_services() { return g_services; }
+
+VnavPoints vnav_points() { return g_services.vnav_points ? g_services.vnav_points() : VnavPoints{}; }
+
+void show_route_message(const char* text) {
+  g_cdu.saved_scratchpad = g_frame.scratchpad;
+  g_frame.scratchpad = text;
+}
+
+void compute_legs() {
+  FlightPlan& p = g_plan;
+  calc_dist_course(p.origin.lat, p.origin.lon, p.destination.lat, p.destination.lon);
+  p.origin_dest_course = last_true_course;
+  for (std::size_t i = 1; i < kPlanPoints; ++i) p.leg_course[i] = p.leg_distance[i] = p.cum_time[i] = 0;
+  p.total_distance = 0;
+  const LegFields f{p.wpt_lat, p.wpt_lon, p.leg_distance, p.leg_course, p.cum_distance, p.total_distance};
+  const int last = last_point();
+  for (int i = 0; i < last; ++i) calc_leg(f, static_cast<std::int16_t>(i), static_cast<std::int16_t>(i + 1));
+  const auto l = static_cast<std::size_t>(last);
+  p.cum_distance[l] = p.total_distance + p.leg_distance[l];
+  p.total_distance = p.cum_distance[l];
+  for (int i = 1; i <= last; ++i)
+    if (p.leg_course[static_cast<std::size_t>(i)] < 0) p.leg_course[static_cast<std::size_t>(i)] += 360.0f;
+}
+
+void refresh_route_ends() {
+  FlightPlan& p = g_plan;
+  p.origin.icao = std::string(rt::trim(p.origin.icao.view()));
+  p.destination.icao = std::string(rt::trim(p.destination.icao.view()));
+  // Every record is scanned (a table may hold more than 32767 airports).
+  const std::uint32_t origin = icao_key(p.origin.icao.view());
+  const std::uint32_t destination = icao_key(p.destination.icao.view());
+  bool origin_found = false, destination_found = false;
+  for (const AirportRecord& a : nav_database().airports) {
+    const std::uint32_t icao = record_key(a.icao);
+    if (icao == origin) {
+      take_end(p.origin, a);
+      origin_found = true;
+    } else if (icao == destination) {
+      take_end(p.destination, a);
+      destination_found = true;
+    }
+    if (origin_found && destination_found) break;
+  }
+}
+
+void recompute_route() {
+  compute_legs();
+  build_route_rows();
+  refresh_route_ends();
+  g_fmc.route_built = kTrue;
+  g_route_exported = kFalse;
+  if (g_plan.plan_current_point == 0) g_plan.plan_current_point = 1;
+  build_legs_list();
+  if (g_flags.crz_alt_entered != 0 && legs_first_gap() < 0) {
+    g_highest_restriction = 0;
+    g_lowest_restriction = kNoLowestRestriction;
+    check_cruise_altitude();
+  }
+}
+
+void find_highest_restriction() {
+  scan("B", "N", [](std::int32_t alt) {
+    if (alt > g_highest_restriction) g_highest_restriction = alt;
+  });
+}
+
+void find_lowest_restriction() {
+  scan("A", "N", [](std::int32_t alt) {
+    if (alt != 0 && alt < g_lowest_restriction) g_lowest_restriction = alt;
+  });
+}
+
+void check_cruise_altitude() {
+  FlightPlan& p = g_plan;
+  compute_legs();
+  find_highest_restriction();
+  find_lowest_restriction();
+  const std::int32_t crz = g_fmc.crz_alt;
+  if (crz < g_highest_restriction || (g_lowest_restriction != kNoLowestRestriction && crz < g_lowest_restriction)) {
+    show_route_message(kUnableCruiseAltitude);
+    return;
+  }
+  call(g_services.calc_vnav_profile);
+  const VnavPoints v = vnav_points();
+  const int last = last_point();
+  const float tod_at = p.total_distance - v.tod_distance;
+  if (tod_at < v.toc_distance) {
+    show_route_message(kUnableCruiseAltitude);
+    for (int i = 0; i <= last; ++i)
+      if (p.wpt_kind[static_cast<std::size_t>(i)] == "N") p.wpt_alt1[static_cast<std::size_t>(i)] = 0;
+    return;
+  }
+  for (int i = 1; i <= last - 1; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    if (p.wpt_kind[u] == "N" && v.toc_distance <= p.cum_distance[u] && p.cum_distance[u] <= tod_at) p.wpt_alt1[u] = crz;
+  }
+  if (g_flags.crz_wind_dir_entered != 0 || g_flags.crz_wind_speed_entered != 0) call(g_services.apply_cruise_wind);
+  call(g_services.calc_target_speeds);
+  call(g_services.predict_waypoints);
+  for (HoldRecord& h : holds_in_use())
+    if (h.plan_index >= 0 && h.plan_index <= kLastPlanIndex)
+      h.hold_alt = round_hold_altitude(p.wpt_alt1[static_cast<std::size_t>(h.plan_index)]);
+  const std::int16_t current = p.plan_current_point;
+  if (hooks().calc_climb_target_altitude) hooks().calc_climb_target_altitude(current, false);
+  if (hooks().calc_descent_target_altitude) hooks().calc_descent_target_altitude(current, false);
+}
+
+}  // namespace nc

@@ -1,0 +1,52 @@
+// The route recompute that every change of the route ends with, and the
+// check of the cruise altitude against the altitude constraints.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace nc {
+
+// The vertical profile's points, as the VNAV engine leaves them: distance
+// from the origin to the top of climb, from the top of descent to the end
+// of the route, and their positions.
+struct VnavPoints {
+  float toc_distance = 0, tod_distance = 0;
+  float toc_lat = 0, toc_lon = 0, tod_lat = 0, tod_lon = 0;
+};
+
+// What the recompute calls of the VNAV engine and the predictions. Each
+// part installs its function; an empty one does nothing (the points read 0).
+struct RouteServices {
+  std::function<void()> calc_vnav_profile;
+  std::function<void()> apply_cruise_wind;
+  std::function<void()> calc_target_speeds;
+  std::function<void()> predict_waypoints;
+  std::function<VnavPoints()> vnav_points;
+};
+RouteServices& route_services();
+VnavPoints vnav_points();
+
+extern std::int32_t g_highest_restriction;  // feet; the caller of the check sets 0
+extern std::int32_t g_lowest_restriction;   // feet; 99999 = none
+extern std::int16_t g_route_exported;       // Boolean: whole route written since the last recompute
+
+inline constexpr std::int32_t kNoLowestRestriction = 99999;
+inline constexpr const char* kUnableCruiseAltitude = "UNABLE CRZ ALTITUDE";
+
+// Courses, distances, cumulative and total distances of the working route
+// and its origin-to-destination course.
+void compute_legs();
+void recompute_route();
+void check_cruise_altitude();
+void find_highest_restriction();
+void find_lowest_restriction();
+
+// Refreshes the route's origin and destination from the airport table
+// (every record is scanned).
+void refresh_route_ends();
+
+// Puts an FMC message into the scratchpad, keeping the entry for CLR.
+void show_route_message(const char* text);
+
+}  // namespace nc

@@ -1,0 +1,94 @@
+#include "navcomputer/route/route_export.h"
+
+#include <algorithm>
+#include <string>
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
+
+namespace nc {
+
+namespace {
+
+// A route end's ident as the pages read it: NULs of a zeroed record read
+// as blanks.
+std::string end_ident(const rt::FixedString<4>& icao) {
+  std::string s = icao.str();
+  std::replace(s.begin(), s.end(), '\0', ' ');
+  return s;
+}
+
+RouteEndExport end_export(const RouteEnd& e) {
+  return {std::string(rt::trim(end_ident(e.icao))), e.lat, e.lon, e.elevation};
+}
+
+std::size_t slot(std::int32_t index) {
+  return static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, kLastPlanIndex));
+}
+
+}  // namespace
+
+std::int32_t RouteExportSources::point_count() const { return g_plan.point_count; }
+RouteEndExport RouteExportSources::origin() const { return end_export(g_plan.origin); }
+RouteEndExport RouteExportSources::destination() const { return end_export(g_plan.destination); }
+
+RoutePointExport RouteExportSources::point(std::int32_t index) const {
+  const FlightPlan& p = g_plan;
+  const std::size_t i = slot(index);
+  RoutePointExport e;
+  e.ident = p.wpt_ident[i].str();
+  e.lat = p.wpt_lat[i];
+  e.lon = p.wpt_lon[i];
+  e.type = p.wpt_type[i].str();
+  e.eta = p.wpt_eta[i];
+  e.kind = p.wpt_kind[i].str();
+  e.alt1 = p.wpt_alt1[i];
+  e.alt2 = p.wpt_alt2[i];
+  e.cum_distance = p.cum_distance[i];
+  e.target_speed = p.target_speed[i];
+  e.freq = p.wpt_freq[i].str();
+  e.hold = p.wpt_hold[i];
+  return e;
+}
+
+void RouteExportSources::set_point_freq(std::int32_t index, const std::string& freq) {
+  g_plan.wpt_freq[slot(index)] = freq;
+}
+
+VnavExport RouteExportSources::vnav() const {
+  const VnavPoints v = vnav_points();
+  return {v.toc_lat, v.toc_lon, v.tod_lat, v.tod_lon, v.toc_distance, v.tod_distance, g_plan.total_distance};
+}
+
+std::int32_t RouteExportSources::hold_count() const { return g_hold_count; }
+
+RouteExportSources& route_export_sources() {
+  static RouteExportSources sources;
+  return sources;
+}
+
+std::int32_t free_route_slots() { return std::max<std::int32_t>(0, kLastPlanIndex - g_plan.point_count); }
+
+void install_route_hooks() {
+  install_plan_current_point_hooks();
+  set_export_sources(&route_export_sources());
+  cdu_services().route_origin_ident = [] { return end_ident(g_plan.origin.icao); };
+  cdu_services().route_destination_ident = [] { return end_ident(g_plan.destination.icao); };
+  cdu_services().hold_executed = [](int index) {
+    return index >= 0 && index < static_cast<int>(kHoldRecords) &&
+           g_holds[static_cast<std::size_t>(index)].executed != 0;
+  };
+  // Wrapped, not replaced: other parts add their start values too.
+  auto before = hooks().init_part_globals;
+  hooks().init_part_globals = [before] {
+    if (before) before();
+    g_holds = {};
+    g_hold_count = 0;
+    g_current_hold_index = 0;
+  };
+}
+
+}  // namespace nc

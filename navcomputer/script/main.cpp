@@ -1,0 +1,99 @@
+// cdu_script SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked]
+//
+// Starts Navcomputer's own start-up (configuration, start values, locale,
+// navigation database and key table, the CDU window offscreen) and then
+// runs the script instead of the window events.  The gauge side is a
+// built-in one (the five blocks in memory, on a virtual clock) unless
+// --link (the blocks of a running simulator with the gauge, real clock) or
+// --unlinked (no blocks) is given.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "navcomputer/frame/app.h"
+#include "navcomputer/script/memory_host.h"
+#include "navcomputer/script/script_runner.h"
+#include "platform/winsys/clock.h"
+#include "platform/winsys/timers.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: cdu_script SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked]\n"
+    "Runs a CDU key script against Navcomputer's CDU and prints its screens.\n"
+    "  --out FILE     write the output there instead of to the standard output\n"
+    "  --png-dir DIR  folder of the pictures that \"png FILE\" writes\n"
+    "  --link         use the shared blocks of a running simulator with the gauge (real clock)\n"
+    "  --unlinked     run without any gauge side\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string script_path, out_path, png_dir;
+  enum class Side { BuiltIn, Link, Unlinked } side = Side::BuiltIn;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--out" && i + 1 < argc) out_path = argv[++i];
+    else if (a == "--png-dir" && i + 1 < argc) png_dir = argv[++i];
+    else if (a == "--link") side = Side::Link;
+    else if (a == "--unlinked") side = Side::Unlinked;
+    else if (!a.empty() && a[0] != '-' && script_path.empty()) script_path = a;
+    else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  if (script_path.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::ifstream script(script_path);
+  if (!script) {
+    std::cerr << "cdu_script: cannot read " << script_path << "\n";
+    return 2;
+  }
+  std::ofstream out_file;
+  if (!out_path.empty()) {
+    out_file.open(out_path);
+    if (!out_file) {
+      std::cerr << "cdu_script: cannot write " << out_path << "\n";
+      return 2;
+    }
+  }
+  // The CDU window is drawn offscreen unless a display is asked for.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  std::unique_ptr<nc::script::MemoryBlockHost> host;
+  nc::StartOptions options;
+  options.single_instance = false;
+  if (side != Side::Link) {
+    ws::useVirtualClock();
+    host = std::make_unique<nc::script::MemoryBlockHost>(side == Side::BuiltIn);
+    options.host = host.get();
+  }
+  static int args = 1;
+  char* program_argv[] = {argv[0], nullptr};
+  const int rc = nc::start_program(args, program_argv, options);
+  if (rc >= 0) return rc;
+  if (side == Side::BuiltIn) {
+    // The gauge exports the simulator clock.
+    nc::script::MemoryBlockHost* h = host.get();
+    ws::SetTimer(0, 0, 100, [h](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) { h->update_clock(); });
+  }
+  nc::script::RunnerOptions ro;
+  ro.out = out_path.empty() ? &std::cout : &out_file;
+  ro.png_dir = png_dir;
+  ro.host = side == Side::BuiltIn ? host.get() : nullptr;
+  ro.real_clock = side == Side::Link;
+  const int result = nc::script::ScriptRunner(ro).run(script);
+  ro.out->flush();
+  std::cout.flush();
+  std::_Exit(result);
+}

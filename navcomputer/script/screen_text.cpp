@@ -1,0 +1,87 @@
+#include "navcomputer/script/screen_text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace nc::script {
+
+namespace {
+
+// The design y of each screen line (title, label and data rows, scratchpad).
+constexpr int kLineY[kScreenLines] = {40, 78, 95, 116, 133, 154, 171, 193, 210, 231, 248, 269, 286, 315};
+constexpr double kColumnX0 = 60, kColumnWidth = 16.25;
+
+int nearest_line(int y) {
+  int best = 0;
+  for (int i = 1; i < kScreenLines; ++i)
+    if (std::abs(kLineY[i] - y) < std::abs(kLineY[best] - y)) best = i;
+  return best;
+}
+
+// Code points of 0x80 to 0x9F in Windows-1252 (0 where undefined).
+constexpr std::uint16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+void put_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string cdu_text_to_utf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) put_utf8(out, 0x25A1);
+    else if (b >= 0x80 && b < 0xA0) put_utf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD);
+    else put_utf8(out, b);
+  }
+  return out;
+}
+
+Screen screen_lines(std::span<const TextItem> texts) {
+  // Cells of single-byte characters; blanks where nothing is drawn.
+  std::array<std::string, kScreenLines> cells;
+  for (const TextItem& t : texts) {
+    std::string& row = cells[static_cast<std::size_t>(nearest_line(t.y))];
+    const int len = static_cast<int>(t.text.size());
+    const int col = static_cast<int>(std::lround((t.x - kColumnX0) / kColumnWidth));
+    int start = col;
+    if (t.alignment == kAlignRight) start = col - len;
+    else if (t.alignment == kAlignCentre) start = col - len / 2;
+    if (start < 0) start = 0;
+    // A text that would overwrite another starts one blank after it.
+    for (int i = start; i < start + len && i < static_cast<int>(row.size()); ++i) {
+      if (row[static_cast<std::size_t>(i)] == ' ') continue;
+      int last = static_cast<int>(row.find_last_not_of(' '));
+      start = last + 2;
+      break;
+    }
+    if (static_cast<int>(row.size()) < start + len) row.resize(static_cast<std::size_t>(start + len), ' ');
+    row.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(len), t.text);
+  }
+  Screen out;
+  for (int i = 0; i < kScreenLines; ++i) {
+    std::string& row = cells[static_cast<std::size_t>(i)];
+    const std::size_t end = row.find_last_not_of(' ');
+    row.resize(end == std::string::npos ? 0 : end + 1);
+    out[static_cast<std::size_t>(i)] = cdu_text_to_utf8(row);
+  }
+  return out;
+}
+
+}  // namespace nc::script

@@ -1,0 +1,25 @@
+// The CDU screen as 14 lines of text, from the texts the last frame drew:
+// line 1 the title and page number, 2 to 13 the label and data rows, 14 the
+// scratchpad.  A text goes to the line whose y is nearest; 24 columns of
+// 16.25 design units from x = 60.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "navcomputer/frame/cdu_text.h"
+
+namespace nc::script {
+
+inline constexpr int kScreenLines = 14;
+using Screen = std::array<std::string, kScreenLines>;
+
+Screen screen_lines(std::span<const TextItem> texts);
+
+// Single-byte CDU text as UTF-8: bytes above 127 as Windows-1252, code 0 as
+// a white square.
+std::string cdu_text_to_utf8(std::string_view text);
+
+}  // namespace nc::script

@@ -1,0 +1,55 @@
+# The CDU key-script runner: Navcomputer's own parts with a script in place
+# of the window events, laid out beside the program (same Data and Images).
+get_property(_nc_parts GLOBAL PROPERTY NC_PARTS)
+if(_nc_parts AND TARGET nc_cdu_input AND TARGET navcomputer_simroot)
+  set(_nc_script_dir ${CMAKE_CURRENT_LIST_DIR})
+  av_library(NAME nc_script SOURCES
+    ${_nc_script_dir}/memory_host.cpp
+    ${_nc_script_dir}/screen_text.cpp
+    ${_nc_script_dir}/named_values.cpp
+    ${_nc_script_dir}/script_runner.cpp
+    LIBS nc_frame_core nc_navdata sharedblocks av_winsys av_runtime Qt6::Widgets)
+  av_program(NAME cdu_script SOURCES ${_nc_script_dir}/main.cpp
+    LIBS nc_script "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_nc_parts}>")
+
+  set(_nc_script_folder "${AV_SIMROOT}/Skyrail Software/Waypoint Navigator")
+  add_custom_target(cdu_script_simroot ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_nc_script_folder}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:cdu_script> "${_nc_script_folder}/cdu_script"
+    DEPENDS cdu_script
+    VERBATIM)
+  add_dependencies(cdu_script_simroot navcomputer_simroot)
+  # The CDU pictures and the navigation database come from the content
+  # generators, added later.
+  function(nc_script_after_content)
+    foreach(_t content_cdu navdb_data)
+      if(TARGET ${_t})
+        add_dependencies(cdu_script_simroot ${_t})
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL nc_script_after_content)
+  set(NC_CDU_SCRIPT "${_nc_script_folder}/cdu_script" CACHE INTERNAL "The laid-out CDU script runner")
+
+  av_test(NAME nc_script_tests LABEL cdu
+    SOURCES ${_nc_script_dir}/tests/screen_text_test.cpp
+    LIBS nc_script nc_frame_core)
+
+  # The runner's own scripts: each must exit as its name says.
+  if(NOT AV_FUZZ)
+    file(GLOB _nc_scripts CONFIGURE_DEPENDS ${_nc_script_dir}/tests/*.cdu)
+    foreach(_script ${_nc_scripts})
+      get_filename_component(_name ${_script} NAME_WE)
+      set(_expect 0)
+      if(_name MATCHES "_exit([0-9])$")
+        set(_expect ${CMAKE_MATCH_1})
+      endif()
+      add_test(NAME cdu_script.${_name}
+        COMMAND ${CMAKE_COMMAND} -DRUNNER=${NC_CDU_SCRIPT} -DSCRIPT=${_script} -DEXPECT=${_expect}
+                -DPNG_DIR=${CMAKE_CURRENT_BINARY_DIR}/cdu_script_png/${_name}
+                -P ${_nc_script_dir}/tests/run_script.cmake)
+      set_tests_properties(cdu_script.${_name} PROPERTIES LABELS cdu
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+    endforeach()
+  endif()
+endif()

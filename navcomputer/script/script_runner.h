@@ -1,0 +1,46 @@
+// Runs a CDU key script against the running program: one command a line,
+// "#" comments, names case-insensitive.  Key presses go through the CDU
+// view's mouse events at the centre of the key; time passes on the
+// program's clock with every timer that falls due.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace nc::script {
+
+class MemoryBlockHost;
+
+struct RunnerOptions {
+  std::ostream* out = nullptr;
+  std::filesystem::path png_dir;     // where "png FILE" writes (default: the current folder)
+  MemoryBlockHost* host = nullptr;   // the built-in gauge side, if any
+  bool real_clock = false;           // --link: time passes in real time
+};
+
+// Exit codes: 0 all expectations held, 1 some failed, 2 an unknown command
+// or name (the run stops there).
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(RunnerOptions options) : o_(std::move(options)) {}
+  int run(std::istream& script);
+
+ private:
+  bool command(const std::vector<std::string>& words, const std::string& rest);
+  bool key_command(const std::string& verb, const std::vector<std::string>& words);
+  void wait(long long ms);
+  void settle();
+  void fail(const std::string& what);
+  bool refuse(const std::string& what);
+  void print_screen(const std::string& label);
+
+  RunnerOptions o_;
+  int line_no_ = 0;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace nc::script

@@ -1,0 +1,32 @@
+# Runs one CDU script and checks the runner's exit code (EXPECT) and, where
+# the script has one, its expected output.  The PNG
+# probe also checks that the picture taken while a key was held differs
+# from the one after its release.
+file(REMOVE_RECURSE "${PNG_DIR}")
+execute_process(COMMAND "${RUNNER}" "${SCRIPT}" --png-dir "${PNG_DIR}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT rc EQUAL EXPECT)
+  message(FATAL_ERROR "exit ${rc}, expected ${EXPECT}\n${err}")
+endif()
+# A script with an ".expected" file beside it must print exactly that.
+string(REGEX REPLACE "\\.cdu$" ".expected" expected_file "${SCRIPT}")
+if(EXISTS "${expected_file}")
+  file(READ "${expected_file}" expected)
+  if(NOT out STREQUAL expected)
+    file(WRITE "${PNG_DIR}/printed.txt" "${out}")
+    message(FATAL_ERROR "the output differs from ${expected_file} (printed: ${PNG_DIR}/printed.txt)")
+  endif()
+endif()
+if(SCRIPT MATCHES "png_probe")
+  foreach(f held released)
+    if(NOT EXISTS "${PNG_DIR}/${f}.png")
+      message(FATAL_ERROR "no ${f}.png written")
+    endif()
+  endforeach()
+  file(SHA256 "${PNG_DIR}/held.png" held)
+  file(SHA256 "${PNG_DIR}/released.png" released)
+  if(held STREQUAL released)
+    message(FATAL_ERROR "the held key does not show on the picture")
+  endif()
+endif()

@@ -1,0 +1,153 @@
+// Profile files saved as "Unicode" (UTF-16 with a byte-order mark) or with
+// lone carriage returns read as the same text as the plain file, and a write
+// keeps the file's encoding, its line ends and every character it did not edit.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAircraftCfg =
+    "[fltsim.0]\r\n"
+    "title=ATR 72-500 \xC9tude\r\n"
+    "[WEIGHT_AND_BALANCE]\r\n"
+    "empty_weight = 27557.0 // basic\r\n"
+    "station_load.0 = \"170, 6.5, 0, 0\"\r\n"
+    "station_load.1=3000, -10.0, 0, 0\r\n"
+    "max_number_of_stations=50\r\n";
+
+std::string utf16(std::string_view ansi, bool little_endian) {
+    std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ansi) {
+        const char16_t u = ws::unicode_of_1252(static_cast<unsigned char>(c));
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += little_endian ? lo : hi;
+        out += little_endian ? hi : lo;
+    }
+    return out;
+}
+
+// The CRLF text with each line end replaced.
+std::string with_line_ends(std::string_view text, std::string_view eol) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "\r\n") {
+            out += eol;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+std::string cr_only(std::string_view text) { return with_line_ends(text, "\r"); }
+
+class ProfileText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("av_profile_text_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string put(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    static std::string bytes_of(const std::string& path) { return ws::read_file_bytes(path).value_or("<missing>"); }
+
+    fs::path dir_;
+};
+
+TEST_F(ProfileText, EveryEncodingReadsTheSameValues) {
+    const std::string files[] = {put("crlf.cfg", kAircraftCfg), put("le.cfg", utf16(kAircraftCfg, true)),
+                                 put("be.cfg", utf16(kAircraftCfg, false)), put("cr.cfg", cr_only(kAircraftCfg)),
+                                 put("lf.cfg", with_line_ends(kAircraftCfg, "\n"))};
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ws::get_profile_string(f, "fltsim.0", "title", "", 256), "ATR 72-500 \xC9tude");
+        EXPECT_EQ(ws::get_profile_int(f, "WEIGHT_AND_BALANCE", "empty_weight", -1), 27557);
+        EXPECT_EQ(ws::get_profile_string(f, "WEIGHT_AND_BALANCE", "station_load.0", "", 256), "170, 6.5, 0, 0");
+        EXPECT_EQ(ws::get_profile_int(f, "WEIGHT_AND_BALANCE", "station_load.1", -1), 3000);
+        EXPECT_EQ(ws::get_profile_int(f, "WEIGHT_AND_BALANCE", "max_number_of_stations", -1), 50);
+        EXPECT_EQ(ws::profile_keys(f, "WEIGHT_AND_BALANCE").size(), 4u);
+    }
+}
+
+TEST_F(ProfileText, WritesKeepTheEncodingAndLineEnds) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // the plain file after the same edits, in the file's own form
+    };
+    const std::string edited = std::string(kAircraftCfg)
+                                   .replace(kAircraftCfg.find("3000"), 4, "2500")
+                                   .append("station_load.2=80, 1, 0, 0\r\n");
+    const Case cases[] = {
+        {"crlf.cfg", kAircraftCfg, edited},
+        {"le.cfg", utf16(kAircraftCfg, true), utf16(edited, true)},
+        {"be.cfg", utf16(kAircraftCfg, false), utf16(edited, false)},
+        {"cr.cfg", cr_only(kAircraftCfg), cr_only(edited)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = put(c.name, c.before);
+        ASSERT_TRUE(ws::write_profile_string(f, "WEIGHT_AND_BALANCE", "station_load.1", "2500, -10.0, 0, 0"));
+        ASSERT_TRUE(ws::write_profile_string(f, "WEIGHT_AND_BALANCE", "station_load.2", "80, 1, 0, 0"));
+        EXPECT_EQ(bytes_of(f), c.after);
+    }
+}
+
+TEST_F(ProfileText, UnicodeCharactersOutsideTheEditSurviveAWrite) {
+    auto le = [](std::u16string_view text) {
+        std::string out = "\xFF\xFE";
+        for (char16_t u : text) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        }
+        return out;
+    };
+    // The two CJK characters have no single-byte form.
+    const std::string f = put("unicode.cfg", le(u"[s]\r\ntitle=Z\u00fcrich \u6771\u4eac\r\nk=1\r\n"));
+    EXPECT_EQ(ws::get_profile_string(f, "s", "title", "", 64), "Z\xFCrich ??");
+    ASSERT_TRUE(ws::write_profile_string(f, "s", "k", "2"));
+    EXPECT_EQ(bytes_of(f), le(u"[s]\r\ntitle=Z\u00fcrich \u6771\u4eac\r\nk=2\r\n"));
+}
+
+TEST_F(ProfileText, AnUndecodableFileReadsEmptyAndIsNotOverwritten) {
+    static constexpr char bytes[] = "\xFF\xFE[\0s\0]\0\n\0k\0=\0" "1\0\n";  // one byte short of a unit
+    const std::string odd(bytes, sizeof bytes - 1);
+    const std::string f = put("odd.cfg", odd);
+    EXPECT_EQ(ws::get_profile_int(f, "s", "k", -1), -1);
+    EXPECT_FALSE(ws::write_profile_string(f, "s", "k", "2"));
+    EXPECT_EQ(bytes_of(f), odd);
+}
+
+TEST(ProfileTextCodec, Windows1252RoundTrip) {
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(ws::ansi_of_unicode(ws::unicode_of_1252(static_cast<unsigned char>(c))), c) << c;
+    EXPECT_EQ(ws::unicode_of_1252(0x80), u'\u20AC');
+    EXPECT_EQ(ws::ansi_of_unicode(u'\u6771'), '?');
+}
+
+TEST(ProfileTextLines, LoneCarriageReturnsEndLines) {
+    const ws::IniDocument doc{std::string("[a]\rx=1\ry=2\r\n[b]\rz=3")};
+    EXPECT_EQ(doc.get("a", "x").value_or(""), "1");
+    EXPECT_EQ(doc.get("a", "y").value_or(""), "2");
+    EXPECT_EQ(doc.get("b", "z").value_or(""), "3");
+    ws::IniDocument edited = doc;
+    ASSERT_TRUE(edited.set("a", "w", "0"));
+    EXPECT_EQ(edited.bytes(), "[a]\rx=1\ry=2\r\nw=0\r[b]\rz=3");
+}
+
+}  // namespace

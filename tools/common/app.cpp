@@ -1,0 +1,146 @@
+#include "tools/common/app.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+#include "platform/gfx/font_map.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/registry.h"
+#include "platform/winsys/services.h"
+#include "tools/common/choosers.h"
+#include "tools/common/driver.h"
+
+namespace tools {
+
+std::string usage_text(const ToolInfo& info) {
+    return "usage: " + info.program +
+           " [--simroot DIR] [--registry FILE] [--screenshot FILE] [--drive FILE] [--help]\n" + info.summary +
+           "\n"
+           "  --simroot DIR      simulator root (default: AV_SIMROOT, else the current folder)\n"
+           "  --registry FILE    registry store (default: AV_REGISTRY, else <simroot>/registry.ini)\n"
+           "  --screenshot FILE  write the main window as PNG and end\n"
+           "  --drive FILE       run the steps of FILE on the window, then end\n"
+           "  --help             show this text\n";
+}
+
+ToolOptions take_tool_options(int& argc, char** argv) {
+    ws::init_sim_root(argc, argv);
+    ws::init_registry(argc, argv);
+    ToolOptions options;
+    if (auto v = ws::take_option(argc, argv, "--screenshot")) options.screenshot = *v;
+    if (auto v = ws::take_option(argc, argv, "--drive")) options.drive = *v;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?") options.help = true;
+        else options.unknown.emplace_back(arg);
+    }
+    argc = argc > 0 ? 1 : 0;
+    if (argc == 1) argv[1] = nullptr;
+    return options;
+}
+
+void apply_tool_font() {
+    gfx::load_mapped_fonts();
+    QApplication::setFont(gfx::make_font("MS Sans Serif", 8, gfx::style_regular));
+}
+
+namespace {
+
+// Without a display and without a chosen platform, the offscreen one.
+void choose_platform() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((platform == nullptr || *platform == '\0') && (display == nullptr || *display == '\0') &&
+        (wayland == nullptr || *wayland == '\0'))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+void centre_on_screen(QWidget& window) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+}
+
+}  // namespace
+
+int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactory& make_main) {
+    const ToolOptions options = take_tool_options(argc, argv);
+    if (options.help) {
+        std::cout << usage_text(info);
+        return 0;
+    }
+    if (!options.unknown.empty()) {
+        std::cerr << info.program << ": unknown argument \"" << options.unknown.front() << "\"\n"
+                  << usage_text(info);
+        return 2;
+    }
+    std::vector<DriveStep> steps;
+    if (!options.drive.empty()) {
+        std::ifstream in(options.drive, std::ios::binary);
+        if (!in) {
+            std::cerr << info.program << ": cannot read " << options.drive << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = parse_drive_script(text.str(), &error);
+        if (!parsed) {
+            std::cerr << info.program << ": " << options.drive << ": " << error << "\n";
+            return 2;
+        }
+        steps = std::move(*parsed);
+    }
+
+    choose_platform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(info.title));
+    ws::set_program_title(info.title);
+    ws::start_services();
+    apply_tool_font();
+
+    const bool unattended = !options.drive.empty() || !options.screenshot.empty();
+    UnattendedServices unattended_services;
+    if (unattended) {
+        ws::install_services(&unattended_services);
+        set_scripted_choices(true);
+    }
+
+    std::unique_ptr<QWidget> window = make_main();
+    centre_on_screen(*window);
+    window->show();
+    QCoreApplication::processEvents();
+
+    int code = 0;
+    if (!options.screenshot.empty()) {
+        if (!window->isVisible()) {
+            std::cerr << info.program << ": the window closed before the screenshot\n";
+            code = 1;
+        } else if (!window->grab().save(QString::fromStdString(options.screenshot), "PNG")) {
+            std::cerr << info.program << ": cannot write " << options.screenshot << "\n";
+            code = 1;
+        }
+    } else if (!options.drive.empty()) {
+        Driver driver(std::move(steps), window.get(), &unattended_services);
+        driver.start();
+        code = app.exec();
+    } else {
+        code = app.exec();
+    }
+    window.reset();
+    if (unattended) ws::install_services(nullptr);
+    return code;
+}
+
+}  // namespace tools

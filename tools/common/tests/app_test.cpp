@@ -1,0 +1,65 @@
+#include "tools/common/app.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/winsys/paths.h"
+#include "platform/winsys/registry.h"
+
+namespace tools {
+namespace {
+
+ToolOptions parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "tool");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    ToolOptions options = take_tool_options(argc, argv.data());
+    EXPECT_EQ(argc, 1);
+    EXPECT_EQ(argv[1], nullptr);
+    return options;
+}
+
+TEST(ToolOptions, TakesTheCommonOptionsAndReportsTheRest) {
+    const ToolOptions o = parse({"--simroot", "/tmp/root_a", "--registry=/tmp/reg_a.ini", "--screenshot", "a.png",
+                                 "--drive", "steps.txt"});
+    EXPECT_FALSE(o.help);
+    EXPECT_TRUE(o.unknown.empty());
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.drive, "steps.txt");
+    EXPECT_EQ(ws::sim_root(), std::filesystem::path("/tmp/root_a"));
+    EXPECT_EQ(ws::registry_file(), std::filesystem::path("/tmp/reg_a.ini"));
+    ws::set_sim_root({});
+    ws::set_registry_file({});
+
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_EQ(parse({"--verbose", "x"}).unknown, (std::vector<std::string>{"--verbose", "x"}));
+}
+
+TEST(ToolOptions, HelpAndUnknownOptionsEndBeforeAnyWindow) {
+    const ToolInfo info{"paxcargo", "Zelta Load-Editor", "Edits loads."};
+    int built = 0;
+    auto factory = [&built]() -> std::unique_ptr<QWidget> {
+        ++built;
+        return nullptr;
+    };
+    std::string help = "--help", bogus = "--bogus", name = "tool";
+    char* help_argv[] = {name.data(), help.data(), nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_tool(2, help_argv, info, factory), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("usage: paxcargo ", 0), 0u) << out;
+    char* bogus_argv[] = {name.data(), bogus.data(), nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_tool(2, bogus_argv, info, factory), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--bogus"), std::string::npos);
+    EXPECT_EQ(built, 0);
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,218 @@
+#include "tools/paxcargo/files.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/runtime/number_text.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+
+namespace paxcargo {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSimulatorKey = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+constexpr const char* kWeights = "WEIGHT_AND_BALANCE";
+constexpr const char* kNoCfg = "Aircraft.cfg file not found!";
+
+std::string trim(std::string_view t) {
+    const auto b = t.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    const auto e = t.find_last_not_of(" \t");
+    return std::string(t.substr(b, e - b + 1));
+}
+
+std::optional<ws::IniDocument> read_document(const std::string& path) {
+    auto bytes = ws::read_file_bytes(path);
+    if (!bytes) return std::nullopt;
+    return ws::IniDocument(std::move(*bytes));
+}
+
+std::optional<std::int32_t> read_int(const ws::IniDocument& doc, std::string_view section, std::string_view key) {
+    auto v = doc.get(section, key);
+    if (!v) return std::nullopt;
+    return ws::parse_int_strict(*v);
+}
+
+std::string seat_key(int row, int seat) { return "Seat_" + std::to_string(row) + "_" + std::to_string(seat); }
+
+bool writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+std::string AddTrailingBackslash(std::string folder) {
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool IsSimulatorFolder(std::string_view folder) {
+    if (folder.empty()) return false;
+    const auto exe = ws::join_name(ws::resolve_path(folder), "FS9.exe");
+    std::error_code ec;
+    return exe && fs::is_regular_file(*exe, ec);
+}
+
+std::string LoadEditorIniPath(std::string_view program_folder) {
+    return AddTrailingBackslash(std::string(program_folder)) + "LOADEDITOR.INI";
+}
+
+std::string FindSimulatorFolder(const FolderSearch& search) {
+    const std::string ini = LoadEditorIniPath(search.program_folder);
+    std::string folder = AddTrailingBackslash(ws::profile_value(ini, "Settings", "FS2004").value_or(""));
+    if (!IsSimulatorFolder(folder) && search.registry != nullptr)
+        folder = AddTrailingBackslash(
+            search.registry->get_string(ws::RegRoot::local_machine, kSimulatorKey, "Exe Path").value_or(""));
+    if (!IsSimulatorFolder(folder)) {
+        folder.clear();
+        if (search.choose_program) {
+            if (const auto file = search.choose_program(); file && !file->empty()) {
+                const std::string chosen =
+                    AddTrailingBackslash(ws::resolve_path(*file).parent_path().string());
+                if (IsSimulatorFolder(chosen)) folder = chosen;
+            }
+        }
+    }
+    if (!folder.empty()) ws::write_profile_string(ini, "Settings", "FS2004", folder);
+    return folder;
+}
+
+std::string AircraftCfgPath(std::string_view sim_folder, int model) {
+    const ModelSpec* m = find_model(model);
+    if (m == nullptr || sim_folder.empty()) return {};
+    const fs::path p =
+        ws::resolve_path(AddTrailingBackslash(std::string(sim_folder)) + "Aircraft/" + m->folder + "/aircraft.cfg");
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) ? p.string() : std::string();
+}
+
+std::string LoadsheetPath(std::string_view sim_folder) {
+    return ws::resolve_path(AddTrailingBackslash(std::string(sim_folder)) + "Aircraft/Zelta/Loadsheet.dat").string();
+}
+
+std::string ModelSectionName(int model) {
+    const ModelSpec* m = find_model(model);
+    return m != nullptr ? m->section : std::string();
+}
+
+void LoadLoadsheet(TACConfig& c, std::string_view sim_folder, int model) {
+    const ModelSpec* m = find_model(model);
+    if (m == nullptr) return;
+    const ws::IniDocument doc = read_document(LoadsheetPath(sim_folder)).value_or(ws::IniDocument{});
+    const std::string section = m->section;
+    c.PaxWeight = read_int(doc, section, "PaxWeight").value_or(m->unit_default);
+    for (auto [key, field] : {std::pair{"Crew", &c.Crew}, std::pair{"FAFront", &c.FAFront},
+                              std::pair{"FARear", &c.FARear}, std::pair{"CargoFwd", &c.CargoFwd},
+                              std::pair{"CargoAft", &c.CargoAft}, std::pair{"CargoAft2", &c.CargoAft2}})
+        if (auto v = read_int(doc, section, key)) *field = *v;
+    for (int row = 1; row <= kMaxRows; ++row)
+        for (int seat = 1; seat <= kMaxSeats; ++seat) c.seat(row, seat) = read_int(doc, section, seat_key(row, seat)).value_or(0) != 0;
+}
+
+bool SaveLoadsheet(const TACConfig& c, std::string_view sim_folder, int model) {
+    const ModelSpec* m = find_model(model);
+    if (m == nullptr) return false;
+    const std::string section = m->section;
+    return ws::edit_profile(LoadsheetPath(sim_folder), [&](ws::IniDocument& doc) {
+        bool ok = true;
+        for (auto [key, value] : {std::pair{"PaxWeight", c.PaxWeight}, std::pair{"Crew", c.Crew},
+                                  std::pair{"FAFront", c.FAFront}, std::pair{"FARear", c.FARear},
+                                  std::pair{"CargoFwd", c.CargoFwd}, std::pair{"CargoAft", c.CargoAft},
+                                  std::pair{"CargoAft2", c.CargoAft2}})
+            ok = ok && doc.set(section, key, std::to_string(value));
+        for (int row = 1; row <= kMaxRows; ++row)
+            for (int seat = 1; seat <= kMaxSeats; ++seat)
+                ok = ok && doc.set(section, seat_key(row, seat), c.seat(row, seat) ? "1" : "0");
+        return ok;
+    });
+}
+
+std::string StripCfgComment(std::string_view text) {
+    const auto comment = text.find("//");
+    return trim(text.substr(0, comment));
+}
+
+std::string KeepFromComma(std::string_view text) {
+    const auto comma = text.find(',');
+    return comma == std::string_view::npos ? std::string() : std::string(text.substr(comma));
+}
+
+std::string StationValue(const std::optional<std::string>& old_value, double pounds) {
+    return rt::number_text(pounds, '.') + (old_value ? KeepFromComma(*old_value) : std::string());
+}
+
+bool WriteStationLoad(ws::IniDocument& cfg, std::string_view key, double pounds) {
+    return cfg.set(kWeights, key, StationValue(cfg.get(kWeights, key), pounds));
+}
+
+ModelLoad LoadModel(std::string_view sim_folder, int model) {
+    ModelLoad load;
+    const ModelSpec* m = find_model(model);
+    const std::string cfg = AircraftCfgPath(sim_folder, model);
+    if (m == nullptr || cfg.empty()) {
+        load.message = kNoCfg;
+        return load;
+    }
+    const auto doc = read_document(cfg);
+    const auto empty = doc ? doc->get(kWeights, "empty_weight") : std::nullopt;
+    const auto pounds = empty ? rt::try_text_to_double(StripCfgComment(*empty), '.') : std::nullopt;
+    if (!pounds || !std::isfinite(*pounds)) {
+        load.message = "No valid \"empty_weight\" in " + quoted(cfg) + "!";
+        return load;
+    }
+    ApplyModelDefaults(load.config, *m);
+    LoadLoadsheet(load.config, sim_folder, model);
+    ClampToCounters(load.config, *m);
+    load.config.DOW = PoundsToKilograms(*pounds);
+    load.ok = true;
+    return load;
+}
+
+SaveResult SaveModel(const TACConfig& c, std::string_view sim_folder, int model) {
+    SaveResult result;
+    const ModelSpec* m = find_model(model);
+    const std::string cfg = AircraftCfgPath(sim_folder, model);
+    if (m == nullptr || cfg.empty()) {
+        result.message = kNoCfg;
+        return result;
+    }
+    const std::string sheet = LoadsheetPath(sim_folder);
+    const fs::path cfg_dir = fs::path(cfg).parent_path();
+    const fs::path sheet_dir = fs::path(sheet).parent_path();
+    std::error_code ec;
+    // Both files first: a save that cannot finish changes nothing.
+    const auto cannot = [](const std::string& file) {
+        return "Cannot write " + quoted(file) + "!\nNothing was saved.";
+    };
+    if (!writable(cfg) || !writable(cfg_dir)) {
+        result.message = cannot(cfg);
+        return result;
+    }
+    if (!fs::is_directory(sheet_dir, ec) || !writable(sheet_dir) || (fs::exists(sheet, ec) && (!fs::is_regular_file(sheet, ec) || !writable(sheet)))) {
+        result.message = cannot(sheet);
+        return result;
+    }
+    const std::vector<StationLoad> stations = SaveStations(c, *m);
+    const bool cfg_written = ws::edit_profile(cfg, [&](ws::IniDocument& doc) {
+        for (const StationLoad& s : stations)
+            if (!WriteStationLoad(doc, "station_load." + std::to_string(s.station), s.pounds)) return false;
+        return true;
+    });
+    if (!cfg_written) {
+        result.message = cannot(cfg);
+        return result;
+    }
+    if (!SaveLoadsheet(c, sim_folder, model)) {
+        result.message = "Cannot write " + quoted(sheet) + "!\nThe station loads were saved in " + quoted(cfg) +
+                         ", the load file was not changed.";
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace paxcargo

@@ -1,0 +1,268 @@
+// The files against copies of the laid-out aircraft configurations: folder
+// search, load file, empty weight, saves and what the gauge reads back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "gaugepack/core/aircraft_state.h"
+#include "gaugepack/core/model_options.h"
+#include "platform/winsys/profile.h"
+#include "platform/winsys/registry.h"
+#include "tools/paxcargo/files.h"
+#include "tools/paxcargo/tests/fixture.h"
+
+namespace paxcargo {
+namespace {
+
+using test::TempRoot;
+namespace fs = std::filesystem;
+
+constexpr const char* kSimKey = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+
+std::string station(const fs::path& cfg, int n) {
+    return ws::profile_value(cfg.string(), "WEIGHT_AND_BALANCE", "station_load." + std::to_string(n)).value_or("<none>");
+}
+
+// Lines of a file other than its station loads.
+std::string other_lines(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("station_load.", 0) != 0) out += line + "\n";
+    return out;
+}
+
+ModelLoad full_load(const TempRoot& t, int model) {
+    ModelLoad load = LoadModel(t.sim(), model);
+    EXPECT_TRUE(load.ok) << load.message;
+    FillFull(load.config, *find_model(model));
+    UpdateWeights(load.config, *find_model(model));
+    return load;
+}
+
+TEST(CfgText, CommentsAndTailsOfStationValues) {
+    EXPECT_EQ(StripCfgComment("  24690.0 // basic"), "24690.0");
+    EXPECT_EQ(StripCfgComment("24690.0"), "24690.0");
+    EXPECT_EQ(StripCfgComment("// all comment"), "");
+    EXPECT_EQ(KeepFromComma("170, 11, -1.5, 0.0 // pilot"), ", 11, -1.5, 0.0 // pilot");
+    EXPECT_EQ(KeepFromComma("170"), "");
+    const struct {
+        std::optional<std::string> old;
+        const char* expected;
+    } cases[] = {{"170, 11, -1.5, 0.0 // pilot", "185, 11, -1.5, 0.0 // pilot"},
+                 {std::nullopt, "185"},
+                 {"170", "185"},
+                 {"170 // pilot", "185"},
+                 {"", "185"}};
+    for (const auto& c : cases) EXPECT_EQ(StationValue(c.old, 185), c.expected) << c.old.value_or("<missing>");
+    ws::IniDocument doc("[Weight_And_Balance]\r\nstation_load.0 = 170, 11 // pilot\r\n");
+    ASSERT_TRUE(WriteStationLoad(doc, "station_load.0", 185));
+    ASSERT_TRUE(WriteStationLoad(doc, "station_load.1", 0));
+    EXPECT_EQ(doc.bytes(), "[Weight_And_Balance]\r\nstation_load.0 = 185, 11 // pilot\r\nstation_load.1=0\r\n");
+    EXPECT_EQ(ModelSectionName(3), "ATR 72-200/72");
+    EXPECT_EQ(ModelSectionName(12), "");
+    EXPECT_EQ(ModelSectionName(-1), "");
+}
+
+TEST(Saves, AtrFullWithDefaultsWritesEveryStationAndKeepsTheRest) {
+    TempRoot t;
+    const std::string before = test::read(t.cfg(0));
+    const ModelLoad load = full_load(t, 0);
+    ASSERT_TRUE(SaveModel(load.config, t.sim(), 0).ok);
+    const std::string after = test::read(t.cfg(0));
+    const int expected[] = {370, 185, 185, 1587, 1191, 741, 741, 741, 741, 741, 741, 741, 741, 741, 741, 741, 370};
+    for (int n = 0; n < 17; ++n) {
+        const std::string old_value = ws::IniDocument(before).get("WEIGHT_AND_BALANCE", "station_load." + std::to_string(n)).value();
+        EXPECT_EQ(station(t.cfg(0), n), std::to_string(expected[n]) + KeepFromComma(old_value)) << n;
+    }
+    EXPECT_NE(station(t.cfg(0), 5).find("// row 1"), std::string::npos);
+    EXPECT_EQ(station(t.cfg(0), 17), "<none>");
+    EXPECT_EQ(other_lines(after), other_lines(before));
+    EXPECT_NE(after.find("\r\n"), std::string::npos);
+}
+
+TEST(Saves, RowStationsOfTheOddModels) {
+    TempRoot t;
+    const struct {
+        int model;
+        int station;
+        int pounds;
+        int count;  // station keys afterwards
+    } cases[] = {{10, 5, 827, 30},    // A319: the third hold (375 kg) at 5
+                 {10, 6, 1111, 30},   // A319: first row, six seats of 84 kg
+                 {9, 1, 2646, 13},    // Quiet Trader: unit 1200 kg from station 1
+                 {9, 12, 2646, 13},
+                 {3, 24, 370, 25},    // 72-200/72: row 20, two seats
+                 {4, 14, 1742, 15}};  // freighter: tenth unit, 790 kg
+    for (const auto& c : cases) {
+        SCOPED_TRACE(find_model(c.model)->item);
+        const ModelLoad load = full_load(t, c.model);
+        ASSERT_TRUE(SaveModel(load.config, t.sim(), c.model).ok);
+        EXPECT_EQ(ws::leading_int(station(t.cfg(c.model), c.station)), c.pounds);
+        EXPECT_EQ(station(t.cfg(c.model), c.count), "<none>");
+        EXPECT_NE(station(t.cfg(c.model), c.count - 1), "<none>");
+    }
+}
+
+TEST(Saves, GaugeReadsTheSavedZeroFuelWeight) {
+    TempRoot t;
+    ModelLoad load = full_load(t, 6);  // ATR 72-500
+    EXPECT_EQ(UpdateWeights(load.config, *find_model(6)).lZFW, "20126 kg / 44370 lbs");
+    ASSERT_TRUE(SaveModel(load.config, t.sim(), 6).ok);
+    const fs::path previous = fs::current_path();
+    fs::current_path(t.root);
+    gp::AircraftState s{};
+    s.ATR_MSYS_MODEL = gp::kModel72500;
+    EXPECT_EQ(gp::read_zero_fuel_weight(s), 20127);
+    fs::current_path(previous);
+}
+
+TEST(Saves, FailuresLeaveFilesWholeAndSayWhich) {
+    TempRoot t;
+    const ModelLoad load = full_load(t, 0);
+    const std::string before = test::read(t.cfg(0));
+
+    ws::inject_write_fault(ws::WriteFault::fail_rename);
+    SaveResult r = SaveModel(load.config, t.sim(), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(t.cfg(0).string()), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Nothing was saved"), std::string::npos);
+    EXPECT_EQ(test::read(t.cfg(0)), before);
+    EXPECT_FALSE(fs::exists(t.loadsheet()));
+
+    // A load file that cannot be written is found before anything is
+    // written (a folder in its place: a refused write even for root).
+    fs::create_directories(t.loadsheet());
+    r = SaveModel(load.config, t.sim(), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Loadsheet.dat"), std::string::npos);
+    EXPECT_EQ(test::read(t.cfg(0)), before);
+    fs::remove(t.loadsheet());
+
+    // No Aircraft\Zelta: nothing is written.
+    TempRoot bare(false);
+    const std::string bare_before = test::read(bare.cfg(0));
+    r = SaveModel(load.config, bare.sim(), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Loadsheet.dat"), std::string::npos);
+    EXPECT_EQ(test::read(bare.cfg(0)), bare_before);
+    EXPECT_FALSE(fs::exists(bare.root / "Aircraft" / "Zelta"));
+
+    // A save never creates an aircraft.cfg.
+    fs::remove(bare.cfg(2));
+    r = SaveModel(load.config, bare.sim(), 2);
+    EXPECT_EQ(r.message, "Aircraft.cfg file not found!");
+    EXPECT_FALSE(fs::exists(bare.cfg(2)));
+}
+
+TEST(LoadFile, ValuesDefaultsAndClamping) {
+    TempRoot t;
+    test::write(t.loadsheet(),
+                "[ATR 42-300]\r\nPaxWeight=500\r\nCargoFwd=0\r\nCargoAft=abc\r\nCrew=-4\r\nSeat_1_1=1\r\nSeat_1_2=7\r\n"
+                "Seat_2_1=x\r\nSeat_12_1=1\r\n"
+                "[ATR 72-200F]\r\nPaxWeight=abc\r\nFAFront=3\r\nFARear=2\r\n"
+                "[ATR 42-500]\r\nCargoFwd=-5\r\nPaxWeight=90\r\n");
+    ModelLoad a = LoadModel(t.sim(), 0);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.config.PaxWeight, 150);  // clamped
+    EXPECT_EQ(a.config.CargoFwd, 0);     // a stored 0 is 0
+    EXPECT_EQ(a.config.CargoAft, 540);   // not a number: the default
+    EXPECT_EQ(a.config.Crew, 2);
+    EXPECT_EQ(a.config.FAFront, 1);      // missing: the default
+    EXPECT_TRUE(a.config.seat(1, 1));
+    EXPECT_TRUE(a.config.seat(1, 2));
+    EXPECT_FALSE(a.config.seat(2, 1));
+    EXPECT_EQ(a.config.DOW, 10285);  // 22675 lb
+    UpdateWeights(a.config, *find_model(0));
+    EXPECT_FALSE(a.config.seat(12, 1));  // blank cell
+
+    ModelLoad f = LoadModel(t.sim(), kFreighter);
+    EXPECT_EQ(f.config.PaxWeight, 790);
+    EXPECT_EQ(f.config.FAFront, 0);
+    EXPECT_EQ(f.config.FARear, 0);
+    ModelLoad b = LoadModel(t.sim(), 1);
+    EXPECT_EQ(b.config.CargoFwd, 0);
+    EXPECT_EQ(b.config.PaxWeight, 90);
+
+    // A saved third hold comes back.
+    ModelLoad airbus = LoadModel(t.sim(), 10);
+    airbus.config.CargoAft2 = 215;
+    ASSERT_TRUE(SaveModel(airbus.config, t.sim(), 10).ok);
+    EXPECT_EQ(LoadModel(t.sim(), 10).config.CargoAft2, 215);
+    EXPECT_EQ(LoadModel(t.sim(), 0).config.PaxWeight, 150);  // other sections untouched
+}
+
+TEST(LoadFile, EmptyWeightMustReadOrTheModelIsRefused) {
+    TempRoot t;
+    const struct {
+        const char* line;
+        bool ok;
+        double dow;
+    } cases[] = {{"empty_weight=24690.0 // basic", true, 11199},
+                 {"empty_weight = 24690", true, 11199},
+                 {"empty_weight=24690,5", false, 0},
+                 {"empty_weight=abc // basic", false, 0},
+                 {"empty_weight=", false, 0},
+                 {"", false, 0}};
+    for (const auto& c : cases) {
+        test::write(t.cfg(0), std::string("[WEIGHT_AND_BALANCE]\r\n") + c.line + "\r\nstation_load.0=170, 1\r\n");
+        const ModelLoad load = LoadModel(t.sim(), 0);
+        EXPECT_EQ(load.ok, c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(load.config.DOW, c.dow);
+        } else {
+            EXPECT_NE(load.message.find("empty_weight"), std::string::npos);
+            EXPECT_NE(load.message.find(t.cfg(0).string()), std::string::npos);
+        }
+    }
+    fs::remove(t.cfg(0));
+    EXPECT_EQ(LoadModel(t.sim(), 0).message, "Aircraft.cfg file not found!");
+}
+
+TEST(Folder, SearchOrderAndWhatIsWritten) {
+    TempRoot t;
+    const std::string ini = LoadEditorIniPath(t.program.string());
+    ws::RegistryStore registry(t.registry);
+    const fs::path other = t.base / "other";
+    fs::create_directories(other);
+    test::write(other / "fs2002.exe", "old");
+    test::write(t.base / "sim2" / "fs9.EXE", "stand-in");  // any letter case
+    int asked = 0;
+    auto search = [&](std::optional<std::string> choice) {
+        FolderSearch s{&registry, t.program.string(), [&, choice] {
+                           ++asked;
+                           return choice;
+                       }};
+        return FindSimulatorFolder(s);
+    };
+    auto stored = [&] { return ws::profile_value(ini, "Settings", "FS2004").value_or("<none>"); };
+
+    // Nothing valid, cancel: nothing written.
+    EXPECT_EQ(search(std::nullopt), "");
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(fs::exists(ini));
+    // A chosen file outside a simulator folder is refused too.
+    EXPECT_EQ(search((other / "fs2002.exe").string()), "");
+    EXPECT_FALSE(fs::exists(ini));
+    // The registry's 9.0 path without FS9.exe is not taken.
+    registry.set_string(ws::RegRoot::local_machine, kSimKey, "Exe Path", other.string());
+    EXPECT_EQ(search(std::nullopt), "");
+    EXPECT_FALSE(fs::exists(ini));
+    // The user picks FS9.exe.
+    EXPECT_EQ(search((t.base / "sim2" / "fs9.EXE").string()), (t.base / "sim2").string() + "/");
+    EXPECT_EQ(stored(), (t.base / "sim2").string() + "/");
+    // LOADEDITOR.INI valid: no question.
+    asked = 0;
+    EXPECT_EQ(search(std::nullopt), (t.base / "sim2").string() + "/");
+    EXPECT_EQ(asked, 0);
+    // LOADEDITOR.INI invalid, registry valid (a trailing separator kept).
+    ws::write_profile_string(ini, "Settings", "FS2004", other.string());
+    registry.set_string(ws::RegRoot::local_machine, kSimKey, "Exe Path", t.sim());
+    EXPECT_EQ(search(std::nullopt), t.sim());
+    EXPECT_EQ(stored(), t.sim());
+    EXPECT_EQ(asked, 0);
+}
+
+}  // namespace
+}  // namespace paxcargo

@@ -1,0 +1,72 @@
+// The program itself, started as a user would, driven by a step file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/winsys/profile.h"
+#include "platform/winsys/registry.h"
+#include "tools/paxcargo/files.h"
+#include "tools/paxcargo/tests/fixture.h"
+
+namespace paxcargo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string out;
+};
+
+// Runs a copy of the program from the root's own program folder (where it
+// keeps LOADEDITOR.INI) with the root's registry store.
+Result run(const test::TempRoot& t, const std::string& script) {
+    const fs::path exe = t.program / "Paxcargo";
+    if (!fs::exists(exe)) fs::copy_file(PAXCARGO_BINARY, exe);
+    test::write(t.base / "steps.txt", script);
+    const fs::path out = t.base / "out.txt";
+    const std::string command = "QT_QPA_PLATFORM=offscreen \"" + exe.string() + "\" --simroot \"" + t.root.string() +
+                                "\" --registry \"" + t.registry.string() + "\" --drive \"" +
+                                (t.base / "steps.txt").string() + "\" > \"" + out.string() + "\" 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read(out)};
+}
+
+TEST(Program, DrivenFromAStepFile) {
+    test::TempRoot t;
+    ws::RegistryStore(t.registry)
+        .set_string(ws::RegRoot::local_machine, "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0",
+                    "Exe Path", t.root.string());
+    const Result r = run(t,
+                         "expect cbxAircraft \"ATR 42-300 (46 Seats)\"\n"
+                         "click pbxPaint 20 10\n"
+                         "expect lPaxe \"1 Passengers on board\"\n"
+                         "dblclick pbxPaint 20 10\n"
+                         "expect lPaxe \"1 Passengers on board\"\n"
+                         "key sePaxWeight Up\n"
+                         "expect lPax \"(= 187 lbs)\"\n"
+                         "answer no\n"
+                         "select cbxAircraft \"ATR 72-500 (68 Seats)\"\n"
+                         "expect cbxAircraft \"ATR 42-300 (46 Seats)\"\n"
+                         "answer yes\n"
+                         "select cbxAircraft \"ATR 72-500 (68 Seats)\"\n"
+                         "click bbFull\n"
+                         "expect lZFW \"20126 kg / 44370 lbs\"\n"
+                         "click bbSave\n"
+                         "shot \"" + (t.base / "shot.png").string() + "\"\n"
+                         "close\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out, "box question: Changes will be lost. Continue?\nbox question: Changes will be lost. Continue?\n");
+    EXPECT_TRUE(fs::exists(t.base / "shot.png"));
+    EXPECT_EQ(ws::profile_value(LoadEditorIniPath(t.program.string()), "Settings", "FS2004"), t.sim());
+    EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 72-500", "Seat_2_4"), "1");
+
+    const Result failed = run(t, "expect lPaxe \"99 Passengers on board\"\nclick bbFull\nclick bbSave\n");
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 42-300", "Seat_1_1"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace paxcargo

@@ -1,0 +1,10 @@
+// Setupdesk: the options editor.
+#include "tools/common/app.h"
+#include "tools/setupdesk/main_form.h"
+
+int main(int argc, char** argv) {
+    const tools::ToolInfo info{"Setupdesk", "Setupdesk",
+                               "Sets each ATR variant's vertical-speed indicator and the general options in the "
+                               "simulator folder's ZELTA_ATR.CFG."};
+    return tools::run_tool(argc, argv, info, [] { return std::make_unique<setupdesk::THauptformular>(); });
+}

@@ -1,0 +1,80 @@
+#include "tools/setupdesk/options.h"
+
+#include <filesystem>
+
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+#include "platform/winsys/registry.h"
+
+namespace setupdesk {
+
+namespace {
+
+constexpr const char* kColdDark = "ColdDark";
+constexpr const char* kGpws = "GPWS";
+constexpr const char* kAltitude = "Altitude";
+constexpr const char* kAccent = "Altitude Accent";
+constexpr const char* kTcas = "TCAS";
+constexpr const char* kCockpit = "Cockpit";
+
+bool valid_index(std::uint8_t index) noexcept { return index >= 1 && index <= kVsiRows.size(); }
+
+}  // namespace
+
+std::int32_t TConfig::GetVSI(std::uint8_t index) const noexcept { return valid_index(index) ? vsi_[index - 1] : 0; }
+
+void TConfig::SetVSI(std::uint8_t index, std::int32_t value) noexcept {
+    if (valid_index(index)) vsi_[index - 1] = value;
+}
+
+void TConfig::LoadFromFile(std::string_view folder) {
+    const std::string file = options_file(folder);
+    const auto integer = [&](const char* key, std::int32_t fallback) {
+        return ws::get_profile_int_strict(file, kOptionsSection, key, fallback);
+    };
+    const auto boolean = [&](const char* key, bool fallback) { return integer(key, fallback ? 1 : 0) != 0; };
+    for (std::size_t i = 0; i < kVsiRows.size(); ++i) vsi_[i] = integer(kVsiRows[i].key, 0);
+    ColdDark = boolean(kColdDark, false);
+    GPWS = boolean(kGpws, true);
+    Altitude = boolean(kAltitude, true);
+    AltitudeAccent = integer(kAccent, 0);
+    TCAS = boolean(kTcas, true);
+    Cockpit = boolean(kCockpit, true);
+}
+
+bool TConfig::SaveToFile(std::string_view folder) const {
+    return ws::edit_profile(options_file(folder), [this](ws::IniDocument& doc) {
+        const auto put = [&doc](const char* key, std::int32_t value) {
+            return doc.set(kOptionsSection, key, std::to_string(value));
+        };
+        for (std::size_t i = 0; i < kVsiRows.size(); ++i)
+            if (!put(kVsiRows[i].key, vsi_[i])) return false;
+        return put(kColdDark, ColdDark) && put(kGpws, GPWS) && put(kAltitude, Altitude) &&
+               put(kAccent, AltitudeAccent) && put(kTcas, TCAS) && put(kCockpit, Cockpit);
+    });
+}
+
+std::string with_trailing_separator(std::string_view folder) {
+    std::string text(folder);
+    if (!text.empty() && text.back() != '\\' && text.back() != '/') text += '/';
+    return text;
+}
+
+std::string options_file(std::string_view folder) { return with_trailing_separator(folder) + kOptionsFileName; }
+
+bool folder_exists(const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(ws::resolve_path(folder), ec);
+}
+
+std::string LocateSimulatorFolder(const ws::RegistryStore& store, const FolderCheck& exists) {
+    std::string folder = store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or("");
+    for (const char* key : {kSim8Key, kSim9Key}) {
+        if (exists(folder)) break;
+        folder = store.get_string(ws::RegRoot::local_machine, key, kExePathValue).value_or("");
+    }
+    return exists(folder) ? with_trailing_separator(folder) : std::string();
+}
+
+}  // namespace setupdesk

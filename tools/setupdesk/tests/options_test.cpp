@@ -1,0 +1,161 @@
+// The options record against real files, the folder search over a registry
+// store, and Gaugepack's own reader of what the editor writes.
+#include "tools/setupdesk/options.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gaugepack/core/aircraft_state.h"
+#include "gaugepack/core/model_options.h"
+#include "platform/winsys/profile.h"
+#include "platform/winsys/registry.h"
+
+namespace setupdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder : ::testing::Test {
+    fs::path root = fs::temp_directory_path() / ("setupdesk_options_" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(root); }
+    ~Folder() override { fs::remove_all(root); }
+    std::string folder() const { return root.string(); }
+    void write(const std::string& text) { std::ofstream(root / kOptionsFileName, std::ios::binary) << text; }
+    std::string file() const { return ws::read_file_bytes(root / kOptionsFileName).value_or("<missing>"); }
+};
+
+TEST_F(Folder, DefaultsAndHowValuesRead) {
+    TConfig none;
+    none.LoadFromFile(folder());  // no file
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(none.GetVSI(static_cast<std::uint8_t>(i)), 0);
+    EXPECT_FALSE(none.ColdDark);
+    EXPECT_TRUE(none.GPWS && none.Altitude && none.TCAS && none.Cockpit);
+    EXPECT_EQ(none.AltitudeAccent, 0);
+
+    write("[general]\r\nVSI.2=1\r\nVSI.3=5\r\nColdDark=2\r\nGPWS=0\r\nAltitude=abc\r\nAltitude Accent=7\r\nTCAS=\r\n"
+          "Cockpit=-1\r\n");
+    TConfig c;
+    c.LoadFromFile(folder());
+    EXPECT_EQ(c.GetVSI(2), 1);
+    EXPECT_EQ(c.GetVSI(3), 5);        // no item for it; kept as read
+    EXPECT_TRUE(c.ColdDark);          // any integer but 0 is true
+    EXPECT_FALSE(c.GPWS);
+    EXPECT_TRUE(c.Altitude);          // not an integer: the default
+    EXPECT_EQ(c.AltitudeAccent, 7);
+    EXPECT_TRUE(c.TCAS);              // empty: the default
+    EXPECT_TRUE(c.Cockpit);
+    EXPECT_EQ(c.GetVSI(0), 0);
+    EXPECT_EQ(c.GetVSI(8), 0);
+    c.SetVSI(0, 1);
+    c.SetVSI(8, 1);
+    c.SetVSI(7, 1);
+    EXPECT_EQ(c.GetVSI(7), 1);
+}
+
+TEST_F(Folder, ANewFileHasTheThirteenKeysInOrder) {
+    TConfig c;
+    c.SetVSI(4, 1);
+    c.ColdDark = true;
+    c.AltitudeAccent = 2;
+    ASSERT_TRUE(c.SaveToFile(folder()));
+    EXPECT_EQ(file(),
+              "[General]\r\nVSI.1=0\r\nVSI.2=0\r\nVSI.3=0\r\nVSI.4=1\r\nVSI.5=0\r\nVSI.6=0\r\nVSI.7=0\r\n"
+              "ColdDark=1\r\nGPWS=1\r\nAltitude=1\r\nAltitude Accent=2\r\nTCAS=1\r\nCockpit=1\r\n");
+}
+
+TEST_F(Folder, SavingKeepsEverythingElseAndWritesBooleansAsOneOrZero) {
+    write("; options\r\n[Other]\r\nx=1\r\n[General]\r\nGPWS = 2\r\nVSI.3=5\r\nextra=yes\r\n");
+    TConfig c;
+    c.LoadFromFile(folder());
+    ASSERT_TRUE(c.SaveToFile(folder()));
+    EXPECT_EQ(file(),
+              "; options\r\n[Other]\r\nx=1\r\n[General]\r\nGPWS = 1\r\nVSI.3=5\r\nextra=yes\r\nVSI.1=0\r\nVSI.2=0\r\n"
+              "VSI.4=0\r\nVSI.5=0\r\nVSI.6=0\r\nVSI.7=0\r\nColdDark=0\r\nAltitude=1\r\nAltitude Accent=0\r\n"
+              "TCAS=1\r\nCockpit=1\r\n");
+}
+
+TEST_F(Folder, AFailedWriteLeavesTheFileAsItWas) {
+    write("[General]\r\nGPWS=0\r\n");
+    TConfig c;
+    ws::inject_write_fault(ws::WriteFault::fail_rename);
+    EXPECT_FALSE(c.SaveToFile(folder()));
+    EXPECT_EQ(file(), "[General]\r\nGPWS=0\r\n");
+}
+
+TEST(FolderText, SeparatorAddedOnlyWhenMissing) {
+    EXPECT_EQ(with_trailing_separator(""), "");
+    EXPECT_EQ(with_trailing_separator("C:\\FS9\\"), "C:\\FS9\\");
+    EXPECT_EQ(with_trailing_separator("/sim/"), "/sim/");
+    EXPECT_EQ(with_trailing_separator("/sim"), "/sim/");
+    EXPECT_EQ(options_file("/sim"), "/sim/ZELTA_ATR.CFG");
+}
+
+struct Search : Folder {
+    ws::RegistryStore store{root / "registry.ini"};
+    fs::path own = root / "own", fs8 = root / "fs8", fs9 = root / "fs9";
+    void set(ws::RegRoot r, const char* key, const char* value_name, const fs::path& folder) {
+        ASSERT_TRUE(store.set_string(r, key, value_name, folder.string()));
+    }
+};
+
+TEST_F(Search, OwnFolderThen80Then90EachOnlyWhenItExists) {
+    struct Case {
+        const char* what;
+        bool own, fs8, fs9;              // which folders exist
+        const fs::path Search::*expect;  // null: none found
+    };
+    const Case cases[] = {
+        {"own folder wins", true, true, true, &Search::own},
+        {"own folder removed: 8.0", false, true, true, &Search::fs8},
+        {"8.0 alone", false, true, false, &Search::fs8},
+        {"8.0 folder missing: 9.0", false, false, true, &Search::fs9},
+        {"none", false, false, false, nullptr},
+    };
+    set(ws::RegRoot::current_user, kOwnKey, kOwnValue, own);
+    set(ws::RegRoot::local_machine, kSim8Key, kExePathValue, fs8);
+    set(ws::RegRoot::local_machine, kSim9Key, kExePathValue, fs9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [path, exists] : {std::pair{own, c.own}, {fs8, c.fs8}, {fs9, c.fs9}}) {
+            if (exists) fs::create_directories(path);
+            else fs::remove_all(path);
+        }
+        const std::string found = LocateSimulatorFolder(store);
+        EXPECT_EQ(found, c.expect ? (this->*c.expect).string() + "/" : std::string());
+    }
+}
+
+// What the editor writes is what Gaugepack reads, model by model: rows 4 and
+// 5 are the 72-seat model and the freighter.
+TEST_F(Folder, GaugepackReadsEachRowForItsOwnModel) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    for (std::size_t row = 0; row < kVsiRows.size(); ++row) {
+        SCOPED_TRACE(kVsiRows[row].key);
+        TConfig c;
+        c.SetVSI(static_cast<std::uint8_t>(row + 1), 1);
+        c.ColdDark = true;
+        c.AltitudeAccent = 1;
+        c.TCAS = false;
+        ASSERT_TRUE(c.SaveToFile(folder()));
+        for (const VsiRow& model : kVsiRows) {
+            gp::AircraftState s{};
+            s.ATR_MSYS_MODEL = model.model;
+            gp::read_options_file(s);
+            EXPECT_EQ(s.opt_digital_vsi, model.model != kVsiRows[row].model) << model.model;
+            EXPECT_TRUE(s.opt_cold_dark);
+            EXPECT_EQ(s.opt_callout_accent, 1);
+            EXPECT_FALSE(s.opt_tcas);
+            EXPECT_TRUE(s.opt_gpws);
+        }
+    }
+    fs::current_path(previous);
+}
+
+}  // namespace
+}  // namespace setupdesk

@@ -1,0 +1,233 @@
+// The options editor's real window, offscreen: the folder search, the state of
+// the controls, the close question, where the close writes, a refused write,
+// the tab order and pictures of the window.
+#include "tools/setupdesk/main_form.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/winsys/profile.h"
+#include "platform/winsys/services.h"
+#include "tools/common/choosers.h"
+
+namespace setupdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "setupdesk_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+struct Window : ::testing::Test {
+    fs::path root = fs::temp_directory_path() / ("setupdesk_window_" + std::to_string(::getpid()));
+    fs::path sim = root / "FS9";
+    fs::path other = root / "Other FS";
+    fs::path previous = fs::current_path();
+    ws::RegistryStore store{root / "registry.ini"};
+    ws::ScopedRecordingServices boxes;
+    tools::ScopedScriptedChoices choices;
+    std::unique_ptr<THauptformular> w;
+
+    Window() {
+        app();
+        fs::create_directories(sim);
+        fs::create_directories(other);
+        fs::create_directories(root / "cwd");
+        fs::current_path(root / "cwd");
+    }
+    ~Window() override {
+        w.reset();
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    void register_sim() { ASSERT_TRUE(store.set_string(ws::RegRoot::local_machine, kSim9Key, kExePathValue, sim.string())); }
+    void write(const fs::path& folder, const std::string& text) {
+        std::ofstream(folder / kOptionsFileName, std::ios::binary) << text;
+    }
+    static std::string file(const fs::path& folder) {
+        return ws::read_file_bytes(folder / kOptionsFileName).value_or("<missing>");
+    }
+    void open() {
+        w = std::make_unique<THauptformular>(store);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    template <class T>
+    T* get(const char* name) {
+        T* widget = w->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void shot(const std::string& name) {
+        fs::create_directories(SETUPDESK_SCREENSHOTS);
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(std::string(SETUPDESK_SCREENSHOTS "/") + name), "PNG"));
+    }
+    std::vector<std::string> box_texts() {
+        std::vector<std::string> texts;
+        for (const auto& b : (*boxes).boxes()) texts.push_back(b.text);
+        return texts;
+    }
+};
+
+TEST_F(Window, WithoutAFolderNothingIsReadOrWritten) {
+    open();
+    EXPECT_TRUE(get<QLineEdit>("eFSPath")->text().isEmpty());
+    EXPECT_FALSE(get<QGroupBox>("gbxPanel")->isEnabled());
+    EXPECT_FALSE(get<QGroupBox>("gbxGeneral")->isEnabled());
+    EXPECT_FALSE(get<QPushButton>("bSave")->isEnabled());
+    EXPECT_TRUE(get<QToolButton>("bbFSPath")->isEnabled());
+    shot("no-folder.png");
+    w->close();
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        EXPECT_NE(entry.path().filename(), kOptionsFileName) << entry.path();
+    EXPECT_TRUE(store.key_exists(ws::RegRoot::current_user, kOwnKey));  // opened with creation
+    EXPECT_FALSE(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue));
+}
+
+TEST_F(Window, ShowsTheFileAndGreysTheAccentListWithTheCallouts) {
+    register_sim();
+    write(sim, "[General]\r\nVSI.3=5\r\nVSI.5=1\r\nAltitude=0\r\nAltitude Accent=2\r\n");
+    open();
+    EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), sim.string() + "/");
+    EXPECT_TRUE(get<QPushButton>("bSave")->isEnabled());
+    EXPECT_EQ(get<QComboBox>("cbxVSI722")->currentIndex(), -1);  // 5 has no item
+    EXPECT_EQ(get<QComboBox>("cbxVSI722F")->currentText().toStdString(), "Analogue (without TCAS)");
+    EXPECT_EQ(get<QComboBox>("cbxVSI423")->currentText().toStdString(), "Digital (with TCAS)");
+    auto* accent = get<QComboBox>("cbxAccent");
+    auto* callouts = get<QCheckBox>("cbAltitude");
+    EXPECT_FALSE(callouts->isChecked());
+    EXPECT_FALSE(accent->isEnabled());  // from the first show on
+    EXPECT_EQ(accent->currentText().toStdString(), "English (UK)");
+    EXPECT_FALSE(w->modified());
+    shot("callouts-off.png");
+    const QImage off = w->grab().toImage();
+    const QPoint probe = accent->mapTo(w.get(), QPoint(accent->width() - 36, accent->height() / 2));
+
+    QTest::mouseClick(callouts, Qt::LeftButton);
+    EXPECT_TRUE(accent->isEnabled());
+    EXPECT_TRUE(w->modified());
+    shot("folder.png");
+    const QImage on = w->grab().toImage();
+    // The window colour while on, the button face while off (the style shades
+    // the fill a little).
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+    };
+    const QColor on_fill = on.pixelColor(probe), off_fill = off.pixelColor(probe);
+    EXPECT_TRUE(near(on_fill, QPalette().color(QPalette::Active, QPalette::Base))) << on_fill.name().toStdString();
+    EXPECT_TRUE(near(off_fill, QPalette().color(QPalette::Active, QPalette::Button))) << off_fill.name().toStdString();
+    EXPECT_NE(on.pixelColor(probe), off.pixelColor(probe));
+
+    // Save keeps a value the list cannot show instead of writing -1.
+    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+    EXPECT_FALSE(w->modified());
+    EXPECT_NE(file(sim).find("VSI.3=5\r\n"), std::string::npos);
+    EXPECT_NE(file(sim).find("Altitude=1\r\n"), std::string::npos);
+    EXPECT_EQ(file(sim).find("-1"), std::string::npos);
+}
+
+TEST_F(Window, ClosingWithChangesAsksFirst) {
+    register_sim();
+    open();
+    get<QComboBox>("cbxAccent")->setCurrentIndex(1);
+    EXPECT_TRUE(w->modified());
+    (*boxes).script_answer(ws::MsgAnswer::no);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    (*boxes).script_answer(ws::MsgAnswer::yes);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{kLeaveQuestion, kLeaveQuestion}));
+    // The close writes the options as loaded, not the unsaved accent.
+    EXPECT_NE(file(sim).find("Altitude Accent=0\r\n"), std::string::npos);
+}
+
+TEST_F(Window, ACloseWithoutChangesCreatesTheMissingFileWithTheDefaults) {
+    register_sim();
+    open();
+    w->close();
+    EXPECT_TRUE(box_texts().empty());
+    TConfig defaults, read;
+    read.LoadFromFile(sim.string());
+    EXPECT_EQ(read, defaults);
+    EXPECT_NE(file(sim).find("Cockpit=1"), std::string::npos);
+    EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), sim.string() + "/");
+}
+
+TEST_F(Window, ANewFolderGetsTheShownOptionsOnlyWhenSaved) {
+    register_sim();
+    write(sim, "[General]\r\nColdDark=1\r\n");
+    const std::string theirs = "[General]\r\nColdDark=0\r\nTCAS=0\r\n";
+    write(other, theirs);
+    open();
+    tools::script_choice(other.string());
+    QTest::mouseClick(get<QToolButton>("bbFSPath"), Qt::LeftButton);
+    EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), other.string() + "/");
+    EXPECT_FALSE(w->modified());  // the browse neither loads nor modifies
+    EXPECT_TRUE(get<QCheckBox>("cbColdDark")->isChecked());
+    w->close();
+    EXPECT_EQ(file(other), theirs);  // the former folder's options stay out of it
+    EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), other.string() + "/");
+
+    open();  // starts in the remembered folder, showing its own file
+    EXPECT_FALSE(get<QCheckBox>("cbTCAS")->isChecked());
+    tools::script_choice(sim.string());
+    QTest::mouseClick(get<QToolButton>("bbFSPath"), Qt::LeftButton);
+    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+    TConfig saved;
+    saved.LoadFromFile(sim.string());
+    EXPECT_FALSE(saved.TCAS);
+    EXPECT_FALSE(saved.ColdDark);
+}
+
+TEST_F(Window, ARefusedWriteKeepsTheFileAndTheModifiedFlag) {
+    register_sim();
+    write(sim, "[General]\r\nGPWS=1\r\n");
+    open();
+    QTest::mouseClick(get<QCheckBox>("cbGPWS"), Qt::LeftButton);
+    ws::inject_write_fault(ws::WriteFault::fail_sync);
+    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+    EXPECT_EQ(file(sim), "[General]\r\nGPWS=1\r\n");
+    EXPECT_TRUE(w->modified());
+    ASSERT_EQ(box_texts().size(), 1u);
+    EXPECT_EQ(box_texts()[0], "Unable to write to " + sim.string() + "/ZELTA_ATR.CFG");
+}
+
+TEST_F(Window, TabWalksSaveBrowseTheListsThenTheGeneralOptions) {
+    register_sim();
+    open();
+    QApplication::setActiveWindow(w.get());
+    get<QPushButton>("bSave")->setFocus();
+    std::vector<std::string> order;
+    for (int i = 0; i < 13; ++i) {
+        order.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "?");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"bSave", "bbFSPath", "cbxVSI423", "cbxVSI425", "cbxVSI722",
+                                               "cbxVSI722P", "cbxVSI722F", "cbxVSI72X", "cbxVSI725", "cbColdDark",
+                                               "cbGPWS", "cbAltitude", "cbxAccent"}));
+}
+
+}  // namespace
+}  // namespace setupdesk
