@@ -12,7 +12,7 @@ endif()
 # The window, timer, shared-memory and environment services belong to the
 # host process: the module leaves its references to them undefined, so that
 # they bind to the host's one copy when it is loaded.
-set(gp_host_provided av_winsys av_winsys_xp)
+set(gp_host_provided av_winsys av_winsys_xp av_sound)
 
 # Every library the parts need, parts and host services excepted, once each.
 function(gp_collect_link_closure out)
@@ -58,8 +58,22 @@ foreach(part IN LISTS gp_parts)
   add_dependencies(Gaugepack ${part})
 endforeach()
 gp_collect_link_closure(gp_module_libs ${gp_parts})
+# Our own static libraries go in by file: named as targets, CMake would add
+# their dependencies again, host services included.
+set(gp_module_link "")
+foreach(lib IN LISTS gp_module_libs)
+  if(TARGET "${lib}")
+    get_target_property(lib_type "${lib}" TYPE)
+    if(lib_type STREQUAL "STATIC_LIBRARY")
+      list(APPEND gp_module_link "$<TARGET_FILE:${lib}>")
+      add_dependencies(Gaugepack ${lib})
+      continue()
+    endif()
+  endif()
+  list(APPEND gp_module_link "${lib}")
+endforeach()
 target_link_libraries(Gaugepack PRIVATE
-  -Wl,--whole-archive ${gp_part_files} -Wl,--no-whole-archive ${gp_module_libs})
+  -Wl,--whole-archive ${gp_part_files} -Wl,--no-whole-archive ${gp_module_link})
 target_link_options(Gaugepack PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/core/module.map")
 
 set(GP_GAUGES_DIR "${AV_SIMROOT}/Gauges")

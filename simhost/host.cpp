@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <span>
 
 #include "platform/fsuipc/protocol.h"
@@ -84,6 +85,44 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
         r.second = t.second;
         return r;
     });
+    if (options_.headless) install_headless_services();
+}
+
+// Boxes answered at once with their default button, kept and printed.
+class Host::BoxPrinter final : public ws::RecordingServices {
+public:
+    ws::MsgAnswer message_box(const ws::MessageBoxRequest& request) override {
+        std::cerr << "simhost: box \"" << request.title << "\": " << request.text << "\n";
+        boxes.push_back(request);
+        return ws::RecordingServices::message_box(request);
+    }
+    std::vector<ws::MessageBoxRequest> boxes;
+};
+
+void Host::install_headless_services() {
+    recorder_ = std::make_unique<snd::RecordingDevice>(snd::RecordingDevice::Clock::virtual_time);
+    recorder_ms_ = clock_ms();
+    previous_sound_source_ = snd::set_device_source(
+        [this]() -> std::unique_ptr<snd::Device> { return std::make_unique<snd::ForwardingDevice>(*recorder_); });
+    box_printer_ = std::make_unique<BoxPrinter>();
+    previous_services_ = ws::install_services(box_printer_.get());
+}
+
+snd::RecordingDevice* Host::sound_recorder() {
+    if (!recorder_) return nullptr;
+    const std::int64_t now = clock_ms();
+    if (now > recorder_ms_) recorder_->advance_ms(static_cast<std::uint32_t>(now - recorder_ms_));
+    recorder_ms_ = now;
+    return recorder_.get();
+}
+
+void Host::clear_sounds() {
+    if (recorder_) recorder_->clear_events();
+}
+
+const std::vector<ws::MessageBoxRequest>& Host::boxes() const {
+    static const std::vector<ws::MessageBoxRequest> none;
+    return box_printer_ ? box_printer_->boxes : none;
 }
 
 void Host::set_paused(bool paused) {
@@ -146,6 +185,10 @@ void Host::fsuipc_read(std::uint32_t offset, std::uint32_t size, void* out) {
 
 Host::~Host() {
     stop();
+    if (recorder_) {
+        snd::set_device_source(std::move(previous_sound_source_));
+        ws::install_services(previous_services_);
+    }
     fsuipc_.detach();
     if (fsuipc_window_) ws::DestroyWindow(fsuipc_window_);
     if (main_window_) ws::DestroyWindow(main_window_);
@@ -383,6 +426,7 @@ bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::strin
 void Host::frame() {
     if (!running_) return;
     ++frames_;
+    sound_recorder();
     if (options_.aircraft_model && !paused_) model_.step(options_.frame_ms / 1000.0);
     const auto gauges = open_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,8 @@
 #include "platform/fsuipc/server.h"
 #include "platform/gfx/element_pictures.h"
 #include "platform/panel/panel.h"
+#include "platform/sound/recording_device.h"
+#include "platform/winsys/services.h"
 #include "platform/winsys/windows.h"
 #include "simhost/aircraft_model.h"
 #include "simhost/elements.h"
@@ -63,6 +66,11 @@ struct HostOptions {
     bool trace_services = false;   // keep every service call in services()
     bool aircraft_model = false;   // run the aircraft and autopilot model each frame (off: variables move only when set)
     PictureSizer picture_size;     // picture sizes; empty: from the module's bitmap resources
+    // Headless: the module's sound device is a recording device that follows
+    // the host clock (sound_recorder()), and its message boxes are answered
+    // at once and printed to stderr (boxes()).  Otherwise the module opens
+    // the default output and shows real boxes.
+    bool headless = true;
 };
 
 class Host {
@@ -154,6 +162,12 @@ public:
     void set_trace(bool on) { options_.trace_services = on; }
     void clear_services() { calls_.clear(); }
     ws::HWND main_window() const { return main_window_; }
+
+    // Headless runs: the device the module's sounds play on, brought up to
+    // the host clock (null otherwise), and the boxes shown so far.
+    snd::RecordingDevice* sound_recorder();
+    void clear_sounds();
+    const std::vector<ws::MessageBoxRequest>& boxes() const;
     ws::HWND fsuipc_window() const { return fsuipc_window_; }
 
     // The evaluated elements of a gauge's last frame (null before one).
@@ -200,6 +214,7 @@ private:
     void set_open(Window& w, bool open);
     void make_surfaces(panel::GAUGEHDR* g);
     void connect_fsuipc_offsets();
+    void install_headless_services();
     PictureSizer sizer();
 
     // PANELS entries.
@@ -241,6 +256,12 @@ private:
     std::int64_t start_ms_ = 0;
     std::int64_t next_frame_ms_ = 0;
     std::string error_;
+    class BoxPrinter;
+    std::unique_ptr<snd::RecordingDevice> recorder_;
+    std::int64_t recorder_ms_ = 0;  // host clock the recorder was last brought to
+    snd::DeviceSource previous_sound_source_;
+    std::unique_ptr<BoxPrinter> box_printer_;
+    ws::Services* previous_services_ = nullptr;
 };
 
 }  // namespace simhost

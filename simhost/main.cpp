@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     options.module = module_path;
     options.panel = std::move(*cfg);
     options.virtual_clock = scenario.has_value();
+    options.headless = !window;  // --window: the sound card and real boxes
     options.trace_services = trace;
     options.aircraft_model = model;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));

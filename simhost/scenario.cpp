@@ -149,7 +149,7 @@ std::string check(const std::vector<std::string>& w) {
             if (!assignment(w[i])) return c + " [NAME=VALUE ...]";
         return "";
     }
-    if (c == "release" || c == "reload" || c == "clearkeys") return n == 1 ? "" : c;
+    if (c == "release" || c == "reload" || c == "clearkeys" || c == "clearsounds") return n == 1 ? "" : c;
     if (c == "night") return n == 2 && num(1) && *to_number(w[1]) >= 0 && *to_number(w[1]) <= 1 ? "" : "night F (0 to 1)";
     if (c == "block") return n == 4 ? "" : "block BLOCK FIELD VALUE";
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
@@ -166,7 +166,7 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "print") {
         if (n < 2) return "print WHAT";
         const std::string& what = w[1];
-        if (what == "keys" || what == "gauges" || what == "services") return n == 2 ? "" : "print " + what;
+        if (what == "keys" || what == "gauges" || what == "services" || what == "sounds") return n == 2 ? "" : "print " + what;
         if (what == "var" || what == "env" || what == "elements") return n == 3 ? "" : "print " + what + " NAME";
         if (what == "window") return n == 3 && integer(2) ? "" : "print window IDENT";
         if (what == "block") return n == 4 ? "" : "print block BLOCK FIELD";
@@ -191,6 +191,10 @@ std::string check(const std::vector<std::string>& w) {
                        ? ""
                        : "expect element GAUGE INDEX FIELD OP VALUE [TOL]";
         if (what == "text") return n == 5 && integer(3) ? "" : "expect text GAUGE INDEX TEXT";
+        if (what == "sound")
+            return n == 4 && (w[3] == "playing" || w[3] == "looping" || w[3] == "stopped") ? "" : "expect sound NAME playing|looping|stopped";
+        if (what == "soundcount") return n == 4 && integer(3) ? "" : "expect soundcount NAME N";
+        if (what == "box") return n == 3 ? "" : "expect box TEXT";
         return "expect: unknown \"" + what + "\"";
     }
     return "unknown command \"" + c + "\"";
@@ -367,6 +371,7 @@ public:
         }
         if (c == "night") return host_.set_night(*to_number(w[1]));
         if (c == "clearkeys") return host_.keys().clear_log();
+        if (c == "clearsounds") return host_.clear_sounds();
         if (c == "open" || c == "close" || c == "toggle") {
             const auto ident = static_cast<std::uint32_t>(*to_int(w[1]));
             const bool ok = c == "open" ? host_.open_window(ident) : c == "close" ? host_.close_window(ident) : host_.toggle_window(ident);
@@ -505,6 +510,11 @@ private:
         } else if (what == "services") {
             for (const auto& call : host_.services()) out_ << "service " << call.gauge << " " << call.service << "\n";
             host_.clear_services();
+        } else if (what == "sounds") {
+            snd::RecordingDevice* rec = host_.sound_recorder();
+            if (!rec) return fail("no recorded sound (not headless)");
+            for (const snd::Buffer* b : rec->live_buffers())
+                out_ << "sound " << b->label() << " " << sound_state(b) << " starts " << rec->starts(b->label()) << "\n";
         } else if (what == "gauges") {
             int slot = 0;
             for (auto* g : host_.module().gauges()) out_ << slot++ << " " << (g->gauge_name ? g->gauge_name : "") << "\n";
@@ -576,7 +586,30 @@ private:
         } else if (what == "env") {
             const std::string v = ws::env_value(w[2]).value_or("");
             check_that(v == w[3], w[2] + " = \"" + w[3] + "\", is \"" + v + "\"");
+        } else if (what == "sound" || what == "soundcount") {
+            snd::RecordingDevice* rec = host_.sound_recorder();
+            if (!rec) return fail("no recorded sound (not headless)");
+            if (what == "soundcount") {
+                const int n = rec->starts(w[2]);
+                return check_that(n == *to_int(w[3]), "sound " + w[2] + " started " + w[3] + " times, started " + std::to_string(n));
+            }
+            const snd::Buffer* b = rec->find_labelled(w[2]);
+            if (!b) return fail("no sound " + w[2]);
+            const std::string is = sound_state(b);
+            const bool ok = w[3] == "playing" ? is != "stopped" : is == w[3];
+            check_that(ok, "sound " + w[2] + " " + w[3] + ", is " + is);
+        } else if (what == "box") {
+            bool shown = false;
+            for (const auto& box : host_.boxes()) shown = shown || box.text == w[2];
+            check_that(shown, "box \"" + w[2] + "\"");
         }
+    }
+
+    static std::string sound_state(const snd::Buffer* b) {
+        std::uint32_t flags = 0;
+        b->status(flags);
+        if (!(flags & snd::status_playing)) return "stopped";
+        return (flags & snd::status_looping) ? "looping" : "playing";
     }
 
     Host& host_;

@@ -25,6 +25,7 @@
 //                             (SLOT 0..95; ID 0 empties it; degrees, feet,
 //                             the vertical speed as the table holds it)
 //   clearkeys                 forgets the recorded key events
+//   clearsounds               forgets the recorded sound starts
 //   reload                    unloads and loads the module again
 //   reinstall [NAME=VALUE ...]  the panels rebuilt, module kept: pre-kill,
 //                             post-install, post-initialize; each NAME=VALUE
@@ -40,7 +41,7 @@
 //   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
-//         services
+//         services | sounds
 //   expect var VAR OP VALUE [TOL]    OP one of == != < <= > >=
 //   expect key NAME [VALUE]          an event was recorded (with that value)
 //   expect nokey NAME
@@ -55,6 +56,14 @@
 //                             shown, picture, index, angle, x, y, fx, fy,
 //                             rotation, failure)
 //   expect text GAUGE INDEX "TEXT"              a string element's text
+//   expect sound NAME playing|looping|stopped   the newest buffer labelled NAME
+//                             ("IDR_STALL", "ZELTA_dt_70.wav"); playing holds
+//                             for a loop too
+//   expect soundcount NAME N  starts of NAME since the last clearsounds
+//   expect box "TEXT"         a message box with that text was shown
+//
+// Headless hosts record the module's sounds on the host clock and answer
+// its message boxes at once (printed to stderr).
 //
 // BLOCK is a mapping name ("FM_Panel") or a block name ("Panel"); FIELD a
 // field name with an optional [index], or a record's member

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "navcomputer/frame/cdu_cycle.h"
@@ -68,6 +69,7 @@ class CduView : public QWidget {
     mouse_.set_image_folder(images_.image_folder());
     mouse_.set_picture_size(width(), height());
     active_mouse() = &mouse_;
+    if (!mouse_services().set_focus) mouse_services().set_focus = [this] { setFocus(Qt::MouseFocusReason); };
     if (!mouse_services().set_cursor)
       mouse_services().set_cursor = [this](int pointer, const std::filesystem::path& file) { take_cursor(pointer, file); };
     show();
@@ -138,12 +140,24 @@ class CduView : public QWidget {
     return {button, shift, static_cast<float>(p.x()), static_cast<float>(p.y())};
   }
 
+  // The hot spot of a cursor file (its first directory entry), else the
+  // top-left corner.
+  static QPoint cursor_hot_spot(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[14] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return {0, 0};
+    return {head[10] | head[11] << 8, head[12] | head[13] << 8};
+  }
+
   void take_cursor(int pointer, const std::filesystem::path& file) {
     if (pointer == kPointerSizeWE) return setCursor(Qt::SizeHorCursor);
     if (pointer == kPointerSizeNS) return setCursor(Qt::SizeVerCursor);
     if (pointer == kPointerCustom) {
       const QPixmap pix(QString::fromStdString(file.string()));
-      if (!pix.isNull()) return setCursor(QCursor(pix, pix.width() / 3, 0));
+      if (!pix.isNull()) {
+        const QPoint hot = cursor_hot_spot(file);
+        return setCursor(QCursor(pix, hot.x(), hot.y()));
+      }
     }
     unsetCursor();
   }

@@ -16,44 +16,40 @@
 #include "navcomputer/frame/app.h"
 #include "navcomputer/script/memory_host.h"
 #include "navcomputer/script/script_runner.h"
+#include "platform/runtime/command_line.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/paths.h"
 #include "platform/winsys/timers.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: cdu_script SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked]\n"
+constexpr const char* kUsage =
+    "usage: %s SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked]\n"
     "Runs a CDU key script against Navcomputer's CDU and prints its screens.\n"
     "  --out FILE     write the output there instead of to the standard output\n"
     "  --png-dir DIR  folder of the pictures that \"png FILE\" writes\n"
     "  --link         use the shared blocks of a running simulator with the gauge (real clock)\n"
-    "  --unlinked     run without any gauge side\n";
+    "  --unlinked     run without any gauge side\n"
+    "  --simroot DIR  the simulator root (as Navcomputer takes it)\n"
+    "  --help         print this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ws::init_sim_root(argc, argv);  // --simroot DIR, as Navcomputer takes it
   std::string script_path, out_path, png_dir;
   enum class Side { BuiltIn, Link, Unlinked } side = Side::BuiltIn;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
+    if (a == "--help") return rt::print_usage(kUsage, argv[0], true);
     if (a == "--out" && i + 1 < argc) out_path = argv[++i];
     else if (a == "--png-dir" && i + 1 < argc) png_dir = argv[++i];
     else if (a == "--link") side = Side::Link;
     else if (a == "--unlinked") side = Side::Unlinked;
     else if (!a.empty() && a[0] != '-' && script_path.empty()) script_path = a;
-    else {
-      std::cerr << kUsage;
-      return 2;
-    }
+    else return rt::print_usage(kUsage, argv[0], false);
   }
-  if (script_path.empty()) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (script_path.empty()) return rt::print_usage(kUsage, argv[0], false);
   std::ifstream script(script_path);
   if (!script) {
     std::cerr << "cdu_script: cannot read " << script_path << "\n";

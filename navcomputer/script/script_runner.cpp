@@ -9,12 +9,14 @@
 #include <charconv>
 #include <sstream>
 
+#include "navcomputer/frame/app.h"
 #include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_text.h"
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/link.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/script/memory_host.h"
@@ -213,8 +215,12 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     o_.host->mark_changed_by_gauge(*id);
     return true;
   }
+  // The block as it stands: the built-in one, or the linked view; without
+  // one, the copy the program read last.
   auto block_bytes = [this](blocks::BlockId id) -> std::span<const std::byte> {
     if (o_.host) return o_.host->block(id);
+    if (const GaugeLink* link = program_link(); link && link->block(id).view && !link->block(id).view_unmapped)
+      return {link->block(id).view, blocks::spec(id).size};
     return g_read.bytes(id);
   };
   if (verb == "show") {
@@ -272,11 +278,11 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
   if (n == 1 && find_key(words[0])) return key_command("press", {"press", words[0]});
   // The parts' own commands.
   for (const ScriptCommand& part_command : script_commands()) {
-    switch (part_command(words, *o_.out)) {
-      case ScriptCommandResult::done: return true;
-      case ScriptCommandResult::failed: fail(words[0] + " could not be carried out"); return true;
-      case ScriptCommandResult::unknown: break;
-    }
+    const ScriptCommandResult r = part_command(words, *o_.out);
+    if (r == ScriptCommandResult::unknown) continue;
+    if (r == ScriptCommandResult::failed) fail(words[0] + " could not be carried out");
+    settle();
+    return true;
   }
   return refuse("unknown command: " + words[0]);
 }

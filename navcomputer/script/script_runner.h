@@ -14,6 +14,10 @@ namespace nc::script {
 
 class MemoryBlockHost;
 
+// Lines the runner does not know itself go to the commands the parts
+// register (navcomputer/frame/script_commands.h: the route's "route",
+// "insert", "print" ...).
+
 struct RunnerOptions {
   std::ostream* out = nullptr;
   std::filesystem::path png_dir;     // where "png FILE" writes (default: the current folder)

@@ -10,18 +10,6 @@
 
 namespace gfx {
 
-std::filesystem::path resource_folder_of(const std::filesystem::path& module_file) {
-  return module_file.parent_path() / (module_file.stem().string() + ".res");
-}
-
-std::filesystem::path bitmap_resource(const std::filesystem::path& module_file, int id) {
-  return resource_folder_of(module_file) / "BITMAP" / (std::to_string(id) + ".bmp");
-}
-
-std::filesystem::path wave_resource(const std::filesystem::path& module_file, int id) {
-  return resource_folder_of(module_file) / "WAVE" / (std::to_string(id) + ".wav");
-}
-
 QImage key_out_black(const QImage& picture) {
   QImage out = picture.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < out.height(); ++y) {

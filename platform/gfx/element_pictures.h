@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/gfx/canvas.h"
+#include "platform/panel/module_resources.h"
 
 class QPainter;
 
@@ -27,12 +28,10 @@ inline constexpr std::uint32_t picture_transparent = 0x1;  // colour 0 (black) i
 inline constexpr std::uint32_t picture_bright = 0x4;       // not darkened at night
 inline constexpr std::uint32_t picture_bilinear = 0x80;    // smooth rotation
 
-// Where a gauge module's resources lie: beside the module file, in the folder
-// "<module name>.res", with the bitmaps in "BITMAP\<id>.bmp" and the waves in
-// "WAVE\<id>.wav" ("Gauges/Gaugepack.res/BITMAP/1070.bmp").
-std::filesystem::path resource_folder_of(const std::filesystem::path& module_file);
-std::filesystem::path bitmap_resource(const std::filesystem::path& module_file, int id);
-std::filesystem::path wave_resource(const std::filesystem::path& module_file, int id);
+// The module's resource folders (platform/panel/module_resources.h).
+using panel::bitmap_resource;
+using panel::resource_folder_of;
+using panel::wave_resource;
 
 // Makes every pixel of colour 0 fully transparent (ARGB32 premultiplied result).
 QImage key_out_black(const QImage& picture);

@@ -238,7 +238,21 @@ std::unique_ptr<Device> open_openal_device(Result* why) {
   return std::make_unique<AlDevice>(std::move(shared));
 }
 
+namespace {
+DeviceSource& device_source() {
+  static DeviceSource source;
+  return source;
+}
+}  // namespace
+
+DeviceSource set_device_source(DeviceSource source) {
+  DeviceSource previous = std::move(device_source());
+  device_source() = std::move(source);
+  return previous;
+}
+
 std::unique_ptr<Device> open_default_device() {
+  if (device_source()) return device_source()();
   if (auto dev = open_openal_device()) return dev;
   return std::make_unique<RecordingDevice>(RecordingDevice::Clock::real_time);
 }

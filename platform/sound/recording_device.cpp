@@ -12,8 +12,13 @@ namespace snd {
 class RecordingBuffer final : public detail::ControlledBuffer {
  public:
   RecordingBuffer(RecordingDevice& dev, int id, const WaveFormat& f, std::uint32_t size, std::uint32_t caps)
-      : ControlledBuffer(f, size, caps), dev_(dev), id_(id), data_(size) {}
-  ~RecordingBuffer() override { dev_.log(id_, SoundEvent::Op::destroy, 0); }
+      : ControlledBuffer(f, size, caps), dev_(dev), id_(id), data_(size) {
+    dev_.live_.push_back(this);
+  }
+  ~RecordingBuffer() override {
+    dev_.log(id_, SoundEvent::Op::destroy, 0);
+    std::erase(dev_.live_, static_cast<const Buffer*>(this));
+  }
 
   int id() const { return id_; }
   const std::vector<std::byte>& data() const { return data_; }
@@ -23,6 +28,8 @@ class RecordingBuffer final : public detail::ControlledBuffer {
     if (lost_) return Result::buffer_lost;
     settle();
     dev_.log(id_, SoundEvent::Op::play, looping ? 1 : 0);
+    dev_.events_.back().label = label();
+    dev_.events_.back().started = !playing_;
     if (!playing_) {
       playing_ = true;
       start_pos_ = pos_;
@@ -163,6 +170,20 @@ std::uint64_t RecordingDevice::now_us() const {
 int RecordingDevice::count(SoundEvent::Op op, int buffer) const {
   return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const SoundEvent& e) {
     return e.op == op && (buffer == 0 || e.buffer == buffer);
+  }));
+}
+
+std::vector<const Buffer*> RecordingDevice::live_buffers() const { return live_; }
+
+const Buffer* RecordingDevice::find_labelled(std::string_view label) const {
+  for (auto it = live_.rbegin(); it != live_.rend(); ++it)
+    if ((*it)->label() == label) return *it;
+  return nullptr;
+}
+
+int RecordingDevice::starts(std::string_view label) const {
+  return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const SoundEvent& e) {
+    return e.op == SoundEvent::Op::play && e.started && e.label == label;
   }));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sound/sound.h"
@@ -15,6 +16,8 @@ struct SoundEvent {
   int buffer = 0;  // 1-based id in order of creation
   Op op = Op::create;
   std::int64_t value = 0;  // looping flag, position, volume, pan, frequency or byte count
+  std::string label;       // play: the buffer's label
+  bool started = false;    // play: the buffer was idle and starts
 };
 
 class RecordingDevice final : public Device {
@@ -42,15 +45,29 @@ class RecordingDevice final : public Device {
   // Id of a buffer made by this device (0 for any other buffer).
   static int id_of(const Buffer& b);
 
+  // The buffers of this device that exist now, in order of creation.
+  std::vector<const Buffer*> live_buffers() const;
+  // The newest existing buffer with that label, or null.
+  const Buffer* find_labelled(std::string_view label) const;
+  // Plays that started an idle buffer with that label.
+  int starts(std::string_view label) const;
+
  private:
   friend class RecordingBuffer;
-  void log(int buffer, SoundEvent::Op op, std::int64_t value) { events_.push_back({buffer, op, value}); }
+  void log(int buffer, SoundEvent::Op op, std::int64_t value) {
+    SoundEvent e;
+    e.buffer = buffer;
+    e.op = op;
+    e.value = value;
+    events_.push_back(std::move(e));
+  }
 
   Clock clock_;
   std::uint64_t now_us_ = 0;
   int next_id_ = 1;
   Result fail_create_ = Result::ok;
   std::vector<SoundEvent> events_;
+  std::vector<const Buffer*> live_;
 };
 
 }  // namespace snd

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -110,6 +111,10 @@ class Buffer {
   // For tests of the restore road.
   virtual void force_lost() = 0;
 
+  // A name for the sound the buffer holds, for logs and inspection.
+  void set_label(std::string label) { label_ = std::move(label); }
+  const std::string& label() const { return label_; }
+
  protected:
   Buffer(const WaveFormat& f, std::uint32_t size, std::uint32_t caps)
       : format_(f), size_(size), caps_(caps) {}
@@ -118,6 +123,7 @@ class Buffer {
   WaveFormat format_;
   std::uint32_t size_;
   std::uint32_t caps_;
+  std::string label_;
 };
 
 class Device {
@@ -153,9 +159,33 @@ class Device {
 // output ("No Output").  Gives null and sets `why` to no_driver when neither opens.
 std::unique_ptr<Device> open_openal_device(Result* why = nullptr);
 
-// The output programs use: OpenAL as above, else a silent device on the real
-// clock, so that a machine without sound still runs every sound road.
+// The output programs use: the process-wide device source when one is set
+// (its answer, null included), else OpenAL as above, else a silent device on
+// the real clock, so that a machine without sound still runs every sound road.
 std::unique_ptr<Device> open_default_device();
+
+// The process-wide device source: a host decides which device the code it
+// loads opens (a recording device on its own clock, say).  An empty function
+// returns to the default.  Returns the source set before.
+using DeviceSource = std::function<std::unique_ptr<Device>()>;
+DeviceSource set_device_source(DeviceSource source);
+
+// A device that makes its buffers on another device, which outlives it: the
+// owner of the target keeps seeing what the user of this one does.
+class ForwardingDevice final : public Device {
+ public:
+  explicit ForwardingDevice(Device& target) : target_(target) {}
+  Result create_buffer(const WaveFormat& format, std::uint32_t size, std::uint32_t caps,
+                       std::unique_ptr<Buffer>& out) override {
+    return target_.create_buffer(format, size, caps, out);
+  }
+  Result duplicate(const Buffer& source, std::unique_ptr<Buffer>& out) override {
+    return target_.duplicate(source, out);
+  }
+
+ private:
+  Device& target_;
+};
 
 // Gain factor (0..1) of a volume in hundredths of a decibel.
 double volume_to_gain(std::int32_t hundredths_db);

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 
 #include "platform/fsuipc/server.h"
+#include "platform/sound/sound.h"
+#include "platform/winsys/services.h"
 #include "platform/winsys/shared_memory.h"
 #include "simhost/scenario.h"
 #include "simhost/tests/fixture.h"
@@ -166,6 +168,40 @@ TEST_F(ScenarioRun, PanelsRebuiltWithTheModuleKept) {
     EXPECT_FALSE(run_scenario(*host, "reinstall =1\n", out).ok);
     host->stop();
     EXPECT_FALSE(run_scenario(*host, "reconnect\n", out).ok);  // no module running
+}
+
+// A headless host hands out its recording device and answers boxes; the
+// scenario sees what sounded and what was shown.
+TEST_F(ScenarioRun, HeadlessSoundsAndBoxes) {
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    auto device = snd::open_default_device();
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<snd::Buffer> chime;
+    const std::vector<std::byte> pcm(2000);  // 100 ms at 10000 Hz
+    ASSERT_EQ(device->create_filled(snd::WaveFormat::pcm(1, 10000, 16), pcm, snd::caps_default, chime), snd::Result::ok);
+    chime->set_label("IDR_DING");
+    chime->play(false);
+    EXPECT_EQ(ws::message_box("DirectSound: IDR_DING failed", "DEBUG"), ws::MsgAnswer::ok);
+    std::ostringstream out;
+    auto result = run_scenario(*host,
+                               "expect sound IDR_DING playing\n"
+                               "expect soundcount IDR_DING 1\n"
+                               "expect box \"DirectSound: IDR_DING failed\"\n"
+                               "wait 150\n"
+                               "expect sound IDR_DING stopped\n"
+                               "clearsounds\n"
+                               "expect soundcount IDR_DING 0\n"
+                               "print sounds\n",
+                               out);
+    EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_EQ(result.expectations, 5);
+    EXPECT_THAT(out.str(), HasSubstr("sound IDR_DING stopped starts 0"));
+    EXPECT_FALSE(run_scenario(*host, "expect sound IDR_NONE stopped\n", out).ok);
+    EXPECT_FALSE(run_scenario(*host, "expect sound IDR_DING loud\n", out).ok);
+    chime.reset();
+    device.reset();
+    host->stop();
 }
 
 TEST_F(ScenarioRun, ReinstallSetsSavedValuesBeforeThePostInstall) {

@@ -4,15 +4,24 @@
 // autopilot engaged on an ILS for the CAT II monitor.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "gaugepack/core/aircraft_state.h"
+#include "gaugepack/core/fsuipc_link.h"
+#include "gaugepack/core/steps.h"
 #include "gaugepack/core/model_options.h"
 #include "gaugepack/core/msys.h"
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/core/sound_requests.h"
+#include "platform/fsuipc/inproc_client.h"
+#include "platform/fsuipc/server.h"
 #include "platform/panel/variables.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/windows.h"
 
 namespace {
 
@@ -71,12 +80,23 @@ void BM_SystemsTick(benchmark::State& st) {
   TableSim sim;
   gp::set_sim(&sim);
   busy(sim);
+  // The FSUIPC window of the simulator: the pushback step reads its state
+  // through the module's link on every tick.
+  ws::setNamespace("gptick" + std::to_string(::getpid()));
+  fsuipc::Server server;
+  const ws::HWND window = ws::CreateWindow({.className = "UIPCMAIN", .title = "FS"});
+  server.attach(window);
+  gp::fsuipc_link_open();
+  if (!gp::fsuipc_link().isOpen()) st.SkipWithError("the FSUIPC link did not open");
   for (auto _ : st) {
     gp::msys_timer_proc(0, 0, 0, 0);
     benchmark::DoNotOptimize(gp::state);
   }
   benchmark::DoNotOptimize(gp::sound_requests);
   st.counters["keys_per_tick"] = static_cast<double>(sim.keys) / static_cast<double>(st.iterations());
+  gp::fsuipc_link_mark_closed();
+  server.detach();
+  ws::DestroyWindow(window);
   gp::set_sim(nullptr);
 }
 BENCHMARK(BM_SystemsTick);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "navcomputer/frame/tests/input_fixture.h"
+#include "navcomputer/frame/frame_hooks.h"
 #include "sharedblocks/fs2k.h"
 
 namespace nc::test {
@@ -103,6 +104,21 @@ TEST(CduKeyActions, KeyMapFollowsTheDecimalSeparator) {
   EXPECT_EQ(key_char_of(300), " ");
   EXPECT_EQ(key_char_of(-1), " ");
   g_decimal_separator = '.';
+  init_key_map();
+}
+
+TEST(CduKeyActions, KeyMapIsFilledWithTheOtherPartsStartValues) {
+  int inner = 0;
+  hooks().init_part_globals = [&] { ++inner; };
+  install_key_map_hook();
+  install_key_map_hook();  // once only
+  key_chars[52] = "?";
+  g_decimal_separator = ',';
+  hooks().init_part_globals();
+  EXPECT_EQ(inner, 1);  // the hook it wraps still runs
+  EXPECT_EQ(key_chars[52], ",");
+  g_decimal_separator = '.';
+  hooks().init_part_globals = {};
   init_key_map();
 }
 

@@ -1,20 +1,27 @@
 // The CDU view inside the program's form: it appears with the first frame,
-// shows the face, and a resize keeps the face's shape and rescales.
+// shows the face, a resize keeps the face's shape and rescales, and the
+// face takes the mouse.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
 #include <string>
 
 #include "content/cdu/cdu_face_art.h"
+#include "content/cdu/cdu_face_layout.h"
 #include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_images.h"
+#include "navcomputer/frame/cdu_keys.h"
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "sharedblocks/panel.h"
 
 namespace nc {
 namespace {
@@ -53,6 +60,26 @@ TEST(CduWindow, ViewFillsTheFormAndKeepsTheFaceShape) {
   // The view shows the picture: the screen's background at its middle.
   const QImage shown = view->grab().toImage();
   EXPECT_EQ(shown.pixel(380, 280), qRgb(13, 13, 13));
+
+  // The window system's clicks on the face: a press types, a double click
+  // repeats, and over a key the hand cursor shows.
+  ASSERT_TRUE(decode_cdu_keys(cdu_face::encode_key_table(cdu_face::key_table()), nav_database().cdu_keys));
+  g_read.panel.set(blocks::panel::fmc_power_a, 1);
+  init_key_map();
+  const QPointF a(223 * 1.5, 503 * 1.5);  // the A key's centre
+  auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent e(type, a, view->mapToGlobal(a), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &e);
+  };
+  send(QEvent::MouseMove, Qt::NoButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  EXPECT_EQ(g_cdu.pressed_key.state, 1);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  EXPECT_EQ(g_frame.scratchpad, "AA");
+  EXPECT_EQ(g_cdu.pressed_key.state, 0);
 
   std::filesystem::remove_all(folder / "Images.ATR");
   std::filesystem::remove_all(folder / "Data");

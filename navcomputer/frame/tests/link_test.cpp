@@ -2,6 +2,7 @@
 
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/tests/fake_host.h"
@@ -114,6 +115,16 @@ TEST_F(LinkTest, CycleAnswersTheGaugesChangeCodes) {
   add_change("PANL", "v1");
   cycle.tick();
   EXPECT_EQ(host.view<BlockId::Panel>().get(pn::v1), 110);
+}
+
+TEST_F(LinkTest, MapCentreModeFollowsThePanelEachLinkedCycle) {
+  host.create_all();
+  host.view<BlockId::Panel>().set(pn::MapCtrMode, 1);
+  cycle.tick();
+  EXPECT_TRUE(g_frame.plan_map_mode);
+  host.view<BlockId::Panel>().set(pn::MapCtrMode, 2);
+  cycle.tick();
+  EXPECT_FALSE(g_frame.plan_map_mode);
 }
 
 TEST_F(LinkTest, FullReReadOnTheFirstLinkedCycleAndEvery21st) {

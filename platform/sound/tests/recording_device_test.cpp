@@ -166,5 +166,37 @@ TEST(SoundDevice, VolumeToGain) {
   EXPECT_EQ(volume_to_gain(-10000), 0.0);
 }
 
+// Labels follow buffers into the log: a start is a play of an idle buffer,
+// and the newest live buffer answers for its label.
+TEST_F(RecordingDeviceTest, LabelsStartsAndLiveBuffers) {
+  buf->set_label("IDR_DING");
+  std::unique_ptr<Buffer> second;
+  ASSERT_EQ(dev.duplicate(*buf, second), Result::ok);
+  second->set_label("IDR_DING");
+  buf->play(false);
+  buf->play(true);  // already playing: not a start
+  EXPECT_EQ(dev.starts("IDR_DING"), 1);
+  EXPECT_EQ(dev.find_labelled("IDR_DING"), second.get());
+  second.reset();
+  EXPECT_EQ(dev.find_labelled("IDR_DING"), buf.get());
+  EXPECT_EQ(dev.live_buffers().size(), 1u);
+  EXPECT_EQ(dev.find_labelled("IDR_CLICK"), nullptr);
+}
+
+TEST(SoundDevice, DeviceSourceDecidesWhatTheDefaultOpens) {
+  RecordingDevice target;
+  auto previous = set_device_source([&] { return std::make_unique<ForwardingDevice>(target); });
+  auto dev = open_default_device();
+  ASSERT_NE(dev, nullptr);
+  std::unique_ptr<Buffer> b;
+  ASSERT_EQ(dev->create_filled(WaveFormat::pcm(1, 22050, 16), std::vector<std::byte>(64), caps_default, b), Result::ok);
+  dev.reset();  // the buffers live on the target
+  EXPECT_EQ(RecordingDevice::id_of(*b), 1);
+  b.reset();
+  set_device_source([] { return std::unique_ptr<Device>(); });
+  EXPECT_EQ(open_default_device(), nullptr) << "a source that fails is the answer";
+  set_device_source(std::move(previous));
+}
+
 }  // namespace
 }  // namespace snd

@@ -1,0 +1,168 @@
+// Loading: accents, the callout option, a missing file, and the RIFF reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gaugepack/core/aircraft_state.h"
+#include "gaugepack/sound/sound_player.h"
+#include "gaugepack/sound/tests/sound_fixture.h"
+#include "platform/sound/wave_file.h"
+
+namespace gp {
+namespace {
+
+TEST(SoundLoading, AccentChoosesTheCalloutFiles) {
+  const struct {
+    int accent;
+    const char* path;
+  } cases[] = {
+      {0, "Sound\\Zelta\\ZELTA_dt_70.wav"}, {1, "Sound\\Zelta\\ZELTA_us_70.wav"}, {2, "Sound\\Zelta\\ZELTA_uk_70.wav"},
+      {3, "Sound\\Zelta\\ZELTA_70.wav"},    {7, "Sound\\Zelta\\ZELTA_70.wav"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(callout_path(kSndSeventyKnots, c.accent), c.path);
+    test::SoundRig s;
+    s.open_all_gates();
+    state.opt_callout_accent = c.accent;
+    s.init();
+    ASSERT_NE(sound_slot(kSndSeventyKnots), nullptr) << c.accent;
+    EXPECT_EQ(sound_slot(kSndSeventyKnots)->buffers[0]->label(), std::string(c.path).substr(12));
+    EXPECT_NE(sound_slot(kSndApproach), nullptr);
+  }
+}
+
+TEST(SoundLoading, CalloutsOffLoadsNoCallout) {
+  test::SoundRig s;
+  s.open_all_gates();
+  state.opt_altitude_callouts = false;
+  s.init();
+  for (int slot = 0; slot < kSoundSlotCount; ++slot)
+    EXPECT_EQ(sound_slot(slot) != nullptr, slot < kSndFlapsUp) << slot;
+  EXPECT_TRUE(s.box_texts().empty());
+}
+
+TEST(SoundLoading, MissingFileStopsLoadingThereWithTwoBoxes) {
+  test::SoundRig s;
+  s.open_all_gates();
+  s.remove("sim/Sound/Zelta/Zelta_A319_DONT_SINK.wav");
+  s.init();
+  EXPECT_EQ(s.box_texts(),
+            (std::vector<std::string>{"DirectSound Object Not Found", "DirectSound: Zelta_A319_DONT_SINK failed"}));
+  for (int slot = 0; slot < kSoundSlotCount; ++slot) EXPECT_EQ(sound_slot(slot) != nullptr, slot < 13) << slot;
+  request_sound(kSndTerrain);
+  request_sound(kSndDontSink);
+  s.step();
+  EXPECT_EQ(s.starts("Zelta_A319_TERRAIN.wav"), 1);
+  EXPECT_EQ(sound_requests[kSndDontSink], 0u);
+}
+
+TEST(SoundLoading, MissingResourceAndCalloutBoxes) {
+  {
+    test::SoundRig s;
+    s.open_all_gates();
+    s.remove("res/WAVE/31130.wav");
+    s.init();
+    EXPECT_EQ(s.box_texts(),
+              (std::vector<std::string>{"DirectSound Object Not Found", "DirectSound: IDR_TCAS_DESCEND failed"}));
+  }
+  {
+    test::SoundRig s;
+    s.open_all_gates();
+    state.opt_callout_accent = 1;
+    s.remove("sim/Sound/Zelta/ZELTA_us_v2.wav");
+    s.init();
+    EXPECT_EQ(s.box_texts(), (std::vector<std::string>{"DirectSound Object Not Found",
+                                                       "DirectSound: Sound\\Zelta\\ZELTA_us_v2.wav failed"}));
+    EXPECT_NE(sound_slot(kSndRotate), nullptr);
+    EXPECT_EQ(sound_slot(kSndV2), nullptr);
+  }
+}
+
+TEST(SoundLoading, FileNamesMatchWhateverTheirLetterCase) {
+  test::SoundRig s;
+  s.open_all_gates();
+  std::filesystem::rename(s.root / "sim/Sound/Zelta/Zelta_A319_PULLUP.wav", s.root / "sim/Sound/Zelta/zelta_a319_pullup.WAV");
+  std::filesystem::rename(s.root / "sim/Sound", s.root / "sim/SOUND");
+  s.init();
+  EXPECT_TRUE(s.box_texts().empty());
+  EXPECT_NE(sound_slot(kSndPullUp), nullptr);
+}
+
+// RIFF images built chunk by chunk.
+struct Riff {
+  std::vector<std::byte> b;
+  Riff& tag(const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::byte>(t[i]));
+    return *this;
+  }
+  Riff& u32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::byte>(v >> (8 * i)));
+    return *this;
+  }
+  Riff& bytes(std::size_t n, int value = 0) {
+    b.insert(b.end(), n, static_cast<std::byte>(value));
+    return *this;
+  }
+  Riff& fmt(std::uint32_t size = 16) {
+    tag("fmt ").u32(size);
+    const std::uint8_t f[16] = {1, 0, 1, 0, 0x10, 0x27, 0, 0, 0x20, 0x4E, 0, 0, 2, 0, 16, 0};
+    for (std::uint32_t i = 0; i < size; ++i) b.push_back(static_cast<std::byte>(i < 16 ? f[i] : 0));
+    if (size & 1) b.push_back(std::byte{0});
+    return *this;
+  }
+  Riff& data(std::uint32_t size, std::uint32_t present) {
+    tag("data").u32(size);
+    return bytes(present, 0x55);
+  }
+  std::vector<std::byte> done() {
+    auto v = b;
+    const auto riff = static_cast<std::uint32_t>(v.size() - 8);
+    std::memcpy(v.data() + 4, &riff, 4);
+    return v;
+  }
+  static Riff start() {
+    Riff r;
+    r.tag("RIFF").u32(0).tag("WAVE");
+    return r;
+  }
+};
+
+TEST(SoundLoading, RiffReaderTable) {
+  const struct {
+    const char* name;
+    std::vector<std::byte> image;
+    bool ok;
+    std::size_t data_size;
+  } cases[] = {
+      {"good", Riff::start().fmt().data(8, 8).done(), true, 8},
+      {"fmt of 13 bytes", Riff::start().fmt(13).data(8, 8).done(), false, 0},
+      {"fmt of 14 bytes", Riff::start().fmt(14).data(8, 8).done(), true, 8},
+      {"odd chunk padded", Riff::start().tag("LIST").u32(3).bytes(4).fmt().data(4, 4).done(), true, 4},
+      {"fact skipped", Riff::start().fmt().tag("fact").u32(4).bytes(4).data(6, 6).done(), true, 6},
+      {"data first", Riff::start().data(4, 4).fmt().done(), true, 4},
+      {"data longer than the file is cut", Riff::start().fmt().data(1000, 10).done(), true, 10},
+      {"fmt past the end refused", Riff::start().tag("fmt ").u32(16).bytes(6).done(), false, 0},
+      {"no WAVE", [] { auto v = Riff::start().fmt().data(2, 2).done(); v[8] = std::byte{'X'}; return v; }(), false, 0},
+      {"no data", Riff::start().fmt().done(), false, 0},
+  };
+  for (const auto& c : cases) {
+    snd::WaveFormat f;
+    std::span<const std::byte> data;
+    EXPECT_EQ(wave_parse(c.image, f, data), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(data.size(), c.data_size) << c.name;
+      EXPECT_EQ(f.samples_per_sec, 10000u) << c.name;
+      EXPECT_LE(data.data() + data.size(), c.image.data() + c.image.size()) << c.name;
+    }
+  }
+  // A truncated file: the RIFF size says more than there is.
+  auto truncated = Riff::start().fmt().data(100, 100).done();
+  truncated.resize(truncated.size() - 60);
+  snd::WaveFormat f;
+  std::span<const std::byte> data;
+  ASSERT_TRUE(wave_parse(truncated, f, data));
+  EXPECT_EQ(data.size(), 40u);
+}
+
+}  // namespace
+}  // namespace gp

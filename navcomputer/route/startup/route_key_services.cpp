@@ -1,0 +1,28 @@
+// The route's entries of the CDU keys' service table: the recompute after
+// an executed climb, cruise or descent, the departures copy of the
+// DEPARTURES pages, and the executed flag of an RTE HOLD record.  The point
+// and hold counts reach the keys through the route's export sources.
+
+#include <QCoreApplication>
+
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/key_services.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
+
+namespace {
+
+void install_route_key_services() {
+  nc::KeyServices& k = nc::key_services();
+  if (!k.recompute_route) k.recompute_route = [] { nc::recompute_route(); };
+  if (!k.copy_plan_to_departures) k.copy_plan_to_departures = [] { nc::g_plan_departures = nc::g_plan; };
+  if (!k.set_hold_executed) k.set_hold_executed = [](int index) {
+    if (index >= 0 && index < static_cast<int>(nc::kHoldRecords))
+      nc::g_holds[static_cast<std::size_t>(index)].executed = nc::kTrue;
+  };
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_route_key_services)
