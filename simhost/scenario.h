@@ -38,6 +38,7 @@
 //   block BLOCK FIELD VALUE   writes one field of a shared block from
 //                             outside, as the peer program does (no change
 //                             code is set; write it as a field if wanted)
+//   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
 //         services | sounds
