@@ -1,6 +1,8 @@
 // The list sources of the selection page: gate positions, simulator plans
 // and saved FMC plans.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -54,8 +56,8 @@ std::vector<std::string> first_names(const std::string& folder, std::string_view
 // Saved plans already read, by name: a file is opened again only when its
 // size or modification time changed.
 struct CachedHeader {
-  std::uintmax_t size = 0;
-  fs::file_time_type modified;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
   std::optional<SavedPlanHeader> header;
 };
 
@@ -65,17 +67,19 @@ std::map<std::string, CachedHeader>& header_cache() {
 }
 
 std::optional<SavedPlanHeader> saved_plan_header(const fs::path& path, const std::string& name) {
-  std::error_code ec1, ec2;
-  const std::uintmax_t size = fs::file_size(path, ec1);
-  const fs::file_time_type modified = fs::last_write_time(path, ec2);
-  if (ec1 || ec2) return std::nullopt;
+  // One status call gives both keys of the cache.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  const std::int64_t size = st.st_size;
+  const std::int64_t modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
   auto& cache = header_cache();
-  if (auto it = cache.find(name); it != cache.end() && it->second.size == size && it->second.modified == modified)
+  if (auto it = cache.find(name); it != cache.end() && it->second.size == size && it->second.modified_ns == modified)
     return it->second.header;
   const std::vector<std::byte> bytes = read_file(path, 2 * kHeaderText);
   std::optional<SavedPlanHeader> header = read_saved_plan_header(bytes);
-  // A file still being written is not remembered.
-  if (bytes.size() == 2 * kHeaderText || size < 2 * kHeaderText) cache[name] = {size, modified, header};
+  // A file that could not be read whole is tried again at the next draw.
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, 2 * kHeaderText));
+  if (bytes.size() == wanted) cache[name] = {size, modified, header};
   return header;
 }
 
