@@ -4,7 +4,6 @@
 #include "navcomputer/pages/route/legs_entries.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -122,9 +121,7 @@ void insert_fix_info_point(int r) {
   const std::string fix = trimmed(g_fix_info.ident.view());
   std::string name;
   for (int n = 1;; ++n) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", n);
-    name = fix + digits;
+    name = fix + (n < 10 ? "0" : "") + std::to_string(n);
     bool used = false;
     for (int i = 0; i <= count && !used; ++i)
       used = trimmed(g_pilot_waypoints[static_cast<std::size_t>(i)].ident.view()) == name;

@@ -3,7 +3,6 @@
 #include "navcomputer/pages/route/selection_page.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "navcomputer/frame/cdu_keys.h"
 #include "navcomputer/frame/cdu_pages.h"
@@ -39,9 +38,8 @@ std::int16_t page_count_of(std::size_t entries) {
 }
 
 std::string two_digits(std::size_t k) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02zu", k % 100);
-  return buf;
+  k %= 100;
+  return std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
 }
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
