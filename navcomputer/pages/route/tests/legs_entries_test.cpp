@@ -88,6 +88,7 @@ TEST_F(LegsEntries, LookupOutcomes) {
       {"FUL", 4, 200, "", "<untouched>", before, 700},
   };
   for (const Case& c : cases) {
+    TearDown();
     SetUp();
     press(c.entry, c.key, c.page);
     EXPECT_EQ(g_frame.scratchpad, c.scratchpad) << c.entry;
