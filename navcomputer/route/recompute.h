@@ -25,7 +25,8 @@ struct RouteServices {
   std::function<VnavPoints()> vnav_points;
   // The performance model's curve fits that the ECON speeds and the
   // predictions call (arguments as the performance pages define them). An
-  // empty one takes the stand-in of predictions.h.
+  // empty one takes the stand-in of predictions.h; an empty calc_climb_speed
+  // leaves the climb targets as they are.
   std::function<void(bool apply)> calc_climb_speed;
   std::function<std::int32_t(float fs_value, std::int32_t altitude, std::int16_t mode, std::int16_t speed)>
       calc_vertical_rate;
