@@ -152,6 +152,18 @@ TEST_F(PredictionsTest, PredictionEndsWithoutProgress) {
     EXPECT_EQ(g_plan.cum_time[2], 0.0f);
     EXPECT_EQ(g_plan.leg_fuel[2], 0.0f);
   }
+  // A head wind as strong as the airspeed on the second leg: the flight
+  // stops one second into it; the points after get that time and no fuel.
+  equator_route({30, 30, 30});
+  g_plan.wpt_wind_speed[1] = 250;
+  g_plan.wpt_wind_dir[1] = 90;
+  predict_waypoints();
+  EXPECT_GT(g_plan.cum_time[1], 7.0f);
+  EXPECT_GT(g_plan.leg_fuel[1], 0.0f);
+  for (std::size_t i : {2u, 3u}) {
+    EXPECT_NEAR(g_plan.cum_time[i], g_plan.cum_time[1] + 1 / 60.0f, 1e-4) << i;
+    EXPECT_EQ(g_plan.leg_fuel[i], 0.0f) << i;
+  }
   // A creeping flight stops after 48 simulated hours.
   equator_route({100, 30});
   g_fmc.tgt_clb_spd = g_fmc.tgt_crz_spd = g_fmc.tgt_des_spd = 1;

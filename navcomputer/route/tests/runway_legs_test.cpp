@@ -122,6 +122,12 @@ TEST_F(RunwayLegsTest, ActivatedOrActiveRouteGetsDiscontinuitiesAndTurnsModified
 }
 
 TEST_F(RunwayLegsTest, IlsTextAltitudesAndCourses) {
+  set_locale_separators(',', ',');
+  pick();
+  EXPECT_EQ(g_plan.wpt_freq[3], "110,3 ");
+  EXPECT_EQ(g_plan.wpt_freq[4], "110,3 ");
+  set_locale_separators('.', '.');
+
   EXPECT_EQ(ils_frequency_text(110.3f, true), "110.3");
   EXPECT_EQ(ils_frequency_text(109.55f, true), "109.55");
   EXPECT_EQ(ils_frequency_text(108.1234f, true), "108.12");  // cut to six characters
