@@ -279,15 +279,13 @@ void draw_procedure_chart(ChartPicture& pic) {
     const RouteEndExport dest = route.destination();
     const RouteEndExport origin = route.origin();
     const RoutePointExport before = route.point(count - 1);
-    if (count >= 2 && trimmed(before.ident).rfind("MA", 0) != 0) pic.line(before.lon, before.lat, dest.lon, dest.lat);
+    if (trimmed(before.ident).rfind("MA", 0) != 0) pic.line(before.lon, before.lat, dest.lon, dest.lat);
     for (int i = 1; i <= count - 2; ++i) {
       const RoutePointExport a = route.point(i), b = route.point(i + 1);
       pic.line(a.lon, a.lat, b.lon, b.lat);
     }
-    if (count >= 2) {
-      const RoutePointExport first = route.point(1);
-      pic.line(origin.lon, origin.lat, first.lon, first.lat);
-    }
+    const RoutePointExport first = route.point(1);
+    pic.line(origin.lon, origin.lat, first.lon, first.lat);
   }
 
   if (sym.draw_north_mark) sym.draw_north_mark(pic);

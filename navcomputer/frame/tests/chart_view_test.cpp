@@ -208,12 +208,14 @@ TEST_F(ChartViewTest, EmptyOrOddHeadersDrawAFixedSmallMap) {
   // All points at the airport: E = 0.
   g_chart_procedures[0] = procedure({{"AB", "", kLat, kLon}});
   EXPECT_GT(draw().scale_width(), 0.0);
-  // A count above 100 is taken as 100; a route of the origin alone has no legs.
+  // A count above 100 is taken as 100; a route of the origin alone has no
+  // legs, one of the two airports the leg between them.
   g_chart_procedures[0].point_count = 30000;
-  route.points.resize(1);
-  const RecordingPicture pic = draw();
-  for (const auto& l : pic.lines) EXPECT_NE(l.colour, kMagenta);
   EXPECT_EQ(chart_point_count(g_chart_procedures[0]), 100);
+  route.points.erase(route.points.begin() + 1, route.points.end() - 1);
+  EXPECT_TRUE(draw().has_line(kMagenta, kLon, kLat, kLon, kLat + 1.0f));
+  route.points.resize(1);
+  for (const auto& l : draw().lines) EXPECT_NE(l.colour, kMagenta);
 }
 
 // The chart over the CDU face: the mouse's press in picture pixels picks,
