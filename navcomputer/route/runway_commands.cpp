@@ -26,6 +26,11 @@ CommandResult pick_runway(const std::vector<std::string>& w, std::ostream& out) 
   if (w.size() != 2 && w.size() != 3) return CommandResult::Unknown;
   const auto ext = w.size() == 3 ? extension(w[2]) : std::optional<float>(kDefaultExtension);
   if (!ext) return CommandResult::Unknown;
+  // As the ARRIVALS page does: the three points need three free slots.
+  if (g_plan.point_count < 1 || g_plan.point_count + 3 > kLastPlanIndex) {
+    out << "runway " << w[1] << ": refused\n";
+    return CommandResult::Failed;
+  }
   NavDatabase& db = nav_database();
   db.load_arrival_runways(g_plan.destination.runway_record, g_plan.destination.runway_count);
   const std::string ident = rt::to_upper(w[1]);

@@ -3,9 +3,12 @@
 
 #include "navcomputer/route/runway_legs.h"
 
+#include "navcomputer/route/runway_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "navcomputer/frame/change_queue.h"
@@ -202,6 +205,31 @@ TEST_F(RunwayLegsTest, RefusedWithoutRoomOrRunway) {
   ASSERT_EQ(insert_missed_approach(), EditResult::Done);
   EXPECT_EQ(g_plan.point_count, kLastPlanIndex);
   EXPECT_EQ(insert_runway_legs(), EditResult::Refused);
+}
+
+TEST_F(RunwayLegsTest, RunnerPicksTheDestinationsRunway) {
+  auto command = [](const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    std::ostringstream out;
+    return run_runway_command(words, out);
+  };
+  // The fixture's EDDH has one runway record, 25C.
+  ASSERT_EQ(command("runway 25C 5"), CommandResult::Done);
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FFM", "FUL", "RX-25C", "RW25C", "MA-25C", "EDDH"}));
+  EXPECT_EQ(g_fmc.rwy_ext, 5.0f);
+  EXPECT_EQ(g_fmc.arr_rwy_state, 1);
+  EXPECT_NE(g_plan.cum_distance[6], 0.0f);  // recomputed
+  ASSERT_EQ(command("rwyext 12"), CommandResult::Done);
+  EXPECT_EQ(g_plan.point_count, 6);
+  EXPECT_EQ(g_plan.wpt_alt1[3], three_degree_altitude(12, 53));
+  EXPECT_EQ(command("runway 09X"), CommandResult::Failed);
+  EXPECT_EQ(command("rwyext 30"), CommandResult::Unknown);
+  lengthen_to(97);
+  const FlightPlan full = g_plan;
+  EXPECT_EQ(command("runway 25C"), CommandResult::Failed);
+  EXPECT_TRUE(g_plan == full);
 }
 
 TEST(ComputedPointForm, NineteenBytesInFieldOrder) {
