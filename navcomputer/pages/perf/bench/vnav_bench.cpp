@@ -22,8 +22,8 @@ FlightPlan long_route() {
   p.origin.elevation = 0;
   p.destination.elevation = 500;
   for (std::size_t i = 0; i < 100; ++i) {
-    p.wpt_lat[i] = 40.0f + 0.1f * static_cast<float>(i);
-    p.wpt_lon[i] = -100.0f + 0.2f * static_cast<float>(i);
+    p.wpt_lat[i] = 40.0f + 0.15f * static_cast<float>(i);
+    p.wpt_lon[i] = -100.0f + 0.28f * static_cast<float>(i);
     p.wpt_kind[i] = "N";
   }
   // The last 30 points but the runway end descend in steps: T, M and A
