@@ -40,11 +40,13 @@ class Profile {
   }
 
  private:
-  float leg_feet(int from, int to) {
+  // Feet of the 3-degree path over the great-circle distance of a leg.
+  double leg_feet(int from, int to) {
     ++stats_.distance_calls;
     const auto a = at(from), b = at(to);
-    return static_cast<float>(calc_dist_course(r_.wpt_lat[a], r_.wpt_lon[a], r_.wpt_lat[b], r_.wpt_lon[b]) *
-                              kPathFeetPerNm);
+    // The distance times 5280 is a 32-bit product; the gradient makes it double.
+    const float feet = calc_dist_course(r_.wpt_lat[a], r_.wpt_lon[a], r_.wpt_lat[b], r_.wpt_lon[b]) * 5280.0f;
+    return feet * kPathGradient;
   }
 
   // The path from base b at altitude h up to the cruise altitude, plus the
@@ -273,6 +275,8 @@ class Profile {
 }  // namespace
 
 VnavPoints& vnav_record() { return g_vnav; }
+
+void clear_vnav_points() { g_vnav = VnavPoints{}; }
 
 Stats calc_vnav_profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& points) {
   return Profile(r, in, tas, points).run();

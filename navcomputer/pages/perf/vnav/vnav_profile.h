@@ -11,6 +11,8 @@ namespace nc::vnav {
 
 // The program's one VnavPoints record (saved and loaded with the plans).
 VnavPoints& vnav_record();
+// Zeroes the record, spare words included.
+void clear_vnav_points();
 
 // The profile of a route into `points`: predicted_altitude of the points the
 // descent and the climb reach, the altitude of the "N" points they handle,
