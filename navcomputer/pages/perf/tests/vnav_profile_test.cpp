@@ -194,6 +194,20 @@ TEST_F(Climb, APointStoresTheSimulatedAltitudeAndLiftsTheNextLeg) {
   EXPECT_GT(after_a, predicted(2) + 500);  // the climb on goes on from 8000 ft
 }
 
+TEST_F(Climb, UnknownLetterBeforeTheDescentIsFlownOver) {
+  route({{0}, {20, 'X', 3000}, {45}, {300}, {700}});
+  g_plan.predicted_altitude[1] = -7;
+  profile();
+  EXPECT_EQ(predicted(1), -7);  // no prediction, no step
+  EXPECT_EQ(alt1(1), 3000);
+  // The aircraft stays at the origin's altitude to the point (the segment
+  // ended below its limit) and climbs from there: 25 NM of climb to point 2.
+  const std::int32_t at_2 = predicted(2);
+  route({{0}, {25}, {300}, {700}});
+  profile();
+  EXPECT_NEAR(at_2, predicted(1), 100);
+}
+
 TEST_F(Climb, CoursesStayAsTheRouteHasThem) {
   route({{0}, {45}, {100}, {200}, {600}});
   for (std::size_t i = 0; i < 5; ++i) {
