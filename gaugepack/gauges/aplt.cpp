@@ -179,12 +179,15 @@ void pitch_wheel(bool up, std::uint32_t flags) {
     case kVertIas: {
       const std::int32_t step = (flags & m::kLeftSingle) != 0 ? 1 : 10;
       std::int32_t& ias = state.ATR_MSYS_APLT_IAS;
-      ias = up ? std::max(ias - step, 80) : std::min(ias + step, 350);
+      ias = static_cast<std::int32_t>(up ? std::max<std::int64_t>(std::int64_t{ias} - step, 80)
+                                         : std::min<std::int64_t>(std::int64_t{ias} + step, 350));
       break;
     }
     case kVertVs: {
+      // The mode logic may have set any vertical speed the simulator flew.
       std::int32_t& vs = state.ATR_MSYS_APLT_VS;
-      vs = up ? std::min(vs + 100, 6000) : std::max(vs - 100, -6000);
+      vs = static_cast<std::int32_t>(up ? std::min<std::int64_t>(std::int64_t{vs} + 100, 6000)
+                                        : std::max<std::int64_t>(std::int64_t{vs} - 100, -6000));
       break;
     }
     default:

@@ -124,8 +124,11 @@ void vertical_ias_first() {
 // every tick in which the deviation grows, none while it shrinks or stays.
 void vertical_ias_later() {
   const std::int64_t d = static_cast<std::int64_t>(trunc_var(kVarAirspeed)) - state.ATR_MSYS_APLT_IAS;
-  if (d < 0 && d < ias_last_deviation) state.ATR_MSYS_APLT_VS -= kIasVsStep;
-  if (d > 0 && d > ias_last_deviation) state.ATR_MSYS_APLT_VS += kIasVsStep;
+  // The target came from the simulator's vertical speed: it steps without
+  // wrapping at the ends of its range.
+  std::int32_t& vs = state.ATR_MSYS_APLT_VS;
+  if (d < 0 && d < ias_last_deviation) vs = saturate_i32(static_cast<double>(vs) - kIasVsStep);
+  if (d > 0 && d > ias_last_deviation) vs = saturate_i32(static_cast<double>(vs) + kIasVsStep);
   ias_last_deviation = static_cast<std::int32_t>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX));
   send_vertical_speed();
 }

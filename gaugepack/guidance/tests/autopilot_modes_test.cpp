@@ -141,6 +141,11 @@ TEST_F(AutopilotModes, IasStepsTheVerticalSpeedOnlyWhileTheDeviationGrows) {
     EXPECT_EQ(tick(), Keys{vs_set(t.vs)}) << t.airspeed;
     EXPECT_TRUE(state.aplt_vs_sent);
   }
+  // A target taken from an extreme vertical speed stops at the end of its range.
+  state.ATR_MSYS_APLT_VS = std::numeric_limits<std::int32_t>::min() + 50;
+  ias_last_deviation = 0;
+  sim.vars = {{61, 150}};
+  EXPECT_EQ(tick(), Keys{vs_set(std::numeric_limits<std::int32_t>::min())});
   state.ATR_MSYS_APLT_VMODE = 2;  // the VS mode's later ticks send the target the wheel sets
   state.ATR_MSYS_APLT_OLD_VMODE = 2;
   state.ATR_MSYS_APLT_VS = -1200;
