@@ -26,7 +26,7 @@ struct Palette {
   QColor panel, frame, button, button_edge, ink, screw;
 };
 Palette day() {
-  return {QColor(58, 62, 68), QColor(26, 28, 31), QColor(36, 38, 42), QColor(96, 100, 106), QColor(222, 222, 216),
+  return {QColor(62, 72, 82), QColor(26, 28, 31), QColor(36, 38, 42), QColor(96, 100, 106), QColor(222, 222, 216),
           QColor(110, 114, 120)};
 }
 Palette lit() {
@@ -158,8 +158,8 @@ QImage display_panel(const Palette& c) {
   text(p, QRectF(295, 8, 92, 14), "NAV SOURCE", 9, c.ink);
   text(p, QRectF(231, 8, 60, 14), "EFIS", 11, c.ink);
   // Bearing selectors, dimmers and the decision height.
-  knob_legends(p, QPointF(76, 133), 30, {"OFF", "VOR1", "ADF", "RNAV"}, 4, c, 8);
-  knob_legends(p, QPointF(376, 133), 30, {"OFF", "VOR2", "ADF", "RNAV"}, 4, c, 8);
+  knob_legends(p, QPointF(76, 133), 36, {"OFF", "VOR1", "ADF", "RNAV"}, 4, c, 8);
+  knob_legends(p, QPointF(376, 133), 36, {"OFF", "VOR2", "ADF", "RNAV"}, 4, c, 8);
   text(p, QRectF(46, 170, 60, 12), "BRG 1", 9, c.ink);
   text(p, QRectF(346, 170, 60, 12), "BRG 2", 9, c.ink);
   text(p, QRectF(155, 78, 60, 12), "PFD", 9, c.ink);
