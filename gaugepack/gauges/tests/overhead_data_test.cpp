@@ -80,14 +80,18 @@ std::set<int> drawn_pictures() {
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
       std::istringstream cols(line);
-      int id = 0;
-      if (cols >> id) ids.insert(id);
+      int id = 0, width = 0, height = 0, count = 1;
+      std::string kind;
+      if (!(cols >> id)) continue;
+      // The drawn-art tables give each icon's picture count.
+      if (ext == ".art" && !(cols >> width >> height >> kind >> count)) count = 1;
+      for (int k = 0; k < count; ++k) ids.insert(id + k);
     }
   }
   return ids;
 }
 
-TEST_F(PanelTest, DISABLED_NoElementFallsBackToAStandIn) {
+TEST_F(PanelTest, NoElementFallsBackToAStandIn) {
   const std::set<int> pictures = drawn_pictures();
   for (const Expected& x : kGauges) {
     SCOPED_TRACE(x.name);
