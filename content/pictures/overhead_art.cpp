@@ -167,7 +167,7 @@ void draw_tile(QPainter& p, const Row& r, int k) {
   const char colour = r.get("c", "a")[0];
   p.fillRect(outer, QColor(14, 15, 16));
   const QRectF face = outer.adjusted(1, 1, -1, -1);
-  QColor fill = k >= 0 ? lamp_colour(colour).darker(330) : QColor(28, 29, 30);
+  QColor fill = k >= 0 ? lamp_colour(colour).darker(250) : QColor(28, 29, 30);
   p.fillRect(face, fill);
   fitted_text(p, face, QString::fromStdString(r.get("text")), k >= 0 ? lamp_colour(colour) : kUnlitInk,
               std::min(face.height() * 0.7, 11.0));
