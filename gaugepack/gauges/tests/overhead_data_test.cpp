@@ -4,11 +4,14 @@
 // content programs (none left to the host's stand-ins).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gaugepack/gauges/lamps.h"
 #include "gaugepack/gauges/tests/panel_fixture.h"
@@ -100,6 +103,55 @@ TEST_F(PanelTest, NoElementFallsBackToAStandIn) {
       const int count = e->element_type == panel::kElementIcon ? panel::as<panel::ElementIcon>(e)->picture_count : 1;
       for (int k = 0; k < count; ++k)
         EXPECT_TRUE(pictures.count(e->resource_id + k)) << "picture " << e->resource_id + k << " is not drawn";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gp::test
+
+namespace gp::test {
+namespace {
+
+// The overhead window: every panel at its real size, none over another.
+TEST(OverheadLayout, PanelsDoNotOverlap) {
+  const std::map<std::string, std::pair<int, int>> sizes = {
+      {"FIRL", {284, 116}}, {"FIRR", {236, 122}}, {"MFC", {276, 199}},  {"ELEC", {266, 524}}, {"ENGS", {234, 320}},
+      {"ACWP", {236, 265}}, {"HYDR", {243, 159}}, {"AICE", {227, 338}}, {"FUEL", {265, 275}}, {"CALL", {251, 214}},
+      {"OXAV", {210, 240}}, {"TEMP", {224, 232}}, {"ABLD", {233, 203}}, {"OVHC", {82, 32}}};
+  std::ifstream in(GP_PANEL_CONFIG);
+  ASSERT_TRUE(in) << GP_PANEL_CONFIG;
+  std::string line;
+  bool overhead = false;
+  int window_w = 0, window_h = 0;
+  struct Box {
+    std::string name;
+    int x, y, w, h;
+  };
+  std::vector<Box> boxes;
+  while (std::getline(in, line)) {
+    if (line.rfind("[Window", 0) == 0) overhead = false;
+    if (line == "ident=20") overhead = true;
+    if (line.rfind("size=", 0) == 0) std::sscanf(line.c_str(), "size=%d,%d", &window_w, &window_h);
+    if (!overhead || line.rfind("gauge", 0) != 0) continue;
+    const auto bang = line.find('!');
+    const auto comma = line.find(',', bang);
+    const std::string name = line.substr(bang + 1, comma - bang - 1);
+    if (name == "OHNL") continue;
+    int x = 0, y = 0, w = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + comma + 1, "%d,%d,%d", &x, &y, &w), 3) << line;
+    ASSERT_TRUE(sizes.count(name)) << name;
+    EXPECT_EQ(w, sizes.at(name).first) << name << " is not placed at its real size";
+    boxes.push_back({name, x, y, w, sizes.at(name).second});
+  }
+  EXPECT_EQ(boxes.size(), sizes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    EXPECT_LE(a.x + a.w, 1152) << a.name;
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& b = boxes[j];
+      const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
     }
   }
 }
