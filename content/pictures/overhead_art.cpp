@@ -13,6 +13,10 @@
 //     plate (registration plate), slip (slip indicator body)
 //   kinds of controls: pb, tile, toggle, rotary, handle, guard, valve,
 //     needle, ball, tube, hub
+// Controls: face=ID and at=X,Y (repeated for each place) put the control's
+// unlit look on that face; label=, lpos= (above, below, left, right),
+// lsize=, lwidth= its engraved legend; pos= the legends of a toggle's or
+// rotary's positions (pside= right, left or inside; poff=, psize=, pwidth=, pgap=).
 // usage: av_make_overhead_pictures TABLE OUTPUT_DIR STAMP
 #include <QFont>
 #include <QImage>
@@ -451,7 +455,8 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
           if (r.kind == "toggle") {
             const double t = n == 1 ? 0 : -1.0 + 2.0 * i / (n - 1);
             at = QPointF(x + r.width + 4 + 22, y + r.height / 2.0 - t * (r.height / 2.0 - ps / 2));
-            if (r.get("pside") == "left") at.setX(x - 26);
+            if (r.get("pside") == "left") at.setX(x - to_int(r.get("poff", "26")));
+            if (r.get("pside") == "inside") at.setX(x + r.width / 2.0);
           } else {
             const double a = (rotary_angle(r, i) - 90) * M_PI / 180;
             const double rad = std::max(r.width, r.height) * 0.5 + to_int(r.get("pgap", "8"));

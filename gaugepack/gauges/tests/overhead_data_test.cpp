@@ -116,7 +116,7 @@ namespace {
 // The overhead window: every panel at its real size, none over another.
 TEST(OverheadLayout, PanelsDoNotOverlap) {
   const std::map<std::string, std::pair<int, int>> sizes = {
-      {"FIRL", {284, 116}}, {"FIRR", {236, 122}}, {"MFC", {276, 199}},  {"ELEC", {266, 524}}, {"ENGS", {234, 320}},
+      {"FIRL", {284, 116}}, {"FIRR", {198, 122}}, {"MFC", {276, 199}},  {"ELEC", {266, 524}}, {"ENGS", {234, 320}},
       {"ACWP", {236, 265}}, {"HYDR", {243, 159}}, {"AICE", {227, 338}}, {"FUEL", {265, 275}}, {"CALL", {251, 214}},
       {"OXAV", {210, 240}}, {"TEMP", {224, 232}}, {"ABLD", {233, 203}}, {"OVHC", {82, 32}}};
   std::ifstream in(GP_PANEL_CONFIG);
