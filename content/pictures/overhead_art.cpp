@@ -171,7 +171,8 @@ void draw_tile(QPainter& p, const Row& r, int k) {
   const char colour = r.get("c", "a")[0];
   p.fillRect(outer, QColor(14, 15, 16));
   const QRectF face = outer.adjusted(1, 1, -1, -1);
-  QColor fill = k >= 0 ? lamp_colour(colour).darker(250) : QColor(28, 29, 30);
+  const QColor on = lamp_colour(colour);
+  const QColor fill = k >= 0 ? QColor(on.red() * 3 / 10, on.green() * 3 / 10, on.blue() * 3 / 10) : QColor(28, 29, 30);
   p.fillRect(face, fill);
   fitted_text(p, face, QString::fromStdString(r.get("text")), k >= 0 ? lamp_colour(colour) : kUnlitInk,
               std::min(face.height() * 0.7, 11.0));
@@ -359,8 +360,11 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
     p.setPen(QPen(QColor(70, 72, 76), 2));
     p.drawRect(QRectF(1, 1, w - 2, h - 2));
   } else if (face.kind == "plate") {
-    p.fillRect(QRectF(0, 0, w, h), QColor(28, 28, 30));
-    p.setPen(QPen(QColor(120, 120, 124), 1));
+    QLinearGradient metal(0, 0, 0, h);
+    metal.setColorAt(0, QColor(74, 76, 80));
+    metal.setColorAt(1, QColor(48, 50, 53));
+    p.fillRect(QRectF(0, 0, w, h), metal);
+    p.setPen(QPen(QColor(130, 132, 136), 1));
     p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
     return;
   } else if (face.kind == "slip") {

@@ -210,7 +210,7 @@ double registration_text(panel::ElementHeader* e) {
 struct RegistrationPlate {
   panel::ElementHeader face_el = face(2406);
   panel::ElementString plate = [] {
-    panel::ElementString s = text(0, 0, 90, 22, kReadoutGrey, "Arial", 6, registration_text, 0, nullptr);
+    panel::ElementString s = text(0, 0, 90, 22, kReadoutGrey, "Arial", 6, registration_text, img::kTransparent, nullptr);
     s.font_weight = 700;
     return s;
   }();
