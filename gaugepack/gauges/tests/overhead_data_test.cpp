@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,6 +154,48 @@ TEST(OverheadLayout, PanelsDoNotOverlap) {
       const Box& b = boxes[j];
       const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
       EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gp::test
+
+namespace gp::test {
+namespace {
+
+// Every icon of these gauges, in any state of the aircraft, returns one of
+// its pictures or -1; under the light test every lamp shows whatever the
+// power (only an MFC module button at -1, a switch position, hides).
+TEST_F(PanelTest, IconsReturnTheirOwnPicturesAndTheLightTestLightsEveryLamp) {
+  std::mt19937 random(22);
+  const int tokens[] = {2, 11, 14, 60, 61, 65, 69, 73, 303, 304, 306, 308, 323, 329, 332, 333, 334, 368,
+                        369, 619, 620, 621, 624, 625, 643, 644, 701, 709, 784, 792, 832, 848, 868};
+  for (int round = 0; round < 300; ++round) {
+    for (const SavedField& f : saved_fields()) {
+      std::uniform_real_distribution<double> in_range(f.lo, f.hi);
+      switch (f.type) {
+        case FieldType::Bool: f.as_bool(state) = random() % 2 != 0; break;
+        case FieldType::Int: f.as_int(state) = static_cast<std::int32_t>(std::llround(in_range(random))); break;
+        case FieldType::Double: f.as_double(state) = in_range(random); break;
+      }
+    }
+    for (int token : tokens) sim_.vars[token] = static_cast<double>(static_cast<int>(random() % 40000) - 2000) / 2.0;
+    state.ac_ext_in_use = random() % 2 != 0;
+    state.acw_gen1_online = random() % 2 != 0;
+    for (const Expected& x : kGauges) {
+      int depth = 0;
+      for (panel::ElementHeader* e = element_at_depth(gauge_header(x.name), 0); e != nullptr;
+           e = element_child(e), ++depth) {
+        if (e->element_type != panel::kElementIcon) continue;
+        const auto* icon = panel::as<panel::ElementIcon>(e);
+        const double v = icon->update_cb(e);
+        ASSERT_TRUE(v == -1 || (v >= 0 && v < icon->picture_count && v == static_cast<int>(v)))
+            << x.name << " element " << depth << " returned " << v;
+        if (!state.ATR_MSYS_LIGHTTEST || v >= 0) continue;
+        const bool module_button = std::string(x.name) == "MFC" && depth >= 1 && depth <= 4;
+        EXPECT_TRUE(module_button) << x.name << " element " << depth << " is dark under the light test";
+      }
     }
   }
 }
