@@ -23,6 +23,18 @@ struct RouteServices {
   std::function<void()> calc_target_speeds;
   std::function<void()> predict_waypoints;
   std::function<VnavPoints()> vnav_points;
+  // The performance model's curve fits that the ECON speeds and the
+  // predictions call (arguments as the performance pages define them). An
+  // empty one takes the stand-in of predictions.h; an empty calc_climb_speed
+  // leaves the climb targets as they are.
+  std::function<void(bool apply)> calc_climb_speed;
+  std::function<std::int32_t(float fs_value, std::int32_t altitude, std::int16_t mode, std::int16_t speed)>
+      calc_vertical_rate;
+  std::function<float(float temperature, float altitude)> calc_continuous_n1;
+  std::function<float(std::int32_t altitude, float n1)> calc_fuel_flow;
+  std::function<float(float temperature, float pressure_altitude, std::int32_t rating)> calc_takeoff_n1;
+  std::function<float(float oat, float sel_temp, float pressure_altitude, std::int32_t rating)> calc_assumed_temp_n1;
+  std::function<float(float temperature, float altitude, std::int32_t rating)> calc_climb_n1;
 };
 RouteServices& route_services();
 VnavPoints vnav_points();
