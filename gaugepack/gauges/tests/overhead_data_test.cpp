@@ -125,7 +125,7 @@ TEST(OverheadLayout, PanelsDoNotOverlap) {
   ASSERT_TRUE(in) << GP_PANEL_CONFIG;
   std::string line;
   bool overhead = false;
-  int window_w = 0, window_h = 0;
+  int size_w = 0, size_h = 0, window_w = 0, window_h = 0;
   struct Box {
     std::string name;
     int x, y, w, h;
@@ -133,8 +133,12 @@ TEST(OverheadLayout, PanelsDoNotOverlap) {
   std::vector<Box> boxes;
   while (std::getline(in, line)) {
     if (line.rfind("[Window", 0) == 0) overhead = false;
-    if (line == "ident=20") overhead = true;
-    if (line.rfind("size=", 0) == 0) std::sscanf(line.c_str(), "size=%d,%d", &window_w, &window_h);
+    if (line.rfind("size=", 0) == 0) std::sscanf(line.c_str(), "size=%d,%d", &size_w, &size_h);
+    if (line == "ident=20") {
+      overhead = true;
+      window_w = size_w;
+      window_h = size_h;
+    }
     if (!overhead || line.rfind("gauge", 0) != 0) continue;
     const auto bang = line.find('!');
     const auto comma = line.find(',', bang);
@@ -147,9 +151,13 @@ TEST(OverheadLayout, PanelsDoNotOverlap) {
     boxes.push_back({name, x, y, w, sizes.at(name).second});
   }
   EXPECT_EQ(boxes.size(), sizes.size());
+  // The backdrop's links to the control stand stay free.
+  boxes.push_back({"OHNL link", 670, 830, 162, 34});
+  boxes.push_back({"OHNL link", 994, 830, 157, 34});
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& a = boxes[i];
-    EXPECT_LE(a.x + a.w, 1152) << a.name;
+    EXPECT_LE(a.x + a.w, window_w) << a.name;
+    EXPECT_LE(a.y + a.h, window_h) << a.name;
     for (std::size_t j = i + 1; j < boxes.size(); ++j) {
       const Box& b = boxes[j];
       const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
