@@ -1,5 +1,7 @@
 #include "navcomputer/frame/status/tests/status_fixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "navcomputer/frame/cdu_state.h"
@@ -14,10 +16,13 @@
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/progress_data.h"
 #include "navcomputer/route/recompute.h"
+#include "platform/winsys/namespace.h"
 
 namespace nc::test {
 
 void StatusTest::SetUp() {
+  // No simulator of another run answers this one's FSUIPC requests.
+  ws::setNamespace("ncstatus" + std::to_string(::getpid()));
   reset_frame_globals();
   hooks() = {};
   key_services() = {};
