@@ -1,5 +1,7 @@
 // The hold sequencing with the gauge, the hold search along the route, the
 // waypoint passage and the flight's latches.
+#include <cstring>
+
 #include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
@@ -193,6 +195,31 @@ TEST_F(PassageTest, TheCycleReadsTheSameLatchForItsTargets) {
   g_read.fs2k.set(fs::sim_altitude, 0);
   cycle.update_Write_FileMaps();
   EXPECT_EQ(descents, 1);
+}
+
+}  // namespace
+}  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+TEST(ProgressDataForm, ThePassageFieldsSitWhereSavedPlansKeepThem) {
+  ProgressData p;
+  p.from_ident = "WPT02";
+  p.dest_ident = "EDDH";
+  p.from_alt = 12000;
+  p.from_ata = 1435.0f;
+  p.dest_fuel = 4.5f;
+  const auto bytes = pack(p);
+  EXPECT_EQ(static_cast<char>(bytes[0]), 'W');
+  EXPECT_EQ(static_cast<char>(bytes[21]), 'E');
+  std::int32_t alt = 0;
+  float ata = 0;
+  std::memcpy(&alt, bytes.data() + 25, 4);
+  std::memcpy(&ata, bytes.data() + 29, 4);
+  EXPECT_EQ(alt, 12000);
+  EXPECT_EQ(ata, 1435.0f);
+  EXPECT_EQ(unpack_progress_data(bytes), p);
 }
 
 }  // namespace
