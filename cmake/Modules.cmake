@@ -63,6 +63,9 @@ function(av_test)
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
   av_own_code(${A_NAME})
+  # A test's own code is compiled unoptimised: it runs briefly, and the test
+  # sources are most of the build's time.  The code under test keeps its flags.
+  target_compile_options(${A_NAME} PRIVATE -O0)
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   # The environment goes through an emulator command: a list-valued
   # ENVIRONMENT property does not survive test discovery.

@@ -22,7 +22,10 @@
 // The module reaches the host through PANELS.  One host is active per
 // process at a time (PANELS has no context argument).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -114,6 +117,10 @@ public:
     // Runs the aircraft and autopilot model on every frame from now on.
     void set_aircraft_model(bool on) { options_.aircraft_model = on; }
     bool paused() const { return paused_; }
+    // Night darkening of the panel pictures (0 day to 1 dark), for windows
+    // and screenshots.
+    void set_night(double night) { night_ = std::isfinite(night) ? std::clamp(night, 0.0, 1.0) : 0.0; }
+    double night() const { return night_; }
 
     // Panel windows by ident; false when no window has the ident.
     bool open_window(std::uint32_t ident);
@@ -242,6 +249,7 @@ private:
     ws::HWND fsuipc_window_ = 0;
     bool running_ = false;
     bool paused_ = false;
+    double night_ = 0;
     std::int64_t paused_since_ = 0;  // host clock when the pause began
     std::int64_t paused_total_ = 0;  // milliseconds spent paused before
     std::uint64_t frames_ = 0;

@@ -17,6 +17,7 @@
 //       after the scenario's frames (after one frame without a scenario) and
 //       ends; --window shows the panel windows (after the scenario, if any)
 //       until the last one is closed.
+//       --night F darkens the pictures that are not lit (0 day to 1 dark).
 
 #include <csignal>
 #include <cstdio>
@@ -45,7 +46,7 @@ extern "C" void request_stop(int) { stop_requested = 1; }
 const char* const k_usage =
     "usage: simhost --list-gauges MODULE\n"
     "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
-    "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--window]\n"
+    "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--night F] [--window]\n"
     "\n"
     "The simulator stand-in: loads a gauge module into a panel configuration and runs it.\n"
     "  --list-gauges MODULE  print the module's gauge table and end\n"
@@ -57,6 +58,7 @@ const char* const k_usage =
     "  --model               run the aircraft and autopilot model on every frame\n"
     "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
+    "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
     "  --window              show the panel windows until the last one is closed\n"
     "  --help                print this text\n";
 
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     auto scenario = ws::take_option(argc, argv, "--scenario");
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
     auto screenshot = ws::take_option(argc, argv, "--screenshot");
+    auto night = ws::take_option(argc, argv, "--night");
     bool trace = false, window = false, model = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
@@ -170,6 +173,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!host.error().empty()) std::cerr << "simhost: " << host.error();
+    if (night) host.set_night(std::atof(night->c_str()));
 
     int status = 0;
     if (scenario) {

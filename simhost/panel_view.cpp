@@ -123,6 +123,7 @@ void PanelView::take_surfaces() {
 }
 
 QImage PanelView::render(std::uint32_t ident) {
+    night_ = std::clamp(host_.night(), 0.0, 1.0);
     gfx::ensure_gui_app();
     take_surfaces();
     const WindowView* w = window(ident);

@@ -70,7 +70,8 @@ public:
     void take_surfaces();
 
     // Night darkening of elements that are not bright: 0 day to 1 dark.
-    void set_night(double night) { night_ = night; }
+    // The host keeps it (scenarios set it with "night F").
+    void set_night(double night) { host_.set_night(night); }
 
     // The window's picture at its configured size (a closed window is drawn
     // too); an empty image for an unknown ident.
@@ -104,7 +105,7 @@ private:
     Host& host_;
     PanelConfig config_;
     PanelPictures& pictures_;
-    double night_ = 0;
+    double night_ = 0;  // the host's darkening while a picture is drawn
     std::vector<WindowView> windows_;
     bool laid_out_ = false;
     const void* laid_out_for_ = nullptr;  // the module's gauge table the layout was made with

@@ -150,6 +150,7 @@ std::string check(const std::vector<std::string>& w) {
         return "";
     }
     if (c == "release" || c == "reload" || c == "clearkeys" || c == "clearsounds") return n == 1 ? "" : c;
+    if (c == "night") return n == 2 && num(1) && *to_number(w[1]) >= 0 && *to_number(w[1]) <= 1 ? "" : "night F (0 to 1)";
     if (c == "block") return n == 4 ? "" : "block BLOCK FIELD VALUE";
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
@@ -368,6 +369,7 @@ public:
             if (!write_block(w[1], w[2], w[3], error)) fail(error);
             return;
         }
+        if (c == "night") return host_.set_night(*to_number(w[1]));
         if (c == "clearkeys") return host_.keys().clear_log();
         if (c == "clearsounds") return host_.clear_sounds();
         if (c == "open" || c == "close" || c == "toggle") {

@@ -38,6 +38,7 @@
 //   block BLOCK FIELD VALUE   writes one field of a shared block from
 //                             outside, as the peer program does (no change
 //                             code is set; write it as a field if wanted)
+//   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
 //         services | sounds
@@ -70,6 +71,7 @@
 // and the run goes on; a line that does not parse stops it before anything
 // runs.
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -101,5 +103,13 @@ struct ScenarioResult {
 
 // Runs a scenario on a started host, printing what it is asked to on out.
 ScenarioResult run_scenario(Host& host, std::string_view text, std::ostream& out);
+
+// Starts a host on the module of a laid-out simulator root with one aircraft
+// folder's panel ("Aircraft/<folder>/panel/panel.cfg"), runs the scenario
+// file and stops the host.  A root, panel or scenario that cannot be read,
+// or a host that does not start, gives a result that is not ok with the
+// reason written to `out`.
+ScenarioResult run_module_scenario(const std::filesystem::path& simroot, std::string_view aircraft_folder,
+                                   const std::filesystem::path& scenario, std::ostream& out);
 
 }  // namespace simhost

@@ -11,20 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "content/pictures/art/art.h"
 #include "platform/gfx/element_pictures.h"
 #include "platform/runtime/command_line.h"
 #include "platform/gfx/gui_app.h"
 
 namespace {
 
-struct Row {
-  int id = 0;
-  int width = 0, height = 0;
-  std::string kind;
-  int index = 0, count = 1;
-  bool lit = false;
-  std::string label;
-};
+using art::Row;
 
 bool parse_row(const std::string& line, Row& row) {
   std::vector<std::string> cols;
@@ -44,6 +38,7 @@ bool parse_row(const std::string& line, Row& row) {
     return false;
   }
   row.label = cols.size() > 7 ? cols[7] : "";
+  if (cols.size() > 8 && !art::parse_params(cols[8], row.params)) return false;
   return row.width > 0 && row.height > 0 && row.width <= 4096 && row.height <= 4096;
 }
 
@@ -62,9 +57,16 @@ void draw_glass(QImage& out) {
 }
 
 QImage draw(const Row& r) {
-  static const std::map<std::string, gfx::StandIn> kinds = {
-      {"face", gfx::StandIn::face},   {"lamp", gfx::StandIn::lamp},   {"needle", gfx::StandIn::needle},
-      {"knob", gfx::StandIn::knob},   {"lever", gfx::StandIn::lever}, {"readout", gfx::StandIn::readout}};
+  using Kind = QImage (*)(const Row&);
+  static const std::map<std::string, Kind> art_kinds = {
+      {"dial", art::draw_dial},     {"clock", art::draw_clock},   {"horizon", art::draw_horizon},
+      {"needle", art::draw_needle}, {"drum", art::draw_drum},     {"lamp", art::draw_lamp},
+      {"knob", art::draw_knob},     {"switch", art::draw_switch}, {"lever", art::draw_lever},
+      {"handle", art::draw_handle}, {"panel", art::draw_panel}};
+  if (auto it = art_kinds.find(r.kind); it != art_kinds.end()) return it->second(r);
+  // Schematic looks for pictures not drawn yet.
+  static const std::map<std::string, gfx::StandIn> kinds = {{"face", gfx::StandIn::face},
+                                                            {"readout", gfx::StandIn::readout}};
   QImage out(r.width, r.height, QImage::Format_RGB32);
   out.fill(Qt::black);
   if (r.kind == "glass") {

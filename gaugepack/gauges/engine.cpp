@@ -84,7 +84,7 @@ void eng1_torque_bug_step(int engine, std::uint32_t flags) {
 double eng1_np_target() {
   double np1 = 0, np2 = 0;
   switch (state.ATR_MSYS_PMGT_KNOB) {
-    case 0: to_prop_targets(state.ATR_MSYS_PMGT_TO_AIR, np1, np2); break;
+    case 0: to_prop_targets(np1, np2); break;
     case 1: np1 = 100.0; break;
     case 2: clb_prop_targets(np1, np2); break;
     case 3: crz_prop_targets(np1, np2); break;

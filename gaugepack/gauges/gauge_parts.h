@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gaugepack/core/sim_link.h"
 #include "gaugepack/gauges/dials.h"
 #include "platform/panel/panel.h"
 
@@ -135,14 +136,10 @@ inline panel::ElementHeader bright(const panel::ElementHeader& record, bool head
   return copy;
 }
 
-// Whole-number conversions that saturate: NaN gives 0, values beyond the
-// range give its ends.
-inline std::int32_t to_i32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(v);
-}
+// The module's saturating truncation (NaN gives 0, values beyond the range
+// its ends).
+inline std::int32_t to_i32(double v) { return sim_trunc<std::int32_t>(v); }
+
 // Rounded to the nearest whole number, halves away from zero, saturating.
 inline std::int32_t round_i32(double v) {
   if (!(v == v)) return 0;

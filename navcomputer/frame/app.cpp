@@ -344,6 +344,18 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   ws::AttachMessagesToQt(p.app.get());
   // The FS lamp is lit while any block is unlinked.
   cdu_services().all_blocks_linked = [&p] { return p.link.all_linked(); };
+  cdu_services().map_shared_block = [&p](std::string_view block, int mode) {
+    if (mode == 2 || mode == 3) p.link.map_shared_block(static_cast<BlockMode>(mode), block);
+  };
+  cdu_services().set_fmc_moved_current_point = [&p] {
+    if (p.cycle) p.cycle->fmc_moved_current_point = true;
+  };
+  cdu_services().arm_panel_resend = [&p](std::int16_t fmc_visible, std::int16_t lts) {
+    if (!p.cycle) return;
+    p.cycle->panel_resend_fmc_visible = fmc_visible;
+    p.cycle->panel_resend_lts = lts;
+    p.cycle->panel_resend_pending = true;
+  };
 
   // 2.-3. Priority, splash, configuration.
   set_priority_highest();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace nc {
 
@@ -57,6 +58,13 @@ struct CduServices {
   std::function<bool(int index, std::string& procedure, std::string& transition, std::string& runway)> chart_header;
   // Draws the chart of the chart view into its picture.
   std::function<void()> draw_procedure_chart;
+  // The route pages' reach into the link and the main cycle (default: none).
+  // Reads (mode 2) or writes (mode 3) the shared block of that name.
+  std::function<void(std::string_view block, int mode)> map_shared_block;
+  // The working plan's current point was moved here: the next cycle keeps it.
+  std::function<void()> set_fmc_moved_current_point;
+  // Sends fmc_visible and lts of FM_Panel again two cycles later.
+  std::function<void(std::int16_t fmc_visible, std::int16_t lts)> arm_panel_resend;
 };
 
 CduServices& cdu_services();

@@ -1,5 +1,6 @@
 #include "navcomputer/frame/cdu_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "navcomputer/frame/cdu_state.h"
@@ -101,6 +102,26 @@ const gfx::DdFont& CduText::measuring_font(float size) const {
   return pic10_;
 }
 
+double CduText::text_width(const gfx::DdFont& font, std::string_view text) {
+  const gfx::TextExtent e = measure(measuring_font(font.size_pt), drawable(text));
+  return scale() > 0 ? e.width / static_cast<double>(scale()) : 0.0;
+}
+
+std::string CduText::drawable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 4);
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0) out += kBoxStandIn;  // measured as a digit, drawn as a box
+    else if (c < 0x80) out += ch;
+    else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 void CduText::put_text(bool transparent, const gfx::DdFont& font, LinePosition at, std::string_view text,
                        std::int16_t alignment) {
   if (!target_) return;
@@ -108,15 +129,50 @@ void CduText::put_text(bool transparent, const gfx::DdFont& font, LinePosition a
   if (!replaying && texts_.size() >= kMaxTexts) return;
   target_->set_font_transparency(transparent);
   target_->set_font(font);
-  const gfx::TextExtent e = measure(measuring_font(font.size_pt), text);
+  // Single-byte texts: bytes above 127 are drawn as their Latin characters.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c != 0 && (c & 0x80) == 0; });
+  const std::string converted = plain ? std::string() : drawable(text);
+  const std::string_view shown = plain ? text : std::string_view(converted);
+  const gfx::DdFont& box = measuring_font(font.size_pt);
+  const gfx::TextExtent e = measure(box, shown);
   if (!replaying)
     texts_.push_back({transparent, font.name, font.size_pt, font.bold, at.x, at.y, std::string(text), alignment});
+  if (text.empty()) return;  // recorded, but there is nothing to draw
   const double s = scale();
   double x = at.x * s;
   if (alignment == kAlignRight) x -= e.width;
   else if (alignment == kAlignCentre) x -= e.width / 2.0;
   const double y = at.y * s - e.height / 2.0;
-  target_->draw_text(px_trunc(x), px_trunc(y), text);
+  if (text.find('\0') == std::string_view::npos) {
+    target_->draw_text(px_trunc(x), px_trunc(y), shown);
+    return;
+  }
+  draw_with_boxes(box, px_trunc(x), px_trunc(y), e.height, text);
+}
+
+void CduText::draw_with_boxes(const gfx::DdFont& box, int x, int y, int height, std::string_view text) {
+  // Code 0 marks an entry still to be made: an empty box the width of a
+  // digit, whatever the font has for it.
+  const int cell = measure(box, std::string_view(&kBoxStandIn, 1)).width;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\0') {
+      const int x1 = x + 1, x2 = x + std::max(3, cell - 2);
+      const int y1 = y + height / 5, y2 = y + height - height / 5;
+      target_->draw_line(x1, y1, x2, y1);
+      target_->draw_line(x2, y1, x2, y2);
+      target_->draw_line(x2, y2, x1, y2);
+      target_->draw_line(x1, y2, x1, y1);
+      x += cell;
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(text.find('\0', i), text.size());
+    const std::string run = drawable(text.substr(i, end - i));
+    target_->draw_text(x, y, run);
+    x += measure(box, run).width;
+    i = end;
+  }
 }
 
 void CduText::replay_text(bool erase) {

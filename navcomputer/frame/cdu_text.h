@@ -95,11 +95,18 @@ class CduText {
   const std::vector<TextItem>& texts() const { return texts_; }
   const std::vector<LineItem>& lines() const { return lines_; }
 
+  // The width of a text in design units, measured as put_text measures it.
+  double text_width(const gfx::DdFont& font, std::string_view text);
+
   // The measuring box's font for a font size (the small, medium or
   // scratchpad size when one equals it to four places, else the small).
   const gfx::DdFont& measuring_font(float size) const;
 
  private:
+  static constexpr char kBoxStandIn = '0';
+  // The text as the font draws it: UTF-8, each code 0 as the stand-in.
+  static std::string drawable(std::string_view text);
+  void draw_with_boxes(const gfx::DdFont& box, int x, int y, int height, std::string_view text);
   void dotted(int x1, int y1, int x2, int y2);
   gfx::TextExtent measure(const gfx::DdFont& box, std::string_view text);
 

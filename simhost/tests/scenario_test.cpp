@@ -160,6 +160,11 @@ TEST_F(ScenarioRun, PanelsRebuiltWithTheModuleKept) {
     EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
     EXPECT_EQ(result.expectations, 4);
     EXPECT_FALSE(run_scenario(*host, "reinstall extra\n", out).ok);
+    // Settings of the saved state go in between the pre-kill and the post-install.
+    EXPECT_TRUE(run_scenario(*host, "reinstall TESTMOD_EXTRA=7 TESTMOD_EMPTY=\nexpect env TESTMOD_EXTRA \"7\"\n", out).ok);
+    EXPECT_TRUE(run_scenario(*host, "night 0.5\n", out).ok);
+    EXPECT_DOUBLE_EQ(host->night(), 0.5);
+    EXPECT_FALSE(run_scenario(*host, "night 2\n", out).ok);
     EXPECT_FALSE(run_scenario(*host, "reinstall =1\n", out).ok);
     host->stop();
     EXPECT_FALSE(run_scenario(*host, "reconnect\n", out).ok);  // no module running

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/gfx/element_pictures.h"
 
@@ -48,10 +49,12 @@ TEST(GaugePictures, EveryListedPictureExistsAtItsSize) {
 
 TEST(GaugePictures, LitPanelsAreLighterThanUnlit) {
   gfx::PictureStore store(bitmap_dir());
-  const QImage* unlit = store.find(1020);
-  const QImage* lit = store.find(1030);
-  ASSERT_TRUE(unlit && lit);
-  EXPECT_GT(qGray(lit->pixel(100, 100)), qGray(unlit->pixel(100, 100)) + 30);
+  for (auto [unlit_id, lit_id] : {std::pair{1020, 1040}, {1050, 1051}, {1056, 1057}}) {
+    const QImage* unlit = store.find(unlit_id);
+    const QImage* lit = store.find(lit_id);
+    ASSERT_TRUE(unlit && lit) << unlit_id;
+    EXPECT_GT(qGray(lit->pixel(100, 100)), qGray(unlit->pixel(100, 100)) + 30) << lit_id;
+  }
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/status/status_common.h"
 #include "navcomputer/frame/status/status_updates.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/progress_data.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/trap.h"
@@ -52,15 +52,16 @@ void update_CurrentPoint_Change() {
 
 void update_Calc_Optimum_and_Trip_Altitude() {
   rt::trap_overflow_report("update_Calc_Optimum_and_Trip_Altitude", [] {
-    const StatusServices& s = status_services();
     if (!g_flags.gw_entered || !std::isfinite(g_fmc.gross_weight)) return;
     if (g_fmc.tgt_crz_mach != 0) {
-      if (s.calc_optimum_altitude) g_fmc.opt_alt = s.calc_optimum_altitude(g_fmc.gross_weight);
-      if (key_services().calc_opt_alt_penalty) key_services().calc_opt_alt_penalty();
+      // The formula overwrites its argument with the weight band: a copy
+      // keeps the gross weight.
+      float weight = g_fmc.gross_weight;
+      g_fmc.opt_alt = calc_optimum_altitude(weight);
+      calc_opt_alt_penalty();
     }
     if (g_fmc.route_built) {
-      if (s.calc_max_crz_altitude)
-        g_fmc.max_crz_alt = s.calc_max_crz_altitude(g_plan.total_distance, g_fmc.gross_weight * 1000.0f);
+      g_fmc.max_crz_alt = calc_max_crz_altitude(g_plan.total_distance, g_fmc.gross_weight * 1000.0f);
       g_flags.max_crz_alt_computed = kTrue;
     }
   });

@@ -10,7 +10,6 @@ namespace nc {
 
 namespace {
 StatusMemory g_memory;
-StatusServices g_services;
 MainCycle* g_cycle_override = nullptr;
 
 constexpr std::pair<std::string_view, void (*)()> kProcedures[] = {
@@ -31,7 +30,6 @@ constexpr std::pair<std::string_view, void (*)()> kProcedures[] = {
 }  // namespace
 
 StatusMemory& status_memory() { return g_memory; }
-StatusServices& status_services() { return g_services; }
 
 void use_status_cycle(MainCycle* cycle) { g_cycle_override = cycle; }
 MainCycle* status_cycle() { return g_cycle_override ? g_cycle_override : program_cycle(); }

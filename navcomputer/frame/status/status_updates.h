@@ -36,14 +36,6 @@ struct StatusMemory {
 };
 StatusMemory& status_memory();
 
-// The performance formulas the optimum-altitude update calls (the
-// performance part fills them; empty ones leave the values alone).
-struct StatusServices {
-  std::function<std::int32_t(float gross_weight)> calc_optimum_altitude;             // thousands of lb -> ft
-  std::function<std::int32_t(float distance, float weight_lb)> calc_max_crz_altitude;  // NM, lb -> ft
-};
-StatusServices& status_services();
-
 // The cycle whose previous_current_point and panel_resend_pending the
 // procedures read: the program's, unless a test gives its own.
 void use_status_cycle(MainCycle* cycle);

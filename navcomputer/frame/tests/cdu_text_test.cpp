@@ -45,6 +45,31 @@ TEST(CduText, FontsScaleAndUnknownSizesMeasureWithTheSmallBox) {
   EXPECT_EQ(cdu.text.measuring_font(14).size_pt, 15);  // unscaled size: the small box
 }
 
+TEST(CduText, WidthsAreInDesignUnitsAndCodeZeroDrawsBoxes) {
+  Cdu cdu(1152);  // scale 1.5
+  gfx::Surface& b = *cdu.images.back_buffer;
+  b.fill(b.rect(), kCduBackground);
+  b.set_fore_color(cdu_text_colour(255));
+  const std::string boxes(5, '\0');
+  for (const std::string& text : {std::string("ROUTE DISCONTINUITY"), boxes}) {
+    SCOPED_TRACE(text.size());
+    b.fill(b.rect(), kCduBackground);
+    cdu.text.put_text(true, cdu.text.font_large, line_pos::data_left(1), text, kAlignLeft);
+    const auto [lo, hi] = text_columns(b, int(85 * 1.5), int(105 * 1.5));
+    ASSERT_GE(hi, lo) << "nothing drawn";
+    EXPECT_NEAR((hi - lo) / 1.5, cdu.text.text_width(cdu.text.font_large, text), 3);
+  }
+  // Five boxes: across their middle, ten lit sides.
+  int sides = 0;
+  bool before = false;
+  for (int x = 0; x < b.width(); ++x) {
+    const bool lit = ((b.pixel(x, int(95 * 1.5)) >> 8) & 0xFF) > 60;
+    sides += lit && !before;
+    before = lit;
+  }
+  EXPECT_EQ(sides, 10);
+}
+
 TEST(CduText, RecordsStopAtTheirLimits) {
   Cdu cdu;
   for (int i = 0; i < 1005; ++i) cdu.text.put_text(true, cdu.text.font_small, line_pos::label_left(1), "X", kAlignLeft);

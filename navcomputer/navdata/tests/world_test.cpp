@@ -25,7 +25,7 @@ std::filesystem::path env_path(const char* name) {
     return std::string_view(name) == "AV_SIMROOT" ? NAVDATA_SIMROOT : NAVDATA_SOURCE_DIR;
 }
 
-std::filesystem::path world_folder() { return env_path("AV_SOURCE_DIR") / ".." / "shared" / "worlddata"; }
+std::filesystem::path world_folder() { return env_path("AV_SOURCE_DIR") / "content" / "navdb" / "worlddata"; }
 
 std::string read_gz(const std::filesystem::path& path) {
     gzFile f = gzopen(path.c_str(), "rb");

@@ -26,6 +26,7 @@
 #include "navcomputer/frame/status/status_updates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_export.h"
 #include "platform/gfx/gui_app.h"
@@ -135,6 +136,8 @@ void BM_WorstStatusCycle(benchmark::State& state) {
   nc::install_cycle_updates();
   nc::hooks().render_cdu = [] { nc::render_cdu(true); };
   nc::register_status_updates();
+  nc::install_predictions();
+  nc::register_update("update_eta", nc::update_eta);
 
   nc::g_flags.zfw_entered = nc::kTrue;
   nc::g_fmc.zfw = 30.0f;
@@ -172,6 +175,7 @@ void BM_WorstStatusCycle(benchmark::State& state) {
   state.counters["gw"] = gauge.view<blocks::BlockId::Performance>().get(blocks::performance::gw);
   state.counters["hold_status"] = change.get(ch::hold_status);
   nc::register_status_updates(false);
+  nc::register_update("update_eta", {});
   nc::use_status_cycle(nullptr);
   nc::set_active_cdu(nullptr, nullptr, nullptr);
   std::error_code ec;

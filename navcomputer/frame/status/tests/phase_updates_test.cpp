@@ -12,6 +12,8 @@
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/status/status_updates.h"
 #include "navcomputer/frame/status/tests/status_fixture.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/recompute.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
@@ -147,33 +149,27 @@ TEST_F(StatusTest, GrossWeightSkipsAFuelWeightThatIsNotANumberOrTooLarge) {
 }
 
 TEST_F(StatusTest, OptimumAltitudeOnlyWithTheGrossWeightEntered) {
-  int optimum = 0, penalty = 0, maximum = 0;
-  status_services().calc_optimum_altitude = [&](float gw) {
-    ++optimum;
-    return static_cast<std::int32_t>(gw * 100);
-  };
-  status_services().calc_max_crz_altitude = [&](float dist, float lb) {
-    ++maximum;
-    EXPECT_FLOAT_EQ(lb, 40000.0f);
-    return static_cast<std::int32_t>(dist);
-  };
-  key_services().calc_opt_alt_penalty = [&] { ++penalty; };
   g_fmc.tgt_crz_mach = 0.5f;
   g_fmc.gross_weight = 40.0f;
   g_fmc.route_built = kTrue;
+  g_plan.total_distance = 300.0f;
+  g_fmc.max_crz_alt = 1;
   update_Calc_Optimum_and_Trip_Altitude();
-  EXPECT_EQ(optimum + penalty + maximum, 0);
+  EXPECT_EQ(g_fmc.opt_alt, 0);
+  EXPECT_EQ(g_fmc.max_crz_alt, 1);
   EXPECT_EQ(g_flags.max_crz_alt_computed, kFalse);
   g_flags.gw_entered = kTrue;
   update_Calc_Optimum_and_Trip_Altitude();
-  EXPECT_EQ(g_fmc.opt_alt, 4000);
-  EXPECT_EQ(penalty, 1);
-  EXPECT_EQ(maximum, 1);
+  float weight = 40.0f;
+  EXPECT_EQ(g_fmc.opt_alt, calc_optimum_altitude(weight));
+  EXPECT_GT(g_fmc.opt_alt, 0);
+  EXPECT_FLOAT_EQ(g_fmc.gross_weight, 40.0f) << "the formula's band index stays out of the weight";
+  EXPECT_EQ(g_fmc.max_crz_alt, calc_max_crz_altitude(300.0f, 40000.0f));
   EXPECT_EQ(g_flags.max_crz_alt_computed, kTrue);
   g_fmc.tgt_crz_mach = 0;  // no cruise Mach: only the maximum altitude
+  g_fmc.opt_alt = 7;
   update_Calc_Optimum_and_Trip_Altitude();
-  EXPECT_EQ(optimum, 1);
-  EXPECT_EQ(maximum, 2);
+  EXPECT_EQ(g_fmc.opt_alt, 7);
 }
 
 class TodWarningTest : public StatusTest {

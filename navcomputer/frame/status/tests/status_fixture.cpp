@@ -38,7 +38,6 @@ void StatusTest::SetUp() {
   g_progress = {};
   g_route_exported = kFalse;
   status_memory() = {};
-  status_services() = {};
   reset_flight_latches();
   set_plan_current_point(0);
   use_status_cycle(&cycle);

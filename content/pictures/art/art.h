@@ -1,0 +1,62 @@
+#pragma once
+// Drawing kinds of the gauge pictures.  Each kind draws one look from a row
+// of a picture table: its size, the picture index of an icon, the lit flag
+// and the row's parameters (key=value pairs separated by ";").
+//
+// Picture rules: colour 0 (pure black) is see-through on transparent
+// elements, so dark paint inside a picture is at least 12,12,12; needles
+// point right from their rotation centre; drums hold one cell per value from
+// top to bottom; an icon's pictures are consecutive ids of one size.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QString>
+#include <map>
+#include <string>
+
+namespace art {
+
+struct Row {
+  int id = 0;
+  int width = 0, height = 0;
+  std::string kind;
+  int index = 0, count = 1;
+  bool lit = false;
+  std::string label;
+  std::map<std::string, std::string> params;
+
+  std::string param(const std::string& key, const std::string& fallback = "") const;
+  double number(const std::string& key, double fallback) const;
+  QColor colour(const std::string& key, QColor fallback) const;  // "#rrggbb" or a name
+};
+
+// Parses "a=1;b=x|y" into its pairs; false on a pair without "=".
+bool parse_params(const std::string& text, std::map<std::string, std::string>& out);
+
+// Shared paint.
+inline const QColor kInk(14, 14, 14);         // the darkest paint inside a picture
+inline const QColor kPanel(62, 72, 82);       // cockpit panel grey-blue
+inline const QColor kPanelLine(44, 52, 60);
+inline const QColor kMarking(236, 236, 230);  // white scale marks and legends
+QFont font(double pixel_size, bool bold = false);
+QImage canvas(const Row& r, QColor fill = Qt::black);
+void text_at(QPainter& p, QPointF centre, const QString& text, double size, QColor colour, bool bold = false);
+// The panel paint under flood light: warmer and brighter.
+QColor flood(QColor c);
+
+// The kinds (art_*.cpp); each returns the picture at the row's size.
+QImage draw_dial(const Row& r);     // black face, white marks at the calibration points
+QImage draw_clock(const Row& r);    // clock face
+QImage draw_horizon(const Row& r);  // attitude ball of the standby horizon
+QImage draw_needle(const Row& r);   // pointers, bugs and hands
+QImage draw_drum(const Row& r);     // digit drums; "flag": striped cover
+QImage draw_lamp(const Row& r);     // lamps and annunciators
+QImage draw_knob(const Row& r);     // turning knobs (picture index = position)
+QImage draw_switch(const Row& r);   // toggle switches in their positions
+QImage draw_lever(const Row& r);    // lever handles
+QImage draw_handle(const Row& r);   // parking brake and gear handles
+QImage draw_panel(const Row& r);    // panel faces, quadrants and instrument cases
+
+}  // namespace art

@@ -1,0 +1,147 @@
+// Controls: turning knobs, toggle switches, lever handles and pull handles,
+// each on black (see-through) around its outline.
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "content/pictures/art/art.h"
+
+namespace art {
+
+namespace {
+constexpr double kRad = std::numbers::pi / 180.0;
+const QColor kKnobGrey(58, 60, 64);
+}  // namespace
+
+// Parameters: colour (the marker), step (degrees a position turns it).
+QImage draw_knob(const Row& r) {
+  QImage img = canvas(r, Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c(r.width / 2.0, r.height / 2.0);
+  const double rad = std::min(r.width, r.height) / 2.0 - 1;
+  QRadialGradient g(c - QPointF(rad / 3, rad / 3), rad * 1.4);
+  g.setColorAt(0, QColor(110, 112, 118));
+  g.setColorAt(1, QColor(30, 30, 34));
+  p.setPen(QPen(QColor(20, 20, 20), 1));
+  p.setBrush(g);
+  p.drawEllipse(c, rad, rad);
+  // Ridges turn with the knob.
+  const double turn = r.index * r.number("step", 45);
+  p.setPen(QPen(QColor(24, 24, 26), 1));
+  for (int k = 0; k < 16; ++k) {
+    const double a = (turn + k * 22.5) * kRad;
+    p.drawLine(c + QPointF(std::sin(a), -std::cos(a)) * rad * 0.78, c + QPointF(std::sin(a), -std::cos(a)) * rad);
+  }
+  const double a = turn * kRad;
+  p.setPen(Qt::NoPen);
+  p.setBrush(r.colour("colour", QColor(255, 140, 20)));
+  p.drawEllipse(c + QPointF(std::sin(a), -std::cos(a)) * rad * 0.55, rad * 0.18, rad * 0.18);
+  return img;
+}
+
+// Parameters: axis=h|v (the way the switch is pushed), style=toggle|knob.
+// Pictures 0, 1, 2: held left (up), centre, held right (down).
+QImage draw_switch(const Row& r) {
+  QImage img = canvas(r, Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c(r.width / 2.0, r.height / 2.0);
+  const int dir = r.index - 1;  // -1, 0, +1
+  if (r.param("style") == "knob") {
+    const double rad = std::min(r.width, r.height) / 2.0 - 2;
+    p.setPen(QPen(QColor(20, 20, 20), 1));
+    p.setBrush(kKnobGrey);
+    p.drawEllipse(c, rad, rad);
+    p.save();
+    p.translate(c);
+    p.rotate(dir * 30);
+    p.setBrush(QColor(200, 200, 196));
+    p.drawRoundedRect(QRectF(-rad * 0.22, -rad * 0.95, rad * 0.44, rad * 1.9), 3, 3);
+    p.setBrush(QColor(230, 60, 40));
+    p.drawEllipse(QPointF(0, -rad * 0.72), 2, 2);
+    p.restore();
+    return img;
+  }
+  const bool horizontal = r.param("axis", "h") == "h";
+  const double base = std::min(r.width, r.height) * 0.34;
+  p.setPen(QPen(QColor(20, 20, 20), 1));
+  p.setBrush(QColor(90, 92, 96));
+  p.drawEllipse(c, base, base);
+  const double reach = (horizontal ? r.width : r.height) * 0.34;
+  const QPointF tip = c + (horizontal ? QPointF(dir * reach, 0) : QPointF(0, dir * reach));
+  p.setPen(QPen(QColor(190, 192, 196), std::max(3.0, base * 0.5), Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(c, tip);
+  p.setPen(QPen(QColor(20, 20, 20), 1));
+  p.setBrush(QColor(225, 225, 220));
+  p.drawEllipse(tip, base * 0.55, base * 0.55);
+  return img;
+}
+
+// Parameters: style=power|condition|flap; colour of the grip.
+QImage draw_lever(const Row& r) {
+  QImage img = canvas(r, Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const std::string style = r.param("style", "power");
+  const double w = r.width, h = r.height;
+  // The stem runs down out of the picture.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(150, 152, 156));
+  p.drawRect(QRectF(w / 2 - w * 0.08, h * 0.5, w * 0.16, h * 0.5));
+  QColor grip = r.colour("colour", style == "condition" ? QColor(40, 40, 44) : QColor(30, 30, 32));
+  p.setPen(QPen(QColor(16, 16, 16), 1));
+  if (style == "flap") {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(w * 0.1, h * 0.1, w * 0.8, h * 0.45), 6, 6);
+    p.setBrush(QColor(200, 200, 196));
+    p.drawPath(shape);
+    p.setBrush(QColor(60, 60, 64));
+    for (int k = 0; k < 4; ++k) p.drawRect(QRectF(w * 0.2 + k * w * 0.16, h * 0.2, w * 0.08, h * 0.25));
+    return img;
+  }
+  QLinearGradient g(0, 0, 0, h * 0.55);
+  g.setColorAt(0, grip.lighter(170));
+  g.setColorAt(1, grip);
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(w * 0.08, h * 0.05, w * 0.84, h * 0.5), h * 0.15, h * 0.15);
+  p.setPen(QPen(r.colour("stripe", QColor(235, 235, 230)), 2));
+  p.drawLine(QPointF(w * 0.2, h * 0.3), QPointF(w * 0.8, h * 0.3));
+  if (!r.label.empty()) text_at(p, QPointF(w / 2, h * 0.42), QString::fromStdString(r.label), h * 0.13, kMarking, true);
+  return img;
+}
+
+// Parameters: style=brake|gear.  Gear pictures: 0 lever up, 1 lever down.
+QImage draw_handle(const Row& r) {
+  QImage img = canvas(r, Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double w = r.width, h = r.height;
+  if (r.param("style") == "gear") {
+    p.setPen(QPen(QColor(16, 16, 16), 1));
+    p.setBrush(QColor(30, 30, 32));
+    p.drawRoundedRect(QRectF(w * 0.38, h * 0.06, w * 0.24, h * 0.88), 4, 4);  // the slot
+    const double y = r.index == 0 ? h * 0.18 : h * 0.82;
+    p.setPen(QPen(QColor(170, 172, 176), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(w / 2, h / 2), QPointF(w / 2, y));
+    p.setPen(QPen(QColor(20, 20, 20), 1));
+    p.setBrush(QColor(235, 235, 230));
+    p.drawEllipse(QPointF(w / 2, y), w * 0.26, w * 0.26);  // the wheel-shaped knob
+    p.setBrush(QColor(150, 150, 150));
+    p.drawEllipse(QPointF(w / 2, y), w * 0.1, w * 0.1);
+    text_at(p, QPointF(w / 2, r.index == 0 ? h * 0.9 : h * 0.1), r.index == 0 ? QStringLiteral("UP") : QStringLiteral("DN"),
+            9, kMarking, true);
+    return img;
+  }
+  p.setPen(QPen(QColor(16, 16, 16), 1));
+  p.setBrush(QColor(200, 40, 32));
+  p.drawRoundedRect(QRectF(w * 0.05, h * 0.2, w * 0.9, h * 0.6), h * 0.25, h * 0.25);
+  p.setBrush(QColor(120, 20, 16));
+  p.drawRoundedRect(QRectF(w * 0.2, h * 0.38, w * 0.6, h * 0.24), 3, 3);
+  text_at(p, QPointF(w / 2, h / 2), QString::fromStdString(r.label.empty() ? "PARK" : r.label), h * 0.2,
+          QColor(250, 240, 230), true);
+  return img;
+}
+
+}  // namespace art

@@ -1,0 +1,125 @@
+// The instruments and the control stand in the simulator stand-in: the
+// scenario's expectations hold, and the screenshots by day and at night
+// (panel lights on) show needles, lights and levers where they belong.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path simroot() {
+  const char* root = std::getenv("AV_SIMROOT");
+  return root != nullptr && *root ? fs::path(root) : fs::path(GP_SIMROOT);
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs simhost with the 72-500 panel on a scenario; returns its exit status
+// and output.
+int run_simhost(const fs::path& scenario, const fs::path& shots, std::string& output) {
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen '" + std::string(GP_SIMHOST_PROGRAM) +
+                              "' --simroot '" + simroot().string() + "' --module '" +
+                              (simroot() / "Gauges" / "Gaugepack.gau").string() +
+                              "' --aircraft 'Aircraft/ATR 72-500 Aerovane Pro' --scenario '" + scenario.string() +
+                              "' --screenshot '" + shots.string() + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+  return ::pclose(pipe);
+}
+
+int gray(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)); }
+
+// The brightest pixel of a short vertical run.
+int brightest(const QImage& img, int x, int y0, int y1) {
+  int best = 0;
+  for (int y = y0; y <= y1; ++y) best = std::max(best, gray(img, x, y));
+  return best;
+}
+
+class InstrumentsInHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("gp_instruments_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    const fs::path day_scenario = fs::path(GP_GAUGES_TESTS) / "instruments.scn";
+    status_day_ = run_simhost(day_scenario, dir_ / "day", out_day_);
+    // At night with the panel lights on (the dome light switched on): the
+    // same panels, the lit copies shown.  The lit needles turn from 0 at
+    // their own rates once shown.
+    const fs::path night_scenario = dir_ / "night.scn";
+    std::ofstream(night_scenario) << read(day_scenario) << "\nnight 0.8\nreinstall ATR_CALL_DOME=1\nwait 300\nframes 560\n";
+    status_night_ = run_simhost(night_scenario, dir_ / "night", out_night_);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  static QImage shot(const char* when, int window) {
+    return QImage(QString::fromStdString((dir_ / when / ("window-" + std::to_string(window) + ".png")).string()));
+  }
+
+  static inline fs::path dir_;
+  static inline int status_day_ = -1, status_night_ = -1;
+  static inline std::string out_day_, out_night_;
+};
+
+TEST_F(InstrumentsInHost, ScenarioPassesAndWritesTheWindows) {
+  EXPECT_EQ(status_day_, 0) << out_day_;
+  EXPECT_NE(out_day_.find("passed 30 of 30 expectations"), std::string::npos) << out_day_;
+  EXPECT_EQ(status_night_, 0) << out_night_;
+  for (const char* when : {"day", "night"})
+    for (int window : {0, 21, 22}) EXPECT_FALSE(shot(when, window).isNull()) << when << " " << window;
+}
+
+TEST_F(InstrumentsInHost, NeedlesAndLightsByDayAndAtNight) {
+  for (const char* when : {"day", "night"}) {
+    SCOPED_TRACE(when);
+    const QImage main = shot(when, 0);
+    ASSERT_FALSE(main.isNull());
+    // ASI at 10,150: 180 kt points straight down from the centre 59,61.
+    EXPECT_GT(gray(main, 69, 241), 170);
+    EXPECT_LT(gray(main, 69 - 14, 241), 90) << "beside the needle the face is dark";
+    // ALT at 10,290: the hundreds pointer just past 0 points up.
+    EXPECT_GT(brightest(main, 70, 310, 320), 170);
+    // GEAR at 810,150: the left light is green, the right one red (in transit).
+    const QColor left = main.pixelColor(815, 174), right = main.pixelColor(855, 174);
+    EXPECT_GT(left.green(), 150);
+    EXPECT_LT(left.red(), 120);
+    EXPECT_GT(right.red(), 150);
+    EXPECT_LT(right.green(), 120);
+  }
+  // At night the faces are darkened while the lit needles stay bright.
+  const QImage day = shot("day", 0), night = shot("night", 0);
+  EXPECT_LT(gray(night, 12, 152), gray(day, 12, 152) - 20);
+  EXPECT_GT(gray(night, 69, 241), 170);
+}
+
+TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
+  const QImage stand = shot("day", 21);
+  ASSERT_FALSE(stand.isNull());
+  // CSTD at 150,0, 911 wide: power lever 1 drawn at 0.77 of its travel.
+  EXPECT_GT(brightest(stand, 403, 200, 214), 200);
+  EXPECT_LT(brightest(stand, 403, 495, 512), 120) << "nothing left at the idle position";
+  const QImage pedestal = shot("day", 22);
+  ASSERT_FALSE(pedestal.isNull());
+  // TRMS at 20,300: the aileron switch is back in the centre.
+  EXPECT_GT(gray(pedestal, 153, 394), 180);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The RTE and LEGS draws with their list rebuilds on a 99-point route with
+// five holds and two discontinuities, and the steady CDU frame with that
+// LEGS page at the design size.
+#include <benchmark/benchmark.h>
+
+#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/pages/route/tests/route_pages_fixture.h"
+#include "navcomputer/route/route_lists.h"
+
+namespace {
+
+using nc::test::RoutePagesTest;
+
+struct Bench : RoutePagesTest {
+  void TestBody() override {}
+};
+
+void with_route(benchmark::State& state, void (*body)(benchmark::State&, Bench&)) {
+  Bench b;
+  b.SetUp();
+  b.build_long_route();
+  body(state, b);
+  b.TearDown();
+}
+
+void BM_DrawRoutePage(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench& b) {
+    for (auto _ : s) {
+      b.cdu().text.clear_records();
+      nc::g_frame.current_page = 101;
+      nc::draw_route_page();
+    }
+  });
+}
+
+void BM_DrawLegsPage(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench& b) {
+    for (auto _ : s) {
+      b.cdu().text.clear_records();
+      nc::g_frame.current_page = 200;
+      nc::draw_legs_page();
+    }
+  });
+}
+
+void BM_LegsCycleFrame(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench& b) {
+    nc::register_page_routine("draw_legs_page", nc::draw_legs_page);
+    nc::g_frame.current_page = 200;
+    b.cdu().renderer.render_cdu(true);
+    for (auto _ : s) {
+      b.cdu().renderer.render_cdu(true);
+      b.cdu().picture.copies.clear();
+    }
+    nc::register_page_routine("draw_legs_page", {});
+  });
+}
+
+// The two list rebuilds alone, and the LEGS draw without a back buffer
+// (no text is measured or drawn): what the draws cost besides the text.
+void BM_RouteListsRebuild(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench&) {
+    for (auto _ : s) {
+      nc::build_legs_list();
+      nc::build_route_rows();
+    }
+  });
+}
+
+void BM_DrawLegsPageWithoutText(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench& b) {
+    b.cdu().text.set_target(nullptr);
+    for (auto _ : s) {
+      nc::g_frame.current_page = 200;
+      nc::draw_legs_page();
+    }
+  });
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawRoutePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLegsPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegsCycleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteListsRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLegsPageWithoutText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,7 @@
+#include "navcomputer/pages/route/route_page_state.h"
+
+namespace nc {
+
+RoutePageState g_route_page_state;
+
+}  // namespace nc

@@ -1,0 +1,21 @@
+// The route pages' own words: the offers of the RTE page and the LEGS page
+// words that the route-page keys set.  The words the route core and the CDU
+// input already hold stay there: ACTIVATE pressed is g_activate_pressed
+// (route/candidates.h), the pending TO offer g_page_states.rte_to_pending
+// (frame/page_records.h), the selection list's mode g_selection_mode
+// (frame/lsk_dispatch.h).
+#pragma once
+
+#include <cstdint>
+
+namespace nc {
+
+struct RoutePageState {
+  std::int16_t erase_offered = 0;       // Boolean: "< ERASE" on the RTE page
+  std::int16_t activated_rows_end = 0;  // first display position with an empty TO at the last activation
+  float intc_crs = 0;                   // the intercept course of the LEGS page (+1000: entered)
+};
+
+extern RoutePageState g_route_page_state;
+
+}  // namespace nc

@@ -1,0 +1,54 @@
+// Hands the route pages' routines and keys to the frame, and adds the
+// runner's "created" command.
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/route/candidates.h"
+#include "platform/runtime/fixed_text.h"
+
+namespace nc {
+
+namespace {
+
+bool read_float(const std::string& s, float& v) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// created IDENT LAT LON: a created waypoint that route entries can name.
+ScriptCommandResult created_command(const std::vector<std::string>& words, std::ostream& out) {
+  if (words.empty() || !rt::iequals(words[0], "created")) return ScriptCommandResult::unknown;
+  float lat = 0, lon = 0;
+  if (words.size() != 4 || !read_float(words[2], lat) || !read_float(words[3], lon))
+    return ScriptCommandResult::unknown;
+  if (!add_created_waypoint(words[1], lat, lon)) {
+    out << "created " << words[1] << ": no free slot\n";
+    return ScriptCommandResult::failed;
+  }
+  return ScriptCommandResult::done;
+}
+
+}  // namespace
+
+void register_route_pages() {
+  register_page_routine("draw_route_page", draw_route_page);
+  register_page_routine("draw_legs_page", draw_legs_page);
+  register_lsk_handler("legs_lsk_1r", legs_lsk_1r);
+  register_lsk_handler("legs_lsk_2r", legs_lsk_2r);
+  register_lsk_handler("legs_lsk_3r", legs_lsk_3r);
+  register_lsk_handler("legs_lsk_4r", legs_lsk_4r);
+  register_lsk_handler("legs_lsk_5r", legs_lsk_5r);
+  static const bool command_added = [] {
+    register_script_command(created_command);
+    return true;
+  }();
+  (void)command_added;
+}
+
+}  // namespace nc

@@ -1,0 +1,43 @@
+// A scenario file on the module of a laid-out simulator root.
+
+#include <fstream>
+#include <sstream>
+
+#include "simhost/host.h"
+#include "simhost/panel_config.h"
+#include "simhost/scenario.h"
+
+namespace simhost {
+
+ScenarioResult run_module_scenario(const std::filesystem::path& simroot, std::string_view aircraft_folder,
+                                   const std::filesystem::path& scenario, std::ostream& out) {
+    ScenarioResult failed;
+    failed.ok = false;
+    const std::filesystem::path cfg = simroot / "Aircraft" / std::string(aircraft_folder) / "panel" / "panel.cfg";
+    auto panel = read_panel_config(cfg.string());
+    if (!panel) {
+        out << "cannot read " << cfg.string() << "\n";
+        return failed;
+    }
+    std::ifstream in(scenario, std::ios::binary);
+    if (!in) {
+        out << "cannot read " << scenario.string() << "\n";
+        return failed;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    HostOptions options;
+    options.module = simroot / "Gauges" / "Gaugepack.gau";
+    options.panel = std::move(*panel);
+    Host host(std::move(options));
+    if (!host.start()) {
+        out << "the host does not start: " << host.error() << "\n";
+        return failed;
+    }
+    ScenarioResult result = run_scenario(host, text.str(), out);
+    host.stop();
+    return result;
+}
+
+}  // namespace simhost

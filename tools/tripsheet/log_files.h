@@ -1,0 +1,67 @@
+#pragma once
+// Loading the airport file and the flight-log files, and the merge of the
+// airport names into the logs.
+//
+// A damaged file never hides the others: a flight-log file with another
+// magic is skipped; one that breaks off (short, a wrong record tag, a length
+// or count the file cannot hold) keeps the logs read before the damage, drops
+// the damaged one and the rest of that file, and the next file is read.  Each
+// file not read in full is named in the LoadReport.  A missing airport file
+// is no damage.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/tripsheet/sked_types.h"
+
+namespace tripsheet {
+
+inline constexpr const char* kAirportFileName = "TRIPSHEET.APT";
+inline constexpr const char* kAirportMagic = "ARPT0100";
+inline constexpr const char* kFlightLogMagic = "FLOG0100";
+
+// An airport as listed: name + " [" + ICAO + "]".
+struct ListedAirport {
+    std::string text;
+    TAirport airport;
+};
+using AirportList = std::vector<ListedAirport>;
+using FlightLogList = std::vector<TFlightLog>;
+
+// One file not read in full.
+struct DamagedFile {
+    std::string name;     // the file name, without the folder
+    std::string reason;   // English: "another magic", "the file ends inside an integer at byte 120"
+    std::string grund;    // the same in German
+    std::size_t kept = 0;     // records taken from it
+    std::size_t listed = 0;   // records its header announced (0 when unknown)
+    bool airports = false;    // the airport file (else a flight-log file)
+};
+
+struct LoadReport {
+    std::vector<DamagedFile> files;
+    bool empty() const { return files.empty(); }
+    // The one message naming every damaged file, German and English
+    // (Windows-1252, lines joined by carriage returns); empty without damage.
+    std::string message() const;
+};
+
+// The airport file of `folder` (the name in any letter case).  Without one
+// the list stays as it was and false is returned; with one the list is
+// emptied and filled from it, true when the file was read in full.
+bool LoadAirports(const std::filesystem::path& folder, AirportList& airports, LoadReport& report);
+
+// Appends the logs of every "*.flg" file of `folder` (any letter case,
+// regular files whose names do not begin with ".", in name order).
+void LoadFlightLogs(const std::filesystem::path& folder, FlightLogList& logs, LoadReport& report);
+
+// Copies the texts of each listed airport into the logs' airports of the
+// same code (exact comparison), later list entries over earlier ones.
+void MergeAirportNames(const AirportList& airports, FlightLogList& logs);
+
+// The text an airport is listed under.
+std::string ListedText(const TAirport& airport);
+
+}  // namespace tripsheet

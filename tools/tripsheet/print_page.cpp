@@ -1,0 +1,190 @@
+#include "tools/tripsheet/print_page.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/font_map.h"
+#include "platform/winsys/services.h"
+#include "tools/common/choosers.h"
+#include "tools/tripsheet/planner.h"
+
+namespace tripsheet {
+namespace {
+
+QString shown(const std::string& text_1252) { return QString::fromStdString(ws::utf8_from_1252(text_1252)); }
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// Fonts sized in page pixels, so they scale with the page on any device.
+QFont page_font(double points, int style) {
+    QFont f = gfx::make_font("MS Sans Serif", points, style);
+    f.setPixelSize(static_cast<int>(std::lround(points * 4.0 / 3.0)));
+    return f;
+}
+
+constexpr int kLeft = 28;
+constexpr int kRight = kPageWidth - 28;
+
+}  // namespace
+
+TLogPrintForm::TLogPrintForm(const TFlightLog& log, QWidget* parent) : QWidget(parent), log_(log) {
+    setObjectName("TLogPrintForm");
+    setFixedSize(kPageWidth, kPageHeight);
+    setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+void TLogPrintForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    FormPaint(p);
+}
+
+QImage TLogPrintForm::image() const {
+    QImage img(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);  // 96 per inch
+    img.setDotsPerMeterY(3780);
+    QPainter p(&img);
+    FormPaint(p);
+    return img;
+}
+
+void TLogPrintForm::FormPaint(QPainter& p) const {
+    const LogTexts t = MakeLogTexts(log_);
+    p.save();
+    p.fillRect(QRect(0, 0, kPageWidth, kPageHeight), Qt::white);
+    p.setPen(Qt::black);
+    const QFont normal = page_font(8, gfx::style_regular);
+    const QFont bold = page_font(8, gfx::style_bold);
+    const QFont heading = page_font(12, gfx::style_bold);
+    const auto at = [&p](int x, int y, int w, const QString& s, Qt::Alignment a = Qt::AlignLeft) {
+        p.drawText(QRect(x, y, w, 16), static_cast<int>(a | Qt::AlignVCenter), s);
+    };
+
+    p.setFont(heading);
+    p.drawText(QRect(kLeft, 18, 260, 26), Qt::AlignLeft | Qt::AlignVCenter, "TRIPSHEET FLIGHTPLAN");
+    p.drawText(QRect(300, 18, kRight - 300, 26), Qt::AlignLeft | Qt::AlignVCenter,
+               shown(t.departure + " - " + t.arrival));
+    p.drawLine(kLeft, 48, kRight, 48);
+
+    // Airports and aircraft on the left, fuel on the right.
+    p.setFont(normal);
+    int y = 60;
+    const std::pair<const char*, QString> left[] = {
+        {"Abflug / Departure", shown(t.departure)},
+        {"Platzhöhe / Elevation", shown(t.departure_elevation) + " ft"},
+        {"Ankunft / Arrival", shown(t.arrival)},
+        {"Platzhöhe / Elevation", shown(t.arrival_elevation) + " ft"},
+        {"Flugzeugtyp / Aircraft type", shown(t.aircraft)},
+        {"Flughöhe / Flight Level", shown(t.flight_level)},
+        {"SID", t.sid.empty() ? QString("n/a") : shown(t.sid)},
+        {"STAR", shown(t.star)},
+    };
+    for (const auto& [caption, text] : left) {
+        at(kLeft, y, 170, u(caption));
+        at(kLeft + 176, y, 250, text);
+        y += 18;
+    }
+    y = 60;
+    const std::pair<const char*, QString> right[] = {
+        {"Reservetreibstoff / Reserve fuel", shown(t.reserve_fuel) + " lbs"},
+        {"Reservezeit / Reserve time", shown(t.reserve_time) + " min."},
+        {"Rolltreibstoff / Taxi fuel", shown(t.taxi_fuel) + " lbs"},
+        {"Reisetreibstoff / Trip fuel", shown(t.trip_fuel) + " lbs (no wind!)"},
+        {"Min. Takeoff fuel", shown(t.min_takeoff_fuel) + " lbs (no wind!)"},
+    };
+    for (const auto& [caption, text] : right) {
+        at(470, y, 190, u(caption));
+        at(666, y, kRight - 666, text);
+        y += 18;
+    }
+
+    // A table: a bold caption, a line naming the columns, the rows.
+    const auto table = [&](int top, const char* title, const QStringList& columns, const std::vector<int>& x,
+                           int right_from, const std::vector<QStringList>& rows, int row_height) {
+        p.setFont(bold);
+        at(kLeft, top, 300, u(title));
+        p.setFont(normal);
+        const auto line = [&](int yy, const QStringList& cells) {
+            for (int c = 0; c < cells.size(); ++c) {
+                const int x0 = x[static_cast<std::size_t>(c)];
+                const int w = (c + 1 < static_cast<int>(x.size()) ? x[static_cast<std::size_t>(c) + 1] : kRight) - x0 - 8;
+                at(x0, yy, w, cells[c], c >= right_from ? Qt::AlignRight : Qt::AlignLeft);
+            }
+        };
+        int yy = top + 18;
+        line(yy, columns);
+        p.drawLine(kLeft, yy + 16, kRight, yy + 16);
+        yy += 20;
+        for (const QStringList& row : rows) {
+            line(yy, row);
+            yy += row_height;
+        }
+        return yy;
+    };
+
+    std::vector<QStringList> alternates;
+    for (const auto& r : t.alternates) {
+        QStringList cells;
+        for (const std::string& c : r) cells << shown(c);
+        alternates.push_back(cells);
+    }
+    y = table(212, "Ausweichziele / Alternates", {"Alternate", "Airport", "Heading", "Distance", "Time", "Fuel"},
+              {kLeft, 128, 420, 520, 620, 720}, 2, alternates, 16);
+
+    // The waypoints take what the route string leaves; many rows pack closer.
+    const int route_top = 690;
+    const int wp_top = y + 10;
+    std::vector<QStringList> waypoints;
+    for (const auto& r : t.waypoints) {
+        QStringList cells;
+        for (const std::string& c : r) cells << shown(c);
+        waypoints.push_back(cells);
+    }
+    const int room = route_top - (wp_top + 38) - 6;
+    int row_height = 16;
+    if (!waypoints.empty()) row_height = std::clamp(room / static_cast<int>(waypoints.size()), 1, 16);
+    if (row_height < 11) {
+        // Below a readable size the rest are left out, with a note.
+        const std::size_t fit = static_cast<std::size_t>(std::max(room / 11 - 1, 0));
+        const std::size_t left_out = waypoints.size() - fit;
+        waypoints.resize(fit);
+        waypoints.push_back({QString("... %1 more").arg(left_out)});
+        row_height = 11;
+    }
+    table(wp_top, "Wegpunkte / Waypoints",
+          {"Fix", "Fixtype", "Frequency", "Heading", "Distance", "Distance to go", "True Airspeed"},
+          {kLeft, 138, 248, 358, 468, 578, 708}, 3, waypoints, row_height);
+
+    p.setFont(bold);
+    at(kLeft, route_top, 300, "Flightplan (Squawkbox)");
+    p.setFont(normal);
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p.drawText(QRectF(kLeft, route_top + 20, kRight - kLeft, kPageHeight - route_top - 28), shown(t.route), wrap);
+    p.restore();
+}
+
+double PrintScale(double printable_width_px, double printable_height_px, double printer_dpi) {
+    const double natural = printer_dpi / 96.0;
+    const double fit = std::min(printable_width_px / kPageWidth, printable_height_px / kPageHeight);
+    return std::min(natural, fit);
+}
+
+bool PrintLog(const TFlightLog& log, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!tools::choose_printer(printer, parent)) return false;
+    TLogPrintForm page(log);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = PrintScale(area.width(), area.height(), printer.resolution());
+    painter.scale(scale, scale);
+    page.FormPaint(painter);
+    painter.end();
+    return true;
+}
+
+}  // namespace tripsheet

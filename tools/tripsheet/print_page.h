@@ -1,0 +1,43 @@
+#pragma once
+// The print page of one flight log: a white page of 875 x 793 pixels at 96
+// pixels to the inch with the dialog's captions and values as plain text,
+// never shown on screen.  PrintLog asks for a landscape printer and prints
+// the page at its own size when it fits the printable area, else scaled
+// down evenly to fit.
+
+#include <QImage>
+#include <QWidget>
+
+#include "tools/tripsheet/sked_types.h"
+
+class QPainter;
+
+namespace tripsheet {
+
+inline constexpr int kPageWidth = 875;
+inline constexpr int kPageHeight = 793;
+
+class TLogPrintForm : public QWidget {
+public:
+    explicit TLogPrintForm(const TFlightLog& log, QWidget* parent = nullptr);
+
+    // Draws the page into page coordinates (875 x 793).
+    void FormPaint(QPainter& painter) const;
+    // The page as a picture at 96 pixels to the inch.
+    QImage image() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const TFlightLog& log_;
+};
+
+// The scale from page pixels to printer pixels: the printer's resolution
+// over 96, or less when the page would not fit the printable area.
+double PrintScale(double printable_width_px, double printable_height_px, double printer_dpi);
+
+// Asks for a printer (landscape) and prints the page; false on cancel.
+bool PrintLog(const TFlightLog& log, QWidget* parent);
+
+}  // namespace tripsheet

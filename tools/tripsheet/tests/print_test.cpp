@@ -1,0 +1,128 @@
+// The print page and printing to PDF through the print chooser.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tools/common/choosers.h"
+#include "tools/tripsheet/log_dialog.h"
+#include "tools/tripsheet/log_files.h"
+#include "tools/tripsheet/print_page.h"
+#include "tools/tripsheet/tests/window_fixture.h"
+
+namespace tripsheet {
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+TFlightLog merged(TFlightLog log) {
+    AirportList airports;
+    for (const TAirport& a : test::SampleAirports()) airports.push_back({ListedText(a), a});
+    FlightLogList logs = {std::move(log)};
+    MergeAirportNames(airports, logs);
+    return logs[0];
+}
+
+TEST(PrintPage, LandscapePdfThroughTheChooserAndNothingOnCancel) {
+    test::app();
+    TFlightLog log = merged(test::MakeLog());
+    log.sid = "";
+    // Enough legs that the route string wraps.
+    for (int i = 0; i < 24; ++i) log.route_legs.push_back({"FIX" + std::to_string(i), "UL" + std::to_string(i), 0, 0});
+    test::TempFolder out;
+    const std::filesystem::path pdf = out.path / "log.pdf";
+    {
+        tools::ScopedScriptedChoices choices;
+        tools::script_choice(pdf.string());
+        TLogDisplayDlg dialog(log);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("bbPrint"), Qt::LeftButton);
+    }
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string info = run("pdfinfo \"" + pdf.string() + "\"");
+    double w = 0, h = 0;
+    const auto at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << info;
+    EXPECT_GT(w, h) << info;
+    int pages = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &pages), 1) << info;
+    EXPECT_EQ(pages, 1);
+
+    std::string text = run("pdftotext -raw \"" + pdf.string() + "\" -");
+    EXPECT_NE(text.find("TRIPSHEET FLIGHTPLAN"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dortmund-Wickede [EDLW] - Hamburg [EDDH]"), std::string::npos) << text;
+    EXPECT_NE(text.find("SID n/a"), std::string::npos) << text;
+    EXPECT_NE(text.find("FL180 = 18000ft"), std::string::npos) << text;
+    EXPECT_NE(text.find("Alternate 4 EDXX"), std::string::npos) << text;
+    // The whole route string, over several lines.
+    std::string flat;
+    for (char c : text.substr(text.find("Flightplan (Squawkbox)") + 22)) flat += (c == '\n' ? ' ' : c);
+    std::string route = "EDLW R15 OSN DCT WSR";
+    for (int i = 0; i < 24; ++i) route += " UL" + std::to_string(i) + " FIX" + std::to_string(i);
+    route += " LBE1A EDDH";
+    EXPECT_NE(flat.find(route), std::string::npos) << flat;
+
+    // Cancelled, or the page chooser gives nothing: no file.
+    const std::filesystem::path other = out.path / "cancel.pdf";
+    {
+        tools::ScopedScriptedChoices choices;
+        tools::script_choice(std::nullopt);
+        EXPECT_FALSE(PrintLog(log, nullptr));
+    }
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path), {}), 1);
+}
+
+TEST(PrintPage, NaturalSizeWhenItFitsElseScaledEvenly) {
+    // Landscape A4 at 1200 dpi with 10 mm margins: 793 px at 96 dpi are
+    // 8.26 in, taller than the 7.48 in printable.
+    const double a4_w = (11.69 - 0.79) * 1200, a4_h = (8.27 - 0.79) * 1200;
+    EXPECT_NEAR(PrintScale(a4_w, a4_h, 1200), a4_h / 793, 1e-9);
+    EXPECT_LT(PrintScale(a4_w, a4_h, 1200) * 793, a4_h + 1e-6);
+    // A large sheet: 96 page pixels to the inch.
+    EXPECT_DOUBLE_EQ(PrintScale(16 * 1200, 10 * 1200, 1200), 12.5);
+    // Width limits too.
+    EXPECT_NEAR(PrintScale(875 * 5, 10000, 1200), 5.0, 1e-9);
+}
+
+TEST(PrintPage, PageImageIsWhiteWithTheHeadingAndLists) {
+    test::app();
+    const TFlightLog log = merged(test::MakeLog());
+    TLogPrintForm page(log);
+    EXPECT_FALSE(page.isVisible());
+    const QImage img = page.image();
+    ASSERT_EQ(img.size(), QSize(875, 793));
+    test::save_png(img, "print_page.png");
+    EXPECT_EQ(img.pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(872, 790), qRgb(255, 255, 255));
+    // Ink in the heading row, in the rule under it, and in the route area.
+    const auto dark_in = [&img](QRect r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += qGray(img.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(dark_in(QRect(28, 24, 200, 16)), 40);
+    EXPECT_GT(dark_in(QRect(28, 48, 800, 1)), 700);
+    EXPECT_GT(dark_in(QRect(28, 710, 300, 16)), 20);
+    EXPECT_EQ(dark_in(QRect(600, 760, 260, 30)), 0);
+}
+
+}  // namespace
+}  // namespace tripsheet

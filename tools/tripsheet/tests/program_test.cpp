@@ -1,0 +1,89 @@
+// The program itself over the shipped samples, started from its folder as a
+// user would, driven by a step file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/tripsheet/tests/fixture.h"
+
+namespace tripsheet {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path laid_out_folder() {
+    const char* env = std::getenv("AV_SIMROOT");
+    return fs::path(env && *env ? env : AV_SIMROOT_DIR) / "Aerovane Professional";
+}
+
+std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Result {
+    int code;
+    std::string out;
+};
+
+Result run(const test::TempFolder& t, const std::string& script) {
+    std::ofstream(t.path / "steps.txt", std::ios::binary) << script;
+    const std::string command = "cd \"" + t.path.string() + "\" && QT_QPA_PLATFORM=offscreen ./Tripsheet --drive steps.txt > out.txt 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(t.path / "out.txt")};
+}
+
+TEST(Program, SamplesFromItsFolderSearchDisplayAndPrint) {
+    test::TempFolder t;
+    for (const char* name : {"TRIPSHEET.APT", "EDLW-EDDH.flg", "EDLW-EDDM.flg"})
+        ASSERT_TRUE(fs::exists(laid_out_folder() / name)) << name;
+    for (const auto& entry : fs::directory_iterator(laid_out_folder()))
+        if (entry.path().extension() == ".flg" || entry.path().extension() == ".APT")
+            fs::copy_file(entry.path(), t.path / entry.path().filename());
+    fs::copy_file(TRIPSHEET_BINARY, t.path / "Tripsheet");
+
+    const Result r = run(t,
+                         "expect cbxDeparture \"Dortmund-Wickede [EDLW]\"\n"
+                         "expect cbxArrival \"<Alle/all>\"\n"
+                         "select cbxArrival \"Hamburg [EDDH]\"\n"
+                         "select cbxAircraft \"ATR 72-500\"\n"
+                         "click bbSearch\n"
+                         "dblrow lvFlights 0\n"
+                         "expect lDeparture \"Dortmund-Wickede [EDLW]\"\n"
+                         "expect lArrival \"Hamburg [EDDH]\"\n"
+                         "expect lAircraft \"ATR 72-500\"\n"
+                         "expect lFlightLevel \"FL180 = 18000ft\"\n"
+                         "expect lReserveFuel \"2203\"\n"
+                         "choose print.pdf\n"
+                         "click bbPrint\n"
+                         "click bbClose\n"
+                         "select cbxDeparture \"<Alle/all>\"\n"
+                         "select cbxArrival \"<Alle/all>\"\n"
+                         "select cbxAircraft \"ATR 72-212\"\n"
+                         "click bbSearch\n"
+                         "dblrow lvFlights 0\n"
+                         "expect lAircraft \"ATR 72-210 Freighter\"\n"
+                         "click bbClose\n"
+                         "select cbxAircraft \"CRJ-200\"\n"
+                         "click bbSearch\n"
+                         "dblrow lvFlights 0\n"
+                         "expect eSTAR \"n/a\"\n"
+                         "expect eSID \"\"\n"
+                         "click bbClose\n"
+                         "close\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::exists(t.path / "print.pdf"));
+
+    const Result failed = run(t, "expect cbxDeparture \"Hamburg [EDDH]\"\nclose\n");
+    EXPECT_EQ(failed.code, 1);
+}
+
+}  // namespace
+}  // namespace tripsheet

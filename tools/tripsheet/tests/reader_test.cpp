@@ -1,0 +1,216 @@
+// The readers over whole files: primitives bounded by the bytes left, damaged
+// files that keep what came before the damage and never hide the next file,
+// the load report, and the merge of the airport names.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tools/tripsheet/log_files.h"
+#include "tools/tripsheet/log_writer.h"
+#include "tools/tripsheet/tests/fixture.h"
+
+namespace tripsheet {
+namespace {
+
+std::string le(std::int32_t v) {
+    StreamWriter w;
+    w.integer(v);
+    return w.bytes();
+}
+
+TEST(StreamRead, StringsAndCountsAreBoundedByTheBytesLeft) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        StreamFault fault;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"L = 0", le(0) + "rest", StreamFault::none, ""},
+        {"no NUL among the L bytes", le(3) + "ABC", StreamFault::none, "ABC"},
+        {"text ends at the first NUL", le(5) + std::string("AB\0CD", 5), StreamFault::none, "AB"},
+        {"negative L", le(-1) + "ABCD", StreamFault::bad_length, ""},
+        {"L past the end", le(100) + "ABC", StreamFault::bad_length, ""},
+        {"L of INT_MAX", le(INT_MAX), StreamFault::bad_length, ""},
+        {"length cut off", std::string("\x03\x00", 2), StreamFault::truncated, ""},
+    };
+    for (const Case& c : cases) {
+        Stream s(c.bytes);
+        std::string text = "unchanged";
+        const bool ok = ReadStreamString(s, text);
+        EXPECT_EQ(ok, c.fault == StreamFault::none) << c.what;
+        EXPECT_EQ(s.fault(), c.fault) << c.what;
+        if (ok) EXPECT_EQ(text, c.text) << c.what;
+        else {
+            EXPECT_EQ(text, "unchanged") << c.what;
+            EXPECT_EQ(s.fault_offset(), 0u) << c.what;
+            // A failed stream stays failed where it failed.
+            std::int32_t v = 0;
+            EXPECT_FALSE(ReadStreamInteger(s, v)) << c.what;
+            EXPECT_EQ(s.fault_offset(), 0u) << c.what;
+        }
+    }
+
+    Stream counts(le(INT_MAX) + std::string(100, '\0'));
+    std::int32_t n = 0;
+    EXPECT_FALSE(ReadStreamCount(counts, kWaypointMinBytes, n));
+    EXPECT_EQ(counts.fault(), StreamFault::bad_count);
+    Stream one(le(1) + std::string(kWaypointMinBytes, '\0'));
+    EXPECT_TRUE(ReadStreamCount(one, kWaypointMinBytes, n));
+    EXPECT_EQ(n, 1);
+}
+
+TEST(StreamRead, WrittenLogReadsBackWhole) {
+    const TFlightLog log = test::MakeLog();
+    const std::string bytes = FlightLogBytes(log);
+    Stream s(bytes);
+    TFlightLog back;
+    ASSERT_TRUE(back.LoadFromStream(s));
+    EXPECT_EQ(s.left(), 0u);
+    EXPECT_EQ(FlightLogBytes(back), bytes);
+}
+
+// The offset of `what` inside log number `n` (from 0) of a file of logs.
+std::size_t offset_in_log(const std::vector<TFlightLog>& logs, std::size_t n, const std::string& what) {
+    std::size_t at = 13;
+    for (std::size_t i = 0; i < n; ++i) at += FlightLogBytes(logs[i]).size();
+    return FlightLogFileBytes(logs).find(what, at);
+}
+
+TEST(LoadFlightLogs, DamageKeepsTheLogsBeforeItAndNeverHidesTheNextFile) {
+    const std::vector<TFlightLog> four = {test::MakeLog("EDLW"), test::MakeLog("EDDL"), test::MakeLog("EDDK"),
+                                          test::MakeLog("EDDG")};
+    const std::string good = FlightLogFileBytes(four);
+    const std::string next = FlightLogFileBytes({test::MakeLog("EDDF")});
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> kept;  // departures of the damaged file's logs that stay
+        StreamFault fault;
+    };
+    std::string truncated = good.substr(0, good.size() - 10);
+    std::string wrong_tag = good;
+    wrong_tag.replace(offset_in_log(four, 2, "ALTN"), 4, "ALTX");
+    std::string negative = good;
+    negative.replace(offset_in_log(four, 1, "EDDL") - 4, 4, le(-5));
+    std::string huge_count = good;
+    // The waypoint count of log 1: the first DOR's WPNT tag follows it.
+    huge_count.replace(offset_in_log(four, 0, std::string("WPNT", 5)) - 4, 4, le(INT_MAX));
+    std::string bad_magic = good;
+    bad_magic[0] = 'X';
+    std::string huge_file_count = good;
+    huge_file_count.replace(9, 4, le(INT_MAX));
+
+    const std::vector<Case> cases = {
+        {"truncated last log", truncated, {"EDLW", "EDDL", "EDDK"}, StreamFault::truncated},
+        {"tag mismatch in the third log", wrong_tag, {"EDLW", "EDDL"}, StreamFault::wrong_tag},
+        {"negative text length", negative, {"EDLW"}, StreamFault::bad_length},
+        {"waypoint count 2^31 - 1", huge_count, {}, StreamFault::bad_count},
+        {"log count 2^31 - 1", huge_file_count, {}, StreamFault::bad_count},
+        {"bad magic in the first of two files", bad_magic, {}, StreamFault::none},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder;
+        folder.write("a.flg", c.bytes);
+        folder.write("b.flg", next);
+        FlightLogList logs;
+        LoadReport report;
+        LoadFlightLogs(folder.path, logs, report);
+
+        std::vector<std::string> departures;
+        for (const TFlightLog& log : logs) departures.push_back(log.departure.icao);
+        std::vector<std::string> expected = c.kept;
+        expected.push_back("EDDF");
+        EXPECT_EQ(departures, expected) << c.what;
+        ASSERT_EQ(report.files.size(), 1u) << c.what;
+        EXPECT_EQ(report.files[0].name, "a.flg") << c.what;
+        EXPECT_EQ(report.files[0].kept, c.kept.size()) << c.what;
+        EXPECT_NE(report.message().find("a.flg"), std::string::npos) << c.what;
+        EXPECT_EQ(report.message().find("b.flg"), std::string::npos) << c.what;
+    }
+}
+
+TEST(LoadFlightLogs, TakesFlgFilesInNameOrderAndSkipsTheRest) {
+    test::TempFolder folder;
+    folder.write("b.FLG", FlightLogFileBytes({test::MakeLog("EDDB"), test::MakeLog("EDDC")}));
+    folder.write("a.flg", FlightLogFileBytes({test::MakeLog("EDDA")}));
+    folder.write(".hidden.flg", FlightLogFileBytes({test::MakeLog("EDXH")}));
+    folder.write("c.flg.bak", FlightLogFileBytes({test::MakeLog("EDXB")}));
+    folder.write("empty.flg", FlightLogFileBytes({}));
+    std::filesystem::create_directory(folder.path / "d.flg");
+
+    FlightLogList logs;
+    LoadReport report;
+    LoadFlightLogs(folder.path, logs, report);
+    std::vector<std::string> departures;
+    for (const TFlightLog& log : logs) departures.push_back(log.departure.icao);
+    EXPECT_EQ(departures, (std::vector<std::string>{"EDDA", "EDDB", "EDDC"}));
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(report.message(), "");
+
+    test::TempFolder none;
+    LoadFlightLogs(none.path, logs, report);
+    EXPECT_EQ(logs.size(), 3u);
+}
+
+TEST(LoadAirports, MissingIsSilentDamageIsReportedAndKeepsTheAirportsBefore) {
+    test::TempFolder folder;
+    AirportList airports = {{"kept", {}}};
+    LoadReport report;
+    EXPECT_FALSE(LoadAirports(folder.path, airports, report));
+    EXPECT_EQ(airports.size(), 1u);
+    EXPECT_TRUE(report.empty());
+
+    // Found in any letter case.
+    std::string bytes = AirportFileBytes(test::SampleAirports());
+    folder.write("tripsheet.apt", bytes);
+    EXPECT_TRUE(LoadAirports(folder.path, airports, report));
+    ASSERT_EQ(airports.size(), 6u);
+    EXPECT_EQ(airports[0].text, "Dortmund-Wickede [EDLW]");
+    EXPECT_TRUE(report.empty());
+
+    folder.write("tripsheet.apt", bytes.substr(0, bytes.size() - 3));
+    EXPECT_FALSE(LoadAirports(folder.path, airports, report));
+    EXPECT_EQ(airports.size(), 5u);
+    bytes[3] = 'X';
+    folder.write("tripsheet.apt", bytes);
+    EXPECT_FALSE(LoadAirports(folder.path, airports, report));
+    EXPECT_TRUE(airports.empty());
+
+    ASSERT_EQ(report.files.size(), 2u);
+    const std::string message = report.message();
+    EXPECT_EQ(message,
+              "Nicht alle Dateien konnten vollst\xe4ndig gelesen werden.\r"
+              "Not every file could be read in full.\r\r"
+              "tripsheet.apt:\r"
+              "ung\xfcltige Textl\xe4nge bei Byte " + std::to_string(bytes.size() - 12) +
+                  "; 5 von 6 Flugh\xe4" "fen \xfc" "bernommen.\r"
+              "a text length of 8 with 5 bytes left at byte " + std::to_string(bytes.size() - 12) +
+                  "; 5 of 6 airports kept.\r\r"
+              "tripsheet.apt:\r"
+              "keine Flughafendatei; 0 Flugh\xe4" "fen \xfc" "bernommen.\r"
+              "not an airport file (magic \"ARPX0100\" where \"ARPT0100\" belongs); 0 airports kept.");
+}
+
+TEST(MergeAirportNames, ByExactCodeWhateverThePosition) {
+    AirportList airports;
+    for (const TAirport& a : test::SampleAirports()) airports.push_back({ListedText(a), a});
+    airports.push_back({"x", test::MakeAirport("edlw", "lower case")});
+    FlightLogList logs = {test::MakeLog("EDLW", "EDDH"), test::MakeLog("EDXX", "EDDW")};
+    MergeAirportNames(airports, logs);
+
+    EXPECT_EQ(logs[0].departure.name, "Dortmund-Wickede");
+    EXPECT_EQ(logs[0].departure.first_text, "Germany");
+    EXPECT_EQ(logs[0].departure.second_text, "EU");
+    EXPECT_EQ(logs[0].arrival.name, "Hamburg");
+    EXPECT_EQ(logs[0].alternates[2].airport.name, "L\xfc" "beck");
+    EXPECT_EQ(logs[0].alternates[3].airport.name, "");
+    EXPECT_EQ(ListedText(logs[1].departure), " [EDXX]");
+    EXPECT_EQ(logs[1].arrival.name, "Bremen");
+}
+
+}  // namespace
+}  // namespace tripsheet
