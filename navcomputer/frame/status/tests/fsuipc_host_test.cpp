@@ -117,6 +117,17 @@ TEST_F(FsuipcLinkTest, StartUpOpensAndTheJumpMovesTheAircraftWithFiveBeeps) {
   EXPECT_FALSE(fsuipc_client().isOpen());
 }
 
+TEST_F(FsuipcLinkTest, EachFailedWriteHasItsBoxAndTheOthersStillGo) {
+  auto host = start_host();
+  g_fmc.gate_lon = 200.0f;  // no 32-bit encoding: that write is refused
+  jump_to_gate();
+  EXPECT_EQ(beeps(services), 4);
+  const auto boxes = services.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Failed");
+  EXPECT_NEAR(read_position().heading, -90.0, 1e-4);
+}
+
 TEST_F(FsuipcLinkTest, WithoutASimulatorTheJumpShowsUnableAndKeepsTheEntry) {
   g_frame.scratchpad = "EDDF";
   jump_to_gate();
