@@ -1,6 +1,7 @@
 #include "gaugepack/displays/nd_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -40,12 +41,44 @@ PointF place(const DisplayUnit& u, double lat, double lon, float k) {
   return nd_polar(r, b);
 }
 
-void star(gfx::Canvas& c, PointF p, const gfx::Brush& fill, const gfx::Pen& outline) {
+// The polygon with every edge moved d units outward (inward for a negative
+// d), each corner where the moved edges meet: the outline a pen of width
+// 2d with mitred corners draws around the polygon.
+template <std::size_t N>
+std::array<PointF, N> offset(const std::array<PointF, N>& p, float d) {
+  float area = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const PointF a = p[i], b = p[(i + 1) % N];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const float side = area > 0 ? d : -d;  // the normals below point outward for a positive area
+  std::array<PointF, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const PointF a = p[(i + N - 1) % N], b = p[i], c = p[(i + 1) % N];
+    const auto normal = [](PointF from, PointF to) {
+      const float dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
+      return PointF{dy / len, -dx / len};
+    };
+    const PointF n1 = normal(a, b), n2 = normal(b, c);
+    // The corner moves along the bisector of the two normals.
+    const float dot = n1.x * n2.x + n1.y * n2.y;
+    const float k = side / (1.0f + dot);
+    out[i] = {b.x + (n1.x + n2.x) * k, b.y + (n1.y + n2.y) * k};
+  }
+  return out;
+}
+
+// The four-pointed star of a route point, outlined with a pen of width 1
+// in its colour: drawn as the star grown by half the pen's width, filled in
+// the colour, and for a hollow star the star shrunk by as much filled
+// black.  The same pixels as a fill and a mitred outline, at a fraction of
+// the cost of stroking.
+void star(gfx::Canvas& c, PointF p, const gfx::Brush& colour, bool hollow) {
   const float x = p.x, y = p.y;
-  const PointF s[] = {{x - 4, y}, {x - 1, y - 1}, {x, y - 4}, {x + 1, y - 1},
-                      {x + 4, y}, {x + 1, y + 1}, {x, y + 4}, {x - 1, y + 1}};
-  c.fill_polygon(fill, s);
-  c.draw_polygon(outline, s);
+  const std::array<PointF, 8> s{{{x - 4, y}, {x - 1, y - 1}, {x, y - 4}, {x + 1, y - 1},
+                                 {x + 4, y}, {x + 1, y + 1}, {x, y + 4}, {x - 1, y + 1}}};
+  c.fill_polygon(colour, offset(s, 0.5f));
+  if (hollow) c.fill_polygon(gfx::Brush{kEfisBlack}, offset(s, -0.5f));
 }
 
 void holds(const DisplayUnit& u, gfx::Canvas& c, const blocks::View<BlockId::FlightPlan>& plan, float k) {
@@ -152,7 +185,6 @@ void nd_route_map(const DisplayUnit& u, gfx::Canvas& c) {
 
   const gfx::Pen leg = efis_pen(u, C::white, 1.0f);
   const gfx::Pen magenta_line = efis_pen(u, C::magenta, 1.0f);
-  const gfx::Brush black{kEfisBlack};
   std::optional<PointF> previous;
   for (int i = first; i <= last; ++i) {
     const std::string ident =
@@ -166,10 +198,9 @@ void nd_route_map(const DisplayUnit& u, gfx::Canvas& c) {
     if (ahead) c.draw_line(magenta_line, {0, 0}, p);
     previous = p;
     const C colour = i == plan_point || ahead ? C::magenta : C::white;
-    const gfx::Pen outline = efis_pen(u, colour, 1.0f);
-    star(c, p, efis_brush(u, colour), outline);
+    // Every point but the last of the route keeps a hollow star.
+    star(c, p, efis_brush(u, colour), i < num_wpt - 1);
     efis_text(c, u, ident.c_str(), colour, 7.5f, p.x + 2, p.y);
-    if (i < num_wpt - 1) star(c, p, black, outline);
   }
   holds(u, c, *plan, k);
 }

@@ -172,10 +172,14 @@ void QtCanvas::draw_string(std::string_view text, const Font& font, PointF at, c
   const QFont f = make_font(font.family, font.size_pt, font.style, image_.logicalDpiY());
   const QFontMetricsF fm(f, &image_);
   const QString s = qtext(text);
-  const double w = fm.horizontalAdvance(s), h = fm.height();
   double x = at.x, y = at.y;
-  if (format.align == Align::centre) x -= w / 2;
-  if (format.align == Align::far) x -= w;
+  // The width only where the alignment needs it: measuring shapes the text
+  // a second time.
+  if (format.align != Align::near) {
+    const double w = fm.horizontalAdvance(s);
+    x -= format.align == Align::centre ? w / 2 : w;
+  }
+  const double h = fm.height();
   if (format.line_align == Align::centre) y -= h / 2;
   if (format.line_align == Align::far) y -= h;
   painter_->setFont(f);

@@ -111,7 +111,15 @@ TEST(NdRouteMap, StartsTwoBeforeAnActivePointWithoutFlag) {
   EXPECT_EQ(legs, 4u);
   // Only the last star stays filled.
   EXPECT_EQ(in_colour(m.canvas, Op::fill_polygon, kEfisBlack).size(), 4u);
-  EXPECT_EQ(in_colour(m.canvas, Op::fill_polygon, kMagenta).size(), 1u);
+  ASSERT_EQ(in_colour(m.canvas, Op::fill_polygon, kMagenta).size(), 1u);
+  // P5's star at (91, 60) with its outline of width 1: grown by half a unit,
+  // the tips mitred (1.58 units beyond the point), and black inside.
+  const Call* outline = in_colour(m.canvas, Op::fill_polygon, kMagenta)[0];
+  EXPECT_TRUE(near(outline->device[0], {91 - 4 - 1.581f, 60}, 0.01f));
+  EXPECT_TRUE(near(outline->device[1], {91 - 1.395f, 60 - 1.395f}, 0.01f));
+  const Call* inside = m.canvas.of(Op::fill_polygon)[5];
+  EXPECT_EQ(inside->brush.argb, kEfisBlack);
+  EXPECT_TRUE(near(inside->device[0], {91 - 4 + 1.581f, 60}, 0.01f));
 
   // A flagged point ahead of the plan's point: magenta, with a line from the aircraft.
   m.point(7, "P7", 7, 0.5f, 1);
