@@ -158,10 +158,10 @@ QImage analogue_dial(const Ink& ink) {
   }
   p.setFont(font(6));
   p.setPen(ink.legend);
-  p.drawText(QRectF(c.x() - 10, c.y() - 26, 40, 9), Qt::AlignCenter, "UP");
-  p.drawText(QRectF(c.x() - 10, c.y() + 17, 40, 9), Qt::AlignCenter, "DN");
-  p.drawText(QRectF(c.x() - 6, c.y() - 6, 44, 7), Qt::AlignCenter, "VERT SPEED");
-  p.drawText(QRectF(c.x() - 6, c.y() + 2, 44, 7), Qt::AlignCenter, "1000 FT/MIN");
+  p.drawText(QRectF(c.x() - 20, c.y() - 31, 40, 9), Qt::AlignCenter, "UP");
+  p.drawText(QRectF(c.x() - 20, c.y() + 22, 40, 9), Qt::AlignCenter, "DN");
+  p.drawText(QRectF(c.x() - 26, c.y() - 17, 52, 7), Qt::AlignCenter, "VERT SPEED");
+  p.drawText(QRectF(c.x() - 26, c.y() + 9, 52, 7), Qt::AlignCenter, "1000 FT/MIN");
   push_button(p, kModeButton, "ABV", "BLW", ink);
   push_button(p, kRangeButton, "RNG", nullptr, ink);
   return img;
