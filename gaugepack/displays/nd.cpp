@@ -327,7 +327,8 @@ void arc_compass(const DisplayUnit& u, gfx::Canvas& c, const gfx::Matrix& centre
   int last = -1;
   for (float a = -48.0f; !(a > 48.0f); a += 0.1f) {
     const float v = u.heading + a;
-    if (!std::isfinite(v)) break;
+    // A heading far outside a turn has no marks to show (and none to convert).
+    if (!(std::fabs(v) < 100000.0f)) break;
     const float t = std::trunc(v);
     if (!(std::fabs(v - t) < 0.1f)) continue;
     int d = static_cast<int>(t);

@@ -171,7 +171,7 @@ void nd_route_map(const DisplayUnit& u, gfx::Canvas& c) {
   const std::optional<int> active = nd_change_point();
   if (!plan || !active) return;
   const float k = range_scale();
-  const std::int32_t num_wpt = plan->get(fp::num_wpt);
+  const std::int64_t num_wpt = plan->get(fp::num_wpt);  // wide: the count less one never overflows
   const std::int32_t plan_point = plan->get(fp::current_point);
   // The word at byte 48 of a record; the header's is the plan's current point.
   const auto word = [&](int i) {
@@ -181,7 +181,8 @@ void nd_route_map(const DisplayUnit& u, gfx::Canvas& c) {
   int first = *active;
   if (word(first) == 0) first = first == 0 ? 0 : first - 2;
   // Points beyond the 99 records are never read, whatever the count says.
-  const int last = std::min(num_wpt - 1, kLastPoint);
+  // A negative count draws nothing.
+  const int last = static_cast<int>(std::clamp<std::int64_t>(num_wpt - 1, -2, kLastPoint));
 
   const gfx::Pen leg = efis_pen(u, C::white, 1.0f);
   const gfx::Pen magenta_line = efis_pen(u, C::magenta, 1.0f);

@@ -165,7 +165,7 @@ void traffic(gfx::Canvas& c, const TrafficTable& table, const Own& own, bool ale
     if (d < 1.0 && an <= 5) {
       if (!state.ATR_MSYS_TCAS_RA_ACTIVE && !own.on_ground) {
         const int av = v < 0 ? -v : v;
-        const std::int32_t w = own.vertical_speed, aw = w < 0 ? -w : w;
+        const std::int64_t w = own.vertical_speed, aw = w < 0 ? -w : w;
         bool climb;
         if (v < -25 || (av <= 25 && aw < 25)) climb = true;
         else if (v > 25) climb = false;

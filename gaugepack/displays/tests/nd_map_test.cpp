@@ -166,11 +166,13 @@ TEST(NdRouteMap, CountsAndPointsFromTheOtherProcessAreBounded) {
   EXPECT_NO_THROW(m.draw());
   EXPECT_EQ(m.idents().size(), 99u);
   EXPECT_EQ(in_colour(m.canvas, Op::fill_polygon, kEfisBlack).size(), 99u);  // no last point among them
-  m.plan().set(fp::num_wpt, -3);
-  m.plan().set(fp::num_hold_pt, -1);
-  m.draw();
-  EXPECT_TRUE(m.idents().empty());
-  EXPECT_TRUE(m.canvas.of(Op::arc).size() == 2u);  // the range arcs only
+  for (const std::int32_t n : {-3, std::numeric_limits<std::int32_t>::min()}) {
+    m.plan().set(fp::num_wpt, n);
+    m.plan().set(fp::num_hold_pt, n);
+    EXPECT_NO_THROW(m.draw()) << n;
+    EXPECT_TRUE(m.idents().empty()) << n;
+    EXPECT_EQ(m.canvas.of(Op::arc).size(), 2u) << n;  // the range arcs only
+  }
   m.plan().set(fp::num_wpt, 5);
   m.change().set(chg::current_point, 7777);
   m.draw();

@@ -186,6 +186,14 @@ TEST(TcasTraffic, HugeHeadingAndBrokenRecordsDoNotHang) {
   t.draw();
   EXPECT_TRUE(in_colour(t.canvas, Op::fill_polygon, kCyan).empty());
   EXPECT_EQ(t.red_squares(), 0u);
+  // An own vertical speed beyond any integer, with an intruder: the sense
+  // still comes out (traffic above: descend).
+  t.sim.vars[81] = 0;
+  t.sim.vars[65] = -1e300;
+  t.table = {};
+  t.add(0, 0.5, 0, 300);
+  t.draw();
+  EXPECT_TRUE(state.ATR_MSYS_TCAS_RA_DESCEND);
 }
 
 TEST(TcasTraffic, FailedReadIsNoTraffic) {
