@@ -5,6 +5,7 @@
 // the wind arrow).  Everything draws in the 174 x 140 reference frame on a
 // canvas whose scale is already set.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gaugepack/displays/efis_frame.h"
