@@ -93,6 +93,7 @@ void holds(const DisplayUnit& u, gfx::Canvas& c, const blocks::View<BlockId::Fli
       const float lat = plan.get(rec.corner_lat[i]), lon = plan.get(rec.corner_lon[i]);
       ok = finite(lat) && finite(lon);
       if (ok) p[i] = place(u, lat, lon, k);
+      ok = ok && finite(p[i].x) && finite(p[i].y);
     }
     if (!ok) continue;
     c.draw_line(white, p[0], p[3]);
@@ -194,6 +195,7 @@ void nd_route_map(const DisplayUnit& u, gfx::Canvas& c) {
     const std::optional<NdLatLon> pos = nd_point_position(i);
     if (!pos) continue;
     const PointF p = place(u, pos->lat, pos->lon, k);
+    if (!finite(p.x) || !finite(p.y)) continue;  // no place for it (a heading that is not a number)
     if (previous) c.draw_line(leg, *previous, p);
     const bool ahead = word(i) == 1 && i > plan_point;
     if (ahead) c.draw_line(magenta_line, {0, 0}, p);
