@@ -8,7 +8,10 @@
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/route/route_keys.h"
+#include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/candidates.h"
 #include "platform/runtime/fixed_text.h"
 
@@ -44,6 +47,9 @@ void register_route_pages() {
   register_lsk_handler("legs_lsk_3r", legs_lsk_3r);
   register_lsk_handler("legs_lsk_4r", legs_lsk_4r);
   register_lsk_handler("legs_lsk_5r", legs_lsk_5r);
+  register_route_keys();
+  if (!clear_route_hooks().reset_activation_mark)
+    clear_route_hooks().reset_activation_mark = [] { g_route_page_state.activated_rows_end = 0; };
   static const bool command_added = [] {
     register_script_command(created_command);
     return true;
