@@ -6,7 +6,6 @@
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
@@ -171,8 +170,7 @@ void clear_fmc_state() {
 void clear_rte_texts() {
   for (auto& t : g_rte_via_column) t = "";
   for (auto& t : g_rte_to_column) t = "";
-  g_page_states.rte_to_pending = false;
-  call(clear_route_hooks().reset_activation_mark);
+  call(clear_route_hooks().reset_rte_offers);
 }
 
 void reset_fmc_entries() {

@@ -23,8 +23,9 @@ struct ClearRouteHooks {
   std::function<void()> clear_progress_data;
   // The CLB page's top-of-climb-passed flag := false.
   std::function<void()> reset_toc_passed;
-  // The RTE page's activation mark (activated_rows_end := 0).
-  std::function<void()> reset_activation_mark;
+  // The RTE page's ACTIVATE offer withdrawn and its activation mark
+  // (activated_rows_end) set to 0.
+  std::function<void()> reset_rte_offers;
 };
 ClearRouteHooks& clear_route_hooks();
 
@@ -42,7 +43,8 @@ void clear_flight_plan();
 void clear_route_rows();
 void clear_legs_list();
 void clear_fmc_state();
-// The route texts of the RTE page (all 200 positions) and the ACTIVATE offer.
+// The route texts of the RTE page (all 200 positions), its ACTIVATE offer
+// and activation mark.
 void clear_rte_texts();
 
 // The route-related FMC entries and entry flags of the origin-side clear.

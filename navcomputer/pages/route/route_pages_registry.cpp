@@ -7,6 +7,7 @@
 
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/script_commands.h"
 #include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
@@ -48,8 +49,11 @@ void register_route_pages() {
   register_lsk_handler("legs_lsk_4r", legs_lsk_4r);
   register_lsk_handler("legs_lsk_5r", legs_lsk_5r);
   register_route_keys();
-  if (!clear_route_hooks().reset_activation_mark)
-    clear_route_hooks().reset_activation_mark = [] { g_route_page_state.activated_rows_end = 0; };
+  if (!clear_route_hooks().reset_rte_offers)
+    clear_route_hooks().reset_rte_offers = [] {
+      g_page_states.rte_to_pending = false;
+      g_route_page_state.activated_rows_end = 0;
+    };
   static const bool command_added = [] {
     register_script_command(created_command);
     return true;
