@@ -101,6 +101,9 @@ void clear_departure_side() {
   o.runway_record = kept.runway_record;
   put_route_end(o, 0);
   g_plan.point_count = 0;
+  // Holds belong to points that are gone (their flag is cleared below).
+  g_holds = {};
+  g_hold_count = 0;
   call(clear_route_hooks().clear_vnav_points);
   call(clear_route_hooks().clear_fix_info);
   clear_route_rows();

@@ -1,7 +1,9 @@
 #include "navcomputer/pages/route/route_entry.h"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/fmc_state.h"

@@ -13,6 +13,7 @@
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
 #include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/tests/route_fixture.h"
 
@@ -62,6 +63,7 @@ class ClearRouteTest : public RouteTest {
     g_flags.gate_entered = g_flags.crz_alt_entered = kTrue;
     g_rte_via_column[7] = "N850";
     g_rte_to_column[150] = "NIE";
+    run("addhold 4");
   }
 
   // Records the frame's block calls; all five blocks linked.
@@ -119,6 +121,7 @@ TEST_F(ClearRouteTest, DepartureSideKeepsOnlyTheOriginAndThePerformanceEntries) 
   EXPECT_FLOAT_EQ(g_fmc.gross_weight, 120.5f);
   EXPECT_EQ(g_flags.gate_entered, 0);
   EXPECT_EQ(g_flags.crz_alt_entered, kTrue);
+  EXPECT_EQ(g_hold_count, 0);
   for (std::size_t k = 0; k < kRteColumnSlots; ++k) {
     ASSERT_EQ(rt::trim(g_rte_via_column[k].view()), "") << k;
     ASSERT_EQ(rt::trim(g_rte_to_column[k].view()), "") << k;
