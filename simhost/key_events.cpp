@@ -90,7 +90,7 @@ const std::unordered_map<std::uint32_t, Effect>& effects() {
         {k::kGearToggle, [](Variables& v, std::int32_t) { toggle(v, pv::kGearHandle); }},
         {k::kFlapsIncr, [](Variables& v, std::int32_t) { flaps_step(v, +1); }},
         {k::kFlapsDecr, [](Variables& v, std::int32_t) { flaps_step(v, -1); }},
-        {k::kElevatorTrimSet, [](Variables& v, std::int32_t value) { v.set(pv::kElevatorTrim, value / -67052.0); }},
+        {k::kElevatorTrimSet, [](Variables& v, std::int32_t value) { v.set(pv::kElevatorTrim, value / 67052.0); }},
         {k::kAileronTrimLeft, trim_step<pv::kAileronTrim, -1>},
         {k::kAileronTrimRight, trim_step<pv::kAileronTrim, +1>},
         {k::kRudderTrimLeft, trim_step<pv::kRudderTrim, -1>},

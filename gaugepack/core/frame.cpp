@@ -134,6 +134,21 @@ bool register_gauge(const GaugeContents& c) {
   return true;
 }
 
+bool register_gauge_mouse(const char* name, panel::MOUSERECT* mouse) {
+  const GaugeEntry* e = find_gauge(name != nullptr ? name : "");
+  if (e == nullptr || mouse == nullptr) {
+    add_problem(std::string("no gauge or no mouse list for ") + (name != nullptr ? name : "(null)"));
+    return false;
+  }
+  const auto slot = static_cast<std::size_t>(e->slot);
+  if (g_headers[slot].mouse_rect != g_default_mouse[slot].data()) {
+    add_problem(std::string(name) + ": a second mouse list");
+    return false;
+  }
+  g_headers[slot].mouse_rect = mouse;
+  return true;
+}
+
 std::span<const char* const> registration_problems() { return problem_pointers(); }
 
 void msys_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra) {

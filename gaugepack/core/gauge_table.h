@@ -83,8 +83,17 @@ bool register_gauge(const GaugeContents& contents);
 // did.
 std::span<const char* const> registration_problems();
 
+// Hangs only a mouse list onto the header of that name, for a gauge whose
+// elements and callback another file registers (either may come first).
+// Refused (a problem is recorded) when the gauge already has a mouse list of
+// its own.
+bool register_gauge_mouse(const char* name, panel::MOUSERECT* mouse);
+
 struct GaugeRegistrar {
   explicit GaugeRegistrar(const GaugeContents& contents) { register_gauge(contents); }
+};
+struct GaugeMouseRegistrar {
+  GaugeMouseRegistrar(const char* name, panel::MOUSERECT* mouse) { register_gauge_mouse(name, mouse); }
 };
 
 }  // namespace gp
@@ -94,3 +103,6 @@ struct GaugeRegistrar {
 #define GP_GAUGE(NAME, background, mouse, callback)                                               \
   static const ::gp::GaugeRegistrar GP_GAUGE_CAT(gp_gauge_registrar_, NAME){::gp::GaugeContents{ \
       #NAME, (background), (mouse), (callback), #callback}}
+#define GP_GAUGE_MOUSE(NAME, mouse)                                                   \
+  static const ::gp::GaugeMouseRegistrar GP_GAUGE_CAT(gp_gauge_mouse_registrar_, NAME){ \
+      #NAME, (mouse)}

@@ -19,6 +19,8 @@ void salt_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t e
 void flap_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra);  // depth 2
 void clck_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra);  // depth 4
 void tas_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra);   // nothing
+// The autopilot panel's callback belongs to its advisory display.
+void aplt_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra);
 
 inline constexpr int kSadiLitDepth = 3;
 inline constexpr int kAsiLitDepth = 9;

@@ -1,3 +1,4 @@
+#include "gaugepack/gauges/aplt.h"
 #include "gaugepack/gauges/callbacks.h"
 
 #define GP_DEFAULT __attribute__((weak))
@@ -11,5 +12,9 @@ GP_DEFAULT void salt_callback(panel::GAUGEHDR*, std::int32_t, std::uint32_t) {}
 GP_DEFAULT void flap_callback(panel::GAUGEHDR*, std::int32_t, std::uint32_t) {}
 GP_DEFAULT void clck_callback(panel::GAUGEHDR*, std::int32_t, std::uint32_t) {}
 GP_DEFAULT void tas_callback(panel::GAUGEHDR*, std::int32_t, std::uint32_t) {}
+
+// The advisory display owns APLT's callback and fills the NAV tooltip.
+GP_DEFAULT void aplt_callback(panel::GAUGEHDR*, std::int32_t, std::uint32_t) {}
+GP_DEFAULT char aplt_nav_tooltip[kApltNavTooltipSize] = "";
 
 }  // namespace gp

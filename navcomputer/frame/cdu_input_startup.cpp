@@ -6,6 +6,7 @@
 #include "navcomputer/frame/app.h"
 #include "navcomputer/frame/cdu_keys.h"
 #include "navcomputer/frame/cdu_mouse.h"
+#include "navcomputer/frame/chart_view.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
@@ -15,6 +16,7 @@ namespace {
 
 void install_cdu_input() {
   nc::install_key_map_hook();
+  nc::install_chart_view();
   nc::KeyServices& k = nc::key_services();
   if (!k.write_config) k.write_config = [] {
     if (const nc::ConfigFiles* files = nc::program_config_files()) nc::write_config(*files, nc::g_settings);

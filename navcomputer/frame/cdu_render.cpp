@@ -213,7 +213,11 @@ bool CduRenderer::chart_view(bool redraw_page) {
   text_.put_text(true, text_.font_medium, LinePosition{60, 116}, b, kAlignLeft);
   text_.put_text(true, text_.font_medium, LinePosition{450, 116}, c, kAlignRight);
   copy(scaled(kScreenX1, kScreenY1, kScreenX2, kScreenY2, Rounding::nearest));
-  if (const auto& chart = cdu_services().draw_procedure_chart) chart();
+  if (const auto& chart = cdu_services().draw_procedure_chart) {
+    chart();
+    // The chart picture over the face (design units).
+    copy(scaled(15, 140, 15 + 478, 140 + 478, Rounding::nearest));
+  }
   return true;
 }
 

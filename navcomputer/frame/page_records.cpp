@@ -1,5 +1,10 @@
 #include "navcomputer/frame/page_records.h"
 
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/link_state.h"
+#include "sharedblocks/change.h"
+
 namespace nc {
 
 ClimbPageRecord g_clb_page;
@@ -13,6 +18,33 @@ bool execute_page_state(std::int16_t& state) {
     return true;
   }
   return false;
+}
+
+void modify_page_state(FlightPhasePage page) {
+  namespace ch = blocks::change;
+  std::int16_t* record = &g_clb_page.clb_page_state;
+  std::int16_t* copy = &g_fmc.clb_state;
+  auto status = ch::climb_status;
+  const char* name = "climb_status";
+  if (page == FlightPhasePage::cruise) {
+    record = &g_crz_page.crz_page_state;
+    copy = &g_fmc.crz_state;
+    status = ch::cruise_status;
+    name = "cruise_status";
+  } else if (page == FlightPhasePage::descent) {
+    record = &g_des_page.des_page_state;
+    copy = &g_fmc.des_state;
+    status = ch::descent_status;
+    name = "descent_status";
+  }
+  if (*record == 3) {
+    *record = 2;
+    g_change_export.set(status, 2);
+    add_change("CHNG", name);
+  } else {
+    *record = 0;
+  }
+  *copy = *record;
 }
 
 }  // namespace nc

@@ -94,4 +94,34 @@ float sun_rise_set(std::int16_t day, float latitude, float longitude, std::int16
     return static_cast<float>(mod_real(local_mean - lng_hour, 24.0));
 }
 
+float calc_tas_from_ias(float ias, std::int32_t altitude) noexcept {
+    const double h = altitude;
+    return static_cast<float>(ias * (1.0 + 0.01072 * h / 1000.0 + 0.000256 * h * h / 1000000.0));
+}
+
+namespace {
+constexpr double kSeaLevelSound = 661.4786;  // knots
+}
+
+double pressure_ratio(double altitude) noexcept {
+    const double base = 1.0 - 6.875586e-06 * altitude;
+    return base > 0 ? std::pow(base, 5.2558797) : 0.0;
+}
+
+double cas_from_mach(double mach, double altitude) noexcept {
+    const double delta = pressure_ratio(altitude);
+    const double impact = delta * (std::pow(1.0 + mach * mach / 5.0, 3.5) - 1.0);
+    const double inner = std::pow(impact + 1.0, 2.0 / 7.0) - 1.0;
+    return kSeaLevelSound * std::sqrt(5.0 * (inner > 0 ? inner : 0.0));
+}
+
+double mach_from_cas(double cas, double altitude) noexcept {
+    const double delta = pressure_ratio(altitude);
+    if (delta <= 0) return 0.0;
+    const double c = cas / kSeaLevelSound;
+    const double impact = std::pow(1.0 + c * c / 5.0, 3.5) - 1.0;
+    const double inner = std::pow(impact / delta + 1.0, 2.0 / 7.0) - 1.0;
+    return std::sqrt(5.0 * (inner > 0 ? inner : 0.0));
+}
+
 }  // namespace nc

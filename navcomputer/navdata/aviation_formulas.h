@@ -46,4 +46,16 @@ float gc_course(float lat1, float lon1, float lat2, float lon2) noexcept;
 // sun does not rise that day, -2 when it does not set.
 float sun_rise_set(std::int16_t day, float latitude, float longitude, std::int16_t zenith_index, bool rising) noexcept;
 
+// True airspeed from the indicated one by the quadratic altitude fit
+// IAS x (1 + 0.01072 h / 1000 + 0.000256 h^2 / 10^6), h in feet.
+float calc_tas_from_ias(float ias, std::int32_t altitude) noexcept;
+
+// Standard atmosphere: the pressure ratio delta at a pressure altitude in
+// feet, (1 - 6.875586e-06 h)^5.2558797 (0 at and above the altitude where
+// the base reaches 0), and the calibrated airspeed in knots of a Mach number
+// at that altitude and back.
+double pressure_ratio(double altitude) noexcept;
+double cas_from_mach(double mach, double altitude) noexcept;
+double mach_from_cas(double cas, double altitude) noexcept;
+
 }  // namespace nc

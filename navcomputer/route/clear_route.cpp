@@ -4,11 +4,14 @@
 #include <string>
 
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/progress_data.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
@@ -72,7 +75,7 @@ void clear_everything() {
     loaded = load();
   else
     load_start_state();
-  call(clear_route_hooks().reset_flight_latches);
+  reset_flight_latches();
   call(clear_route_hooks().reset_toc_passed);
   if (!loaded) return;  // the refused template leaves the FMC and the blocks as they were
   // ERASE after the clear must not bring the old route back.
@@ -105,12 +108,12 @@ void clear_departure_side() {
   g_holds = {};
   g_hold_count = 0;
   call(clear_route_hooks().clear_vnav_points);
-  call(clear_route_hooks().clear_fix_info);
+  clear_fix_info();
   clear_route_rows();
   clear_legs_list();
   reset_fmc_entries();
   clear_entry_flags();
-  call(clear_route_hooks().clear_progress_data);
+  clear_progress_data();
   call(clear_route_hooks().reset_toc_passed);
   clear_rte_texts();
 }
@@ -121,7 +124,7 @@ void clear_arrival_side() {
   put_route_end(g_plan.destination, static_cast<std::size_t>(at));
   clear_route_rows();
   clear_legs_list();
-  call(clear_route_hooks().clear_progress_data);
+  clear_progress_data();
   clear_rte_texts();
 }
 

@@ -15,12 +15,8 @@ struct ClearRouteHooks {
   // Loads the empty-plan template; false when the template was refused
   // (the loader shows its own message).
   std::function<bool()> load_empty_fmc;
-  // The flight latches of the periodic update (cruise reached, first-leg hold).
-  std::function<void()> reset_flight_latches;
-  // Records owned by the VNAV, FIX INFO and PROGRESS parts, zeroed whole.
+  // The VNAV part's profile points, zeroed whole.
   std::function<void()> clear_vnav_points;
-  std::function<void()> clear_fix_info;
-  std::function<void()> clear_progress_data;
   // The CLB page's top-of-climb-passed flag := false.
   std::function<void()> reset_toc_passed;
   // The RTE page's ACTIVATE offer withdrawn and its activation mark

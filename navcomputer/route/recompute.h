@@ -8,12 +8,24 @@
 namespace nc {
 
 // The vertical profile's points, as the VNAV engine leaves them: distance
-// from the origin to the top of climb, from the top of descent to the end
-// of the route, and their positions.
+// from the origin to the top of climb (99999 when the climb does not reach
+// the cruise altitude), from the top of descent to the end of the route, and
+// their positions. Its packed form is nine 4-byte fields, 36 bytes: the two
+// distances, a spare word, the four positions, two spare words. The spare
+// words are never set by the engine; a loaded plan keeps what it held.
 struct VnavPoints {
   float toc_distance = 0, tod_distance = 0;
   float toc_lat = 0, toc_lon = 0, tod_lat = 0, tod_lon = 0;
+  std::int32_t spare3 = 0, spare8 = 0, spare9 = 0;
+
+  template <class Self, class F>
+  static constexpr void visit(Self& v, F& f) {
+    f(v.toc_distance), f(v.tod_distance), f(v.spare3), f(v.toc_lat), f(v.toc_lon), f(v.tod_lat), f(v.tod_lon),
+        f(v.spare8), f(v.spare9);
+  }
+  bool operator==(const VnavPoints&) const = default;
 };
+inline constexpr float kNoTocDistance = 99999.0f;
 
 // What the recompute calls of the VNAV engine and the predictions. Each
 // part installs its function; an empty one does nothing (the points read 0).
@@ -23,6 +35,21 @@ struct RouteServices {
   std::function<void()> calc_target_speeds;
   std::function<void()> predict_waypoints;
   std::function<VnavPoints()> vnav_points;
+  // The performance model's curve fits that the ECON speeds and the
+  // predictions call (arguments as the performance pages define them). An
+  // empty one takes the stand-in of predictions.h; an empty calc_climb_speed
+  // leaves the climb targets as they are.
+  std::function<void(bool apply)> calc_climb_speed;
+  std::function<std::int32_t(float fs_value, std::int32_t altitude, std::int16_t mode, std::int16_t speed)>
+      calc_vertical_rate;
+  std::function<float(float temperature, float altitude)> calc_continuous_n1;
+  std::function<float(std::int32_t altitude, float n1)> calc_fuel_flow;
+  std::function<float(float temperature, float pressure_altitude, std::int32_t rating)> calc_takeoff_n1;
+  std::function<float(float oat, float sel_temp, float pressure_altitude, std::int32_t rating)> calc_assumed_temp_n1;
+  std::function<float(float temperature, float altitude, std::int32_t rating)> calc_climb_n1;
+  // The true airspeed of an indicated one; an empty one takes its caller's
+  // stand-in.
+  std::function<float(float ias, std::int32_t altitude)> calc_tas_from_ias;
 };
 RouteServices& route_services();
 VnavPoints vnav_points();

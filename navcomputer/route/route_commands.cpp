@@ -188,12 +188,13 @@ void print_plan(std::ostream& out) {
   const int last = std::clamp<int>(p.point_count, -1, kLastPlanIndex);
   for (int k = 0; k <= last; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    out << fmt("%3d %-7s %-3s %-12s %s %6d %6d crs %5.1f dist %6.1f cum %7.1f time %6.1f fuel %6.1f eta %7.1f %s\n", k,
-               text(p.wpt_ident[i].view()).c_str(), text(p.wpt_type[i].view()).c_str(),
+    out << fmt("%3d %-7s %-3s %-12s %s %6d %6d crs %5.1f dist %6.1f cum %7.1f time %6.1f fuel %6.1f eta %7.1f "
+               "freq \"%-6s\" %s\n",
+               k, text(p.wpt_ident[i].view()).c_str(), text(p.wpt_type[i].view()).c_str(),
                text(p.wpt_via[i].view()).c_str(), text(p.wpt_kind[i].view()).c_str(), p.wpt_alt1[i], p.wpt_alt2[i],
                static_cast<double>(p.leg_course[i]), static_cast<double>(p.leg_distance[i]),
                static_cast<double>(p.cum_distance[i]), static_cast<double>(p.cum_time[i]),
-               static_cast<double>(p.leg_fuel[i]), static_cast<double>(p.wpt_eta[i]),
+               static_cast<double>(p.leg_fuel[i]), static_cast<double>(p.wpt_eta[i]), text(p.wpt_freq[i].view()).c_str(),
                p.connected[i] != 0 ? "connected" : "DISCONTINUITY");
   }
 }

@@ -112,7 +112,7 @@ inline constexpr std::uint32_t kPropeller1Speed = 701;
 inline constexpr std::uint32_t kPropeller2Speed = 709;
 inline constexpr std::uint32_t kAvionicsMaster = 740;
 inline constexpr std::uint32_t kElectricalMaster = 773;  // follows the battery master
-inline constexpr std::uint32_t kElevatorTrim = 783;       // x -67052 = key units
+inline constexpr std::uint32_t kElevatorTrim = 783;       // key units / 67052 (the module steps from -(783 x -67052))
 inline constexpr std::uint32_t kAileronTrim = 785;
 inline constexpr std::uint32_t kRudderTrim = 787;
 inline constexpr std::uint32_t kTogaLight = 788;

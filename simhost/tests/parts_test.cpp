@@ -45,7 +45,7 @@ TEST(KeyEffects, CloseTheModuleLoopsOnVariables) {
         {"propeller to max", {{k::kPropeller2High, 0}}, pv::kPropeller2, 1},
         {"mixture", {{k::kMixture1Set, 1024}}, pv::kMixture1, 0.0625},
         {"fuel cut off", {{k::kMixture2Set, 16384}, {k::kMixture2Lean, 0}}, pv::kMixture2, 0},
-        {"pitch trim", {{k::kElevatorTrimSet, -67052}}, pv::kElevatorTrim, 1},
+        {"pitch trim", {{k::kElevatorTrimSet, -67052}}, pv::kElevatorTrim, -1},
         {"aileron trim", {{k::kAileronTrimRight, 0}, {k::kAileronTrimRight, 0}}, pv::kAileronTrim, 0.002},
         {"flaps two steps", {{k::kFlapsIncr, 0}, {k::kFlapsIncr, 0}}, pv::kFlapsPosition, 10922},
         {"flaps stop at up", {{k::kFlapsDecr, 0}}, pv::kFlapsHandle, 0},

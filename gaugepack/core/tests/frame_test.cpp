@@ -90,7 +90,13 @@ TEST(ModuleFrame, RegistrationChecksNameAndCallback) {
   EXPECT_FALSE(register_gauge({"XXXX", nullptr, nullptr, nullptr, nullptr}));
   EXPECT_FALSE(register_gauge({"CAUT", nullptr, nullptr, bad_callback, "caut_callback"}));
   EXPECT_FALSE(register_gauge({"ASI", nullptr, nullptr, bad_callback, "alt_callback"}));
-  EXPECT_EQ(registration_problems().size(), 3u);
+  // A mouse list alone: once per gauge.
+  static panel::MOUSERECT mouse[] = {panel::mouse_end()};
+  EXPECT_TRUE(register_gauge_mouse("PFDA", mouse));
+  EXPECT_EQ(gauge_header("PFDA")->mouse_rect, mouse);
+  EXPECT_FALSE(register_gauge_mouse("PFDA", mouse));
+  EXPECT_FALSE(register_gauge_mouse("XXXX", mouse));
+  EXPECT_EQ(registration_problems().size(), 5u);
   EXPECT_EQ(gauge_header("CAUT")->gauge_callback, nullptr);
 }
 

@@ -140,8 +140,14 @@ TEST(EfisInHost, PrimaryDisplaysAndTheZoomWindow) {
     int text = 0;
     for (int y = 220; y < 300; ++y)
       for (int x = 460; x < 613; ++x) {
+        // Text drawn at the panel's own scale is smoothed: its pixels come
+        // near the label and mode colours rather than on them.
         const QRgb c = main.pixel(x, y);
-        text += (c & 0xFFFFFF) == 0xDCDCDC || (c & 0xFFFFFF) == 0x32CD32;
+        auto near = [c](QRgb want) {
+          return std::abs(qRed(c) - qRed(want)) < 48 && std::abs(qGreen(c) - qGreen(want)) < 48 &&
+                 std::abs(qBlue(c) - qBlue(want)) < 48;
+        };
+        text += near(0xDCDCDC) || near(0x32CD32);
       }
     EXPECT_GT(text, 30) << "ADU text pixels";
   }

@@ -19,6 +19,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_lists.h"
 
@@ -240,7 +241,7 @@ void request_exec() {
 }  // namespace
 
 std::function<std::int16_t(const std::string&)>& import_co_route_service() {
-  static std::function<std::int16_t(const std::string&)> service;
+  static std::function<std::int16_t(const std::string&)> service = import_co_route;
   return service;
 }
 

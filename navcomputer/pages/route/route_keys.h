@@ -21,8 +21,7 @@ void route_lsk_5r();
 void route_lsk_6r();
 
 // The CO ROUTE import (RTE 2L on page 1): true (-1) when the simulator
-// flight plan of that name was imported.  Filled by the flight-plan import;
-// empty: nothing is found.
+// flight plan of that name was imported (import_co_route unless replaced).
 std::function<std::int16_t(const std::string& name)>& import_co_route_service();
 
 // Installs the keys with the frame's dispatcher.

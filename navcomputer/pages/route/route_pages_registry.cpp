@@ -9,9 +9,11 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/candidates.h"
 #include "platform/runtime/fixed_text.h"
@@ -43,6 +45,12 @@ ScriptCommandResult created_command(const std::vector<std::string>& words, std::
 void register_route_pages() {
   register_page_routine("draw_route_page", draw_route_page);
   register_page_routine("draw_legs_page", draw_legs_page);
+  register_lsk_handler("legs_lsk_1l", legs_lsk_1l);
+  register_lsk_handler("legs_lsk_2l", legs_lsk_2l);
+  register_lsk_handler("legs_lsk_3l", legs_lsk_3l);
+  register_lsk_handler("legs_lsk_4l", legs_lsk_4l);
+  register_lsk_handler("legs_lsk_5l", legs_lsk_5l);
+  register_selection_page();
   register_lsk_handler("legs_lsk_1r", legs_lsk_1r);
   register_lsk_handler("legs_lsk_2r", legs_lsk_2r);
   register_lsk_handler("legs_lsk_3r", legs_lsk_3r);

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/link_state.h"
+#include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/progress_data.h"
 #include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/tests/route_fixture.h"
 
@@ -36,8 +39,6 @@ class ClearRouteTest : public RouteTest {
     };
     clear_route_hooks().reset_toc_passed = [this] { ++toc_resets; };
     clear_route_hooks().clear_vnav_points = [this] { ++record_clears; };
-    clear_route_hooks().clear_fix_info = [this] { ++record_clears; };
-    clear_route_hooks().clear_progress_data = [this] { ++record_clears; };
     clear_route_hooks().reset_rte_offers = [this] { ++offer_resets; };
     g_plan_active = FlightPlan{};
     g_fmc_active = FmcState{};
@@ -63,6 +64,8 @@ class ClearRouteTest : public RouteTest {
     g_flags.gate_entered = g_flags.crz_alt_entered = kTrue;
     g_rte_via_column[7] = "N850";
     g_rte_to_column[150] = "NIE";
+    g_progress.dest_dtg = 300;
+    g_fix_info.ident = "FFM";
     run("addhold 4");
   }
 
@@ -129,7 +132,9 @@ TEST_F(ClearRouteTest, DepartureSideKeepsOnlyTheOriginAndThePerformanceEntries) 
   EXPECT_EQ(offer_resets, 1);
   EXPECT_EQ(g_route_rows, RouteRows{});
   EXPECT_EQ(g_legs, LegsList{});
-  EXPECT_EQ(record_clears, 3);
+  EXPECT_EQ(record_clears, 1);
+  EXPECT_EQ(g_progress, ProgressData{});
+  EXPECT_EQ(rt::trim(g_fix_info.ident.view()), std::string(5, '\0'));
   EXPECT_EQ(toc_resets, 1);
   EXPECT_TRUE(calls.empty());
 }
@@ -164,8 +169,10 @@ TEST_F(ClearRouteTest, FullClearUnlinkedWritesNothingAndSavesTheActiveCopies) {
   long_route();
   link();
   cdu_services().all_blocks_linked = [] { return false; };
+  flight_latches().cruise_reached = true;
   clear_route("");
   EXPECT_EQ(loads, 1);
+  EXPECT_FALSE(flight_latches().cruise_reached);
   EXPECT_EQ(toc_resets, 1);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(resend, std::make_pair(-1, -1));

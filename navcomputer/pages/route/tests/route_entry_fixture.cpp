@@ -12,6 +12,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/route_lists.h"
 
 namespace nc::test {
@@ -70,7 +71,7 @@ void RouteEntryTest::SetUp() {
 
 void RouteEntryTest::TearDown() {
   clear_route_hooks() = {};
-  import_co_route_service() = nullptr;
+  import_co_route_service() = import_co_route;
   RoutePagesTest::TearDown();
 }
 

@@ -1,0 +1,225 @@
+// The faces of the autopilot control panel, the power-management selector
+// and the display control panel, with the legends of their buttons and knob
+// positions where the gauges' hot spots and icons lie:
+//   1460         autopilot control panel (the advisory screen's bezel at 12,3)
+//   1445         power-management selector, 1450-1453 its knob (TO, MCT, CLB, CRZ)
+//   12200, 12210 display control panel, by day and lit
+// Colour 0 (black) is see-through on the knob pictures.
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/gfx/gui_app.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct Palette {
+  QColor panel, frame, button, button_edge, ink, screw;
+};
+Palette day() {
+  return {QColor(62, 72, 82), QColor(26, 28, 31), QColor(36, 38, 42), QColor(96, 100, 106), QColor(222, 222, 216),
+          QColor(110, 114, 120)};
+}
+Palette lit() {
+  return {QColor(72, 66, 56), QColor(30, 27, 22), QColor(44, 40, 34), QColor(120, 110, 90), QColor(255, 226, 160),
+          QColor(130, 120, 100)};
+}
+
+void text(QPainter& p, QRectF box, const QString& s, double px, const QColor& c, bool bold = true) {
+  QFont f("DejaVu Sans");
+  f.setPixelSize(static_cast<int>(std::round(px)));
+  f.setBold(bold);
+  p.setFont(f);
+  p.setPen(c);
+  p.drawText(box, Qt::AlignCenter, s);
+}
+
+void frame(QPainter& p, QSize size, const Palette& c) {
+  p.fillRect(QRect(QPoint(0, 0), size), c.panel);
+  p.setPen(QPen(c.frame, 3));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3));
+}
+
+void screw(QPainter& p, QPointF at, const Palette& c) {
+  p.setPen(QPen(c.frame, 1));
+  p.setBrush(c.screw);
+  p.drawEllipse(at, 2.5, 2.5);
+  p.drawLine(at + QPointF(-2, 0), at + QPointF(2, 0));
+}
+
+void button(QPainter& p, QRectF box, const QString& legend, const Palette& c, double px = 6) {
+  p.setPen(QPen(c.button_edge, 1));
+  p.setBrush(c.button);
+  p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+  text(p, box, legend, px, c.ink);
+}
+
+// Legends of a rotary knob's positions: position k of n at the angle k/n of
+// a full turn (clockwise from the top), as the knob pictures point.
+void knob_legends(QPainter& p, QPointF centre, double radius, const QStringList& legends, int positions,
+                  const Palette& c, double px) {
+  for (int k = 0; k < legends.size(); ++k) {
+    const double a = 2 * kPi * k / positions;
+    const QPointF at = centre + QPointF(std::sin(a) * radius, -std::cos(a) * radius);
+    text(p, QRectF(at.x() - 20, at.y() - 6, 40, 12), legends[k], px, c.ink);
+  }
+}
+
+QImage autopilot_panel(const Palette& c) {
+  QImage img(153, 130, QImage::Format_RGB888);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  frame(p, img.size(), c);
+  // The advisory screen's bezel.
+  p.setPen(QPen(c.frame, 3));
+  p.setBrush(Qt::black);
+  p.drawRect(QRectF(10.5, 1.5, 123, 57));
+  button(p, QRectF(12, 62, 24, 15), "HDG", c);
+  button(p, QRectF(12, 78, 24, 15), "NAV", c);
+  button(p, QRectF(12, 96, 24, 15), "APP", c);
+  button(p, QRectF(12, 112, 24, 14), "BC", c);
+  button(p, QRectF(65, 62, 24, 15), "IAS", c);
+  button(p, QRectF(65, 78, 24, 15), "VS", c);
+  button(p, QRectF(65, 96, 24, 15), "ALT", c);
+  button(p, QRectF(39, 63, 25, 14), "BANK", c, 5);
+  button(p, QRectF(39, 79, 25, 14), "RESET", c, 5);
+  button(p, QRectF(111, 64, 25, 15), "AP", c);
+  button(p, QRectF(111, 80, 25, 15), "YD", c);
+  button(p, QRectF(111, 111, 25, 15), "CPL", c, 5);
+  button(p, QRectF(135, 9, 16, 15), "R", c, 5);
+  text(p, QRectF(39, 96, 25, 15), "ADU", 5, c.ink, false);
+  // The pitch wheel: ridges across a dark drum, DN above and UP below.
+  const QRectF wheel(92, 62, 12, 64);
+  p.setPen(QPen(c.frame, 1));
+  p.setBrush(c.button);
+  p.drawRoundedRect(wheel, 3, 3);
+  p.setPen(QPen(c.button_edge, 1));
+  for (double y = wheel.top() + 4; y < wheel.bottom() - 2; y += 4) p.drawLine(QPointF(93, y), QPointF(103, y));
+  text(p, QRectF(86, 56, 24, 7), "DN", 5, c.ink);
+  text(p, QRectF(86, 123, 24, 7), "UP", 5, c.ink);
+  return img;
+}
+
+QImage power_management(const Palette& c) {
+  QImage img(54, 64, QImage::Format_RGB888);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  frame(p, img.size(), c);
+  const QPointF centre(27, 22);
+  const char* legends[] = {"TO", "MCT", "CLB", "CRZ"};
+  const double angles[] = {-60, -20, 20, 60};
+  for (int k = 0; k < 4; ++k) {
+    const double a = angles[k] * kPi / 180;
+    const QPointF at = centre + QPointF(std::sin(a) * 19, -std::cos(a) * 16);
+    text(p, QRectF(at.x() - 10, at.y() - 4, 20, 8), legends[k], 5, c.ink);
+  }
+  text(p, QRectF(2, 54, 50, 9), "PWR MGT", 5, c.ink);
+  screw(p, QPointF(6, 58), c);
+  screw(p, QPointF(48, 58), c);
+  return img;
+}
+
+// The selector knob: a ridged cap with a white pointer at the position's
+// angle, on colour 0.
+QImage power_knob(int position, bool lit_face) {
+  QImage img(42, 28, QImage::Format_RGB888);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF centre(21, 14);
+  p.setPen(QPen(QColor(150, 150, 150), 1));
+  p.setBrush(lit_face ? QColor(80, 74, 62) : QColor(48, 48, 52));
+  p.drawEllipse(centre, 10, 10);
+  const double a = (-60 + 40 * position) * kPi / 180;
+  p.setPen(QPen(lit_face ? QColor(255, 236, 190) : QColor(245, 245, 245), 2.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(centre, centre + QPointF(std::sin(a) * 11, -std::cos(a) * 11));
+  return img;
+}
+
+QImage display_panel(const Palette& c) {
+  QImage img(462, 353, QImage::Format_RGB888);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  frame(p, img.size(), c);
+  for (QPointF s : {QPointF(10, 10), QPointF(452, 10), QPointF(10, 343), QPointF(452, 343)}) screw(p, s, c);
+  text(p, QRectF(61, 8, 40, 14), "FORMAT", 9, c.ink);
+  text(p, QRectF(108, 8, 50, 14), "MAP", 9, c.ink);
+  text(p, QRectF(155, 8, 60, 14), "GSPD/TTG", 9, c.ink);
+  text(p, QRectF(295, 8, 92, 14), "NAV SOURCE", 9, c.ink);
+  text(p, QRectF(231, 8, 60, 14), "EFIS", 11, c.ink);
+  // Bearing selectors, dimmers and the decision height.
+  knob_legends(p, QPointF(76, 133), 36, {"OFF", "VOR1", "ADF", "RNAV"}, 4, c, 8);
+  knob_legends(p, QPointF(376, 133), 36, {"OFF", "VOR2", "ADF", "RNAV"}, 4, c, 8);
+  text(p, QRectF(46, 170, 60, 12), "BRG 1", 9, c.ink);
+  text(p, QRectF(346, 170, 60, 12), "BRG 2", 9, c.ink);
+  text(p, QRectF(155, 78, 60, 12), "PFD", 9, c.ink);
+  text(p, QRectF(155, 146, 60, 12), "DIM / DH", 8, c.ink);
+  text(p, QRectF(243, 78, 60, 12), "ND", 9, c.ink);
+  text(p, QRectF(243, 146, 60, 12), "DIM", 8, c.ink);
+  // Weather radar.
+  p.setPen(QPen(c.button_edge, 1));
+  p.drawLine(QPointF(30, 200), QPointF(432, 200));
+  text(p, QRectF(191, 203, 80, 12), "WEATHER RADAR", 8, c.ink);
+  knob_legends(p, QPointF(185, 278), 30, {"OFF", "STBY", "TEST", "WX", "GMAP"}, 5, c, 7);
+  knob_legends(p, QPointF(277, 278), 30, {"10", "25", "50", "100", "200", "300"}, 6, c, 7);
+  text(p, QRectF(72, 318, 60, 12), "GAIN", 8, c.ink);
+  text(p, QRectF(329, 318, 60, 12), "TILT", 8, c.ink);
+  text(p, QRectF(155, 318, 60, 12), "MODE", 8, c.ink);
+  text(p, QRectF(247, 318, 60, 12), "RANGE", 8, c.ink);
+  // The close mark.
+  const QRectF close(420, 302, 28, 24);
+  p.setPen(QPen(c.ink, 1.5));
+  p.setBrush(c.frame);
+  p.drawRoundedRect(close, 3, 3);
+  p.setPen(QPen(c.ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(close.topLeft() + QPointF(8, 6), close.bottomRight() - QPointF(8, 6));
+  p.drawLine(close.topRight() + QPointF(-8, 6), close.bottomLeft() + QPointF(8, -6));
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* usage =
+      "usage: %s OUTPUT_DIR STAMP\nDraws the autopilot, power-management and display control panel faces into "
+      "OUTPUT_DIR/<id>.bmp.\n";
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::printf(usage, argv[0]);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, usage, argv[0]);
+    return 2;
+  }
+  gfx::ensure_gui_app();
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  const struct {
+    int id;
+    QImage image;
+  } pictures[] = {
+      {1460, autopilot_panel(day())}, {1445, power_management(day())}, {1450, power_knob(0, false)},
+      {1451, power_knob(1, false)},   {1452, power_knob(2, false)},    {1453, power_knob(3, false)},
+      {12200, display_panel(day())},  {12210, display_panel(lit())},
+  };
+  for (const auto& pic : pictures) {
+    const auto path = dir / (std::to_string(pic.id) + ".bmp");
+    if (!pic.image.save(QString::fromStdString(path.string()), "BMP")) {
+      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+      return 1;
+    }
+  }
+  std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path());
+  std::ofstream(argv[2]) << std::size(pictures) << " pictures\n";
+  return 0;
+}

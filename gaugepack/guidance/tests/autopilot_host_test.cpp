@@ -1,0 +1,26 @@
+// The built module in the simulator stand-in: the autopilot panel, the mode
+// machines and the LNAV coupling flying the aircraft model.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "platform/winsys/namespace.h"
+#include "simhost/scenario.h"
+
+namespace {
+
+TEST(AutopilotInHost, GroundInhibitHeadingHoldAndLnavCoupling) {
+  ws::setNamespace("gpaplt" + std::to_string(::getpid()));
+  const char* root = std::getenv("AV_SIMROOT");
+  std::ostringstream out;
+  const auto result =
+      simhost::run_module_scenario(root ? root : GP_SIMROOT, "ATR 72-500 Aerovane Pro", GP_AUTOPILOT_SCENARIO, out);
+  EXPECT_TRUE(result.ok) << out.str();
+  EXPECT_EQ(result.failures, 0) << out.str();
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Connects the VNAV profile engine to Navcomputer's start-up: the route's
+// recompute calls it through the route services, and the key-script runner
+// gets its vnav command.
+
+#include <QCoreApplication>
+
+#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/perf/vnav/vnav_commands.h"
+#include "navcomputer/pages/perf/vnav/vnav_profile.h"
+
+namespace {
+
+void install_vnav() {
+  nc::vnav::install_vnav_services();
+  nc::register_script_command([](const std::vector<std::string>& words, std::ostream& out) {
+    return nc::vnav::run_vnav_command(words, out) ? nc::ScriptCommandResult::done
+                                                  : nc::ScriptCommandResult::unknown;
+  });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_vnav)

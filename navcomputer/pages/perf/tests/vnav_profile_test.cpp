@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "navcomputer/pages/perf/tests/vnav_fixture.h"
+
+namespace nc::vnav::test {
+namespace {
+
+// Distance of the 3-degree path between two altitudes.
+double path_nm(double feet) { return feet / kPathFeetPerNm; }
+
+class Descent : public VnavTest {};
+
+TEST_F(Descent, TopOfDescentFromTheDestination) {
+  route({{0}, {100}, {300}});
+  profile();
+  EXPECT_NEAR(points_.tod_distance, 88.9255, 0.0001);
+  // At 10000 ft cruise there is no deceleration term (strictly above only).
+  in_.crz_alt = 10000;
+  profile();
+  EXPECT_NEAR(points_.tod_distance, 30.7177, 0.0001);
+}
+
+TEST_F(Descent, ArrivalRunwayBase) {
+  // The base is the point before the last but one's altitude; the runway
+  // leg (to the last point) is not counted.
+  route({{0}, {50}, {200, 'N', 3000}, {260}, {266}});
+  in_.arr_rwy_state = 2;
+  profile();
+  const double expected = 2 + 4 + path_nm(22000) + g_plan.leg_distance[3];
+  EXPECT_NEAR(points_.tod_distance, expected, 0.001);
+}
+
+TEST_F(Descent, ShortRouteWithARunwayTakesTheDestinationBase) {
+  route({{0}, {300}});
+  profile();
+  const VnavPoints without = points_;
+  in_.arr_rwy_state = 1;
+  profile();
+  EXPECT_FLOAT_EQ(points_.tod_distance, without.tod_distance);
+  EXPECT_NEAR(points_.tod_distance, 88.9255, 0.0001);
+}
+
+TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
+  struct Case {
+    char kind;
+    std::int32_t alt;
+    int reanchors;
+    double tod;  // 0: the unconstrained distance
+  };
+  route({{0}, {100}, {250}, {300}});
+  // Path altitude at point 2, 50 NM before the end: inside the descent.
+  const std::int32_t on_path = static_cast<std::int32_t>(std::lround(1500 + g_plan.leg_distance[3] * kPathFeetPerNm));
+  const double after = g_plan.leg_distance[3];
+  const Case cases[] = {
+      {'T', 15000, 1, 4 + path_nm(10000) + after},
+      {'T', on_path, 1, 0},  // re-anchors although the path passes at its altitude
+      {'A', 20000, 1, 4 + path_nm(5000) + after},
+      {'A', 10000, 1, 0},  // already above: no change
+      {'M', 10000, 1, 4 + path_nm(15000) + after},  // path above the lower limit: down to it
+      {'B', 10000, 0, 0},  // never re-anchors
+  };
+  for (const Case& c : cases) {
+    route({{0}, {100}, {250, c.kind, c.alt, 12000}, {300}});
+    const Stats s = profile();
+    EXPECT_EQ(s.reanchors, c.reanchors) << c.kind << c.alt;
+    EXPECT_NEAR(points_.tod_distance, c.tod == 0 ? 88.9255 : c.tod, 0.002) << c.kind << c.alt;
+  }
+  // A constraint before the top of descent is not examined.
+  route({{0}, {100, 'T', 15000}, {300}});
+  EXPECT_EQ(profile().reanchors, 0);
+}
+
+TEST_F(Descent, ReanchorAllowanceFollowsTheDestination) {
+  // Runway base at 12000 ft: no deceleration term at first; after the
+  // re-anchor at the T point the allowance is the destination's (500 ft):
+  // runway 2 + deceleration 4.
+  route({{0}, {100}, {250, 'T', 15000}, {280, 'N', 12000}, {295}, {300}});
+  in_.arr_rwy_state = 1;
+  profile();
+  const double expected = 6 + path_nm(10000) + g_plan.leg_distance[3] + g_plan.leg_distance[4];
+  EXPECT_NEAR(points_.tod_distance, expected, 0.001);
+}
+
+TEST_F(Descent, PredictionsDownThePath) {
+  route({{0}, {100}, {230}, {260, 'A', 14000}, {280}, {300}});
+  g_plan.predicted_altitude[5] = -7;
+  profile();
+  const float tod = tod_at();
+  EXPECT_NEAR(tod, 300 - (4 + path_nm(11000) + 40), 0.002);
+  EXPECT_NEAR(predicted(2), 25000 - (g_plan.cum_distance[2] - tod) * kPathFeetPerNm, 1);
+  EXPECT_EQ(alt1(2), predicted(2));    // an unconstrained point takes the path
+  EXPECT_EQ(predicted(3), 14000);      // the floor of the A point
+  EXPECT_EQ(alt1(3), 14000);           // a constraint keeps its altitude
+  EXPECT_NEAR(predicted(4), 14000 - g_plan.leg_distance[4] * kPathFeetPerNm, 1);
+  EXPECT_EQ(alt1(4), predicted(4));
+  EXPECT_EQ(predicted(5), -7);  // the last point gets no prediction
+  // The TOD lies on the leg into point 2, back along its course.
+  EXPECT_NEAR(points_.tod_lat, 0, 1e-4);
+  EXPECT_NEAR(points_.tod_lon * 60, tod, 0.01);
+}
+
+TEST_F(Descent, NoPointAfterTheTopOfDescentUsesTheOrigin) {
+  // Cruise below the destination crossing height: the TOD lies beyond the end.
+  route({{0}, {20}, {40}});
+  in_.crz_alt = 1000;
+  profile();
+  EXPECT_NEAR(points_.tod_distance, -path_nm(500), 0.0001);
+  EXPECT_NEAR(predicted(0), 1000 + (40 + path_nm(500)) * kPathFeetPerNm, 2);
+}
+
+class Climb : public VnavTest {};
+
+TEST_F(Climb, TopOfClimbAndCruiseFill) {
+  route({{0}, {45}, {100}, {200}, {600}});
+  points_.toc_lat = 5;
+  const Stats s = profile();
+  EXPECT_EQ(s.climb_steps, 402);
+  EXPECT_NEAR(points_.toc_distance, 37.3845, 0.00005);
+  EXPECT_NEAR(points_.toc_lat, 0, 1e-5);
+  EXPECT_NEAR(points_.toc_lon * 60, 37.3845, 0.005);
+  for (int i : {1, 2, 3}) {  // between the TOC and the TOD
+    EXPECT_EQ(alt1(i), 25000) << i;
+    EXPECT_EQ(predicted(i), 25000) << i;
+  }
+}
+
+TEST_F(Climb, UnreachableCruiseAltitudeOnAFullRoute) {
+  // 100 points, 9.9 NM: the climb ends at the last point below CRZ ALT.
+  std::vector<FixturePoint> pts;
+  for (int i = 0; i < 100; ++i) pts.push_back({i * 0.1f});
+  route(pts);
+  in_.crz_alt = 37000;
+  points_.toc_lat = 1.5f;
+  points_.toc_lon = 2.5f;
+  profile();
+  EXPECT_EQ(points_.toc_distance, kNoTocDistance);
+  EXPECT_EQ(points_.toc_lat, 1.5f);
+  EXPECT_EQ(points_.toc_lon, 2.5f);
+  for (int i = 1; i <= 99; ++i) EXPECT_LT(alt1(i), 37000) << i;
+}
+
+TEST_F(Climb, ClimbThatEndsAtOnceHasItsTopAtTheOrigin) {
+  route({{0}, {100}, {200}, {400}}, 25000, 500);
+  points_.toc_distance = 150;  // a previous route's value
+  profile();
+  EXPECT_EQ(points_.toc_distance, 0);
+  EXPECT_NEAR(points_.toc_lon * 60, 0, 0.2);  // the origin, to the position helper's precision
+  EXPECT_EQ(alt1(1), 25000);  // cruise fill from the origin on
+  EXPECT_EQ(alt1(2), 25000);
+}
+
+TEST_F(Climb, TopOfClimbAtTheLastPoint) {
+  route({{0}, {45}, {100}});
+  profile();
+  const float toc = points_.toc_distance;
+  // The route ends exactly where the climb reaches CRZ ALT.
+  g_plan.cum_distance[2] = g_plan.total_distance = toc;
+  g_plan.cum_distance[1] = toc / 2;
+  g_plan.wpt_lon[1] = toc / 120;
+  g_plan.wpt_lon[2] = toc / 60;
+  profile();
+  EXPECT_EQ(points_.toc_distance, toc);
+  EXPECT_EQ(points_.toc_lat, g_plan.wpt_lat[2]);
+  EXPECT_EQ(points_.toc_lon, g_plan.wpt_lon[2]);
+}
+
+TEST_F(Climb, CappedSegmentFliesLevelToItsPoint) {
+  // The B point at 5000 ft caps the segment to point 1 (the cap is one point
+  // beyond the point flown to).
+  route({{0}, {40}, {80, 'B', 5000}, {200}, {600}});
+  profile();
+  EXPECT_NEAR(predicted(1), 5000, 60);  // the step that passes the cap ends the segment
+  EXPECT_EQ(alt1(1), predicted(1));
+  EXPECT_EQ(alt1(2), 5000);  // the constraint keeps its altitude
+  EXPECT_GT(predicted(2), 5000);
+  // The B point brings the climb back to 5000 ft about 50 NM out; it flies
+  // level to the point and climbs on from there.
+  EXPECT_GT(points_.toc_distance, g_plan.cum_distance[2] + 20);
+  EXPECT_LT(points_.toc_distance, g_plan.cum_distance[3]);
+}
+
+TEST_F(Climb, APointStoresTheSimulatedAltitudeAndLiftsTheNextLeg) {
+  route({{0}, {5, 'A', 8000}, {10}, {300}, {700}});
+  profile();
+  const std::int32_t at_a = predicted(1), after_a = predicted(2);
+  EXPECT_LT(at_a, 8000);
+  EXPECT_EQ(alt1(1), 8000);
+  route({{0}, {5}, {10}, {300}, {700}});
+  profile();
+  EXPECT_EQ(predicted(1), at_a);
+  EXPECT_GT(after_a, 8000);
+  EXPECT_GT(after_a, predicted(2) + 500);  // the climb on goes on from 8000 ft
+}
+
+TEST_F(Climb, UnknownLetterBeforeTheDescentIsFlownOver) {
+  route({{0}, {20, 'X', 3000}, {45}, {300}, {700}});
+  g_plan.predicted_altitude[1] = -7;
+  profile();
+  EXPECT_EQ(predicted(1), -7);  // no prediction, no step
+  EXPECT_EQ(alt1(1), 3000);
+  // The aircraft stays at the origin's altitude to the point (the segment
+  // ended below its limit) and climbs from there: 25 NM of climb to point 2.
+  const std::int32_t at_2 = predicted(2);
+  route({{0}, {25}, {300}, {700}});
+  profile();
+  EXPECT_NEAR(at_2, predicted(1), 100);
+}
+
+TEST_F(Climb, CoursesStayAsTheRouteHasThem) {
+  route({{0}, {45}, {100}, {200}, {600}});
+  for (std::size_t i = 0; i < 5; ++i) {
+    g_plan.wpt_wind_speed[i] = 30;
+    g_plan.wpt_wind_dir[i] = 300;
+  }
+  in_.magvar = 12;
+  const auto courses = g_plan.leg_course;
+  profile();
+  EXPECT_EQ(g_plan.leg_course, courses);
+}
+
+}  // namespace
+}  // namespace nc::vnav::test

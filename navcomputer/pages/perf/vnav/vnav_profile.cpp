@@ -1,0 +1,290 @@
+#include "navcomputer/pages/perf/vnav/vnav_profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/route/flight_plan.h"
+
+namespace nc::vnav {
+
+namespace {
+
+VnavPoints g_vnav;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// Course folded once each way into 0 to below 360.
+float fold(float c) {
+  if (c >= 360.0f) c -= 360.0f;
+  if (c < 0.0f) c += 360.0f;
+  return c;
+}
+
+// The point `distance` along `course` from point k.
+void place(const RouteView& r, int k, float course, float distance, float& lat, float& lon) {
+  const float lat1 = r.wpt_lat[at(k)], lon1 = r.wpt_lon[at(k)];
+  lat = calc_point_lat(lat1, course, distance);
+  lon = calc_point_lon(lat1, lon1, course, lat, distance);
+}
+
+class Profile {
+ public:
+  Profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& v)
+      : r_(r), in_(in), v_(v), c_{r, in, tas, stats_} {}
+
+  Stats run() {
+    descend();
+    climb();
+    return stats_;
+  }
+
+ private:
+  // Feet of the 3-degree path over the great-circle distance of a leg.
+  double leg_feet(int from, int to) {
+    ++stats_.distance_calls;
+    const auto a = at(from), b = at(to);
+    // The distance times 5280 is a 32-bit product; the gradient makes it double.
+    const float feet = calc_dist_course(r_.wpt_lat[a], r_.wpt_lon[a], r_.wpt_lat[b], r_.wpt_lon[b]) * 5280.0f;
+    return feet * kPathGradient;
+  }
+
+  // The path from base b at altitude h up to the cruise altitude, plus the
+  // legs after the base: D grows by both, and the TOD position follows.
+  void path_from_base(int b, float h, double& d, float& tod_at) const {
+    d += (in_.crz_alt - static_cast<double>(h)) / kPathGradient / kFeetPerNm;
+    const int end = runway_base_ ? r_.point_count - 1 : r_.point_count;
+    for (int i = b + 1; i <= end; ++i) d += r_.leg_distance[at(i)];
+    tod_at = static_cast<float>(r_.total_distance - d);
+  }
+
+  // The descent kind rule after the point's prediction is stored.
+  void descent_kind_rule(int i, float& h) {
+    const auto u = at(i);
+    const double a1 = r_.wpt_alt1[u], a2 = r_.wpt_alt2[u];
+    switch (r_.kind(i)) {
+      case 'N': r_.wpt_alt1[u] = round_altitude(h); break;
+      case 'A':
+        if (h <= a1) h = static_cast<float>(a1);
+        break;
+      case 'T':
+        if (h != a1) h = static_cast<float>(a1);
+        break;
+      case 'B':
+        if (h >= a1) h = static_cast<float>(a1);
+        break;
+      case 'M':
+        if (h >= a1) h = static_cast<float>(a1);
+        if (h <= a2) h = static_cast<float>(a1);
+        break;
+      default: break;
+    }
+  }
+
+  void descend() {
+    const int n = r_.point_count;
+    // A route too short to hold a runway leg takes the destination base.
+    runway_base_ = in_.arr_rwy_state != 0 && n >= 2;
+    double d = 0;
+    int b = n;
+    float h = static_cast<float>(r_.dest_elevation + 1000.0);
+    if (runway_base_) {
+      d = 2;
+      b = n - 2;
+      h = static_cast<float>(r_.wpt_alt1[at(b)]);
+    }
+    if (h < kSpeedLimitAltitude && in_.crz_alt > 10000) d += deceleration_term(in_);
+    float tod_at = 0;
+    path_from_base(b, h, d, tod_at);
+
+    for (int i = b - 1; i >= 0; --i) {
+      h = static_cast<float>(h + leg_feet(i, i + 1));
+      if (r_.cum_distance[at(i)] < tod_at) continue;
+      const double a1 = r_.wpt_alt1[at(i)], a2 = r_.wpt_alt2[at(i)];
+      switch (r_.kind(i)) {
+        case 'T': h = static_cast<float>(a1); break;
+        case 'M':
+          if (h > a1) h = static_cast<float>(a1);
+          else if (h < a2) h = static_cast<float>(a2);
+          break;
+        case 'A':
+          if (h < a1) h = static_cast<float>(a1);
+          break;
+        default: continue;
+      }
+      b = i;
+      ++stats_.reanchors;
+      // The allowance follows the destination elevation, not the new base.
+      d = calc_descent_allowance(in_, r_.dest_elevation);
+      path_from_base(b, h, d, tod_at);
+    }
+
+    int k = 0;
+    for (int i = 0; i <= n; ++i)
+      if (r_.cum_distance[at(i)] >= tod_at) {
+        k = i;
+        break;
+      }
+    const float back = fold(r_.leg_course[at(k)] - 180.0f);
+    const float dk = r_.cum_distance[at(k)] - tod_at;
+    v_.tod_distance = static_cast<float>(d);
+    place(r_, k, back, dk, v_.tod_lat, v_.tod_lon);
+
+    h = static_cast<float>(in_.crz_alt - static_cast<double>(dk) * kPathFeetPerNm);
+    if (h < 0) h = 0;
+    r_.predicted_altitude[at(k)] = round_altitude(h);
+    descent_kind_rule(k, h);
+    for (int i = k + 1; i <= n - 1; ++i) {
+      h = static_cast<float>(h - leg_feet(i - 1, i));
+      const float floor = find_next_descent_constraint(r_, i);
+      if (h < floor) h = floor;
+      r_.predicted_altitude[at(i)] = round_altitude(h);
+      descent_kind_rule(i, h);
+    }
+  }
+
+  // The climb kind rule after the point's prediction is stored.
+  static void climb_kind_rule(char kind, double a1, double a2, float& a) {
+    switch (kind) {
+      case 'A':
+        if (a < a1) a = static_cast<float>(a1);
+        break;
+      case 'B':
+        if (a > a1) a = static_cast<float>(a1);
+        break;
+      case 'T':
+        if (a != a1) a = static_cast<float>(a1);
+        break;
+      case 'M':
+        if (a < a1) a = static_cast<float>(a1);
+        else if (a > a2) a = static_cast<float>(a1 + std::abs(a1 - a2) / 2.0);
+        break;
+      default: break;
+    }
+  }
+
+  // The segment limit from point i: the next climb constraint, else CRZ ALT.
+  float limit_from(int i, float tod_at) const {
+    const float cap = find_next_climb_constraint(r_, i, tod_at);
+    return cap != 0.0f ? cap : static_cast<float>(in_.crz_alt);
+  }
+
+  void climb() {
+    const int n = r_.point_count;
+    const float crz = static_cast<float>(in_.crz_alt);
+    const float tod_at = static_cast<float>(r_.total_distance - v_.tod_distance);
+    ClimbState s;
+    s.L = crz;
+    s.A = static_cast<float>(r_.origin_elevation);
+    s.X = 0;
+    s.V = std::min(kSpeedBelowLimit, in_.tgt_clb_spd);
+    const float clb_spd = in_.tgt_clb_spd;
+    bool reached = false;
+    // A climb that ends at once places its TOC at the origin, never at the
+    // previous route's distance.
+    v_.toc_distance = 0;
+    s.S = ground_speed(c_, c_.tas(s.V, round_altitude(s.A)), 1, 0);
+
+    // The climb ends at the last point: the point flown to is at most n.
+    for (int i = 0; s.A < s.L && i + 1 <= n; ++i) {
+      const int j = i + 1;
+      const auto uj = at(j);
+      const float end = r_.cum_distance[uj];
+      if (reached) {
+        r_.wpt_alt1[uj] = in_.crz_alt;
+        r_.predicted_altitude[uj] = in_.crz_alt;
+        continue;
+      }
+      const char kind = r_.kind(j);
+      if (kind != 'N' && end < tod_at) {
+        if (kind == 'A' || kind == 'B' || kind == 'T' || kind == 'M') {
+          s.L = limit_from(i, tod_at);
+          if (s.A < kSpeedLimitAltitude && r_.wpt_alt1[uj] <= 10000) {
+            calc_climb_step_below_10000(c_, s, end, i);
+          } else if (s.A < kSpeedLimitAltitude) {
+            calc_climb_step_below_10000(c_, s, end, i);
+            s.S = ground_speed(c_, c_.tas(clb_spd, round_altitude(s.A)), j, i);
+            s.V = clb_spd;
+            calc_climb_step(c_, s, end, i);
+          } else {
+            s.V = clb_spd;
+            calc_climb_step(c_, s, end, i);
+          }
+          r_.predicted_altitude[uj] = round_altitude(s.A);
+          climb_kind_rule(kind, r_.wpt_alt1[uj], r_.wpt_alt2[uj], s.A);
+          s.L = crz;
+        }
+      } else {
+        s.L = limit_from(i, tod_at);
+        calc_climb_step_below_10000(c_, s, end, i);
+        s.S = ground_speed(c_, c_.tas(clb_spd, round_altitude(s.A)), j, i);
+        if (s.X < end && s.A < s.L) {
+          s.V = clb_spd;
+          calc_climb_step(c_, s, end, i);
+        }
+        if (end < tod_at) r_.wpt_alt1[uj] = r_.predicted_altitude[uj] = round_altitude(s.A);
+        s.L = crz;
+      }
+      if (s.A >= crz) {
+        reached = true;
+        v_.toc_distance = s.X;
+      }
+      if (s.A < crz && s.X < end) s.X = end;  // level to the point
+    }
+
+    if (s.A < crz) {
+      v_.toc_distance = kNoTocDistance;
+      return;
+    }
+    place_toc();
+    for (int k = 0; k <= n; ++k) {
+      const auto u = at(k);
+      if (v_.toc_distance < r_.cum_distance[u] && r_.cum_distance[u] < tod_at && r_.kind(k) == 'N')
+        r_.wpt_alt1[u] = r_.predicted_altitude[u] = in_.crz_alt;
+    }
+  }
+
+  void place_toc() {
+    const int n = r_.point_count;
+    int m = -1;
+    for (int i = 0; i <= n; ++i)
+      if (r_.cum_distance[at(i)] > v_.toc_distance) {
+        m = i;
+        break;
+      }
+    if (m < 1) {
+      // No point beyond the TOC (or the TOC before the origin): it lies on
+      // the last point (on the origin).
+      const int p = m < 0 ? n : 0;
+      v_.toc_lat = r_.wpt_lat[at(p)];
+      v_.toc_lon = r_.wpt_lon[at(p)];
+      return;
+    }
+    const float course = fold(r_.leg_course[at(m)]);
+    place(r_, m - 1, course, v_.toc_distance - r_.cum_distance[at(m - 1)], v_.toc_lat, v_.toc_lon);
+  }
+
+  const RouteView& r_;
+  const Inputs& in_;
+  VnavPoints& v_;
+  Stats stats_;
+  Context c_;
+  bool runway_base_ = false;
+};
+
+}  // namespace
+
+VnavPoints& vnav_record() { return g_vnav; }
+
+void clear_vnav_points() { g_vnav = VnavPoints{}; }
+
+Stats calc_vnav_profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& points) {
+  return Profile(r, in, tas, points).run();
+}
+
+void calc_vnav_profile() {
+  const TasFunction tas = program_tas();
+  calc_vnav_profile(route_view(g_plan), program_inputs(), tas, g_vnav);
+}
+
+}  // namespace nc::vnav

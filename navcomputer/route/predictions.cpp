@@ -1,0 +1,268 @@
+#include "navcomputer/route/predictions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/navdata/aviation_formulas.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/recompute.h"
+#include "platform/runtime/trap.h"
+
+namespace nc {
+
+namespace {
+
+namespace fs = blocks::fs2k;
+
+constexpr double kLowClimbSpeed = 250;
+constexpr double kLowDescentSpeed = 240;
+constexpr double kSlowAltitude = 10000;
+constexpr double kDescentFuelFlow = 700;  // per engine and hour
+constexpr double kDescentAngle = 0.05235987755982983;  // 3 degrees
+constexpr double kFeetPerNm = 5280;
+constexpr double kEtaStandInSpeed = 300;  // knots, when FM_FS2K has none
+
+// Rounded half to even into 32 bits, held inside the range.
+std::int32_t to_i32(double x) {
+  if (std::isnan(x)) return 0;
+  const double r = std::nearbyint(x);
+  return static_cast<std::int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
+}
+std::int16_t to_i16(double x) {
+  if (std::isnan(x)) return 0;
+  return static_cast<std::int16_t>(std::clamp(std::nearbyint(x), -32768.0, 32767.0));
+}
+
+std::int32_t vertical_rate(float fs_value, std::int32_t altitude, std::int16_t speed) {
+  const auto& f = route_services().calc_vertical_rate;
+  return f ? f(fs_value, altitude, 0, speed) : kStandInVerticalRate;
+}
+float continuous_n1(float temperature, float altitude) {
+  const auto& f = route_services().calc_continuous_n1;
+  return f ? f(temperature, altitude) : kStandInN1;
+}
+float fuel_flow(std::int32_t altitude, float n1) {
+  const auto& f = route_services().calc_fuel_flow;
+  return f ? f(altitude, n1) : kStandInFuelFlow;
+}
+
+enum class Phase { climb, cruise, descent };
+
+// One run of the simulated flight over the working plan.
+class Prediction {
+ public:
+  Prediction() : p_(g_plan) {}
+
+  void run() {
+    const VnavPoints v = vnav_points();
+    toc_ = v.toc_distance;
+    tod_ = static_cast<double>(p_.total_distance) - v.tod_distance;
+    low_speed_ = std::min<double>(kLowClimbSpeed, g_fmc.tgt_clb_spd);
+    altitude_ = p_.origin.elevation;
+    fs_value_ = g_read.fs2k.get(fs::sim_fuel_quantity);
+    const int last = std::min<int>(p_.point_count, kLastPlanIndex);
+    previous_gs_ = last >= 1 ? ground_speed(low_speed_, 0) : 0;
+    for (int i = 0; i <= last - 1; ++i) {
+      leg_ = static_cast<std::size_t>(i);
+      const std::size_t to = leg_ + 1;
+      p_.leg_fuel[to] = 0;
+      next_ = p_.cum_distance[to];
+      if (phase_ == Phase::climb && running()) climb_section();
+      if (phase_ == Phase::cruise && running()) cruise_section();
+      if (phase_ == Phase::descent && running()) descent_section();
+      if (!running()) {
+        // The flight stopped short: this point and those after it are not
+        // reached.
+        for (int k = i + 1; k <= last; ++k) {
+          p_.cum_time[static_cast<std::size_t>(k)] = static_cast<float>(seconds_ / 60);
+          p_.leg_fuel[static_cast<std::size_t>(k)] = 0;
+        }
+        break;
+      }
+      p_.leg_fuel[to] = 2 * p_.leg_fuel[to];
+    }
+  }
+
+ private:
+  bool running() const { return !stopped_; }
+  std::int32_t altitude_i32() const { return to_i32(altitude_); }
+
+  double ground_speed(double speed, std::size_t leg) const {
+    const float tas = calc_tas_from_ias(static_cast<float>(speed), altitude_i32());
+    // The heading difference of the leg has no part in the wind triangle.
+    return calc_cosine_side(p_.wpt_wind_speed[leg], p_.wpt_wind_dir[leg], tas, p_.leg_course[leg + 1]);
+  }
+
+  // One simulated second on the current leg.
+  void step(double speed) {
+    const double gs = ground_speed(speed, leg_);
+    const double advance = (gs + previous_gs_) / 7200;
+    if (!(advance > 0) || !std::isfinite(advance) || seconds_ >= kMaxPredictionSeconds) {
+      stopped_ = true;
+      return;
+    }
+    distance_ += advance;
+    previous_gs_ = gs;
+    seconds_ += 1;
+  }
+
+  void add_fuel(double flow) { p_.leg_fuel[leg_ + 1] += static_cast<float>(flow / 3600); }
+  void record_time() { p_.cum_time[leg_ + 1] = static_cast<float>(seconds_ / 60); }
+
+  void climb_step(double speed) {
+    altitude_ += vertical_rate(fs_value_, altitude_i32(), to_i16(speed)) / 60.0;
+    step(speed);
+    const float n1 = calc_predicted_n1(altitude_i32());
+    add_fuel(fuel_flow(altitude_i32(), n1));
+  }
+
+  void climb_section() {
+    const double crz = g_fmc.crz_alt;
+    while (running() && altitude_ < crz && altitude_ <= kSlowAltitude && distance_ <= next_ && distance_ <= toc_ &&
+           distance_ <= tod_)
+      climb_step(low_speed_);
+    previous_gs_ = ground_speed(g_fmc.tgt_clb_spd, leg_);
+    while (running() && altitude_ < crz && distance_ <= next_ && distance_ <= toc_ && distance_ <= tod_)
+      climb_step(g_fmc.tgt_clb_spd);
+    if (distance_ < next_)
+      phase_ = Phase::cruise;
+    else
+      record_time();
+  }
+
+  void cruise_step(double temperature) {
+    altitude_ = g_fmc.crz_alt;
+    step(g_fmc.tgt_crz_spd);
+    const float n1 = continuous_n1(static_cast<float>(temperature), static_cast<float>(altitude_));
+    add_fuel(fuel_flow(altitude_i32(), n1));
+  }
+
+  void cruise_section() {
+    const double temperature = g_flags.tc_oat_entered != 0 ? (g_fmc.tc_oat - 32) * 5.0 / 9.0 : -32.0;
+    while (running() && altitude_ <= kSlowAltitude && distance_ <= next_ && distance_ <= tod_) cruise_step(temperature);
+    previous_gs_ = ground_speed(g_fmc.tgt_crz_spd, leg_);
+    while (running() && distance_ <= next_ && distance_ <= tod_) cruise_step(temperature);
+    if (distance_ < next_)
+      phase_ = Phase::descent;
+    else
+      record_time();
+  }
+
+  void descent_step(double speed) {
+    altitude_ -= (distance_ - last_distance_) * kFeetPerNm * std::tan(kDescentAngle);
+    last_distance_ = distance_;
+    step(speed);
+    add_fuel(kDescentFuelFlow);
+  }
+
+  void descent_section() {
+    previous_gs_ = ground_speed(g_fmc.tgt_des_spd, leg_);
+    last_distance_ = distance_;
+    while (running() && altitude_ > kSlowAltitude && distance_ <= next_ && distance_ >= tod_)
+      descent_step(g_fmc.tgt_des_spd);
+    previous_gs_ = ground_speed(kLowDescentSpeed, leg_);
+    while (running() && altitude_ <= kSlowAltitude && distance_ <= next_ && distance_ >= tod_)
+      descent_step(kLowDescentSpeed);
+    if (distance_ >= next_) record_time();
+  }
+
+  FlightPlan& p_;
+  Phase phase_ = Phase::climb;
+  std::size_t leg_ = 0;
+  double toc_ = 0, tod_ = 0, low_speed_ = 0, next_ = 0;
+  double altitude_ = 0, distance_ = 0, seconds_ = 0, previous_gs_ = 0, last_distance_ = 0;
+  float fs_value_ = 0;
+  bool stopped_ = false;
+};
+
+// The ETA chain from a present position; `export_eta` sees every ETA set.
+template <class Export>
+void eta_chain(float lat, float lon, Export&& export_eta) {
+  FlightPlan& p = g_plan;
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  const int cur = p.plan_current_point;
+  if (cur < 0 || cur > last) return;
+  const auto c = static_cast<std::size_t>(cur);
+  const double to_go = calc_dist_course(lat, lon, p.wpt_lat[c], p.wpt_lon[c]);
+  const double fs_gs = g_read.fs2k.get(fs::sim_ground_speed);
+  const double gs = fs_gs > 0 ? fs_gs : kEtaStandInSpeed;
+  const double hour = g_read.fs2k.get(fs::sim_hour);
+  double m = to_go / gs * 60 + g_read.fs2k.get(fs::sim_minute);
+  if (m >= 60) {
+    double h = hour + std::trunc(m / 60);
+    // The hours past midnight: the remainder, as subtracting 24 would leave it.
+    if (h >= 24) h = std::fmod(h, 24.0);
+    m = m - std::trunc(m / 60) * 60;
+    p.wpt_eta[c] = static_cast<float>(h * 100 + m);
+  } else {
+    p.wpt_eta[c] = static_cast<float>(hour * 100 + m);
+  }
+  export_eta(c);
+  for (int i = cur + 1; i <= last; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const double before = p.wpt_eta[u - 1];
+    double t = std::trunc(before / 100) * 60 + (before - std::trunc(before / 100) * 100) +
+               (static_cast<double>(p.cum_time[u]) - p.cum_time[u - 1]);
+    if (t >= 1440) t = std::fmod(t, 1440.0);
+    p.wpt_eta[u] = static_cast<float>(t >= 60 ? std::trunc(t / 60) * 100 + (t - std::trunc(t / 60) * 60) : t);
+    export_eta(u);
+  }
+}
+
+}  // namespace
+
+void predict_waypoints() {
+  Prediction().run();
+  eta_chain(g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [](std::size_t) {});
+}
+
+void update_eta() {
+  rt::trap_overflow_report("update_eta", [] {
+    float lat = g_read.fs2k.get(fs::sim_latitude), lon = g_read.fs2k.get(fs::sim_longitude);
+    if (lat == 0) lat = g_plan.origin.lat;
+    if (lon == 0) lon = g_plan.origin.lon;
+    eta_chain(lat, lon, [](std::size_t i) {
+      if (i < blocks::change::kEtaCount) g_change_export.set(blocks::change::eta[i], g_plan.wpt_eta[i]);
+    });
+    add_change("CHNG", "eta");
+  });
+}
+
+float calc_predicted_n1(std::int32_t altitude) {
+  if (g_flags.oat_entered == 0) return 95.0f;
+  float temperature = g_fmc.oat;
+  if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp <= g_fmc.oat) temperature = g_fmc.sel_temp;
+  const float fs_altitude = g_read.fs2k.get(fs::sim_altitude);
+  const double x = (static_cast<double>(fs_altitude) + g_fmc.tr_alt) / 1000;
+  const double standard_temperature = 0.0021 * x * x - 2.0432 * x + 15.144;
+  const RouteServices& s = route_services();
+  if (altitude < g_fmc.tr_alt) {
+    static constexpr std::int32_t kRatingCodes[] = {24, 22, 20};
+    if (g_fmc.to_rating < 0 || g_fmc.to_rating > 2) return g_fmc.to_n1_1;
+    const std::int32_t code = kRatingCodes[g_fmc.to_rating];
+    if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp > g_fmc.oat)
+      g_fmc.to_n1_1 = s.calc_assumed_temp_n1 ? s.calc_assumed_temp_n1(g_fmc.oat, g_fmc.sel_temp, fs_altitude, code)
+                                             : kStandInN1;
+    else
+      g_fmc.to_n1_1 = s.calc_takeoff_n1 ? s.calc_takeoff_n1(temperature, fs_altitude, code) : kStandInN1;
+    g_fmc.to_n1_2 = g_fmc.to_n1_1;
+    return g_fmc.to_n1_1;
+  }
+  if (g_fmc.clb_rating < 0 || g_fmc.clb_rating > 2) return 0;
+  const auto climb_altitude = static_cast<float>(static_cast<double>(altitude) + g_fmc.tr_alt);
+  return s.calc_climb_n1 ? s.calc_climb_n1(static_cast<float>(standard_temperature), climb_altitude, g_fmc.clb_rating)
+                         : kStandInN1;
+}
+
+void install_predictions() {
+  route_services().predict_waypoints = predict_waypoints;
+  hooks().recompute_etas = update_eta;
+}
+
+}  // namespace nc

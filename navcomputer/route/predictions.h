@@ -1,0 +1,42 @@
+// The route's predicted times, fuel and ETAs: a simulated flight in
+// one-second steps from the origin (climb, cruise at the cruise altitude,
+// 3-degree descent from the top of descent), the ETA chain from the present
+// position and the simulator clock, and the predicted N1 of an altitude.
+#pragma once
+
+#include <cstdint>
+
+namespace nc {
+
+// Stand-ins for the performance model's curve fits while no model is
+// installed in route_services(): a climb of 1500 ft/min, 85 % N1 for every
+// rating and a constant fuel flow of 800 per engine and hour.
+inline constexpr std::int32_t kStandInVerticalRate = 1500;  // ft/min
+inline constexpr float kStandInN1 = 85.0f;                  // percent
+inline constexpr float kStandInFuelFlow = 800.0f;           // per engine and hour
+
+// A prediction ends after this much simulated time, and at once when a step
+// makes no progress (both ground speeds 0 or less, or not finite): the points
+// not reached get the time reached so far and no fuel.
+inline constexpr double kMaxPredictionSeconds = 48.0 * 3600.0;
+
+// cum_time and leg_fuel of every point, then the ETA chain from the present
+// position as FM_FS2K gives it.
+void predict_waypoints();
+
+// The ETA chain from the present position (a latitude or longitude of
+// exactly 0 is replaced by the origin's), each ETA also into its eta word of
+// FM_Change (points 0 to 98; point 99 has none), and CHNG eta queued.
+void update_eta();
+
+// N1 for an altitude: below the thrust reduction altitude the takeoff N1
+// (stored as to_n1_1 and to_n1_2), above it the climb N1; 95 without an
+// entered OAT.
+float calc_predicted_n1(std::int32_t altitude);
+
+// The predictions join the route: predict_waypoints in the route services,
+// update_eta as the resync's recompute_etas (the start-up also registers it
+// as the cycle's periodic "update_eta").
+void install_predictions();
+
+}  // namespace nc
