@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/perf/model/perf_model.h"
 #include "navcomputer/pages/perf/vnav/vnav_commands.h"
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 void install_vnav() {
   nc::vnav::install_vnav_services();
+  nc::perf::install_perf_model();
   nc::register_script_command([](const std::vector<std::string>& words, std::ostream& out) {
     return nc::vnav::run_vnav_command(words, out) ? nc::ScriptCommandResult::done
                                                   : nc::ScriptCommandResult::unknown;
