@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/pages/perf/model/perf_model.h"
 
 namespace nc::perf {
@@ -116,3 +117,21 @@ TEST(HoldAndFuel, WorkedValues) {
 
 }  // namespace
 }  // namespace nc::perf
+
+namespace nc {
+namespace {
+
+TEST(Atmosphere, ConversionsLimitLineAndTemperature) {
+  // At sea level the pressure ratio is 1: Mach = CAS / speed of sound.
+  EXPECT_FLOAT_EQ(stored_mach_from_cas(280, 0), static_cast<float>(280 / 661.4786));
+  EXPECT_NEAR(stored_mach_from_cas(280, 26400), 0.6908f, 1e-4f);
+  for (double h : {0.0, 10000.0, 26400.0, 37000.0})
+    for (int cas : {180, 250, 280, 340}) EXPECT_EQ(rounded_cas_from_mach(stored_mach_from_cas(cas, h), h), cas) << h;
+  EXPECT_EQ(speed_limit_line(24999), 340.0);
+  EXPECT_NEAR(speed_limit_line(33000), 292.045, 1e-9);
+  EXPECT_NEAR(standard_temperature(0), 15.144f, 1e-5f);
+  EXPECT_NEAR(standard_temperature(10), 15.144 - 20.432 + 0.21, 1e-4);
+}
+
+}  // namespace
+}  // namespace nc
