@@ -9,6 +9,7 @@
 
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/navdata/nav_globals.h"
@@ -237,6 +238,23 @@ TEST_F(TargetsTest, TargetSpeedsRunwayWithOriginAlone) {
   g_plan.target_speed[0] = 123;
   calc_target_speeds();
   EXPECT_EQ(g_plan.target_speed[0], 123);
+}
+
+// The restriction's start values come with the part globals of the start-up,
+// after whatever was installed there before.
+TEST_F(TargetsTest, StartValuesOfTheRestrictionWrapThePartGlobals) {
+  bool earlier = false;
+  hooks().init_part_globals = [&] { earlier = true; };
+  install_target_speeds();
+  spd_rest_speed = 230;
+  spd_rest_alt = 8000;
+  hooks().init_part_globals();
+  EXPECT_TRUE(earlier);
+  EXPECT_EQ(spd_rest_speed, 250);
+  EXPECT_EQ(spd_rest_alt, 10000);
+  EXPECT_TRUE(route_services().calc_target_speeds);
+  hooks().init_part_globals = {};
+  route_services().calc_target_speeds = {};
 }
 
 }  // namespace
