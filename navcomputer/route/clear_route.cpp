@@ -205,7 +205,7 @@ void reset_fmc_entries() {
   s.td_dist = s.td_eta = 0;
   s.clb_tgt_alt = s.des_tgt_alt = 0;
   s.clb_tgt_index = s.des_tgt_index = 0;
-  s.des_point = 0;
+  s.ed_alt = 0;
   s.legs_rte_data = 0;
 }
 
