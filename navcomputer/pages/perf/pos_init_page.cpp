@@ -17,6 +17,7 @@
 #include "navcomputer/pages/perf/preflight_pages.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
+#include "platform/runtime/trap.h"
 #include "platform/winsys/clock.h"
 
 namespace nc {
@@ -83,7 +84,9 @@ void draw_pos_init_page() {
   complete_if_entered();
 }
 
-void pos_init_lsk_2l() {
+namespace {
+
+void enter_ref_airport() {
   const std::string& pad = g_frame.scratchpad;
   if (pad == "DELETE") {
     g_fmc.ref_airport = "";
@@ -119,6 +122,13 @@ void pos_init_lsk_2l() {
   else if (g_flags.gate_entered == kTrue) g_fmc.gate_confirmed = kTrue;
   g_frame.scratchpad.clear();
   complete_if_entered();
+}
+
+}  // namespace
+
+// Any run-time error refuses the entry before a field has changed.
+void pos_init_lsk_2l() {
+  if (rt::run_trapped(enter_ref_airport)) show_fmc_message("INVALID ENTRY");
 }
 
 }  // namespace nc

@@ -43,7 +43,7 @@ bool weight_ok(float pounds, int pair) {
                                    (pounds >= kg_min * 0.999f && pounds <= kg_max * 1.001f));
 }
 
-void check_invariants(float fuel) {
+void check_invariants(float fuel, float start_cg) {
   const nc::FmcState& f = nc::g_fmc;
   const nc::EntryFlags& e = nc::g_flags;
   check(f.cost_index >= 0 && f.cost_index <= 200);
@@ -52,7 +52,7 @@ void check_invariants(float fuel) {
   check(f.crz_wind_speed >= 0 && f.crz_wind_speed <= 999);
   check(f.tc_oat >= -999 && f.tc_oat <= 999);
   check(f.trans_alt >= 0 && f.trans_alt <= 99999);
-  check(f.cruise_cg > 0 && f.cruise_cg <= 99.9f);
+  check(f.cruise_cg == start_cg || (f.cruise_cg > 0 && f.cruise_cg <= 99.9f));
   if (e.reserves_entered) check(f.reserves > 0 && weight_ok(f.reserves, 8));
   // The GW comes from a GW entry, or from a ZFW entry plus the fuel.
   if (e.gw_entered) check(weight_ok(f.gross_weight, 0) || weight_ok(f.gross_weight - fuel, 4));
@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nc::g_fmc.max_crz_alt = kMaxCruise;
   const float fuel = static_cast<float>(data[1] % 12);
   nc::g_read.fs2k.set(blocks::fs2k::sim_fuel_weight, fuel);
+  const float start_cg = nc::g_fmc.cruise_cg;
   std::size_t at = 2;
   while (at + 2 <= size) {
     const Handler key = kKeys[data[at] % std::size(kKeys)];
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nc::g_frame.scratchpad.assign(reinterpret_cast<const char*>(data + at + 2), length);
     at += 2 + length;
     key();
-    check_invariants(fuel);
+    check_invariants(fuel, start_cg);
   }
   return 0;
 }

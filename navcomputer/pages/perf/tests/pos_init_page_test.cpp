@@ -113,6 +113,16 @@ TEST_F(PosInitTest, AirportSetsGateAndCompletesThePage) {
   EXPECT_EQ(text(line_pos::data_right(3)), "");
 }
 
+TEST_F(PosInitTest, DrawCompletesWhenBothAreEntered) {
+  g_flags.ref_airport_entered = kTrue;
+  g_flags.gate_entered = 1;  // not exactly true
+  draw(20);
+  EXPECT_EQ(g_fmc.pos_init_complete, kFalse);
+  g_flags.gate_entered = kTrue;
+  draw(20);
+  EXPECT_EQ(g_fmc.pos_init_complete, kTrue);
+}
+
 // Only whole idents: a text inside another airport's ident finds nothing.
 TEST_F(PosInitTest, UnknownAirportsGiveDataNotFound) {
   for (const char* typed : {"", "DDF", "E", "F ED", "EDDFX", "eddf", "ZZZZ"}) {
