@@ -143,6 +143,7 @@ const std::vector<FrameValue>& frame_values() {
       int_value("current_lighting_mode", g_settings.current_lighting_mode),
       int_value("knob_position", g_frame.knob_position),
       int_value("exec_pending", g_cdu.exec_pending),
+      int_value("Units", g_settings.Units),
   };
   return values;
 }

@@ -1,4 +1,4 @@
-# Runs one route-page script with the CDU key-script runner and fails on any
+# Runs one page script with the CDU key-script runner and fails on any
 # failed expectation.  A line "# runner: OPTIONS" in the script passes those
 # options (such as --unlinked) to the runner.
 file(REMOVE_RECURSE "${PNG_DIR}")

@@ -1,0 +1,40 @@
+// POS REF: the present position and ground speed, three times over (FMC and
+// both inertial references read the same simulator position).
+
+#include <cmath>
+#include <string>
+
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_text.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/pages/perf/preflight_pages.h"
+#include "platform/runtime/number_text.h"
+
+namespace nc {
+
+void draw_pos_ref_page() {
+  namespace fs = blocks::fs2k;
+  CduText& out = cdu_text();
+  const bool linked = g_fmc.link_status == kTrue;
+  std::string position = "NO DATA AVAILABLE", speed = "---KT";
+  if (linked) {
+    position = position_text(g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude));
+    speed = rt::format(static_cast<double>(g_read.fs2k.get(fs::sim_ground_speed)), "##0") + "KT";
+  }
+  out.put_text(true, out.font_large, line_pos::title, "POS REF", kAlignCentre);
+  out.put_text(true, out.font_small, line_pos::page_number, "2 / 2", kAlignCentre);
+  out.put_text(true, out.font_scratchpad, line_pos::scratchpad, g_frame.scratchpad, kAlignLeft);
+  out.put_text(true, out.font_small, line_pos::label_left(1), "FMC POS", kAlignLeft);
+  out.put_text(true, out.font_small, line_pos::label_left(2), "IRS L", kAlignLeft);
+  out.put_text(true, out.font_small, line_pos::label_left(4), "IRS R", kAlignLeft);
+  out.put_text(true, out.font_small, line_pos::label_right(1), "GS", kAlignRight);
+  for (int row : {1, 2, 4}) {
+    out.put_text(true, out.font_large, line_pos::data_left(row), position, kAlignLeft);
+    out.put_text(true, out.font_large, line_pos::data_right(row), speed, kAlignRight);
+  }
+  out.draw_divider(out.position(line_pos::label_left(6)).y);
+}
+
+}  // namespace nc
