@@ -3,6 +3,7 @@ av_library(NAME nc_terminal_holds SOURCES
   hold_build.cpp
   hold_progress.cpp
   rte_hold_page.cpp
+  hold_at.cpp
   startup/hold_pages_startup.cpp
   LIBS nc_route nc_navdata nc_frame_core av_gfx Qt6::Core)
 set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_terminal_holds)

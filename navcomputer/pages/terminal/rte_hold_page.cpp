@@ -16,6 +16,7 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/pages/terminal/hold_at.h"
 #include "navcomputer/pages/terminal/hold_build.h"
 #include "navcomputer/pages/terminal/hold_progress.h"
 #include "navcomputer/route/holds.h"
@@ -249,6 +250,9 @@ void register_hold_pages() {
   register_lsk_handler("rte_hold_lsk_6l", rte_hold_lsk_6l);
   register_lsk_handler("rte_hold_lsk_1r", rte_hold_lsk_1r);
   register_lsk_handler("rte_hold_lsk_6r", rte_hold_lsk_6r);
+  // HOLD AT on LEGS 6L, unless the LEGS page has its own 6L key.
+  if (!lsk_handler_registered("legs_lsk_6l")) register_lsk_handler("legs_lsk_6l", legs_hold_at_key);
+  register_hold_commands();
   key_services().build_hold = [](int index) {
     auto i = static_cast<std::int16_t>(index);
     build_hold(i);
