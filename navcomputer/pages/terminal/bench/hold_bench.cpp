@@ -13,11 +13,12 @@
 
 namespace {
 
-constexpr float kBenchSpeed = 900;     // kt
-constexpr float kBenchArrival = 200;   // true course into the fix
+constexpr float kBenchSpeed = 210;     // kt
+constexpr float kBenchArrival = 288;   // true course into the fix
 
 // A right-hand hold at 50 N 8 E, inbound north, entered from the parallel
-// sector at a width the search cannot close (hundreds of knots).
+// sector next to the direct one, where no outbound length closes the
+// intercept: the search runs all its steps.
 void set_up_hold() {
   nc::g_holds = {};
   nc::g_hold_count = 1;
@@ -29,7 +30,7 @@ void set_up_hold() {
   h.leg_dist = 4;
   h.leg_time = 60;
   h.tgt_spd = kBenchSpeed;
-  h.hold_alt = 30000;
+  h.hold_alt = 5000;
   h.plan_index = 2;
   nc::g_plan.leg_course[2] = kBenchArrival;
 }

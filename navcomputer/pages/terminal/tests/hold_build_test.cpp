@@ -196,6 +196,22 @@ TEST_F(HoldBuildTest, ParallelSearchEndsForEveryArrivalAndWidth) {
   }
 }
 
+TEST_F(HoldBuildTest, ParallelSearchThatNeverClosesKeepsItsClosestLength) {
+  // Near the parallel/direct boundary at 210 kt and 5000 ft no outbound
+  // length brings the intercept within 5 degrees: the search runs to its
+  // limit and keeps the closest length, the path ending on the intercept.
+  HoldRecord& h = hold_at_ful(0, 288);
+  build(0);
+  ASSERT_EQ(h.entry_type, kEntryParallel);
+  const DistCourse intercept = from(entry(h, 3), entry(h, 4));
+  double diff = std::fmod(std::fabs(intercept.course - 315.0), 360.0);
+  EXPECT_GE(std::min(diff, 360.0 - diff), 5.0);
+  const double outbound = from(entry(h, 1), entry(h, 2)).distance;
+  EXPECT_LT(outbound, kParallelSearchSteps * kParallelSearchStep);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(h.entry_lat[k]) && std::isfinite(h.entry_lon[k]));
+  expect_at(entry(h, 1), guide(h, 2), outbound + 10, 180, "guide 2 beyond the outbound leg");
+}
+
 TEST_F(HoldBuildTest, ExportOfEveryHold) {
   run("route EDDF FFM FUL HLZ EDDH");
   run("addhold 2 5000");
