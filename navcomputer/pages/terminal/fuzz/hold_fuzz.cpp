@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/pages/terminal/hold_build.h"
 #include "navcomputer/pages/terminal/hold_progress.h"
