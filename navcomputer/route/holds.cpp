@@ -6,6 +6,8 @@
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/link_state.h"
+#include "navcomputer/navdata/lookup.h"
+#include "navcomputer/navdata/nav_globals.h"
 
 namespace nc {
 
@@ -32,7 +34,17 @@ std::int32_t round_speed(float speed) {
   return std::isfinite(r) && std::fabs(r) < 2.0e9 ? static_cast<std::int32_t>(r) : 0;
 }
 
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
 }  // namespace
+
+float hold_true_inbound(const HoldRecord& hold) {
+  if (!std::isfinite(hold.inbd_crs)) return 0.0f;
+  double c = static_cast<double>(hold.inbd_crs) + read_magvar(nav_database(), hold.fix_lat, hold.fix_lon);
+  c = std::fmod(c, 360.0);
+  if (c < 0) c += 360.0;
+  return static_cast<float>(c);
+}
 
 std::array<std::byte, kHoldRecordFileSize> pack(const HoldRecord& hold) {
   std::array<std::byte, kHoldRecordFileSize> out{};
@@ -115,23 +127,23 @@ void export_hold_points() {
     const float lat[4] = {h.fix_lat, h.c1_lat, h.c2_lat, h.c3_lat};
     const float lon[4] = {h.fix_lon, h.c1_lon, h.c2_lon, h.c3_lon};
     for (std::size_t c = 0; c < 4; ++c) {
-      x.set(r.corner_lat[c], lat[c]);
-      x.set(r.corner_lon[c], lon[c]);
+      x.set(r.corner_lat[c], finite_or_zero(lat[c]));
+      x.set(r.corner_lon[c], finite_or_zero(lon[c]));
     }
-    x.set(r.inbound_course, h.inbd_crs);
+    x.set(r.inbound_course, hold_true_inbound(h));
     x.set(r.turn_dir, h.turn_dir == "R" ? 0 : 1);
     x.set(r.speed, round_speed(h.tgt_spd));
     x.set(r.entry_last, h.entry_last);
     for (std::size_t g = 0; g < 3; ++g) {
-      x.set(r.guide_lat[g], h.guide_pts[g]);
-      x.set(r.guide_lon[g], h.guide_pts[3 + g]);
+      x.set(r.guide_lat[g], finite_or_zero(h.guide_pts[g]));
+      x.set(r.guide_lon[g], finite_or_zero(h.guide_pts[3 + g]));
     }
     // Only the entry points in use travel; a record read from a file may
     // hold any value, so the last index is kept inside the six points.
     const float last = std::isfinite(h.entry_last) ? std::clamp(h.entry_last, -1.0f, 5.0f) : -1.0f;
     for (int e = 0; e <= static_cast<int>(last); ++e) {
-      x.set(r.entry_lat[static_cast<std::size_t>(e)], h.entry_lat[static_cast<std::size_t>(e)]);
-      x.set(r.entry_lon[static_cast<std::size_t>(e)], h.entry_lon[static_cast<std::size_t>(e)]);
+      x.set(r.entry_lat[static_cast<std::size_t>(e)], finite_or_zero(h.entry_lat[static_cast<std::size_t>(e)]));
+      x.set(r.entry_lon[static_cast<std::size_t>(e)], finite_or_zero(h.entry_lon[static_cast<std::size_t>(e)]));
     }
   }
 }

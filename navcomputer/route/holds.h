@@ -81,8 +81,13 @@ void renumber_holds_after_merge(std::int16_t first, std::int16_t last);
 // fltplan_change with 2, and sets holds_exist from the count.
 void delete_hold(std::string_view fix);
 
+// The true inbound course of a hold: its magnetic one plus the variation
+// at the fix, in 0 to 360 (0 when not finite).
+float hold_true_inbound(const HoldRecord& hold);
+
 // Fills the staged hold_pt records 0 to hold_count - 1 of the flight-plan
-// export from the holds; queues nothing.
+// export from the holds; queues nothing.  The inbound course goes out
+// true, as the corners are; a value that is not finite goes out as 0.
 void export_hold_points();
 
 // Hold altitude: an altitude divided by 1000, rounded half to even, times 1000.

@@ -1,0 +1,38 @@
+# Holds: the RTE HOLD page, the racetrack and its export, the hold progress.
+av_library(NAME nc_terminal_holds SOURCES
+  hold_build.cpp
+  hold_progress.cpp
+  rte_hold_page.cpp
+  hold_at.cpp
+  startup/hold_pages_startup.cpp
+  LIBS nc_route nc_navdata nc_frame_core av_gfx Qt6::Core)
+set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_terminal_holds)
+
+av_test(NAME terminal_holds_tests LABEL terminal SOURCES
+  tests/hold_build_test.cpp
+  tests/hold_progress_test.cpp
+  tests/rte_hold_page_test.cpp
+  ${CMAKE_SOURCE_DIR}/navcomputer/pages/route/tests/route_pages_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/navcomputer/route/tests/route_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
+  LIBS nc_terminal_holds nc_route_pages nc_route nc_cdu_input nc_cdu nc_frame cdu_face_content)
+
+av_fuzz(NAME hold_fuzz SOURCES fuzz/hold_fuzz.cpp LIBS nc_terminal_holds nc_route)
+
+av_bench(NAME terminal_holds_bench SOURCES bench/hold_bench.cpp LIBS nc_terminal_holds nc_route)
+
+# The hold pages on the world database through the key-script runner.
+set(_th_runner "${AV_SIMROOT}/Skyrail Software/Waypoint Navigator/cdu_script")
+if(TARGET nc_cdu_input AND NOT AV_FUZZ)
+  file(GLOB _th_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cdu)
+  foreach(_script ${_th_scripts})
+    get_filename_component(_name ${_script} NAME_WE)
+    add_test(NAME terminal.${_name}
+      COMMAND ${CMAKE_COMMAND} "-DRUNNER=${_th_runner}" -DSCRIPT=${_script}
+              -DPNG_DIR=${CMAKE_CURRENT_BINARY_DIR}/cdu_png/${_name}
+              -P ${CMAKE_SOURCE_DIR}/navcomputer/pages/route/tests/run_route_script.cmake)
+    set_tests_properties(terminal.${_name} PROPERTIES LABELS terminal
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endif()
