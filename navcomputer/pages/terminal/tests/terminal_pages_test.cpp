@@ -239,6 +239,27 @@ TEST_F(TerminalPagesTest, IndexPromptsFollowTheFiles) {
   EXPECT_EQ(text(line_pos::label_right(4)), "VIEW STAR CHARTS");
 }
 
+TEST_F(TerminalPagesTest, ChartLoaderOpensTheViewOnlyWithRecords) {
+  g_frame.scratchpad = "TYPED";
+  load_sid_charts();  // no file: nothing at all
+  EXPECT_FALSE(g_cdu.chart_view_shown);
+  EXPECT_EQ(g_frame.scratchpad, "TYPED");
+  auto none = encode_procedure_file(std::vector{prec("A", "T", "ALL")});
+  none[0] = 0xff, none[1] = 0xff;  // count -1
+  write_raw(K::Sid, "EDDF", none);
+  load_sid_charts();
+  EXPECT_FALSE(g_cdu.chart_view_shown);
+  EXPECT_EQ(g_frame.scratchpad, "TYPED");
+  write_file(K::Star, "EDDH", {prec("S1", "A", "ALL"), prec("S1", "B", "05"), prec("S1", "C", "23")});
+  load_star_charts();
+  EXPECT_TRUE(g_cdu.chart_view_shown);
+  EXPECT_EQ(g_cdu.chart_count, 3);
+  EXPECT_EQ(g_cdu.chart_kind, 1);
+  EXPECT_EQ(g_frame.scratchpad, "LOADING STARS STANDBY...");
+  EXPECT_EQ(g_cdu.saved_scratchpad, "TYPED");
+  EXPECT_EQ(g_chart_procedures[2].transition, "C      ");
+}
+
 TEST(ChartLoader, RecordsBecomeCharts) {
   std::vector<ProcedureFileLeg> many;
   for (int i = 0; i < 120; ++i) many.push_back(pleg("P" + std::to_string(i), 50, 8));
