@@ -21,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(f / "SID");
     std::filesystem::create_directories(f / "STAR");
     rt::set_message_sink([](std::string_view, std::string_view) {});
+    static struct Cleanup {
+      std::filesystem::path dir;
+      ~Cleanup() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    } cleanup{f};
     return f;
   }();
   nav_database() = NavDatabase(folder);
