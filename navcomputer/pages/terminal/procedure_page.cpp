@@ -30,6 +30,7 @@ int pages_for(std::size_t count, int per_page) {
 }
 
 std::string state_mark(std::int16_t state, bool before) {
+  if (state != 1 && state != 2) return {};
   const char* m = state == 2 ? "<ACT>" : "<SEL>";
   return before ? std::string(m) + " " : std::string(" ") + m;
 }
