@@ -79,6 +79,8 @@ int row_entry(std::size_t count, int n, int k, int per_page, int first_row) {
 
 std::string selected_runway_ident(ProcedureKind kind) {
   const auto sel = selection(kind);
+  // The ident names the pick even when the list no longer holds it.
+  if (const auto ident = rt::trim(sel.runway_ident.view()); !ident.empty()) return std::string(ident);
   const auto& list = runway_list(kind);
   if (sel.runway_index < 0 || static_cast<std::size_t>(sel.runway_index) >= list.size()) return {};
   return std::string(rt::trim(list[static_cast<std::size_t>(sel.runway_index)].ident.view()));
@@ -179,8 +181,8 @@ void deselect_procedure(ProcedureKind kind) {
   if (kind == ProcedureKind::Sid) delete_sid_points();
   else delete_star_points();
   if (sel.runway_state != 0) {
-    if (kind == ProcedureKind::Sid) filter_sids_by_runway(sel.runway_ident.view());
-    else filter_stars_by_runway(sel.runway_ident.view());
+    if (kind == ProcedureKind::Sid) filter_sids_by_runway(selected_runway_ident(kind));
+    else filter_stars_by_runway(selected_runway_ident(kind));
   }
   recompute_if_built();
   build_legs_list();
