@@ -8,6 +8,7 @@
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/candidates.h"
+#include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -184,7 +185,6 @@ void build_star_legs() {
 }
 
 void delete_sid_points() { delete_points_of_type("SID"); }
-void delete_star_points() { delete_points_of_type("STR"); }
 
 std::int16_t find_runway_point() {
   for (int i = 0; i <= g_plan.point_count && i < static_cast<int>(kPlanPoints); ++i)

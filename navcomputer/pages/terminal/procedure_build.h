@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "navcomputer/pages/terminal/procedure_lists.h"
+#include "navcomputer/route/clear_route.h"
 
 namespace nc {
 
@@ -33,8 +34,9 @@ void get_star_segments(std::string_view key);
 void build_sid_legs();
 void build_star_legs();
 
+// Removes every point of type "SID" (the "STR" points go with the route's
+// delete_star_points).
 void delete_sid_points();
-void delete_star_points();
 // First point of type "RWY", else point_count.
 std::int16_t find_runway_point();
 
