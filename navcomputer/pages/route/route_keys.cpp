@@ -195,6 +195,7 @@ void enter_runway() {
     if (rt::trim(runways[static_cast<std::size_t>(i)].ident.view()) != wanted) continue;
     g_fmc.dep_rwy_index = static_cast<std::int16_t>(i);
     g_fmc.dep_rwy_state = 1;
+    g_fmc.dep_rwy_ident = wanted;  // the pages find the runway again by it
     g_frame.scratchpad.clear();
     return;
   }

@@ -1,0 +1,69 @@
+// The generated SID and STAR files: each reads back, names only runways and
+// fixes of the database, keeps to the name widths, and a second run gives
+// the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "content/procedures/procedure_gen.h"
+#include "navcomputer/navdata/lookup.h"
+
+namespace {
+
+const std::filesystem::path kData =
+    std::filesystem::path(PROCEDURES_SIMROOT) / "Skyrail Software" / "Waypoint Navigator" / "Data";
+
+class GeneratedProcedures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db = new nc::NavDatabase(kData);
+    db->load_airports();
+    db->load_intersections();
+    db->load_vors();
+    db->load_ndbs();
+    db->load_ident_indexes();
+  }
+  static void TearDownTestSuite() { delete db; }
+  static nc::NavDatabase* db;
+};
+nc::NavDatabase* GeneratedProcedures::db = nullptr;
+
+TEST_F(GeneratedProcedures, FilesReadBackOverTheDatabase) {
+  for (const auto& icao : content::kProcedureAirports) {
+    const auto apt = nc::find_airport(*db, icao);
+    ASSERT_TRUE(apt) << icao;
+    nc::NavDatabase rwy_db(kData);
+    rwy_db.load_departure_runways(db->airports[static_cast<std::size_t>(*apt)].runway_record,
+                                  db->airports[static_cast<std::size_t>(*apt)].runway_count);
+    std::set<std::string> runways{"ALL"};
+    for (const auto& r : rwy_db.departure_runways) runways.insert(std::string(rt::trim(r.ident.view())));
+    const auto again = content::make_airport_procedures(*db, icao);
+    for (const auto kind : {nc::ProcedureKind::Sid, nc::ProcedureKind::Star}) {
+      const auto bytes = nc::read_procedure_file(kData, kind, icao);
+      ASSERT_TRUE(bytes) << icao;
+      EXPECT_EQ(*bytes, nc::encode_procedure_file(kind == nc::ProcedureKind::Sid ? again.sids : again.stars)) << icao;
+      nc::ProcedureWalker walk(*bytes);
+      std::set<std::string> names;
+      for (nc::ProcedureRecordHeader r; walk.next(r);) {
+        names.insert(r.name);
+        EXPECT_LE(rt::trim(r.name).size(), 6u);
+        EXPECT_LE(rt::trim(r.transition).size(), 5u);
+        EXPECT_TRUE(runways.count(std::string(rt::trim(r.runway)))) << icao << " " << r.runway;
+        EXPECT_GE(r.leg_count, 2);
+        for (std::int16_t i = 0; i < r.leg_count; ++i) {
+          const auto leg = walk.leg(r, i);
+          nc::CandidateList found;
+          nc::find_waypoint_candidates(*db, rt::trim(leg.ident), found);
+          EXPECT_GT(found.candidate_count, 0) << icao << " " << leg.ident;
+        }
+      }
+      if (icao == "EDDF" && kind == nc::ProcedureKind::Sid) {
+        EXPECT_GT(names.size(), 5u);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Hands the terminal pages' routines, keys and the readers of the key
+// services to the frame.
+
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/pages/terminal/procedure_lists.h"
+#include "navcomputer/pages/terminal/terminal_pages.h"
+
+namespace nc {
+
+void register_terminal_pages() {
+  register_page_routine("draw_dep_arr_index_page", draw_dep_arr_index_page);
+  register_page_routine("draw_departures_page", draw_departures_page);
+  register_page_routine("draw_arrivals_page", draw_arrivals_page);
+  static constexpr struct {
+    const char* name;
+    void (*handler)();
+  } kKeys[] = {
+      {"departures_lsk_1l", departures_lsk_1l}, {"departures_lsk_2l", departures_lsk_2l},
+      {"departures_lsk_3l", departures_lsk_3l}, {"departures_lsk_4l", departures_lsk_4l},
+      {"departures_lsk_5l", departures_lsk_5l}, {"departures_lsk_6l", departures_lsk_6l},
+      {"departures_lsk_1r", departures_lsk_1r}, {"departures_lsk_2r", departures_lsk_2r},
+      {"departures_lsk_3r", departures_lsk_3r}, {"departures_lsk_4r", departures_lsk_4r},
+      {"departures_lsk_5r", departures_lsk_5r}, {"arrivals_lsk_1l", arrivals_lsk_1l},
+      {"arrivals_lsk_2l", arrivals_lsk_2l},     {"arrivals_lsk_3l", arrivals_lsk_3l},
+      {"arrivals_lsk_4l", arrivals_lsk_4l},     {"arrivals_lsk_5l", arrivals_lsk_5l},
+      {"arrivals_lsk_6l", arrivals_lsk_6l},     {"arrivals_lsk_1r", arrivals_lsk_1r},
+      {"arrivals_lsk_2r", arrivals_lsk_2r},     {"arrivals_lsk_3r", arrivals_lsk_3r},
+      {"arrivals_lsk_4r", arrivals_lsk_4r},     {"arrivals_lsk_5r", arrivals_lsk_5r},
+  };
+  for (const auto& k : kKeys) register_lsk_handler(k.name, k.handler);
+
+  KeyServices& s = key_services();
+  s.get_sids = [](const std::string& icao) { get_sids(icao); };
+  s.get_stars = [](const std::string& icao) { get_stars(icao); };
+  s.filter_sids_by_runway = [](const std::string& runway) { filter_sids_by_runway(runway); };
+  s.filter_stars_by_runway = [](const std::string& runway) { filter_stars_by_runway(runway); };
+  s.load_sid_charts = load_sid_charts;
+  s.load_star_charts = load_star_charts;
+}
+
+}  // namespace nc

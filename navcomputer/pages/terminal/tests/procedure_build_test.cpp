@@ -1,0 +1,142 @@
+// Building SID and STAR records into the route: order, VIA texts, types,
+// constraints, the database match of a leg, removal and the rollback of a
+// failed build.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/pages/terminal/procedure_build.h"
+#include "navcomputer/pages/terminal/tests/terminal_fixture.h"
+#include "navcomputer/route/candidates.h"
+#include "navcomputer/route/flight_plan.h"
+
+namespace nc::test {
+namespace {
+
+using K = ProcedureKind;
+
+std::string text(std::string_view s) { return std::string(rt::trim(s)); }
+
+class ProcedureBuildTest : public TerminalTest {
+ protected:
+  // Picks procedure `name` and its first transition, and builds it.
+  void build(K kind, std::string_view name) {
+    auto sel = selection(kind);
+    if (kind == K::Sid) get_sids(g_plan.origin.icao.view()); else get_stars(g_plan.destination.icao.view());
+    sel.procedure_name = name;
+    sel.procedure_index = 0;
+    for (std::size_t i = 0; i < procedure_list(kind).size(); ++i)
+      if (text(procedure_list(kind)[i].name.view()) == name) sel.procedure_index = static_cast<std::int16_t>(i);
+    if (kind == K::Sid) get_transition_sid(name); else get_transition(name);
+    ASSERT_FALSE(transition_list(kind).empty());
+    sel.transition_index = 0;
+    const auto key = record_key(transition_list(kind)[0]);
+    if (kind == K::Sid) get_sid_segments(key); else get_star_segments(key);
+  }
+  std::vector<std::string> column(const PointTexts<12>& f) const {
+    std::vector<std::string> out;
+    for (int i = 0; i <= g_plan.point_count; ++i) out.push_back(text(f[static_cast<std::size_t>(i)].view()));
+    return out;
+  }
+  std::vector<std::string> types() const {
+    std::vector<std::string> out;
+    for (int i = 0; i <= g_plan.point_count; ++i) out.push_back(text(g_plan.wpt_type[static_cast<std::size_t>(i)]));
+    return out;
+  }
+};
+
+TEST_F(ProcedureBuildTest, SidGoesAfterTheOriginWithItsViaAndConstraints) {
+  run("route EDDF FUL EDDH");
+  write_file(K::Sid, "EDDF",
+             {prec("SID1", "TRN", "ALL",
+                   {pleg("ALPHA", 51.01f, 9.9f, 'M', 7000, 5000), pleg("BRAVO", 51.5f, 10.1f, 'A', 6000, 9000),
+                    pleg("CHARL", 52.0f, 10.4f, ' ', 3000, 4000)})});
+  build(K::Sid, "SID1");
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "ALPHA", "BRAVO", "CHARL", "FUL", "EDDH"}));
+  EXPECT_EQ(types(), (std::vector<std::string>{"", "SID", "SID", "SID", "VOR", ""}));
+  EXPECT_EQ(column(g_plan.wpt_via)[0], "SID1.TRN");
+  EXPECT_EQ(column(g_plan.wpt_via)[2], "SID1.TRN");
+  EXPECT_EQ(column(g_plan.wpt_via)[3], "DIRECT");
+  EXPECT_FLOAT_EQ(g_plan.wpt_lat[1], 51.01f);  // the leg's own position
+  const std::vector<LegConstraint> expected = {{5000, 7000, 'M'}, {6000, 0, 'A'}, {0, 0, 'N'}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(g_plan.wpt_alt1[i + 1], expected[i].alt1);
+    EXPECT_EQ(g_plan.wpt_alt2[i + 1], expected[i].alt2);
+    EXPECT_EQ(g_plan.wpt_kind[i + 1][0], expected[i].kind);
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ProcedureBuildTest, StarGoesBeforeTheRunwayPointOrTheDestination) {
+  write_file(K::Star, "EDDH",
+             {prec("STAR1", "HLZ", "ALL",
+                   {pleg("HLZ", 52.36f, 10.79f), pleg("EDDH", 53.6f, 10.0f), pleg("DELTA", 53.0f, 10.5f)})});
+  run("route EDDF FFM EDDH");
+  build(K::Star, "STAR1");
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FFM", "HLZ", "DELTA", "EDDH"}));
+  EXPECT_EQ(types(), (std::vector<std::string>{"", "VOR", "STR", "STR", ""}));
+  EXPECT_EQ(column(g_plan.wpt_via)[2], "STAR1.HLZ");
+  EXPECT_EQ(column(g_plan.wpt_via)[3], "DIRECT");
+  EXPECT_EQ(text(g_plan.wpt_freq[2].view()), "117.30");
+
+  run("route EDDF FFM HAM EDDH");
+  g_plan.wpt_type[2] = "RWY";
+  build(K::Star, "STAR1");
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FFM", "HLZ", "DELTA", "HAM", "EDDH"}));
+  delete_star_points();
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FFM", "HAM", "EDDH"}));
+}
+
+TEST_F(ProcedureBuildTest, VorOfTwoByExactPositionElseNearest) {
+  // FUL: FULDA 50.5/9.6 116.70 and a far one at 10/10 110.00.
+  struct Case {
+    float lat, lon;
+    std::string freq;
+  };
+  for (const Case& c : {Case{10.0f, 10.0f, "110.00"}, Case{50.4f, 9.5f, "116.70"}, Case{12.0f, 11.0f, "110.00"}}) {
+    write_file(K::Star, "EDDH", {prec("STAR1", "FUL", "ALL", {pleg("FUL", c.lat, c.lon)})});
+    run("route EDDF EDDH");
+    build(K::Star, "STAR1");
+    ASSERT_EQ(idents(), (std::vector<std::string>{"EDDF", "FUL", "EDDH"}));
+    EXPECT_EQ(text(g_plan.wpt_freq[1].view()), c.freq) << c.lat;
+  }
+}
+
+TEST_F(ProcedureBuildTest, UnknownFixIsCreatedOnceAndStaysRemovable) {
+  run("route EDDF FUL EDDH");
+  write_file(K::Sid, "EDDF", {prec("SID1", "TRN", "ALL", {pleg("ZULU1", 50.2f, 8.9f), pleg("     ", 0, 0)})});
+  build(K::Sid, "SID1");
+  build(K::Sid, "SID1");
+  EXPECT_EQ(g_created_waypoint_count, 1);
+  // The second copy merges with the first (a repeat within 1 NM); what is
+  // left is a SID point, never a created-waypoint point.
+  EXPECT_EQ(types(), (std::vector<std::string>{"", "SID", "VOR", ""}));
+  delete_sid_points();
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FUL", "EDDH"}));
+}
+
+TEST_F(ProcedureBuildTest, FailedBuildPutsTheRouteBack) {
+  run("route EDDF FUL EDDH");
+  const FlightPlan before = g_plan;
+  g_created_waypoint_count = static_cast<std::int32_t>(kCreatedWaypoints);  // no room for ZZZZZ
+  write_file(K::Sid, "EDDF", {prec("SID1", "TRN", "ALL", {pleg("ZZZZZ", 50.2f, 8.9f), pleg("ALPHA", 51, 9.9f)})});
+  build(K::Sid, "SID1");
+  EXPECT_EQ(messages_, std::vector<std::string>{"Error Number 9 in Sub get_sid_segments"});
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FUL", "EDDH"}));
+  EXPECT_EQ(g_plan.wpt_via[0], before.wpt_via[0]);
+  EXPECT_EQ(g_procedures.sid_legs.size(), 2u);
+}
+
+TEST_F(ProcedureBuildTest, KeyOrNameThatMatchesNoRecordBuildsNothing) {
+  run("route EDDF FUL EDDH");
+  write_file(K::Sid, "EDDF", {prec("SID1", "TRANS7", "ALL", {pleg("ALPHA", 51, 9.9f)})});
+  build(K::Sid, "SID1");  // the listed transition is cut to "TRANS"
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FUL", "EDDH"}));
+  EXPECT_TRUE(g_procedures.sid_legs.empty());
+}
+
+}  // namespace
+}  // namespace nc::test
