@@ -46,7 +46,9 @@ double knob_picture(panel::ElementHeader*) {
 panel::ElementSprite card() {
   panel::ElementSprite s;
   s.header = header(panel::kElementSprite, 1305, 15, 15, img::kTransparent | 0x80);
-  s.texture_center = {62, 58};
+  // The card turns about the needles' centre, 62,58 of the gauge: its
+  // picture's own middle, seen from the card's place at 15,15.
+  s.texture_center = {62 - 15, 58 - 15};
   s.source_var_angle.id = kVarHeading;
   s.scale_angle = 1.0;
   return s;
