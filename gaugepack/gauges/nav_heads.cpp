@@ -35,7 +35,7 @@ constexpr std::int32_t kVmodeAltitude = 3;
 constexpr int kLitDepth = 6;
 constexpr int kTransferFrames = 8;
 
-struct NavHeadSpec {
+struct NavHeadTraits {
   int face, knob, power, transfer;  // pictures
   int active_var, standby_var;
   std::int32_t AircraftState::*power_field;
@@ -45,7 +45,7 @@ struct NavHeadSpec {
   bool step_b_needs_dc_ess;
 };
 
-constexpr NavHeadSpec kHeads[2] = {
+constexpr NavHeadTraits kHeads[2] = {
     {1255, 1260, 1265, 1270, 24, 872, &AircraftState::ATR_MSYS_NAV1_POWER, k::kNav1Swap, false, 0x10069, 0x10068,
      0x1006B, 0x1006A, true},
     {1275, 1280, 1285, 1290, 27, 873, &AircraftState::ATR_MSYS_NAV2_POWER, k::kNav2Swap, true, 0x1006D, 0x1006C,
@@ -60,7 +60,7 @@ double frequency_text(panel::ElementHeader* e) {
     clear_text(e);
     return 0;
   }
-  const NavHeadSpec& h = kHeads[Head];
+  const NavHeadTraits& h = kHeads[Head];
   std::array<char, 16> text{};
   format_nav_frequency(static_cast<std::uint32_t>(sim_trunc<std::int64_t>(sim_var(Standby ? h.standby_var : h.active_var))),
                        text);
@@ -169,7 +169,7 @@ std::int32_t transfer_button(panel::Pixpoint*, std::uint32_t) {
   request_sound(kSndClickQuiet);
   nav_heads[Head].transfer_picture = 2;
   nav_heads[Head].transfer_frames = 0;
-  const NavHeadSpec& h = kHeads[Head];
+  const NavHeadTraits& h = kHeads[Head];
   if ((!h.swap_needs_power || power(Head) != 0) && state.ATR_MSYS_ELEC_DC_ESS_BUS) sim_key(h.swap_key, 0);
   return 0;
 }
@@ -177,7 +177,7 @@ std::int32_t transfer_button(panel::Pixpoint*, std::uint32_t) {
 template <int Head, bool StepB>
 std::int32_t frequency(panel::Pixpoint*, std::uint32_t flags) {
   request_sound(kSndClickQuiet);
-  const NavHeadSpec& h = kHeads[Head];
+  const NavHeadTraits& h = kHeads[Head];
   const bool dc_needed = !StepB || h.step_b_needs_dc_ess;
   if (power(Head) == 0 || (dc_needed && !state.ATR_MSYS_ELEC_DC_ESS_BUS)) return 0;
   std::int32_t& picture = nav_heads[Head].knob_picture;

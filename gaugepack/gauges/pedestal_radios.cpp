@@ -117,12 +117,12 @@ panel::MOUSERECT g_adf_mouse[] = {
 };
 
 // ---------------------------------------------------------------- COM
-struct ComSpec {
+struct ComTraits {
   int active_var, standby_var;
   std::int32_t AircraftState::*power;
   std::uint32_t whole_inc, whole_dec, fract_inc, fract_dec, swap;
 };
-constexpr ComSpec kComs[2] = {
+constexpr ComTraits kComs[2] = {
     {static_cast<int>(v::kCom1Frequency), static_cast<int>(v::kCom1Standby), &AircraftState::ATR_MSYS_CMM1_POWER,
      k::kCom1WholeInc, k::kCom1WholeDec, k::kCom1FractInc, k::kCom1FractDec, k::kCom1Swap},
     {static_cast<int>(v::kCom2Frequency), static_cast<int>(v::kCom2Standby), &AircraftState::ATR_MSYS_CMM2_POWER,
@@ -131,7 +131,7 @@ constexpr ComSpec kComs[2] = {
 
 template <int Com, bool Standby>
 double com_line(panel::ElementHeader* e) {
-  const ComSpec& c = kComs[Com];
+  const ComTraits& c = kComs[Com];
   std::array<char, 16> t{};
   format_nav_frequency(word(Standby ? c.standby_var : c.active_var), t);
   write_or_clear(e, state.*c.power, t);
@@ -166,7 +166,7 @@ std::int32_t com_knob(panel::Pixpoint*, std::uint32_t flags) {
   request_sound(kSndClickQuiet);
   const bool right = knob_event(flags).right;
   if (!state.ATR_MSYS_ELEC_DC_ESS_BUS) return 0;
-  const ComSpec& c = kComs[Com];
+  const ComTraits& c = kComs[Com];
   sim_key(Whole ? (right ? c.whole_inc : c.whole_dec) : (right ? c.fract_inc : c.fract_dec), 0);
   return 0;
 }
