@@ -13,7 +13,7 @@ void pfd_draw(const DisplayUnit& unit, gfx::Canvas& canvas);
 void pfd_draw_composite(const DisplayUnit& unit, gfx::Canvas& canvas);
 
 // Navigation display: the full compass rose, and the arc with or without the
-// route map.  Empty (black) until the navigation display defines them.
+// route map (nd.cpp).
 void nd_draw_rose(const DisplayUnit& unit, gfx::Canvas& canvas);
 void nd_draw_arc(const DisplayUnit& unit, gfx::Canvas& canvas, bool map);
 

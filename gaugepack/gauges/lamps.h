@@ -1,22 +1,31 @@
 #pragma once
-// The light rule of every panel: a lamp is an icon with one picture, shown
-// (index 0) or hidden (-1).  It shows whenever the lights test runs;
-// otherwise it is dark without its power (as a rule the DC essential bus)
-// and lit when its own condition holds.
+// The light rule every panel lamp follows: the annunciator light test
+// first (the lamp's test picture), then the lamp's power (hidden without
+// it), then the lamp's own condition.  An icon's value is its picture index;
+// -1 hides it and lets the unlit face show through.
 
 #include "gaugepack/core/aircraft_state.h"
+#include "platform/panel/panel.h"
 
 namespace gp {
 
-inline constexpr double kLampLit = 0.0;
-inline constexpr double kLampDark = -1.0;
+inline constexpr double kLampHidden = -1.0;
 
-inline double lamp(bool condition, bool powered) {
-  if (state.ATR_MSYS_LIGHTTEST) return kLampLit;
-  if (!powered) return kLampDark;
-  return condition ? kLampLit : kLampDark;
-}
+inline bool light_test() { return state.ATR_MSYS_LIGHTTEST; }
 
-inline double lamp(bool condition) { return lamp(condition, state.ATR_MSYS_ELEC_DC_ESS_BUS); }
+// The picture of a lamp: test under the light test, hidden without power,
+// else `picture` while lit is true and hidden otherwise.
+double lamp(bool powered, bool lit, double picture = 0.0, double test = 0.0);
+
+// A lamp on the DC essential bus, the power of most lamps.
+inline double lamp(bool lit) { return lamp(state.ATR_MSYS_ELEC_DC_ESS_BUS, lit); }
+
+// A lamp with a picture of its own for each state: test under the light
+// test, hidden without power, else whatever the condition chose (-1 hides).
+double lamp_picture(bool powered, double picture, double test = 0.0);
+
+// The callback of the lamps that only the light test lights: picture 0
+// while ATR_MSYS_LIGHTTEST is set, hidden otherwise.
+double light_test_only_icon(panel::ElementHeader* element);
 
 }  // namespace gp

@@ -2,6 +2,7 @@
 
 #include "navcomputer/frame/block_reads.h"
 #include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
@@ -116,9 +117,8 @@ void MainCycle::update_Read_FileMaps() {
 }
 
 void MainCycle::update_Write_FileMaps() {
-  if (!descent_phase_ && g_flags.crz_alt_entered)
-    descent_phase_ = g_read.fs2k.get(fs::sim_altitude) >= static_cast<float>(g_fmc.crz_alt) - 250.0f;
-  const auto& target = descent_phase_ ? hooks().calc_descent_target_altitude : hooks().calc_climb_target_altitude;
+  const bool descent = update_cruise_reached();
+  const auto& target = descent ? hooks().calc_descent_target_altitude : hooks().calc_climb_target_altitude;
   if (target) target(plan_current_point(), true);
 
   export_changes(g_changes, [this](BlockId id) { link_.map_shared_block(BlockMode::Refresh, id); });

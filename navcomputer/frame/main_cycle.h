@@ -41,7 +41,6 @@ class MainCycle {
   std::function<void()> shut_down_;
   std::int16_t clock_stall_count_ = 0;
   std::int16_t last_sim_second_ = 0;
-  bool descent_phase_ = false;
   std::int16_t resend_wait_ = 0;
 
   void panel_resend();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/runtime/numeric.h"
+
 namespace nc {
 
 double deg_to_rad(double degrees) noexcept { return degrees / 180.0 * nav_pi; }
@@ -122,6 +124,23 @@ double mach_from_cas(double cas, double altitude) noexcept {
     const double impact = std::pow(1.0 + c * c / 5.0, 3.5) - 1.0;
     const double inner = std::pow(impact / delta + 1.0, 2.0 / 7.0) - 1.0;
     return std::sqrt(5.0 * (inner > 0 ? inner : 0.0));
+}
+
+float stored_mach_from_cas(double cas, double altitude) noexcept {
+    return static_cast<float>(mach_from_cas(cas, altitude));
+}
+
+std::int16_t rounded_cas_from_mach(double mach, double altitude) {
+    return rt::cint(cas_from_mach(mach, altitude));
+}
+
+double speed_limit_line(double altitude) noexcept {
+    return altitude < 25000 ? 340.0 : 355.33 - 12.657 * ((altitude - 25000) / 2000 + 1);
+}
+
+float standard_temperature(double thousands_of_feet) noexcept {
+    const double h = thousands_of_feet;
+    return static_cast<float>((0.0021 * h * h - 2.0432 * h) + 15.144);
 }
 
 }  // namespace nc

@@ -58,4 +58,18 @@ double pressure_ratio(double altitude) noexcept;
 double cas_from_mach(double mach, double altitude) noexcept;
 double mach_from_cas(double cas, double altitude) noexcept;
 
+// The same as the pages keep them: the Mach of a calibrated airspeed stored
+// as a 32-bit float, the calibrated airspeed of a Mach rounded to whole
+// knots (halves to even) as a signed 16-bit.
+float stored_mach_from_cas(double cas, double altitude) noexcept;
+std::int16_t rounded_cas_from_mach(double mach, double altitude);
+
+// The cruise speed ceiling in knots at an altitude in feet: 340 below
+// 25000 ft, above it 355.33 - 12.657 ((h - 25000) / 2000 + 1).
+double speed_limit_line(double altitude) noexcept;
+
+// Standard-atmosphere temperature in degrees C at h thousand feet:
+// 0.0021 h^2 - 2.0432 h + 15.144, as a 32-bit float.
+float standard_temperature(double thousands_of_feet) noexcept;
+
 }  // namespace nc

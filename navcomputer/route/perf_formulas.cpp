@@ -86,7 +86,7 @@ void calc_econ_speeds() {
   if (const auto& climb = route_services().calc_climb_speed) climb(true);
   const double h = g_flags.crz_alt_entered != 0 ? g_fmc.crz_alt : 26000.0;
   double m_hi = econ_cruise_mach(200), m_lo = econ_cruise_mach(0);
-  const double v_max = h < 25000 ? 340.0 : 355.33 - 12.657 * ((h - 25000) / 2000 + 1);
+  const double v_max = speed_limit_line(h);
   // Lowered in steps of 0.001 until the speed leaves a 10 kt margin below
   // the ceiling; never down to a Mach of 0 (far above the ceilings the
   // ceiling itself drops towards 0).

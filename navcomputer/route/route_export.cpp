@@ -5,6 +5,7 @@
 
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -64,6 +65,11 @@ VnavExport RouteExportSources::vnav() const {
 }
 
 std::int32_t RouteExportSources::hold_count() const { return g_hold_count; }
+
+FixInfoExport RouteExportSources::fix_info() const {
+  const FixInfo& f = g_fix_info;
+  return {f.ident.str(), f.lat, f.lon, f.row_count, f.export_radial, f.export_distance};
+}
 
 RouteExportSources& route_export_sources() {
   static RouteExportSources sources;

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/font_map.h"
 
@@ -23,9 +25,34 @@ QPolygonF qpolygon(std::span<const PointF> points) {
 }
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// A font in use with its metrics.
+struct FontEntry {
+  std::string family;
+  float size_pt;
+  int style;
+  QFont font;
+  QFontMetricsF metrics;
+  double ascent, height;
+};
+
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image) : painter_(std::make_unique<QPainter>(&image)), image_(image) {
+// A picture draws many texts in few fonts.
+struct QtCanvas::FontCache {
+  std::vector<FontEntry> entries;
+  const FontEntry& get(const Font& font, const QImage& device) {
+    for (const FontEntry& e : entries)
+      if (e.size_pt == font.size_pt && e.style == font.style && e.family == font.family) return e;
+    QFont f = make_font(font.family, font.size_pt, font.style, device.logicalDpiY());
+    QFontMetricsF fm(f, &device);
+    const double ascent = fm.ascent(), height = fm.height();
+    entries.push_back({font.family, font.size_pt, font.style, f, fm, ascent, height});
+    return entries.back();
+  }
+};
+
+QtCanvas::QtCanvas(QImage& image)
+    : painter_(std::make_unique<QPainter>(&image)), image_(image), fonts_(std::make_unique<FontCache>()) {
   load_mapped_fonts();
   painter_->setRenderHint(QPainter::Antialiasing, false);
   painter_->setRenderHint(QPainter::TextAntialiasing, false);
@@ -169,18 +196,20 @@ void QtCanvas::draw_arc(const Pen& pen, const RectF& box, float start_deg, float
 
 void QtCanvas::draw_string(std::string_view text, const Font& font, PointF at, const StringFormat& format,
                            const Brush& brush) {
-  const QFont f = make_font(font.family, font.size_pt, font.style, image_.logicalDpiY());
-  const QFontMetricsF fm(f, &image_);
+  const FontEntry& f = fonts_->get(font, image_);
   const QString s = qtext(text);
-  const double w = fm.horizontalAdvance(s), h = fm.height();
   double x = at.x, y = at.y;
-  if (format.align == Align::centre) x -= w / 2;
-  if (format.align == Align::far) x -= w;
-  if (format.line_align == Align::centre) y -= h / 2;
-  if (format.line_align == Align::far) y -= h;
-  painter_->setFont(f);
+  // The width only where the alignment needs it: measuring shapes the text
+  // a second time.
+  if (format.align != Align::near) {
+    const double w = f.metrics.horizontalAdvance(s);
+    x -= format.align == Align::centre ? w / 2 : w;
+  }
+  if (format.line_align == Align::centre) y -= f.height / 2;
+  if (format.line_align == Align::far) y -= f.height;
+  painter_->setFont(f.font);
   painter_->setPen(colour(brush.argb));
-  painter_->drawText(QPointF(x, y + fm.ascent()), s);
+  painter_->drawText(QPointF(x, y + f.ascent), s);
 }
 
 SizeF QtCanvas::measure_string(std::string_view text, const Font& font) const {

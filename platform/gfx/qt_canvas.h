@@ -42,6 +42,8 @@ class QtCanvas final : public Canvas {
 
   std::unique_ptr<QPainter> painter_;
   QImage& image_;
+  struct FontCache;  // the fonts of this canvas's texts with their metrics
+  std::unique_ptr<FontCache> fonts_;
 };
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
 #include "platform/winsys/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -147,6 +148,57 @@ bool enter_sim_root() {
     std::error_code ec;
     std::filesystem::current_path(sim_root(), ec);
     return !ec;
+}
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "*" and "?" wildcards, letters without regard to case (iterative, with one
+// back-track point for the last "*").
+bool matches(std::string_view name, std::string_view pattern) {
+    std::size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || ascii_lower(pattern[p]) == ascii_lower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+bool less_ignoring_case(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return ascii_lower(x) < ascii_lower(y); });
+}
+
+}  // namespace
+
+std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec)) continue;
+        std::string name = it->path().filename().string();
+        if (matches(name, pattern)) names.push_back(std::move(name));
+    }
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (less_ignoring_case(a, b)) return true;
+        if (less_ignoring_case(b, a)) return false;
+        return a < b;
+    });
+    return names;
 }
 
 }  // namespace ws

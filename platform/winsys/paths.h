@@ -19,7 +19,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ws {
 
@@ -51,5 +53,11 @@ void set_sim_root(const std::filesystem::path& root);
 std::filesystem::path sim_root();
 // Makes the simulator root the current directory; false when it cannot.
 bool enter_sim_root();
+
+// The names of the regular files of `folder` that match `pattern` ("*" any
+// run of characters, "?" any one; letters compared without regard to case, so
+// "*.pln" lists "TRIP.PLN"), sorted by name without regard to case.  Nothing
+// for a folder that is missing or cannot be listed.
+std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern);
 
 }  // namespace ws

@@ -93,7 +93,7 @@ TEST(EfisFrame, ColoursScaleWithTheDimmer) {
 // composite (its sphere ends 30 units below the centre: black there).
 class EfisGauges : public ::testing::Test {
  protected:
-  enum Seen { black, primary, composite };
+  enum Seen { black, primary, composite, rose };
 
   static void SetUpTestSuite() { gfx::ensure_gui_app(); }
 
@@ -134,6 +134,8 @@ class EfisGauges : public ::testing::Test {
     for (int y = 0; y < img.height() && all_black; y += 2)
       for (int x = 0; x < img.width() && all_black; x += 2) all_black = (img.pixel(x, y) & 0xFFFFFF) == 0;
     if (all_black) return black;
+    // The rose's heading index: a white triangle at the top centre.
+    if ((img.pixel(2 * 87, 2 * 8) & 0xFFFFFF) == 0xFFFFFF) return rose;
     const QRgb below = img.pixel(2 * 62, 2 * 105);
     return (below & 0xFFFFFF) != 0 ? primary : composite;
   }
@@ -157,15 +159,14 @@ TEST_F(EfisGauges, PowerDimmersAndCovers) {
     std::array<Seen, 6> want;  // PFD PFDA PFDZ ND NDA NDZ
   };
   const Case cases[] = {
-      {"both bright (no ND pictures yet)", true, 100, 100, false, false, false,
-       {primary, primary, primary, black, black, black}},
+      {"both bright", true, 100, 100, false, false, false, {primary, primary, primary, rose, rose, rose}},
       {"ND dimmed out", true, 100, 10, false, false, false, {composite, composite, composite, black, black, black}},
       {"PFD dimmed out", true, 10, 100, false, false, false, {black, black, black, composite, composite, composite}},
       {"PFD at 15, ND at 16", true, 15, 16, false, false, false, {black, black, black, composite, composite, composite}},
-      {"PFD at 20", true, 20, 100, false, false, false, {primary, primary, primary, black, black, black}},
+      {"PFD at 20", true, 20, 100, false, false, false, {primary, primary, primary, rose, rose, rose}},
       {"both at 15 or below", true, 15, 0, false, false, false, {black, black, black, black, black, black}},
       {"DC essential bus off", false, 100, 10, false, false, false, {black, black, black, black, black, black}},
-      {"PFD zoom open", true, 100, 100, true, false, false, {black, primary, primary, black, black, black}},
+      {"PFD zoom open", true, 100, 100, true, false, false, {black, primary, primary, rose, rose, rose}},
       {"ND zoom open", true, 10, 100, false, true, false, {black, black, black, black, composite, composite}},
       {"approach view, PFD", true, 100, 10, false, false, true, {black, composite, composite, black, black, black}},
       {"approach view, ND", true, 10, 100, false, false, true, {black, black, black, black, composite, composite}},

@@ -45,7 +45,7 @@ HostRun run_scenario(const std::string& name, const std::string& extra) {
   fs::create_directories(r.dir);
   const fs::path script = r.dir / "efis.scn";
   std::ofstream(script) << read_file(GP_EFIS_SCENARIO) << extra;
-  const std::string command = "QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null '" + std::string(GP_SIMHOST_PROGRAM) +
+  const std::string command = "AV_NAMESPACE=efis" + std::to_string(::getpid()) + " QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null '" + std::string(GP_SIMHOST_PROGRAM) +
                               "' --simroot '" + simroot().string() + "' --module '" +
                               (simroot() / "Gauges" / "Gaugepack.gau").string() + "' --aircraft '" +
                               (simroot() / "Aircraft" / "ATR 42-500 Aerovane Pro").string() + "' --scenario '" +
@@ -131,7 +131,7 @@ TEST(EfisInHost, PrimaryDisplaysAndTheZoomWindow) {
   ASSERT_FALSE(zoom.isNull()) << r.output;
   expect_attitude(main, kSecondPfd, "PFDA on the main panel");
   EXPECT_TRUE(all_black(main, kMainPfd)) << "the main PFD is covered by its zoom window";
-  EXPECT_TRUE(all_black(main, kMainNd)) << "no navigation pictures: the ND stays black";
+  EXPECT_FALSE(all_black(main, kMainNd)) << "the ND shows its compass rose";
   EXPECT_EQ(zoom.size(), QSize(356, 290));
   expect_attitude(zoom, kZoomPfd, "zoom window");
 

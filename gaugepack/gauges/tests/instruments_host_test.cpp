@@ -33,7 +33,9 @@ std::string read(const fs::path& p) {
 // Runs simhost with the 72-500 panel on a scenario; returns its exit status
 // and output.
 int run_simhost(const fs::path& scenario, const fs::path& shots, std::string& output) {
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen '" + std::string(GP_SIMHOST_PROGRAM) +
+  // A namespace of its own: no other simulator of this user answers.
+  const std::string command = "AV_NAMESPACE=gpinstr" + std::to_string(::getpid()) +
+                              " ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen '" + std::string(GP_SIMHOST_PROGRAM) +
                               "' --simroot '" + simroot().string() + "' --module '" +
                               (simroot() / "Gauges" / "Gaugepack.gau").string() +
                               "' --aircraft 'Aircraft/ATR 72-500 Aerovane Pro' --scenario '" + scenario.string() +

@@ -54,7 +54,7 @@ TEST(FmcStateFileForm, RoundTripKeepsEveryField) {
   s.co_route = std::string(256, 'R');
   s.dep_proc_name = "SOBRA1F";
   s.max_des_mach = 0.785f;
-  s.des_point = -123456;
+  s.ed_alt = -123456;
   s.reserved_mach_6 = 1.5f;
   s.vref_entry = -7;
   EXPECT_EQ(unpack_fmc_state(pack(s)), s);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace nc {
 
@@ -14,6 +15,8 @@ struct RoutePageState {
   std::int16_t erase_offered = 0;       // Boolean: "< ERASE" on the RTE page
   std::int16_t activated_rows_end = 0;  // first display position with an empty TO at the last activation
   float intc_crs = 0;                   // the intercept course of the LEGS page (+1000: entered)
+  std::string legs_entry_text;          // trimmed scratchpad of the last LEGS 1L press
+  std::int16_t legs_entry_point = 0;    // the plan's current point at that press
 };
 
 extern RoutePageState g_route_page_state;

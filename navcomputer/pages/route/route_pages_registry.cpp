@@ -7,8 +7,14 @@
 
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/route/legs_entries.h"
+#include "navcomputer/pages/route/route_keys.h"
+#include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/pages/route/selection_page.h"
+#include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/candidates.h"
 #include "platform/runtime/fixed_text.h"
 
@@ -39,11 +45,23 @@ ScriptCommandResult created_command(const std::vector<std::string>& words, std::
 void register_route_pages() {
   register_page_routine("draw_route_page", draw_route_page);
   register_page_routine("draw_legs_page", draw_legs_page);
+  register_lsk_handler("legs_lsk_1l", legs_lsk_1l);
+  register_lsk_handler("legs_lsk_2l", legs_lsk_2l);
+  register_lsk_handler("legs_lsk_3l", legs_lsk_3l);
+  register_lsk_handler("legs_lsk_4l", legs_lsk_4l);
+  register_lsk_handler("legs_lsk_5l", legs_lsk_5l);
+  register_selection_page();
   register_lsk_handler("legs_lsk_1r", legs_lsk_1r);
   register_lsk_handler("legs_lsk_2r", legs_lsk_2r);
   register_lsk_handler("legs_lsk_3r", legs_lsk_3r);
   register_lsk_handler("legs_lsk_4r", legs_lsk_4r);
   register_lsk_handler("legs_lsk_5r", legs_lsk_5r);
+  register_route_keys();
+  if (!clear_route_hooks().reset_rte_offers)
+    clear_route_hooks().reset_rte_offers = [] {
+      g_page_states.rte_to_pending = false;
+      g_route_page_state.activated_rows_end = 0;
+    };
   static const bool command_added = [] {
     register_script_command(created_command);
     return true;

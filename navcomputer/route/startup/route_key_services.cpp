@@ -7,6 +7,7 @@
 
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/key_services.h"
+#include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -15,6 +16,7 @@ namespace {
 
 void install_route_key_services() {
   nc::KeyServices& k = nc::key_services();
+  if (!k.clear_route) k.clear_route = [](const std::string& mode) { nc::clear_route(mode); };
   if (!k.recompute_route) k.recompute_route = [] { nc::recompute_route(); };
   if (!k.copy_plan_to_departures) k.copy_plan_to_departures = [] { nc::g_plan_departures = nc::g_plan; };
   if (!k.set_hold_executed) k.set_hold_executed = [](int index) {

@@ -73,6 +73,19 @@ TEST_F(PathsTest, RelativeToTheCurrentFolderAndAbsolute) {
     EXPECT_EQ(ws::resolve_path("/.."), fs::path("/"));
 }
 
+TEST_F(PathsTest, ListsMatchingFilesSortedIgnoringCase) {
+    touch("Pilots/a.pln");
+    touch("Pilots/X.PLN");
+    touch("Pilots/notes.txt");
+    touch("Pilots/plan.pln.bak");
+    fs::create_directories(root_ / "Pilots" / "dir.pln");
+    const std::vector<std::string> names = ws::list_folder(root_ / "Pilots", "*.pln");
+    EXPECT_EQ(names, (std::vector<std::string>{"a.pln", "B.PLN", "b.pln", "EDDF to EDDM.PLN", "X.PLN"}));
+    EXPECT_TRUE(ws::list_folder(root_ / "Missing", "*.pln").empty());
+    EXPECT_EQ(ws::list_folder(root_ / "Pilots", "?.txt"), std::vector<std::string>{});
+    EXPECT_EQ(ws::list_folder(root_ / "Pilots", "*").size(), 7u);
+}
+
 TEST(SafeName, RefusesWhatCouldLeaveTheFolder) {
     const struct {
         const char* name;

@@ -5,13 +5,21 @@
 #include <QCoreApplication>
 
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/perf/model/perf_model.h"
+#include "navcomputer/pages/perf/vnav/target_speeds.h"
+#include "navcomputer/pages/perf/vnav/targets.h"
 #include "navcomputer/pages/perf/vnav/vnav_commands.h"
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
+#include "navcomputer/route/clear_route.h"
 
 namespace {
 
 void install_vnav() {
   nc::vnav::install_vnav_services();
+  nc::clear_route_hooks().clear_vnav_points = [] { nc::vnav::clear_vnav_points(); };
+  nc::perf::install_perf_model();
+  nc::vnav::install_target_speeds();
+  nc::vnav::install_target_hooks();
   nc::register_script_command([](const std::vector<std::string>& words, std::ostream& out) {
     return nc::vnav::run_vnav_command(words, out) ? nc::ScriptCommandResult::done
                                                   : nc::ScriptCommandResult::unknown;

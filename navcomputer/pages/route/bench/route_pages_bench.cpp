@@ -3,7 +3,13 @@
 // LEGS page at the design size.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/route_lists.h"
 
@@ -13,6 +19,7 @@ using nc::test::RoutePagesTest;
 
 struct Bench : RoutePagesTest {
   void TestBody() override {}
+  std::filesystem::path folder() const { return folder_->path(); }
 };
 
 void with_route(benchmark::State& state, void (*body)(benchmark::State&, Bench&)) {
@@ -77,8 +84,31 @@ void BM_DrawLegsPageWithoutText(benchmark::State& state) {
   });
 }
 
+// The saved-plan list of 600 plans, drawn each cycle while it shows.
+void BM_DrawSavedPlans600(benchmark::State& state) {
+  Bench b;
+  b.SetUp();
+  const std::filesystem::path program = b.folder() / "sim" / "Skyrail Software" / "Waypoint Navigator";
+  std::filesystem::create_directories(program / "Saved Plans");
+  for (int i = 0; i < 600; ++i) {
+    std::string bytes(30, ' ');
+    bytes += "PLAN " + std::to_string(i);
+    bytes.resize(12000, '\0');
+    std::ofstream(program / "Saved Plans" / ("Plan " + std::to_string(1000 + i) + ".fmc"), std::ios::binary) << bytes;
+  }
+  nc::g_frame.fs_folder = program.string() + "\\..\\..";
+  nc::g_selection_mode = "FMCPLANS";
+  for (auto _ : state) {
+    b.cdu().text.clear_records();
+    nc::g_frame.current_page = 750;
+    nc::draw_selection_page();
+  }
+  b.TearDown();
+}
+
 }  // namespace
 
+BENCHMARK(BM_DrawSavedPlans600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawRoutePage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLegsPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LegsCycleFrame)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,92 @@
+// The air bleed panel (ABLD): pack valves, engine bleeds, the ground
+// crossfeed light, the first officer's wiper and the annunciator light
+// selector (DIM, BRT, TEST).
+#include <cstdint>
+
+#include "gaugepack/core/aircraft_state.h"
+#include "gaugepack/core/element_chain.h"
+#include "gaugepack/core/gauge_table.h"
+#include "gaugepack/core/sound_requests.h"
+#include "gaugepack/gauges/callbacks.h"
+#include "gaugepack/gauges/gauge_parts.h"
+#include "gaugepack/gauges/hot_spots.h"
+#include "gaugepack/gauges/lamps.h"
+
+namespace gp {
+
+namespace {
+
+using namespace parts;
+using spots::spot;
+
+constexpr std::uint32_t kLamp = img::kTransparent;
+
+double pack_valve(bool bus, bool on) {
+  if (light_test()) return 2;
+  if (!bus) return kLampHidden;
+  if (!state.ATR_MSYS_BLEEDAIR) return 1;
+  return on ? kLampHidden : 0;
+}
+
+void step(std::int32_t& v, bool up, int sound) {
+  if (up && v < 2) {
+    request_sound(sound);
+    ++v;
+  } else if (!up && v > 0) {
+    request_sound(sound);
+    --v;
+  }
+}
+
+void toggle(bool& field) {
+  request_sound(kSndClickQuiet);
+  field = !field;
+}
+
+struct BleedPanel {
+  panel::ElementHeader face_el = face(21165);
+  panel::ElementIcon pack1 =
+      icon(21190, 9, 3, 3, GP_VALUE(return pack_valve(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_PACK1)), kLamp);
+  panel::ElementIcon pack2 =
+      icon(21195, 190, 3, 3, GP_VALUE(return pack_valve(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_PACK2)), kLamp);
+  panel::ElementIcon ground_crossfeed =
+      icon(21175, 103, 30, 1,
+           GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2,
+                                state.ATR_MSYS_BLEED_1 != state.ATR_MSYS_BLEED_2)),
+           kLamp);
+  panel::ElementIcon bleed1 =
+      icon(21180, 31, 55, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_BLEED1, 0, 2)), kLamp);
+  panel::ElementIcon bleed2 =
+      icon(21185, 157, 54, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_BLEED2, 0, 2)), kLamp);
+  panel::ElementIcon light1 = icon(21170, 10, 61, 1, light_test_only_icon, kLamp);
+  panel::ElementIcon light2 = icon(21170, 201, 60, 1, light_test_only_icon, kLamp);
+  panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kLamp);
+  panel::ElementIcon annunciator_lights = icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kLamp);
+  panel::ElementIcon lit[6] = {bright(pack1, true), bright(pack2), bright(bleed1),
+                               bright(bleed2),      bright(wiper), bright(annunciator_lights)};
+  ElementChain<16> chain{&face_el,       &pack1.header,  &pack2.header,  &ground_crossfeed.header,
+                         &bleed1.header, &bleed2.header, &light1.header, &light2.header,
+                         &wiper.header,  &annunciator_lights.header, &lit[0].header, &lit[1].header,
+                         &lit[2].header, &lit[3].header, &lit[4].header, &lit[5].header};
+};
+BleedPanel g_abld;
+
+panel::MOUSERECT g_abld_mouse[] = {
+    panel::mouse_parent({0, 0, 0, 0}),
+    spot(9, 3, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_PACK1))),
+    spot(190, 3, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_PACK2))),
+    spot(31, 55, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_BLEED1))),
+    spot(157, 54, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_BLEED2))),
+    spot(20, 129, 70, 73, GP_MOUSE(step(state.ATR_ABLD_WIPER, !spots::left_button(flags), kSndClick)),
+         panel::kCursorHand, spots::kLeftOrRight),
+    spot(111, 108, 65, 44, GP_MOUSE(step(state.ATR_ABLD_ANN_LT, true, kSndClickLoud)), panel::kCursorUpArrow),
+    spot(111, 152, 65, 44, GP_MOUSE(step(state.ATR_ABLD_ANN_LT, false, kSndClickLoud)), panel::kCursorDownArrow),
+    panel::mouse_end_parent(),
+    panel::mouse_end(),
+};
+
+}  // namespace
+
+GP_GAUGE(ABLD, g_abld.chain.head(), g_abld_mouse, alt_callback);
+
+}  // namespace gp

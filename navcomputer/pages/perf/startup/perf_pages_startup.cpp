@@ -1,0 +1,13 @@
+// Hands the performance pages' routines and keys to the frame at start-up.
+
+#include <QCoreApplication>
+
+#include "navcomputer/pages/perf/perf_limits_page.h"
+
+namespace {
+
+void install_perf_pages() { nc::register_perf_limits_page(); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_perf_pages)

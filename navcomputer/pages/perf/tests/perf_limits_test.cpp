@@ -1,0 +1,138 @@
+// PERF LIMITS keys: accepted and refused entries, the pull of the targets
+// and what is exported.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/pages/perf/perf_limits_page.h"
+#include "sharedblocks/performance.h"
+
+namespace nc {
+namespace {
+
+namespace pf = blocks::performance;
+
+class PerfLimitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_fmc = FmcState{};
+    apply_start_values(g_fmc);
+    g_fmc.tgt_clb_spd = 240;
+    g_fmc.tgt_clb_mach = 0.74f;
+    g_fmc.tgt_crz_spd = 230;
+    g_fmc.tgt_crz_mach = 0.74f;
+    g_fmc.tgt_des_spd = 260;
+    g_fmc.tgt_des_mach = 0.60f;
+    g_changes.clear();
+    g_performance_export = {};
+    g_cdu.saved_scratchpad.clear();
+  }
+  void press(const std::function<void()>& key, const std::string& text) {
+    g_frame.scratchpad = text;
+    key();
+  }
+  std::vector<std::string> queued() const {
+    std::vector<std::string> v;
+    for (std::size_t i = 0; i < g_changes.size(); ++i) v.push_back(g_changes.at(i).field);
+    return v;
+  }
+};
+
+TEST_F(PerfLimitsTest, EmptyScratchpadCopiesTheRowAndTakesItBack) {
+  press(perf_limits_lsk_2l, "");
+  EXPECT_EQ(g_frame.scratchpad, "210/.40");
+  perf_limits_lsk_2l();
+  EXPECT_EQ(g_frame.scratchpad, "");
+  EXPECT_EQ(g_fmc.min_clb_spd, 210);
+  EXPECT_FLOAT_EQ(g_fmc.min_clb_mach, 0.40f);
+}
+
+TEST_F(PerfLimitsTest, SpeedPullsTargetAndExports) {
+  press(perf_limits_lsk_2l, "250");
+  EXPECT_EQ(g_fmc.min_clb_spd, 250);
+  EXPECT_EQ(g_fmc.tgt_clb_spd, 250);
+  EXPECT_EQ(g_performance_export.get(pf::clbspd), 250);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"clbspd", "perf_change"}));
+  // A target inside the new limit stays and is sent again.
+  g_fmc.tgt_clb_spd = 280;
+  g_changes.clear();
+  press(perf_limits_lsk_2l, "260");
+  EXPECT_EQ(g_fmc.tgt_clb_spd, 280);
+  EXPECT_EQ(g_performance_export.get(pf::clbspd), 280);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"clbspd", "perf_change"}));
+}
+
+TEST_F(PerfLimitsTest, RefusedEntriesChangeNothing) {
+  for (const char* text : {"179", "401", "340", "250/", "abc", "x/.70", "/.39", "/.83", "/.82", "250/.9"}) {
+    SCOPED_TRACE(text);
+    SetUp();
+    press(perf_limits_lsk_2l, text);
+    EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+    EXPECT_EQ(g_cdu.saved_scratchpad, text);
+    EXPECT_EQ(g_fmc.min_clb_spd, 210);
+    EXPECT_FLOAT_EQ(g_fmc.min_clb_mach, 0.40f);
+    EXPECT_EQ(g_fmc.tgt_clb_spd, 240);
+    EXPECT_EQ(g_changes.size(), 0u);
+  }
+  for (const char* text : {"180", "339", "/.4", "250.9/.5"}) {
+    SCOPED_TRACE(text);
+    SetUp();
+    press(perf_limits_lsk_2l, text);
+    EXPECT_EQ(g_frame.scratchpad, "");
+  }
+  EXPECT_EQ(g_fmc.min_clb_spd, 250);  // truncated toward zero
+}
+
+TEST_F(PerfLimitsTest, MachRowsAndCruiseRowsPullNoMach) {
+  press(perf_limits_lsk_2r, "/.70");
+  EXPECT_FLOAT_EQ(g_fmc.tgt_clb_mach, 0.70f);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"clbmach", "perf_change"}));
+
+  press(perf_limits_lsk_3r, "/.70");
+  EXPECT_FLOAT_EQ(g_fmc.max_crz_mach, 0.70f);
+  EXPECT_FLOAT_EQ(g_fmc.tgt_crz_mach, 0.74f);
+  EXPECT_FLOAT_EQ(g_performance_export.get(pf::crzmach), 0.74f);
+
+  press(perf_limits_lsk_4l, "/.70");
+  EXPECT_FLOAT_EQ(g_fmc.tgt_des_mach, 0.70f);
+  EXPECT_FLOAT_EQ(g_performance_export.get(pf::desmach), 0.70f);
+
+  // Both parts on a cruise row: neither target is pulled; Mach goes first.
+  SetUp();
+  press(perf_limits_lsk_3l, "250/.70");
+  EXPECT_EQ(g_fmc.min_crz_spd, 250);
+  EXPECT_FLOAT_EQ(g_fmc.min_crz_mach, 0.70f);
+  EXPECT_EQ(g_fmc.tgt_crz_spd, 230);
+  EXPECT_EQ(g_performance_export.get(pf::crzspd), 230);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"crzmach", "crzspd", "perf_change"}));
+  // A Mach equal to the other end of its row is refused.
+  press(perf_limits_lsk_3r, "/.70");
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+}
+
+TEST_F(PerfLimitsTest, DeleteRestoresDefaultsWithoutExport) {
+  press(perf_limits_lsk_4r, "300/.70");
+  g_changes.clear();
+  press(perf_limits_lsk_4r, "DELETE");
+  EXPECT_EQ(g_fmc.max_des_spd, 320);
+  EXPECT_FLOAT_EQ(g_fmc.max_des_mach, 0.78f);
+  EXPECT_EQ(g_frame.scratchpad, "");
+  EXPECT_EQ(g_changes.size(), 0u);
+  // DELETE does not look at the other end: the minimum may stay above it.
+  press(perf_limits_lsk_2r, "390");
+  press(perf_limits_lsk_2l, "350");
+  press(perf_limits_lsk_2r, "DELETE");
+  EXPECT_EQ(g_fmc.min_clb_spd, 350);
+  EXPECT_EQ(g_fmc.max_clb_spd, 340);
+}
+
+}  // namespace
+}  // namespace nc

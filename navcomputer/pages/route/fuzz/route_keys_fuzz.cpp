@@ -1,0 +1,136 @@
+// Random RTE and LEGS key presses with random scratchpad texts over a small
+// database: origins, destinations, fixes, airways (one longer than a
+// route, one listing a fix twice, one of fixes the database lacks), ERASE,
+// ACTIVATE and the route clears.  After every key the point count lies
+// within 0 to 99 and the lists within their sizes; the sanitizers catch
+// anything touched outside.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/frame/page_records.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/navdata/tests/test_fixture.h"
+#include "navcomputer/pages/route/route_entry.h"
+#include "navcomputer/pages/route/route_keys.h"
+#include "navcomputer/pages/route/route_page_state.h"
+#include "navcomputer/route/candidates.h"
+#include "navcomputer/route/clear_route.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/route_lists.h"
+
+namespace {
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_, at_ = 0;
+};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void check_invariants() {
+  check(nc::g_plan.point_count >= 0 && nc::g_plan.point_count <= 99);
+  check(nc::g_legs.legs_count >= -1 && nc::g_legs.legs_count <= 99);
+  check(nc::g_route_rows.row_count >= -1 && nc::g_route_rows.row_count <= 99);
+  check(nc::g_created_waypoint_count >= 0 && nc::g_created_waypoint_count <= 1000);
+}
+
+// Texts a pilot would type here, and now and then raw bytes.
+std::string text_of(Bytes& in) {
+  static const char* words[] = {"EDDF", "KXYZ", "ABCD", "EFGH", "EDD",   "FFM",   "TAU",    "FM",    "ABCDE",
+                                "ABC",  "AAA",  "CCC",  "EEE",  "P",     "S",     "F0",     "F299",  "F150",
+                                "UL607", "Q1",  "BIG",  "DIRECT", "DELETE", "RW27", "RW09L", "09L", "12.9",
+                                "-0.5", "10000", "",    " ",    "NOWAY", "ABCDEFGHIJ"};
+  const std::uint8_t b = in.next();
+  if (b < 224) return words[b % (sizeof(words) / sizeof(words[0]))];
+  std::string raw;
+  for (int n = in.next() % 12; n > 0; --n) raw.push_back(static_cast<char>(in.next()));
+  return raw;
+}
+
+void start() {
+  nc::g_plan = nc::FlightPlan{};
+  for (std::size_t i = 0; i < nc::kPlanPoints; ++i) nc::clear_point(nc::g_plan, i);
+  nc::g_plan_active = nc::g_plan;
+  nc::g_holds = {};
+  nc::g_hold_count = 0;
+  nc::g_legs = nc::LegsList{};
+  nc::reset_legs_plan_index();
+  nc::g_route_rows = nc::RouteRows{};
+  nc::g_fmc = nc::FmcState{};
+  nc::apply_start_values(nc::g_fmc);
+  nc::g_flags = nc::EntryFlags{};
+  nc::copy_working_to_active();
+  for (auto& t : nc::g_rte_via_column) t = "";
+  for (auto& t : nc::g_rte_to_column) t = "";
+  nc::g_page_states = {};
+  nc::g_route_page_state = {};
+  nc::g_cdu.exec_pending = 0;
+  nc::g_changes.clear();
+  nc::g_created_waypoint_count = 0;
+  // Airway entry points the database lacks, so that airways can start there.
+  for (const char* ident : {"AAA", "P", "F0"}) nc::add_created_waypoint(ident, 1.0f, 1.0f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static const struct Scratch {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("route-keys-fuzz-" + std::to_string(::getpid()));
+    ~Scratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } scratch;
+  const std::filesystem::path folder = scratch.path / "Data";
+  nc::test::write_database(folder, nc::test::fixture_data());
+  nc::nav_database() = nc::NavDatabase(folder);
+  nc::nav_database().load_all();
+  nc::register_route_keys();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const char* keys[] = {"1L", "2L", "3L", "4L", "5L", "6L", "1R", "2R", "3R", "4R", "5R", "6R"};
+  Bytes in(data, size);
+  start();
+  for (int step = 0; step < 400 && !in.empty(); ++step) {
+    const std::uint8_t op = in.next();
+    if (op >= 250) {
+      static const char* modes[] = {"DEPT", "DEST", "ALL", ""};
+      nc::clear_route(modes[op % 4]);
+    } else {
+      const int page = op % 8 == 7 ? 200 + in.next() % 3 : 100 + in.next() % 22;
+      nc::g_frame.current_page = static_cast<std::int16_t>(page);
+      nc::g_frame.scratchpad = text_of(in);
+      nc::g_fmc.pos_init_complete = static_cast<std::int16_t>(-(in.next() & 1));
+      nc::dispatch_lsk(keys[op % 12]);
+    }
+    // What the RTE draw does after each key.
+    nc::build_legs_list();
+    nc::build_route_rows();
+    if (nc::g_plan.point_count >= 1) nc::g_fmc.route_built = nc::kTrue;
+    check_invariants();
+  }
+  return 0;
+}

@@ -1,0 +1,307 @@
+#include "navcomputer/pages/route/route_entry.h"
+
+#include <array>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/frame/page_records.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/pages/route/route_helpers.h"
+#include "navcomputer/pages/route/route_page_state.h"
+#include "navcomputer/route/candidates.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_edit.h"
+#include "navcomputer/route/route_lists.h"
+
+namespace nc {
+
+namespace {
+
+constexpr const char* kInvalidEntry = "INVALID ENTRY";
+constexpr const char* kDirect = "DIRECT";
+constexpr std::int16_t kSelectionPage = 700;
+
+bool in_columns(int k) { return k >= 0 && k < static_cast<int>(kRteColumnSlots); }
+
+std::string to_text(int k) { return in_columns(k) ? shown_text(g_rte_to_column[static_cast<std::size_t>(k)].view()) : ""; }
+std::string via_text(int k) { return in_columns(k) ? shown_text(g_rte_via_column[static_cast<std::size_t>(k)].view()) : ""; }
+void set_to(int k, std::string_view t) {
+  if (in_columns(k)) g_rte_to_column[static_cast<std::size_t>(k)] = t.substr(0, 5);
+}
+void set_via(int k, std::string_view t) {
+  if (in_columns(k)) g_rte_via_column[static_cast<std::size_t>(k)] = t.substr(0, 8);
+}
+
+void set_offers(bool on) {
+  g_route_page_state.erase_offered = on ? kTrue : kFalse;
+  g_page_states.rte_to_pending = on;
+}
+
+void rebuild_rows() {
+  build_legs_list();
+  build_route_rows();
+}
+
+void look_up(std::string_view ident) {
+  g_waypoint_candidates.reset();
+  find_waypoint_candidates(nav_database(), rt::trim(ident), g_waypoint_candidates, created_waypoint_list(),
+                           pilot_waypoint_list());
+}
+
+std::int32_t found_count() {
+  return g_waypoint_candidates.candidate_count > 0 ? static_cast<std::int32_t>(g_waypoint_candidates.entries.size()) : 0;
+}
+
+bool is_navaid(const WaypointCandidate& c) {
+  return c.candidate_kind == candidate_vor || c.candidate_kind == candidate_intersection ||
+         c.candidate_kind == candidate_ndb;
+}
+
+// Of several candidates for an airway fix: the one at the fix's exact
+// place, else the nearest (the first of equals); navaids and intersections
+// only.  Nothing when none qualifies.
+std::optional<WaypointCandidate> choose_airway_candidate(const AirwayFixEntry& fix) {
+  std::optional<WaypointCandidate> best;
+  float best_distance = std::numeric_limits<float>::infinity();
+  for (const WaypointCandidate& c : g_waypoint_candidates.entries) {
+    if (!is_navaid(c)) continue;
+    const auto point = candidate_point(nav_database(), c);
+    if (!point) continue;
+    if (point->lat == fix.lat && point->lon == fix.lon) return c;
+    const float d = calc_dist_course(fix.lat, fix.lon, point->lat, point->lon);
+    if (d < best_distance || !best) {
+      best_distance = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+// Everything an expansion can change, to put back when it cannot finish.
+struct RouteSnapshot {
+  FlightPlan plan = g_plan;
+  std::array<HoldRecord, kHoldRecords> holds = g_holds;
+  std::int16_t hold_count = g_hold_count;
+  FmcState fmc = g_fmc;
+  EntryFlags flags = g_flags;
+  std::int32_t created = g_created_waypoint_count;
+  std::int16_t activate_pressed = g_activate_pressed;
+  std::int16_t page = g_frame.current_page;
+
+  void restore() const {
+    g_plan = plan;
+    g_holds = holds;
+    g_hold_count = hold_count;
+    g_fmc = fmc;
+    g_flags = flags;
+    g_created_waypoint_count = created;
+    g_activate_pressed = activate_pressed;
+    g_frame.current_page = page;
+  }
+};
+
+void refuse_to(int k) {
+  set_to(k, "");
+  show_route_message(kInvalidEntry);
+  set_offers(false);
+}
+
+// The airway case of a TO entry on position k.
+void enter_airway(int k) {
+  AirwayResult& a = loaded_airway();
+  a.from_ident = to_text(k - 1);
+  a.to_ident = to_text(k);
+  load_airway(nav_database(), via_text(k), a);
+  if (a.from_index == airway_not_found || a.to_index == airway_not_found) {
+    std::string exit(rt::trim(a.to_ident.view()));
+    if (find_route_waypoint(exit)) {
+      set_via(k, kDirect);
+      g_frame.scratchpad.clear();
+      set_offers(true);
+    } else {
+      set_to(k, "");
+      set_offers(false);
+    }
+    return;
+  }
+  if (a.from_index == a.to_index) {
+    refuse_to(k);
+    return;
+  }
+  const std::string entry_fix(rt::trim(a.from_ident.view()));
+  std::int16_t insert_at = std::max<std::int16_t>(find_waypoint_index(entry_fix, entry_fix), 1);
+  std::int16_t entry = static_cast<std::int16_t>(a.from_index), exit = static_cast<std::int16_t>(a.to_index);
+  std::int16_t direction = exit > entry ? 1 : -1;
+  std::string name = via_text(k);
+  // Room for every fix after the entry: counted first, so that a long
+  // airway is refused whole.
+  // The typed exit stays with the refusal, for CLR to bring back.
+  if (g_plan.point_count + std::abs(exit - entry) > kLastPlanIndex) {
+    g_frame.scratchpad = rt::trim(a.to_ident.view());
+    refuse_to(k);
+    return;
+  }
+  const RouteSnapshot before;
+  if (!expand_airway(entry, exit, insert_at, direction, name)) {
+    before.restore();
+    g_frame.scratchpad = rt::trim(a.to_ident.view());
+    refuse_to(k);
+    return;
+  }
+  a.from_index = a.to_index = airway_not_found;
+  set_offers(true);
+}
+
+std::string last_inserted_fix;
+
+}  // namespace
+
+AirwayResult& loaded_airway() {
+  static AirwayResult airway;
+  return airway;
+}
+
+void enter_route_via(std::int16_t& position) {
+  const int k = position;
+  const std::string entry(rt::trim(g_frame.scratchpad));
+  if (!entry.empty() && in_columns(k)) {
+    if (!to_text(k - 1).empty()) {
+      set_via(k, entry);
+      g_frame.scratchpad.clear();
+      g_route_page_state.erase_offered = kTrue;
+      if (!via_text(k).empty()) set_to(k, "");
+    } else {
+      show_route_message(kInvalidEntry);
+      g_route_page_state.erase_offered = kFalse;
+    }
+  }
+  rebuild_rows();
+}
+
+void enter_route_to(std::int16_t& position) {
+  const int k = position;
+  g_waypoint_candidates.reset();
+  const std::string entry(rt::trim(g_frame.scratchpad));
+  if (!entry.empty() && in_columns(k)) {
+    if (!to_text(k).empty()) {
+      show_route_message(kInvalidEntry);
+      return;
+    }
+    // A full route takes no further fix.
+    if (g_plan.point_count >= kLastPlanIndex) {
+      refuse_to(k);
+      rebuild_rows();
+      return;
+    }
+    bool refused = false;
+    if (k - 1 <= 2 || !to_text(k - 1).empty()) {
+      set_to(k, entry);
+      g_frame.scratchpad.clear();
+      set_offers(true);
+    } else {
+      show_route_message(kInvalidEntry);
+      refused = true;
+    }
+    const std::string via = via_text(k);
+    if (!refused && !via.empty() && via != kDirect && k >= 4) {
+      enter_airway(k);
+    } else if (refused) {
+      set_via(k, "");
+      set_offers(false);
+    } else {
+      std::string fix = to_text(k);
+      if (find_route_waypoint(fix)) {
+        set_via(k, kDirect);
+        set_offers(true);
+      } else {
+        set_to(k, "");
+        set_offers(false);
+      }
+    }
+  }
+  recompute_route();
+  rebuild_rows();
+}
+
+bool find_route_waypoint(std::string& ident) {
+  look_up(ident);
+  g_frame.scratchpad.clear();
+  const std::int32_t count = found_count();
+  if (count == 0) {
+    show_route_message("DATA NOT FOUND");
+    return false;
+  }
+  const std::string id(rt::trim(ident));
+  g_insert_index = find_waypoint_index(id, id);
+  g_return_page = g_frame.current_page;
+  if (count > 1) {
+    g_selection_mode = "Waypoint";
+    g_frame.current_page = kSelectionPage;
+    return true;
+  }
+  g_candidate_index = 0;
+  if (insert_waypoint(0, g_insert_index, kDirect, 0, 0, "N") == EditResult::Refused) {
+    show_route_message(kInvalidEntry);
+    return false;
+  }
+  return true;
+}
+
+bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert_at, std::int16_t& direction,
+                   std::string& airway) {
+  const AirwayResult& a = loaded_airway();
+  const std::string name(rt::trim(airway));
+  const int d = direction < 0 ? -1 : 1;
+  if (entry < 0 || exit < 0 || entry >= a.fix_count() || exit >= a.fix_count()) return false;
+  // The entry point stays where it is and takes the airway as its VIA: a
+  // point's row shows the VIA of the point before it.
+  const std::string entry_ident(rt::trim(a.fixes[static_cast<std::size_t>(entry)].ident.view()));
+  if (insert_at >= 1 && insert_at < g_plan.point_count &&
+      shown_text(g_plan.wpt_ident[static_cast<std::size_t>(insert_at)].view()) == entry_ident) {
+    g_plan.wpt_via[static_cast<std::size_t>(insert_at)] = name;
+    ++insert_at;
+  }
+  last_inserted_fix = entry_ident;
+  bool ok = true;
+  for (int i = entry + d; ok && (d > 0 ? i <= exit : i >= exit); i += d) {
+    const AirwayFixEntry& fix = a.fixes[static_cast<std::size_t>(i)];
+    const std::string fix_name(rt::trim(fix.ident.view()));
+    look_up(fix_name);
+    WaypointCandidate chosen;
+    if (found_count() == 0) {
+      if (fix_name == last_inserted_fix) continue;
+      if (!add_created_waypoint(fix_name, fix.lat, fix.lon)) {
+        ok = false;
+        break;
+      }
+      chosen = {g_created_waypoint_count - 1, candidate_created};
+    } else if (found_count() == 1) {
+      chosen = g_waypoint_candidates.entries.front();
+    } else {
+      chosen = choose_airway_candidate(fix).value_or(g_waypoint_candidates.entries.front());
+    }
+    const auto point = candidate_point(nav_database(), chosen);
+    const std::string ident = point ? std::string(rt::trim(point->ident.view())) : fix_name;
+    if (ident == last_inserted_fix) continue;
+    last_inserted_fix = ident;
+    g_waypoint_candidates.entries.assign(1, chosen);
+    g_waypoint_candidates.candidate_count = 1;
+    g_insert_index = insert_at;
+    g_return_page = g_frame.current_page;
+    g_candidate_index = 0;
+    if (insert_waypoint(0, insert_at, i == exit ? kDirect : name, 0, 0, "N") == EditResult::Refused) ok = false;
+    else ++insert_at;
+  }
+  last_inserted_fix.clear();
+  return ok;
+}
+
+}  // namespace nc

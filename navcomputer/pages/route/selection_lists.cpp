@@ -1,0 +1,149 @@
+// The list sources of the selection page: gate positions, simulator plans
+// and saved FMC plans.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/pages/route/selection_page.h"
+#include "platform/winsys/paths.h"
+
+namespace nc {
+
+std::array<GatePositionRecord, kGatePositionRecords> g_gate_positions{};
+std::int16_t g_gate_position_count = 0;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kHeaderText = 30;
+
+float read_float(const std::byte* p) {
+  float v = 0;
+  std::memcpy(&v, p, sizeof v);  // little-endian, as written
+  return v;
+}
+
+std::string text_of(const std::byte* p, std::size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+
+std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
+  std::vector<std::byte> bytes;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return bytes;
+  bytes.resize(limit);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+  return bytes;
+}
+
+std::string without_extension(const std::string& name) { return name.size() >= 4 ? name.substr(0, name.size() - 4) : ""; }
+
+// The first 600 names matching `pattern` in `folder` (a path in the programs'
+// form).
+std::vector<std::string> first_names(const std::string& folder, std::string_view pattern) {
+  std::vector<std::string> names = ws::list_folder(ws::resolve_path(folder), pattern);
+  if (names.size() > kSelectionMaxEntries) names.resize(kSelectionMaxEntries);
+  return names;
+}
+
+// Saved plans already read, by name: a file is opened again only when its
+// size or modification time changed.
+struct CachedHeader {
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::optional<SavedPlanHeader> header;
+};
+
+std::map<std::string, CachedHeader>& header_cache() {
+  static std::map<std::string, CachedHeader> cache;
+  return cache;
+}
+
+std::optional<SavedPlanHeader> saved_plan_header(const fs::path& path, const std::string& name) {
+  // One status call gives both keys of the cache.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  const std::int64_t size = st.st_size;
+  const std::int64_t modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  auto& cache = header_cache();
+  if (auto it = cache.find(name); it != cache.end() && it->second.size == size && it->second.modified_ns == modified)
+    return it->second.header;
+  const std::vector<std::byte> bytes = read_file(path, 2 * kHeaderText);
+  std::optional<SavedPlanHeader> header = read_saved_plan_header(bytes);
+  // A file that could not be read whole is tried again at the next draw.
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, 2 * kHeaderText));
+  if (bytes.size() == wanted) cache[name] = {size, modified, header};
+  return header;
+}
+
+}  // namespace
+
+std::int16_t decode_gate_positions(std::span<const std::byte> bytes, std::string_view airport,
+                                   std::array<GatePositionRecord, kGatePositionRecords>& out) {
+  const std::string wanted = rt::to_upper(airport.substr(0, std::min<std::size_t>(4, airport.size())));
+  const std::size_t records = std::min(bytes.size() / kGatePositionRecordSize, kGatePositionRecords);
+  std::int16_t count = 0;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::byte* p = bytes.data() + i * kGatePositionRecordSize;
+    GatePositionRecord& r = out[i];
+    r.icao = text_of(p, 4);
+    r.name = text_of(p + 4, 36);
+    r.lat = read_float(p + 40);
+    r.lon = read_float(p + 44);
+    r.heading = read_float(p + 48);
+    if (rt::to_upper(r.icao.view()) == wanted) count = static_cast<std::int16_t>(i + 1);
+  }
+  return count;
+}
+
+bool read_gate_positions(std::string_view airport) {
+  const std::string name = std::string(airport) + ".pf2";
+  const auto path = ws::join_name(ws::resolve_path(g_frame.fs_folder + "\\SnapIT\\Positions"), name);
+  std::error_code ec;
+  if (!path || !fs::is_regular_file(*path, ec)) return false;
+  const std::vector<std::byte> bytes = read_file(*path, kGatePositionRecords * kGatePositionRecordSize);
+  g_gate_position_count = decode_gate_positions(bytes, airport, g_gate_positions);
+  return true;
+}
+
+std::string simulator_plans_folder() {
+  return g_frame.fs_folder + (g_frame.fs2002_present == 1 ? "\\flights\\myflts" : "\\Pilots");
+}
+
+std::vector<std::string> list_simulator_plans() { return first_names(simulator_plans_folder(), "*.pln"); }
+
+std::optional<SavedPlanHeader> read_saved_plan_header(std::span<const std::byte> bytes) {
+  if (bytes.size() < 2 * kHeaderText) return std::nullopt;
+  return SavedPlanHeader{text_of(bytes.data(), kHeaderText), text_of(bytes.data() + kHeaderText, kHeaderText)};
+}
+
+std::string program_folder() {
+  constexpr std::string_view kUp = "\\..\\..";
+  const std::string& f = g_frame.fs_folder;
+  return f.ends_with(kUp) ? f.substr(0, f.size() - kUp.size()) : f + "\\Skyrail Software\\Waypoint Navigator";
+}
+
+std::vector<SavedPlanEntry> list_saved_plans() {
+  const std::string folder = program_folder() + "\\Saved Plans";
+  const fs::path resolved = ws::resolve_path(folder);
+  std::vector<SavedPlanEntry> plans;
+  for (const std::string& file : first_names(folder, "*.fmc")) {
+    const std::string name = without_extension(file);
+    // A name the list could not show whole, or one with outer blanks, names
+    // no file the loader would open.
+    if (name.empty() || name.size() > kListedNameChars || rt::trim(name) != name) continue;
+    const std::optional<SavedPlanHeader> header = saved_plan_header(resolved / file, file);
+    if (!header || !rt::trim(header->first).empty()) continue;
+    plans.push_back({name, header->description});
+  }
+  return plans;
+}
+
+}  // namespace nc

@@ -1,0 +1,256 @@
+// The selection page: the candidate list, gate positions, simulator plans
+// and saved plans, paging, and what a pick does in each mode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/pages/route/selection_page.h"
+#include "navcomputer/pages/route/tests/route_pages_fixture.h"
+#include "navcomputer/route/candidates.h"
+#include "navcomputer/route/fix_info_record.h"
+#include "navcomputer/route/flight_plan.h"
+#include "sharedblocks/change.h"
+
+namespace nc::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace line_pos;
+
+class SelectionPage : public RoutePagesTest {
+ protected:
+  void SetUp() override {
+    RoutePagesTest::SetUp();
+    root_ = folder_->path() / "sim";
+    program_ = root_ / "Skyrail Software" / "Waypoint Navigator";
+    fs::create_directories(program_);
+    g_frame.fs_folder = program_.string() + "\\..\\..";
+    g_frame.fs2002_present = 0;
+    selection_hooks() = {};
+    g_page_counts = {};
+  }
+  void show(std::int16_t page) {
+    g_frame.current_page = page;
+    cdu().text.clear_records();
+    draw_selection_page();
+  }
+  void pick(int row) {
+    static void (*const keys[])() = {selection_lsk_1l, selection_lsk_2l, selection_lsk_3l,
+                                     selection_lsk_4l, selection_lsk_5l, selection_lsk_6l};
+    keys[row - 1]();
+  }
+  void saved_plan(const std::string& file, const std::string& first, const std::string& description,
+                  std::size_t size = 100) {
+    fs::create_directories(program_ / "Saved Plans");
+    std::string bytes = rt::fixed_text(first, 30) + rt::fixed_text(description, 30);
+    bytes.resize(size, '\0');
+    std::ofstream(program_ / "Saved Plans" / file, std::ios::binary) << bytes;
+  }
+  void simulator_plan(const std::string& file) {
+    fs::create_directories(root_ / "Pilots");
+    std::ofstream(root_ / "Pilots" / file) << "x";
+  }
+  static std::string gate_record(const std::string& icao, const std::string& name, float lat, float lon, float hdg) {
+    std::string r = rt::fixed_text(icao, 4) + rt::fixed_text(name, 36);
+    for (float v : {lat, lon, hdg}) r.append(reinterpret_cast<const char*>(&v), 4);
+    return r;
+  }
+  void gate_file(const std::string& icao, const std::string& bytes) {
+    fs::create_directories(root_ / "SnapIT" / "Positions");
+    std::ofstream(root_ / "SnapIT" / "Positions" / (icao + ".pf2"), std::ios::binary) << bytes;
+  }
+  fs::path root_, program_;
+};
+
+TEST_F(SelectionPage, CandidatesWithTheirKinds) {
+  g_waypoint_candidates.reset();
+  g_waypoint_candidates.entries = {{1, candidate_vor}, {0, candidate_ndb}, {2, candidate_intersection}, {0, 7}};
+  g_waypoint_candidates.candidate_count = 3;
+  g_selection_mode = "Waypoint";
+  show(700);
+  EXPECT_EQ(text(title), "SELECT DESIRED WAYPOINT");
+  EXPECT_EQ(text(page_number), "1 / 1");
+  EXPECT_EQ(text(label_left(1)), "FUL - (VOR) FULDA");
+  EXPECT_EQ(text(data_left(1)), "116.70");
+  EXPECT_EQ(text(data_right(1)), "N50\xB0" "30.0     E009\xB0" "36.0");
+  EXPECT_EQ(text(label_left(2)), "FW - (NDB) FRANKFURT WEST");
+  EXPECT_EQ(text(label_left(3)), "CHARL");
+  EXPECT_EQ(text(data_left(3)), "---.--");
+  EXPECT_EQ(text(label_left(4)), "");  // a kind the page does not show
+  EXPECT_EQ(text(data_right(4)), "");
+  EXPECT_EQ(cdu().text.texts().size(), 27u);
+}
+
+TEST_F(SelectionPage, WaypointAndFixPicks) {
+  run("route EDDF FFM ALPHA EDDH");
+  g_waypoint_candidates.entries = {{1, candidate_vor}, {4, candidate_vor}};
+  g_waypoint_candidates.candidate_count = 1;
+  g_insert_index = 2;
+  g_return_page = 200;
+  g_selection_mode = "Waypoint";
+  g_frame.current_page = 700;
+  pick(3);  // not listed
+  EXPECT_EQ(g_frame.current_page, 700);
+  pick(2);
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "FFM", "FUL", "ALPHA", "EDDH"}));
+  EXPECT_FLOAT_EQ(g_plan.wpt_lat[2], 10.0f);
+  EXPECT_EQ(g_frame.current_page, 200);
+
+  g_selection_mode = "Fix";
+  g_frame.current_page = 700;
+  g_frame.scratchpad = "FUL";
+  int computed = 0;
+  g_calc_fix_rad_dis = [&] { ++computed; };
+  g_changes.clear();
+  pick(1);
+  g_calc_fix_rad_dis = nullptr;
+  EXPECT_EQ(g_fix_info.ident.view(), "FUL  ");
+  EXPECT_FLOAT_EQ(g_fix_info.lat, 50.5f);
+  EXPECT_EQ(g_frame.scratchpad, "");
+  EXPECT_EQ(computed, 1);
+  EXPECT_EQ(g_change_export.get(blocks::change::fix_type), 1);
+  EXPECT_EQ(g_change_export.get(blocks::change::fltplan_change), 2);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"CHNG fix_type", "CHNG fltplan_change", "FLTP fix_info"}));
+  EXPECT_EQ(g_frame.current_page, 1200);
+}
+
+TEST_F(SelectionPage, SavedPlansPageByPage) {
+  g_selection_mode = "FMCPLANS";
+  for (int n : {0, 6, 7}) {
+    fs::remove_all(program_ / "Saved Plans");
+    fs::create_directories(program_ / "Saved Plans");
+    for (int i = 0; i < n; ++i) saved_plan("P" + std::to_string(i) + ".fmc", "", "PLAN " + std::to_string(i));
+    show(700);
+    EXPECT_EQ(text(title), "SELECT FMC FILE");
+    EXPECT_EQ(text(page_number), n == 7 ? "1 / 2" : "1 / 1") << n;
+    EXPECT_EQ(text(data_left(1)), n ? "< P0" : "") << n;
+  }
+  show(701);
+  EXPECT_EQ(text(label_left(1)), rt::fixed_text("PLAN 6", 30));
+  EXPECT_EQ(text(data_left(1)), "< P6");
+  EXPECT_EQ(text(data_left(2)), "");
+  std::string loaded;
+  selection_hooks().load_fmc_file = [&](const std::string& name) { loaded = name; };
+  g_frame.current_page = 701;
+  pick(2);
+  EXPECT_EQ(g_frame.current_page, 701);
+  pick(1);
+  EXPECT_EQ(loaded, "P6");
+  EXPECT_EQ(g_frame.current_page, 100);
+}
+
+TEST_F(SelectionPage, SavedPlansThatCannotBeOfferedAreSkipped) {
+  g_selection_mode = "FMCPLANS";
+  // A missing folder: an empty list, the page still drawn.
+  g_frame.scratchpad = "ABC";
+  show(700);
+  EXPECT_EQ(text(title), "SELECT FMC FILE");
+  EXPECT_EQ(text(page_number), "1 / 1");
+  EXPECT_EQ(text(scratchpad), "ABC");
+  pick(1);
+  EXPECT_EQ(g_frame.current_page, 700);
+
+  saved_plan("A.fmc", "", "FIRST");
+  saved_plan("B.fmc", "IMPORTED", "NOT OFFERED");
+  saved_plan("C.fmc", "", "SHORT", 59);
+  saved_plan(" D.fmc", "", "OUTER BLANK");
+  saved_plan(std::string(45, 'L') + ".fmc", "", "LONG NAME");
+  saved_plan("e.FMC", "", "LAST");
+  show(700);
+  EXPECT_EQ(text(data_left(1)), "< A");
+  EXPECT_EQ(text(data_left(2)), "< e");
+  EXPECT_EQ(text(data_left(3)), "");
+  // A file that changes shows changed at the next draw.
+  saved_plan("A.fmc", "", "CHANGED", 120);
+  show(700);
+  EXPECT_EQ(rt::trim(text(label_left(1))), "CHANGED");
+}
+
+TEST_F(SelectionPage, SimulatorPlansHundredPagesAtMost) {
+  g_selection_mode = "FS2000";
+  simulator_plan("X.PLN");
+  simulator_plan("notes.txt");
+  show(700);
+  EXPECT_EQ(text(title), "SELECT FS2000 FLIGHT PLAN");
+  EXPECT_EQ(text(data_left(1)), "X");
+  std::string imported;
+  selection_hooks().import_fs_plan = [&](const std::string& path) { imported = path; };
+  pick(1);
+  EXPECT_EQ(imported, g_frame.fs_folder + "\\Pilots\\X.PLN");
+  EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
+  EXPECT_EQ(g_frame.current_page, 100);
+
+  for (int i = 0; i < 600; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d.pln", i);
+    simulator_plan(name);
+  }
+  show(799);
+  EXPECT_EQ(text(page_number), "100 / 100");
+  EXPECT_EQ(text(data_left(6)), "P599");  // X.PLN is the 601st
+  turn_page("Next");
+  EXPECT_EQ(g_frame.current_page, 799);
+}
+
+TEST_F(SelectionPage, GatePositionsOfTheReferenceAirport) {
+  std::string bytes;
+  for (int i = 0; i < 8; ++i) {
+    const std::string icao = i == 3 ? "EFGH" : i == 7 ? "ABCD" : i == 4 ? "abcd" : "ABCD";
+    bytes += gate_record(icao, i == 7 ? "STAND 12" : "GATE " + std::to_string(i), 50.0f + i, 8.0f, 90.0f + i);
+  }
+  bytes += gate_record("ABCD", "CUT OFF", 0, 0, 0).substr(0, 30);  // a partial record
+  gate_file("ABCD", bytes);
+  g_fmc.ref_airport = "abcd";
+  g_selection_mode = "SnapIT";
+  show(700);
+  EXPECT_EQ(text(title), "SELECT AIRCRAFT POSITION");
+  EXPECT_EQ(g_gate_position_count, 8);
+  EXPECT_EQ(text(page_number), "1 / 2");
+  EXPECT_EQ(text(data_left(4)), "EFGH03 - " + rt::fixed_text("GATE 3", 36));
+  EXPECT_EQ(text(data_left(5)), "ABCD04 - " + rt::fixed_text("GATE 4", 36));
+  show(701);
+  EXPECT_EQ(text(data_left(2)), "ABCD07 - " + rt::fixed_text("STAND 12", 36));
+  EXPECT_EQ(text(data_left(3)), "");
+  pick(2);
+  EXPECT_EQ(rt::trim(g_fmc.gate.view()), "ABCD07");
+  EXPECT_FLOAT_EQ(g_fmc.gate_lat, 57.0f);
+  EXPECT_FLOAT_EQ(g_fmc.gate_heading, 97.0f);
+  EXPECT_EQ(g_flags.gate_entered, kTrue);
+  EXPECT_EQ(g_fmc.gate_confirmed, kFalse);
+  EXPECT_EQ(g_frame.current_page, 20);
+
+  // Only records of another airport: an empty list.
+  gate_file("WXYZ", gate_record("EFGH", "A", 0, 0, 0));
+  g_fmc.ref_airport = "WXYZ";
+  show(700);
+  EXPECT_EQ(g_gate_position_count, 0);
+  EXPECT_EQ(text(page_number), "1 / 1");
+  // A missing file, or an airport text that names no file: POS INIT.
+  for (const char* airport : {"QQQQ", "..\\A"}) {
+    g_fmc.ref_airport = airport;
+    show(700);
+    EXPECT_EQ(g_frame.current_page, 20) << airport;
+    EXPECT_EQ(text(title), "<none>");
+  }
+}
+
+TEST(GatePositionDecoder, BoundedByTheFile) {
+  std::array<GatePositionRecord, kGatePositionRecords> out{};
+  std::vector<std::byte> bytes(52 * 120, std::byte{'A'});
+  EXPECT_EQ(decode_gate_positions(bytes, "AAAA", out), 100);
+  EXPECT_EQ(decode_gate_positions(std::span(bytes).first(51), "AAAA", out), 0);
+  EXPECT_FALSE(read_saved_plan_header(std::span(bytes).first(59)));
+  EXPECT_TRUE(read_saved_plan_header(std::span(bytes).first(60)));
+}
+
+}  // namespace
+}  // namespace nc::test
