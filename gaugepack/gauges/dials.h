@@ -153,6 +153,8 @@ inline constexpr NeedleShape kNeedles[] = {
     {1335, 18, 5, 4, 2},   // hour hand
     {1340, 25, 3, 4, 1},   // minute hand
     {1345, 26, 1, 4, 0},   // second hand
+    {1310, 88, 5, 44, 2},  // RMI first needle
+    {1315, 88, 7, 44, 3},  // RMI second needle
 };
 
 constexpr const NeedleShape* find_needle(int id) {

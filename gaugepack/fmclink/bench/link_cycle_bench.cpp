@@ -10,11 +10,13 @@
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
+#include "gaugepack/guidance/lateral.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
 
 namespace {
 
@@ -90,6 +92,99 @@ void BM_LinkCycleQuiet(benchmark::State& st) {
   gp::set_sim(nullptr);
 }
 BENCHMARK(BM_LinkCycleQuiet);
+
+// The guidance flying a track leg: the aircraft 3 nm short of route point 50
+// of 99, 5000 ft above ground at Mach 0.4, the lead point ahead.
+class GuidedSim final : public gp::SimLink {
+ public:
+  int second = 0;
+  double lat = 0, lon = 0;
+  double lookup_var(int token) override {
+    switch (token) {
+      case 5: return static_cast<double>(second % 60);
+      case 71: return lat / 8.998430543236016e-06;
+      case 72: return (lon < 0 ? lon + 360.0 : lon) / 1.2789763768842566e-12;
+      case 73: return 5000.0 / 3.28084;
+      case 64: return 0.4 / 3.2 / 1.52587890625e-05;
+      case 350: return 15.0 / 256.0;
+      case 61: return 250.0;
+      default: return 0.0;
+    }
+  }
+  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
+  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
+  void calculator_execute(const void*, const char**) override {}
+  void panel_window_toggle(std::uint32_t) override {}
+  void panel_window_open(std::uint32_t) override {}
+  void panel_window_close(std::uint32_t) override {}
+};
+
+void guided_route(GuidedSim& sim, float first_leg_lon) {
+  auto plan = *gp::block_view<BlockId::FlightPlan>();
+  plan.set(fp::num_wpt, 98);
+  plan.set(fp::dept_lat, 0.0f);
+  plan.set(fp::dept_lon, 0.0f);
+  plan.set(fp::cur_hold, fp::kNoHold);
+  for (std::size_t i = 0; i < fp::kWptCount; ++i) {
+    const auto w = fp::wpt(i);
+    plan.set(w.lat, 0.0f);
+    plan.set(w.lon, first_leg_lon + 0.5f * static_cast<float>(i));
+    plan.set(w.hold_flag, 0);
+  }
+  auto panel = *gp::block_view<BlockId::Panel>();
+  panel.set(blocks::panel::lnav, 1);
+  gp::block_view<BlockId::Performance>()->set(blocks::performance::holding, 0);
+  sim.lat = 0.0;
+}
+
+void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) {
+  ws::setNamespace("fmlbenchg" + std::to_string(::getpid()));
+  GuidedSim sim;
+  gp::set_sim(&sim);
+  gp::fmc_callback(nullptr, 14, 0);
+  guided_route(sim, 0.5f);
+  sim.lon = 0.5 + 0.5 * 50 - 0.05;
+  auto change = *gp::block_view<BlockId::Change>();
+  change.set(chg::current_point, 50);
+  gp::lateral = gp::LateralState{};
+  ++sim.second;
+  gp::fmc_link_cycle();  // places the lead point ahead
+  for (auto _ : st) {
+    change.set(chg::fltplan_change, 2);
+    change.set(chg::panel_change, 2);
+    change.set(chg::perf_change, 2);
+    ++sim.second;
+    gp::fmc_link_cycle();
+  }
+  if (change.get(chg::current_point) != 50) st.SkipWithError("sequenced off the leg");
+  gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
+  gp::fmc_closing_road();
+  gp::set_sim(nullptr);
+}
+BENCHMARK(BM_LinkCycleGuidedTrackLeg);
+
+// The lead point 500 nm behind the aircraft on a long first leg: every
+// cycle runs the whole pass cap.
+void BM_LinkCycleAtPassCap(benchmark::State& st) {
+  ws::setNamespace("fmlbenchp" + std::to_string(::getpid()));
+  GuidedSim sim;
+  gp::set_sim(&sim);
+  gp::fmc_callback(nullptr, 14, 0);
+  guided_route(sim, 10.0f);
+  sim.lon = 500.0 / 60.0;
+  auto change = *gp::block_view<BlockId::Change>();
+  change.set(chg::current_point, 0);
+  gp::lateral = gp::LateralState{};
+  for (auto _ : st) {
+    gp::lateral.leg_point_state = 0;
+    ++sim.second;
+    gp::fmc_link_cycle();
+  }
+  gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
+  gp::fmc_closing_road();
+  gp::set_sim(nullptr);
+}
+BENCHMARK(BM_LinkCycleAtPassCap);
 
 }  // namespace
 

@@ -1,0 +1,142 @@
+// The faces of the radio control heads, drawn with their knobs where the
+// gauges' hot spots lie:
+//   1255, 1275    NAV 1 and NAV 2 (61 x 92): frequency windows, the two
+//                 course/heading or altitude/course knobs below
+//   12000         ADF (137 x 150): windows, hundreds/tens/units knobs
+//   12020         COM (137 x 150): windows, MHz and kHz knobs
+//   12060         transponder (137 x 150)
+// The moving parts (switches, transfer buttons, the NAV frequency knob) are
+// icons of radios.tsv, drawn over these faces.
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/gfx/gui_app.h"
+
+namespace {
+
+const QColor kPanel(58, 64, 72), kFrame(24, 26, 29), kInk(226, 226, 220), kCap(46, 47, 51), kRim(120, 124, 130);
+
+void label(QPainter& p, QRectF box, const QString& s, double px) {
+  QFont f("DejaVu Sans");
+  f.setPixelSize(static_cast<int>(std::round(px)));
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(kInk);
+  p.drawText(box, Qt::AlignCenter, s);
+}
+
+QImage face(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB888);
+  img.fill(kPanel);
+  QPainter p(&img);
+  p.setPen(QPen(kFrame, 3));
+  p.drawRect(QRectF(1.5, 1.5, w - 3, h - 3));
+  return img;
+}
+
+void window(QPainter& p, QRectF box) {
+  p.setPen(QPen(kFrame, 2));
+  p.setBrush(Qt::black);
+  p.drawRect(box);
+}
+
+// A concentric knob: the outer ring and the inner cap with their ridges.
+void dual_knob(QPainter& p, QPointF c, double outer, double inner) {
+  p.setPen(QPen(kRim, 1));
+  p.setBrush(kCap);
+  p.drawEllipse(c, outer, outer);
+  p.setPen(QPen(kRim, 1));
+  for (int k = 0; k < 16; ++k) {
+    const double a = k * 3.14159265358979 / 8;
+    p.drawLine(c + QPointF(std::sin(a) * (inner + 1), -std::cos(a) * (inner + 1)),
+               c + QPointF(std::sin(a) * outer, -std::cos(a) * outer));
+  }
+  p.setBrush(QColor(66, 68, 74));
+  p.drawEllipse(c, inner, inner);
+  p.setPen(QPen(kInk, 1.5));
+  p.drawLine(c, c + QPointF(0, -inner));
+}
+
+QImage nav_head(const QString& name, const QString& left, const QString& right) {
+  QImage img = face(61, 92);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  window(p, QRectF(4, 4, 45, 30));
+  label(p, QRectF(2, 57, 36, 8), name, 6);
+  dual_knob(p, QPointF(16, 74), 9, 5);
+  dual_knob(p, QPointF(47, 74), 9, 5);
+  label(p, QRectF(0, 84, 32, 8), left, 5);
+  label(p, QRectF(30, 84, 32, 8), right, 5);
+  return img;
+}
+
+QImage pedestal_head(const QString& name, int windows, const QStringList& knob_labels) {
+  QImage img = face(137, 150);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  label(p, QRectF(4, 2, 104, 11), name, 8);
+  window(p, QRectF(3, 13, 106, 27));
+  if (windows > 1) window(p, QRectF(3, 42, 106, 27));
+  if (!knob_labels.isEmpty()) {
+    // The knob pair under the hot spots (80..134, 96..131).
+    dual_knob(p, QPointF(107, 113), 22, 12);
+    for (int k = 0; k < knob_labels.size(); ++k)
+      label(p, QRectF(80 + 54.0 * k / knob_labels.size(), 135, 54.0 / knob_labels.size(), 9), knob_labels[k], 6);
+  }
+  label(p, QRectF(14, 139, 40, 9), "PWR", 6);
+  return img;
+}
+
+QImage transponder() {
+  QImage img = pedestal_head("ATC", 1, {});
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const char* digits[] = {"1000", "100", "10", "1"};
+  for (int k = 0; k < 4; ++k) label(p, QRectF(4 + 27.0 * k, 44, 26, 9), digits[k], 6);
+  label(p, QRectF(60, 70, 70, 10), "PUSH DIGIT +1", 6);
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* usage = "usage: %s OUTPUT_DIR STAMP\nDraws the radio control heads' faces into OUTPUT_DIR/<id>.bmp.\n";
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::printf(usage, argv[0]);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, usage, argv[0]);
+    return 2;
+  }
+  gfx::ensure_gui_app();
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  const struct {
+    int id;
+    QImage image;
+  } pictures[] = {
+      {1255, nav_head("NAV 1", "CRS 1", "HDG")},
+      {1275, nav_head("NAV 2", "ALT SEL", "CRS 2")},
+      {12000, pedestal_head("ADF", 2, {"100", "10", "1"})},
+      {12020, pedestal_head("VHF COM", 2, {"MHz", "kHz"})},
+      {12060, transponder()},
+  };
+  for (const auto& pic : pictures) {
+    const auto path = dir / (std::to_string(pic.id) + ".bmp");
+    if (!pic.image.save(QString::fromStdString(path.string()), "BMP")) {
+      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+      return 1;
+    }
+  }
+  std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path());
+  std::ofstream(argv[2]) << std::size(pictures) << " pictures\n";
+  return 0;
+}

@@ -1,0 +1,70 @@
+#include "gaugepack/guidance/geometry.h"
+
+#include <cmath>
+
+#include "gaugepack/core/sim_link.h"
+
+namespace gp {
+
+float last_course = 0.0f;
+
+namespace {
+
+constexpr double kHalfDegree = 0.00872663888888889;  // radians
+constexpr double kNearZero = 0.0002777;
+constexpr double kNearZeroOffset = 0.0005554;
+constexpr double kDistanceFactor = 6875.499349055734;
+
+// Keeps the divisions of the distance formula away from zero.
+double off_zero(double v) { return v >= -kNearZero && v <= kNearZero ? v + kNearZeroOffset : v; }
+
+}  // namespace
+
+float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
+  const double s = off_zero(std::fabs(static_cast<double>(lat1) + lat2));
+  const double dlat = off_zero(static_cast<double>(lat2) - lat1);
+  const double dlon = off_zero(static_cast<double>(lon2) - lon1);
+  const double a = s * kHalfDegree, b = dlat * kHalfDegree, c = dlon * kHalfDegree;
+  const double x = std::atan(std::cos(b) / std::sin(a) * (1.0 / std::tan(c))) * kGuideRadToDeg;
+  const double y = std::atan(std::sin(b) / std::cos(a) * (1.0 / std::tan(c))) * kGuideRadToDeg;
+  double course = x - y;
+  if (course < 0.0) course += 360.0;
+  else if (course > 360.0) course -= 360.0;
+  last_course = static_cast<float>(course);
+  const double k = kGuideDegToRad;
+  return static_cast<float>(kDistanceFactor * std::atan(std::sin(x * k) * std::tan(b) / std::sin(y * k)));
+}
+
+float gc_point_latitude(float lat, float course, float distance) {
+  const double k = kGuideDegToRad;
+  const double p = (90.0 - lat) * k;
+  const double d = static_cast<double>(distance) * kGuideSixtieth * k;
+  const double cr = static_cast<double>(course) * k;
+  return static_cast<float>(
+      90.0 - std::acos(std::cos(cr) * std::sin(p) * std::sin(d) + std::cos(p) * std::cos(d)) * kGuidePointRadToDeg);
+}
+
+float gc_point_longitude(float lat1, float lon1, float course, float lat2, float distance) {
+  const double k = kGuideDegToRad;
+  const double p1 = (90.0 - lat1) * k, p2 = (90.0 - lat2) * k;
+  const double d = static_cast<double>(distance) * kGuideSixtieth * k;
+  double v = (std::cos(d) - std::cos(p1) * std::cos(p2)) / (std::sin(p1) * std::sin(p2));
+  if (v > 0.999999999 && v < 1.000000001) v = 0.999999999;
+  else if (v > -1.000000001 && v < -0.999999999) v = -0.999999999;
+  const double sine = std::sin(static_cast<double>(course) * k);
+  // A course with no sine (0) has no side to move to: the longitude stays.
+  const double side = sine > 0.0 ? 1.0 : sine < 0.0 ? -1.0 : sine == 0.0 ? 0.0 : sine;
+  double lon2 = lon1 + std::acos(v) * kGuidePointRadToDeg * side;
+  if (lon2 <= -180.0) lon2 += 360.0;
+  else if (lon2 > 180.0) lon2 -= 360.0;
+  return static_cast<float>(lon2);
+}
+
+std::int32_t mach_to_cas(float altitude, float mach) {
+  const double r = std::pow(1.0 - 6.875586e-06 * altitude, 5.2558797);
+  const double m = mach;
+  const double q = r * (std::pow(1.0 + 0.2 * m * m, 3.5) - 1.0);
+  return saturate_i32(661.4786 * std::sqrt(5.0 * (std::pow(q + 1.0, 0.2857142857) - 1.0)));
+}
+
+}  // namespace gp

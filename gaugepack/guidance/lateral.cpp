@@ -1,0 +1,515 @@
+#include "gaugepack/guidance/lateral.h"
+
+#include <cmath>
+#include <optional>
+
+#include "gaugepack/core/sim_link.h"
+#include "gaugepack/fmclink/block_slots.h"
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/link_cycle.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/params.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+
+namespace gp {
+
+LateralState lateral;
+
+namespace {
+
+using blocks::BlockId;
+namespace fp = blocks::flight_plan;
+namespace chg = blocks::change;
+namespace prf = blocks::performance;
+namespace pnl = blocks::panel;
+
+constexpr float kMinHeightAgl = 100.0f;
+constexpr float kPassStep = 0.25f;   // nm the lead point advances per pass
+constexpr float kHoldLead = 1.5f;    // nm
+constexpr float kCarrotStep = 1.0f;  // nm
+constexpr int kMaxHoldPasses = 8;    // segment changes one call may make
+constexpr std::int32_t kLastRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
+
+struct Point {
+  float lat = 0, lon = 0;
+  bool finite() const { return std::isfinite(lat) && std::isfinite(lon); }
+};
+
+// The four blocks the lateral steps use, all mapped.
+struct Blocks {
+  blocks::View<BlockId::FlightPlan> plan;
+  blocks::View<BlockId::Change> change;
+  blocks::View<BlockId::Performance> perf;
+  blocks::View<BlockId::Panel> panel;
+};
+
+std::optional<Blocks> lateral_blocks() {
+  auto plan = block_view<BlockId::FlightPlan>();
+  auto change = block_view<BlockId::Change>();
+  auto perf = block_view<BlockId::Performance>();
+  auto panel = block_view<BlockId::Panel>();
+  if (!plan || !change || !perf || !panel) return std::nullopt;
+  return Blocks{*plan, *change, *perf, *panel};
+}
+
+// The active point (0..98) and the last route index (num_wpt, at most 98):
+// nullopt when Navcomputer's values lie outside the route block.
+struct RouteIndex {
+  std::int32_t current, last;
+};
+std::optional<RouteIndex> route_index() {
+  const std::optional<int> current = fmc_active_point();
+  const std::optional<int> count = fmc_route_point_count();
+  if (!current || !count) return std::nullopt;
+  return RouteIndex{*current, *count < kLastRoutePoint ? *count : kLastRoutePoint};
+}
+
+Point aircraft() { return {sim_sample.sim_latitude, sim_sample.sim_longitude}; }
+
+// Route point i; -1 is the departure.
+Point route_point(const Blocks& b, std::int32_t i) {
+  if (i < 0) return {b.plan.get(fp::dept_lat), b.plan.get(fp::dept_lon)};
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  return {b.plan.get(w.lat), b.plan.get(w.lon)};
+}
+
+struct Leg {
+  float distance, course;
+  bool finite() const { return std::isfinite(distance) && std::isfinite(course); }
+};
+Leg leg(Point from, Point to) {
+  const float d = gc_distance_course(from.lat, from.lon, to.lat, to.lon);
+  return {d, last_course};
+}
+
+Point along(Point from, float course, float distance) {
+  const float lat = gc_point_latitude(from.lat, course, distance);
+  return {lat, gc_point_longitude(from.lat, from.lon, course, lat, distance)};
+}
+
+// Into 0..360, 360 itself kept.
+double wrap_360(double a) {
+  if (a > 360.0) return a - 360.0;
+  if (a < 0.0) return a + 360.0;
+  return a;
+}
+
+double bring_below_360(double a) {
+  if (a >= 360.0) return a - 360.0;
+  if (a < 0.0) return a + 360.0;
+  return a;
+}
+
+float turn_radius() {
+  float r = (sim_sample.sim_tas + 25.0f) * 0.01f;
+  if (!(r >= 2.25f)) r = 2.25f;
+  if (r > 5.25f) r = 5.25f;
+  lateral.turn_radius = r;
+  return r;
+}
+
+// The common heading target: the true course rounded, less the variation.
+void set_heading_target(Blocks& b, double course_true) {
+  const double h = bring_below_360(std::floor(course_true + 0.5) - sim_sample.sim_magvar);
+  if (!std::isfinite(h)) return;
+  b.perf.set(prf::hdg_hold, 1);
+  b.perf.set(prf::hdg_var, static_cast<float>(saturate_i32(h)));
+  fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
+}
+
+void sequence_to(Blocks& b, std::int32_t index) {
+  b.change.set(chg::current_point, index);
+  b.plan.set(fp::current_point, index);
+  fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
+}
+
+void end_route(Blocks& b) {
+  b.panel.set(pnl::vnav, 0);
+  b.panel.set(pnl::lnav, 0);
+  for (auto f : {prf::alt_hold, prf::spd_hold, prf::mach_hold, prf::alt_var, prf::vvi_var, prf::spd_var,
+                 prf::vnav_mode, prf::hdg_hold})
+    b.perf.set(f, 0);
+  b.perf.set(prf::mach_var, 0.0f);
+  b.perf.set(prf::hdg_var, 0.0f);
+  fmc_mark_changed(BlockId::Panel, ChangeKind::Reread);
+  fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
+}
+
+void publish_lead_point(Blocks& b) {
+  b.plan.set(fp::vpt[fp::kVptLeadLat], lateral.lead_point[0]);
+  b.plan.set(fp::vpt[fp::kVptLeadLon], lateral.lead_point[1]);
+  fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
+}
+
+// The lead point moved 0.25 nm from base along course: out 2.25 nm, back 2.
+std::optional<Point> advanced_lead(Point base, float course) {
+  const Point q = along(base, course, 2.25f);
+  const auto back = static_cast<float>(wrap_360(static_cast<double>(course) + 180.0));
+  const Point p = along(q, back, 2.0f);
+  if (!p.finite()) return std::nullopt;
+  return p;
+}
+
+bool sample_usable() {
+  const SimSample& s = sim_sample;
+  return std::isfinite(s.sim_latitude) && std::isfinite(s.sim_longitude) && std::isfinite(s.sim_magvar) &&
+         std::isfinite(s.sim_height_agl) && std::isfinite(s.sim_heading_true) && std::isfinite(s.sim_heading_mag) &&
+         std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
+}
+
+}  // namespace
+
+void reset_leg_point_state() { lateral.leg_point_state = 0; }
+
+void track_leg_step() {
+  auto b = lateral_blocks();
+  if (!b) return;
+  for (int pass = 0; pass < kMaxLeadPasses; ++pass) {
+    const auto idx = route_index();
+    if (!idx) return;
+    const Point to = route_point(*b, idx->current);
+    const Point from = route_point(*b, idx->current - 1);
+    const float radius = turn_radius();
+    const float lead_distance = radius - 0.25f;
+
+    if (lateral.leg_point_state == 0) {
+      const Leg l = leg(from, to);
+      if (!l.finite()) return;
+      const Point p = along(from, l.course, radius);
+      if (!p.finite()) return;
+      lateral.lead_point[0] = p.lat;
+      lateral.lead_point[1] = p.lon;
+      lateral.leg_point_state = 1;
+      publish_lead_point(*b);
+      continue;
+    }
+
+    const Point lead{lateral.lead_point[0], lateral.lead_point[1]};
+    const Leg to_target = leg(lead, to);
+    const Leg to_lead = leg(aircraft(), lead);
+    if (!to_target.finite() || !to_lead.finite()) return;
+    const double rel = wrap_360(static_cast<double>(to_lead.course) - to_target.course);
+    if (to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0)) {
+      set_heading_target(*b, to_lead.course);
+      return;
+    }
+
+    std::optional<Point> moved;
+    if (to_target.distance <= kPassStep) {
+      if (idx->current > idx->last - 1) {
+        end_route(*b);
+        return;
+      }
+      const std::int32_t next = idx->current + 1;
+      const Leg new_leg = leg(to, route_point(*b, next));
+      if (!new_leg.finite()) return;
+      sequence_to(*b, next);
+      moved = advanced_lead(to, new_leg.course);
+    } else {
+      moved = advanced_lead(lead, to_target.course);
+    }
+    if (!moved) return;
+    lateral.lead_point[0] = moved->lat;
+    lateral.lead_point[1] = moved->lon;
+    publish_lead_point(*b);
+  }
+}
+
+float drift_track() {
+  const SimSample& s = sim_sample;
+  if (s.sim_airspeed < 100.0f) return s.sim_heading_mag;
+  const double k = kGuideDegToRad;
+  const double a = s.sim_heading_mag * k;
+  double w_deg = static_cast<double>(s.sim_wind_direction) - s.sim_magvar;
+  if (w_deg == 0.0) w_deg = 360.0;
+  const double w = w_deg * k;
+  const double speed = fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
+  const double g = s.sim_ground_speed;
+  double t = std::fmod(std::atan2(speed * std::sin(a - w), g - speed * std::cos(a - w)) + a, 6.28318) *
+             kGuidePointRadToDeg;
+  if (t < 0.0) t += 360.0;
+  return static_cast<float>(t);
+}
+
+void direct_leg_step() {
+  auto b = lateral_blocks();
+  const auto idx = route_index();
+  if (!b || !idx) return;
+  const float radius = turn_radius();
+  const Point target = route_point(*b, idx->current);
+  lateral.direct_target[0] = target.lat;
+  lateral.direct_target[1] = target.lon;
+  lateral.leg_point_state = 1;
+
+  const float track = drift_track();
+  const Leg to_target = leg(aircraft(), target);
+  if (!to_target.finite() || !std::isfinite(track)) return;
+  if (to_target.distance <= radius) {
+    if (idx->current <= idx->last - 1) {
+      sequence_to(*b, idx->current + 1);
+      lateral.leg_point_state = 0;
+    } else {
+      end_route(*b);
+    }
+    return;
+  }
+  double h = wrap_360(static_cast<double>(to_target.course) - sim_sample.sim_magvar);
+  h = std::floor(wrap_360(h + (static_cast<double>(sim_sample.sim_heading_mag) - track)) + 0.5);
+  if (!std::isfinite(h)) return;
+  const auto heading = static_cast<float>(h);
+  if (std::fabs(heading - lateral.last_direct_heading) > guidance_params.min_heading_change) {
+    b->perf.set(prf::hdg_hold, 1);
+    b->perf.set(prf::hdg_var, heading);
+    fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
+    lateral.last_direct_heading = heading;
+  }
+}
+
+void leg_deviation_step(std::int32_t to, std::int32_t from) {
+  auto b = lateral_blocks();
+  if (!b || to < 0 || to > kLastRoutePoint || from < -1 || from > kLastRoutePoint) return;
+  const Point a = route_point(*b, from), z = route_point(*b, to);
+  const Leg route_leg = leg(a, z);
+  const Leg out = leg(a, aircraft());
+  if (!route_leg.finite() || !out.finite()) return;
+  constexpr double kRad = 0.017453277777777776;
+  const double x = std::asin(std::sin(out.distance * 0.00029088796296296293) *
+                             std::sin((static_cast<double>(out.course) - route_leg.course) * kRad)) *
+                   3437.749674527867;
+  const double m = bring_below_360(static_cast<double>(route_leg.course) - sim_sample.sim_magvar);
+  if (!std::isfinite(x) || !std::isfinite(m)) return;
+  const std::int32_t kind = b->plan.get(fp::wpt(static_cast<std::size_t>(to)).hold_flag);
+  if (kind != 0 && kind != 1) return;
+  b->change.set(chg::crs_deviation, kind == 0 ? static_cast<float>(x) : 0.0f);
+  b->change.set(chg::crs, saturate_i32(m));
+  fmc_link.change_pending = 1;
+}
+
+void lnav_leg_step() {
+  auto b = lateral_blocks();
+  if (!b || !sample_usable()) return;
+  if (sim_sample.sim_height_agl <= kMinHeightAgl) return;
+  const std::int32_t lnav = b->panel.get(pnl::lnav);
+  if (lnav == 0) {
+    lateral.lnav_was_engaged = false;
+    return;
+  }
+  if (lnav != 1) return;
+  if (b->perf.get(prf::holding) != 0) {
+    if (!lateral.lnav_was_engaged) lateral.hold_entry_ready = 0;
+    hold_pattern_step();
+    lateral.lnav_was_engaged = true;
+    return;
+  }
+  const auto idx = route_index();
+  if (!idx) return;
+  if (!lateral.lnav_was_engaged) lateral.leg_point_state = 0;
+  const std::int32_t kind = b->plan.get(fp::wpt(static_cast<std::size_t>(idx->current)).hold_flag);
+  if (kind == 0) {
+    track_leg_step();
+  } else if (kind == 1) {
+    lateral.leg_point_state = 0;
+    direct_leg_step();
+  }
+  if (const auto now = route_index()) leg_deviation_step(now->current, now->current - 1);
+  lateral.lnav_was_engaged = true;
+}
+
+// ---------------------------------------------------------------- holds
+
+namespace {
+
+struct Sector {
+  std::int32_t type;
+  float start, end;  // offsets from the inbound course, clockwise, start included
+};
+// Per turn direction (0 right, 1 left).
+constexpr Sector kEntrySectors[2][3] = {
+    {{1, 180.0f, 290.0f}, {2, 110.0f, 180.0f}, {3, 290.0f, 110.0f}},
+    {{1, 70.0f, 180.0f}, {2, 180.0f, 250.0f}, {3, 250.0f, 70.0f}},
+};
+
+bool in_sector(double heading, double start, double end) {
+  start = std::fmod(start, 360.0);
+  end = std::fmod(end, 360.0);
+  if (start <= end) return heading >= start && heading < end;
+  return heading >= start || heading < end;  // through 0: up to 360 included
+}
+
+// Where a hold segment's points come from.
+enum class HoldRef { Fix, Aircraft, Corner1, Corner2, Corner3, Entry1, Entry2, Guide0, Guide1, Guide2, Inbound };
+struct SegmentPoints {
+  std::int32_t segment, entry_type;  // entry type 0: any
+  HoldRef target, base, check;
+};
+constexpr SegmentPoints kHoldSegments[] = {
+    {0, 0, HoldRef::Fix, HoldRef::Aircraft, HoldRef::Fix},
+    {1, 2, HoldRef::Guide2, HoldRef::Fix, HoldRef::Entry1},
+    {1, 1, HoldRef::Guide2, HoldRef::Entry1, HoldRef::Entry2},
+    {2, 0, HoldRef::Guide1, HoldRef::Corner1, HoldRef::Corner2},
+    {4, 0, HoldRef::Inbound, HoldRef::Corner3, HoldRef::Fix},
+};
+
+const SegmentPoints* segment_points(std::int32_t segment, std::int32_t entry_type) {
+  for (const SegmentPoints& s : kHoldSegments)
+    if (s.segment == segment && (s.entry_type == 0 || s.entry_type == entry_type)) return &s;
+  return nullptr;
+}
+
+Point hold_point(const Blocks& b, const fp::HoldPt& h, HoldRef ref, std::int32_t current, std::int32_t holding) {
+  auto at = [&b](blocks::F32<BlockId::FlightPlan> lat, blocks::F32<BlockId::FlightPlan> lon) {
+    return Point{b.plan.get(lat), b.plan.get(lon)};
+  };
+  switch (ref) {
+    case HoldRef::Fix: return at(h.corner_lat[0], h.corner_lon[0]);
+    case HoldRef::Aircraft: return aircraft();
+    case HoldRef::Corner1: return at(h.corner_lat[1], h.corner_lon[1]);
+    case HoldRef::Corner2: return at(h.corner_lat[2], h.corner_lon[2]);
+    case HoldRef::Corner3: return at(h.corner_lat[3], h.corner_lon[3]);
+    case HoldRef::Entry1: return at(h.entry_lat[1], h.entry_lon[1]);
+    case HoldRef::Entry2: return at(h.entry_lat[2], h.entry_lon[2]);
+    case HoldRef::Guide0: return at(h.guide_lat[0], h.guide_lon[0]);
+    case HoldRef::Guide1: return at(h.guide_lat[1], h.guide_lon[1]);
+    case HoldRef::Guide2: return at(h.guide_lat[2], h.guide_lon[2]);
+    case HoldRef::Inbound:
+      return holding == 2 ? route_point(b, current) : at(h.guide_lat[0], h.guide_lon[0]);
+  }
+  return {};
+}
+
+std::int32_t next_segment(std::int32_t segment, std::int32_t entry_type, std::int32_t holding) {
+  switch (segment) {
+    case 0: return entry_type == 3 ? 2 : 1;
+    case 1:
+    case 2: return 4;
+    default: return holding == 2 ? -1 : 2;  // -1: the hold ends
+  }
+}
+
+void exit_hold(Blocks& b, std::int32_t last) {
+  b.perf.set(prf::holding, 0);
+  fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
+  b.change.set(chg::hold_status, 5);
+  b.plan.set(fp::cur_hold, fp::kNoHold);
+  if (lateral.hold_saved_point <= last - 1) {
+    sequence_to(b, lateral.hold_saved_point + 1);
+    lateral.leg_point_state = 0;
+    lateral.hold_toward_flag = 0;
+  } else {
+    b.panel.set(pnl::vnav, 0);
+    b.panel.set(pnl::lnav, 0);
+    fmc_mark_changed(BlockId::Panel, ChangeKind::Reread);
+    fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
+  }
+}
+
+}  // namespace
+
+std::int32_t hold_entry_sector(float heading, float inbound_course, std::int32_t turn_direction) {
+  // 360 is north, as 0 is.
+  double h = heading;
+  if (h < 0.0 || h >= 360.0) h = std::fmod(std::fmod(h, 360.0) + 360.0, 360.0);
+  const auto& sectors = kEntrySectors[turn_direction == 1 ? 1 : 0];
+  for (const Sector& s : sectors)
+    if (in_sector(h, static_cast<double>(inbound_course) + s.start, static_cast<double>(inbound_course) + s.end))
+      return s.type;
+  return 3;
+}
+
+void hold_arrival_step() {
+  auto b = lateral_blocks();
+  if (!b || !sample_usable()) return;
+  if (b->plan.get(fp::cur_hold) == fp::kNoHold) return;
+  const std::optional<int> hold = fmc_active_hold();
+  const auto idx = route_index();
+  if (!hold || !idx) return;
+  if (sim_sample.sim_height_agl <= kMinHeightAgl) return;
+  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*hold));
+  const std::int32_t holding = b->perf.get(prf::holding);
+  if (holding == 0) {
+    const std::int32_t speed = b->plan.get(h.speed);
+    float radius = std::fabs(sim_sample.sim_airspeed - static_cast<float>(speed)) * 0.1f;
+    if (!(radius >= 10.0f)) radius = 10.0f;
+    const Leg to_fix = leg(aircraft(), hold_point(*b, h, HoldRef::Fix, idx->current, holding));
+    if (!to_fix.finite() || to_fix.distance > radius) return;
+    b->perf.set(prf::holding, 1);
+    b->change.set(chg::hold_status, 1);
+    lateral.hold_saved_point = idx->current;
+    b->perf.set(prf::spd_var, speed);
+    b->perf.set(prf::spd_hold, 1);
+    lateral.hold_entry_ready = 0;
+    fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
+    return;
+  }
+  if (holding == 2 && b->change.get(chg::hold_status) != 4) {
+    b->change.set(chg::hold_status, 3);
+    fmc_link.change_pending = 1;
+  }
+}
+
+void hold_pattern_step() {
+  auto b = lateral_blocks();
+  const std::optional<int> hold = fmc_active_hold();
+  const auto idx = route_index();
+  if (!b || !hold || !idx) return;
+  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*hold));
+  const SimSample& s = sim_sample;
+  if (lateral.hold_entry_ready == 0) {
+    lateral.hold_entry_type = hold_entry_sector(s.sim_heading_true, b->plan.get(h.inbound_course), b->plan.get(h.turn_dir));
+    lateral.hold_entry_ready = 1;
+    lateral.leg_point_state = 0;
+    lateral.hold_segment = 0;
+  }
+  for (int pass = 0; pass < kMaxHoldPasses; ++pass) {
+    const std::int32_t holding = b->perf.get(prf::holding);
+    const SegmentPoints* seg = segment_points(lateral.hold_segment, lateral.hold_entry_type);
+    if (seg == nullptr) return;
+    const Point t = hold_point(*b, h, seg->target, idx->current, holding);
+    const Point base = hold_point(*b, h, seg->base, idx->current, holding);
+    const Point check = hold_point(*b, h, seg->check, idx->current, holding);
+    if (lateral.leg_point_state == 0) {
+      const Point c = lateral.hold_segment == 0 ? t : base;
+      lateral.hold_carrot[0] = c.lat;
+      lateral.hold_carrot[1] = c.lon;
+      lateral.leg_point_state = 1;
+    }
+    const Point carrot{lateral.hold_carrot[0], lateral.hold_carrot[1]};
+    Leg to_target = leg(carrot, t);
+    if (to_target.distance <= 0.1f) to_target.course = s.sim_heading_true;
+    const Leg base_leg = leg(base, t);
+    const Leg to_carrot = leg(aircraft(), carrot);
+    const Leg to_check = leg(aircraft(), check);
+    if (!to_target.finite() || !base_leg.finite() || !to_carrot.finite() || !to_check.finite()) return;
+    const double rel = wrap_360(static_cast<double>(to_carrot.course) - to_target.course);
+    const double q = wrap_360(static_cast<double>(s.sim_heading_true) - to_check.course);
+    if (q < 45.0 || q > 315.0) lateral.hold_toward_flag = 1;
+    const bool complete = lateral.hold_toward_flag == 1 && q >= 90.0 && q <= 270.0;
+    const bool carrot_ahead = to_carrot.distance > kHoldLead && (rel < 90.0 || rel > 270.0);
+
+    if (!complete) {
+      if (!carrot_ahead && (q < 90.0 || q > 270.0)) {
+        const Point moved = along(carrot, base_leg.course, kCarrotStep);
+        if (moved.finite()) {
+          lateral.hold_carrot[0] = moved.lat;
+          lateral.hold_carrot[1] = moved.lon;
+        }
+      }
+      set_heading_target(*b, to_carrot.course);
+      return;
+    }
+    lateral.leg_point_state = 0;
+    lateral.hold_toward_flag = 0;
+    const std::int32_t next = next_segment(lateral.hold_segment, lateral.hold_entry_type, holding);
+    if (next < 0) {
+      exit_hold(*b, idx->last);
+      return;
+    }
+    lateral.hold_segment = next;
+  }
+}
+
+}  // namespace gp

@@ -1,0 +1,43 @@
+#pragma once
+// The lateral guidance of the link cycle: the active waypoint, the lead
+// point on track legs, direct legs with drift correction, holds from the
+// arrival to the exit, and the active leg's course and cross-track distance.
+// hold_arrival_step, lnav_leg_step and reset_leg_point_state are declared in
+// gaugepack/fmclink/guidance_steps.h.
+
+#include <cstdint>
+
+namespace gp {
+
+struct LateralState {
+  bool lnav_was_engaged = false;
+  std::int32_t leg_point_state = 0;  // 0: the lead point is to be placed on the active leg
+  float lead_point[2] = {0, 0};      // latitude, longitude
+  float turn_radius = 0;
+  float direct_target[2] = {0, 0};
+  float last_direct_heading = 0;
+  std::int32_t hold_entry_ready = 0;
+  std::int32_t hold_entry_type = 0;  // 1 parallel, 2 teardrop, 3 direct
+  std::int32_t hold_segment = 0;     // 0 to the fix, 1 entry leg, 2 outbound, 4 inbound
+  float hold_carrot[2] = {0, 0};
+  std::int32_t hold_toward_flag = 0;
+  std::int32_t hold_saved_point = 0;
+};
+
+extern LateralState lateral;
+
+// Lead point passes one track-leg call may make (0.25 nm each); the lead
+// point keeps its place when they run out and the next cycle goes on.
+inline constexpr int kMaxLeadPasses = 400;
+
+void track_leg_step();
+void direct_leg_step();
+void hold_pattern_step();
+void leg_deviation_step(std::int32_t to, std::int32_t from);
+// The hold entry for the heading (degrees true): 1 parallel, 2 teardrop,
+// 3 direct.  A turn direction other than 1 (left) is taken as right turns.
+std::int32_t hold_entry_sector(float heading, float inbound_course, std::int32_t turn_direction);
+// The magnetic ground track the wind gives the present heading (degrees).
+float drift_track();
+
+}  // namespace gp
