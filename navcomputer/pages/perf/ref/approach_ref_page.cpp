@@ -85,7 +85,10 @@ void update_Vref() {
     }
     if (!has_vref_in_force()) return;
     const std::int16_t vref = vref_in_force();
-    if (vref == g_read.panel.get(pn::vref)) return;
+    // The panel copy is read before this cycle's writes land, so it can
+    // still show a value from before the last one sent: send again unless
+    // the gauge holds the value and it was the last one sent.
+    if (vref == g_read.panel.get(pn::vref) && vref == g_panel_export.get(pn::vref)) return;
     g_panel_export.set(pn::vref, vref);
     g_change_export.set(ch::panel_change, 2);
     add_change("PANL", "vref");

@@ -536,10 +536,14 @@ TEST_F(RefPagesTest, ApproachRefFlapAndTypedVref) {
   g_changes.clear();
   update_Vref();
   EXPECT_TRUE(queued().empty());
-  // 2R again removes the typed value and sends flaps 30's.
+  // 2R again removes the typed value and sends flaps 30's, also while the
+  // panel copy still shows 140 from before the 138 went out.
+  g_read.panel.set(pn::vref, 140);
   press(80, "", "2R");
+  g_changes.clear();
   update_Vref();
   EXPECT_EQ(g_panel_export.get(pn::vref), 140);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"PANL vref", "CHNG panel_change"}));
 
   for (const char* bad : {"300", "0", "DELETE", "-5"}) {
     SCOPED_TRACE(bad);
