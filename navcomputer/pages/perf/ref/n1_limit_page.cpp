@@ -228,7 +228,7 @@ void n1_limit_lsk_6r() {
 }
 
 // T/R ALT: 0 to 5000 ft.  The value stored is the one tested, so 5000.6
-// (which would store 5001) is refused.
+// (which would store 5001) and -0.9 (-1) are refused.
 void n1_limit_lsk_1r() {
   rt::trap_and_leave([] {
     const auto v = number(g_frame.scratchpad);
@@ -236,7 +236,7 @@ void n1_limit_lsk_1r() {
     const double n = rt::fix(*v);
     if (n < 0 || n > 5000) return show_fmc_message(kInvalidEntry);
     const std::int32_t alt = rt::clng(*v);
-    if (alt > 5000) return show_fmc_message(kInvalidEntry);
+    if (alt < 0 || alt > 5000) return show_fmc_message(kInvalidEntry);
     g_fmc.tr_alt = alt;
     g_performance_export.set(pf::tr_alt, alt);
     g_change_export.set(ch::perf_change, 2);
