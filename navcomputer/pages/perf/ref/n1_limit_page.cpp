@@ -186,7 +186,7 @@ void draw_n1_limit_page() {
 
 // SEL / OAT, Celsius only: "/15" the OAT, "45" the SEL TEMP (needs an OAT).
 void n1_limit_lsk_1l() {
-  rt::trap_and_leave([] {
+  entry_trap([] {
     const std::string s = g_frame.scratchpad;
     const bool oat = !s.empty() && s[0] == '/';
     if (!oat && g_flags.oat_entered == kFalse) return show_fmc_message(kInvalidEntry);
@@ -230,7 +230,7 @@ void n1_limit_lsk_6r() {
 // T/R ALT: 0 to 5000 ft.  The value stored is the one tested, so 5000.6
 // (which would store 5001) and -0.9 (-1) are refused.
 void n1_limit_lsk_1r() {
-  rt::trap_and_leave([] {
+  entry_trap([] {
     const auto v = number(g_frame.scratchpad);
     if (!v) return show_fmc_message(kInvalidEntry);
     const double n = rt::fix(*v);

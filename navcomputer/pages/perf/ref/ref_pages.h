@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "navcomputer/frame/cdu_keys.h"
+#include "platform/runtime/trap.h"
+
 namespace nc {
 
 // TAKEOFF REF.
@@ -62,6 +65,9 @@ inline constexpr const char* kDegree = "\xB0";
 std::optional<double> number(std::string_view text);
 // Degrees C to F: n x 9 / 5 + 32, rounded half to even.
 std::int16_t to_fahrenheit(std::int16_t celsius);
+// Runs a key's entry; a run-time error inside refuses the entry.
+template <class Body>
+void entry_trap(Body&& body);
 // The go-around, takeoff, assumed-temperature, climb and continuous N1 of
 // the performance model (0 while the model is not installed).
 float go_around_n1(float temperature, float altitude, std::int32_t code);
@@ -69,6 +75,10 @@ float climb_n1(float temperature, float altitude, std::int32_t rating);
 float continuous_n1(float temperature, float altitude);
 // "00.0 / 00.0" of a value.
 std::string n1_pair(float value);
+template <class Body>
+void entry_trap(Body&& body) {
+  if (!rt::trap_and_leave(static_cast<Body&&>(body))) show_fmc_message(kInvalidEntry);
+}
 }  // namespace ref_entry
 
 // Registers the pages, their keys and the cycle updates.

@@ -202,10 +202,10 @@ void draw_takeoff_ref_page() {
 }
 
 void takeoff_ref_lsk_1l() {
-  rt::trap_and_leave([] { temperature_entry(g_fmc.oat, g_fmc.oat_f, g_flags.oat_entered, "oat", pf::oat); });
+  entry_trap([] { temperature_entry(g_fmc.oat, g_fmc.oat_f, g_flags.oat_entered, "oat", pf::oat); });
 }
 void takeoff_ref_lsk_2l() {
-  rt::trap_and_leave(
+  entry_trap(
       [] { temperature_entry(g_fmc.sel_temp, g_fmc.sel_temp_f, g_flags.sel_temp_entered, "sel", pf::sel); });
 }
 void takeoff_ref_lsk_1r() { speed_entry(g_fmc.takeoff_v1, g_flags.v1_entered, "v1", pn::v1); }
