@@ -140,7 +140,10 @@ void draw_current_page(int picture_height) {
     std::int16_t page = g_frame.current_page;
     if (page == 80) {
       const auto& dest = cdu_services().route_destination_ident;
-      const std::string ident = dest ? dest() : std::string("    ");
+      std::string ident = dest ? dest() : std::string("    ");
+      // A destination never written holds NULs: as blank as blanks.
+      for (char& c : ident)
+        if (c == '\0') c = ' ';
       if (ident.substr(0, 4) == "    " || ident.empty()) {
         g_frame.current_page = 0;
         return;

@@ -240,7 +240,7 @@ float calc_predicted_n1(std::int32_t altitude) {
   if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp <= g_fmc.oat) temperature = g_fmc.sel_temp;
   const float fs_altitude = g_read.fs2k.get(fs::sim_altitude);
   const double x = (static_cast<double>(fs_altitude) + g_fmc.tr_alt) / 1000;
-  const double standard_temperature = 0.0021 * x * x - 2.0432 * x + 15.144;
+  const double isa_temperature = standard_temperature(x);
   const RouteServices& s = route_services();
   if (altitude < g_fmc.tr_alt) {
     static constexpr std::int32_t kRatingCodes[] = {24, 22, 20};
@@ -256,7 +256,7 @@ float calc_predicted_n1(std::int32_t altitude) {
   }
   if (g_fmc.clb_rating < 0 || g_fmc.clb_rating > 2) return 0;
   const auto climb_altitude = static_cast<float>(static_cast<double>(altitude) + g_fmc.tr_alt);
-  return s.calc_climb_n1 ? s.calc_climb_n1(static_cast<float>(standard_temperature), climb_altitude, g_fmc.clb_rating)
+  return s.calc_climb_n1 ? s.calc_climb_n1(static_cast<float>(isa_temperature), climb_altitude, g_fmc.clb_rating)
                          : kStandInN1;
 }
 

@@ -47,6 +47,7 @@ struct RouteServices {
   std::function<float(float temperature, float pressure_altitude, std::int32_t rating)> calc_takeoff_n1;
   std::function<float(float oat, float sel_temp, float pressure_altitude, std::int32_t rating)> calc_assumed_temp_n1;
   std::function<float(float temperature, float altitude, std::int32_t rating)> calc_climb_n1;
+  std::function<float(float temperature, float altitude, std::int32_t rating)> calc_go_around_n1;
   // The true airspeed of an indicated one; an empty one takes its caller's
   // stand-in.
   std::function<float(float ias, std::int32_t altitude)> calc_tas_from_ias;

@@ -19,6 +19,7 @@ void install_perf_model() {
     return calc_assumed_temp_n1(oat, sel, h, word(r));
   };
   s.calc_climb_n1 = [](float t, float h, std::int32_t r) { return calc_climb_n1(t, h, word(r)); };
+  s.calc_go_around_n1 = [](float t, float h, std::int32_t r) { return calc_go_around_n1(t, h, word(r)); };
 }
 
 }  // namespace nc::perf
