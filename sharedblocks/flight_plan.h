@@ -135,7 +135,7 @@ struct FixInfo {
   FI ident;
   FF lat, lon;
   FP rows;  // radial/distance rows in use, 0 to 3
-  FieldArray<F32, kId> radial, distance;
+  FieldArray<F32, kId> distance, radial;  // the entered distances first, then the radials' true bearings
 };
 inline constexpr FixInfo fix_info{{6112}, {6120}, {6124}, {6128}, {6132, kFixRows, 4}, {6144, kFixRows, 4}};
 inline constexpr float kFixRowUnused = 100000.0f;
@@ -148,6 +148,6 @@ static_assert(hold_pt(0).base == 5312 && hold_pt(4).word(39).offset == 6108);
 static_assert(hold_pt(0).inbound_course.offset == 5312 + 32 && hold_pt(0).turn_dir.offset == 5312 + 36);
 static_assert(hold_pt(0).entry_lat[1].offset == 5312 + 52 && hold_pt(0).entry_lon[1].offset == 5312 + 76);
 static_assert(hold_pt(0).guide_lat[0].offset == 5312 + 100 && hold_pt(0).guide_lon[2].offset == 5312 + 120);
-static_assert(fix_info.radial[0].offset == 6132 && fix_info.distance[2].offset == 6152);
+static_assert(fix_info.distance[0].offset == 6132 && fix_info.radial[2].offset == 6152);
 
 }  // namespace blocks::flight_plan

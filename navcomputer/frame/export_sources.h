@@ -38,7 +38,7 @@ struct FixInfoExport {
   std::string ident;
   float lat = 0, lon = 0;
   std::int32_t rows = 0;  // rows in use, 0 to 3
-  std::array<float, 3> radial{}, distance{};
+  std::array<float, 3> distance{}, radial{};  // in the block's order
 };
 
 class ExportSources {

@@ -68,7 +68,7 @@ std::int32_t RouteExportSources::hold_count() const { return g_hold_count; }
 
 FixInfoExport RouteExportSources::fix_info() const {
   const FixInfo& f = g_fix_info;
-  return {f.ident.str(), f.lat, f.lon, f.row_count, f.export_radial, f.export_distance};
+  return {f.ident.str(), f.lat, f.lon, f.row_count, f.export_distance, f.export_radial};
 }
 
 RouteExportSources& route_export_sources() {

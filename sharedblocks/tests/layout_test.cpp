@@ -67,7 +67,7 @@ TEST(SharedBlockLayout, FlightPlanRecordsSitAtTheirOffsets) {
   fp.set(flight_plan::rwy(0).ident, "RW25R");
   fp.set(flight_plan::rwy(1).opp_heading, 2.0f);
   fp.set(flight_plan::vpt[flight_plan::kVptTodLat], 2.0f);
-  fp.set(flight_plan::fix_info.distance[2], 2.0f);
+  fp.set(flight_plan::fix_info.radial[2], 2.0f);
   fp.set(flight_plan::hold_pt(2).guide_lon[2], 2.0f);
   EXPECT_EQ(raw(fp, 5200, 6), (Bytes{'R', 'W', '2', '5', 'R', 0}));
   for (std::size_t off : {5200 + 32 + 28, 5264 + 8, 6152, 5312 + 320 + 120})

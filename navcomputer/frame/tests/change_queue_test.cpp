@@ -141,7 +141,7 @@ class TestRoute : public ExportSources {
   void set_point_freq(std::int32_t i, const std::string& f) override { points.at(static_cast<std::size_t>(i)).freq = f; }
   VnavExport vnav() const override { return {1, 2, 3, 4, 40, 90, 300}; }
   std::int32_t hold_count() const override { return holds; }
-  FixInfoExport fix_info() const override { return {"ABC", 1.0f, 2.0f, 1, {90.0f, 0, 0}, {100000.0f, 0, 0}}; }
+  FixInfoExport fix_info() const override { return {"ABC", 1.0f, 2.0f, 1, {100000.0f, 0, 0}, {90.0f, 0, 0}}; }
 
   std::vector<RoutePointExport> points;
   std::int32_t holds = 0;
