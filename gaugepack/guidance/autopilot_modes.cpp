@@ -17,6 +17,7 @@
 #include "gaugepack/core/steps.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "platform/panel/key_events.h"
+#include "platform/panel/variables.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
@@ -314,6 +315,12 @@ void autopilot_vertical_mode_events() {
   if (m >= 0 && m < static_cast<std::int32_t>(std::size(kVerticalOff))) send(kVerticalOff[m]);
 }
 
+void autopilot_lnav_route_ended() {
+  const double heading = sim_var(panel::var::kHeadingMagnetic);
+  if (std::isfinite(heading)) state.ATR_MSYS_APLT_HDG = ((saturate_i32(std::lround(heading)) % 360) + 360) % 360;
+  state.ATR_MSYS_APLT_HMODE = kHHdg;
+}
+
 void autopilot_lateral_mode_events() {
   const std::int32_t old = state.ATR_MSYS_APLT_OLD_HMODE;
   if (old == kHLnav) {
@@ -337,6 +344,9 @@ void autopilot_mode_step() {
   state.aplt_dual_coupling = dual_coupling();
 }
 
-void autopilot_modes_reset() { ias_last_deviation = -1; }
+void autopilot_modes_reset() {
+  ias_last_deviation = -1;
+  lnav_coupling_reset();
+}
 
 }  // namespace gp

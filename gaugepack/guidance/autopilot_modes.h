@@ -17,7 +17,13 @@ void autopilot_vertical_mode_events();
 // The "off" events of the lateral mode being left (the old lateral mode).
 void autopilot_lateral_mode_events();
 
+// The lateral guidance has flown the route to its end (it cleared FM_Panel's
+// LNAV word while LNAV was engaged): the heading mode takes over on the
+// heading being flown, from the next tick.
+void autopilot_lnav_route_ended();
+
 // Back to the state of a freshly loaded module (tests).
 void autopilot_modes_reset();
+void lnav_coupling_reset();
 
 }  // namespace gp

@@ -10,6 +10,7 @@
 #include "gaugepack/core/steps.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/link_cycle.h"
+#include "gaugepack/guidance/autopilot_modes.h"
 #include "platform/panel/key_events.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
@@ -24,6 +25,9 @@ namespace pnl = blocks::panel;
 namespace k = panel::key;
 
 constexpr std::int32_t kLightsOn = 2;
+
+// This step last wrote 1 into FM_Panel's LNAV word.
+bool lnav_published = false;
 
 void flush_panel() { block_op(BlockId::Panel, kOpFlush); }
 
@@ -44,6 +48,8 @@ void update_desired_track(int point) {
 }
 
 }  // namespace
+
+void lnav_coupling_reset() { lnav_published = false; }
 
 void lnav_coupling_step() {
   {
@@ -76,7 +82,15 @@ void lnav_coupling_step() {
   if (!point) return;
   update_desired_track(*point);
   if (auto panel = block_view<BlockId::Panel>(); panel && panel->get(pnl::lnav) != -1) {
+    // A 0 where this step published 1 is the guidance's end of the route:
+    // LNAV gives way to the heading mode instead of taking the word back.
+    if (state.ATR_MSYS_FMC_LNAV && lnav_published && panel->get(pnl::lnav) == 0) {
+      lnav_published = false;
+      autopilot_lnav_route_ended();
+      return;
+    }
     panel->set(pnl::lnav, state.ATR_MSYS_FMC_LNAV ? 1 : 0);
+    lnav_published = state.ATR_MSYS_FMC_LNAV;
     flush_panel();
   }
   block_op(BlockId::Change, kOpRemap);

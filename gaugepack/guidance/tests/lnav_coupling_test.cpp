@@ -5,6 +5,7 @@
 
 #include "gaugepack/core/steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/guidance/autopilot_modes.h"
 #include "platform/panel/key_events.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
@@ -26,6 +27,7 @@ class LnavCoupling : public LinkTest {
     LinkTest::SetUp();
     connect();
     state.ATR_MSYS_ELEC_DC_EMER_BUS = true;
+    autopilot_modes_reset();
     sim.keys.clear();
   }
   Keys frame() {
@@ -117,6 +119,28 @@ TEST_F(LnavCoupling, LnavWordAndHeadingBugWhileEngaged) {
   state.ATR_MSYS_FMC_LNAV = false;
   EXPECT_EQ(frame(), Keys{});
   EXPECT_EQ(panel.get(pnl::lnav), 0);
+}
+
+// The guidance clears the LNAV word at the route's end: the coupling lets
+// the heading mode take over on the heading flown instead of publishing 1
+// again (which would end the route once more and steer to hdg_var 0).
+TEST_F(LnavCoupling, RouteEndGivesWayToTheHeadingMode) {
+  auto panel = view<BlockId::Panel>();
+  view<BlockId::Change>().set(blocks::change::current_point, 1);
+  view<BlockId::Performance>().set(blocks::performance::hdg_var, 95.0f);
+  panel.set(pnl::lnav, 0);
+  state.ATR_MSYS_FMC_LNAV = true;
+  state.ATR_MSYS_APLT_HMODE = 5;  // LNAV
+  frame();
+  EXPECT_EQ(panel.get(pnl::lnav), 1);
+
+  panel.set(pnl::lnav, 0);  // the guidance ended the route
+  view<BlockId::Performance>().set(blocks::performance::hdg_var, 0.0f);
+  sim.vars[81] = 273.6;     // the heading flown
+  EXPECT_EQ(frame(), Keys{});  // no bug to 0
+  EXPECT_EQ(panel.get(pnl::lnav), 0);
+  EXPECT_EQ(state.ATR_MSYS_APLT_HMODE, 1);  // heading mode from the next tick
+  EXPECT_EQ(state.ATR_MSYS_APLT_HDG, 274);
 }
 
 TEST_F(LnavCoupling, NothingHappensWithoutMappedViews) {
