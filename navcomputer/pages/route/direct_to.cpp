@@ -99,6 +99,14 @@ void stage_current_point(std::int16_t index) {
   add_change("CHNG", "current_point");
 }
 
+// The current point the route had when the direct-to began: the one kept
+// with the copy.  A 1L press of the pending direct-to saves the point it
+// moved to, which would leave the restored route on a point it never had.
+std::int16_t point_before_direct_to() {
+  const std::int16_t p = g_direct_to.legs_backup_plan.plan_current_point;
+  return p >= 0 && p <= g_direct_to.legs_backup_plan.point_count ? p : g_route_page_state.legs_entry_point;
+}
+
 void refuse(std::string_view message) {
   g_cdu.saved_scratchpad = g_frame.scratchpad;
   g_frame.scratchpad = std::string(message);
@@ -391,7 +399,7 @@ void legs_lsk_6l() {
   if (mode == 2 || mode == 3) {
     g_plan = g_direct_to.legs_backup_plan;
     g_page_states.legs_intercept_entered = false;
-    stage_current_point(g_route_page_state.legs_entry_point);
+    stage_current_point(point_before_direct_to());
     rebuild();
     g_flags.legs_direct_mode = 0;
     return;
@@ -406,7 +414,7 @@ void install_direct_to_hooks() {
   h.undo_direct_to = [] {
     g_plan = g_direct_to.legs_backup_plan;
     g_page_states.legs_intercept_entered = false;
-    stage_current_point(g_route_page_state.legs_entry_point);
+    stage_current_point(point_before_direct_to());
   };
   h.direct_insert_index = [](bool leg_found) {
     const std::int16_t at = g_plan.plan_current_point;
