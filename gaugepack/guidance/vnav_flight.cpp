@@ -535,13 +535,14 @@ void takeoff_go_around_step() {
   const std::int32_t request = b->panel.get(pnl::n1_request);
   if (request == 1) {
     vnav_state = 7;
+    // On the runway the flight director's -10 lies below the command limit.
     if (low())
-      set_pitch_command(sim_sample.sim_airspeed < 80.0f ? -10.0f : 15.0f);
+      vertical.pitch_command = sim_sample.sim_airspeed < 80.0f ? -10.0f : 15.0f;
     else if (sim_sample.sim_vertical_speed < 500.0f)
-      set_pitch_command(15.0f);
+      vertical.pitch_command = 15.0f;
     else
       takeoff_pitch_for_speed(S);
-    set_pitch_command(vertical.pitch_command);
+    b->change.set(chg::FltDir_Vertical, vertical.pitch_command);
     return;
   }
   if (request != 2) return;
