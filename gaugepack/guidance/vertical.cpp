@@ -44,6 +44,7 @@ float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 // Counts 1, 2, 3 and restarts: true on the third call.
 bool third_call(std::int32_t& counter) {
+  if (counter < 0 || counter > 2) counter = 0;
   if (++counter < 3) return false;
   counter = 0;
   return true;
