@@ -30,7 +30,7 @@ namespace prf = blocks::performance;
 constexpr float kMachAltitude = 26000.0f;
 
 void log_vnav_state(std::int32_t s) {
-  const std::filesystem::path p = ws::resolve_path(kVnavLogFile);
+  const std::filesystem::path p = ws::resolve_path(kVnavLogFile, ws::sim_root());
   if (std::FILE* f = std::fopen(p.string().c_str(), "a")) {
     std::fprintf(f, "%s - %d\n", "Current VNAV Mode", s);
     std::fclose(f);

@@ -14,6 +14,7 @@
 #include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_modes.h"
 #include "gaugepack/guidance/vnav_state.h"
+#include "platform/winsys/paths.h"
 #include "sharedblocks/autopilot.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
@@ -32,17 +33,17 @@ namespace prf = blocks::performance;
 
 class Vnav : public LinkTest {
  protected:
-  std::filesystem::path root, old_cwd;
+  std::filesystem::path root, old_root;
   void SetUp() override {
     LinkTest::SetUp();
     connect();
     vertical = VerticalState{};
     vnav_data = VnavData{};
     vnav_state = -1;
-    old_cwd = std::filesystem::current_path();
     root = std::filesystem::temp_directory_path() / ("vnav" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
-    std::filesystem::current_path(root);
+    old_root = ws::sim_root();
+    ws::set_sim_root(root);
     std::filesystem::remove(root / "PerformanceGauge.txt");
     auto p = perf();
     p.set(prf::tgt_altitude, 11000.0f);
@@ -54,7 +55,7 @@ class Vnav : public LinkTest {
     sim_sample.sim_height_agl = 5000;
   }
   void TearDown() override {
-    std::filesystem::current_path(old_cwd);
+    ws::set_sim_root(old_root);
     std::filesystem::remove_all(root);
     LinkTest::TearDown();
   }
