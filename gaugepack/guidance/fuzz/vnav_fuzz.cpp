@@ -83,10 +83,11 @@ float read_float(BlockId id, std::size_t offset) {
 
 void check() {
   const gp::VerticalState& v = gp::vertical;
-  if (!std::isfinite(v.pitch_command)) std::abort();
+  // -10 is the takeoff flight director's on the runway.
+  if (!(v.pitch_command >= -10.0f && v.pitch_command <= 20.0f)) std::abort();
   if (v.trim_value > gp::kTrimLimit || v.trim_value < -gp::kTrimLimit) std::abort();
   const float fd = read_float(BlockId::Change, blocks::change::FltDir_Vertical.offset);
-  if (!std::isfinite(fd) && fd == fd) std::abort();
+  if (!std::isfinite(fd)) std::abort();
 }
 
 }  // namespace
@@ -98,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   for (BlockId id : {BlockId::FlightPlan, BlockId::Change, BlockId::Panel, BlockId::Performance, BlockId::Autopilot})
     fill(gp::block_slot(id).view, blocks::block_size(id), data, size, at);
+  // The flight director starts from a value the steps could have written.
+  const float zero = 0.0f;
+  std::memcpy(gp::block_slot(BlockId::Change).view + blocks::change::FltDir_Vertical.offset, &zero, 4);
   gp::VerticalState v;
   fill(reinterpret_cast<std::byte*>(&v), sizeof v, data, size, at);
   // The commands start within their limits, as the steps keep them.
