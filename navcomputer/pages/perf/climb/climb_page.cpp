@@ -116,7 +116,9 @@ void spd_rest_entry() {
   }
   const auto slash = pad.find('/');
   bool refused = false;
-  entry([&] {
+  // Text that is not a number refuses without recomputing; a value outside
+  // the limits refuses and still recomputes the target speeds.
+  const bool read = rt::trap_and_leave([&] {
     auto speed_ok = [](double s) { return s >= g_fmc.min_clb_spd && s <= g_fmc.max_clb_spd; };
     auto alt_ok = [](double a) { return a >= 1000 && a <= 99999; };
     if (slash == std::string::npos) {
@@ -136,8 +138,8 @@ void spd_rest_entry() {
     }
     send();
   });
-  if (refused) show_fmc_message(kInvalid);
-  vnav::calc_target_speeds();
+  if (!read || refused) show_fmc_message(kInvalid);
+  if (read) vnav::calc_target_speeds();
 }
 
 void draw_climb_page() {

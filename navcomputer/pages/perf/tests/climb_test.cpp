@@ -15,6 +15,7 @@
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/packed_io.h"
 #include "platform/runtime/message_sink.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
@@ -324,6 +325,15 @@ TEST_F(ClimbTest, ModeKeysAndTheActiveClimbModifiedThenExecuted) {
   EXPECT_EQ(g_fmc.crz_alt, 35000);
   draw();
   EXPECT_EQ(text(title), "ACT MAX RATE CLB");
+
+  // The executed record as a saved plan stores it.
+  std::array<std::byte, packed::size_of<ClimbPageRecord>> bytes{};
+  packed::Writer w(bytes);
+  w(g_clb_page);
+  ClimbPageRecord back{};
+  packed::Reader rd(bytes);
+  rd(back);
+  EXPECT_EQ(back, (ClimbPageRecord{3, 1, 0.74f, 280, 35000}));
 }
 
 TEST_F(ClimbTest, ExecWithoutCruiseAltitudeKeepsTheOneInForce) {
