@@ -57,14 +57,15 @@ std::int16_t climb_cas_of_mach(double mach) {
 
 void calc_climb_speed(bool apply) {
   ClimbPageRecord& p = g_clb_page;
-  auto by_band = [&p](std::int16_t light) {
+  auto by_band = [](std::int16_t light) {
+    ClimbPageRecord& page = g_clb_page;
     const float min_gw = g_settings.weight_limits[0], max_gw = g_settings.weight_limits[1];
     const float mid = rt::to_single(min_gw + (static_cast<double>(max_gw) - min_gw) / 2.0);
     std::int16_t cas = light;
     if (g_fmc.gross_weight > max_gw) cas = static_cast<std::int16_t>(light + 20);
     else if (g_fmc.gross_weight > mid) cas = static_cast<std::int16_t>(light + 10);
-    p.clb_page_cas = cas;
-    p.clb_page_mach = climb_mach_of_cas(cas);
+    page.clb_page_cas = cas;
+    page.clb_page_mach = climb_mach_of_cas(cas);
   };
   switch (p.climb_mode) {
     case 0:

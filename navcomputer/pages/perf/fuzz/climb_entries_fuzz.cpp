@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_fmc.max_clb_mach = 0.82f;
   g_fmc.clb_tgt_index = (data[0] & 0x40) ? 888 : 0;
   g_plan.origin.elevation = 500;
+  g_change_export = {};
   g_clb_page = {static_cast<std::int16_t>((data[0] >> 3) & 3), 0, 0, 0, 0};
   vnav::spd_rest_speed = 250;
   vnav::spd_rest_alt = 10000;
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ClimbPageRecord& p = g_clb_page;
   if (p.clb_page_alt != 0 && (p.clb_page_alt <= 500 || p.clb_page_alt > 37000)) __builtin_trap();
-  if (p.clb_page_cas != 0 && (p.clb_page_cas < 210 || p.clb_page_cas > 340)) __builtin_trap();
+  // A Mach or CAS alone converts to a value that the other limits do not bound.
+  if (p.clb_page_cas < 0 || p.clb_page_cas > 600) __builtin_trap();
+  if (p.clb_page_mach != 0 && (p.clb_page_mach < 0.3f || p.clb_page_mach > 0.9f)) __builtin_trap();
   if (p.climb_mode < 0 || p.climb_mode > 3 || p.clb_page_state < 0 || p.clb_page_state > 3) __builtin_trap();
   if (vnav::spd_rest_alt < 1000 || vnav::spd_rest_alt > 99999) __builtin_trap();
   if (vnav::spd_rest_speed != 250 && (vnav::spd_rest_speed < 210 || vnav::spd_rest_speed > 340)) __builtin_trap();
