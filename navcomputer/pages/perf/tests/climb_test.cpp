@@ -304,6 +304,17 @@ TEST_F(ClimbTest, SpeedRestrictionEntries) {
   press("DELETE", "3L");
   EXPECT_EQ(g_change_export.get(ch::spd_alt_rest), 250100);
   EXPECT_EQ(vnav::spd_rest_alt, 10000);
+
+  // A value outside the limits still recomputes the route's target speeds;
+  // text that is not a number does not.
+  g_plan.point_count = 2;
+  g_fmc.tgt_crz_spd = 300;
+  press("/999", "3L");
+  EXPECT_EQ(g_plan.target_speed[1], 300);
+  g_plan.target_speed[1] = 0;
+  press("2X0", "3L");
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+  EXPECT_EQ(g_plan.target_speed[1], 0);
 }
 
 TEST_F(ClimbTest, ModeKeysAndTheActiveClimbModifiedThenExecuted) {
