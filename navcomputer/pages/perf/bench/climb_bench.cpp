@@ -1,7 +1,21 @@
 // The climb page's share of the worst 500 ms cycle: dist_time_climb from the
 // ground to FL370 with full tanks on a 100-point route, with both target
-// searches; and one PROGRESS frame's figures.
+// searches; the PROGRESS figures, and the PROGRESS and CLB frames at the
+// design size.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "content/cdu/cdu_face_art.h"
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_render.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "platform/gfx/gui_app.h"
+#include "sharedblocks/panel.h"
 
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_hooks.h"
@@ -71,6 +85,54 @@ void BM_CalcProgress(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CalcProgress)->Unit(benchmark::kMicrosecond);
+
+const std::filesystem::path& face_folder() {
+  static const std::filesystem::path dir = [] {
+    gfx::ensure_gui_app();
+    auto d = std::filesystem::temp_directory_path() / ("climb_bench_" + std::to_string(::getpid()));
+    std::string error;
+    cdu_face::write_cdu_content(d, "ATR", error);
+    static struct Cleanup {
+      std::filesystem::path dir;
+      ~Cleanup() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    } cleanup{d};
+    return d;
+  }();
+  return dir;
+}
+
+// One CDU frame at the design size; arg 1 draws the whole face again, 0
+// the page over a face already drawn.
+void page_frame(benchmark::State& state, std::int16_t page) {
+  long_route_on_the_ground();
+  g_settings.ImageFolder = "ATR";
+  g_settings.cdu_intensity = 255;
+  g_settings.window_scale = 1.0f;
+  g_read.panel.set(blocks::panel::fmc_power_a, 1);
+  g_frame.current_page = page;
+  ImagePicture picture(508, 768);
+  CduImages images(face_folder());
+  CduText text;
+  text.setup_fonts();
+  text.init_line_positions();
+  images.init(picture.inner_width(), picture.inner_height());
+  CduRenderer renderer(images, text, picture);
+  register_climb_pages();
+  for (auto _ : state) {
+    if (state.range(0) != 0) g_frame.face_drawn = false;
+    toc_passed = 0;
+    renderer.render_cdu(true);
+    picture.copies.clear();
+  }
+}
+
+void BM_ProgressFrame(benchmark::State& state) { page_frame(state, 600); }
+void BM_ClimbFrame(benchmark::State& state) { page_frame(state, 900); }
+BENCHMARK(BM_ProgressFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClimbFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();
