@@ -244,6 +244,20 @@ TEST_F(ClimbTest, StartUpPage) {
   EXPECT_NE(g_cdu.exec_pending & 64, 0);
 }
 
+TEST_F(ClimbTest, ConstraintTargetOnTheRightSide) {
+  fly(5000);
+  g_plan.wpt_ident[2] = "bbb";
+  g_fmc.trans_alt = 18000;
+  g_fmc.clb_tgt_index = 2;
+  g_fmc.clb_tgt_alt = 18000;
+  set_plan_current_point(1);
+  draw();
+  EXPECT_EQ(text(label_right(1)), "AT BBB");
+  EXPECT_EQ(text(data_right(1)), "18000");  // at the transition altitude: feet
+  EXPECT_EQ(text(label_right(2)), "TO BBB");
+  EXPECT_EQ(text(data_right(2)).substr(6), " / 120.0 NM");
+}
+
 TEST_F(ClimbTest, CruiseAltitudeEntries) {
   g_plan.origin.elevation = 100;
   g_fmc.trans_alt = 18000;
