@@ -142,8 +142,10 @@ TEST_F(ProgressTest, FiguresTexts) {
   EXPECT_EQ(text(data_right(3)), "--.-");
   EXPECT_EQ(text(data_right(5)), "00.2");  // 0.5 thousand lb in kg
   g_read.fs2k.set(fs::sim_longitude, 1.0f - 10.0f / 60.0f);
+  g_frame.fs2002_present = 2;  // neither simulator: no wind text
   draw();
   EXPECT_EQ(text(data_centre(2), 195), "010");
+  EXPECT_EQ(text(data_left(6)), "");
 }
 
 TEST_F(ProgressTest, PassageShownWithItsFigures) {
