@@ -107,9 +107,10 @@ SurfaceChartPicture::SurfaceChartPicture(gfx::Surface& surface, const gfx::Rect&
       saved_colour_(surface.fore_color()),
       saved_width_(surface.draw_width()),
       saved_transparency_(surface.font_transparency()) {
+  // The chart's texts keep one size whatever the window's scale.
   gfx::DdFont f;
-  f.size_pt = 7.0f * static_cast<float>(area.width()) / static_cast<float>(kChartSize);
-  if (f.size_pt < 4) f.size_pt = 4;
+  f.name = "Arial";
+  f.size_pt = kChartFontPoints;
   s_.set_font(f);
   s_.set_font_transparency(true);
 }
