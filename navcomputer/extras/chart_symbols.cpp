@@ -92,6 +92,21 @@ const ChartProcedure* shown_procedure() {
   return &g_chart_procedures[static_cast<std::size_t>(i)];
 }
 
+// The position texts carry the degree sign as a single byte; the picture
+// takes UTF-8.
+std::string latin1_to_utf8(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 bool inside(const chart::Box& b, double lat, double lon) {
   return lon > b.left && lon < b.right && lat > b.bottom && lat < b.top;
 }
@@ -252,7 +267,9 @@ std::array<Box, 4> label_boxes(const ChartPicture& pic, double bw, double bh) {
 
 int label_choice(const ChartPicture& pic) {
   if (width_of(pic) == 0) return -1;
-  return choose_label(pic, measure(pic, label_lines()));
+  auto lines = label_lines();
+  for (auto& l : lines) l = latin1_to_utf8(l);
+  return choose_label(pic, measure(pic, lines));
 }
 
 }  // namespace chart
@@ -278,7 +295,8 @@ void draw_north_mark(ChartPicture& pic) {
 
 void draw_chart_labels(ChartPicture& pic) {
   if (width_of(pic) == 0) return;
-  const auto lines = chart::label_lines();
+  auto lines = chart::label_lines();
+  for (auto& l : lines) l = latin1_to_utf8(l);
   const chart::LabelSize size = chart::measure(pic, lines);
   const int k = chart::choose_label(pic, size);
   const chart::Box b = chart::label_boxes(pic, size.width, size.height)[static_cast<std::size_t>(k)];

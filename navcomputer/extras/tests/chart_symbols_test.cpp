@@ -184,8 +184,10 @@ TEST_F(ChartSymbolsTest, LabelOfThePickedPoint) {
   draw_chart_labels(pic);
   ASSERT_EQ(pic.texts.size(), 3u);  // the empty fourth line is not printed
   EXPECT_EQ(pic.texts[0].s, "ID - WPT1");
-  EXPECT_EQ(pic.texts[1].s, format_lat(48.25f));
-  EXPECT_EQ(pic.texts[2].s, format_lon(11.5f));
+  // The degree sign reaches the picture in UTF-8.
+  EXPECT_EQ(pic.texts[1].s, "N48\xC2\xB0" "15.0");
+  EXPECT_EQ(pic.texts[2].s, "E011\xC2\xB0" "30.0");
+  EXPECT_EQ(chart::label_lines()[1], format_lat(48.25f));
   EXPECT_EQ(pic.texts[0].colour, gfx::rgb(225, 225, 0));
   // Top right: the widest line's width from the right margin; lines 1.25
   // text heights apart.
