@@ -85,6 +85,11 @@ TEST_F(HelpBoxTest, PlacedAtTheScaleAndShownFromTheTop) {
   g_settings.window_scale = 1;
   show_general_help();
   EXPECT_EQ(box->geometry(), QRect(15, 95, 478, 530));
+  // A resize of the face while the help is shown places and styles it again.
+  g_cdu.help_shown = true;
+  face.resize(254, 384);
+  EXPECT_EQ(box->geometry(), QRect(8, 48, 239, 265));
+  EXPECT_EQ(shown(), "General\ntext");
 }
 
 TEST_F(HelpBoxTest, RedAndBlueTextIsShownInTheCduGreen) {
