@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "navcomputer/pages/perf/cruise_figures.h"
+#include "navcomputer/pages/perf/cruise_page.h"
 #include "navcomputer/pages/perf/perf_limits_page.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 void install_perf_pages() {
   nc::register_perf_limits_page();
   nc::register_cruise_figures();
+  nc::register_cruise_page();
 }
 
 }  // namespace
