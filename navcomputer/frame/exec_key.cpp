@@ -138,7 +138,7 @@ void descent_execution() {
   clear_bit(kBitDes);
   execute_state(g_des_page.des_page_state, ch::descent_status, "descent_status");
   g_fmc.des_state = g_des_page.des_page_state;
-  if (key_services().descent_capture_requested && key_services().descent_capture_requested()) {
+  if (g_frame.descent_capture_armed) {
     g_change_export.set(ch::descent_capture, 1);
     add_change("CHNG", "descent_capture");
   }

@@ -4,6 +4,7 @@
 
 #include "navcomputer/pages/perf/cruise_figures.h"
 #include "navcomputer/pages/perf/cruise_page.h"
+#include "navcomputer/pages/perf/descent_page.h"
 #include "navcomputer/pages/perf/perf_limits_page.h"
 
 namespace {
@@ -12,6 +13,7 @@ void install_perf_pages() {
   nc::register_perf_limits_page();
   nc::register_cruise_figures();
   nc::register_cruise_page();
+  nc::register_descent_page();
 }
 
 }  // namespace
