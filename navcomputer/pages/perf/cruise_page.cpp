@@ -166,7 +166,7 @@ void draw_cruise_page() {
   out.put_text(true, out.font_small, line_pos::label_left(3), "TURB N1", kAlignLeft);
   out.put_text(true, out.font_large, line_pos::data_left(3), n1 + "/ " + n1 + "%", kAlignLeft);
   if (g_fmc.route_built != 0) {
-    std::string icao(rt::trim(g_plan.destination.icao.str()));
+    std::string icao(rt::trim_nul_blank(g_plan.destination.icao.view()));
     for (char& c : icao) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.put_text(true, out.font_small, line_pos::label_left(4), "FUEL AT " + icao, kAlignLeft);
   }

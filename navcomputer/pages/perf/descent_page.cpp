@@ -47,7 +47,7 @@ bool has_target() { return g_fmc.des_tgt_index != kNoPoint && g_fmc.des_tgt_inde
 bool valid_point(std::int16_t i) { return i >= 0 && static_cast<std::size_t>(i) < kPlanPoints; }
 
 std::string upper_trimmed(std::string_view s) {
-  std::string out(rt::trim(s));
+  std::string out(rt::trim_nul_blank(s));
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
