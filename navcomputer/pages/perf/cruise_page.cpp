@@ -20,6 +20,9 @@
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/perf/cruise_figures.h"
+#include "navcomputer/pages/perf/progress/progress.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/route/progress_data.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/perf_formulas.h"
 #include "platform/runtime/fixed_text.h"
@@ -169,6 +172,9 @@ void draw_cruise_page() {
     std::string icao(rt::trim_nul_blank(g_plan.destination.icao.view()));
     for (char& c : icao) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.put_text(true, out.font_small, line_pos::label_left(4), "FUEL AT " + icao, kAlignLeft);
+    calc_progress();
+    const float fuel = g_settings.Units == 1 ? lbs_to_kg(g_progress.dest_fuel) : g_progress.dest_fuel;
+    out.put_text(true, out.font_large, line_pos::data_left(4), rt::format(fuel, "00.0"), kAlignLeft);
   }
   if (p.crz_speed_mode == 1 || p.crz_speed_mode == 2)
     out.put_text(true, out.font_large, line_pos::data_left(5), "< ECON", kAlignLeft);

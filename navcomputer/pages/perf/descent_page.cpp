@@ -19,7 +19,7 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/cruise_figures.h"
-#include "navcomputer/pages/perf/spd_rest_entry.h"
+#include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"
 #include "platform/runtime/fixed_text.h"
@@ -209,7 +209,7 @@ void descent_lsk_2l() {
   g_frame.scratchpad.clear();
 }
 
-void descent_lsk_3l() { enter_spd_rest(g_frame.scratchpad); }
+void descent_lsk_3l() { spd_rest_entry(); }
 
 void descent_lsk_5l() {
   DescentPageRecord& p = g_des_page;
