@@ -13,6 +13,9 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/pages/perf/cruise_page.h"
 #include "navcomputer/pages/perf/tests/preflight_fixture.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/progress_data.h"
+#include "platform/runtime/number_text.h"
 #include "sharedblocks/fs2k.h"
 
 namespace nc::test {
@@ -185,6 +188,16 @@ TEST_F(CruisePageTest, DrawnFiguresAndExecLight) {
   EXPECT_EQ(text(line_pos::title), "ACT ECON CRZ");
   EXPECT_EQ(text(line_pos::label_right(4)), "PENALTY");
   EXPECT_EQ(text(line_pos::data_right(4)), ".3%");
+  EXPECT_EQ(text(line_pos::label_left(4)), "<none>");  // no route
+
+  // With a route, the destination and its fuel from the progress figures.
+  g_fmc.route_built = kTrue;
+  g_plan.destination.icao = "lfll";
+  show();
+  EXPECT_EQ(text(line_pos::label_left(4)), "FUEL AT LFLL");
+  EXPECT_EQ(text(line_pos::data_left(4)), rt::format(g_progress.dest_fuel, "00.0"));
+  g_plan = {};
+  g_fmc.route_built = 0;
 }
 
 }  // namespace
