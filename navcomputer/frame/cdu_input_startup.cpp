@@ -25,10 +25,6 @@ void install_cdu_input() {
     nc::GaugeLink* link = nc::program_link();
     if (link && link->all_linked()) link->map_shared_block(nc::BlockMode::Refresh, blocks::BlockId::Performance);
   };
-  if (!k.descent_capture_requested) k.descent_capture_requested = [] {
-    const nc::MainCycle* cycle = nc::program_cycle();
-    return cycle && cycle->descent_capture_requested;
-  };
   nc::MouseServices& m = nc::mouse_services();
   if (!m.set_priority) m.set_priority = [](bool high) {
     if (high) nc::set_priority_highest();

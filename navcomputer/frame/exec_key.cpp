@@ -90,8 +90,12 @@ void cruise_execution() {
   g_fmc.crz_mode = p.crz_speed_mode;
   g_fmc.tgt_crz_mach = p.crz_page_mach;
   g_fmc.tgt_crz_spd = p.crz_page_cas;
+  // Without an altitude entered on the page the cruise altitude stays as it
+  // is (PERF INIT's), and no step is asked for.
+  const bool alt_entered = p.crz_page_alt_entered != 0;
   // A new altitude entered while in cruise asks the gauge for a step.
-  if (std::fabs(g_read.fs2k.get(blocks::fs2k::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 100.0f) {
+  if (alt_entered &&
+      std::fabs(g_read.fs2k.get(blocks::fs2k::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 100.0f) {
     call(key_services().refresh_performance);
     if (std::fabs(g_read.performance.get(pf::crz_altitude) - static_cast<float>(p.crz_page_alt)) > 100.0f) {
       g_performance_export.set(pf::step_altitude, p.crz_page_alt);
@@ -100,17 +104,19 @@ void cruise_execution() {
       add_change("PERF", "step_altitude");
     }
   }
-  g_fmc.crz_alt = p.crz_page_alt;
-  g_flags.crz_alt_entered = kTrue;
-  if (p.step_alt == p.crz_page_alt) p.step_entered = 0;
+  if (alt_entered) {
+    g_fmc.crz_alt = p.crz_page_alt;
+    g_flags.crz_alt_entered = kTrue;
+    if (p.step_alt == p.crz_page_alt) p.step_entered = 0;
+  }
   call(key_services().calc_opt_alt_penalty);
   g_performance_export.set(pf::crzspd, g_fmc.tgt_crz_spd);
-  g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
+  if (alt_entered) g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
   g_performance_export.set(pf::crzmach, g_fmc.tgt_crz_mach);
   g_change_export.set(ch::perf_change, 2);
   add_change("PERF", "crzspd");
   add_change("PERF", "crzmach");
-  add_change("PERF", "crz_altitude");
+  if (alt_entered) add_change("PERF", "crz_altitude");
   add_change("CHNG", "perf_change");
   clear_bit(kBitCrz);
   execute_state(p.crz_page_state, ch::cruise_status, "cruise_status");
@@ -135,7 +141,7 @@ void descent_execution() {
   clear_bit(kBitDes);
   execute_state(g_des_page.des_page_state, ch::descent_status, "descent_status");
   g_fmc.des_state = g_des_page.des_page_state;
-  if (key_services().descent_capture_requested && key_services().descent_capture_requested()) {
+  if (g_frame.descent_capture_armed) {
     g_change_export.set(ch::descent_capture, 1);
     add_change("CHNG", "descent_capture");
   }

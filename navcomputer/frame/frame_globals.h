@@ -26,6 +26,9 @@ struct FrameGlobals {
   bool face_drawn = false;
   std::int16_t knob_position = 0;
   std::int16_t knob_drawn = 0;
+  // Armed by the DES page's CAPTURE key; EXEC sends it, the cycle clears it
+  // when the gauge answers.
+  bool descent_capture_armed = false;
 };
 
 extern FrameGlobals g_frame;

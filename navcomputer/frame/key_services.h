@@ -50,8 +50,6 @@ struct KeyServices {
   std::function<void()> write_config;
   // Reads FM_Performance again when all five blocks are linked.
   std::function<void()> refresh_performance;
-  // The DES page's CAPTURE request is pending.
-  std::function<bool()> descent_capture_requested;
   // The PC keyboard's keys ("pc KEY" in scripts); absent until that part.
   std::function<bool(const std::string& key, bool shift)> press_pc_key;
 };

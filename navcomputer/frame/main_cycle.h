@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "navcomputer/frame/link.h"
+#include "navcomputer/frame/frame_globals.h"
 
 namespace nc {
 
@@ -28,7 +29,7 @@ class MainCycle {
 
   std::int16_t reload_countdown = -1;
   bool fmc_moved_current_point = false;
-  bool descent_capture_requested = false;
+  bool& descent_capture_requested = g_frame.descent_capture_armed;
   std::int16_t previous_current_point = 0;
   // Set by the route clearing with the FM_Panel values to send again in the
   // third cycle after it.

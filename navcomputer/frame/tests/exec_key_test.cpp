@@ -162,6 +162,7 @@ TEST(ExecKey, CruiseStepRequestWithinOneHundredFeet) {
     g_crz_page = {};
     g_crz_page.crz_page_state = 2;
     g_crz_page.crz_page_alt = 32000;
+    g_crz_page.crz_page_alt_entered = kTrue;
     g_crz_page.step_entered = kTrue;
     g_crz_page.step_alt = 32000;
     g_cdu.exec_pending = 4;
@@ -178,6 +179,32 @@ TEST(ExecKey, CruiseStepRequestWithinOneHundredFeet) {
     EXPECT_EQ(g_crz_page.step_entered, 0);  // the step is the new altitude
     EXPECT_EQ(g_crz_page.crz_page_state, 3);
   }
+}
+
+// Without a CRZ ALT entered on the page, EXEC keeps the PERF INIT cruise
+// altitude: no "crz_altitude" sent, no step asked for, even at cruise.
+TEST(ExecKey, CruiseWithoutPageAltitudeKeepsTheCruiseAltitude) {
+  ExecCdu cdu;
+  int rereads = 0;
+  key_services().refresh_performance = [&] { ++rereads; };
+  g_fmc.crz_alt = 30000;
+  g_flags.crz_alt_entered = kTrue;
+  g_read.fs2k.set(blocks::fs2k::sim_altitude, 30000.0f);
+  g_crz_page = {};
+  g_crz_page.crz_page_state = 2;
+  g_crz_page.crz_page_cas = 280;
+  g_crz_page.step_entered = kTrue;
+  g_crz_page.step_alt = 34000;
+  g_cdu.exec_pending = 4;
+  g_frame.current_page = 1000;
+  handle_exec_key();
+  EXPECT_EQ(g_fmc.crz_alt, 30000);
+  EXPECT_EQ(g_crz_page.step_entered, kTrue);
+  EXPECT_EQ(rereads, 0);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"PERF crzspd", "PERF crzmach", "CHNG perf_change", "CHNG cruise_status",
+                                        "FLTP ALL", "CHNG fltplan_change"}));
+  EXPECT_EQ(g_fmc.tgt_crz_spd, 280);
+  key_services().refresh_performance = nullptr;
 }
 
 TEST(ExecKey, ThrustRatingsAndHoldAndSettings) {

@@ -1,0 +1,51 @@
+#pragma once
+// The cruise speeds (long-range and economy) and the time and distance to
+// the top of descent or to the step point, behind the CRZ page.
+
+#include <cstdint>
+
+namespace nc {
+
+// The lowest Mach the speed-limit lowering goes down to.
+inline constexpr float kLowestLoweredMach = 0.001f;
+
+// Long-range cruise Mach by altitude band and weight (thousands of pounds);
+// 0 below 0 ft and above 99999 ft.
+float lrc_table_mach(float weight, std::int32_t altitude) noexcept;
+
+// Lowers `mach` in steps of 0.001 while its CAS at `altitude` is within 10 kt
+// of the speed-limit line (never below kLowestLoweredMach); sets `cas` to
+// the CAS of the Mach kept.
+void lower_under_speed_limit(float& mach, std::int16_t& cas, std::int32_t altitude);
+
+// Sets the CRZ page's Mach and CAS to the LRC speed for `weight` at `altitude`.
+void calc_lrc_speed(float weight, std::int32_t altitude);
+// Sets the CRZ page's Mach and CAS to the ECON speed of the cost index at
+// the page's CRZ ALT; does nothing without both entered.
+void calc_econ_cruise_speed();
+
+// The clock time HHMM plus fractional minutes `seconds` after the
+// simulator clock's hour and minute, wrapped at 24 h.
+float clock_time_after(std::int32_t hour, std::int32_t minute, double seconds) noexcept;
+// The same for whole minutes: fractional minutes rounded first, carried
+// into the hour, wrapped at 24 h.
+float clock_time_rounded(std::int32_t hour, std::int32_t minute, double minutes) noexcept;
+
+// Time and distance flown at a ground speed first `gs_first` then `gs`
+// (knots), one-second steps, until past `distance` NM: the closed form of
+// the plain loop (while X <= D and the previous GS > 100).
+struct Run {
+  double distance = 0;
+  std::int64_t seconds = 0;
+};
+Run run_to_distance(double gs_first, double gs, double distance) noexcept;
+
+// TO T/D or the step point from the simulator's state, while within 100 ft
+// of the cruise altitude. Raises run-time errors; the cycle update wraps it.
+void distance_time_crz_body();
+// The cycle update: the body under its trap.
+void distance_time_crz();
+// Registers distance_time_crz as the cycle update of that name.
+void register_cruise_figures();
+
+}  // namespace nc

@@ -1,0 +1,298 @@
+// The CRZ page.
+
+#include "navcomputer/pages/perf/cruise_page.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "navcomputer/frame/cdu_keys.h"
+#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/cdu_text.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/config.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/frame/page_records.h"
+#include "navcomputer/navdata/aviation_formulas.h"
+#include "navcomputer/navdata/lookup.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/pages/perf/cruise_figures.h"
+#include "navcomputer/pages/perf/progress/progress.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/route/progress_data.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/perf_formulas.h"
+#include "platform/runtime/fixed_text.h"
+#include "platform/runtime/number_text.h"
+#include "platform/runtime/numeric.h"
+#include "platform/runtime/trap.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/fs2k.h"
+
+namespace nc {
+namespace {
+
+namespace fs = blocks::fs2k;
+namespace ch = blocks::change;
+
+constexpr std::uint8_t kExecBit = 4;
+constexpr double kLowestSpeed = 180, kHighestSpeed = 340;
+constexpr double kLowestMach = 0.4, kHighestMach = 0.82;
+constexpr std::int32_t kDefaultMachAltitude = 26400;
+
+// penalty(x) = c4 x^4 - c3 x^3 + c2 x^2 - c1 x + c0
+struct PenaltyCoefficients {
+  double c4, c3, c2, c1, c0;
+};
+constexpr PenaltyCoefficients kSetA{0.0095, 0.2159, 2.036, 5.3696, 4.4643};
+constexpr PenaltyCoefficients kSetB{0.0147, 0.3564, 3.0573, 8.0955, 6.4196};
+
+std::string altitude_text(std::int32_t alt) {
+  if (alt < g_fmc.trans_alt) return rt::format(static_cast<std::int64_t>(alt), "00000");
+  return "FL" + rt::format(static_cast<std::int64_t>(alt / 100), "000");
+}
+
+void page_state_step() {
+  CruisePageRecord& p = g_crz_page;
+  if (p.crz_page_state == 3) {
+    p.crz_page_state = 2;
+    g_change_export.set(ch::cruise_status, 2);
+    add_change("CHNG", "cruise_status");
+  } else {
+    p.crz_page_state = 0;
+  }
+  g_fmc.crz_state = p.crz_page_state;
+}
+
+// An altitude of three characters (flight level) or five (feet), not above
+// the maximum cruise altitude; nothing otherwise. Raises on a non-number.
+bool parse_altitude(std::string_view pad, std::int32_t& alt) {
+  if (pad.size() != 3 && pad.size() != 5) return false;
+  const double v = std::trunc(rt::text_to_double(pad));
+  const double feet = pad.size() == 3 ? v * 100.0 : v;
+  if (!(feet >= 0.0) || feet > g_fmc.max_crz_alt) return false;
+  alt = static_cast<std::int32_t>(feet);
+  return true;
+}
+
+// Runs an entry under the trap; a refusal or an error is INVALID ENTRY.
+template <class Body>
+void entry(Body&& body) {
+  bool accepted = false;
+  if (rt::trap_and_leave([&] { accepted = body(); }) && accepted) return;
+  show_fmc_message("INVALID ENTRY");
+}
+
+bool enter_speed(const std::string& pad) {
+  CruisePageRecord& p = g_crz_page;
+  const std::size_t slash = pad.find('/');
+  if (slash == std::string::npos) {
+    const double v = std::trunc(rt::text_to_double(pad));
+    if (v < kLowestSpeed || v > kHighestSpeed) return false;
+    p.crz_page_cas = static_cast<std::int16_t>(v);
+    const std::int32_t h = p.crz_page_alt_entered != 0 ? p.crz_page_alt : kDefaultMachAltitude;
+    p.crz_page_mach = stored_mach_from_cas(p.crz_page_cas, h);
+  } else if (slash == 0) {
+    const double m = rt::text_to_double(std::string_view(pad).substr(1));
+    if (!(m >= kLowestMach && m <= kHighestMach)) return false;
+    if (p.crz_page_alt_entered != 0) {
+      p.crz_page_mach = static_cast<float>(m);
+      p.crz_page_cas = rounded_cas_from_mach(p.crz_page_mach, p.crz_page_alt);
+    }
+  } else {
+    const double v = std::trunc(rt::text_to_double(std::string_view(pad).substr(0, slash)));
+    const double m = rt::text_to_double(std::string_view(pad).substr(slash + 1));
+    if (v < kLowestSpeed || v > kHighestSpeed || !(m >= kLowestMach && m <= kHighestMach)) return false;
+    p.crz_page_cas = static_cast<std::int16_t>(v);
+    p.crz_page_mach = static_cast<float>(m);
+  }
+  p.crz_speed_mode = 1;
+  page_state_step();
+  g_frame.scratchpad.clear();
+  return true;
+}
+
+std::string wind_text() {
+  const auto& r = g_read.fs2k;
+  double dir = r.get(fs::sim_wind_direction);
+  double speed = r.get(fs::sim_wind_speed);
+  if (g_frame.fs2002_present == 1) {
+    dir -= read_magvar(nav_database(), r.get(fs::sim_latitude), r.get(fs::sim_longitude));
+    if (dir < 0) dir = 0;
+    speed = rt::round_half_even(speed / 2.0);
+  }
+  return rt::format(dir, "000") + "\xB0/ " + rt::format(speed, "000");
+}
+
+}  // namespace
+
+std::string ten_second_time(float t) {
+  const double whole = std::trunc(t);
+  const double tens = std::trunc((t - whole) * 60.0 / 10.0);
+  return rt::format(whole, "0000") + "." + rt::format(std::min(tens, 5.0), "0");
+}
+
+double step_penalty(std::int32_t opt_alt, std::int32_t step_alt, bool set_b) {
+  const PenaltyCoefficients& c = set_b ? kSetB : kSetA;
+  const double x = (opt_alt - step_alt + 2000.0) / 2000.0 + 1.0;
+  return c.c4 * x * x * x * x - c.c3 * x * x * x + c.c2 * x * x - c.c1 * x + c.c0;
+}
+
+void draw_cruise_page() {
+  CduText& out = cdu_text();
+  CruisePageRecord& p = g_crz_page;
+  const auto& r = g_read.fs2k;
+  static constexpr const char* kPrefix[] = {"", "", "MOD ", "ACT "};
+  std::string title = (p.crz_page_state >= 0 && p.crz_page_state <= 3) ? kPrefix[p.crz_page_state] : "";
+  if (p.crz_speed_mode == 0) title += "ECON ";
+  else if (p.crz_speed_mode == 2) title += "LRC ";
+  else if (p.crz_speed_mode == 1) {
+    if (r.get(fs::sim_altitude) < 26000.0f) title += rt::format(static_cast<std::int64_t>(p.crz_page_cas), "000") + " KT ";
+    else title += "M" + rt::format(p.crz_page_mach, ".000") + " ";
+  }
+  out.put_text(true, out.font_large, line_pos::title, title + "CRZ", kAlignCentre);
+  out.put_text(true, out.font_small, line_pos::page_number, "1 / 1", kAlignCentre);
+
+  out.put_text(true, out.font_small, line_pos::label_left(1), "CRZ ALT", kAlignLeft);
+  out.put_text(true, out.font_large, line_pos::data_left(1),
+               p.crz_page_alt_entered != 0 ? altitude_text(p.crz_page_alt) : std::string(5, '\0'), kAlignLeft);
+  out.put_text(true, out.font_small, line_pos::label_left(2), "TGT SPD", kAlignLeft);
+  out.put_text(p.crz_page_state != 3, out.font_large, line_pos::data_left(2),
+               rt::format(static_cast<std::int64_t>(p.crz_page_cas), "000") + " / " +
+                   rt::format(p.crz_page_mach, ".000"),
+               kAlignLeft);
+  g_fmc.turb_n1 = calc_turb_n1(g_fmc.crz_alt, g_fmc.gross_weight);
+  const std::string n1 = rt::format(g_fmc.turb_n1, "00.0");
+  out.put_text(true, out.font_small, line_pos::label_left(3), "TURB N1", kAlignLeft);
+  out.put_text(true, out.font_large, line_pos::data_left(3), n1 + "/ " + n1 + "%", kAlignLeft);
+  if (g_fmc.route_built != 0) {
+    std::string icao(rt::trim_nul_blank(g_plan.destination.icao.view()));
+    for (char& c : icao) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.put_text(true, out.font_small, line_pos::label_left(4), "FUEL AT " + icao, kAlignLeft);
+    calc_progress();
+    const float fuel = g_settings.Units == 1 ? lbs_to_kg(g_progress.dest_fuel) : g_progress.dest_fuel;
+    out.put_text(true, out.font_large, line_pos::data_left(4), rt::format(fuel, "00.0"), kAlignLeft);
+  }
+  if (p.crz_speed_mode == 1 || p.crz_speed_mode == 2)
+    out.put_text(true, out.font_large, line_pos::data_left(5), "< ECON", kAlignLeft);
+  if (p.crz_speed_mode == 0 || p.crz_speed_mode == 1)
+    out.put_text(true, out.font_large, line_pos::data_left(6), "< LRC", kAlignLeft);
+
+  out.put_text(true, out.font_small, line_pos::label_right(1), "STEP TO", kAlignRight);
+  out.put_text(true, out.font_large, line_pos::data_right(1),
+               p.step_entered != 0 ? altitude_text(p.step_alt) : "- - - - - -", kAlignRight);
+  out.put_text(true, out.font_small, line_pos::label_right(2), p.step_entered != 0 ? "STEP POINT" : "TO T/D",
+               kAlignRight);
+  std::string figures = "----.- Z / --- NM";
+  if (std::fabs(r.get(fs::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 100.0f) {
+    float eta = g_fmc.td_eta, dist = g_fmc.td_dist;
+    if (p.step_entered != 0) {
+      distance_time_crz();
+      eta = p.step_point_eta;
+      dist = p.step_point_dist;
+    }
+    figures = ten_second_time(eta) + " Z / " + rt::format(dist, "000") + " NM";
+  }
+  out.put_text(true, out.font_large, line_pos::data_right(2), figures, kAlignRight);
+  out.put_text(true, out.font_small, line_pos::label_right(3), "ACTUAL WIND", kAlignRight);
+  out.put_text(true, out.font_large, line_pos::data_right(3), wind_text(), kAlignRight);
+  if (p.step_savings_valid != 0) {
+    out.put_text(true, out.font_small, line_pos::label_right(4), p.step_savings > 0 ? "SAVINGS" : "PENALTY",
+                 kAlignRight);
+    out.put_text(true, out.font_large, line_pos::data_right(4), (p.step_savings == 0 ? std::string("0.0") : rt::format(std::fabs(p.step_savings), "#.0")) + "%",
+                 kAlignRight);
+  }
+  out.put_text(true, out.font_small, line_pos::label_centre(1), "OPT / MAX", kAlignCentre);
+  out.put_text(true, out.font_large, line_pos::data_centre(1),
+               (g_flags.opt_alt_computed != 0 ? altitude_text(g_fmc.opt_alt) : "- - - - -") + " / " +
+                   (g_flags.max_crz_alt_computed != 0 ? altitude_text(g_fmc.max_crz_alt) : "- - - - -"),
+               kAlignCentre);
+  out.put_text(true, out.font_scratchpad, line_pos::scratchpad, g_frame.scratchpad, kAlignLeft);
+  const LinePosition from = out.position(line_pos::label_left(6));
+  out.draw_divider_line(from.x, from.y, out.position(line_pos::label_right(6)).x, from.y);
+  if ((p.crz_page_state == 0 || p.crz_page_state == 2) && (g_cdu.exec_pending & kExecBit) == 0)
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kExecBit);
+}
+
+void cruise_lsk_1l() {
+  const std::string pad = g_frame.scratchpad;
+  entry([&] {
+    std::int32_t alt = 0;
+    if (!parse_altitude(pad, alt)) return false;
+    CruisePageRecord& p = g_crz_page;
+    p.crz_page_alt = alt;
+    p.crz_page_alt_entered = kTrue;
+    g_frame.scratchpad.clear();
+    if (p.crz_speed_mode == 0) calc_econ_cruise_speed();
+    else if (p.crz_speed_mode == 2) calc_lrc_speed(g_fmc.gross_weight, p.crz_page_alt);
+    page_state_step();
+    return true;
+  });
+}
+
+void cruise_lsk_2l() {
+  const std::string pad = g_frame.scratchpad;
+  if (rt::trim(pad) == "DELETE") {
+    g_crz_page.crz_speed_mode = 0;
+    page_state_step();
+    calc_econ_cruise_speed();
+    g_frame.scratchpad.clear();
+    return;
+  }
+  entry([&] { return enter_speed(pad); });
+}
+
+void cruise_lsk_5l() {
+  g_crz_page.crz_speed_mode = 0;
+  page_state_step();
+  calc_econ_cruise_speed();
+}
+
+void cruise_lsk_6l() {
+  g_crz_page.crz_speed_mode = 2;
+  page_state_step();
+  calc_lrc_speed(g_fmc.gross_weight, g_crz_page.crz_page_alt);
+}
+
+void cruise_lsk_1r() {
+  CruisePageRecord& p = g_crz_page;
+  const std::string pad = g_frame.scratchpad;
+  if (rt::trim(pad) == "DELETE") {
+    p.step_entered = 0;
+    p.step_alt = 0;
+    p.step_savings_valid = 0;
+    g_frame.scratchpad.clear();
+    return;
+  }
+  if (pad.empty()) {
+    if (p.step_entered != 0) g_frame.scratchpad = std::to_string(p.step_alt);
+    else show_fmc_message("INVALID ENTRY");
+    return;
+  }
+  entry([&] {
+    std::int32_t alt = 0;
+    if (!parse_altitude(pad, alt)) return false;
+    p.step_alt = alt;
+    p.step_entered = kTrue;
+    g_frame.scratchpad.clear();
+    const bool set_b = p.crz_page_state == 1;
+    if (!set_b && g_fmc.crz_state == 1) return true;
+    p.step_savings = static_cast<float>(g_fmc.opt_alt_penalty - step_penalty(g_fmc.opt_alt, alt, set_b));
+    p.step_savings_valid = kTrue;
+    return true;
+  });
+}
+
+void register_cruise_page() {
+  register_page_routine("draw_cruise_page", draw_cruise_page);
+  register_lsk_handler("cruise_lsk_1l", cruise_lsk_1l);
+  register_lsk_handler("cruise_lsk_2l", cruise_lsk_2l);
+  register_lsk_handler("cruise_lsk_5l", cruise_lsk_5l);
+  register_lsk_handler("cruise_lsk_6l", cruise_lsk_6l);
+  register_lsk_handler("cruise_lsk_1r", cruise_lsk_1r);
+}
+
+}  // namespace nc

@@ -1,0 +1,204 @@
+// The CRZ page's keys and its drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "navcomputer/frame/cdu_keys.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/page_records.h"
+#include "navcomputer/navdata/aviation_formulas.h"
+#include "navcomputer/pages/perf/cruise_page.h"
+#include "navcomputer/pages/perf/tests/preflight_fixture.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/progress_data.h"
+#include "platform/runtime/number_text.h"
+#include "sharedblocks/fs2k.h"
+
+namespace nc::test {
+namespace {
+
+using Handler = void (*)();
+namespace fs = blocks::fs2k;
+
+class CruisePageTest : public PreflightTest {
+ protected:
+  void SetUp() override {
+    PreflightTest::SetUp();
+    g_crz_page = {};
+    g_crz_page.crz_page_state = 1;
+    g_fmc.max_crz_alt = 37000;
+    g_fmc.crz_state = 1;
+    g_changes.clear();
+  }
+  void TearDown() override {
+    g_crz_page = {};
+    g_changes.clear();
+    PreflightTest::TearDown();
+  }
+  void show() {
+    g_frame.current_page = 1000;
+    cdu_->text.clear_records();
+    draw_cruise_page();
+  }
+};
+
+TEST_F(CruisePageTest, AltitudeEntries) {
+  const struct {
+    const char* typed;
+    std::int32_t stored;  // 0: refused
+  } cases[] = {{"350", 35000}, {"35000", 35000}, {"370", 37000}, {"37001", 0}, {"3500", 0},
+               {"FL350", 0},   {"DELETE", 0},    {"", 0},         {"3X0", 0},  {"-10", 0}};
+  for (const auto& c : cases) {
+    g_crz_page.crz_page_alt = 0;
+    g_crz_page.crz_page_alt_entered = 0;
+    press(cruise_lsk_1l, c.typed);
+    EXPECT_EQ(g_crz_page.crz_page_alt, c.stored) << c.typed;
+    if (c.stored != 0) {
+      EXPECT_EQ(g_frame.scratchpad, "") << c.typed;
+      EXPECT_EQ(g_crz_page.crz_page_alt_entered, kTrue);
+      EXPECT_EQ(g_crz_page.crz_page_state, 0);
+    } else {
+      EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY") << c.typed;
+      EXPECT_EQ(g_cdu.saved_scratchpad, c.typed);
+      EXPECT_EQ(g_crz_page.crz_page_alt_entered, 0);
+    }
+  }
+}
+
+TEST_F(CruisePageTest, TargetSpeedEntries) {
+  const struct {
+    bool alt_entered;
+    const char* typed;
+    bool accepted;
+    std::int16_t cas;  // expected after, with 0.700 / 270 before
+    float mach;
+  } cases[] = {
+      {false, "250", true, 250, stored_mach_from_cas(250, 26400)},
+      {true, "250", true, 250, stored_mach_from_cas(250, 31000)},
+      {false, "179", false, 270, 0.7f},
+      {false, "341", false, 270, 0.7f},
+      {false, "180", true, 180, stored_mach_from_cas(180, 26400)},
+      {false, "340", true, 340, stored_mach_from_cas(340, 26400)},
+      {false, "/.78", true, 270, 0.7f},
+      {true, "/.78", true, rounded_cas_from_mach(0.78f, 31000), 0.78f},
+      {false, "/.83", false, 270, 0.7f},
+      {false, "280/.74", true, 280, 0.74f},
+      {false, "280/.90", false, 270, 0.7f},
+      {false, "ABC", false, 270, 0.7f},
+  };
+  for (const auto& c : cases) {
+    g_crz_page.crz_page_cas = 270;
+    g_crz_page.crz_page_mach = 0.7f;
+    g_crz_page.crz_speed_mode = 2;
+    g_crz_page.crz_page_alt = 31000;
+    g_crz_page.crz_page_alt_entered = c.alt_entered ? kTrue : 0;
+    press(cruise_lsk_2l, c.typed);
+    EXPECT_EQ(g_crz_page.crz_page_cas, c.cas) << c.typed;
+    EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, c.mach) << c.typed;
+    EXPECT_EQ(g_crz_page.crz_speed_mode, c.accepted ? 1 : 2) << c.typed;
+    EXPECT_EQ(g_frame.scratchpad, c.accepted ? "" : "INVALID ENTRY") << c.typed;
+  }
+}
+
+// ECON without a page CRZ ALT (or cost index) only sets the mode; a change
+// on the active page makes it MOD and tells the gauge.
+TEST_F(CruisePageTest, EconAndLrcModesAndThePageStateStep) {
+  g_crz_page.crz_speed_mode = 1;
+  g_crz_page.crz_page_cas = 270;
+  g_crz_page.crz_page_mach = 0.7f;
+  g_crz_page.crz_page_state = 3;
+  g_flags.cost_index_entered = kTrue;
+  press(cruise_lsk_5l, "");
+  EXPECT_EQ(g_crz_page.crz_speed_mode, 0);
+  EXPECT_EQ(g_crz_page.crz_page_cas, 270);
+  EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, 0.7f);
+  EXPECT_EQ(g_crz_page.crz_page_state, 2);
+  EXPECT_EQ(g_fmc.crz_state, 2);
+  ASSERT_EQ(g_changes.size(), 1u);
+  EXPECT_EQ(g_changes.at(0).field, "cruise_status");
+
+  g_crz_page.crz_page_alt = 33000;
+  g_fmc.gross_weight = 40;
+  press(cruise_lsk_6l, "");
+  EXPECT_EQ(g_crz_page.crz_speed_mode, 2);
+  EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, 0.73f);
+  EXPECT_EQ(g_crz_page.crz_page_state, 0);
+}
+
+TEST_F(CruisePageTest, StepAltitudeAndItsSavings) {
+  press(cruise_lsk_1r, "");
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+  // At the optimum x = 2.
+  EXPECT_NEAR(step_penalty(35000, 35000, false), 0.2939, 1e-4);
+  EXPECT_NEAR(step_penalty(35000, 35000, true), -0.1582, 1e-4);
+  g_fmc.opt_alt = 35000;
+  g_fmc.opt_alt_penalty = 1.0f;
+  press(cruise_lsk_1r, "350");  // page state 1: set B
+  EXPECT_EQ(g_crz_page.step_alt, 35000);
+  EXPECT_EQ(g_crz_page.step_savings_valid, kTrue);
+  EXPECT_NEAR(g_crz_page.step_savings, 1.1582, 1e-4);
+  EXPECT_EQ(g_crz_page.crz_page_state, 1);  // no page-state step
+  press(cruise_lsk_1r, "");
+  EXPECT_EQ(g_frame.scratchpad, "35000");
+  press(cruise_lsk_1r, "DELETE");
+  EXPECT_EQ(g_crz_page.step_entered, 0);
+  EXPECT_EQ(g_crz_page.step_savings_valid, 0);
+  // Modified while the cruise is not active: no savings.
+  g_crz_page.crz_page_state = 0;
+  g_fmc.crz_state = 1;
+  press(cruise_lsk_1r, "33000");
+  EXPECT_EQ(g_crz_page.step_entered, kTrue);
+  EXPECT_EQ(g_crz_page.step_savings_valid, 0);
+  press(cruise_lsk_1r, "37100");
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+}
+
+TEST(CruiseTimeText, TenSecondIntervalsOfTheMinute) {
+  EXPECT_EQ(ten_second_time(1432.75f), "1432.4");
+  EXPECT_EQ(ten_second_time(10.0f), "0010.0");
+  EXPECT_EQ(ten_second_time(5.0f), "0005.0");
+  EXPECT_EQ(ten_second_time(1259.999f), "1259.5");
+}
+
+TEST_F(CruisePageTest, DrawnFiguresAndExecLight) {
+  g_fmc.crz_alt = 35000;
+  g_crz_page.crz_page_state = 0;
+  g_read.fs2k.set(fs::sim_altitude, 34000.0f);
+  g_fmc.td_eta = 1432.75f;
+  g_fmc.td_dist = 123.4f;
+  show();
+  EXPECT_EQ(text(line_pos::data_right(2)), "----.- Z / --- NM");
+  EXPECT_EQ(text(line_pos::data_right(1)), "- - - - - -");
+  EXPECT_EQ(text(line_pos::data_left(1)), std::string(5, '\0'));
+  EXPECT_EQ(text(line_pos::title), "ECON CRZ");
+  EXPECT_NE(g_cdu.exec_pending & 4, 0);
+  g_read.fs2k.set(fs::sim_altitude, 34950.0f);
+  g_crz_page.crz_page_alt = 35000;
+  g_crz_page.crz_page_alt_entered = kTrue;
+  g_crz_page.crz_page_state = 3;
+  g_crz_page.step_savings_valid = kTrue;
+  g_crz_page.step_savings = -0.25f;
+  show();
+  EXPECT_EQ(text(line_pos::data_right(2)), "1432.4 Z / 123 NM");
+  EXPECT_EQ(text(line_pos::data_left(1)), "FL350");
+  EXPECT_EQ(text(line_pos::title), "ACT ECON CRZ");
+  EXPECT_EQ(text(line_pos::label_right(4)), "PENALTY");
+  EXPECT_EQ(text(line_pos::data_right(4)), ".3%");
+  EXPECT_EQ(text(line_pos::label_left(4)), "<none>");  // no route
+
+  // With a route, the destination and its fuel from the progress figures.
+  g_fmc.route_built = kTrue;
+  g_plan.destination.icao = "lfll";
+  show();
+  EXPECT_EQ(text(line_pos::label_left(4)), "FUEL AT LFLL");
+  EXPECT_EQ(text(line_pos::data_left(4)), rt::format(g_progress.dest_fuel, "00.0"));
+  g_plan = {};
+  g_fmc.route_built = 0;
+}
+
+}  // namespace
+}  // namespace nc::test
