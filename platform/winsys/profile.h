@@ -144,6 +144,13 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 // edit produced bytes.
 bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit);
 
+// Replaces a whole file (resolved as above) with the bytes: they go to a
+// temporary file in the same folder, are synced and renamed over the target
+// under the folder lock, so the old or the new file is always whole, even
+// when the process dies during the write.  False when the folder is missing,
+// the target is no regular file or a step fails; the old file is then kept.
+bool write_file_atomically(std::string_view file, std::string_view bytes);
+
 // Fault injection for the tests of the atomic write: the next write fails at
 // the named step, after the temporary file was written.
 enum class WriteFault { none, short_write, fail_sync, fail_rename };

@@ -238,3 +238,23 @@ TEST_F(ProfileWriteTest, ConcurrentWritersLoseNoKey) {
 }
 
 }  // namespace
+
+// The whole-file write replaces any bytes (NULs included) and keeps the old
+// file on every failure.
+TEST_F(ProfileWriteTest, WholeFileWriteReplacesOrKeepsTheOldFile) {
+    const std::filesystem::path file = dir_ / "plan.bin";
+    const std::string old("old\0plan\r\n", 10);
+    ASSERT_TRUE(ws::write_file_atomically(file.string(), old));
+    EXPECT_EQ(slurp(file), old);
+    const std::string fresh(5000, '\0');
+    for (ws::WriteFault fault : {ws::WriteFault::short_write, ws::WriteFault::fail_sync, ws::WriteFault::fail_rename}) {
+        ws::inject_write_fault(fault);
+        EXPECT_FALSE(ws::write_file_atomically(file.string(), fresh));
+        EXPECT_EQ(slurp(file), old);
+        EXPECT_EQ(files_in_dir(), 1u) << "temporary file left behind";
+    }
+    EXPECT_TRUE(ws::write_file_atomically(file.string(), fresh));
+    EXPECT_EQ(slurp(file), fresh);
+    EXPECT_FALSE(ws::write_file_atomically((dir_ / "missing" / "x.bin").string(), fresh));
+    EXPECT_FALSE(ws::write_file_atomically(dir_.string(), fresh)) << "a folder is no file";
+}
