@@ -183,7 +183,10 @@ TEST_F(SelectionPage, SimulatorPlansHundredPagesAtMost) {
   EXPECT_EQ(text(title), "SELECT FS2000 FLIGHT PLAN");
   EXPECT_EQ(text(data_left(1)), "X");
   std::string imported;
-  selection_hooks().import_fs_plan = [&](const std::string& path) { imported = path; };
+  selection_hooks().import_fs_plan = [&](const std::string& path) {
+    imported = path;
+    return true;
+  };
   pick(1);
   EXPECT_EQ(imported, g_frame.fs_folder + "\\Pilots\\X.PLN");
   EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
