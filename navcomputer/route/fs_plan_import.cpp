@@ -21,15 +21,26 @@ namespace {
 
 constexpr std::string_view kSection = "flightplan";
 
-// A value as the profile wrapper gives it: cut at 254 characters, NULs as
-// blanks, blanks trimmed; empty when missing.
-std::string value_of(const ws::IniDocument& doc, std::string_view key) {
-  std::optional<std::string> v = doc.get(kSection, key);
-  if (!v) return {};
-  if (v->size() > 254) v->resize(254);
-  std::replace(v->begin(), v->end(), '\0', ' ');
-  return std::string(rt::trim(*v));
-}
+// The keys of the "flightplan" section, read in one pass.
+class PlanKeys {
+ public:
+  explicit PlanKeys(const ws::IniDocument& doc) : entries_(doc.entries(kSection)) {}
+
+  // A value as the profile wrapper gives it: cut at 254 characters, NULs
+  // as blanks, blanks trimmed; empty when missing.
+  std::string operator()(std::string_view key) const {
+    for (const auto& [name, value] : entries_) {
+      if (!rt::iequals(name, key)) continue;
+      std::string v = value.substr(0, 254);
+      std::replace(v.begin(), v.end(), '\0', ' ');
+      return std::string(rt::trim(v));
+    }
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> entries_;
+};
 
 std::string field(const Parser& p, std::int16_t index) { return std::string(rt::trim(p.Field(index))); }
 
@@ -45,9 +56,9 @@ bool same_ident(std::string_view a, std::string_view b) {
 }
 
 // ident, latitude, longitude, altitude; nothing when garbled.
-std::optional<FsPlanAirport> read_airport(const ws::IniDocument& doc, std::string_view id_key,
+std::optional<FsPlanAirport> read_airport(const PlanKeys& value_of, std::string_view id_key,
                                           std::string_view name_key) {
-  const std::string line = value_of(doc, id_key);
+  const std::string line = value_of(id_key);
   if (line.empty()) return std::nullopt;
   Parser p;
   p.Text(line);
@@ -64,7 +75,7 @@ std::optional<FsPlanAirport> read_airport(const ws::IniDocument& doc, std::strin
   } catch (const rt::RuntimeError&) {
     return std::nullopt;
   }
-  a.name = value_of(doc, name_key);
+  a.name = value_of(name_key);
   return a;
 }
 
@@ -134,13 +145,14 @@ std::optional<FsPlan> read_fs_plan(const std::string& ini_text) {
   const ws::IniDocument doc(ini_text);
   if (!doc.has_section(kSection)) return std::nullopt;
   FsPlan plan;
-  auto dep = read_airport(doc, "departure_id", "departure_name");
-  auto dest = read_airport(doc, "destination_id", "destination_name");
+  const PlanKeys value_of(doc);
+  auto dep = read_airport(value_of, "departure_id", "departure_name");
+  auto dest = read_airport(value_of, "destination_id", "destination_name");
   if (!dep || !dest) return std::nullopt;
   plan.departure = std::move(*dep);
   plan.destination = std::move(*dest);
   for (int n = 0;; ++n) {
-    const std::string line = value_of(doc, "waypoint." + std::to_string(n));
+    const std::string line = value_of("waypoint." + std::to_string(n));
     if (line.empty()) break;
     auto w = read_waypoint(line);
     if (!w) return std::nullopt;

@@ -283,6 +283,25 @@ std::vector<std::string> IniDocument::keys(std::string_view section) const {
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::string_view section) const {
+    section = trim(section);
+    std::vector<std::pair<std::string, std::string>> found;
+    bool inside = false;
+    scan(bytes_, [&](const Line& line) {
+        if (line.kind == Line::Kind::section) {
+            if (inside) return false;
+            inside = iequal_1252(line.name, section);
+            return true;
+        }
+        if (!inside || line.kind != Line::Kind::key || line.name.empty()) return true;
+        for (const auto& e : found)
+            if (iequal_1252(e.first, line.name)) return true;
+        found.emplace_back(std::string(line.name), std::string(unquote(line.value)));
+        return true;
+    });
+    return found;
+}
+
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     section = trim(section);
     key = trim(key);

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ws {
@@ -69,6 +70,9 @@ public:
     std::vector<std::string> sections() const;
     // Key names of the first matching section in file order, each once.
     std::vector<std::string> keys(std::string_view section) const;
+    // Every key of the first matching section with its value, as get() gives
+    // it, in file order (the first of duplicate keys), in one pass.
+    std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
 
     // Sets a key: replaces the value of the first matching key in place
     // (keeping the text up to and including "=" and the blanks after it),
