@@ -192,6 +192,16 @@ TEST_F(SelectionPage, SimulatorPlansHundredPagesAtMost) {
   EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
   EXPECT_EQ(g_frame.current_page, 100);
 
+  // A refused file: its message on RTE page 1, CO ROUTE unchanged.
+  selection_hooks().import_fs_plan = [](const std::string&) { return false; };
+  g_frame.current_page = 700;
+  g_frame.scratchpad = "KEEP";
+  pick(1);
+  EXPECT_EQ(g_frame.scratchpad, "INVALID FLT PLAN FILE");
+  EXPECT_EQ(g_cdu.saved_scratchpad, "KEEP");
+  EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
+  EXPECT_EQ(g_frame.current_page, 100);
+
   for (int i = 0; i < 600; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%03d.pln", i);
