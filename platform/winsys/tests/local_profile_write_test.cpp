@@ -212,6 +212,30 @@ TEST_F(ProfileWriteTest, KilledWriterNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(files_in_dir(), 2u);
 }
 
+// The same for whole binary files: a saver killed at any moment leaves one
+// of its versions whole.
+TEST_F(ProfileWriteTest, KilledWholeFileWriterLeavesOneWholeVersion) {
+    const std::filesystem::path file = dir_ / "TRIP1.fmc";
+    std::string version_a(53647, '\0'), version_b(53647, '\xff');
+    version_a.replace(60, 8, "FMCAIRAC");
+    version_b.replace(60, 8, "FMCAIRAC");
+    ASSERT_TRUE(ws::write_file_atomically(file.string(), version_a));
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i) ws::write_file_atomically(file.string(), (i % 2) != 0u ? version_a : version_b);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = slurp(file);
+        ASSERT_TRUE(now == version_a || now == version_b) << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+
 // Writers in several processes serialise on the folder, so no update is lost.
 TEST_F(ProfileWriteTest, ConcurrentWritersLoseNoKey) {
     const std::string file = (dir_ / "shared.ini").string();
