@@ -22,6 +22,18 @@ if(_pilots)
     list(APPEND _placed "${_runner_dir}/../../Pilots/${_f}")
   endforeach()
 endif()
+# A line "# removes: FILE..." names files under the runner's folder that the
+# run creates; they are removed before and after it.
+file(STRINGS "${SCRIPT}" _removes REGEX "^# removes: ")
+if(_removes)
+  get_filename_component(_runner_dir "${RUNNER}" DIRECTORY)
+  string(REGEX REPLACE "^# removes: " "" _removes "${_removes}")
+  separate_arguments(_removes UNIX_COMMAND "${_removes}")
+  foreach(_f ${_removes})
+    file(REMOVE "${_runner_dir}/${_f}")
+    list(APPEND _placed "${_runner_dir}/${_f}")
+  endforeach()
+endif()
 execute_process(COMMAND "${RUNNER}" "${SCRIPT}" --png-dir "${PNG_DIR}" ${_args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(_placed)
