@@ -14,6 +14,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/fs_plan_import.h"
+#include "navcomputer/route/saved_plan_file.h"
 #include "platform/runtime/fixed_text.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -135,6 +136,33 @@ void BM_ImportFsPlan99(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportFsPlan99)->Unit(benchmark::kMicrosecond);
+
+// Saving and loading a plan of a full route with holds (file write and
+// read included; the load checks and applies the whole file).
+void BM_SavePlan(benchmark::State& state) {
+  load_world();
+  nc::g_plan = world_route(99);
+  nc::build_legs_list();
+  const auto path = std::filesystem::temp_directory_path() / ("plan-bench-" + std::to_string(::getpid()) + ".fmc");
+  for (auto _ : state) {
+    if (!nc::save_fmc_file(path.string(), false)) state.SkipWithError("save failed");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SavePlan)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadPlan(benchmark::State& state) {
+  load_world();
+  nc::g_plan = world_route(99);
+  nc::build_legs_list();
+  const auto path = std::filesystem::temp_directory_path() / ("plan-bench-" + std::to_string(::getpid()) + ".fmc");
+  nc::save_fmc_file(path.string(), false);
+  for (auto _ : state) {
+    if (!nc::load_fmc_file(path.string())) state.SkipWithError("load refused");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadPlan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();
