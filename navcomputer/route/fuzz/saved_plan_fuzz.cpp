@@ -1,6 +1,7 @@
 // Any bytes made into a marked 53647-byte plan file: the loader refuses it
 // or applies it, and what it applies keeps every count in range.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
