@@ -8,7 +8,9 @@
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/pages/route/import_export_page.h"
+#include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/route/flight_plan.h"
 #include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/route/fs_plan_import.h"
 #include "navcomputer/route/saved_plan_file.h"
@@ -36,6 +38,7 @@ bool save_plan(const std::string& name) {
 
 void load_plan(const std::string& name) {
   if (!nc::load_fmc_file(saved_plan_path(name))) return;
+  nc::g_route_page_state.legs_entry_point = nc::g_plan.plan_current_point;
   if (nc::GaugeLink* link = linked_link()) {
     for (const char* block : kBlocks) link->map_shared_block(nc::BlockMode::Write, block);
     for (const char* block : kBlocks) link->map_shared_block(nc::BlockMode::Refresh, block);
