@@ -7,6 +7,7 @@
 #include <span>
 
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
@@ -259,6 +260,8 @@ bool apply_saved_plan(std::string_view image, bool is_template) {
   g_highest_restriction = get_value<std::int32_t>(image, "highest restriction");
   g_lowest_restriction = get_value<std::int32_t>(image, "lowest restriction");
   g_fix_erase_prompt = get_value<std::int16_t>(image, "fix erase prompt");
+  reset_legs_plan_index();  // the stored list's build is not known
+  reset_flight_latches();   // the loaded flight starts with climb targets
 
   // A plan saved with the link down holds stale block copies: the write
   // copies keep theirs and only the change codes go out.

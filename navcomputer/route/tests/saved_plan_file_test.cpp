@@ -9,6 +9,7 @@
 #include <string>
 
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
@@ -79,7 +80,9 @@ TEST_F(SavedPlanTest, RoundTripThroughAFile) {
 
   run("route EDDH HAM EDDF");  // something else, then load
   g_frame.scratchpad = "TYPED";
+  flight_latches().cruise_reached = true;
   ASSERT_TRUE(load_fmc_file(file_.string()));
+  EXPECT_FALSE(flight_latches().cruise_reached);
   EXPECT_EQ(g_frame.scratchpad, "FMC LOADED");
   EXPECT_TRUE(g_plan == saved);
   EXPECT_TRUE(g_fmc == fmc);
