@@ -127,7 +127,9 @@ void export_fs_data() {
     sim_second_repeats = 0;
   }
 
-  s.sim_trim_value = f32(t(783) * 46945.5587);
+  // In the units of the trim key event, so an engagement repeats the
+  // simulator's own trim.
+  s.sim_trim_value = f32(t(783) * 67052.0);
   s.sim_wind_speed = f32(t(343) + t(343) + 0.01);
   s.sim_wind_direction = f32(t(344));
   s.sim_ground_elevation = f32(t(2) * 0.00390625 * 3.28084);

@@ -27,7 +27,7 @@ constexpr std::uint32_t kRouteLeg = gfx::rgb(196, 0, 196);
 // A procedure without points, or with all of them at the airport, is shown
 // this far (degrees) around the airport.
 constexpr double kSmallExtent = 0.1;
-constexpr int kCircleSegments = 24;
+constexpr std::size_t kCircleSegments = 24;
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
@@ -107,9 +107,10 @@ SurfaceChartPicture::SurfaceChartPicture(gfx::Surface& surface, const gfx::Rect&
       saved_colour_(surface.fore_color()),
       saved_width_(surface.draw_width()),
       saved_transparency_(surface.font_transparency()) {
+  // The chart's texts keep one size whatever the window's scale.
   gfx::DdFont f;
-  f.size_pt = 7.0f * static_cast<float>(area.width()) / static_cast<float>(kChartSize);
-  if (f.size_pt < 4) f.size_pt = 4;
+  f.name = "Arial";
+  f.size_pt = kChartFontPoints;
   s_.set_font(f);
   s_.set_font_transparency(true);
 }
@@ -178,10 +179,19 @@ void SurfaceChartPicture::line(double x1, double y1, double x2, double y2) {
 void SurfaceChartPicture::circle(double x, double y, double radius) {
   const double cx = px(x), cy = py(y);
   const double r = std::fabs(radius / (right_ - left_) * area_.width());
-  const double step = 2 * 3.14159265358979 / kCircleSegments;
-  for (int k = 0; k < kCircleSegments; ++k)
-    pixel_line(cx + r * std::cos(k * step), cy + r * std::sin(k * step), cx + r * std::cos((k + 1) * step),
-               cy + r * std::sin((k + 1) * step));
+  // The corners of the unit circle, worked out once: circles are drawn by
+  // the hundred in every chart frame.
+  static const auto unit = [] {
+    std::array<std::array<double, 2>, kCircleSegments + 1> u{};
+    const double step = 2 * 3.14159265358979 / kCircleSegments;
+    for (std::size_t k = 0; k <= kCircleSegments; ++k) {
+      const double a = static_cast<double>(k) * step;
+      u[k] = {std::cos(a), std::sin(a)};
+    }
+    return u;
+  }();
+  for (std::size_t k = 0; k < kCircleSegments; ++k)
+    pixel_line(cx + r * unit[k][0], cy + r * unit[k][1], cx + r * unit[k + 1][0], cy + r * unit[k + 1][1]);
 }
 
 void SurfaceChartPicture::text(double x, double y, std::string_view s) {

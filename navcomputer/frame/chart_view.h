@@ -59,6 +59,9 @@ class ChartPicture {
   virtual void text(double x, double y, std::string_view s) = 0;
   // Width of the coordinate system (right - left).
   virtual double scale_width() const = 0;
+  // Its left and top edges (the top is the largest latitude).
+  virtual double scale_left() const = 0;
+  virtual double scale_top() const = 0;
   // A text's width and height in user units.
   virtual double text_width(std::string_view s) const = 0;
   virtual double text_height(std::string_view s) const = 0;
@@ -77,6 +80,8 @@ class SurfaceChartPicture : public ChartPicture {
   void line(double x1, double y1, double x2, double y2) override;
   void text(double x, double y, std::string_view s) override;
   double scale_width() const override { return right_ - left_; }
+  double scale_left() const override { return left_; }
+  double scale_top() const override { return top_; }
   double text_width(std::string_view s) const override;
   double text_height(std::string_view s) const override;
 
@@ -110,6 +115,7 @@ struct ChartSymbols {
 };
 ChartSymbols& chart_symbols();
 
+inline constexpr float kChartFontPoints = 8;
 inline constexpr std::uint32_t kChartBackground = gfx::rgb(13, 13, 13);
 // Placement over the face in design units (times window_scale).
 inline constexpr double kChartLeft = 15, kChartTop = 140, kChartSize = 478;

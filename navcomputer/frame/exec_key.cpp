@@ -65,13 +65,16 @@ void climb_execution() {
   g_fmc.tgt_clb_spd = p.clb_page_cas;
   g_fmc.clb_mode = p.climb_mode;
   g_fmc.tgt_clb_mach = p.clb_page_mach;
-  g_fmc.crz_alt = p.clb_page_alt;
+  // A page without a cruise altitude (0) keeps the one in force: the gauge
+  // is not sent 0 over the PERF INIT altitude.
+  const bool has_crz_alt = p.clb_page_alt != 0;
+  if (has_crz_alt) g_fmc.crz_alt = p.clb_page_alt;
   g_flags.crz_alt_entered = kTrue;
-  g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
+  if (has_crz_alt) g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
   g_performance_export.set(pf::clbspd, g_fmc.tgt_clb_spd);
   g_performance_export.set(pf::clbmach, g_fmc.tgt_clb_mach);
   g_change_export.set(ch::perf_change, 2);
-  add_change("PERF", "crz_altitude");
+  if (has_crz_alt) add_change("PERF", "crz_altitude");
   add_change("PERF", "clbspd");
   add_change("PERF", "clbmach");
   add_change("CHNG", "perf_change");

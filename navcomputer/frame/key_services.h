@@ -38,6 +38,8 @@ struct KeyServices {
   // RTE HOLD EXEC: marks hold record `index` executed, then builds it.
   std::function<void(int index)> set_hold_executed;
   std::function<void(int index)> build_hold;
+  // LEGS 6L in its HOLD AT state (the hold pages install it).
+  std::function<void()> legs_hold_at;
   // Alternates entered on ALTERNATE DESTS (default 0).
   std::function<std::int32_t()> alternates_count;
 

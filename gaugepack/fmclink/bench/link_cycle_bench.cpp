@@ -11,6 +11,8 @@
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
 #include "gaugepack/guidance/lateral.h"
+#include "gaugepack/guidance/vnav_modes.h"
+#include "gaugepack/guidance/vnav_state.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
 #include "sharedblocks/change.h"
@@ -189,3 +191,86 @@ BENCHMARK(BM_LinkCycleAtPassCap);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// VNAV in flight with every block remapped each cycle: 30000 ft over a
+// 99-point route of 0.6 nm legs, the aircraft short of point 1.
+class VnavSim final : public gp::SimLink {
+ public:
+  int second = 0;
+  double altitude = 30000.0;
+  double lookup_var(int token) override {
+    switch (token) {
+      case 5: return static_cast<double>(second % 60);
+      case 73: return altitude / 3.28084;
+      case 74: return altitude;
+      case 64: return 0.74 / 3.2 / 1.52587890625e-05;
+      case 61: return 280.0;
+      case 103: return 1.0;
+      default: return 0.0;
+    }
+  }
+  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
+  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
+  void calculator_execute(const void*, const char**) override {}
+  void panel_window_toggle(std::uint32_t) override {}
+  void panel_window_open(std::uint32_t) override {}
+  void panel_window_close(std::uint32_t) override {}
+};
+
+void vnav_route(std::int32_t destype) {
+  auto plan = *gp::block_view<BlockId::FlightPlan>();
+  plan.set(fp::num_wpt, 98);
+  plan.set(fp::cur_hold, fp::kNoHold);
+  for (std::size_t i = 0; i < fp::kWptCount; ++i) {
+    const auto w = fp::wpt(i);
+    plan.set(w.lat, 0.01f * static_cast<float>(i));
+    plan.set(w.lon, 0.0f);
+    plan.set(w.speed, 0.0f);
+  }
+  auto panel = *gp::block_view<BlockId::Panel>();
+  panel.set(blocks::panel::lnav, 1);
+  panel.set(blocks::panel::vnav, 1);
+  auto perf = *gp::block_view<BlockId::Performance>();
+  namespace prf = blocks::performance;
+  perf.set(prf::tgt_altitude, 3000.0f);
+  // The MCP altitude is not lowered: passing the point starts no descent.
+  perf.set(prf::mcp_altitude, 31000.0f);
+  perf.set(prf::crz_altitude, 30000.0f);
+  perf.set(prf::step_trigger, 2);  // the target stays where the bench puts it
+  perf.set(prf::destype, destype);
+  perf.set(prf::descent_pt, 999);
+  perf.set(prf::holding, 0);
+}
+
+void vnav_cycles(benchmark::State& st, std::int32_t state, std::int32_t destype, double altitude) {
+  ws::setNamespace("fmlbenchv" + std::to_string(::getpid()));
+  VnavSim sim;
+  sim.altitude = altitude;
+  gp::set_sim(&sim);
+  gp::fmc_callback(nullptr, 14, 0);
+  vnav_route(destype);
+  auto change = *gp::block_view<BlockId::Change>();
+  gp::vnav_data.target_altitude = gp::vnav_data.previous_target = state == 1 ? 30000.0f : 3000.0f;
+  if (state == 2) gp::block_view<BlockId::Performance>()->set(blocks::performance::mcp_altitude, 3000.0f);
+  for (auto _ : st) {
+    change.set(chg::fltplan_change, 2);
+    change.set(chg::panel_change, 2);
+    change.set(chg::perf_change, 2);
+    change.set(chg::current_point, 1);
+    change.set(chg::hold_status, 0);
+    gp::vnav_state = state;
+    gp::vnav_data.td_counter = 49;  // the top of descent is computed on this cycle
+    gp::vnav_data.last_logged = state;
+    ++sim.second;
+    gp::fmc_link_cycle();
+  }
+  gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
+  gp::fmc_closing_road();
+  gp::set_sim(nullptr);
+}
+
+void BM_LinkCycleCruiseTopOfDescent(benchmark::State& st) { vnav_cycles(st, 1, 0, 30000.0); }
+BENCHMARK(BM_LinkCycleCruiseTopOfDescent);
+
+void BM_LinkCyclePathDescent(benchmark::State& st) { vnav_cycles(st, 2, 0, 20000.0); }
+BENCHMARK(BM_LinkCyclePathDescent);

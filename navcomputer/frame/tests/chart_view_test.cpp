@@ -60,6 +60,8 @@ struct RecordingPicture : ChartPicture {
   void line(double x1, double y1, double x2, double y2) override { lines.push_back({colour, x1, y1, x2, y2}); }
   void text(double, double, std::string_view s) override { texts.emplace_back(s); }
   double scale_width() const override { return right - left; }
+  double scale_left() const override { return left; }
+  double scale_top() const override { return top; }
   double text_width(std::string_view) const override { return 0; }
   double text_height(std::string_view) const override { return 0; }
 

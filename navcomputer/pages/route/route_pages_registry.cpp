@@ -9,6 +9,7 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/import_export_page.h"
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_keys.h"
@@ -58,6 +59,9 @@ void register_route_pages() {
   register_lsk_handler("legs_lsk_3r", legs_lsk_3r);
   register_lsk_handler("legs_lsk_4r", legs_lsk_4r);
   register_lsk_handler("legs_lsk_5r", legs_lsk_5r);
+  register_lsk_handler("legs_lsk_6l", legs_lsk_6l);
+  register_lsk_handler("legs_lsk_6r", legs_lsk_6r);
+  install_direct_to_hooks();
   register_route_keys();
   if (!clear_route_hooks().reset_rte_offers)
     clear_route_hooks().reset_rte_offers = [] {

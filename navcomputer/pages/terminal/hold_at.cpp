@@ -1,6 +1,7 @@
 #include "navcomputer/pages/terminal/hold_at.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -87,7 +88,10 @@ bool hold_at(std::string_view ident) {
     h.fix_lat = g_plan.wpt_lat[i];
     h.fix_lon = g_plan.wpt_lon[i];
     h.turn_dir = "R";
-    h.inbd_crs = g_plan.leg_course[i] - read_magvar(nav_database(), h.fix_lat, h.fix_lon);
+    // Folded into 0 to below 360: the pages and the gauge show it as a heading.
+    const float inbound = g_plan.leg_course[i] - read_magvar(nav_database(), h.fix_lat, h.fix_lon);
+    h.inbd_crs = std::isfinite(inbound) ? inbound - 360.0f * std::floor(inbound / 360.0f) : 0.0f;
+    if (h.inbd_crs >= 360.0f) h.inbd_crs = 0.0f;
     const std::int32_t alt = g_plan.wpt_alt1[i];
     h.leg_time = alt > 14000 ? 90 : 60;
     h.tgt_spd = h.best_speed = hold_speed(alt);

@@ -12,6 +12,7 @@ av_test(NAME terminal_holds_tests LABEL terminal SOURCES
   tests/hold_build_test.cpp
   tests/hold_progress_test.cpp
   tests/rte_hold_page_test.cpp
+  tests/hold_at_test.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/pages/route/tests/route_pages_fixture.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/route/tests/route_fixture.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp

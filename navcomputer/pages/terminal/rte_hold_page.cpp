@@ -252,6 +252,7 @@ void register_hold_pages() {
   register_lsk_handler("rte_hold_lsk_6r", rte_hold_lsk_6r);
   // HOLD AT on LEGS 6L, unless the LEGS page has its own 6L key.
   if (!lsk_handler_registered("legs_lsk_6l")) register_lsk_handler("legs_lsk_6l", legs_hold_at_key);
+  key_services().legs_hold_at = legs_hold_at_key;
   register_hold_commands();
   key_services().build_hold = [](int index) {
     auto i = static_cast<std::int16_t>(index);

@@ -1,7 +1,9 @@
 // Random RTE and LEGS key presses with random scratchpad texts over a small
 // database: origins, destinations, fixes, airways (one longer than a
 // route, one listing a fix twice, one of fixes the database lacks), ERASE,
-// ACTIVATE and the route clears.  After every key the point count lies
+// ACTIVATE and the route clears; the LEGS direct-to, intercept, ERASE and
+// HOLD AT keys under random aircraft positions, link states and gauge words
+// (current point, hold in progress and its status).  After every key the point count lies
 // within 0 to 99 and the lists within their sizes; the sanitizers catch
 // anything touched outside.
 
@@ -21,6 +23,9 @@
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/tests/test_fixture.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/pages/route/direct_to.h"
+#include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_entry.h"
 #include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
@@ -29,8 +34,13 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/route_lists.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/fs2k.h"
 
 namespace {
+
+bool linked = true;
 
 class Bytes {
  public:
@@ -107,6 +117,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nc::nav_database() = nc::NavDatabase(folder);
   nc::nav_database().load_all();
   nc::register_route_keys();
+  nc::register_lsk_handler("legs_lsk_1l", nc::legs_lsk_1l);
+  nc::register_lsk_handler("legs_lsk_6l", nc::legs_lsk_6l);
+  nc::register_lsk_handler("legs_lsk_6r", nc::legs_lsk_6r);
+  nc::install_direct_to_hooks();
+  nc::cdu_services().all_blocks_linked = [] { return linked; };
   return 0;
 }
 
@@ -116,7 +131,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start();
   for (int step = 0; step < 400 && !in.empty(); ++step) {
     const std::uint8_t op = in.next();
-    if (op >= 250) {
+    if (op >= 240 && op < 250) {
+      // The direct-to and HOLD keys' words, the link and the gauge's words.
+      namespace fs = blocks::fs2k;
+      nc::g_flags.legs_direct_mode = static_cast<std::int16_t>(in.next() % 4);
+      nc::g_flags.legs_hold_at_mode = static_cast<std::int16_t>(-(in.next() & 1));
+      nc::g_frame.plan_map_mode = (in.next() & 1) != 0;
+      linked = (in.next() & 3) != 0;
+      nc::g_read.fs2k.set(fs::sim_latitude, static_cast<float>(static_cast<std::int8_t>(in.next())) * 0.7f);
+      nc::g_read.fs2k.set(fs::sim_longitude, static_cast<float>(static_cast<std::int8_t>(in.next())) * 1.4f);
+      nc::g_read.fs2k.set(fs::sim_heading_true, static_cast<float>(in.next()) * 1.5f);
+      nc::g_read.change.set(blocks::change::current_point, static_cast<std::int8_t>(in.next()));
+      nc::g_read.change.set(blocks::change::hold_status, static_cast<std::int8_t>(in.next()));
+      nc::g_read.flight_plan.set(blocks::flight_plan::cur_hold, static_cast<std::int8_t>(in.next()));
+      nc::g_fmc.map_ctr_point = static_cast<std::int16_t>(static_cast<std::int8_t>(in.next()));
+    } else if (op >= 250) {
       static const char* modes[] = {"DEPT", "DEST", "ALL", ""};
       nc::clear_route(modes[op % 4]);
     } else {

@@ -1,0 +1,128 @@
+// Whatever Navcomputer leaves in the shared blocks, whatever the simulator
+// reports and whatever state the vertical guidance and VNAV carry: the input
+// fills them, then the vertical and VNAV steps of a few link cycles run.  No
+// crash, and the commanded pitch, the trim and the speed and Mach holds stay
+// finite and within their limits.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "gaugepack/core/host.h"
+#include "gaugepack/core/sim_link.h"
+#include "gaugepack/fmclink/block_slots.h"
+#include "gaugepack/fmclink/fmc_gauge.h"
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/link_cycle.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_modes.h"
+#include "gaugepack/guidance/vnav_state.h"
+#include "sharedblocks/autopilot.h"
+#include "sharedblocks/panel.h"
+#include "platform/winsys/namespace.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/performance.h"
+
+namespace {
+
+using blocks::BlockId;
+
+class QuietSim final : public gp::SimLink {
+ public:
+  double lookup_var(int) override { return 0.0; }
+  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
+  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
+  void calculator_execute(const void*, const char**) override {}
+  void panel_window_toggle(std::uint32_t) override {}
+  void panel_window_open(std::uint32_t) override {}
+  void panel_window_close(std::uint32_t) override {}
+};
+
+class NoTimers final : public gp::Windowing {
+ public:
+  gp::WindowHandle find_window(const char*) override { return 0; }
+  void set_timer(gp::WindowHandle, std::uintptr_t, std::uint32_t, gp::TimerProc) override {}
+  void kill_timer(gp::WindowHandle, std::uintptr_t) override {}
+};
+
+QuietSim g_sim;
+NoTimers g_timers;
+
+void set_up() {
+  ws::setNamespace("vnavfuzz" + std::to_string(::getpid()));
+  // The VNAV log lands in a folder of its own.
+  const auto dir = std::filesystem::temp_directory_path() / ("vnavfuzz" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  gp::set_sim(&g_sim);
+  gp::set_windowing(&g_timers);
+  gp::set_program_starter([](std::string_view, std::string_view) {});
+  gp::fmc_callback(nullptr, 14, 0);
+  if (gp::fmc_link.blocks_open != 1) std::abort();
+}
+
+void fill(std::byte* dst, std::size_t n, const std::uint8_t* data, std::size_t size, std::size_t& at) {
+  for (std::size_t i = 0; i < n; ++i) {
+    dst[i] = std::byte(data[at]);
+    at = (at + 1) % size;
+  }
+}
+
+float read_float(BlockId id, std::size_t offset) {
+  float f;
+  std::memcpy(&f, gp::block_slot(id).view + offset, 4);
+  return f;
+}
+
+void check() {
+  const gp::VerticalState& v = gp::vertical;
+  // -10 is the takeoff flight director's on the runway.
+  if (!(v.pitch_command >= -10.0f && v.pitch_command <= 20.0f)) std::abort();
+  if (v.trim_value > gp::kTrimLimit || v.trim_value < -gp::kTrimLimit) std::abort();
+  const float fd = read_float(BlockId::Change, blocks::change::FltDir_Vertical.offset);
+  if (!std::isfinite(fd)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = (set_up(), true);
+  (void)ready;
+  if (size == 0) return 0;
+  std::size_t at = 0;
+  for (BlockId id : {BlockId::FlightPlan, BlockId::Change, BlockId::Panel, BlockId::Performance, BlockId::Autopilot})
+    fill(gp::block_slot(id).view, blocks::block_size(id), data, size, at);
+  // The flight director starts from a value the steps could have written.
+  const float zero = 0.0f;
+  std::memcpy(gp::block_slot(BlockId::Change).view + blocks::change::FltDir_Vertical.offset, &zero, 4);
+  gp::VerticalState v;
+  fill(reinterpret_cast<std::byte*>(&v), sizeof v, data, size, at);
+  // The commands start within their limits, as the steps keep them.
+  v.pitch_command = std::isfinite(v.pitch_command) ? std::fmin(std::fmax(v.pitch_command, -5.0f), 20.0f) : 0.0f;
+  v.trim_value = v.trim_value % (gp::kTrimLimit + 1);
+  v.pitch_unchanged = (data[at] & 4) != 0;
+  gp::vertical = v;
+  std::int32_t state;
+  fill(reinterpret_cast<std::byte*>(&state), sizeof state, data, size, at);
+  gp::vnav_state = state % 20;
+  gp::vnav_data.td_counter = data[at] % 60;
+  gp::vnav_data.cruise_setup = data[at] & 1;
+  for (int round = 0; round < 6; ++round) {
+    gp::SimSample s;
+    fill(reinterpret_cast<std::byte*>(&s), sizeof s, data, size, at);
+    gp::sim_sample = s;
+    gp::vertical_guidance_step();
+    gp::vnav_phase_step();
+    gp::vnav_mode_step();
+    gp::vnav_status_step();
+    check();
+  }
+  return 0;
+}

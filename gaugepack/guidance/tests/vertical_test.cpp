@@ -1,0 +1,237 @@
+// Vertical guidance: the modes of FM_Autopilot, the pitch command and the
+// trim actuators, on mapped blocks with a recording simulator.
+#include <cmath>
+#include <limits>
+
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/guidance/params.h"
+#include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_state.h"
+#include "platform/panel/key_events.h"
+#include "sharedblocks/autopilot.h"
+#include "sharedblocks/change.h"
+
+namespace gp::test {
+namespace {
+
+using blocks::BlockId;
+namespace ap = blocks::autopilot;
+namespace chg = blocks::change;
+namespace pk = panel::key;
+
+class Vertical : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    connect();
+    vertical = VerticalState{};
+    guidance_params = GuidanceParams{};
+    vnav_state = -1;
+    sim_sample.sim_autopilot_on = 1;
+  }
+
+ public:
+  void mode(std::int32_t m, std::int32_t target_alt = 0, std::int32_t target_vs = 0) {
+    auto a = view<BlockId::Autopilot>();
+    a.set(ap::ap_mode, m);
+    a.set(ap::ap_target_alt, target_alt);
+    a.set(ap::ap_target_vs, target_vs);
+  }
+  std::int32_t ap_mode() { return view<BlockId::Autopilot>().get(ap::ap_mode); }
+  std::int32_t ap_target_vs() { return view<BlockId::Autopilot>().get(ap::ap_target_vs); }
+  void fly(float altitude, float vs, float pitch, int cycles = 1) {
+    sim_sample.sim_altitude = altitude;
+    sim_sample.sim_vertical_speed = vs;
+    sim_sample.sim_pitch_up = pitch;
+    for (int i = 0; i < cycles; ++i) vertical_guidance_step();
+  }
+  int trim_events() {
+    int n = 0;
+    for (const Key& k : sim.keys) n += k.id == pk::kElevatorTrimSet;
+    return n;
+  }
+};
+
+TEST_F(Vertical, AltitudeHoldEntryRoundsToTheNearestHundred) {
+  const struct { float altitude, hold; } cases[] = {{12449, 12400}, {12450, 12500}, {-49, 0}, {99.5f, 100}};
+  for (const auto& c : cases) {
+    vertical = VerticalState{};
+    mode(4);
+    fly(c.altitude, 0, 0);
+    EXPECT_EQ(vertical.hold_altitude, c.hold) << c.altitude;
+    fly(c.altitude + 30, 0, 0);  // kept while the mode stays 4
+    EXPECT_EQ(vertical.hold_altitude, c.hold);
+  }
+}
+
+TEST_F(Vertical, CaptureSpeedByDistanceAndHalvedInMode1) {
+  const struct { std::int32_t mode; float altitude, v; } cases[] = {
+      {6, 980, 50}, {6, 992, 8}, {6, 1020, -50}, {6, 1000, 0}, {6, 900, 400}, {1, 980, 25}, {1, 1008, -4}};
+  vertical.hold_altitude = 1000;
+  for (const auto& c : cases) {
+    mode(c.mode);
+    sim_sample.sim_altitude = c.altitude;
+    EXPECT_FLOAT_EQ(capture_vertical_speed(), c.v) << c.mode << " " << c.altitude;
+  }
+}
+
+// The direction the pitch command moves over a few acting calls once the
+// filtered vertical speed has settled on vs.
+float pitch_trend(Vertical& t, float altitude, float vs) {
+  t.fly(altitude, vs, 2, 90);
+  const float before = vertical.pitch_command;
+  t.fly(altitude, vs, 2, 6);
+  return vertical.pitch_command - before;
+}
+
+TEST_F(Vertical, CaptureBelow15000IsLimitedTo2250AndEndsInMode1) {
+  mode(6, 10000, 0);
+  EXPECT_GT(pitch_trend(*this, 5000, 2240), 0.0f);
+  vertical = VerticalState{};
+  mode(6, 10000, 0);
+  EXPECT_LT(pitch_trend(*this, 5000, 2260), 0.0f);
+  EXPECT_EQ(ap_mode(), 6);
+  view<BlockId::Autopilot>().set(ap::ap_target_vs, 500);
+  fly(9995, 0, 2);
+  EXPECT_EQ(ap_mode(), 1);
+  EXPECT_EQ(ap_target_vs(), 0);
+}
+
+TEST_F(Vertical, VnavCaptureMovesTheVnavState) {
+  const struct { std::int32_t before, after; } cases[] = {{3, 5}, {4, 6}, {10, 1}, {11, 1}, {2, 2}, {-1, -1}};
+  for (const auto& c : cases) {
+    vnav_state = c.before;
+    mode(8, 8000, -1000);
+    fly(7995, 0, 0);
+    EXPECT_EQ(ap_mode(), 9);
+    EXPECT_EQ(vnav_state, c.after) << c.before;
+  }
+}
+
+TEST_F(Vertical, HoldDriftingPast50FeetReturnsToCapture) {
+  const struct { std::int32_t mode, target_vs; float altitude; std::int32_t new_mode, new_vs; } cases[] = {
+      {1, 0, 4940, 6, 1000}, {1, 700, 4940, 6, 700}, {1, 0, 5060, 6, -1000}, {9, 0, 5060, 8, -1000},
+      {1, 0, 4950, 1, 0}};
+  for (const auto& c : cases) {
+    mode(c.mode, 0, c.target_vs);
+    vertical.previous_mode = c.mode;
+    vertical.hold_altitude = 5000;
+    fly(c.altitude, 0, 0);
+    EXPECT_EQ(ap_mode(), c.new_mode) << c.mode << " " << c.altitude;
+    EXPECT_EQ(ap_target_vs(), c.new_vs);
+  }
+}
+
+TEST_F(Vertical, VerticalSpeedModeFliesToTheBandThenCaptures) {
+  // 2000 ft/min climbing to 9000 ft: the band is 2000 ft.
+  mode(3, 9000, 2000);
+  fly(6000, 2000, 0, 3);
+  EXPECT_EQ(ap_mode(), 3);
+  fly(7100, 2000, 0);
+  EXPECT_EQ(ap_mode(), 6);
+  // Mode 10 never captures; descending above the target the band is mirrored.
+  mode(10, 9000, -2000);
+  fly(12000, -2000, 0, 3);
+  fly(10000, -2000, 0, 3);
+  EXPECT_EQ(ap_mode(), 10);
+}
+
+TEST_F(Vertical, MasterOffSendsNoTrimButThePitchCommandFollows) {
+  sim_sample.sim_autopilot_on = 0;
+  mode(2);
+  float pitch = 1;
+  for (int i = 0; i < 300; ++i) fly(5000, 500, pitch += 0.001f);
+  EXPECT_EQ(trim_events(), 0);
+  EXPECT_EQ(vertical.trim_value, 0);
+  EXPECT_LT(vertical.pitch_command, 1.0f);  // climbing 500 ft/min in level flight: nose down
+  EXPECT_FLOAT_EQ(view<BlockId::Change>().get(chg::FltDir_Vertical), vertical.pitch_command);
+}
+
+TEST_F(Vertical, UnreachableTargetsStayBounded) {
+  for (const float vs : {-20000.0f, 20000.0f}) {
+    vertical = VerticalState{};
+    sim.keys.clear();
+    mode(2);
+    float pitch = 0;
+    for (int i = 0; i < 1000; ++i) {
+      pitch += i % 2 ? 0.5f : -0.25f;  // the pitch moves, so the trim keeps working
+      fly(5000, vs, std::fmod(pitch, 20.0f));
+      ASSERT_GE(vertical.pitch_command, kPitchMin);
+      ASSERT_LE(vertical.pitch_command, kPitchMax);
+      ASSERT_LE(std::abs(vertical.trim_value), kTrimLimit);
+    }
+    EXPECT_GT(trim_events(), 100);
+  }
+}
+
+TEST_F(Vertical, CommandStepsActOnEveryThirdCall) {
+  sim_sample.sim_vertical_speed = 2000;
+  sim_sample.sim_pitch_up = 0;
+  vertical.pitch_command = 0;
+  float seen[6];
+  for (float& s : seen) {
+    pitch_for_vertical_speed(0);
+    s = vertical.pitch_command;
+  }
+  EXPECT_EQ(seen[0], 0.0f);
+  EXPECT_EQ(seen[1], 0.0f);
+  EXPECT_LT(seen[2], 0.0f);
+  EXPECT_EQ(seen[3], seen[2]);
+  EXPECT_EQ(seen[4], seen[2]);
+  EXPECT_LT(seen[5], seen[2]);
+}
+
+TEST_F(Vertical, TrimWaitsForTheStillPitchToMove) {
+  mode(2);
+  fly(5000, 0, 3);  // engagement: pitch command 3
+  vertical.pitch_command = 5;
+  for (int i = 0; i < 20; ++i) trim_to_pitch();
+  const int still = trim_events();
+  EXPECT_GE(still, 1);
+  EXPECT_LE(still, 2);
+  sim_sample.sim_pitch_up = 3.1f;
+  trim_to_pitch();
+  EXPECT_EQ(trim_events(), still + 1);
+}
+
+TEST_F(Vertical, EngagementRepeatsTheSimulatorsTrim) {
+  sim.vars[783] = 0.1;
+  sim.vars[103] = 1;
+  sim.vars[78] = -2.0;  // 2 degrees nose up
+  export_fs_data();
+  mode(2);
+  vertical_guidance_step();
+  vertical.pitch_command = 4;  // ask for more nose up
+  sim_sample.sim_pitch_up = 2.5f;
+  trim_to_pitch();
+  ASSERT_GE(trim_events(), 1);
+  const Key& first = sim.keys.front();
+  EXPECT_EQ(first.id, pk::kElevatorTrimSet);
+  EXPECT_NEAR(first.value, 6705, 50);
+  EXPECT_EQ(sim.keys[1], (Key{pk::kElevatorTrimDisconnect, 0}));
+}
+
+TEST_F(Vertical, NonFiniteSimulatorValuesLeaveTheCommandsFinite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (std::int32_t m : {1, 2, 3, 4, 6, 8, 9, 10}) {
+    mode(m, 8000, 1500);
+    for (const float v : {nan, inf, -inf, 1.0f}) {
+      sim_sample.sim_trim_value = v;
+      sim_sample.sim_airspeed = v;
+      sim_sample.sim_mach = v;
+      fly(v, v, v, 3);
+      fly(5000, v, 1, 3);
+      climb_trim_step(1);
+      descent_trim_step(1);
+      climb_pitch_for_speed(v, 250, v);
+      level_change_pitch_for_speed(250, v, 2);
+      ASSERT_TRUE(std::isfinite(vertical.pitch_command));
+      ASSERT_LE(std::abs(vertical.trim_value), kTrimLimit);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gp::test

@@ -1,0 +1,378 @@
+// VNAV: the target altitude, the state transitions, the MCP disconnect, the
+// phase and statuses, the log, and the flight steps with their speeds.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_flight.h"
+#include "gaugepack/guidance/vnav_modes.h"
+#include "gaugepack/guidance/vnav_state.h"
+#include "platform/winsys/paths.h"
+#include "sharedblocks/autopilot.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+
+namespace gp::test {
+namespace {
+
+using blocks::BlockId;
+namespace ap = blocks::autopilot;
+namespace chg = blocks::change;
+namespace fp = blocks::flight_plan;
+namespace pnl = blocks::panel;
+namespace prf = blocks::performance;
+
+class Vnav : public LinkTest {
+ protected:
+  std::filesystem::path root, old_root;
+  void SetUp() override {
+    LinkTest::SetUp();
+    connect();
+    vertical = VerticalState{};
+    vnav_data = VnavData{};
+    vnav_state = -1;
+    root = std::filesystem::temp_directory_path() / ("vnav" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    old_root = ws::sim_root();
+    ws::set_sim_root(root);
+    std::filesystem::remove(root / "PerformanceGauge.txt");
+    auto p = perf();
+    p.set(prf::tgt_altitude, 11000.0f);
+    p.set(prf::mcp_altitude, 8000.0f);
+    p.set(prf::crz_altitude, 15000.0f);
+    p.set(prf::step_trigger, 0);
+    view<BlockId::Change>().set(chg::hold_status, 0);
+    view<BlockId::Change>().set(chg::spd_alt_rest, 250100);
+    sim_sample.sim_height_agl = 5000;
+  }
+  void TearDown() override {
+    ws::set_sim_root(old_root);
+    std::filesystem::remove_all(root);
+    LinkTest::TearDown();
+  }
+  blocks::View<BlockId::Performance> perf() { return view<BlockId::Performance>(); }
+  std::string log() {
+    std::ifstream in(root / "PerformanceGauge.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Route points along the equator, at the given distances (nm) east.
+  void route(std::initializer_list<float> nm, std::int32_t current) {
+    auto plan = view<BlockId::FlightPlan>();
+    std::int32_t i = 0;
+    for (float d : nm) {
+      plan.set(fp::wpt(i).lat, 0.0f);
+      plan.set(fp::wpt(i).lon, d / 60.0f);
+      ++i;
+    }
+    plan.set(fp::num_wpt, i - 1);
+    plan.set(fp::current_point, current);
+    view<BlockId::Change>().set(chg::current_point, current);
+    perf().set(prf::descent_pt, 999);
+  }
+};
+
+TEST_F(Vnav, TargetAltitude) {
+  const struct { float tgt, mcp, crz, altitude, target; } cases[] = {
+      {11000, 8000, 15000, 5000, 8000},   {11000, 8000, 15000, 10800, 11000}, {11000, 8000, 15000, 10799, 8000},
+      {11000, 14000, 15000, 12000, 14000}, {25000, 31000, 25000, 20000, 25000}, {11000, 31000, 15000, 5000, 11000},
+      {11000, 20000, 15000, 12000, 15000},  // never above the cruise altitude
+  };
+  for (const auto& c : cases) {
+    perf().set(prf::tgt_altitude, c.tgt);
+    perf().set(prf::mcp_altitude, c.mcp);
+    perf().set(prf::crz_altitude, c.crz);
+    sim_sample.sim_altitude = c.altitude;
+    EXPECT_EQ(vnav_target_altitude_step(), c.target) << c.tgt << " " << c.mcp << " " << c.altitude;
+  }
+  perf().set(prf::step_altitude, 31000);
+  perf().set(prf::mcp_altitude, 29000);
+  sim_sample.sim_altitude = 27000;
+  EXPECT_EQ(step_climb_target_altitude(), 29000.0f);
+  sim_sample.sim_altitude = 32000;
+  EXPECT_EQ(step_climb_target_altitude(), 31000.0f);
+}
+
+TEST_F(Vnav, StateTransitions) {
+  // Cruise at 15000 ft; T the target, P the previous target.
+  const struct { std::int32_t state; float altitude, T, P; bool passed; std::int32_t next; } cases[] = {
+      {-1, 5000, 8000, 8000, false, 0},  {0, 9000, 8000, 8000, false, 2},   {2, 7000, 8000, 8000, false, 0},
+      {0, 7800, 8000, 8000, false, 5},   {0, 7800, 8000, 8000, true, 6},    {2, 14800, 15000, 15000, false, 1},
+      {1, 14000, 15000, 15000, false, 5}, {1, 14000, 15000, 15000, true, 6}, {1, 14900, 15000, 15000, true, 1},
+      {3, 7000, 9000, 8000, false, 0},   {3, 7000, 8000, 8000, false, 3},   {5, 8000, 9000, 8000, false, 0},
+      {5, 14800, 8000, 8000, false, 1},  {5, 8000, 8000, 8000, false, 5},   {4, 9000, 7000, 8000, false, 2},
+      {4, 9000, 8000, 8000, false, 4},   {6, 9000, 7000, 8000, false, 2},   {6, 15200, 8000, 8000, false, 1},
+      {6, 9000, 8000, 8000, false, 6},   {10, 5000, 8000, 7000, false, 10}, {11, 5000, 8000, 7000, false, 11},
+      {16, 5000, 8000, 7000, false, 16}, {7, 5000, 8000, 8000, false, -1},  {12, 5000, 8000, 8000, false, -1},
+      {15, 5000, 8000, 8000, false, -1},
+  };
+  for (const auto& c : cases) {
+    vnav_state = c.state;
+    vnav_data.target_altitude = c.T;
+    vnav_data.previous_target = c.P;
+    vnav_data.td_passed = c.passed;
+    sim_sample.sim_altitude = c.altitude;
+    vnav_state_transitions();
+    EXPECT_EQ(vnav_state, c.next) << c.state << " at " << c.altitude;
+  }
+}
+
+TEST_F(Vnav, McpDisconnectHoldsSpeedOrMachAndLogsNothing) {
+  const struct { float altitude; std::int32_t spd_hold, spd_var, mach_hold; float mach_var; } cases[] = {
+      {9000, 1, 245, 0, 0.0f}, {28000, 0, 0, 1, 0.74f}};
+  for (const auto& c : cases) {
+    auto panel = view<BlockId::Panel>();
+    panel.set(pnl::vnav, 1);
+    vnav_state = 0;
+    vnav_data.last_logged = 0;
+    perf().set(prf::tgt_altitude, 30000.0f);
+    perf().set(prf::crz_altitude, 35000.0f);
+    perf().set(prf::mcp_altitude, c.altitude - 1000);
+    // A target kept from before (no step trigger of 0 or 1) still above.
+    perf().set(prf::step_trigger, 2);
+    vnav_data.target_altitude = vnav_data.previous_target = c.altitude + 2000;
+    sim_sample.sim_altitude = c.altitude;
+    sim_sample.sim_airspeed = 245.7f;
+    sim_sample.sim_mach = 0.74f;
+    vnav_mode_step();
+    EXPECT_EQ(panel.get(pnl::vnav), 0);
+    EXPECT_EQ(perf().get(prf::alt_hold), 1);
+    EXPECT_EQ(perf().get(prf::alt_var), static_cast<std::int32_t>(c.altitude));
+    EXPECT_EQ(perf().get(prf::spd_hold), c.spd_hold);
+    EXPECT_EQ(perf().get(prf::spd_var), c.spd_var);
+    EXPECT_EQ(perf().get(prf::mach_hold), c.mach_hold);
+    EXPECT_FLOAT_EQ(perf().get(prf::mach_var), c.mach_var);
+    EXPECT_EQ(fmc_link.pending_panel_code, 3);
+    EXPECT_EQ(log(), "");  // not logged this cycle
+  }
+}
+
+TEST_F(Vnav, PhaseTable) {
+  perf().set(prf::tr_alt, 1500);
+  const struct { std::int32_t state; float agl, altitude; std::int32_t sel, rating, clbtype, mode; } cases[] = {
+      {0, 1000, 1000, 999, 24, 0, 1},  {0, 1000, 1000, 999, 22, 0, 2},   {3, 1000, 1000, 999, 20, 0, 2},
+      {0, 1000, 1000, 30, 24, 0, 2},   {10, 2000, 16000, 999, 24, 0, 6}, {12, 2000, 9000, 999, 24, 0, 3},
+      {14, 2000, 9000, 999, 24, 1, 4}, {1, 0, 0, 999, 24, 0, 5},         {6, 0, 0, 999, 24, 0, 5},
+      {7, 0, 0, 999, 24, 0, 7},        {2, 0, 0, 999, 24, 0, 0},         {-1, 0, 0, 999, 24, 0, 0},
+  };
+  for (const auto& c : cases) {
+    vnav_state = c.state;
+    sim_sample.sim_height_agl = c.agl;
+    sim_sample.sim_altitude = c.altitude;
+    perf().set(prf::sel, c.sel);
+    perf().set(prf::eng_rating, c.rating);
+    perf().set(prf::clbtype, c.clbtype);
+    vnav_phase_step();
+    EXPECT_EQ(perf().get(prf::vnav_mode), c.mode) << c.state;
+  }
+}
+
+TEST_F(Vnav, Statuses) {
+  auto c = view<BlockId::Change>();
+  auto panel = view<BlockId::Panel>();
+  const struct { std::int32_t vnav, state, climb, cruise, descent; } cases[] = {
+      {1, 3, 1, 0, 0}, {1, 1, 0, 1, 0}, {1, 16, 0, 0, 1}, {-1, 16, 0, 0, 1}, {-1, 0, 0, 0, 0}, {1, 11, 0, 0, 1},
+      {0, 11, 0, 0, 0}};
+  for (const auto& k : cases) {
+    panel.set(pnl::vnav, k.vnav);
+    vnav_state = k.state;
+    vnav_status_step();
+    EXPECT_EQ(c.get(chg::climb_status), k.climb) << k.vnav << " " << k.state;
+    EXPECT_EQ(c.get(chg::cruise_status), k.cruise);
+    EXPECT_EQ(c.get(chg::descent_status), k.descent);
+  }
+}
+
+TEST_F(Vnav, LogsEachChangeOnce) {
+  auto panel = view<BlockId::Panel>();
+  panel.set(pnl::vnav, 0);
+  panel.set(pnl::lvl_change, 0);
+  panel.set(pnl::n1_request, 0);
+  vnav_data.last_logged = 2;
+  for (int i = 0; i < 3; ++i) vnav_mode_step();
+  EXPECT_EQ(log(), "Current VNAV Mode - -1\n");
+  // An unopenable file: the line is lost, the value counts as logged.
+  std::filesystem::remove(root / "PerformanceGauge.txt");
+  std::filesystem::create_directory(root / "PerformanceGauge.txt");
+  vnav_data.last_logged = 5;
+  vnav_mode_step();
+  EXPECT_EQ(vnav_data.last_logged, -1);
+}
+
+TEST_F(Vnav, SpeedTargetsUnderTheRestriction) {
+  auto panel = view<BlockId::Panel>();
+  panel.set(pnl::lnav, 0);
+  perf().set(prf::clbspd, 280);
+  perf().set(prf::tr_alt, 1500);
+  perf().set(prf::desspd, 290);
+  const struct { float altitude, target; std::int32_t climb, descent; } cases[] = {
+      {9000, 8000, 250, 250}, {10000, 8000, 250, 250}, {11500, 8000, 280, 250}, {11600, 8000, 280, 290},
+      {11000, 10000, 280, 290}};
+  for (const auto& c : cases) {
+    vnav_data.descent_speed_memory = 0;
+    sim_sample.sim_altitude = c.altitude;
+    vnav_data.target_altitude = c.target;
+    EXPECT_EQ(climb_speed_target(), c.climb) << c.altitude;
+    EXPECT_EQ(descent_speed_target(), c.descent) << c.altitude;
+  }
+  // The descent memory only falls.
+  vnav_data.descent_speed_memory = 0;
+  sim_sample.sim_altitude = 20000;
+  perf().set(prf::desspd, 270);
+  EXPECT_EQ(descent_speed_target(), 270);
+  perf().set(prf::desspd, 300);
+  EXPECT_EQ(descent_speed_target(), 270);
+  // A finished hold (status 5, no record) gives no hold speed.
+  view<BlockId::Change>().set(chg::hold_status, 5);
+  view<BlockId::FlightPlan>().set(fp::cur_hold, fp::kNoHold);
+  EXPECT_EQ(climb_speed_target(), 280);
+  view<BlockId::FlightPlan>().set(fp::cur_hold, 1);
+  view<BlockId::FlightPlan>().set(fp::hold_pt(1).speed, 210);
+  EXPECT_EQ(climb_speed_target(), 210);
+  EXPECT_EQ(descent_speed_target(), 210);
+}
+
+TEST_F(Vnav, PathDescentVerticalSpeed) {
+  const struct { float d; std::int32_t vs; } cases[] = {{30, -3400}, {10, -4000}, {4, 0}};
+  for (const auto& c : cases) {
+    route({0, c.d}, 1);
+    perf().set(prf::tgt_altitude, 3000.0f);
+    perf().set(prf::crz_altitude, 25000.0f);
+    perf().set(prf::destype, 0);
+    vnav_data.target_altitude = 3000;
+    sim_sample.sim_altitude = 20000;
+    sim_sample.sim_ground_speed = 300;
+    descent_step();
+    auto a = view<BlockId::Autopilot>();
+    EXPECT_EQ(a.get(ap::ap_mode), 10);
+    EXPECT_NEAR(a.get(ap::ap_target_vs), c.vs, 10) << c.d;
+    EXPECT_EQ(vnav_state, 2);
+    EXPECT_EQ(view<BlockId::Change>().get(chg::vguid_flag), 1);
+  }
+  // No ground speed at exactly 5 nm: 0/0 flies 0.
+  sim_sample.sim_ground_speed = 0;
+  route({0, 5}, 1);
+  descent_step();
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_target_vs), 0);
+}
+
+TEST_F(Vnav, PathCaptureWithin50Feet) {
+  route({0, 30}, 1);
+  perf().set(prf::tgt_altitude, 3000.0f);
+  const float path = static_cast<float>(25 * 5280 * std::tan(3 * 3.14159265358979 / 180) + 3000);
+  vnav_state = 16;
+  sim_sample.sim_altitude = path + 400;
+  path_capture_step();
+  EXPECT_EQ(vnav_state, 16);
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_target_vs), -1000);
+  sim_sample.sim_altitude = path + 40;
+  path_capture_step();
+  EXPECT_EQ(vnav_state, 2);
+  EXPECT_EQ(view<BlockId::Change>().get(chg::descent_capture), 3);
+}
+
+TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
+  // Cruise at 15000 ft toward a 3000 ft target: the point lies about 40 nm
+  // before the last of four points 50 nm apart.
+  route({0, 50, 100, 150}, 1);
+  perf().set(prf::tgt_altitude, 3000.0f);
+  perf().set(prf::mcp_altitude, 3000.0f);
+  vnav_state = 1;
+  sim_sample.sim_altitude = 15000;
+  sim_sample.sim_heading_true = 90;
+  sim_sample.sim_longitude = 10.0f / 60.0f;
+  auto plan = view<BlockId::FlightPlan>();
+  plan.set(fp::vpt[fp::kVptTodLat], -90.0f);
+  top_of_descent_step();
+  const float lon = plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f;
+  const float D = (15000.0f - 3000.0f) / std::tan(0.05235983f) / 5280.0f + 5.0f;
+  EXPECT_NEAR(lon, 150.0f - D, 0.5f);
+  EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLat]), 0.0f, 1e-3);
+  // Not again for 49 calls.
+  plan.set(fp::vpt[fp::kVptTodLon], 1.0f);
+  for (int i = 0; i < 49; ++i) top_of_descent_step();
+  EXPECT_EQ(plan.get(fp::vpt[fp::kVptTodLon]), 1.0f);
+  top_of_descent_step();
+  EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f, 150.0f - D, 0.5f);
+  // Within 5 nm: the warning once.
+  sim_sample.sim_longitude = (150.0f - D - 4.0f) / 60.0f;
+  view<BlockId::Change>().set(chg::panel_change, 0);
+  top_of_descent_step();
+  EXPECT_EQ(view<BlockId::Panel>().get(pnl::descent_warning), 1);
+  EXPECT_EQ(view<BlockId::Change>().get(chg::panel_change), 3);
+  EXPECT_EQ(vnav_state, 1);
+  // Passed: the descent starts, the MCP altitude being below the cruise.
+  sim_sample.sim_longitude = (150.0f - D + 1.0f) / 60.0f;
+  top_of_descent_step();
+  EXPECT_TRUE(vnav_data.td_passed);
+  EXPECT_EQ(vnav_state, 2);
+  // Not lowered: cruise stays.
+  vnav_state = 1;
+  perf().set(prf::mcp_altitude, 15000.0f);
+  top_of_descent_step();
+  EXPECT_EQ(vnav_state, 1);
+}
+
+TEST_F(Vnav, ClimbLevelsOffIntoCapture) {
+  auto panel = view<BlockId::Panel>();
+  panel.set(pnl::vnav, 1);
+  perf().set(prf::mcp_altitude, 11000.0f);
+  sim_sample.sim_vertical_speed = 2000;
+  sim_sample.sim_altitude = 5000;
+  vnav_mode_step();
+  EXPECT_EQ(vnav_state, 0);
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_mode), 7);
+  EXPECT_EQ(perf().get(prf::spd_hold), 0);
+  sim_sample.sim_altitude = 9600;  // within 2000 x 0.75 of 11000
+  vnav_mode_step();
+  EXPECT_EQ(vnav_state, 3);
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_mode), 8);
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_target_alt), 11000);
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_target_vs), 2000);
+  EXPECT_EQ(log(), "Current VNAV Mode - 3\n");  // 0 counts as logged at load
+}
+
+TEST_F(Vnav, LevelChangeFliesTheMachNumber) {
+  auto panel = view<BlockId::Panel>();
+  panel.set(pnl::vnav, 0);
+  panel.set(pnl::lvl_change, 2);
+  perf().set(prf::mcp_altitude, 35000.0f);
+  perf().set(prf::mach_var, 78.0f);
+  sim_sample.sim_altitude = 30000;
+  sim_sample.sim_vertical_speed = 1000;
+  sim_sample.sim_mach = 0.80f;
+  sim_sample.sim_airspeed = 280;
+  for (int i = 0; i < 3; ++i) vnav_mode_step();
+  EXPECT_EQ(vnav_state, 12);
+  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_mode), 5);
+  EXPECT_EQ(perf().get(prf::spd_var), mach_to_cas(30000, 0.78f));
+  EXPECT_GT(vertical.pitch_command, 0.0f);  // too fast: pitch up
+}
+
+TEST_F(Vnav, TakeoffGuidanceMovesOnlyTheFlightDirector) {
+  auto panel = view<BlockId::Panel>();
+  panel.set(pnl::vnav, 0);
+  panel.set(pnl::n1_request, 1);
+  sim_sample.sim_height_agl = 20;
+  sim_sample.sim_autopilot_on = 1;
+  const struct { float ias, pitch; } cases[] = {{79, -10}, {80, 15}};
+  for (const auto& c : cases) {
+    sim_sample.sim_airspeed = c.ias;
+    vnav_mode_step();
+    EXPECT_EQ(vnav_state, 7);
+    EXPECT_EQ(vertical.pitch_command, c.pitch);
+    EXPECT_EQ(view<BlockId::Change>().get(chg::FltDir_Vertical), c.pitch);
+  }
+  EXPECT_TRUE(sim.keys.empty());
+}
+
+}  // namespace
+}  // namespace gp::test

@@ -1,0 +1,23 @@
+#pragma once
+// The VNAV flight steps and their speed targets (whole knots).
+
+#include <cstdint>
+
+namespace gp {
+
+std::int32_t climb_speed_target();
+std::int32_t level_off_speed_target();
+std::int32_t descent_speed_target();
+
+void climb_step();
+void cruise_step();
+void top_of_descent_step();
+// Computes the top-of-descent point from the active point into vpt[2], vpt[3].
+void top_of_descent_point(std::int32_t current_point);
+void descent_step();
+void path_capture_step();
+
+// Below 26000 ft the speed is held, at or above it the Mach number.
+void hold_speed_or_mach(float altitude, std::int32_t speed, float mach);
+
+}  // namespace gp

@@ -1,0 +1,435 @@
+#include "navcomputer/pages/route/direct_to.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "navcomputer/frame/block_reads.h"
+#include "navcomputer/frame/cdu_keys.h"
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/page_records.h"
+#include "navcomputer/navdata/lookup.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/pages/route/legs_entries.h"
+#include "navcomputer/pages/route/route_helpers.h"
+#include "navcomputer/pages/route/route_page_state.h"
+#include "navcomputer/pages/route/selection_page.h"
+#include "navcomputer/route/candidates.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_edit.h"
+#include "navcomputer/route/route_lists.h"
+#include "platform/runtime/fixed_text.h"
+#include "sharedblocks/fs2k.h"
+
+namespace nc {
+
+DirectToState g_direct_to;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kRad = kPi / 180.0;
+constexpr float kMaxInterceptDistance = 500.0f;  // NM
+
+std::string trimmed(std::string_view s) { return std::string(rt::trim(shown_text(s))); }
+
+double clamped_acos(double x) { return std::acos(std::clamp(x, -1.0, 1.0)); }
+double clamped_asin(double x) { return std::asin(std::clamp(x, -1.0, 1.0)); }
+double wrap(double y, double x) { return y - x * std::floor(y / x); }
+
+// Great-circle distance (NM) and true course (degrees 0..360) between two
+// positions in degrees, east positive.
+double distance_nm(double lat1, double lon1, double lat2, double lon2) {
+  const double a = std::sin((lat2 - lat1) * kRad / 2), b = std::sin((lon2 - lon1) * kRad / 2);
+  const double h = a * a + std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * b * b;
+  return 2 * clamped_asin(std::sqrt(h)) / kRad * 60.0;
+}
+double true_course(double lat1, double lon1, double lat2, double lon2) {
+  const double dl = (lon2 - lon1) * kRad, p1 = lat1 * kRad, p2 = lat2 * kRad;
+  const double c = std::atan2(std::sin(dl) * std::cos(p2),
+                              std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
+  return wrap(c / kRad, 360.0);
+}
+
+bool all_linked() {
+  const auto& linked = cdu_services().all_blocks_linked;
+  return linked && linked();
+}
+
+struct Aircraft {
+  float lat, lon, heading;
+};
+Aircraft aircraft() {
+  namespace f = blocks::fs2k;
+  return {g_read.fs2k.get(f::sim_latitude), g_read.fs2k.get(f::sim_longitude), g_read.fs2k.get(f::sim_heading_true)};
+}
+
+int last_index() { return std::clamp<int>(g_plan.point_count, -1, kLastPlanIndex); }
+
+// First plan point 0 to the point count bearing the trimmed ident; -1 when none.
+int plan_point(std::string_view ident) {
+  const std::string want = trimmed(ident);
+  if (want.empty()) return -1;
+  for (int i = 0; i <= last_index(); ++i)
+    if (trimmed(g_plan.wpt_ident[static_cast<std::size_t>(i)].view()) == want) return i;
+  return -1;
+}
+
+std::string legs_entry_ident(int k) {
+  if (k < 0 || k > g_legs.legs_count || k >= static_cast<int>(kLegsEntries)) return {};
+  return trimmed(g_legs.legs_ident[static_cast<std::size_t>(k)].view());
+}
+
+void act_to_mod() {
+  if (g_fmc.route_status == 1) change_route_to_mod();
+}
+
+void stage_current_point(std::int16_t index) {
+  g_change_export.set(blocks::change::current_point, index);
+  g_plan.plan_current_point = index;
+  if (const auto& moved = cdu_services().set_fmc_moved_current_point) moved();
+  add_change("CHNG", "current_point");
+}
+
+// The current point the route had when the direct-to began: the one kept
+// with the copy.  A 1L press of the pending direct-to saves the point it
+// moved to, which would leave the restored route on a point it never had.
+std::int16_t point_before_direct_to() {
+  const std::int16_t p = g_direct_to.legs_backup_plan.plan_current_point;
+  return p >= 0 && p <= g_direct_to.legs_backup_plan.point_count ? p : g_route_page_state.legs_entry_point;
+}
+
+void refuse(std::string_view message) {
+  g_cdu.saved_scratchpad = g_frame.scratchpad;
+  g_frame.scratchpad = std::string(message);
+}
+
+void rebuild() {
+  recompute_route();
+  build_legs_list();
+}
+
+bool legs_gap() {
+  for (int k = 0; k <= g_legs.legs_count && k < static_cast<int>(kLegsEntries); ++k)
+    if (g_legs.legs_connected[static_cast<std::size_t>(k)] == 0) return true;
+  return false;
+}
+
+// The one created record named "*INTC", reused by every intercept.
+std::optional<std::int32_t> intc_record() {
+  const auto n = std::clamp<std::int32_t>(g_created_waypoint_count, 0, static_cast<std::int32_t>(kCreatedWaypoints));
+  for (std::int32_t i = 0; i < n; ++i)
+    if (trimmed(g_created_waypoints[static_cast<std::size_t>(i)].ident.view()) == "*INTC") return i;
+  if (n >= static_cast<std::int32_t>(kCreatedWaypoints)) return std::nullopt;
+  if (!add_created_waypoint("*INTC", 0, 0)) return std::nullopt;
+  return n;
+}
+
+// The intercept of `course` (true) into plan point p from the aircraft.
+enum class Intercept { found, none, too_far, off_course };
+Intercept intercept_into(int p, float course) {
+  const auto i = static_cast<std::size_t>(p);
+  const float reverse = course + 180.0f >= 360.0f ? course + 180.0f - 360.0f : course + 180.0f;
+  const Aircraft a = aircraft();
+  if (!calc_intercept_point(a.lat, a.lon, a.heading, g_plan.wpt_lat[i], g_plan.wpt_lon[i], reverse))
+    return Intercept::none;
+  const float ilat = g_direct_to.intercept_lat, ilon = g_direct_to.intercept_lon;
+  if (distance_nm(ilat, ilon, g_plan.wpt_lat[i], g_plan.wpt_lon[i]) > kMaxInterceptDistance) return Intercept::too_far;
+  if (!course_within_window(ilat, ilon, g_plan.wpt_lat[i], g_plan.wpt_lon[i], course)) return Intercept::off_course;
+  return Intercept::found;
+}
+
+bool parse_course(const std::string& s, float& v) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
+}
+
+void step_map_centre() {
+  std::int16_t& centre = g_fmc.map_ctr_point;
+  int c = centre + 1;
+  if (c >= g_legs.legs_count || c < 1) c = 1;  // wraps at the LEGS list, whatever the plan holds
+  centre = static_cast<std::int16_t>(c);
+  const std::string ident = legs_entry_ident(c);
+  if (ident.empty()) return;
+  for (int i = 0; i <= last_index(); ++i) {
+    if (trimmed(g_plan.wpt_ident[static_cast<std::size_t>(i)].view()) != ident) continue;
+    g_panel_export.set(blocks::panel::MapCtrPoint, i);
+    add_change("PANL", "MapCtrPoint");
+    g_change_export.set(blocks::change::panel_change, 2);
+    add_change("CHNG", "panel_change");
+  }
+}
+
+// A hold is in progress (the gauge flies it) at the fix `ident`.
+bool hold_in_progress_at(std::string_view ident) {
+  const std::optional<std::int16_t> hold = read_cur_hold();
+  const std::optional<std::int32_t> status = read_hold_status();
+  if (!hold || *hold == blocks::flight_plan::kNoHold || !status || *status == 0) return false;
+  return trimmed(g_holds[static_cast<std::size_t>(*hold)].hold_fix.view()) == trimmed(ident);
+}
+
+}  // namespace
+
+bool course_within_window(float lat1, float lon1, float lat2, float lon2, float course) {
+  const double d = wrap(true_course(lat1, lon1, lat2, lon2) - course + 180.0, 360.0) - 180.0;
+  return std::abs(d) <= 3.0;
+}
+
+bool calc_intercept_point(float lat1_deg, float lon1_deg, float course1, float lat2_deg, float lon2_deg,
+                          float course2) {
+  // West-positive longitudes, as the crossing formulas take them.
+  const double lat1 = static_cast<float>(lat1_deg * kRad), lon1 = static_cast<float>(-lon1_deg * kRad);
+  const double lat2 = static_cast<float>(lat2_deg * kRad), lon2 = static_cast<float>(-lon2_deg * kRad);
+  const double crs13 = course1 * kRad, crs23 = course2 * kRad;
+  const double h = std::pow(std::sin((lat1 - lat2) / 2), 2) +
+                   std::cos(lat1) * std::cos(lat2) * std::pow(std::sin((lon1 - lon2) / 2), 2);
+  const double d12 = 2 * clamped_asin(std::sqrt(h));
+  const double den1 = std::cos(lat1) * std::sin(d12), den2 = std::cos(lat2) * std::sin(d12);
+  if (!(std::isfinite(d12) && den1 != 0 && den2 != 0)) return false;
+  const double a = clamped_acos((std::sin(lat2) - std::sin(lat1) * std::cos(d12)) / den1);
+  const double crs12 = std::sin(lon2 - lon1) < 0 ? a : kTwoPi - a;
+  const double b = clamped_acos((std::sin(lat1) - std::sin(lat2) * std::cos(d12)) / den2);
+  const double crs21 = std::sin(lon1 - lon2) < 0 ? b : kTwoPi - b;
+  double ang1 = wrap(crs13 - crs12 + kPi, kTwoPi) - kPi;
+  double ang2 = wrap(crs21 - crs23 + kPi, kTwoPi) - kPi;
+  if (!(std::sin(ang1) * std::sin(ang2) > std::sqrt(1e-15))) return false;
+  ang1 = std::abs(ang1);
+  ang2 = std::abs(ang2);
+  const double ang3 = clamped_acos(std::sin(ang1) * std::sin(ang2) * std::cos(d12) - std::cos(ang1) * std::cos(ang2));
+  if (std::sin(ang3) == 0) return false;
+  const double d13 = clamped_asin(std::sin(d12) * std::sin(ang2) / std::sin(ang3));
+  const auto lat3 = static_cast<float>(clamped_asin(std::sin(lat1) * std::cos(d13) + std::cos(lat1) * std::sin(d13) * std::cos(crs13)));
+  if (std::cos(lat3) == 0) return false;
+  const double dlon = clamped_asin(std::sin(crs13) * std::sin(d13) / std::cos(lat3));
+  const auto lon3 = static_cast<float>(wrap(lon1 - dlon + kPi, kTwoPi) - kPi);
+  const auto out_lat = static_cast<float>(lat3 / kRad), out_lon = static_cast<float>(-lon3 / kRad);
+  if (!std::isfinite(out_lat) || !std::isfinite(out_lon)) return false;
+  g_direct_to.intercept_lat = out_lat;
+  g_direct_to.intercept_lon = out_lon;
+  return true;
+}
+
+void mark_route_modified(std::int16_t index) {
+  act_to_mod();
+  const std::optional<std::int16_t> hold = read_cur_hold();
+  const std::optional<std::int32_t> status = read_hold_status();
+  if (hold && *hold != blocks::flight_plan::kNoHold && status && *status != 0) {
+    g_holds[static_cast<std::size_t>(*hold)].exiting = kTrue;
+    g_change_export.set(blocks::change::hold_status, 100);
+    add_change("CHNG", "hold_status");
+  }
+  // One marker only: the point the new active leg leads to.
+  const int marked = std::max<int>(index, 0);
+  for (int i = 0; i <= kLastPlanIndex; ++i) g_plan.wpt_hold[static_cast<std::size_t>(i)] = i == marked ? 1 : 0;
+  add_change("FLTP", "ALL");
+  g_change_export.set(blocks::change::fltplan_change, 2);
+  add_change("CHNG", "fltplan_change");
+}
+
+bool set_intercept_course_from_leg(std::string_view ident) {
+  const int i = plan_point(ident);
+  if (i < 0) return false;
+  if (g_flags.legs_direct_mode != 2 && g_flags.legs_direct_mode != 3) {
+    g_flags.legs_direct_mode = 2;
+    g_direct_to.legs_backup_plan = g_plan;
+  }
+  if (!g_page_states.legs_intercept_entered && !legs_entry_ident(1).empty()) {
+    const auto p = static_cast<std::size_t>(i);
+    g_route_page_state.intc_crs = g_plan.leg_course[p] - read_magvar(nav_database(), g_plan.wpt_lat[p], g_plan.wpt_lon[p]);
+  }
+  return true;
+}
+
+void set_intercept_course_from_candidate(std::int16_t n) {
+  if (n < 0 || static_cast<std::size_t>(n) >= g_waypoint_candidates.entries.size()) return;
+  const std::optional<CandidatePoint> point =
+      candidate_point(nav_database(), g_waypoint_candidates.entries[static_cast<std::size_t>(n)]);
+  const float lat = point ? point->lat : 0.0f, lon = point ? point->lon : 0.0f;
+  if (g_flags.legs_direct_mode == 0) return;
+  const Aircraft a = aircraft();
+  const auto bearing = static_cast<float>(true_course(a.lat, a.lon, lat, lon));
+  g_route_page_state.intc_crs = bearing - read_magvar(nav_database(), lat, lon);
+}
+
+void apply_direct_to(std::string_view ident) {
+  g_route_page_state.legs_entry_point = g_plan.plan_current_point;
+  std::int16_t at = find_waypoint_index(rt::trim(ident), rt::trim(ident));
+  stage_current_point(at);
+  if (g_flags.legs_direct_mode == 3) {
+    // Checked before the route changes: without a record there is no intercept.
+    const std::optional<std::int32_t> record = intc_record();
+    if (!record) {
+      show_fmc_message("INVALID ENTRY");
+      return;
+    }
+    if (const std::int16_t k = find_intc_point(); k != 9999) {
+      at = k;
+      delete_waypoint(k);
+      rebuild();
+    }
+    NamedPoint& intc = g_created_waypoints[static_cast<std::size_t>(*record)];
+    intc.lat = g_direct_to.intercept_lat;
+    intc.lon = g_direct_to.intercept_lon;
+    g_waypoint_candidates.entries.assign(1, WaypointCandidate{*record, candidate_created});
+    g_waypoint_candidates.candidate_count = 1;
+    g_return_page = g_frame.current_page;
+    g_candidate_index = 0;
+    insert_waypoint(0, at, "DIRECT", 0, 0, "N");
+    rebuild();
+  }
+  g_insert_index = at;
+  mark_route_modified(at);
+}
+
+void apply_intercept_leg(std::string_view ident) {
+  if (!all_linked()) {
+    g_flags.legs_direct_mode = 0;
+    g_frame.scratchpad = "NOT CONTACTED TO FLTSIM";
+    return;
+  }
+  g_direct_to.legs_backup_plan = g_plan;
+  const int p = plan_point(ident);
+  if (p >= 0) {
+    const float course = g_plan.leg_course[static_cast<std::size_t>(p)];
+    switch (intercept_into(p, course)) {
+      case Intercept::too_far:
+        return;
+      case Intercept::found:
+        g_flags.legs_direct_mode = 3;
+        g_frame.current_page = 200;
+        legs_lsk_1l();
+        act_to_mod();
+        return;
+      default:
+        g_flags.legs_direct_mode = 0;
+        g_frame.scratchpad = "NOT ON INTERCEPT HEADING";
+        return;
+    }
+  }
+  if (g_flags.legs_direct_mode != 1) return;
+  if (trimmed(ident) != legs_entry_ident(1)) {
+    g_flags.legs_direct_mode = 2;
+    g_direct_to.legs_backup_plan = g_plan;
+    g_frame.current_page = 200;
+    legs_lsk_1l();
+  } else {
+    refuse("NOT ON INTERCEPT HEADING");
+  }
+}
+
+void apply_intercept_course(float course) {
+  if (!all_linked()) {
+    g_frame.scratchpad = "NOT ON INTERCEPT HEADING";
+    return;
+  }
+  const int p = plan_point(g_route_page_state.legs_entry_text);
+  if (p < 0) {  // the fix of the pending direct-to has left the route
+    g_frame.scratchpad = "NOT ON INTERCEPT HEADING";
+    return;
+  }
+  const auto i = static_cast<std::size_t>(p);
+  const float true_crs = read_magvar(nav_database(), g_plan.wpt_lat[i], g_plan.wpt_lon[i]) + course;
+  switch (intercept_into(p, true_crs)) {
+    case Intercept::too_far:
+      return;
+    case Intercept::found:
+      g_flags.legs_direct_mode = 3;
+      g_frame.scratchpad = g_route_page_state.legs_entry_text;
+      g_frame.current_page = 200;
+      legs_lsk_1l();
+      g_route_page_state.intc_crs = course + 1000.0f;
+      act_to_mod();
+      return;
+    default:
+      g_frame.scratchpad = "NOT ON INTERCEPT HEADING";
+      return;
+  }
+}
+
+void legs_lsk_6r() {
+  const std::string entry = trimmed(g_frame.scratchpad);
+  const std::int16_t mode = g_flags.legs_direct_mode;
+  if (mode == 1) {
+    if (!entry.empty()) apply_intercept_leg(entry);
+    return;
+  }
+  if (mode == 2 || mode == 3) {
+    if (legs_entry_ident(1).empty()) return refuse("INVALID ENTRY");
+    float course = 0;
+    if (!entry.empty()) {
+      if (!parse_course(entry, course) || course < 0 || course > 360) return refuse("INVALID ENTRY");
+    } else {
+      const float c = g_route_page_state.intc_crs;
+      course = c >= 1000 ? c - 1000 : c;
+    }
+    g_page_states.legs_intercept_entered = true;
+    apply_intercept_course(course);
+    return;
+  }
+  const bool gap = legs_gap();
+  if (g_frame.plan_map_mode && !gap) return step_map_centre();
+  if (g_fmc.pos_init_complete == 0) {
+    g_frame.current_page = 20;
+  } else if (g_fmc.perf_init_complete == 0) {
+    g_frame.current_page = 40;
+  } else if (g_fmc.route_status == 1 && g_fmc.route_built != 0 && !gap) {
+    if (g_fmc.legs_rte_data == 0) g_fmc.legs_rte_data = 1;
+    else if (g_fmc.legs_rte_data == 1) g_fmc.legs_rte_data = 0;
+  }
+}
+
+void legs_lsk_6l() {
+  const std::int16_t mode = g_flags.legs_direct_mode;
+  if (mode == 1) {
+    if (trimmed(g_frame.scratchpad).empty()) return;
+    g_flags.legs_direct_mode = 2;
+    g_direct_to.legs_backup_plan = g_plan;
+    g_frame.current_page = 200;
+    legs_lsk_1l();
+    return;
+  }
+  if (mode == 2 || mode == 3) {
+    g_plan = g_direct_to.legs_backup_plan;
+    g_page_states.legs_intercept_entered = false;
+    stage_current_point(point_before_direct_to());
+    rebuild();
+    g_flags.legs_direct_mode = 0;
+    return;
+  }
+  if (const auto& hold_at = key_services().legs_hold_at) hold_at();
+}
+
+void install_direct_to_hooks() {
+  LegsEntryHooks& h = legs_entry_hooks();
+  h.set_intercept_course_from_leg = set_intercept_course_from_leg;
+  h.apply_direct_to = apply_direct_to;
+  h.undo_direct_to = [] {
+    g_plan = g_direct_to.legs_backup_plan;
+    g_page_states.legs_intercept_entered = false;
+    stage_current_point(point_before_direct_to());
+  };
+  h.direct_insert_index = [](bool leg_found) {
+    const std::int16_t at = g_plan.plan_current_point;
+    if (g_waypoint_candidates.candidate_count == 1) {
+      if (!leg_found) set_intercept_course_from_candidate(0);
+      mark_route_modified(at);
+    }
+    return at;
+  };
+  h.after_direct_insert = [](std::int16_t) {};
+  h.entry_is_hold_fix = [](std::string_view entry) { return hold_in_progress_at(entry); };
+  h.hold_row_in_progress = [](std::string_view ident) { return hold_in_progress_at(ident); };
+  SelectionHooks& s = selection_hooks();
+  s.set_intercept_course_from_candidate = set_intercept_course_from_candidate;
+  s.mark_route_modified = [](std::int16_t index) { mark_route_modified(index); };
+}
+
+}  // namespace nc

@@ -1,0 +1,44 @@
+// Direct-to and intercepts on the LEGS page: the 6R key (INTC LEG TO,
+// INTC CRS, map STEP, RTE DATA toggle), the 6L key (DIRECT TO, ERASE, HOLD
+// AT through the hold pages' service) and the bookkeeping every change of
+// the active leg ends with.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "navcomputer/route/flight_plan.h"
+
+namespace nc {
+
+struct DirectToState {
+  FlightPlan legs_backup_plan;  // the working plan as the direct-to found it
+  float intercept_lat = 0, intercept_lon = 0;
+};
+extern DirectToState g_direct_to;
+
+void legs_lsk_6r();
+void legs_lsk_6l();
+
+// The great circle leaving point 1 on course1 meets the one leaving point 2
+// on course2 ahead of both (degrees, east positive): the meeting point goes
+// to g_direct_to.intercept_lat/lon.  False for parallel or diverging
+// courses, a meeting behind, coincident points or any non-finite step.
+bool calc_intercept_point(float lat1, float lon1, float course1, float lat2, float lon2, float course2);
+
+// The true course from point 1 to point 2 lies within 3 degrees of `course`.
+bool course_within_window(float lat1, float lon1, float lat2, float lon2, float course);
+
+void apply_intercept_leg(std::string_view ident);
+void apply_intercept_course(float course);
+bool set_intercept_course_from_leg(std::string_view ident);
+void set_intercept_course_from_candidate(std::int16_t n);
+void apply_direct_to(std::string_view ident);
+// ACT to MOD, the end request of a hold in progress, the direct marker at
+// `index` alone, FLTP ALL and fltplan_change 2 queued.
+void mark_route_modified(std::int16_t index);
+
+// Installs the hooks of the LEGS 1L key and the selection page.
+void install_direct_to_hooks();
+
+}  // namespace nc
