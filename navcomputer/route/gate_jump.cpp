@@ -81,8 +81,8 @@ void jump_to_gate() {
   }
 }
 
-std::function<void(const std::string& path)>& import_fs_plan_service() {
-  static std::function<void(const std::string&)> service;
+std::function<bool(const std::string& path)>& import_fs_plan_service() {
+  static std::function<bool(const std::string&)> service;
   return service;
 }
 
@@ -98,7 +98,12 @@ std::int16_t import_co_route(const std::string& name) {
   if (!path) return kFalse;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(ws::resolve_path(*path), ec)) return kFalse;
-  if (import_fs_plan_service()) import_fs_plan_service()(*path);
+  if (import_fs_plan_service() && !import_fs_plan_service()(*path)) {
+    g_cdu.saved_scratchpad = g_frame.scratchpad;
+    g_frame.scratchpad = "INVALID FLT PLAN FILE";
+    g_frame.current_page = 100;
+    return kCoRouteRefused;
+  }
   g_fmc.co_route = std::string(rt::trim(name));
   g_frame.current_page = 100;
   g_frame.scratchpad.clear();

@@ -28,13 +28,19 @@ std::array<std::byte, 8> position_bytes(std::int32_t value);
 // opened: "UNABLE GATE JUMP" with the typed entry kept.
 void jump_to_gate();
 
-// The importer of simulator flight plans (a later part fills it).
-std::function<void(const std::string& path)>& import_fs_plan_service();
+// The importer of simulator flight plans: true when the plan was imported,
+// false when the file was refused (nothing changed).
+std::function<bool(const std::string& path)>& import_fs_plan_service();
+
+// import_co_route's answer for a plan file that exists but was refused: the
+// message "INVALID FLT PLAN FILE" shows over the kept entry on RTE page 1.
+inline constexpr std::int16_t kCoRouteRefused = 1;
 
 // The CO ROUTE name (blanks around it ignored) as a flight plan under the
 // simulator's Pilots folder (flights\myflts for the 2002 layout), found
 // case-insensitively: imported, stored as co_route, RTE page 1 shown,
-// scratchpad emptied; kTrue.  kFalse with nothing changed when there is no
+// scratchpad emptied; kTrue.  kCoRouteRefused when the importer refuses the
+// file (CO ROUTE unchanged).  kFalse with nothing changed when there is no
 // such file, or the name is empty, contains a separator or is "." or "..".
 std::int16_t import_co_route(const std::string& name);
 

@@ -283,6 +283,25 @@ std::vector<std::string> IniDocument::keys(std::string_view section) const {
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::string_view section) const {
+    section = trim(section);
+    std::vector<std::pair<std::string, std::string>> found;
+    bool inside = false;
+    scan(bytes_, [&](const Line& line) {
+        if (line.kind == Line::Kind::section) {
+            if (inside) return false;
+            inside = iequal_1252(line.name, section);
+            return true;
+        }
+        if (!inside || line.kind != Line::Kind::key || line.name.empty()) return true;
+        for (const auto& e : found)
+            if (iequal_1252(e.first, line.name)) return true;
+        found.emplace_back(std::string(line.name), std::string(unquote(line.value)));
+        return true;
+    });
+    return found;
+}
+
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     section = trim(section);
     key = trim(key);
@@ -473,7 +492,14 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
     return read_fd(fd.get());
 }
 
-bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit) {
+namespace {
+
+// Opens the target's folder and takes the folder lock, then hands the folder,
+// the file name, the file's current bytes (empty when missing) and its mode
+// (nullopt when missing) to `write`.  Fails when the folder cannot be opened,
+// the target is no regular file or cannot be read.
+bool with_locked_target(std::string_view file,
+                        const std::function<bool(int, const std::string&, std::string&, std::optional<mode_t>)>& write) {
     std::filesystem::path target = resolve_path(file);
     std::error_code ec;
     if (std::filesystem::is_symlink(target, ec)) {
@@ -511,15 +537,31 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
             return false;
         }
     }
-    // The edit works on the single-byte text; a "Unicode" file gets back only
-    // the characters it changed.  A file that cannot be read as text is
-    // left alone rather than replaced.
-    const ProfileText old_text = decode_profile_text(old_bytes);
-    if (!old_text.decoded) return false;
-    IniDocument doc(old_text.text);
-    if (!edit(doc)) return false;
-    if (doc.bytes() == old_text.text) return true;
-    return replace_atomically(dir.get(), name, encode_profile_text(old_bytes, old_text, doc.bytes()), mode);
+    return write(dir.get(), name, old_bytes, mode);
+}
+
+}  // namespace
+
+bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit) {
+    return with_locked_target(file, [&](int dir, const std::string& name, std::string& old_bytes,
+                                         std::optional<mode_t> mode) {
+        // The edit works on the single-byte text; a "Unicode" file gets back only
+        // the characters it changed.  A file that cannot be read as text is
+        // left alone rather than replaced.
+        const ProfileText old_text = decode_profile_text(old_bytes);
+        if (!old_text.decoded) return false;
+        IniDocument doc(old_text.text);
+        if (!edit(doc)) return false;
+        if (doc.bytes() == old_text.text) return true;
+        return replace_atomically(dir, name, encode_profile_text(old_bytes, old_text, doc.bytes()), mode);
+    });
+}
+
+bool write_file_atomically(std::string_view file, std::string_view bytes) {
+    return with_locked_target(file, [&](int dir, const std::string& name, std::string&,
+                                         std::optional<mode_t> mode) {
+        return replace_atomically(dir, name, bytes, mode);
+    });
 }
 
 namespace {

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ws {
@@ -69,6 +70,9 @@ public:
     std::vector<std::string> sections() const;
     // Key names of the first matching section in file order, each once.
     std::vector<std::string> keys(std::string_view section) const;
+    // Every key of the first matching section with its value, as get() gives
+    // it, in file order (the first of duplicate keys), in one pass.
+    std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
 
     // Sets a key: replaces the value of the first matching key in place
     // (keeping the text up to and including "=" and the blanks after it),
@@ -143,6 +147,13 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 // edit leaves the file as it was.  A missing file is created only when the
 // edit produced bytes.
 bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit);
+
+// Replaces a whole file (resolved as above) with the bytes: they go to a
+// temporary file in the same folder, are synced and renamed over the target
+// under the folder lock, so the old or the new file is always whole, even
+// when the process dies during the write.  False when the folder is missing,
+// the target is no regular file or a step fails; the old file is then kept.
+bool write_file_atomically(std::string_view file, std::string_view bytes);
 
 // Fault injection for the tests of the atomic write: the next write fails at
 // the named step, after the temporary file was written.

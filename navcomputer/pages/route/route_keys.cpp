@@ -152,7 +152,9 @@ void enter_route_end(bool origin) {
 void enter_co_route() {
   const std::string name = g_frame.scratchpad;
   const auto& import = import_co_route_service();
-  if (import && import(name) != 0) {
+  const std::int16_t result = import ? import(name) : kFalse;
+  if (result == kCoRouteRefused) return;  // the importer showed its message on RTE page 1
+  if (result != kFalse) {
     g_fmc.co_route = rt::trim(name);
     g_frame.current_page = 100;
     g_frame.scratchpad.clear();

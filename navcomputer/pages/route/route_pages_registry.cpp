@@ -10,6 +10,7 @@
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/script_commands.h"
 #include "navcomputer/pages/route/direct_to.h"
+#include "navcomputer/pages/route/import_export_page.h"
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
@@ -52,6 +53,7 @@ void register_route_pages() {
   register_lsk_handler("legs_lsk_4l", legs_lsk_4l);
   register_lsk_handler("legs_lsk_5l", legs_lsk_5l);
   register_selection_page();
+  register_import_export_page();
   register_lsk_handler("legs_lsk_1r", legs_lsk_1r);
   register_lsk_handler("legs_lsk_2r", legs_lsk_2r);
   register_lsk_handler("legs_lsk_3r", legs_lsk_3r);

@@ -170,7 +170,12 @@ void pick_gate(std::size_t k) {
 void pick_simulator_plan(std::size_t k) {
   const std::vector<std::string> names = list_simulator_plans();
   if (k >= names.size()) return;
-  if (const auto& import = selection_hooks().import_fs_plan) import(simulator_plans_folder() + "\\" + names[k]);
+  g_frame.current_page = kRtePage;
+  if (const auto& import = selection_hooks().import_fs_plan;
+      import && !import(simulator_plans_folder() + "\\" + names[k])) {
+    show_fmc_message("INVALID FLT PLAN FILE");
+    return;
+  }
   g_fmc.co_route = names[k].substr(0, names[k].size() >= 4 ? names[k].size() - 4 : 0);
   g_frame.current_page = kRtePage;
 }

@@ -77,7 +77,7 @@ void selection_lsk_6l();
 
 // What later parts of the route pages hand the picks.  Empty: nothing done.
 struct SelectionHooks {
-  std::function<void(const std::string& path)> import_fs_plan;
+  std::function<bool(const std::string& path)> import_fs_plan;  // false: refused
   std::function<void(const std::string& name)> load_fmc_file;
   // With a direct-to pending: before and after the insertion of a pick.
   std::function<void(std::int16_t candidate)> set_intercept_course_from_candidate;

@@ -2,15 +2,20 @@
 // near the start of a long route.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/fs_plan_import.h"
+#include "navcomputer/route/saved_plan_file.h"
+#include "platform/runtime/fixed_text.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_edit.h"
@@ -97,6 +102,67 @@ void BM_InsertAtOneOf98(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertAtOneOf98)->Unit(benchmark::kMicrosecond);
+
+// A simulator plan of 99 waypoints (TOC and TOD lines besides) on the world
+// table's first and last airports: read, checked, imported, recomputed.
+void BM_ImportFsPlan99(benchmark::State& state) {
+  load_world();
+  const nc::FlightPlan route = world_route(98);
+  auto coord = [](float v, char pos, char neg) {
+    const float a = v < 0 ? -v : v;
+    const int d = static_cast<int>(a);
+    return std::string(1, v < 0 ? neg : pos) + std::to_string(d) + "* " + std::to_string((a - d) * 60) + "'";
+  };
+  auto airport = [&](const nc::RouteEnd& e, float lat, float lon) {
+    return std::string(e.icao.view()) + ", " + coord(lat, 'N', 'S') + ", " + coord(lon, 'E', 'W') + ", +000100.00";
+  };
+  std::string text = "[flightplan]\r\ndeparture_id=" + airport(route.origin, route.wpt_lat[0], route.wpt_lon[0]) +
+                     "\r\ndestination_id=" + airport(route.destination, route.wpt_lat[98], route.wpt_lon[98]) + "\r\n";
+  int line = 0;
+  for (std::size_t i = 0; i <= 98; ++i) {
+    if (i == 1 || i == 98)
+      text += "waypoint." + std::to_string(line++) + "=" + (i == 1 ? "TOC" : "TOD") + ", U, N1* 0.00', E1* 0.00', +0,\r\n";
+    text += "waypoint." + std::to_string(line++) + "=" + std::string(rt::trim(route.wpt_ident[i].view())) + ", I, " +
+            coord(route.wpt_lat[i], 'N', 'S') + ", " + coord(route.wpt_lon[i], 'E', 'W') + ", +000000.00, J" +
+            std::to_string(i) + "\r\n";
+  }
+  const auto path = std::filesystem::temp_directory_path() / ("import-bench-" + std::to_string(::getpid()) + ".pln");
+  std::ofstream(path, std::ios::binary) << text;
+  nc::g_flags.crz_alt_entered = nc::kFalse;
+  for (auto _ : state) {
+    if (!nc::import_fs_plan(path.string())) state.SkipWithError("plan refused");
+    benchmark::DoNotOptimize(nc::g_plan.point_count);
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportFsPlan99)->Unit(benchmark::kMicrosecond);
+
+// Saving and loading a plan of a full route with holds (file write and
+// read included; the load checks and applies the whole file).
+void BM_SavePlan(benchmark::State& state) {
+  load_world();
+  nc::g_plan = world_route(99);
+  nc::build_legs_list();
+  const auto path = std::filesystem::temp_directory_path() / ("plan-bench-" + std::to_string(::getpid()) + ".fmc");
+  for (auto _ : state) {
+    if (!nc::save_fmc_file(path.string(), false)) state.SkipWithError("save failed");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SavePlan)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadPlan(benchmark::State& state) {
+  load_world();
+  nc::g_plan = world_route(99);
+  nc::build_legs_list();
+  const auto path = std::filesystem::temp_directory_path() / ("plan-bench-" + std::to_string(::getpid()) + ".fmc");
+  nc::save_fmc_file(path.string(), false);
+  for (auto _ : state) {
+    if (!nc::load_fmc_file(path.string())) state.SkipWithError("load refused");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadPlan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 
 #include "navcomputer/frame/script_commands.h"
+#include "navcomputer/route/fs_plan_import.h"
+#include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/route_commands.h"
 #include "navcomputer/route/route_export.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 void install_route() {
   nc::install_route_hooks();
+  nc::import_fs_plan_service() = nc::import_fs_plan;
   nc::register_script_command([](const std::vector<std::string>& words, std::ostream& out) {
     switch (nc::run_route_command(words, out)) {
       case nc::CommandResult::Done: return nc::ScriptCommandResult::done;

@@ -212,6 +212,30 @@ TEST_F(ProfileWriteTest, KilledWriterNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(files_in_dir(), 2u);
 }
 
+// The same for whole binary files: a saver killed at any moment leaves one
+// of its versions whole.
+TEST_F(ProfileWriteTest, KilledWholeFileWriterLeavesOneWholeVersion) {
+    const std::filesystem::path file = dir_ / "TRIP1.fmc";
+    std::string version_a(53647, '\0'), version_b(53647, '\xff');
+    version_a.replace(60, 8, "FMCAIRAC");
+    version_b.replace(60, 8, "FMCAIRAC");
+    ASSERT_TRUE(ws::write_file_atomically(file.string(), version_a));
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i) ws::write_file_atomically(file.string(), (i % 2) != 0u ? version_a : version_b);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = slurp(file);
+        ASSERT_TRUE(now == version_a || now == version_b) << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+
 // Writers in several processes serialise on the folder, so no update is lost.
 TEST_F(ProfileWriteTest, ConcurrentWritersLoseNoKey) {
     const std::string file = (dir_ / "shared.ini").string();
@@ -238,3 +262,23 @@ TEST_F(ProfileWriteTest, ConcurrentWritersLoseNoKey) {
 }
 
 }  // namespace
+
+// The whole-file write replaces any bytes (NULs included) and keeps the old
+// file on every failure.
+TEST_F(ProfileWriteTest, WholeFileWriteReplacesOrKeepsTheOldFile) {
+    const std::filesystem::path file = dir_ / "plan.bin";
+    const std::string old("old\0plan\r\n", 10);
+    ASSERT_TRUE(ws::write_file_atomically(file.string(), old));
+    EXPECT_EQ(slurp(file), old);
+    const std::string fresh(5000, '\0');
+    for (ws::WriteFault fault : {ws::WriteFault::short_write, ws::WriteFault::fail_sync, ws::WriteFault::fail_rename}) {
+        ws::inject_write_fault(fault);
+        EXPECT_FALSE(ws::write_file_atomically(file.string(), fresh));
+        EXPECT_EQ(slurp(file), old);
+        EXPECT_EQ(files_in_dir(), 1u) << "temporary file left behind";
+    }
+    EXPECT_TRUE(ws::write_file_atomically(file.string(), fresh));
+    EXPECT_EQ(slurp(file), fresh);
+    EXPECT_FALSE(ws::write_file_atomically((dir_ / "missing" / "x.bin").string(), fresh));
+    EXPECT_FALSE(ws::write_file_atomically(dir_.string(), fresh)) << "a folder is no file";
+}

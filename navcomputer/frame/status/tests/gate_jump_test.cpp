@@ -11,6 +11,7 @@
 
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/route/gate_jump.h"
 
 namespace nc {
@@ -53,7 +54,10 @@ class CoRouteTest : public ::testing::Test {
     g_frame = {};
     g_fmc = {};
     g_frame.fs_folder = root.string();
-    import_fs_plan_service() = [this](const std::string& path) { imported.push_back(path); };
+    import_fs_plan_service() = [this](const std::string& path) {
+      imported.push_back(path);
+      return true;
+    };
   }
   void TearDown() override {
     import_fs_plan_service() = nullptr;
@@ -80,6 +84,18 @@ TEST_F(CoRouteTest, TheOlderLayoutLooksInMyFlights) {
   EXPECT_EQ(co_route_path("KLAXKSFO"), root.string() + "\\flights\\myflts\\KLAXKSFO.pln");
   EXPECT_EQ(import_co_route("KLAXKSFO"), kTrue);
   EXPECT_EQ(import_co_route("EDDFEDDH"), kFalse);
+}
+
+TEST_F(CoRouteTest, ARefusedPlanShowsItsMessageOnRtePageOne) {
+  g_fmc.co_route = "OLD";
+  import_fs_plan_service() = [](const std::string&) { return false; };
+  g_frame.scratchpad = "EDDFEDDH";
+  g_frame.current_page = 800;
+  EXPECT_EQ(import_co_route(g_frame.scratchpad), kCoRouteRefused);
+  EXPECT_EQ(g_frame.scratchpad, "INVALID FLT PLAN FILE");
+  EXPECT_EQ(g_cdu.saved_scratchpad, "EDDFEDDH");
+  EXPECT_EQ(std::string(rt::trim(g_fmc.co_route.view())), "OLD");
+  EXPECT_EQ(g_frame.current_page, 100);
 }
 
 TEST_F(CoRouteTest, NamesThatLeaveTheFolderFindNothing) {

@@ -183,9 +183,22 @@ TEST_F(SelectionPage, SimulatorPlansHundredPagesAtMost) {
   EXPECT_EQ(text(title), "SELECT FS2000 FLIGHT PLAN");
   EXPECT_EQ(text(data_left(1)), "X");
   std::string imported;
-  selection_hooks().import_fs_plan = [&](const std::string& path) { imported = path; };
+  selection_hooks().import_fs_plan = [&](const std::string& path) {
+    imported = path;
+    return true;
+  };
   pick(1);
   EXPECT_EQ(imported, g_frame.fs_folder + "\\Pilots\\X.PLN");
+  EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
+  EXPECT_EQ(g_frame.current_page, 100);
+
+  // A refused file: its message on RTE page 1, CO ROUTE unchanged.
+  selection_hooks().import_fs_plan = [](const std::string&) { return false; };
+  g_frame.current_page = 700;
+  g_frame.scratchpad = "KEEP";
+  pick(1);
+  EXPECT_EQ(g_frame.scratchpad, "INVALID FLT PLAN FILE");
+  EXPECT_EQ(g_cdu.saved_scratchpad, "KEEP");
   EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
   EXPECT_EQ(g_frame.current_page, 100);
 

@@ -1,0 +1,247 @@
+#include "navcomputer/route/fs_plan_import.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/navdata/field_parser.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_lists.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/fixed_text.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
+
+namespace nc {
+namespace {
+
+constexpr std::string_view kSection = "flightplan";
+
+// The keys of the "flightplan" section, read in one pass.
+class PlanKeys {
+ public:
+  explicit PlanKeys(const ws::IniDocument& doc) : entries_(doc.entries(kSection)) {}
+
+  // A value as the profile wrapper gives it: cut at 254 characters, NULs
+  // as blanks, blanks trimmed; empty when missing.
+  std::string operator()(std::string_view key) const {
+    for (const auto& [name, value] : entries_) {
+      if (!rt::iequals(name, key)) continue;
+      std::string v = value.substr(0, 254);
+      std::replace(v.begin(), v.end(), '\0', ' ');
+      return std::string(rt::trim(v));
+    }
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+std::string field(const Parser& p, std::int16_t index) { return std::string(rt::trim(p.Field(index))); }
+
+float to_single(std::string_view text) {
+  return parse_single(text);  // raises on anything that is not a number
+}
+
+bool same_ident(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::toupper(x) == std::toupper(y);
+         });
+}
+
+// ident, latitude, longitude, altitude; nothing when garbled.
+std::optional<FsPlanAirport> read_airport(const PlanKeys& value_of, std::string_view id_key,
+                                          std::string_view name_key) {
+  const std::string line = value_of(id_key);
+  if (line.empty()) return std::nullopt;
+  Parser p;
+  p.Text(line);
+  if (p.NumberOfFields() < 4) return std::nullopt;
+  FsPlanAirport a;
+  a.ident = field(p, 1);
+  const auto lat = parse_fs_coordinate(field(p, 2));
+  const auto lon = parse_fs_coordinate(field(p, 3));
+  if (a.ident.empty() || !lat || !lon || field(p, 2).back() != field(p, 3).back()) return std::nullopt;
+  a.lat = *lat;
+  a.lon = *lon;
+  try {
+    a.elevation = parse_long(field(p, 4));
+  } catch (const rt::RuntimeError&) {
+    return std::nullopt;
+  }
+  a.name = value_of(name_key);
+  return a;
+}
+
+std::string point_type(std::string_view type_field) {
+  switch (type_field.empty() ? ' ' : type_field.front()) {
+    case 'A':
+    case 'U': return "USR";
+    case 'I': return "ISC";
+    case 'V': return "VOR";
+    case 'N': return "NDB";
+    default: return {};
+  }
+}
+
+std::optional<FsPlanPoint> read_waypoint(const std::string& line) {
+  const auto commas = std::count(line.begin(), line.end(), ',');
+  if (commas != 4 && commas != 5) return std::nullopt;
+  Parser p;
+  p.Text(line);
+  const bool has_airway = commas == 5 && line.back() != ',';
+  if (p.NumberOfFields() < (has_airway ? 6 : 5)) return std::nullopt;  // an empty field
+  FsPlanPoint w;
+  w.ident = field(p, 1);
+  const std::string type = field(p, 2);
+  if (type.size() >= 7 && type.compare(type.size() - 7, 7, "+LOCWAY") == 0)
+    w.ident = w.ident.size() > 2 ? w.ident.substr(2) : std::string();
+  w.type = point_type(type);
+  const std::string lat_text = field(p, 3), lon_text = field(p, 4);
+  const auto lat = parse_fs_coordinate(lat_text);
+  const auto lon = parse_fs_coordinate(lon_text);
+  if (w.ident.empty() || !lat || !lon || lat_text.back() != lon_text.back()) return std::nullopt;
+  w.lat = *lat;
+  w.lon = *lon;
+  if (has_airway) w.via = field(p, 6);
+  return w;
+}
+
+}  // namespace
+
+std::optional<float> parse_fs_coordinate(std::string_view text) {
+  text = rt::trim(text);
+  if (text.size() < 2) return std::nullopt;
+  const float sign = (text.front() == 'S' || text.front() == 'W') ? -1.0F : 1.0F;
+  const bool seconds_form = text.back() == '"';
+  if (!seconds_form && text.back() != '\'') return std::nullopt;
+  const std::size_t star = text.find('*');
+  if (star == std::string_view::npos || star < 1 || star + 2 > text.size() - 1) return std::nullopt;
+  const std::string_view degrees = text.substr(1, star - 1);
+  try {
+    double value = to_single(degrees);
+    if (!seconds_form) {
+      value += to_single(text.substr(star + 2, text.size() - 1 - (star + 2))) / 60.0;
+    } else {
+      const std::size_t apostrophe = text.find('\'', star + 2);
+      if (apostrophe == std::string_view::npos || apostrophe + 2 > text.size() - 1) return std::nullopt;
+      const float minutes = to_single(text.substr(star + 2, apostrophe - (star + 2)));
+      const float seconds = to_single(text.substr(apostrophe + 2, text.size() - 1 - (apostrophe + 2)));
+      value += (minutes + seconds / 60.0) / 60.0;
+    }
+    return static_cast<float>(value) * sign;
+  } catch (const rt::RuntimeError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<FsPlan> read_fs_plan(const std::string& ini_text) {
+  const ws::IniDocument doc(ini_text);
+  if (!doc.has_section(kSection)) return std::nullopt;
+  FsPlan plan;
+  const PlanKeys value_of(doc);
+  auto dep = read_airport(value_of, "departure_id", "departure_name");
+  auto dest = read_airport(value_of, "destination_id", "destination_name");
+  if (!dep || !dest) return std::nullopt;
+  plan.departure = std::move(*dep);
+  plan.destination = std::move(*dest);
+  for (int n = 0;; ++n) {
+    const std::string line = value_of("waypoint." + std::to_string(n));
+    if (line.empty()) break;
+    auto w = read_waypoint(line);
+    if (!w) return std::nullopt;
+    const std::string_view ident = rt::trim(std::string_view(w->ident).substr(0, 7));
+    if (ident == "TOC" || ident == "TOD") continue;
+    if (plan.points.size() == kPlanPoints) return std::nullopt;
+    plan.points.push_back(std::move(*w));
+  }
+  // The waypoint lines run from the departure to the destination; a file
+  // cut between lines ends elsewhere.
+  if (plan.points.size() < 2 || !same_ident(plan.points.front().ident, plan.departure.ident) ||
+      !same_ident(plan.points.back().ident, plan.destination.ident))
+    return std::nullopt;
+  return plan;
+}
+
+void import_fs_airports(const FsPlan& plan) {
+  auto store = [](RouteEnd& end, const FsPlanAirport& a) {
+    end.icao = a.ident;
+    end.lat = a.lat;
+    end.lon = a.lon;
+    end.elevation = a.elevation;
+    end.name = a.name;
+  };
+  store(g_plan.origin, plan.departure);
+  store(g_plan.destination, plan.destination);
+}
+
+void import_fs_waypoints(const FsPlan& plan) {
+  for (std::size_t i = 0; i < plan.points.size(); ++i) {
+    const FsPlanPoint& w = plan.points[i];
+    g_plan.wpt_ident[i] = w.ident;
+    g_plan.wpt_name[i] = w.ident;
+    g_plan.wpt_type[i] = w.type;
+    g_plan.wpt_lat[i] = w.lat;
+    g_plan.wpt_lon[i] = w.lon;
+    g_plan.wpt_alt1[i] = 0;
+    g_plan.wpt_alt2[i] = 0;
+    g_plan.wpt_kind[i] = "N";
+    g_plan.wpt_via[i] = w.via;
+  }
+  g_plan.point_count = static_cast<std::int16_t>(plan.points.size() - 1);
+}
+
+bool import_fs_plan(const std::string& path) {
+  const std::optional<std::string> text = ws::read_profile_text(ws::resolve_path(path).string());
+  if (!text) return false;
+  const std::optional<FsPlan> plan = read_fs_plan(*text);
+  if (!plan) return false;
+
+  for (std::size_t i = 0; i < kPlanPoints; ++i) {
+    clear_point(g_plan, i);
+    g_plan.wpt_freq[i] = with_locale_separator(rt::FixedString<6>("000.00"));
+  }
+  g_plan.point_count = 0;
+  g_plan.total_distance = 0;
+
+  import_fs_airports(*plan);
+  if (g_flags.ref_airport_entered == kFalse) {
+    g_fmc.ref_airport = g_plan.origin.icao;
+    g_fmc.ref_airport_lat = g_plan.origin.lat;
+    g_fmc.ref_airport_lon = g_plan.origin.lon;
+    g_flags.ref_airport_entered = kTrue;
+    if (g_flags.gate_entered == kFalse) {
+      g_fmc.gate = "ANY GATE";
+      g_fmc.gate_lat = g_plan.origin.lat;
+      g_fmc.gate_lon = g_plan.origin.lon;
+      g_flags.gate_entered = kTrue;
+    }
+  }
+  import_fs_waypoints(*plan);
+
+  auto place = [](std::size_t slot, const RouteEnd& end) {
+    g_plan.wpt_ident[slot] = end.icao.view();
+    g_plan.wpt_name[slot] = end.name;
+    g_plan.wpt_lat[slot] = end.lat;
+    g_plan.wpt_lon[slot] = end.lon;
+    g_plan.wpt_alt1[slot] = end.elevation;
+    g_plan.wpt_alt2[slot] = 0;
+    g_plan.wpt_kind[slot] = "T";
+  };
+  const auto last = static_cast<std::size_t>(g_plan.point_count);
+  place(0, g_plan.origin);
+  place(last, g_plan.destination);
+  for (std::size_t i = 0; i <= last; ++i) g_plan.connected[i] = kTrue;
+
+  build_legs_list();
+  recompute_route();
+  return true;
+}
+
+}  // namespace nc

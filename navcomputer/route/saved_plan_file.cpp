@@ -1,0 +1,302 @@
+#include "navcomputer/route/saved_plan_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <span>
+
+#include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/cruise_latch.h"
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/route/fix_info_record.h"
+#include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/progress_data.h"
+#include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_lists.h"
+#include "navcomputer/route/runway_legs.h"
+#include "platform/runtime/fixed_text.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/panel.h"
+
+namespace nc {
+namespace {
+
+constexpr std::size_t kHoldSlot = 164;  // the 168-byte record without its two padding words
+constexpr std::size_t kLegsSlot = 10702;
+
+constexpr SavedPlanSlot kLayout[] = {
+    {0, 30, "blank text"},
+    {30, 30, "description"},
+    {60, 8, "marker"},
+    {68, 2, "link down"},
+    {72, 4, "window_scale"},
+    {78, 4000, "carried texts"},
+    {4078, 2, "cdu_hidden"},
+    {4086, 2, "cdu_docked"},
+    {4088, 2, "knob position"},
+    {4090, 2, "knob drawn"},
+    {4100, 2, "fix_info_entry_row"},
+    {4104, 1, "exec_pending"},
+    {4113, 2, "shown hold"},
+    {4115, 2, "hold count"},
+    {4139, 4, "highest restriction"},
+    {4143, 4, "lowest restriction"},
+    {4147, 2, "fix erase prompt"},
+    {4149, kRouteRowsFileSize, "RouteRows"},
+    {6251, kFixInfoFileSize, "FixInfo"},
+    {6418, 1500, "defined_fixes"},
+    {7918, kFmcStateFileSize, "FmcState"},
+    {9092, kEntryFlagsFileSize, "EntryFlags"},
+    {9152, kFlightPlanFileSize, "departures FlightPlan"},
+    {22101, kComputedPointFileSize, "computed_runway_point"},
+    {22120, 36, "VnavPoints"},
+    {22156, kFlightPlanFileSize, "working FlightPlan"},
+    {35105, 5 * kHoldSlot, "holds"},
+    {35925, 12, "descent_page_state"},
+    {35937, 14, "climb_page_state"},
+    {35951, 36, "cruise_page_state"},
+    {35987, 13, "procedure_insert_point"},
+    {36000, kProgressDataFileSize, "ProgressData"},
+    {36089, kLegsSlot, "LegsList"},
+    {46791, 472, "FM_Change"},
+    {47263, 108, "FM_Panel"},
+    {47371, 120, "FM_Performance"},
+    {47491, 6156, "FM_Flight_Plan"},
+};
+
+const SavedPlanSlot& slot(std::string_view field) {
+  for (const SavedPlanSlot& s : kLayout)
+    if (field == s.field) return s;
+  std::abort();  // a name missing from the table is a programming fault
+}
+
+template <class T>
+void put_value(std::string& image, std::string_view field, T value) {
+  std::memcpy(image.data() + slot(field).offset, &value, sizeof value);
+}
+template <class T>
+T get_value(std::string_view image, std::string_view field) {
+  T value{};
+  std::memcpy(&value, image.data() + slot(field).offset, sizeof value);
+  return value;
+}
+template <std::size_t N>
+void put_bytes(std::string& image, std::string_view field, const std::array<std::byte, N>& bytes) {
+  std::memcpy(image.data() + slot(field).offset, bytes.data(), std::min(N, slot(field).length));
+}
+template <std::size_t N>
+std::span<const std::byte, N> bytes_at(std::string_view image, std::size_t offset) {
+  return std::span<const std::byte, N>(reinterpret_cast<const std::byte*>(image.data() + offset), N);
+}
+template <std::size_t N>
+std::span<const std::byte, N> bytes_of(std::string_view image, std::string_view field) {
+  return bytes_at<N>(image, slot(field).offset);
+}
+std::int16_t flag(bool b) { return b ? kTrue : kFalse; }
+
+// The 164-byte hold: the packed record without the words at 14 and 90.
+std::array<std::byte, kHoldSlot> pack_hold(const HoldRecord& h) {
+  const auto full = pack(h);
+  std::array<std::byte, kHoldSlot> out{};
+  std::copy_n(full.begin(), 14, out.begin());
+  std::copy(full.begin() + 16, full.begin() + 90, out.begin() + 14);
+  std::copy(full.begin() + 92, full.end(), out.begin() + 88);
+  return out;
+}
+HoldRecord unpack_hold(std::span<const std::byte, kHoldSlot> in) {
+  std::array<std::byte, kHoldRecordFileSize> full{};
+  std::copy_n(in.begin(), 14, full.begin());
+  std::copy(in.begin() + 14, in.begin() + 88, full.begin() + 16);
+  std::copy(in.begin() + 88, in.end(), full.begin() + 92);
+  return unpack_hold_record(full);
+}
+
+std::string upper_trimmed(std::string_view s) {
+  std::string t(rt::trim(s));
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+// Everything the load replaces, decoded before anything changes.
+struct Staged {
+  FlightPlan plan, departures;
+  FmcState fmc;
+  EntryFlags flags;
+  RouteRows rows;
+  LegsList legs;
+  FixInfo fix;
+  ComputedPoint computed;
+  ProgressData progress;
+  std::array<HoldRecord, kHoldRecords> holds;
+  std::int16_t hold_count = 0, shown_hold = 0, fix_row = 0;
+};
+
+bool plan_sound(const FlightPlan& p) {
+  return p.point_count >= 0 && p.point_count <= kLastPlanIndex && p.plan_current_point >= 0 &&
+         p.plan_current_point <= kLastPlanIndex;
+}
+
+std::optional<Staged> decode(std::string_view image) {
+  if (image.size() != kSavedPlanFileSize) return std::nullopt;
+  if (upper_trimmed(image.substr(slot("marker").offset, 8)) != "FMCAIRAC") return std::nullopt;
+  Staged s;
+  s.plan = unpack_flight_plan(bytes_of<kFlightPlanFileSize>(image, "working FlightPlan"));
+  s.departures = unpack_flight_plan(bytes_of<kFlightPlanFileSize>(image, "departures FlightPlan"));
+  s.fmc = unpack_fmc_state(bytes_of<kFmcStateFileSize>(image, "FmcState"));
+  s.flags = unpack_entry_flags(bytes_of<kEntryFlagsFileSize>(image, "EntryFlags"));
+  s.rows = unpack_route_rows(bytes_of<kRouteRowsFileSize>(image, "RouteRows"));
+  std::array<std::byte, kLegsListFileSize> legs{};  // the tail beyond the slot loads as zeros
+  const auto legs_bytes = bytes_of<kLegsSlot>(image, "LegsList");
+  std::copy(legs_bytes.begin(), legs_bytes.end(), legs.begin());
+  s.legs = unpack_legs_list(legs);
+  s.fix = unpack_fix_info(bytes_of<kFixInfoFileSize>(image, "FixInfo"));
+  s.computed = unpack_computed_point(bytes_of<kComputedPointFileSize>(image, "computed_runway_point"));
+  s.progress = unpack_progress_data(bytes_of<kProgressDataFileSize>(image, "ProgressData"));
+  for (std::size_t k = 0; k < kHoldRecords; ++k)
+    s.holds[k] = unpack_hold(bytes_at<kHoldSlot>(image, slot("holds").offset + k * kHoldSlot));
+  s.hold_count = get_value<std::int16_t>(image, "hold count");
+  s.shown_hold = get_value<std::int16_t>(image, "shown hold");
+  s.fix_row = get_value<std::int16_t>(image, "fix_info_entry_row");
+
+  // Every count and index the pages address records with.
+  const auto max_legs = static_cast<std::int16_t>(kLegsEntries - 1);
+  if (!plan_sound(s.plan) || !plan_sound(s.departures)) return std::nullopt;
+  if (s.legs.legs_count < 0 || s.legs.legs_count > max_legs) return std::nullopt;
+  if (s.hold_count < 0 || s.hold_count > static_cast<std::int16_t>(kHoldRecords)) return std::nullopt;
+  if (s.shown_hold < 0 || s.shown_hold > static_cast<std::int16_t>(kHoldRecords)) return std::nullopt;
+  for (std::int16_t k = 0; k < s.hold_count; ++k) {
+    const std::int16_t at = s.holds[static_cast<std::size_t>(k)].plan_index;
+    if (at < 0 || at > s.plan.point_count) return std::nullopt;
+  }
+  if (s.fix_row < 0 || s.fix_row > 6) return std::nullopt;
+  blocks::Image<blocks::BlockId::Change> change;
+  std::memcpy(change.bytes.data(), image.data() + slot("FM_Change").offset, change.bytes.size());
+  const std::int32_t current = change.get(blocks::change::current_point);
+  if (current != 7777 && (current < 0 || current > kLastPlanIndex)) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+std::span<const SavedPlanSlot> saved_plan_layout() { return kLayout; }
+
+std::function<float()>& window_scale_source() {
+  static std::function<float()> source;
+  return source;
+}
+
+std::string pack_saved_plan(bool link_down) {
+  std::string image(kSavedPlanFileSize, '\0');
+  const auto put_text = [&](std::string_view field, std::string_view text) {
+    const SavedPlanSlot& s = slot(field);
+    image.replace(s.offset, s.length, rt::fixed_text(text, s.length));
+  };
+  put_text("blank text", "");
+  put_text("description", std::string(rt::trim(g_plan.origin.icao.view())) + " to " +
+                              std::string(rt::trim(g_plan.destination.icao.view())) + " - FMC ONLY");
+  put_text("marker", "FMCAIRAC");
+  put_value(image, "link down", flag(link_down));
+  put_value(image, "window_scale", window_scale_source() ? window_scale_source()() : 0.0F);
+  put_value(image, "cdu_hidden", flag(g_cdu.cdu_hidden));
+  put_value(image, "cdu_docked", flag(g_frame.cdu_docked));
+  put_value(image, "knob position", g_frame.knob_position);
+  put_value(image, "knob drawn", g_frame.knob_drawn);
+  put_value(image, "fix_info_entry_row", g_fix_copy_row);
+  put_value(image, "exec_pending", g_cdu.exec_pending);
+  put_value(image, "shown hold", g_current_hold_index);
+  put_value(image, "hold count", g_hold_count);
+  put_value(image, "highest restriction", g_highest_restriction);
+  put_value(image, "lowest restriction", g_lowest_restriction);
+  put_value(image, "fix erase prompt", g_fix_erase_prompt);
+  put_bytes(image, "RouteRows", pack(g_route_rows));
+  put_bytes(image, "FixInfo", pack(g_fix_info));
+  put_bytes(image, "FmcState", pack(g_fmc));
+  put_bytes(image, "EntryFlags", pack(g_flags));
+  put_bytes(image, "departures FlightPlan", pack(g_plan_departures));
+  put_bytes(image, "computed_runway_point", pack(g_computed_point));
+  put_bytes(image, "working FlightPlan", pack(g_plan));
+  for (std::size_t k = 0; k < kHoldRecords; ++k) {
+    const auto h = pack_hold(g_holds[k]);
+    std::memcpy(image.data() + slot("holds").offset + k * kHoldSlot, h.data(), kHoldSlot);
+  }
+  put_bytes(image, "ProgressData", pack(g_progress));
+  put_bytes(image, "LegsList", pack(g_legs));
+  put_bytes(image, "FM_Change", g_read.change.bytes);
+  put_bytes(image, "FM_Panel", g_read.panel.bytes);
+  put_bytes(image, "FM_Performance", g_read.performance.bytes);
+  put_bytes(image, "FM_Flight_Plan", g_read.flight_plan.bytes);
+  return image;
+}
+
+bool apply_saved_plan(std::string_view image, bool is_template) {
+  std::optional<Staged> s = decode(image);
+  if (!s) return false;
+  g_plan = s->plan;
+  g_plan_departures = s->departures;
+  // ERASE and the LEGS copy start from the loaded route, not the one before.
+  g_plan_active = s->plan;
+  g_plan_legs = s->plan;
+  g_fmc = s->fmc;
+  g_flags = s->flags;
+  g_fmc_active = s->fmc;
+  g_flags_active = s->flags;
+  g_route_rows = s->rows;
+  g_legs = s->legs;
+  g_fix_info = s->fix;
+  g_computed_point = s->computed;
+  g_progress = s->progress;
+  g_holds = s->holds;
+  g_hold_count = s->hold_count;
+  g_current_hold_index = s->shown_hold;
+  g_fix_copy_row = s->fix_row;
+  g_cdu.cdu_hidden = get_value<std::int16_t>(image, "cdu_hidden") != 0;
+  g_cdu.exec_pending = get_value<std::uint8_t>(image, "exec_pending");
+  g_highest_restriction = get_value<std::int32_t>(image, "highest restriction");
+  g_lowest_restriction = get_value<std::int32_t>(image, "lowest restriction");
+  g_fix_erase_prompt = get_value<std::int16_t>(image, "fix erase prompt");
+  reset_legs_plan_index();  // the stored list's build is not known
+  reset_flight_latches();   // the loaded flight starts with climb targets
+
+  // A plan saved with the link down holds stale block copies: the write
+  // copies keep theirs and only the change codes go out.
+  if (get_value<std::int16_t>(image, "link down") == 0) {
+    const auto copy = [&](std::string_view field, auto& block) {
+      std::memcpy(block.bytes.data(), image.data() + slot(field).offset, block.bytes.size());
+    };
+    copy("FM_Change", g_write.change);
+    copy("FM_Panel", g_write.panel);
+    copy("FM_Performance", g_write.performance);
+    copy("FM_Flight_Plan", g_write.flight_plan);
+  }
+  namespace ch = blocks::change;
+  const std::int32_t current = g_write.change.get(ch::current_point);
+  g_write.change.set(ch::current_point, is_template ? 7777 : (current == 0 ? 1 : current));
+  g_write.change.set(ch::fltplan_change, 2);
+  g_write.change.set(ch::panel_change, 2);
+  g_write.change.set(ch::perf_change, 2);
+  g_write.panel.set(blocks::panel::fmc_visible, g_frame.cdu_docked ? 1 : 0);
+  return true;
+}
+
+bool save_fmc_file(const std::string& path, bool link_down) {
+  return ws::write_file_atomically(path, pack_saved_plan(link_down));
+}
+
+bool load_fmc_file(const std::string& path) {
+  const std::optional<std::string> bytes = ws::read_file_bytes(ws::resolve_path(path));
+  if (!bytes || !apply_saved_plan(*bytes, false)) {
+    g_cdu.saved_scratchpad = g_frame.scratchpad;
+    g_frame.scratchpad = "INVALID - OLD FILE FORMAT";
+    return false;
+  }
+  g_frame.scratchpad = "FMC LOADED";
+  return true;
+}
+
+}  // namespace nc
