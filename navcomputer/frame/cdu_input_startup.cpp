@@ -11,6 +11,7 @@
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/main_cycle.h"
+#include "navcomputer/frame/pc_keyboard.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ void install_cdu_input() {
   if (!k.descent_capture_requested) k.descent_capture_requested = [] {
     const nc::MainCycle* cycle = nc::program_cycle();
     return cycle && cycle->descent_capture_requested;
+  };
+  if (!k.press_pc_key) k.press_pc_key = [](const std::string& key, bool shift) {
+    return nc::press_pc_key_named(key, shift);
   };
   nc::MouseServices& m = nc::mouse_services();
   if (!m.set_priority) m.set_priority = [](bool high) {

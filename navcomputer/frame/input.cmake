@@ -11,6 +11,7 @@ if(TARGET nc_cdu)
     ${CMAKE_CURRENT_LIST_DIR}/cdu_mouse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_input_startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chart_view.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc_keyboard.cpp
     LIBS nc_frame_core nc_navdata av_gfx av_winsys av_runtime Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_cdu_input)
 
@@ -21,6 +22,7 @@ if(TARGET nc_cdu)
       ${CMAKE_CURRENT_LIST_DIR}/tests/exec_key_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/cdu_mouse_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/chart_view_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/pc_keyboard_test.cpp
       ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
     LIBS nc_cdu_input nc_cdu nc_frame cdu_face_content)
 endif()
