@@ -18,6 +18,7 @@ namespace {
 void install_cdu_input() {
   nc::install_key_map_hook();
   nc::install_chart_view();
+  nc::install_pc_key_filter();
   nc::KeyServices& k = nc::key_services();
   if (!k.write_config) k.write_config = [] {
     if (const nc::ConfigFiles* files = nc::program_config_files()) nc::write_config(*files, nc::g_settings);

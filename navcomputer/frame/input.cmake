@@ -12,6 +12,7 @@ if(TARGET nc_cdu)
     ${CMAKE_CURRENT_LIST_DIR}/cdu_input_startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chart_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc_keyboard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc_key_filter.cpp
     LIBS nc_frame_core nc_navdata av_gfx av_winsys av_runtime Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_cdu_input)
 

@@ -15,6 +15,7 @@
 #include "navcomputer/frame/extras_standins.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/navdata/nav_globals.h"
@@ -245,7 +246,7 @@ void handle_key_down(int code, std::int16_t shift) {
   std::string& sp = g_frame.scratchpad;
   int pressed = code;
   if (code == kPcTab) {
-    if (g_frame.cdu_docked) call(pc_keyboard_services().toggle_docked_hidden);
+    if (g_frame.cdu_docked) call(hooks().toggle_docked_hidden);
     return;
   }
   if (code == kPcEsc) {

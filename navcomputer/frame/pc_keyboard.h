@@ -24,8 +24,6 @@ extern PcKeyboard g_pc_keyboard;
 // What the keyboard calls in parts that may not be there yet; an empty
 // entry does nothing (or gives 0).
 struct PcKeyboardServices {
-  // Hides or shows the docked CDU (the same moves as the gauge's requests).
-  std::function<void()> toggle_docked_hidden;
   // Puts the exit question over the CDU (the exit overlay).
   std::function<void()> reset_exit_form_colours;
   std::function<void()> show_exit_overlay;
@@ -68,5 +66,9 @@ int pc_key_code_named(std::string_view name);
 // One press and release of a named key through the events; false for an
 // unknown name.
 bool press_pc_key_named(std::string_view name, bool shift);
+
+// Takes the key events of all our windows to the keyboard path (installed
+// once, on the application).
+void install_pc_key_filter();
 
 }  // namespace nc

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/pc_keyboard.h"
 #include "navcomputer/frame/tests/input_fixture.h"
 #include "sharedblocks/fs2k.h"
@@ -91,7 +92,7 @@ TEST(PcKeyboard, BrightnessRepeatsWithinItsLimits) {
 TEST(PcKeyboard, ScrollLockHiddenAndTab) {
   PcCdu cdu;
   int toggles = 0;
-  pc_keyboard_services().toggle_docked_hidden = [&] {
+  hooks().toggle_docked_hidden = [&] {
     ++toggles;
     g_cdu.cdu_hidden = !g_cdu.cdu_hidden;
   };
@@ -120,6 +121,7 @@ TEST(PcKeyboard, ScrollLockHiddenAndTab) {
   g_frame.cdu_docked = false;  // floating: Tab does nothing
   cdu.key(kPcTab);
   EXPECT_EQ(toggles, 2);
+  hooks().toggle_docked_hidden = {};
 }
 
 TEST(PcKeyboard, ShiftPageKeys) {
