@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include "navcomputer/frame/extras_standins.h"
 #include "navcomputer/frame/pc_keyboard.h"
@@ -27,6 +26,12 @@ std::int16_t shift_state(Qt::KeyboardModifiers m) {
   return m.testFlag(Qt::ShiftModifier) ? 1 : 0;
 }
 
+bool is_ancestor(const QObject* a, const QObject* child) {
+  for (const QObject* o = child->parent(); o; o = o->parent())
+    if (o == a) return true;
+  return false;
+}
+
 class PcKeyFilter : public QObject {
  public:
   using QObject::QObject;
@@ -37,13 +42,13 @@ class PcKeyFilter : public QObject {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
     // Our widgets only (their window hands the event to them), and an event
     // that was not taken and travels on to the parent widgets counts once.
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget) return false;
+    // (A window hands its key events to its focus widget.)
+    if (!watched || watched->isWindowType()) return false;
     auto& e = *static_cast<QKeyEvent*>(event);
     if (event == last_.event && type == last_.type && e.timestamp() == last_.time && e.key() == last_.key &&
-        last_.receiver && widget->isAncestorOf(last_.receiver))
+        last_.receiver && is_ancestor(watched, last_.receiver))
       return false;
-    last_ = {event, type, e.timestamp(), e.key(), widget};
+    last_ = {event, type, e.timestamp(), e.key(), watched};
     const int code = key_code_of(e);
     auto& state = g_pc_keyboard.keyboard_state;
     state[42] = e.modifiers().testFlag(Qt::ShiftModifier) ? 0x80 : 0;
@@ -68,7 +73,7 @@ class PcKeyFilter : public QObject {
     QEvent::Type type = QEvent::None;
     quint64 time = 0;
     int key = 0;
-    QPointer<QWidget> receiver;
+    QPointer<QObject> receiver;
   } last_;
 };
 

@@ -2,6 +2,8 @@
 // and the translation of scan codes and Qt keys.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <Qt>
 
 #include <string>
@@ -267,6 +269,51 @@ TEST(PcKeyboard, ProcessFilter) {
   EXPECT_TRUE(key_for_us(200, ours));
   EXPECT_FALSE(key_for_us(201, ours));
   EXPECT_FALSE(key_for_us(1, {}));
+}
+
+}  // namespace
+}  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+// Qt key events on one of our objects go the keyboard path; an accepted key
+// goes no further.
+TEST(PcKeyFilter, WidgetKeyEventsDriveTheCdu) {
+  PcCdu cdu;
+  install_pc_key_filter();
+  QObject widget;
+  auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
+    QKeyEvent e(type, key, mods, QString(), repeat);
+    return QCoreApplication::sendEvent(&widget, &e);
+  };
+  EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_A));
+  EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, true));  // the auto-repeat pair
+  EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, true));
+  EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_A));
+  EXPECT_EQ(g_frame.scratchpad, "A");
+  g_decimal_separator = ',';
+  init_key_map();
+  send(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier);
+  send(QEvent::KeyRelease, Qt::Key_Period, Qt::KeypadModifier);
+  EXPECT_EQ(g_frame.scratchpad, "A,");
+  g_decimal_separator = '.';
+  init_key_map();
+  send(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+  send(QEvent::KeyRelease, Qt::Key_F1);
+  EXPECT_EQ(g_frame.current_page, 20);
+
+  set_scroll_lock(false);
+  EXPECT_FALSE(send(QEvent::KeyPress, Qt::Key_B));
+  send(QEvent::KeyRelease, Qt::Key_B);
+  EXPECT_EQ(g_frame.scratchpad, "A,");
+  // The Scroll Lock key itself switches the keyboard on.
+  send(QEvent::KeyPress, Qt::Key_ScrollLock);
+  send(QEvent::KeyRelease, Qt::Key_ScrollLock);
+  EXPECT_TRUE(is_scroll_lock_on());
+  EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_B));
+  send(QEvent::KeyRelease, Qt::Key_B);
+  EXPECT_EQ(g_frame.scratchpad, "A,B");
 }
 
 }  // namespace
