@@ -12,6 +12,7 @@
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/pc_keyboard.h"
+#include "navcomputer/frame/window_moves.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void install_cdu_input() {
     return nc::press_pc_key_named(key, shift);
   };
   nc::MouseServices& m = nc::mouse_services();
+  if (!m.form_resize) m.form_resize = [](int axis, int edge) { nc::form_resize(axis, edge); };
+  if (!m.form_drag) m.form_drag = [](float x, float y) { nc::form_drag(x, y); };
   if (!m.set_priority) m.set_priority = [](bool high) {
     if (high) nc::set_priority_highest();
     else nc::set_priority_normal();

@@ -13,6 +13,7 @@ if(TARGET nc_cdu)
     ${CMAKE_CURRENT_LIST_DIR}/chart_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc_keyboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc_key_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_moves.cpp
     LIBS nc_frame_core nc_navdata av_gfx av_winsys av_runtime Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_cdu_input)
 
@@ -24,6 +25,7 @@ if(TARGET nc_cdu)
       ${CMAKE_CURRENT_LIST_DIR}/tests/cdu_mouse_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/chart_view_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/pc_keyboard_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/window_moves_test.cpp
       ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
     LIBS nc_cdu_input nc_cdu nc_frame cdu_face_content)
 endif()

@@ -1,0 +1,30 @@
+// Dragging and resizing the CDU by its face, floating or docked: the start
+// of the window system's move or size, and the window brought at once to
+// the face's 508:768 shape, saved and drawn anew.
+#pragma once
+
+#include <cstdint>
+
+namespace nc {
+
+struct ConfigFiles;
+
+// The other side of a resized window: axis 0 the height follows the width,
+// axis 1 the width follows the height (pixels; halves to even).
+void shape_pixels(std::int32_t& w, std::int32_t& h, int axis);
+// The same for the own window's twips.
+void shape_twips(float& w, float& h, int axis);
+
+// The mouse calls: a drag of the face, a resize from a border (edge 10
+// left, 11 right, 12 top, 15 bottom).
+void form_drag(float x, float y);
+void form_resize(int axis, int edge);
+
+// The screen's size in pixels (the primary screen; 1024 x 768 without one).
+void screen_pixels(std::int32_t& w, std::int32_t& h);
+
+// Where the resize saves (default: the running program's files), and the
+// screen size to use in place of the real one (0 x 0: the real one).
+void set_window_moves_target(const ConfigFiles* files, std::int32_t screen_w = 0, std::int32_t screen_h = 0);
+
+}  // namespace nc
