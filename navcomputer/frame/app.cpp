@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@
 #include "navcomputer/frame/locale_settings.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/startup.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "platform/runtime/command_line.h"
@@ -150,9 +152,29 @@ void form_load(Program& p) {
   g_frame.cdu_picture_window = p.picture_window;
 }
 
+// The primary screen in pixels (1024 x 768 without one).
+void screen_size(std::int32_t& w, std::int32_t& h) {
+  w = 1024;
+  h = 768;
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    w = s->geometry().width();
+    h = s->geometry().height();
+  }
+}
+
 void show_floating(Program& p) {
   int left = 0, top = 0;
   place_cdu_window(left, top);
+  // Kept on the screen at the face's shape.
+  std::int32_t sw = 0, sh = 0;
+  screen_size(sw, sh);
+  WindowBox window{pixels_to_twips(left), pixels_to_twips(top), pixels_to_twips(p.form->width()),
+                   pixels_to_twips(p.form->height())};
+  WindowBox picture{0, 0, window.width, window.height};
+  place_own_window(window, picture, pixels_to_twips(sw), pixels_to_twips(sh));
+  left = twips_to_pixels(window.left);
+  top = twips_to_pixels(window.top);
+  p.form->resize(twips_to_pixels(window.width), twips_to_pixels(window.height));
   p.form->move(left, top);
   p.form->show();
   ws::SetWindowPos(p.cdu_window, 0, left, top, p.form->width(), p.form->height(), ws::SWP_SHOWWINDOW);
@@ -173,9 +195,11 @@ void popup_resized(Program& p) {
   const ws::HWND popup = find_popup();
   ws::RECT r;
   if (popup == 0 || !ws::GetWindowRect(popup, &r)) return;
-  const int w = r.right - r.left;
-  const int h = static_cast<int>(std::nearbyint(w * 768.0 / 508.0));
-  if (h != r.bottom - r.top) ws::SetWindowPos(popup, 0, r.left, r.top, w, h, 0);
+  const int axis = hooks().take_resize_axis ? hooks().take_resize_axis() : 0;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (axis == 1) w = static_cast<int>(std::nearbyint(h * 508.0 / 768.0));
+  else h = static_cast<int>(std::nearbyint(w * 768.0 / 508.0));
+  if (w != r.right - r.left || h != r.bottom - r.top) ws::SetWindowPos(popup, 0, r.left, r.top, w, h, 0);
   if (!ws::GetWindowRect(popup, &r)) return;
   save_position(p.files, r.left, r.top);
   g_settings.Width = pixels_to_twips(w);

@@ -8,6 +8,7 @@
 #include "navcomputer/frame/cdu_mouse.h"
 #include "navcomputer/frame/chart_view.h"
 #include "navcomputer/frame/config.h"
+#include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/main_cycle.h"
@@ -20,6 +21,11 @@ void install_cdu_input() {
   nc::install_key_map_hook();
   nc::install_chart_view();
   nc::install_pc_key_filter();
+  nc::install_window_moves();
+  if (!nc::hooks().take_resize_axis) nc::hooks().take_resize_axis = [] {
+    nc::g_input.resize_pending = false;
+    return static_cast<int>(nc::g_input.resize_axis);
+  };
   nc::KeyServices& k = nc::key_services();
   if (!k.write_config) k.write_config = [] {
     if (const nc::ConfigFiles* files = nc::program_config_files()) nc::write_config(*files, nc::g_settings);

@@ -26,6 +26,7 @@ struct WindowMoves : ::testing::Test {
     fsys::create_directories(dir);
     files = ConfigFiles::for_executable(dir / "Navcomputer42-300");
     set_window_moves_target(&files, 1280, 1024);
+    stop_following_mouse();
     g_settings = {};
     g_frame = {};
     g_input = {};
@@ -34,6 +35,7 @@ struct WindowMoves : ::testing::Test {
   }
   void TearDown() override {
     set_window_moves_target(nullptr);
+    stop_following_mouse();
     ws::ShutdownWindows();
     fsys::remove_all(dir);
     g_settings = {};
@@ -100,6 +102,7 @@ TEST_F(WindowMoves, ResizeSizesTable) {
     EXPECT_EQ(saved("FMC_SIZE", "Width"), g_settings.Width);
     EXPECT_EQ(saved("FMC_SIZE", "Height"), g_settings.Height);
     if (popup) ws::DestroyWindow(popup);
+    stop_following_mouse();  // the pop-up follows the mouse until the release
   }
 }
 
