@@ -29,3 +29,12 @@ if(TARGET nc_cdu)
       ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
     LIBS nc_cdu_input nc_cdu nc_frame cdu_face_content)
 endif()
+
+# The keyboard in the program's form, a real window (its own program: it
+# creates the widgets application).
+if(TARGET nc_cdu_input AND TARGET nc_cdu_window)
+  av_test(NAME nc_pc_keyboard_window_tests LABEL cdu
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/pc_keyboard_window_test.cpp
+      ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
+    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,nc_cdu_window,nc_cdu_input>" nc_cdu nc_frame cdu_face_content Qt6::Widgets)
+endif()
