@@ -39,6 +39,11 @@ class PcKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto type = event->type();
+    if (type == QEvent::ApplicationDeactivate) {
+      // Releases made in other programs' windows are not seen: no key stays down.
+      g_pc_keyboard.keyboard_state.fill(0);
+      return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
     // Our widgets only (their window hands the event to them), and an event
     // that was not taken and travels on to the parent widgets counts once.
