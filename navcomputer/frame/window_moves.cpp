@@ -93,13 +93,13 @@ QRect followed_rect(int hit, const QRect& s, int dx, int dy) {
       r.translate(dx, dy);
       break;
     case 10:
-      r.setLeft(std::min(s.left() + dx, s.right() - 1));
+      r.setLeft(std::min(s.left() + dx, s.right()));
       break;
     case 11:
       r.setWidth(std::max(1, s.width() + dx));
       break;
     case 12:
-      r.setTop(std::min(s.top() + dy, s.bottom() - 1));
+      r.setTop(std::min(s.top() + dy, s.bottom()));
       break;
     case 15:
       r.setHeight(std::max(1, s.height() + dy));

@@ -1,6 +1,7 @@
 // The program's CDU form in a real window takes typed keys into the
 // scratchpad while Scroll Lock is on (the window hands its key events to the
-// CDU view, and the keyboard path takes them once).
+// CDU view, and the keyboard path takes them once); a size started from
+// the face follows the side it leads with.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -65,6 +66,16 @@ TEST(PcKeyboardWindow, FormTakesTypedLettersIntoTheScratchpad) {
   type(Qt::Key_Backspace);
   EXPECT_EQ(g_frame.scratchpad, "KLX");
   set_scroll_lock(false);
+
+  // A size the face's border started: the width follows the new height.
+  g_input.resize_axis = 1;
+  g_input.resize_pending = true;
+  form.resize(300, 500);
+  QApplication::processEvents();
+  EXPECT_EQ(form.size(), QSize(331, 500));  // 500 x 508 / 768 = 330.7
+  EXPECT_FALSE(g_input.resize_pending);
+  EXPECT_EQ(g_settings.Width, 331 * 15);
+  EXPECT_EQ(g_settings.Height, 500 * 15);
 }
 
 }  // namespace

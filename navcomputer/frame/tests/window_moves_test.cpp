@@ -127,5 +127,21 @@ TEST_F(WindowMoves, DragClearsDraggingOnlyWhenDocked) {
   EXPECT_FALSE(g_input.dragging);
 }
 
+TEST(MouseFollow, RectangleFollowsTheMouseByItsHitCode) {
+  const QRect s(100, 50, 400, 605);
+  struct Case {
+    int hit, dx, dy;
+    QRect want;
+  };
+  const Case cases[] = {
+      {2, 30, -20, QRect(130, 30, 400, 605)},   // caption: moves
+      {11, 50, 99, QRect(100, 50, 450, 605)},   // right border: width only
+      {15, 99, -5, QRect(100, 50, 400, 600)},   // bottom border: height only
+      {10, -10, 0, QRect(90, 50, 410, 605)},    // left border: right edge stays
+      {12, 0, 700, QRect(100, 654, 400, 1)},    // top border past the bottom: one pixel left
+  };
+  for (const Case& c : cases) EXPECT_EQ(followed_rect(c.hit, s, c.dx, c.dy), c.want) << c.hit;
+}
+
 }  // namespace
 }  // namespace nc
