@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@
 #include "navcomputer/frame/locale_settings.h"
 #include "navcomputer/frame/main_cycle.h"
 #include "navcomputer/frame/startup.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "platform/runtime/command_line.h"
@@ -150,9 +152,29 @@ void form_load(Program& p) {
   g_frame.cdu_picture_window = p.picture_window;
 }
 
+// The primary screen in pixels (1024 x 768 without one).
+void screen_size(std::int32_t& w, std::int32_t& h) {
+  w = 1024;
+  h = 768;
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    w = s->geometry().width();
+    h = s->geometry().height();
+  }
+}
+
 void show_floating(Program& p) {
   int left = 0, top = 0;
   place_cdu_window(left, top);
+  // Kept on the screen at the face's shape.
+  std::int32_t sw = 0, sh = 0;
+  screen_size(sw, sh);
+  WindowBox window{pixels_to_twips(left), pixels_to_twips(top), pixels_to_twips(p.form->width()),
+                   pixels_to_twips(p.form->height())};
+  WindowBox picture{0, 0, window.width, window.height};
+  place_own_window(window, picture, pixels_to_twips(sw), pixels_to_twips(sh));
+  left = twips_to_pixels(window.left);
+  top = twips_to_pixels(window.top);
+  p.form->resize(twips_to_pixels(window.width), twips_to_pixels(window.height));
   p.form->move(left, top);
   p.form->show();
   ws::SetWindowPos(p.cdu_window, 0, left, top, p.form->width(), p.form->height(), ws::SWP_SHOWWINDOW);
@@ -173,9 +195,11 @@ void popup_resized(Program& p) {
   const ws::HWND popup = find_popup();
   ws::RECT r;
   if (popup == 0 || !ws::GetWindowRect(popup, &r)) return;
-  const int w = r.right - r.left;
-  const int h = static_cast<int>(std::nearbyint(w * 768.0 / 508.0));
-  if (h != r.bottom - r.top) ws::SetWindowPos(popup, 0, r.left, r.top, w, h, 0);
+  const int axis = hooks().take_resize_axis ? hooks().take_resize_axis() : 0;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (axis == 1) w = static_cast<int>(std::nearbyint(h * 508.0 / 768.0));
+  else h = static_cast<int>(std::nearbyint(w * 768.0 / 508.0));
+  if (w != r.right - r.left || h != r.bottom - r.top) ws::SetWindowPos(popup, 0, r.left, r.top, w, h, 0);
   if (!ws::GetWindowRect(popup, &r)) return;
   save_position(p.files, r.left, r.top);
   g_settings.Width = pixels_to_twips(w);
@@ -199,6 +223,54 @@ void show_docked(Program& p, ws::HWND popup) {
   });
 }
 
+void compose_frame() {
+  if (hooks().render_cdu) hooks().render_cdu();
+}
+
+// The docked CDU hidden (Tab, or the gauge's request): the pop-up shrinks to
+// one pixel at the screen's corner and the simulator gets the keyboard.
+void hide_docked(Program& p) {
+  const int w = 1, h = 1;
+  g_frame.sim_main_window = find_sim_window();
+  g_frame.popup_window = find_popup();
+  ws::RECT r;
+  if (ws::GetWindowRect(g_frame.popup_window, &r)) p.hidden_popup = {r.left, r.top};
+  ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
+  g_cdu.cdu_hidden = true;
+  send_fmc_visible(blocks::fmc_visible::kHidden);
+  compose_frame();
+  p.form->hide();
+  ws::SetWindowPos(g_frame.popup_window, 0, 0, 0, w, h, 0);
+  g_frame.sim_main_window = find_sim_window();
+  if (g_frame.sim_main_window != 0) ws::SetFocus(g_frame.sim_main_window);
+  compose_frame();
+  set_priority_normal();
+}
+
+// The hidden docked CDU back at the place it had, face drawn anew.
+void show_hidden(Program& p) {
+  const int w = twips_to_pixels(g_settings.Width), h = twips_to_pixels(g_settings.Height);
+  g_frame.sim_main_window = find_sim_window();
+  g_frame.popup_window = find_popup();
+  g_frame.face_drawn = false;
+  compose_frame();
+  ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
+  g_cdu.cdu_hidden = false;
+  send_fmc_visible(blocks::fmc_visible::kShown);
+  compose_frame();
+  ws::SetWindowPos(g_frame.popup_window, 0, p.hidden_popup.left, p.hidden_popup.top, w, h, 0);
+  if (hooks().arm_focus_return) hooks().arm_focus_return();
+  if (g_frame.popup_window != 0) show_docked(p, g_frame.popup_window);
+  compose_frame();
+  set_priority_normal();
+}
+
+void toggle_docked_hidden() {
+  if (!g_program || !g_frame.cdu_docked) return;
+  if (g_cdu.cdu_hidden) show_hidden(*g_program);
+  else hide_docked(*g_program);
+}
+
 // update_Panel_Commands: the gauge's pop-up commands in the freshly read
 // fmc_visible.  The cycle's own frame follows.
 void update_panel_commands(Program& p) {
@@ -206,29 +278,11 @@ void update_panel_commands(Program& p) {
   switch (panel_command(g_frame.cdu_docked, g_cdu.cdu_hidden, g_read.panel.get(pn::fmc_visible))) {
     case PanelCommand::None:
       return;
-    case PanelCommand::Hide: {
-      g_frame.sim_main_window = find_sim_window();
-      g_frame.popup_window = find_popup();
-      ws::RECT r;
-      if (ws::GetWindowRect(g_frame.popup_window, &r)) p.hidden_popup = {r.left, r.top};
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, 1, 1, 0);
-      g_cdu.cdu_hidden = true;
-      send_fmc_visible(blocks::fmc_visible::kHidden);
-      p.form->hide();
-      ws::SetWindowPos(g_frame.popup_window, 0, 0, 0, 1, 1, 0);
-      if (g_frame.sim_main_window != 0) ws::SetFocus(g_frame.sim_main_window);
+    case PanelCommand::Hide:
+      hide_docked(p);
       return;
-    }
     case PanelCommand::Show:
-      g_frame.sim_main_window = find_sim_window();
-      g_frame.popup_window = find_popup();
-      g_frame.face_drawn = false;
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
-      g_cdu.cdu_hidden = false;
-      send_fmc_visible(blocks::fmc_visible::kShown);
-      ws::SetWindowPos(g_frame.popup_window, 0, p.hidden_popup.left, p.hidden_popup.top, w, h, 0);
-      if (hooks().arm_focus_return) hooks().arm_focus_return();
-      if (g_frame.popup_window != 0) show_docked(p, g_frame.popup_window);
+      show_hidden(p);
       return;
     case PanelCommand::Dock: {
       for (BlockId id : {BlockId::FlightPlan, BlockId::Panel, BlockId::Performance, BlockId::Change, BlockId::FS2K})
@@ -431,6 +485,7 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
                      std::to_string(nav_database().errors.size()));
 
   hooks().update_panel_commands = [] { update_panel_commands(*g_program); };
+  hooks().toggle_docked_hidden = [] { toggle_docked_hidden(); };
   p.cycle = std::make_unique<MainCycle>(p.link, [] { shut_down(); });
   ws::SetTimer(p.cdu_window, kCycleTimer, 500, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
     Program& prog = *g_program;

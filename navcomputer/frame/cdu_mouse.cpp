@@ -316,8 +316,8 @@ void CduMouse::mouse_move(const MouseEvent& e) {
     const float req = g_settings.RequiredMouseMove;
     if (std::fabs(g_input.mouse_down_x - e.x) > req || std::fabs(g_input.mouse_down_y - e.y) > req) {
       priority(false);
+      g_input.dragging = true;  // a docked drag ends it at once
       call(mouse_services().form_drag, e.x, e.y);
-      g_input.dragging = true;
       return;
     }
   }

@@ -23,7 +23,12 @@
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
+#include "navcomputer/frame/cdu_keys.h"
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/startup.h"
+#include "navcomputer/frame/window_moves.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
@@ -106,6 +111,27 @@ class CduView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override {
     QWidget* form = parentWidget();
     if (watched != form) return false;
+    if (e->type() == QEvent::Resize && g_input.resize_pending && !form->isMaximized() && !form->isFullScreen()) {
+      // The size of a resize started from the face: the other side follows
+      // the dragged one, the window stays on the screen, the size is saved.
+      g_input.resize_pending = false;
+      std::int32_t w = form->width(), h = form->height();
+      shape_pixels(w, h, g_input.resize_axis);
+      std::int32_t sw = 0, sh = 0;
+      screen_pixels(sw, sh);
+      WindowBox window{pixels_to_twips(form->x()), pixels_to_twips(form->y()), pixels_to_twips(w), pixels_to_twips(h)};
+      WindowBox picture{0, 0, window.width, window.height};
+      place_own_window(window, picture, pixels_to_twips(sw), pixels_to_twips(sh));
+      g_settings.Width = window.width;
+      g_settings.Height = window.height;
+      if (key_services().write_config) key_services().write_config();
+      const QRect want(twips_to_pixels(window.left), twips_to_pixels(window.top), twips_to_pixels(window.width),
+                       twips_to_pixels(window.height));
+      if (want != form->geometry()) {
+        form->setGeometry(want);
+        return false;
+      }
+    }
     if (e->type() == QEvent::Resize) {
       // Keep the face's shape: the width follows the height.
       const int h = form->height();

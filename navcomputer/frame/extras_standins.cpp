@@ -6,7 +6,11 @@ void place_cdu_window(int& left, int& top) {
   left = 0;
   top = 0;
 }
-bool is_scroll_lock_on() { return false; }
+namespace {
+bool g_scroll_lock = false;
+}
+bool is_scroll_lock_on() { return g_scroll_lock; }
+void set_scroll_lock(bool on) { g_scroll_lock = on; }
 bool is_small_fonts() { return true; }
 void load_splash() {}
 void unload_splash() {}

@@ -35,6 +35,11 @@ struct FrameHooks {
   std::function<void()> status_updates_running;      // ETAs, predictions, holds, TOD warning
   std::function<void()> message_flag_update;         // after the panel re-send
   std::function<void()> optimum_altitude_update;
+  // Hides or shows the docked CDU (Tab; the gauge's requests make the same moves).
+  std::function<void()> toggle_docked_hidden;
+  // The side a resize from the face leads with (0 width, 1 height); ends the
+  // pending resize.  Empty: 0.
+  std::function<int()> take_resize_axis;
   // Draws the CDU frame.
   std::function<void()> render_cdu;
   // Start values of other parts (hold count, FIX INFO ident, ECON speeds).

@@ -11,6 +11,9 @@ if(TARGET nc_cdu)
     ${CMAKE_CURRENT_LIST_DIR}/cdu_mouse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cdu_input_startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chart_view.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc_keyboard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc_key_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_moves.cpp
     LIBS nc_frame_core nc_navdata av_gfx av_winsys av_runtime Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_cdu_input)
 
@@ -21,6 +24,17 @@ if(TARGET nc_cdu)
       ${CMAKE_CURRENT_LIST_DIR}/tests/exec_key_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/cdu_mouse_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/chart_view_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/pc_keyboard_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/window_moves_test.cpp
       ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
     LIBS nc_cdu_input nc_cdu nc_frame cdu_face_content)
+endif()
+
+# The keyboard in the program's form, a real window (its own program: it
+# creates the widgets application).
+if(TARGET nc_cdu_input AND TARGET nc_cdu_window)
+  av_test(NAME nc_pc_keyboard_window_tests LABEL cdu
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/pc_keyboard_window_test.cpp
+      ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
+    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,nc_cdu_window,nc_cdu_input>" nc_cdu nc_frame cdu_face_content Qt6::Widgets)
 endif()

@@ -50,7 +50,8 @@ struct KeyServices {
   std::function<void()> write_config;
   // Reads FM_Performance again when all five blocks are linked.
   std::function<void()> refresh_performance;
-  // The PC keyboard's keys ("pc KEY" in scripts); absent until that part.
+  // The PC keyboard's keys ("pc KEY [shift]" in scripts); false for an
+  // unknown key name.
   std::function<bool(const std::string& key, bool shift)> press_pc_key;
 };
 

@@ -15,6 +15,7 @@
 #include "navcomputer/frame/cdu_text.h"
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/config.h"
+#include "navcomputer/frame/extras_standins.h"
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/link_state.h"
@@ -188,11 +189,16 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
   if (verb == "pc") {
     if (n < 2) return refuse("pc: no key");
     if (!key_services().press_pc_key) return refuse("pc: the PC keyboard is not built yet");
-    key_services().press_pc_key(words[1], n > 2 && rt::iequals(words[2], "shift"));
+    if (!key_services().press_pc_key(words[1], n > 2 && rt::iequals(words[2], "shift")))
+      return refuse("pc: unknown key " + words[1]);
     settle();
     return true;
   }
-  if (verb == "scrolllock") return refuse("scrolllock: the PC keyboard is not built yet");
+  if (verb == "scrolllock") {
+    if (n < 2 || !(rt::iequals(words[1], "on") || rt::iequals(words[1], "off"))) return refuse("scrolllock on|off");
+    set_scroll_lock(rt::iequals(words[1], "on"));
+    return true;
+  }
   if (verb == "wait" || verb == "cycles") {
     const auto v = n > 1 ? integer(words[1]) : std::nullopt;
     if (!v || *v < 0) return refuse(verb + ": a number");
