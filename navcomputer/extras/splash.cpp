@@ -149,7 +149,7 @@ void load_splash() {
   unload_splash();
   auto w = build_window();
   w->show();
-  QCoreApplication::processEvents();
+
   window_slot() = w.release();
 }
 

@@ -181,10 +181,12 @@ class CduView : public QWidget {
 
 CduView* g_view = nullptr;
 
-// The CDU form is the program's one top-level widget (caption "<ident> FMC").
+// The CDU form is the program's one top-level widget (caption "<ident> FMC");
+// the start-up splash has a caption of that form too and is passed over.
 QWidget* find_form() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowTitle().endsWith(" FMC") && !dynamic_cast<CduView*>(w)) return w;
+    if (w->windowTitle().endsWith(" FMC") && !dynamic_cast<CduView*>(w) && w->windowType() != Qt::SplashScreen)
+      return w;
   return nullptr;
 }
 
