@@ -16,3 +16,6 @@ av_bench(NAME alternates_bench SOURCES bench/alternates_bench.cpp LIBS nc_altern
 if(TARGET alternates_bench)
   target_compile_definitions(alternates_bench PRIVATE ALTERNATES_SIMROOT="${AV_SIMROOT}")
 endif()
+if(TARGET alternates_tests)
+  target_compile_definitions(alternates_tests PRIVATE ALTERNATES_PNG_DIR="${CMAKE_CURRENT_BINARY_DIR}/png")
+endif()

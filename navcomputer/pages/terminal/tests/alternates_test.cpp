@@ -3,7 +3,9 @@
 // the nearest search against a brute-force sort.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -118,6 +120,24 @@ TEST_F(Alternates, EntriesReplaceAndTruncateTheList) {
   EXPECT_EQ(text(data_left(1)), "YSSY");
   EXPECT_EQ(text(data_centre(1)), "DIRECT");
   EXPECT_EQ(text(data_left(5)), "< MISSED APP");
+}
+
+TEST_F(Alternates, PageWithThreeAlternatesAsDrawn) {
+  press(1, "EDDF");
+  press(2, "EDDH");
+  press(3, "YSSY");
+  cdu_->renderer.render_cdu(true);
+  ASSERT_TRUE(cdu_->renderer.last_frame_complete());
+  std::filesystem::create_directories(ALTERNATES_PNG_DIR);
+  cdu_->picture.image().save(QString(ALTERNATES_PNG_DIR) + "/alternates_three.png");
+  // Text colour in each filled row's ident, VIA and ETA columns and the
+  // dashes of the fourth; nothing in the fifth.
+  for (double y : {95.0, 133.0, 171.0, 210.0}) EXPECT_TRUE(cdu_->has_text(60, y - 8, 110, y + 8)) << y;
+  for (double y : {95.0, 133.0, 171.0}) {
+    EXPECT_TRUE(cdu_->has_text(150, y - 8, 165, y + 8)) << y;
+    EXPECT_TRUE(cdu_->has_text(330, y - 8, 372, y + 8)) << y;
+  }
+  EXPECT_FALSE(cdu_->has_text(60, 240, 450, 256));
 }
 
 TEST_F(Alternates, OnlyWholeIdentsAreFound) {
