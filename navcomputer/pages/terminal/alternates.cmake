@@ -12,10 +12,12 @@ av_test(NAME alternates_tests LABEL terminal SOURCES
   ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
   LIBS nc_alternates nc_route nc_cdu_input nc_cdu nc_frame cdu_face_content)
 
-av_bench(NAME alternates_bench SOURCES bench/alternates_bench.cpp LIBS nc_alternates nc_navdata)
+av_bench(NAME alternates_bench SOURCES bench/alternates_bench.cpp
+  LIBS nc_alternates nc_cdu_input nc_cdu nc_frame nc_navdata)
 if(TARGET alternates_bench)
   target_compile_definitions(alternates_bench PRIVATE ALTERNATES_SIMROOT="${AV_SIMROOT}")
 endif()
 if(TARGET alternates_tests)
-  target_compile_definitions(alternates_tests PRIVATE ALTERNATES_PNG_DIR="${CMAKE_CURRENT_BINARY_DIR}/png")
+  target_compile_definitions(alternates_tests PRIVATE ALTERNATES_PNG_DIR="${CMAKE_CURRENT_BINARY_DIR}/png"
+    ALTERNATES_SIMROOT="${AV_SIMROOT}")
 endif()

@@ -28,3 +28,4 @@ void BM_NearestAirports(benchmark::State& state) {
 BENCHMARK(BM_NearestAirports)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

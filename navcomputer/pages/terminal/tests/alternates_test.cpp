@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <cmath>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/tests/cdu_fixture.h"
 #include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/pages/terminal/alternates/alternates.h"
 #include "navcomputer/route/tests/route_fixture.h"
 #include "sharedblocks/fs2k.h"
@@ -29,6 +31,7 @@ namespace {
 
 using namespace line_pos;
 namespace f = blocks::fs2k;
+namespace fsys = std::filesystem;
 
 class Alternates : public RouteTest {
  protected:
@@ -237,6 +240,23 @@ TEST(NearestScan, MatchesBruteForceWithTiesAndTheLastRecord) {
   }
   EXPECT_EQ(rows[0].icao, "LAST");
   EXPECT_EQ(rows[1].icao, "DDDD");  // ties with AAAA and BBBB
+}
+
+TEST(NearestScan, WorldDatabaseMatchesBruteForce) {
+  const char* env = std::getenv("AV_SIMROOT");
+  const fsys::path root = env && *env ? fsys::path(env) : fsys::path(ALTERNATES_SIMROOT);
+  NavDatabase db(root / "Skyrail Software" / "Waypoint Navigator" / "Data");
+  db.load_airports();
+  if (db.airports.size() < 1000) GTEST_SKIP() << "no world database laid out";
+  const float lat = 50.0333f, lon = 8.5706f;
+  std::array<AlternateEntry, 5> rows{};
+  const auto index = scan_nearest(db.airports, lat, lon, rows);
+  std::vector<std::pair<float, int>> all;
+  for (std::size_t k = 0; k < db.airports.size(); ++k)
+    all.emplace_back(calc_dist_course(lat, lon, db.airports[k].lat, db.airports[k].lon), -static_cast<int>(k));
+  std::partial_sort(all.begin(), all.begin() + 5, all.end());
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(index[i], -all[i].second) << i;
+  EXPECT_EQ(rows[0].icao, "EDDF");
 }
 
 TEST_F(Alternates, SearchThenBackWithoutSearching) {
