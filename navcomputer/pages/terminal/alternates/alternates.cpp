@@ -118,6 +118,10 @@ std::array<std::int32_t, 5> scan_nearest(std::span<const AirportRecord> airports
   for (auto& r : rows) r.distance = kUnfilled;
   for (std::size_t k = 0; k < airports.size(); ++k) {
     const AirportRecord& a = airports[k];
+    // The great circle is never shorter than the difference in latitude
+    // (60 NM a degree): airports that far beyond the fifth row are passed
+    // over without the full computation (1 NM to spare for rounding).
+    if (std::fabs(a.lat - lat) * 60.0f - 1.0f > rows[4].distance) continue;
     const float d = calc_dist_course(lat, lon, a.lat, a.lon);
     if (!(d <= rows[4].distance)) continue;
     std::size_t i = 0;

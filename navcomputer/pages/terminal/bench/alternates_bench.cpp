@@ -20,12 +20,14 @@ void BM_NearestAirports(benchmark::State& state) {
   }
   std::array<nc::AlternateEntry, 5> rows{};
   for (auto _ : state) {
-    auto index = nc::scan_nearest(db.airports, 50.0333f, 8.5706f, rows);
+    // Frankfurt (dense), or the middle of the Pacific (nothing near).
+    auto index = state.range(0) == 0 ? nc::scan_nearest(db.airports, 50.0333f, 8.5706f, rows)
+                                     : nc::scan_nearest(db.airports, 0.0f, -150.0f, rows);
     benchmark::DoNotOptimize(index);
   }
   state.counters["airports"] = static_cast<double>(db.airports.size());
 }
-BENCHMARK(BM_NearestAirports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearestAirports)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
