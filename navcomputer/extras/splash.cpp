@@ -55,6 +55,8 @@ std::unique_ptr<QWidget> build_window() {
   fix_form_fonts(form);
   auto w = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
   w->setWindowTitle(kCaption);
+  // Closing the splash must not count as closing the program's last window.
+  w->setAttribute(Qt::WA_QuitOnClose, false);
   w->setFixedSize(twips_to_screen_pixels(form.width), twips_to_screen_pixels(form.height));
   auto* bg = new QLabel(w.get());
   bg->setObjectName("BG");
