@@ -56,6 +56,7 @@ const std::array kKeys = {
     FaceKey{page(1, kRowC), "FIX", ' ', "Fix", 288, "FIX", K::page},
     FaceKey{page(2, kRowC), "PREV", ' ', "Prev", 201, "PREV\nPAGE", K::page},
     FaceKey{page(3, kRowC), "NEXT", ' ', "Next", 209, "NEXT\nPAGE", K::page},
+    FaceKey{page(4, kRowC), "ALTN", ' ', "Altn", 286, "ALTN", K::page},
     FaceKey{{391, 399, 50, 38}, "EXEC", ' ', "exec", 28, "EXEC", K::exec},
     // Brightness: the left half of the knob dims, the right half brightens.
     FaceKey{{kKnob.x, kKnob.y, 21, kKnob.h}, "DIM", ' ', "Null", 208, "", K::brightness},

@@ -1,16 +1,26 @@
-// Gives the CDU window its extras once the application object exists: the
-// chart view's symbols, north arrow and label, and the help box's paging.
+// Gives Navcomputer its extras once the application object exists: the chart
+// view's symbols, north arrow and label, the help box's paging, the splash
+// and the screen helpers.
 
 #include <QCoreApplication>
 
 #include "navcomputer/extras/chart_symbols.h"
 #include "navcomputer/extras/help.h"
+#include "navcomputer/extras/screen_scaling.h"
+#include "navcomputer/extras/splash.h"
+#include "navcomputer/frame/extras_standins.h"
 
 namespace {
-void install() {
+
+void install_extras() {
   nc::install_chart_symbols();
   nc::install_help();
+  nc::ExtrasSlots& s = nc::extras_slots();
+  s.is_small_fonts = nc::extras::is_small_fonts;
+  s.load_splash = nc::extras::load_splash;
+  s.unload_splash = nc::extras::unload_splash;
 }
+
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(install)
+Q_COREAPP_STARTUP_FUNCTION(install_extras)

@@ -125,13 +125,15 @@ void dirinit_key() {
 }
 
 // Page keys that only set a page: the face's CLB, CRZ, DES and N1 LIMIT
-// keys go to the first page of each.
+// keys go to the first page of each; ALTN opens ALTERNATE DESTS in the mode
+// it was left in.
 struct PageKey {
   std::string_view name;
   std::int16_t page;
 };
 constexpr PageKey kPageKeys[] = {
     {"DEPARR", 300}, {"PROG", 600}, {"FIX", 1200}, {"CLB", 900}, {"CRZ", 1000}, {"DES", 1100}, {"N1LIMIT", 1400},
+    {"ALTN", 1600},
 };
 
 }  // namespace

@@ -207,10 +207,12 @@ class CduView : public QWidget {
 
 CduView* g_view = nullptr;
 
-// The CDU form is the program's one top-level widget (caption "<ident> FMC").
+// The CDU form is the program's one top-level widget (caption "<ident> FMC");
+// the start-up splash has a caption of that form too and is passed over.
 QWidget* find_form() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowTitle().endsWith(" FMC") && !dynamic_cast<CduView*>(w)) return w;
+    if (w->windowTitle().endsWith(" FMC") && !dynamic_cast<CduView*>(w) && w->windowType() != Qt::SplashScreen)
+      return w;
   return nullptr;
 }
 
@@ -233,6 +235,18 @@ const QImage* cdu_view_picture() {
 
 namespace {
 
+// The first frame as soon as the form exists: events processed early in the
+// start-up (while the splash shows) can come before the form is made, so a
+// missing form is looked for again a few times.
+void first_frame(int tries_left) {
+  if (CduView* v = view()) {
+    g_frame.face_drawn = false;
+    v->render(true);
+  } else if (tries_left > 0) {
+    QTimer::singleShot(0, [tries_left] { first_frame(tries_left - 1); });
+  }
+}
+
 void install_cdu_hooks() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   gfx::load_mapped_fonts();
@@ -243,12 +257,7 @@ void install_cdu_hooks() {
     if (CduView* v = view()) v->render(true);
   };
   // The first frame as soon as the window exists, before the first cycle.
-  QTimer::singleShot(0, [] {
-    if (CduView* v = view()) {
-      g_frame.face_drawn = false;
-      v->render(true);
-    }
-  });
+  QTimer::singleShot(0, [] { first_frame(50); });
 }
 
 }  // namespace

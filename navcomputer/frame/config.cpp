@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/link_state.h"
@@ -190,13 +191,20 @@ void write_position(const ConfigFiles& f, FmcSettings& s, std::int32_t left, std
 void write_autopilot_defaults(const ConfigFiles& f, const FmcSettings& s) {
   if (s.alt_acq_mode < 0 || s.alt_acq_mode > 2) return;
   const AutopilotPreset& p = kPresets[s.alt_acq_mode];
-  write_int(f, "FMC_AUTOPILOT", "MaxApproachClimb", p.climb);
-  write_int(f, "FMC_AUTOPILOT", "MaxApproachDescent", p.descent);
-  write_int(f, "FMC_AUTOPILOT", "Rate1AltDiff", p.rate1_diff);
-  write_int(f, "FMC_AUTOPILOT", "Rate1Multiplier", p.rate1_mult);
-  write_int(f, "FMC_AUTOPILOT", "Rate2AltDiff", p.rate2_diff);
-  write_int(f, "FMC_AUTOPILOT", "Rate2Multiplier", p.rate2_mult);
+  const std::pair<std::string_view, std::int32_t> keys[] = {
+      {"MaxApproachClimb", p.climb},        {"MaxApproachDescent", p.descent}, {"Rate1AltDiff", p.rate1_diff},
+      {"Rate1Multiplier", p.rate1_mult},    {"Rate2AltDiff", p.rate2_diff},    {"Rate2Multiplier", p.rate2_mult},
+  };
+  // Gaugepack reads the preset from FMC.cfg of the same folder; this
+  // program keeps its own copy in its settings file.
+  const std::filesystem::path gauge_file = autopilot_config_file(f);
+  for (const auto& [key, value] : keys) {
+    write_int(f, "FMC_AUTOPILOT", key, value);
+    write_ini_string("FMC_AUTOPILOT", key, std::to_string(value), gauge_file);
+  }
 }
+
+std::filesystem::path autopilot_config_file(const ConfigFiles& f) { return f.fixed.parent_path() / "FMC.cfg"; }
 
 bool read_aircraft_weights(const std::filesystem::path& fs_folder, const FmcSettings& s, FmcState& state,
                            EntryFlags& flags, float fuel_weight) {

@@ -67,8 +67,10 @@ void read_position(const ConfigFiles& files, FmcSettings& s);
 // Writes StartPos and the pop-up's offsets from the main panel window's
 // top-left corner; nothing when an offset does not fit 16 bits.
 void write_position(const ConfigFiles& files, FmcSettings& s, std::int32_t left, std::int32_t top);
-// The FMC_AUTOPILOT preset of alt_acq_mode.
+// The FMC_AUTOPILOT preset of alt_acq_mode, into the fixed file and into
+// the gauge's "FMC.cfg" beside it (its other keys kept).
 void write_autopilot_defaults(const ConfigFiles& files, const FmcSettings& s);
+std::filesystem::path autopilot_config_file(const ConfigFiles& files);
 
 // The aircraft's weights from <fs folder>/Aircraft/<AircraftFolder>/Aircraft.cfg:
 // sets zfw, gross_weight and their flags and queues PERF gw.  False (and

@@ -2,7 +2,17 @@
 // chooser, screen helpers), as plain stand-ins until those exist.
 #pragma once
 
+#include <functional>
+
 namespace nc {
+
+// The extras' own splash and screen helpers, set when that part is linked;
+// the three calls below fall back to doing nothing without them.
+struct ExtrasSlots {
+  std::function<bool()> is_small_fonts;
+  std::function<void()> load_splash, unload_splash;
+};
+ExtrasSlots& extras_slots();
 
 // Places the undocked CDU window on the screen (top-left corner here).
 void place_cdu_window(int& left, int& top);

@@ -113,7 +113,8 @@ void update_check_lighting() {
     }
     g_settings.auto_night_applied = s.night_applied;
     g_settings.auto_day_applied = s.day_applied;
-    if (s.changed && s.mode != g_settings.current_lighting_mode) {
+    // A mode the pilot chose stays until the override is cleared.
+    if (s.changed && s.mode != g_settings.current_lighting_mode && !g_settings.lighting_override) {
       g_frame.face_drawn = false;
       g_settings.current_lighting_mode = s.mode;
       reload_bitmaps();

@@ -142,6 +142,7 @@ TEST(CduKeyActions, PageKeys) {
       {"Rte", 10, 100},  {"Rte", 102, 800},   {"Rte", 800, 100},  {"DepArr", 0, 300}, {"Prog", 0, 600},
       {"Fix", 0, 1200},  {"Clb", 901, 900},   {"Crz", 0, 1000},   {"Des", 0, 1100},   {"N1Limit", 0, 1400},
       {"Legs", 0, 100},  // no route built
+      {"Altn", 0, 1600}, {"Altn", 1603, 1600},
   };
   for (const PageKeyCase& c : cases) {
     InputCdu cdu;
@@ -149,6 +150,11 @@ TEST(CduKeyActions, PageKeys) {
     cdu.press(c.key);
     EXPECT_EQ(g_frame.current_page, c.to) << c.key << " on " << c.from;
   }
+  InputCdu cdu;  // ALTN leaves the list in the mode it was left in
+  g_fmc.nearest_mode = 1;
+  cdu.press("Altn");
+  EXPECT_EQ(g_frame.current_page, 1600);
+  EXPECT_EQ(g_fmc.nearest_mode, 1);
 }
 
 TEST(CduKeyActions, InitRefByHeightAndReferenceAirport) {

@@ -167,13 +167,22 @@ TEST_F(ConfigTest, PositionAndAutopilotPresets) {
   EXPECT_EQ(back.FSLeft, 120);
   EXPECT_EQ(back.FSTop, -40);
 
+  const auto gauge_file = files.fixed.parent_path() / "FMC.cfg";
+  write(gauge_file, "[FMC_AUTOPILOT]\nBankLimit=25\nRate2Multiplier=1\n[OTHER]\nKey=7\n");
   for (std::int16_t mode : {0, 1, 2}) {
     s.alt_acq_mode = mode;
     write_autopilot_defaults(files, s);
+    EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "MaxApproachClimb", gauge_file),
+              read_ini_int("FMC_AUTOPILOT", "MaxApproachClimb", files.fixed));
     fsys::copy_file(files.fixed, files.own, fsys::copy_options::overwrite_existing);
     EXPECT_EQ(read().alt_acq_mode, mode);
   }
   EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "Rate2Multiplier", files.fixed), 17);
+  // The gauge's file has the same preset and keeps its other keys.
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "Rate2Multiplier", gauge_file), 17);
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "MaxApproachDescent", gauge_file), -1500);
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "BankLimit", gauge_file), 25);
+  EXPECT_EQ(read_ini_int("OTHER", "Key", gauge_file), 7);
 }
 
 TEST_F(ConfigTest, AircraftWeightsSumTheStations) {

@@ -69,6 +69,19 @@ TEST_F(StatusTest, DayWithPanelLightsGoesToNightOffThenNight) {
   EXPECT_EQ(g_settings.current_lighting_mode, 1);
 }
 
+TEST_F(StatusTest, TheOverrideHoldsAgainstTheSun) {
+  // Frankfurt at midsummer 23:00: night falls, but the pilot chose DAY.
+  g_read.fs2k.set(fs::sim_day, 172);
+  g_read.fs2k.set(fs::sim_latitude, 50.03f);
+  g_read.fs2k.set(fs::sim_longitude, 8.57f);
+  g_read.fs2k.set(fs::sim_hour, 23);
+  g_settings.auto_day_applied = true;
+  g_settings.current_lighting_mode = 0;
+  g_settings.lighting_override = true;
+  update_check_lighting();
+  EXPECT_EQ(g_settings.current_lighting_mode, 0);
+}
+
 TEST_F(StatusTest, AnUnusableDayOfYearSkipsOnlyTheSun) {
   g_read.fs2k.set(fs::sim_day, 40000);
   g_read.fs2k.set(fs::sim_hour, 23);
