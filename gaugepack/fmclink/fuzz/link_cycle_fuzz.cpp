@@ -14,41 +14,24 @@
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
+#include "gaugepack/fmclink/fuzz/fuzz_link.h"
 #include "gaugepack/fmclink/link_cycle.h"
 #include "platform/winsys/namespace.h"
 #include "sharedblocks/catalog.h"
 
 namespace {
 
-class QuietSim final : public gp::SimLink {
+// The simulator's clock second moves on with every round.
+class ClockSim final : public gp::fuzz::QuietSim {
  public:
   int second = 0;
   double lookup_var(int token) override { return token == 5 ? static_cast<double>(second % 60) : 1.0; }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
-class NoTimers final : public gp::Windowing {
- public:
-  gp::WindowHandle find_window(const char*) override { return 0; }
-  void set_timer(gp::WindowHandle, std::uintptr_t, std::uint32_t, gp::TimerProc) override {}
-  void kill_timer(gp::WindowHandle, std::uintptr_t) override {}
-};
-
-QuietSim g_sim;
-NoTimers g_timers;
+ClockSim g_sim;
 
 void set_up() {
-  ws::setNamespace("fmlfuzz" + std::to_string(::getpid()));
-  gp::set_sim(&g_sim);
-  gp::set_windowing(&g_timers);
-  gp::set_program_starter([](std::string_view, std::string_view) {});
-  gp::fmc_callback(nullptr, 14, 0);
-  if (gp::fmc_link.blocks_open != 1) std::abort();
+  gp::fuzz::open_link(g_sim, "fmlfuzz");
 }
 
 }  // namespace
@@ -62,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (blocks::BlockId id : blocks::kLinkedBlocks) {
       std::byte* view = gp::block_slot(id).view;
       if (view == nullptr) std::abort();
-      for (std::size_t i = 0; i < blocks::block_size(id); ++i) {
-        view[i] = std::byte(data[at]);
-        at = (at + 1) % size;
-      }
+      gp::fuzz::fill(view, blocks::block_size(id), data, size, at);
     }
     ++g_sim.second;
     gp::fmc_link_cycle();

@@ -17,13 +17,14 @@
 #include "gaugepack/core/steps.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
+#include "gaugepack/fmclink/fuzz/fuzz_link.h"
 #include "gaugepack/fmclink/link_cycle.h"
 #include "platform/winsys/namespace.h"
 
 namespace {
 
 // Simulator variables answered from the fuzz input, NaN and infinities too.
-class FuzzSim final : public gp::SimLink {
+class FuzzSim final : public gp::fuzz::QuietSim {
  public:
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
@@ -34,40 +35,18 @@ class FuzzSim final : public gp::SimLink {
     std::memcpy(&v, data + at, sizeof v);
     return v;
   }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
-};
-
-class NoTimers final : public gp::Windowing {
- public:
-  gp::WindowHandle find_window(const char*) override { return 0; }
-  void set_timer(gp::WindowHandle, std::uintptr_t, std::uint32_t, gp::TimerProc) override {}
-  void kill_timer(gp::WindowHandle, std::uintptr_t) override {}
 };
 
 FuzzSim g_sim;
-NoTimers g_timers;
 
 void set_up() {
-  ws::setNamespace("apfuzz" + std::to_string(::getpid()));
-  gp::set_sim(&g_sim);
-  gp::set_windowing(&g_timers);
-  gp::set_program_starter([](std::string_view, std::string_view) {});
-  gp::fmc_callback(nullptr, 14, 0);
-  if (gp::fmc_link.blocks_open != 1) std::abort();
+  gp::fuzz::open_link(g_sim, "apfuzz");
 }
 
 void fill(blocks::BlockId id, const std::uint8_t* data, std::size_t size, std::size_t& at) {
   std::byte* dst = gp::block_slot(id).view;
   if (dst == nullptr) std::abort();
-  for (std::size_t i = 0; i < blocks::block_size(id); ++i) {
-    dst[i] = std::byte(data[at]);
-    at = (at + 1) % size;
-  }
+  gp::fuzz::fill(dst, blocks::block_size(id), data, size, at);
 }
 
 }  // namespace

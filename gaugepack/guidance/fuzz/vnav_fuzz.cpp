@@ -17,6 +17,7 @@
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
+#include "gaugepack/fmclink/fuzz/fuzz_link.h"
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/link_cycle.h"
 #include "gaugepack/fmclink/sim_export.h"
@@ -34,46 +35,18 @@ namespace {
 
 using blocks::BlockId;
 
-class QuietSim final : public gp::SimLink {
- public:
-  double lookup_var(int) override { return 0.0; }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
-};
 
-class NoTimers final : public gp::Windowing {
- public:
-  gp::WindowHandle find_window(const char*) override { return 0; }
-  void set_timer(gp::WindowHandle, std::uintptr_t, std::uint32_t, gp::TimerProc) override {}
-  void kill_timer(gp::WindowHandle, std::uintptr_t) override {}
-};
-
-QuietSim g_sim;
-NoTimers g_timers;
+gp::fuzz::QuietSim g_sim;
 
 void set_up() {
-  ws::setNamespace("vnavfuzz" + std::to_string(::getpid()));
   // The VNAV log lands in a folder of its own.
   const auto dir = std::filesystem::temp_directory_path() / ("vnavfuzz" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  gp::set_sim(&g_sim);
-  gp::set_windowing(&g_timers);
-  gp::set_program_starter([](std::string_view, std::string_view) {});
-  gp::fmc_callback(nullptr, 14, 0);
-  if (gp::fmc_link.blocks_open != 1) std::abort();
+  gp::fuzz::open_link(g_sim, "vnavfuzz");
 }
 
-void fill(std::byte* dst, std::size_t n, const std::uint8_t* data, std::size_t size, std::size_t& at) {
-  for (std::size_t i = 0; i < n; ++i) {
-    dst[i] = std::byte(data[at]);
-    at = (at + 1) % size;
-  }
-}
+using gp::fuzz::fill;
 
 float read_float(BlockId id, std::size_t offset) {
   float f;
