@@ -118,3 +118,23 @@ function(av_bench)
 endfunction()
 
 include(GoogleTest)
+
+# One CDU key script run through the key-script runner on the laid-out
+# program.  Scripts that put files into the simulator's folders ("# pilots:")
+# or name files the run creates ("# removes:") share those folders with every
+# other such script, so they never run at the same time.
+function(nc_cdu_script_test)
+  cmake_parse_arguments(A "" "NAME;SCRIPT;PNG_DIR" "LABELS" ${ARGN})
+  add_test(NAME ${A_NAME}
+    COMMAND ${CMAKE_COMMAND}
+            "-DRUNNER=${AV_SIMROOT}/Skyrail Software/Waypoint Navigator/cdu_script"
+            -DSCRIPT=${A_SCRIPT} -DPNG_DIR=${A_PNG_DIR}
+            -P ${CMAKE_SOURCE_DIR}/navcomputer/pages/route/tests/run_route_script.cmake)
+  set_tests_properties(${A_NAME} PROPERTIES LABELS "${A_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  file(STRINGS "${A_SCRIPT}" _shared REGEX "^# (pilots|removes): ")
+  if(_shared)
+    set_tests_properties(${A_NAME} PROPERTIES RESOURCE_LOCK simroot_files)
+  endif()
+endfunction()
+

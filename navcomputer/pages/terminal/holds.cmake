@@ -24,16 +24,11 @@ av_fuzz(NAME hold_fuzz SOURCES fuzz/hold_fuzz.cpp LIBS nc_terminal_holds nc_rout
 av_bench(NAME terminal_holds_bench SOURCES bench/hold_bench.cpp LIBS nc_terminal_holds nc_route)
 
 # The hold pages on the world database through the key-script runner.
-set(_th_runner "${AV_SIMROOT}/Skyrail Software/Waypoint Navigator/cdu_script")
 if(TARGET nc_cdu_input AND NOT AV_FUZZ)
   file(GLOB _th_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cdu)
   foreach(_script ${_th_scripts})
     get_filename_component(_name ${_script} NAME_WE)
-    add_test(NAME terminal.${_name}
-      COMMAND ${CMAKE_COMMAND} "-DRUNNER=${_th_runner}" -DSCRIPT=${_script}
-              -DPNG_DIR=${CMAKE_CURRENT_BINARY_DIR}/cdu_png/${_name}
-              -P ${CMAKE_SOURCE_DIR}/navcomputer/pages/route/tests/run_route_script.cmake)
-    set_tests_properties(terminal.${_name} PROPERTIES LABELS terminal
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+    nc_cdu_script_test(NAME terminal.${_name} SCRIPT ${_script} LABELS terminal
+      PNG_DIR ${CMAKE_CURRENT_BINARY_DIR}/cdu_png/${_name})
   endforeach()
 endif()
