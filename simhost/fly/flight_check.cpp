@@ -19,6 +19,9 @@ std::string fmt(const char* f, double v) {
 // Distance still to fly to a route point that will not count as a straight
 // leg any more (the turn onto the next leg begins there).
 constexpr double kTurnAllowanceNm = 2.5;
+// Height below a speed restriction's altitude in which the speed may still
+// come down to it.
+constexpr double kSlowDownFt = 1000;
 // A leg counts as captured once the cross-track error was this small.
 constexpr double kCaptureNm = 0.1;
 
@@ -57,17 +60,19 @@ int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft) {
 Summary summarize(const std::vector<Sample>& samples, const Route& route, const Checks& checks, bool end_reached,
                   const std::string& ended) {
     Summary s;
-    const int last = static_cast<int>(route.points.size()) - 1;
+    const int last = route.goal >= 0 && route.goal < static_cast<int>(route.points.size())
+                         ? route.goal
+                         : static_cast<int>(route.points.size()) - 1;
     int first_active = -1, prev = -1;
     bool captured = false;
     std::vector<int> passed_at(route.points.size(), -1);  // sample index where each point was passed
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& x = samples[i];
-        if (x.active < 0 || x.active > last) continue;
+        if (x.active < 0 || x.active >= static_cast<int>(route.points.size())) continue;
         if (first_active < 0) first_active = prev = x.active;
         if (x.active != prev) {
             if (x.active == prev + 1) {
-                ++s.sequenced;
+                if (prev < last) ++s.sequenced;
                 passed_at[prev] = static_cast<int>(i);
             } else {
                 s.in_order = false;
@@ -107,13 +112,24 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     const double tol_ft = checks.constraint_ft.value_or(100), tol_kt = checks.constraint_kt.value_or(10);
     // The origin and destination carry their elevations as "at" restrictions;
     // a point without a restriction carries its predictions instead.
-    for (std::size_t p = 1; p + 1 < route.points.size(); ++p) {
+    for (std::size_t p = 1; p < static_cast<std::size_t>(std::max(last, 0)); ++p) {
         const RoutePoint& rp = route.points[p];
         if (rp.restriction == 0) continue;
         ++s.constraints;
         if (passed_at[p] < 0) continue;
         const Sample& at = samples[passed_at[p]];
         if (met(rp, at.alt_ft, tol_ft) && (rp.speed_kt <= 0 || at.ias_kt <= rp.speed_kt + tol_kt)) ++s.constraints_met;
+    }
+    // The descent's speed restriction, once there was room to slow down.
+    if (route.speed_limit_kt > 0 && descent >= 0) {
+        ++s.constraints;
+        bool kept = true;
+        for (std::size_t i = static_cast<std::size_t>(descent); i < samples.size(); ++i) {
+            const Sample& x = samples[i];
+            if (!x.on_ground && x.alt_ft < route.speed_limit_below_ft - kSlowDownFt && x.ias_kt > route.speed_limit_kt + tol_kt)
+                kept = false;
+        }
+        if (kept) ++s.constraints_met;
     }
     if (!samples.empty()) s.fuel_used_lb = samples.front().fuel_lb - samples.back().fuel_lb;
 

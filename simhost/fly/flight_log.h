@@ -39,10 +39,14 @@ struct RoutePoint {
 struct Route {
     std::string origin, destination;
     std::vector<RoutePoint> points;     // 0 .. num_wpt
+    int goal = -1;                      // the point the flight ends at, every one before it to be
+                                        // passed (-1: the last one)
     double cruise_ft = 0;
     bool has_tod = false;
     double tod_lat = 0, tod_lon = 0;    // the FMC's predicted top of descent
     double predicted_fuel_lb = 0;       // the FMC's predicted fuel burn to the destination (0: none)
+    double speed_limit_kt = 0;          // the descent's speed restriction (0: none) ...
+    double speed_limit_below_ft = 0;    // ... below this altitude
 };
 
 void write_csv_header(std::ostream& out);

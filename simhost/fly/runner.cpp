@@ -259,10 +259,24 @@ void FlightRun::read_route() {
         r.points.push_back(p);
     }
     r.cruise_ft = prf.get(pf::crz_altitude);
+    if (change_.open()) {
+        const std::int32_t limit = change_.view<BlockId::Change>().get(ch::spd_alt_rest);
+        if (limit > 0) r.speed_limit_kt = limit / 1000, r.speed_limit_below_ft = limit % 1000 * 100.0;
+    }
     const float tlat = plan.get(fp::vpt[fp::kVptTodLat]), tlon = plan.get(fp::vpt[fp::kVptTodLon]);
     r.has_tod = (tlat != 0 || tlon != 0) && std::fabs(tlat) <= 90 && std::fabs(tlon) <= 180;
     r.tod_lat = tlat, r.tod_lon = tlon;
     r.predicted_fuel_lb = route_.predicted_fuel_lb;
+    // Ending near a point (the destination runway): the points from there on
+    // need not be passed.
+    for (const EndCondition& e : f_.ends) {
+        if (e.kind != EndCondition::Kind::Distance) continue;
+        for (int i = 1; i < static_cast<int>(r.points.size()); ++i)
+            if (geo::distance_nm(r.points[i].lat, r.points[i].lon, e.lat, e.lon) <= e.value) {
+                r.goal = i;
+                break;
+            }
+    }
     route_ = std::move(r);
 }
 

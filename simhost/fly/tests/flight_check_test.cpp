@@ -90,6 +90,17 @@ TEST(FlightCheck, FaultsOfAFlightAreNamed) {
     EXPECT_EQ(s.failures[1], "sequenced 1 of 3, out of order");
 }
 
+TEST(FlightCheck, PointsBeyondTheGoalNeedNotBePassed) {
+    Route r = equator_route();
+    r.points.push_back({"MISSD", 0.0, 2.5, 0, 0, 0, 0, 0});  // beyond the destination
+    r.goal = 4;
+    fly::Checks c;
+    c.all_sequenced = true;
+    const fly::Summary s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
+    EXPECT_TRUE(s.ok()) << s.failures.front();
+    EXPECT_EQ(s.total, 3);
+}
+
 TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     Route r = equator_route();
     r.points[2].restriction = 1, r.points[2].alt1 = 9000;   // at or above: met at 10000
@@ -102,6 +113,14 @@ TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     EXPECT_EQ(s.constraints, 2);
     EXPECT_EQ(s.constraints_met, 1);
     EXPECT_EQ(s.failures.back(), "constraints met 1 of 2");
+    // The descent's speed restriction: 200 kt flown, 185 below 9000 ft is
+    // missed (beyond the tolerance), 210 kept.
+    for (auto [limit, met] : {std::pair{185.0, 1}, std::pair{210.0, 2}}) {
+        r.speed_limit_kt = limit, r.speed_limit_below_ft = 9000;
+        s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
+        EXPECT_EQ(s.constraints, 3);
+        EXPECT_EQ(s.constraints_met, met) << limit;
+    }
 }
 
 TEST(FlightCheck, NoProgressIsCaughtWithWhereItStuck) {
