@@ -17,3 +17,13 @@ av_test(NAME simhost_fly_tests LABEL fly
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
 endif()
+
+# The runner as a program on the laid-out root.
+av_test(NAME simhost_fly_process_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fly_process_test.cpp)
+if(TARGET simhost_fly_process_tests)
+  target_compile_definitions(simhost_fly_process_tests PRIVATE FLY_PROGRAM="$<TARGET_FILE:fly>")
+  add_dependencies(simhost_fly_process_tests fly)
+  if(TARGET simroot)
+    add_dependencies(simhost_fly_process_tests simroot)
+  endif()
+endif()

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -114,6 +115,41 @@ std::string read_file(const fsys::path& p) {
     return ss.str();
 }
 
+// A simulator root of the flight's own beside its log: links to the laid-out
+// root's folders, with copies of the files the programs write (the FMC
+// program's settings) and room for the gauge's log.  Flights and tests that
+// run side by side then share nothing they write.
+bool make_private_root(const fsys::path& from, const fsys::path& to, std::string& error) {
+    std::error_code ec;
+    fsys::remove_all(to, ec);
+    fsys::create_directories(to, ec);
+    const auto mirror = [&](const fsys::path& src, const fsys::path& dst, const auto& self, int depth) -> bool {
+        for (const auto& e : fsys::directory_iterator(src, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name == "PerformanceGauge.txt") continue;
+            const fsys::path target = dst / name;
+            if (e.is_directory() && depth < 2 && (name == "Skyrail Software" || name == "Waypoint Navigator")) {
+                fsys::create_directories(target, ec);
+                if (!self(e.path(), target, self, depth + 1)) return false;
+            } else if (e.is_regular_file() && e.path().extension() == ".cfg") {
+                fsys::copy_file(e.path(), target, fsys::copy_options::overwrite_existing, ec);
+            } else {
+                fsys::create_symlink(fsys::absolute(e.path()), target, ec);
+            }
+            if (ec) {
+                error = target.string() + ": " + ec.message();
+                return false;
+            }
+        }
+        return !ec;
+    };
+    if (!mirror(from, to, mirror, 0)) {
+        if (error.empty()) error = from.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 std::string clock_text(double s) {
     char b[32];
     const int t = static_cast<int>(s);
@@ -160,6 +196,7 @@ private:
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
     double max_alt_ = -1e9;
     std::string name_;
+    std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
 
 bool FlightRun::scenario(const std::string& text) {
@@ -358,6 +395,11 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     read_route();
     const Summary sum = summarize(samples_, route_, f_.checks, end_reached, ended);
     const std::string line = summary_line(name_, sum, route_, ended);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
+    const double simulated = samples_.empty() ? 0 : samples_.back().t;
+    char timing[160];
+    std::snprintf(timing, sizeof timing, "fly %s: simulated %s in %.1f s of wall time, %.1f times real time", name_.c_str(),
+                  clock_text(simulated).c_str(), wall, wall > 0 ? simulated / wall : 0.0);
     {
         std::ofstream csv(o_.out_dir / (name_ + ".csv"));
         write_csv_header(csv);
@@ -369,7 +411,7 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
         out_ << "fly: cannot write " << (o_.out_dir / (name_ + ".png")).string() << "\n";
     {
         std::ofstream txt(o_.out_dir / (name_ + ".txt"));
-        txt << line << "\n\nroute " << route_.origin << " - " << route_.destination << ", cruise " << route_.cruise_ft
+        txt << line << "\n" << timing << "\n\nroute " << route_.origin << " - " << route_.destination << ", cruise " << route_.cruise_ft
             << " ft\n";
         for (const RoutePoint& p : route_.points) {
             char b[200];
@@ -379,7 +421,7 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
         }
         if (route_.has_tod) txt << "predicted top of descent " << route_.tod_lat << " " << route_.tod_lon << "\n";
     }
-    out_ << line << "\n";
+    out_ << timing << "\n" << line << "\n";
     return sum.ok() ? 0 : 1;
 }
 
@@ -391,8 +433,14 @@ int FlightRun::run() {
     fsys::remove(cdu_out);
     ::setenv("AV_CDU_KEYS", keys.c_str(), 1);
     ::setenv("AV_CDU_KEYS_OUT", cdu_out.c_str(), 1);
-    ::setenv("AV_SIMROOT", o_.simroot.c_str(), 1);
-    ws::set_sim_root(o_.simroot);
+    const fsys::path root = fsys::absolute(o_.out_dir / (name_ + ".root"));
+    std::string error;
+    if (!make_private_root(o_.simroot, root, error)) {
+        out_ << "fly: cannot lay out the flight's simulator root: " << error << "\n";
+        return 2;
+    }
+    ::setenv("AV_SIMROOT", root.c_str(), 1);
+    ws::set_sim_root(root);
     if (!fsys::exists(keys)) {
         out_ << "fly: cannot read the key script " << keys.string() << "\n";
         return 2;
@@ -407,7 +455,7 @@ int FlightRun::run() {
         if (model.empty()) model = "72-500";
     }
     simhost::HostOptions options;
-    options.module = o_.simroot / "Gauges" / "Gaugepack.gau";
+    options.module = root / "Gauges" / "Gaugepack.gau";
     options.panel = simhost::parse_panel_config(panel_text(model));
     options.virtual_clock = false;
     options.aircraft_model = true;
@@ -459,7 +507,10 @@ int FlightRun::run() {
         return finish(false, why);
     }
     if (keys_rc != "0") return finish(false, "the key script failed (" + cdu_out.string() + ")");
-    if (o_.verbose) out_ << "fly: " << clock_text((host_->now_ms() - t0_ms_) / 1000) << " key script done\n";
+    if (o_.verbose)
+        out_ << "fly: " << clock_text((host_->now_ms() - t0_ms_) / 1000) << " key script done, Navcomputer pid " << navcomputer_
+             << "\n";
+    out_.flush();
     read_route();
 
     // Take-off: brakes off, power levers to the take-off stop.
