@@ -74,11 +74,12 @@ TEST_F(SoundChannels, EchoPlaysThreeCopiesAt0And50And150Ms) {
   // it runs while the echo waits.
   std::vector<std::pair<std::uint32_t, int>> seen;
   const std::uint32_t t0 = ws::GetTickCount();
-  ws::SetTimer(0, 0, 1, [&](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
+  const ws::UINT_PTR timer = ws::SetTimer(0, 0, 1, [&](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
     seen.emplace_back(ws::GetTickCount() - t0, device.count(Op::play));
   });
   std::int16_t echoes = 5, delay = 0;
   engine.PlayEcho(3, echoes, delay);
+  ws::KillTimer(0, timer);
   EXPECT_EQ(echoes, 3);
   EXPECT_EQ(delay, 50);
   EXPECT_EQ(device.count(Op::duplicate), 3);
