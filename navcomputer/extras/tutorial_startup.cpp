@@ -13,7 +13,10 @@
 
 namespace nc::extras {
 
+void install_tutorial_script_command();
+
 void install_tutorials() {
+  install_tutorial_script_command();
   mouse_services().check_tutorial_key = check_tutorial_key;
   mouse_services().take_tutorial_message = take_tutorial_message;
   key_services().open_tutorial_chooser = show_tutorial_chooser;
