@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <qdrawutil.h>
 
 namespace nc {
 
@@ -31,29 +32,38 @@ MapPicture::MapPicture(ImageMapCanvas& canvas, QWidget* parent) : QWidget(parent
 
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, canvas_.image());
+  qDrawWinPanel(&p, rect(), palette(), true);
+  p.drawImage(kMapPictureBorder, kMapPictureBorder, canvas_.image());
+}
+
+QPointF MapPicture::inner(const QMouseEvent* e) const {
+  return e->position() - QPointF(kMapPictureBorder, kMapPictureBorder);
 }
 
 void MapPicture::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   dragging_ = true;
-  if (on_press) on_press(canvas_.map_x(e->position().x()), canvas_.map_y(e->position().y()));
+  const QPointF at = inner(e);
+  if (on_press) on_press(canvas_.map_x(at.x()), canvas_.map_y(at.y()));
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* e) {
   if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
-  if (on_drag) on_drag(canvas_.map_x(e->position().x()), canvas_.map_y(e->position().y()));
+  const QPointF at = inner(e);
+  if (on_drag) on_drag(canvas_.map_x(at.x()), canvas_.map_y(at.y()));
 }
 
 void MapPicture::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !dragging_) return;
   dragging_ = false;
-  if (on_release) on_release(canvas_.map_x(e->position().x()), canvas_.map_y(e->position().y()));
+  const QPointF at = inner(e);
+  if (on_release) on_release(canvas_.map_x(at.x()), canvas_.map_y(at.y()));
 }
 
 MapForm::MapForm(MapLink link, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      canvas_(px(kMapPictureSizeTwips), px(kMapPictureSizeTwips), QApplication::palette().color(QPalette::Window)),
+      canvas_(px(kMapPictureSizeTwips) - 2 * kMapPictureBorder, px(kMapPictureSizeTwips) - 2 * kMapPictureBorder,
+              QApplication::palette().color(QPalette::Window)),
       view_(canvas_, std::move(link)) {
   setWindowTitle(QStringLiteral("Map View"));
   setFixedSize(px(kMapFormWidthTwips), px(kMapFormHeightTwips));

@@ -22,6 +22,8 @@ namespace nc {
 inline constexpr int kMapFormWidthTwips = 9600, kMapFormHeightTwips = 7095;
 inline constexpr int kMapPictureLeftTwips = 60, kMapPictureTopTwips = 270, kMapPictureSizeTwips = 6375;
 inline constexpr int kMapTimerMs = 1000;
+// The picture's sunken border, pixels on each side; the map fills the rest.
+inline constexpr int kMapPictureBorder = 2;
 
 // The picture box: shows the map and takes the zoom drag.
 class MapPicture : public QWidget {
@@ -36,6 +38,7 @@ class MapPicture : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  QPointF inner(const QMouseEvent* e) const;  // inside the border
   ImageMapCanvas& canvas_;
   bool dragging_ = false;
 };

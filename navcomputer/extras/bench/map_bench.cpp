@@ -23,7 +23,7 @@ void draw_map(benchmark::State& state, nc::MapMode mode) {
   // 97 waypoints between origin and destination: 99 points, the block full.
   nc::test::build_map_fixture(route, {.waypoints = 97, .holds = 5, .fix_rows = 3});
   nc::test::FakeMapLink gauge;
-  const int size = nc::kMapPictureSizeTwips / 15;
+  const int size = nc::kMapPictureSizeTwips / 15 - 2 * nc::kMapPictureBorder;
   nc::ImageMapCanvas canvas(size, size, QColor(240, 240, 240));
   nc::MapView view(canvas, gauge.link());
   view.fit_view();

@@ -79,7 +79,9 @@ void build_map_fixture(MapRoute& route, const MapFixture& f) {
   g_hold_count = static_cast<std::int16_t>(std::clamp(f.holds, 0, 5));
   for (int k = 0; k < g_hold_count; ++k) {
     HoldRecord& h = g_holds[static_cast<std::size_t>(k)];
-    const RoutePointExport& p = route.points[static_cast<std::size_t>(std::min(k + 1, n))];
+    // Spread over the waypoints (the first when there are none).
+    const int at = std::clamp(1 + k * std::max(n - 1, 1) / 5, 0, n);
+    const RoutePointExport& p = route.points[static_cast<std::size_t>(at)];
     h.hold_fix = p.ident;
     h.fix_lat = p.lat, h.fix_lon = p.lon;
     h.c1_lat = p.lat, h.c1_lon = p.lon + 0.12f;

@@ -91,19 +91,20 @@ TEST_F(MapWindowTest, DragFromLowerRightToUpperLeftMirrorsTheMap) {
   form.form_activate();
   const MapScale fitted = form.view().scale();
   QWidget* pic = form.picture();
-  const QRgb before = form.canvas().image().pixel(300, 200);
+  ASSERT_EQ(form.canvas().image().size(), QSize(421, 421));  // inside the sunken border
+  const QRgb before = form.canvas().image().pixel(298, 198);
   mouse(pic, QEvent::MouseButtonPress, {400, 400}, Qt::LeftButton, Qt::LeftButton);
   mouse(pic, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
   const QImage& drawn = form.canvas().image();
-  EXPECT_EQ(drawn.pixel(300, 200) & 0xFFFFFFu, (before ^ 0xFF0000u) & 0xFFFFFFu);  // the rectangle's top edge
+  EXPECT_EQ(drawn.pixel(298, 198) & 0xFFFFFFu, (before ^ 0xFF0000u) & 0xFFFFFFu);  // the rectangle's top edge
   mouse(pic, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::LeftButton);
-  EXPECT_EQ(form.canvas().image().pixel(300, 200), before);  // the old rectangle is gone
+  EXPECT_EQ(form.canvas().image().pixel(298, 198), before);  // the old rectangle is gone
   // A right-button drag does nothing.
   mouse(pic, QEvent::MouseButtonRelease, {20, 20}, Qt::LeftButton, Qt::NoButton);
   const MapScale z = form.view().scale();
   EXPECT_GT(z.left, z.right);
   EXPECT_LT(z.top, z.bottom);
-  EXPECT_NEAR(z.left, fitted.left + 400.0 / 425 * (fitted.right - fitted.left), 1e-6);
+  EXPECT_NEAR(z.left, fitted.left + 398.0 / 421 * (fitted.right - fitted.left), 1e-6);
   ImageMapCanvas& c = form.canvas();
   EXPECT_GT(c.px(route.from.lon), c.px(route.to.lon));  // west is on the right now
   EXPECT_GT(c.py(route.from.lat), c.py(route.to.lat));  // and north at the bottom
