@@ -74,8 +74,10 @@ void MapView::set_scale(const MapScale& s) {
 bool MapView::fit_view() {
   const RouteEndExport o = export_sources().origin();
   const RouteEndExport e = export_sources().destination();
-  const float d = calc_dist_course(o.lat, o.lon, e.lat, e.lon);
-  float c = last_true_course;
+  // The course is kept to itself: the pages' last_true_course stays as it was.
+  const DistCourse dc = dist_course(o.lat, o.lon, e.lat, e.lon);
+  const float d = dc.distance;
+  float c = dc.course;
   if (c >= 360) c -= 360;
   if (c < 0) c += 360;
   float mid_lat = 0, mid_lon = 0;

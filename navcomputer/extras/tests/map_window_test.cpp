@@ -147,6 +147,38 @@ TEST_F(MapWindowTest, UnlinkedLiveViewShowsOneMessagePerRequestNoneForTicks) {
   EXPECT_EQ(boxes->boxes().size(), 3u);
 }
 
+// A message box that takes the focus from the window while it is open, as a
+// real one does; its closing gives the focus back.
+struct FocusTakingBox : ws::RecordingServices {
+  QWidget* window = nullptr;
+  ws::MsgAnswer message_box(const ws::MessageBoxRequest& r) override {
+    QEvent away(QEvent::WindowDeactivate);
+    QApplication::sendEvent(window, &away);
+    return ws::RecordingServices::message_box(r);
+  }
+};
+
+TEST_F(MapWindowTest, ActivationIsARequestButComingBackFromTheMessageIsNot) {
+  build_map_fixture(route);
+  gauge.linked = false;
+  MapForm form(gauge.link());
+  FocusTakingBox box;
+  box.window = &form;
+  ws::Services* before = ws::install_services(&box);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&form, &activate);  // the pilot comes to the window
+  EXPECT_EQ(form.list()->count(), 5);
+  form.live_option()->click();
+  ASSERT_EQ(box.boxes().size(), 1u);
+  QApplication::sendEvent(&form, &activate);  // back from the box: no new request
+  EXPECT_EQ(box.boxes().size(), 1u);
+  QEvent away(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&form, &away);      // to the CDU and back again
+  QApplication::sendEvent(&form, &activate);
+  EXPECT_EQ(box.boxes().size(), 2u);
+  ws::install_services(before);
+}
+
 TEST_F(MapWindowTest, OpenedByCodeOnlyAndActivationFitsTheView) {
   build_map_fixture(route);
   EXPECT_EQ(map_window(), nullptr);
