@@ -14,6 +14,10 @@
 #include "navcomputer/extras/tests/map_fixture.h"
 #include "navcomputer/extras/tests/map_pictures.h"
 #include "platform/winsys/services.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/route/fix_info_record.h"
+#include "navcomputer/route/holds.h"
+#include "sharedblocks/flight_plan.h"
 
 namespace nc::test {
 namespace {
@@ -205,6 +209,37 @@ TEST_F(MapWindowTest, PicturesOfBothViews) {
   EXPECT_GT(pixels_of(p.route, qRgb(0, 128, 128)), 20);  // the picked point
   EXPECT_EQ(pixels_of(p.route, qRgb(0, 0, 128)), 0);
   EXPECT_GT(pixels_of(p.live, qRgb(0, 0, 128)), 10);     // the aircraft
+}
+
+}  // namespace
+}  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+// Values a broken or foreign block may hold, and a zoom far into the map:
+// the picture is drawn without fault and in good time.
+TEST_F(MapWindowTest, ExtremeValuesAndDeepZoomDrawSafely) {
+  build_map_fixture(route, {.waypoints = 20, .holds = 5, .fix_rows = 3});
+  namespace fp = blocks::flight_plan;
+  auto& b = g_read.flight_plan;
+  b.set(fp::wpt(3).lat, NAN);
+  b.set(fp::wpt(4).lon, INFINITY);
+  b.set(fp::wpt(5).lat, 1e30f);
+  b.set(fp::fix_info.distance[1], 50000.0f);  // a ring of 833 degrees
+  b.set(fp::vpt[0], -1e38f);
+  g_holds[1].entry_last = 1e30f;
+  g_holds[2].c1_lon = NAN;
+  MapForm form(gauge.link());
+  form.form_activate();
+  for (double size : {1e-3, 1e-6}) {
+    const double x = g_fix_info.lon, y = g_fix_info.lat;
+    ASSERT_TRUE(form.view().zoom(x - size, y + size, x + size, y - size));
+    form.view().map_draw_route();
+    form.set_mode(MapMode::Live);
+    form.set_mode(MapMode::Route);
+  }
+  EXPECT_GT(pixels_of(form.canvas().image(), qRgb(0, 128, 0)), 0);  // the fix fills the picture
 }
 
 }  // namespace
