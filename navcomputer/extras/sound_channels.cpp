@@ -1,6 +1,8 @@
 #include "navcomputer/extras/sound_channels.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
