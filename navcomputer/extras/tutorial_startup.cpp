@@ -20,6 +20,7 @@ void install_tutorials() {
   mouse_services().check_tutorial_key = check_tutorial_key;
   mouse_services().take_tutorial_message = take_tutorial_message;
   key_services().open_tutorial_chooser = show_tutorial_chooser;
+  extras_slots().open_tutorial_chooser = show_tutorial_chooser;
   extras_slots().list_tutorials = list_tutorials;
   static bool chained = false;
   if (!chained) {

@@ -479,7 +479,7 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   // 15.-17.
   g_frame.scroll_lock_state = is_scroll_lock_on();
   // The lesson chooser over the CDU, when there are lessons.
-  if (g_settings.Hide_Tutorials == 0 && key_services().open_tutorial_chooser) key_services().open_tutorial_chooser();
+  if (g_settings.Hide_Tutorials == 0 && extras_slots().open_tutorial_chooser) extras_slots().open_tutorial_chooser();
   set_priority_normal();
 
   p.trace.operations("start command \"" + command_text(args) + "\" docked " + std::to_string(g_frame.cdu_docked) +

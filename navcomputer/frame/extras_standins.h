@@ -13,6 +13,8 @@ struct ExtrasSlots {
   std::function<void()> load_splash, unload_splash;
   // The tutorials' lesson listing (false without lessons or without the part).
   std::function<bool()> list_tutorials;
+  // Shows the lesson chooser over the CDU (false without lessons).
+  std::function<bool()> open_tutorial_chooser;
 };
 ExtrasSlots& extras_slots();
 
