@@ -211,8 +211,21 @@ TEST(SimAutopilot, ScenarioWindAndFlightModelCommands) {
                                      out);
     EXPECT_TRUE(result.ok) << out.str();
     EXPECT_TRUE(host.aircraft_model().flight());
-    const auto bad = parse_scenario("wind 5000 1000 250 40\nwind 0 1000 250\nmodel fly\n");
-    EXPECT_EQ(bad.errors.size(), 3u);
+    // Placed on a runway at 400 ft: at rest on the ground, heading 270; the
+    // airspeed shows the headwind (40 kt from 250).
+    const auto placed = run_scenario(host,
+                                     "place 47.5 8.5 270 400\n"
+                                     "frames 5\n"
+                                     "expect var on_ground == 1\n"
+                                     "expect var altitude == 400 1e-6\n"
+                                     "expect var heading_true == 270 1e-9\n"
+                                     "expect var airspeed == 37.4 0.5\n"
+                                     "expect var ground_speed == 0\n",
+                                     out);
+    EXPECT_TRUE(placed.ok) << out.str();
+    EXPECT_NEAR(host.aircraft_model().flight_model().latitude(), 47.5, 1e-9);
+    const auto bad = parse_scenario("wind 5000 1000 250 40\nwind 0 1000 250\nmodel fly\nplace 91 0 0\nplace 10 10\n");
+    EXPECT_EQ(bad.errors.size(), 5u);
     host.stop();
 }
 
