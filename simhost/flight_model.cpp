@@ -337,6 +337,7 @@ void FlightModel::publish() {
     vars_.set(pv::kGroundSpeed, ground_speed_);
     vars_.set(pv::kStallWarning, stalled_ ? 1 : 0);
     vars_.set(pv::kOverspeedWarning, ias > figures_->vmo_kt ? 1 : 0);
+    vars_.set(pv::kMaxSpeed, figures_->vmo_kt * 128.0);
     vars_.set(kFuelFlow1, fuel_flow_[0]);
     vars_.set(kFuelFlow2, fuel_flow_[1]);
     last_.lat = vars_.number(pv::kLatitude);
