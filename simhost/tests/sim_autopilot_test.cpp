@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -227,6 +229,34 @@ TEST(SimAutopilot, ScenarioWindAndFlightModelCommands) {
     const auto bad = parse_scenario("wind 5000 1000 250 40\nwind 0 1000 250\nmodel fly\nplace 91 0 0\nplace 10 10\n");
     EXPECT_EQ(bad.errors.size(), 5u);
     host.stop();
+}
+
+}  // namespace
+}  // namespace simhost
+
+namespace simhost {
+namespace {
+
+TEST(AircraftModelSetUp, VariantFromThePanelAndWeightFromTheAircraftFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("i49model-cfg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream cfg(dir / "aircraft.cfg");
+        cfg << "[WEIGHT_AND_BALANCE]\nempty_weight=28219.0\nstation_load.0=370, 36.1, 0.0, 0.0  // crew\n"
+               "station_load.1=1191, 26.1, 0.0, 0.0\n\n[fuel]\nLeftMain=-2.0, -12.0, 0.0, 822, 5\n";
+    }
+    EXPECT_DOUBLE_EQ(read_zero_fuel_weight_lb((dir / "aircraft.cfg").string()), 28219.0 + 370 + 1191);
+    EXPECT_EQ(read_zero_fuel_weight_lb((dir / "missing.cfg").string()), 0);
+    std::filesystem::remove_all(dir);
+
+    Variables vars;
+    AircraftModel model(vars);
+    model.configure(parse_panel_config("[Window00]\nident=0\ngauge00=Gaugepack!MSYS, 0,0,10,10, 72-212\n"));
+    EXPECT_EQ(model.flight_model().figures().model, "72-212");
+    // No aircraft folder here: the variant's empty weight and the default fuel.
+    EXPECT_DOUBLE_EQ(model.flight_model().weight_lb(), 28219.0 + 800 * 6.7);
+    model.set_flight(true);
+    EXPECT_EQ(vars.number(123), 1);  // the module's thrust targets act
 }
 
 }  // namespace
