@@ -217,8 +217,17 @@ void FlightModel::burn_fuel(double dt, const FlightControls& c) {
     }
 }
 
-void FlightModel::step(double dt, const FlightControls& c) {
+void FlightModel::step(double dt, const FlightControls& controls) {
     if (!(dt > 0)) return;
+    // Commands that are not numbers (a trim variable set to nonsense) hold
+    // the attitude level and the power off rather than spoil the state.
+    FlightControls c = controls;
+    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    c.pitch_deg = finite(c.pitch_deg);
+    c.bank_deg = finite(c.bank_deg);
+    c.flaps = finite(c.flaps);
+    c.power_w[0] = std::max(0.0, finite(c.power_w[0]));
+    c.power_w[1] = std::max(0.0, finite(c.power_w[1]));
     time_ += dt;
     take_over_changes();
     const AircraftFigures& f = *figures_;

@@ -156,7 +156,7 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
     if (c == "place")
-        return (n == 4 || (n == 5 && num(4))) && num(1) && std::fabs(*to_number(w[1])) < 90 && num(2) &&
+        return (n == 4 || (n == 5 && num(4) && std::fabs(*to_number(w[4])) < 30000)) && num(1) && std::fabs(*to_number(w[1])) < 90 && num(2) &&
                        std::fabs(*to_number(w[2])) <= 180 && num(3)
                    ? ""
                    : "place LAT LON HEADING [ELEVATION_FT]";

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/panel/variables.h"
@@ -216,6 +217,12 @@ TEST(FlightModel, TakesOverWhatOthersSetAndPublishesInTheSimulatorsUnits) {
     EXPECT_NEAR(r.vars.number(350) * 256.0, air.temperature_k - 273.15, 1e-9);
     EXPECT_NEAR(r.vars.number(pv::kAirspeed), cas_from_tas(r.model.tas_ms(), air), 1e-9);
     EXPECT_NEAR(tas_from_cas(cas_from_tas(150.0, air), air), 150.0, 1e-6);
+    // Commands that are not numbers leave the state sound.
+    FlightControls nonsense;
+    nonsense.pitch_deg = std::nan("");
+    nonsense.power_w[0] = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 20; ++i) r.model.step(kDt, nonsense);
+    EXPECT_TRUE(std::isfinite(r.model.altitude_ft()) && std::isfinite(r.model.tas_ms()) && std::isfinite(r.model.pitch_deg()));
 }
 
 TEST(FlightModel, VariantsByTheirModelStrings) {
