@@ -48,6 +48,7 @@ constexpr double kLatUnit = 8.998425275459816e-06;   // variable 71 to degrees
 constexpr double kLonUnit = 1.2789763768842566e-12;  // variable 72 to degrees (0 to 360)
 constexpr double kFpmPerUnit = 0.7689468503937007;   // variable 65 to feet per minute
 constexpr double kFeetPerMetre = 3.280839895013123;
+constexpr double kTakeoffFlaps = 16383.0 * 15.0 / 33.0;  // the lever at 15 of its 33 degrees
 
 // The flight deck the runner needs: the master gauge (systems, power
 // management, LNAV coupling), the FMC gauge (link and guidance, and the
@@ -157,6 +158,16 @@ std::string clock_text(double s) {
     return b;
 }
 
+// The host is the master of the namespace's shared clock, which the
+// programs it starts follow; without a shared clock both run on the real one.
+template <typename Options>
+void follow_one_clock(Options& o) {
+    if constexpr (requires { o.shared_clock; })
+        o.shared_clock = true;
+    else
+        o.virtual_clock = false;
+}
+
 class FlightRun {
 public:
     FlightRun(const RunOptions& o, const fly::Flight& f, std::ostream& out) : o_(o), f_(f), out_(out) {}
@@ -217,6 +228,7 @@ void FlightRun::place_aircraft() {
     v.set(pv::kHeadingMagnetic, std::fmod(f_.start_heading - (magvar > 180 ? magvar - 360 : magvar) + 720.0, 360.0));
     v.set(pv::kOnGround, 1);
     v.set(pv::kParkingBrake, 32767);
+    host_->aircraft_model().flight_model().place(f_.start_lat, f_.start_lon, f_.start_elevation, f_.start_heading, 0);
     // Fuel in every tank (centre, left, right and their capacities).
     for (auto [tank, capacity] : {std::pair{305u, 298u}, std::pair{304u, 292u}, std::pair{303u, 290u}}) {
         const double cap = v.number(capacity);
@@ -247,7 +259,7 @@ Sample FlightRun::sample() {
     s.vs_fpm = v.number(pv::kVerticalSpeed) * kFpmPerUnit;
     s.hdg_true = v.number(pv::kHeadingTrue);
     s.hdg_mag = v.number(pv::kHeadingMagnetic);
-    s.bank_deg = v.number(pv::kBank);
+    s.bank_deg = -v.number(pv::kBank);  // right wing down positive
     s.on_ground = v.number(pv::kOnGround) != 0;
     s.fuel_lb = (v.number(303) + v.number(304) + v.number(305)) * v.number(pv::kFuelWeightPerUnit);
     s.lateral_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kHeadingHold) != 0 ? 1 : 0;
@@ -300,9 +312,12 @@ void FlightRun::read_route() {
         const std::int32_t limit = change_.view<BlockId::Change>().get(ch::spd_alt_rest);
         if (limit > 0) r.speed_limit_kt = limit / 1000, r.speed_limit_below_ft = limit % 1000 * 100.0;
     }
+    // Latitude -90 means no top of descent; the gauge clears it once the
+    // descent began, so the last one seen stays.
     const float tlat = plan.get(fp::vpt[fp::kVptTodLat]), tlon = plan.get(fp::vpt[fp::kVptTodLon]);
-    r.has_tod = (tlat != 0 || tlon != 0) && std::fabs(tlat) <= 90 && std::fabs(tlon) <= 180;
+    r.has_tod = tlat > -90 && tlat <= 90 && std::fabs(tlon) <= 180 && (tlat != 0 || tlon != 0);
     r.tod_lat = tlat, r.tod_lon = tlon;
+    if (!r.has_tod && route_.has_tod) r.has_tod = true, r.tod_lat = route_.tod_lat, r.tod_lon = route_.tod_lon;
     r.predicted_fuel_lb = route_.predicted_fuel_lb;
     // Ending near a point (the destination runway): the points from there on
     // need not be passed.
@@ -365,6 +380,12 @@ void FlightRun::pilot(const Sample& s) {
     auto& v = host_->variables();
     if (!s.on_ground) airborne_ = true;
     max_alt_ = std::max(max_alt_, s.alt_ft);
+    // Clean up: gear up once climbing away, flaps up at 1000 ft above the ground.
+    if (airborne_ && s.height_ft > 50 && s.vs_fpm > 300) v.set(pv::kGearHandle, 0);
+    if (airborne_ && s.height_ft > 1000 && v.number(pv::kFlapsHandle) != 0) {
+        v.set(pv::kFlapsHandle, 0);
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " flaps up\n";
+    }
     if (!engaged_ && airborne_ && s.height_ft >= f_.autopilot_height) {
         scenario(kEngageAutopilot);
         scenario(kNavPush);
@@ -380,15 +401,17 @@ void FlightRun::pilot(const Sample& s) {
         vnav_engaged_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV engaged\n";
     }
-    if (vnav_engaged_ && !descent_set_ && route_.has_tod && route_.cruise_ft > 0 &&
-        geo::distance_nm(s.lat, s.lon, route_.tod_lat, route_.tod_lon) < 3.0 && s.alt_ft > route_.cruise_ft - 200) {
+    // The top-of-descent alert (or 5 NM to the predicted point): the MCP
+    // altitude goes down, which lets VNAV descend there.
+    const bool alert = pnl.get(pn::descent_warning) == 1 ||
+                       (route_.has_tod && geo::distance_nm(s.lat, s.lon, route_.tod_lat, route_.tod_lon) < 5.0);
+    if (vnav_engaged_ && !descent_set_ && route_.cruise_ft > 0 && alert && s.alt_ft > route_.cruise_ft - 500) {
         double dest_alt = 0;
         if (plan_.open()) dest_alt = plan_.view<BlockId::FlightPlan>().get(fp::dest_alt);
         prf.set(pf::mcp_altitude, static_cast<float>(dest_alt + 2000));
         descent_set_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " MCP altitude down to " << dest_alt + 2000 << " ft\n";
     }
-    (void)v;
 }
 
 int FlightRun::finish(bool end_reached, const std::string& ended) {
@@ -431,6 +454,7 @@ int FlightRun::run() {
     const fsys::path keys = fsys::absolute(o_.flight_file.parent_path() / f_.keys);
     const fsys::path cdu_out = fsys::absolute(o_.out_dir / (name_ + ".cdu.txt"));
     fsys::remove(cdu_out);
+    ::setenv("AV_SHARED_CLOCK", "1", 1);
     ::setenv("AV_CDU_KEYS", keys.c_str(), 1);
     ::setenv("AV_CDU_KEYS_OUT", cdu_out.c_str(), 1);
     const fsys::path root = fsys::absolute(o_.out_dir / (name_ + ".root"));
@@ -457,8 +481,9 @@ int FlightRun::run() {
     simhost::HostOptions options;
     options.module = root / "Gauges" / "Gaugepack.gau";
     options.panel = simhost::parse_panel_config(panel_text(model));
-    options.virtual_clock = false;
+    follow_one_clock(options);
     options.aircraft_model = true;
+    options.flight_model = true;
     ws::enter_sim_root();
     host_ = std::make_unique<simhost::Host>(std::move(options));
     if (!host_->start()) {
@@ -513,8 +538,9 @@ int FlightRun::run() {
     out_.flush();
     read_route();
 
-    // Take-off: brakes off, power levers to the take-off stop.
+    // Take-off: flaps 15, brakes off, power levers to the take-off stop.
     auto& v = host_->variables();
+    v.set(pv::kFlapsHandle, kTakeoffFlaps);
     v.set(pv::kParkingBrake, 0);
     v.set(pv::kThrottle1, 1.0);
     v.set(pv::kThrottle2, 1.0);
