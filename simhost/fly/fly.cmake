@@ -27,3 +27,29 @@ if(TARGET simhost_fly_process_tests)
     add_dependencies(simhost_fly_process_tests simroot)
   endif()
 endif()
+
+# The shipped flights.  The short one runs with the tests (a few minutes of
+# wall time in the dev build); the longer one only in the release build,
+# under its own label, which scripts/bench runs.  Each flight has a
+# simulator root of its own under its output folder.  Both fly on the
+# shared clock; a tree without one would fly them in real time.
+set(_fly_flights ${CMAKE_SOURCE_DIR}/flights)
+if(NOT AV_FUZZ AND EXISTS ${CMAKE_SOURCE_DIR}/platform/winsys/shared_clock.h)
+  add_test(NAME fly.short
+    COMMAND fly ${_fly_flights}/short.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/short)
+  set_tests_properties(fly.short PROPERTIES LABELS fly TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_test(NAME fly.long
+      COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
+    set_tests_properties(fly.long PROPERTIES LABELS flight-long TIMEOUT 1800
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+  endif()
+endif()
+
+av_bench(NAME fly_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/fly_bench.cpp)
+if(TARGET fly_bench)
+  target_compile_definitions(fly_bench PRIVATE FLY_PROGRAM="$<TARGET_FILE:fly>" FLY_FLIGHTS="${_fly_flights}"
+    FLY_SIMROOT="${AV_SIMROOT}")
+  add_dependencies(fly_bench fly)
+endif()

@@ -41,13 +41,16 @@ Projection fit(const std::vector<Sample>& samples, const Route& route) {
     return p;
 }
 
-void mark(QPainter& g, QPointF at, QColor c, const QString& label) {
+// A marked point with its label left of it (the route's labels are on the
+// right), `row` lines down.
+void mark(QPainter& g, QPointF at, QColor c, const QString& label, int row) {
     g.setPen(QPen(c, 2));
     g.setBrush(Qt::NoBrush);
     g.drawEllipse(at, 7, 7);
     g.drawLine(at + QPointF(-10, 0), at + QPointF(10, 0));
     g.drawLine(at + QPointF(0, -10), at + QPointF(0, 10));
-    g.drawText(at + QPointF(10, 18), label);
+    const QRectF box(at.x() - 216, at.y() - 8 + row * 16, 200, 16);
+    g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
 }
 
 }  // namespace
@@ -107,9 +110,9 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
         g.setPen(QPen(c, 2.5));
         g.drawLine(proj(a.lat, a.lon), proj(b.lat, b.lon));
     }
-    if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted");
+    if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted", 0);
     if (descent_start >= 0 && descent_start < static_cast<int>(samples.size()))
-        mark(g, proj(samples[descent_start].lat, samples[descent_start].lon), QColor(0, 0, 0), "descent began");
+        mark(g, proj(samples[descent_start].lat, samples[descent_start].lon), QColor(0, 0, 0), "descent began", 1);
 
     // Legend.
     const char* names[] = {"route", "ground", "climb", "level", "descent"};
