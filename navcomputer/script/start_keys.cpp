@@ -13,6 +13,7 @@
 
 #include "navcomputer/frame/app.h"
 #include "navcomputer/script/script_runner.h"
+#include "platform/winsys/timers.h"
 
 namespace {
 
@@ -37,19 +38,20 @@ void play_keys() {
 }
 
 // Waits for the end of the start-up (the main cycle runs), which may
-// process events of its own before the databases are read.
+// process events of its own before the databases are read.  The wait is a
+// timer of the program's clock, so that a run on a shared simulated clock
+// plays the keys at the same simulated moment every time; the keys play
+// from the window events, outside the timer (their waits run timers).
 void arm_keys() {
   const char* path = std::getenv("AV_CDU_KEYS");
   if (!path || !*path) return;
-  auto* timer = new QTimer(QCoreApplication::instance());
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer] {
-    if (!nc::program_cycle()) return;
-    timer->stop();
-    timer->deleteLater();
-    play_keys();
+  static ws::UINT_PTR timer = 0;
+  timer = ws::SetTimer(0, 0, 20, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
+    if (!nc::program_cycle() || timer == 0) return;
+    ws::KillTimer(0, timer);
+    timer = 0;
+    QTimer::singleShot(0, [] { play_keys(); });
   });
-  timer->start();
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ public:
 private:
     bool scenario(const std::string& text);
     void place_aircraft();
+    void load_fuel();
     Sample sample();
     void read_route();
     bool navcomputer_alive(std::string& why);
@@ -229,17 +230,22 @@ void FlightRun::place_aircraft() {
     v.set(pv::kOnGround, 1);
     v.set(pv::kParkingBrake, 32767);
     host_->aircraft_model().flight_model().place(f_.start_lat, f_.start_lon, f_.start_elevation, f_.start_heading, 0);
-    // Fuel in every tank (centre, left, right and their capacities).
-    for (auto [tank, capacity] : {std::pair{305u, 298u}, std::pair{304u, 292u}, std::pair{303u, 290u}}) {
-        const double cap = v.number(capacity);
-        if (cap > 0) v.set(tank, cap * f_.fuel_percent / 100.0);
-    }
+    load_fuel();
     // Engines running at idle, condition levers up.
     for (auto [n1, mixture, prop] : {std::tuple{pv::kEngine1N1, pv::kMixture1, pv::kPropeller1},
                                      std::tuple{pv::kEngine2N1, pv::kMixture2, pv::kPropeller2}}) {
         v.set(mixture, 1.0);
         v.set(prop, 1.0);
         v.set(n1, 70.0);
+    }
+}
+
+// Fuel in every tank (centre, left, right and their capacities).
+void FlightRun::load_fuel() {
+    auto& v = host_->variables();
+    for (auto [tank, capacity] : {std::pair{305u, 298u}, std::pair{304u, 292u}, std::pair{303u, 290u}}) {
+        const double cap = v.number(capacity);
+        if (cap > 0) v.set(tank, cap * f_.fuel_percent / 100.0);
     }
 }
 
@@ -538,6 +544,12 @@ int FlightRun::run() {
     out_.flush();
     read_route();
 
+    // How long the programs took to start and play the keys depends on the
+    // machine: the flight's clock and its fuel start at the brake release,
+    // on a whole second of the simulator's clock.
+    host_->advance(1000 - host_->now_ms() % 1000);
+    t0_ms_ = static_cast<double>(host_->now_ms());
+    load_fuel();
     // Take-off: flaps 15, brakes off, power levers to the take-off stop.
     auto& v = host_->variables();
     v.set(pv::kFlapsHandle, kTakeoffFlaps);
