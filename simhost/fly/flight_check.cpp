@@ -111,14 +111,16 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     // Constraints at the points passed.
     const double tol_ft = checks.constraint_ft.value_or(100), tol_kt = checks.constraint_kt.value_or(10);
     // The origin and destination carry their elevations as "at" restrictions;
-    // a point without a restriction carries its predictions instead.
+    // a point without a restriction carries its predicted altitude instead.
+    // The points' speeds are predictions: the speed constraint of a flight
+    // is the descent's restriction, below.
     for (std::size_t p = 1; p < static_cast<std::size_t>(std::max(last, 0)); ++p) {
         const RoutePoint& rp = route.points[p];
         if (rp.restriction == 0) continue;
         ++s.constraints;
         if (passed_at[p] < 0) continue;
         const Sample& at = samples[passed_at[p]];
-        if (met(rp, at.alt_ft, tol_ft) && (rp.speed_kt <= 0 || at.ias_kt <= rp.speed_kt + tol_kt)) ++s.constraints_met;
+        if (met(rp, at.alt_ft, tol_ft)) ++s.constraints_met;
     }
     // The descent's speed restriction, once there was room to slow down.
     if (route.speed_limit_kt > 0 && descent >= 0) {

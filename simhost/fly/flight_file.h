@@ -21,7 +21,8 @@
 //   expect xtk NM                    largest cross-track error on straight legs
 //   expect cruise FEET               cruise level held within FEET
 //   expect tod NM                    descent begun within NM of the predicted top of descent
-//   expect constraints FEET KT       altitude and speed constraints met within
+//   expect constraints FEET KT       altitude constraints and the descent's speed
+//                                    restriction met within
 //
 // At least one end condition is needed; the first one reached ends the flight.
 

@@ -32,7 +32,7 @@ struct RoutePoint {
     double lat = 0, lon = 0;
     int restriction = 0;           // 0 none, 1 at or above, 2 at or below, 3 at, 4 window
     double alt1 = 0, alt2 = 0;     // feet: the constraint, or the predicted altitude without one
-    double speed_kt = 0;           // knots: the speed constraint, or the predicted speed without one
+    double speed_kt = 0;           // knots: the predicted speed
     int phase = 0;                 // 1 climb, 2 cruise, 3 descent
 };
 

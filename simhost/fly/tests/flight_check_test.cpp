@@ -105,7 +105,6 @@ TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     Route r = equator_route();
     r.points[2].restriction = 1, r.points[2].alt1 = 9000;   // at or above: met at 10000
     r.points[3].restriction = 2, r.points[3].alt1 = 5000;   // at or below: passed at 10000, missed
-    r.points[3].speed_kt = 210;                             // met at 200
     r.points[1].speed_kt = 150;                             // a prediction, not a constraint
     fly::Checks c;
     c.constraint_ft = 100, c.constraint_kt = 10;
@@ -114,7 +113,7 @@ TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     EXPECT_EQ(s.constraints_met, 1);
     EXPECT_EQ(s.failures.back(), "constraints met 1 of 2");
     // The descent's speed restriction: 200 kt flown, 185 below 9000 ft is
-    // missed (beyond the tolerance), 210 kept.
+    // missed (beyond the tolerance of 10 kt), 210 kept.
     for (auto [limit, met] : {std::pair{185.0, 1}, std::pair{210.0, 2}}) {
         r.speed_limit_kt = limit, r.speed_limit_below_ft = 9000;
         s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
