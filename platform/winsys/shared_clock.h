@@ -1,0 +1,87 @@
+#pragma once
+// One simulated clock for every process of a namespace.
+//
+// The master (the simulator stand-in) owns a virtual clock (clock.h) whose
+// time lives in the namespace's clock file, "<runtime folder>/clock".  Every
+// other process of the namespace that follows it reads its time from there:
+// GetTickCount, GetSystemTime, its timers and Sleep all run on it.
+//
+// The processes move in lockstep, so that a run repeats exactly:
+//  - Only the master moves time (AdvanceClock, Sleep).  Before it moves past
+//    an instant, every follower whose timer falls due at that instant, or
+//    that has messages waiting, gets a turn: the follower runs its due
+//    timers and its posted messages at that instant while the master waits,
+//    then hands the turn back with the time of its next timer.  Followers
+//    take their turns one after the other, in the order they joined; the
+//    master's own timers of that instant run after theirs.
+//  - A follower runs nothing outside its turns but the messages sent to it
+//    (SendMessage): their sender waits for the answer anyway.  While the
+//    master waits for a turn to end it answers messages sent to it.
+//  - A follower's Sleep hands the turn back and waits until the master's
+//    time has moved on by the sleep.
+//  - A program the master (or a follower) starts with ShellExecuteOpen is
+//    waited for from its start: time stands still until it has come up and
+//    first waits for messages (a Qt program: until its event loop runs), or
+//    until it has ended.
+//  - A follower that ends leaves; one that dies is noticed and dropped.  A
+//    follower whose master ends or dies goes on alone on real time from
+//    where the shared time stood.
+//
+// The master sets AV_SHARED_CLOCK=1 in its environment, so the programs it
+// starts follow it.
+
+#include "platform/winsys/clock.h"
+
+#include <cstdint>
+#include <sys/types.h>
+
+namespace ws {
+
+inline constexpr const char* kSharedClockVariable = "AV_SHARED_CLOCK";
+
+enum class SharedClockRole { none, master, follower };
+
+// Makes this process the master of the namespace's shared clock, starting at
+// startEpochMs (UTC) with the given local offset.  Null when another live
+// process is the master, or the clock file cannot be made.  The tick count
+// goes on from the shared time when live followers are already waiting,
+// else it starts at 0.
+VirtualClock* useSharedClockMaster(std::int64_t startEpochMs = kDefaultStartEpochMs,
+                                   std::int32_t utcOffsetMin = 0);
+// Follows the namespace's shared clock (what AV_SHARED_CLOCK=1 does at the
+// first use of the clock).  Until a master comes, time stands still.  False
+// when the clock file cannot be made.
+bool useSharedClockFollower();
+
+SharedClockRole sharedClockRole();
+// True while this process follows a master that is alive.
+bool SharedClockFollowing();
+// The master: the followers that have joined (or are expected).
+int SharedClockFollowers();
+
+namespace detail {
+
+// Internal hooks of clock.cpp, timers.cpp, windows_loop.cpp and program.cpp.
+bool sharedClockWanted();  // AV_SHARED_CLOCK=1
+void leaveSharedClock();
+VirtualClock& installVirtualClock(std::int64_t startEpochMs, std::int32_t utcOffsetMin);
+void installClock(Clock& c);
+// The master moves time to target: followers' turns at every instant one of
+// them is due, and with runOwn this process's timers too (AdvanceClock);
+// without, as a sleeping thread, nothing of its own (Sleep).
+void sharedClockAdvance(std::int64_t target, bool runOwn);
+void sharedClockSleep(std::int64_t target);
+bool sharedClockMaster();
+// A follower at the outermost message pump: whether it may run its posted
+// messages and timers now (its turn is open), and handing the turn back.
+bool sharedClockHoldsLoop();  // following: posted messages and timers wait for turns
+bool sharedClockTurnOpen();
+void sharedClockEndTurn();
+void sharedClockNoteOwnTimers();  // a follower changed its timers
+// The master posted to process pid: it gets a turn at this instant.
+void sharedClockMail(pid_t pid);
+// A program was started: wait for it to follow.
+void sharedClockExpect(pid_t pid);
+
+} // namespace detail
+} // namespace ws
