@@ -46,3 +46,11 @@ endif()
 av_bench(NAME bench_winsys_xp
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/xp_windows_bench.cpp
   LIBS av_winsys_xp)
+
+av_bench(NAME bench_winsys_shared_clock
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/xp_shared_clock_bench.cpp
+  LIBS av_winsys_xp)
+if(TARGET bench_winsys_shared_clock)
+  add_dependencies(bench_winsys_shared_clock xp_clock_peer)
+  target_compile_definitions(bench_winsys_shared_clock PRIVATE XP_PEER_DIR="$<TARGET_FILE_DIR:xp_clock_peer>")
+endif()

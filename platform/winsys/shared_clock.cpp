@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,11 @@
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
+#include <map>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -72,6 +76,70 @@ struct Mapping {
     pid_t pid = 0;
 };
 Mapping g_map;
+
+// Turns are handed over through a datagram socket of each process,
+// "<runtime folder>/clk.<pid>": one sendto wakes the other side's loop.
+// Where that fails (the process has none yet), a Wake frame to its message
+// endpoint does the same, dearer.
+struct WakeSocket {
+    int fd = -1;
+    pid_t pid = 0;
+    std::string path;
+};
+WakeSocket g_wake;
+
+sockaddr_un wakeAddress(pid_t pid, bool* ok) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string path = (runtimeFolder() / ("clk." + std::to_string(pid))).string();
+    *ok = path.size() < sizeof a.sun_path;
+    if (*ok) std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    return a;
+}
+
+void closeWakeSocket() {
+    if (g_wake.fd >= 0 && g_wake.pid == getpid()) {
+        close(g_wake.fd);
+        unlink(g_wake.path.c_str());
+    }
+    g_wake = {};
+}
+
+int wakeSocket() {
+    if (g_wake.fd >= 0 && g_wake.pid == getpid()) return g_wake.fd;
+    g_wake = {};
+    bool ok = false;
+    sockaddr_un a = wakeAddress(getpid(), &ok);
+    if (!ok) return -1;
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    unlink(a.sun_path);  // left by a dead process with our pid
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    g_wake = WakeSocket{fd, getpid(), a.sun_path};
+    return fd;
+}
+
+void drainWakes() {
+    if (g_wake.fd < 0 || g_wake.pid != getpid()) return;
+    char buf[64];
+    while (recv(g_wake.fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+    }
+}
+
+bool wakeProcess(pid_t pid) {
+    const int fd = wakeSocket();
+    bool ok = false;
+    const sockaddr_un a = wakeAddress(pid, &ok);
+    if (fd >= 0 && ok) {
+        const char byte = 'w';
+        const ssize_t n = sendto(fd, &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+        if (n == 1 || (n < 0 && errno == EAGAIN)) return true;  // a full queue is woken already
+    }
+    return detail::sendWake(pid);
+}
 
 Block* attachBlock() {
     const std::string ns = currentNamespace();
@@ -192,13 +260,12 @@ Slot& mySlot() { return g_map.block->slots[g_slot]; }
 
 bool attachedFollower() { return g_role == SharedClockRole::follower && g_follower && !g_follower->detached(); }
 
-// Waits up to ms (real time) for something to arrive, then answers it.
+// Waits up to ms (real time) for a turn handed over or a message, then
+// answers what was sent.
 void waitIncoming(int ms) {
-    pollfd p{EndpointSocket(), POLLIN, 0};
-    if (p.fd >= 0)
-        poll(&p, 1, ms);
-    else
-        poll(nullptr, 0, ms);
+    pollfd p[2] = {{EndpointSocket(), POLLIN, 0}, {wakeSocket(), POLLIN, 0}};
+    poll(p, 2, ms);
+    drainWakes();
     detail::serveIncoming();
 }
 
@@ -217,7 +284,7 @@ bool masterGone() {
 
 void wakeMaster() {
     const pid_t pid = g_map.block->masterPid.load();
-    if (pid != 0) detail::sendWake(pid);
+    if (pid != 0) wakeProcess(pid);
 }
 
 // The follower goes on alone, on real time from where the shared time stood.
@@ -297,7 +364,7 @@ void waitSettled(Slot& s) {
             clearSlot(s);
             return;
         }
-        if (s.state.load() == kReady) detail::sendWake(s.pid.load());  // once more, in case
+        if (s.state.load() == kReady) detail::sendWake(s.pid.load());  // once more, the dear way
         if (!warned && now - begun > kSlowFollower) {
             std::fprintf(stderr, "shared clock: waiting for process %d to follow\n", static_cast<int>(s.pid.load()));
             warned = true;
@@ -319,7 +386,7 @@ bool turnFollowers(std::int64_t now) {
         any = true;
         if (s.state.load() == kReady) {
             s.grant.fetch_add(1, std::memory_order_acq_rel);
-            if (!detail::sendWake(s.pid.load()) && !slotAlive(s)) {
+            if (!wakeProcess(s.pid.load()) && !slotAlive(s)) {
                 BlockLock lock;
                 clearSlot(s);
                 continue;
@@ -390,6 +457,7 @@ VirtualClock* useSharedClockMaster(std::int64_t startEpochMs, std::int32_t utcOf
     vc.publishTo(&b->now, &b->offset);
     g_role = SharedClockRole::master;
     detail::ensureEndpoint();
+    wakeSocket();
     setenv(kSharedClockVariable, "1", 1);
     if (!g_atexit) {
         g_atexit = true;
@@ -424,6 +492,7 @@ bool useSharedClockFollower() {
     g_follower->attach();
     detail::installClock(*g_follower);
     detail::ensureEndpoint();
+    wakeSocket();
     g_lastMasterCheck = Steady::now();
     if (!g_atexit) {
         g_atexit = true;
@@ -469,7 +538,8 @@ void leaveSharedClock() {
         unsetenv(kSharedClockVariable);
         // Followers waiting for a turn notice at once.
         for (const Slot& s : b->slots)
-            if (s.pid.load() != 0) sendWake(s.pid.load());
+            if (s.pid.load() != 0) wakeProcess(s.pid.load());
+        closeWakeSocket();
     } else {
         const bool attached = attachedFollower();
         if (g_follower) g_follower->detach();
@@ -480,6 +550,7 @@ void leaveSharedClock() {
             }
             wakeMaster();
         }
+        closeWakeSocket();
         g_slot = -1;
     }
     g_role = SharedClockRole::none;
@@ -503,8 +574,13 @@ void sharedClockAdvance(std::int64_t target, bool runOwn) {
 
 void sharedClockSleep(std::int64_t target) { sharedClockAdvance(target, false); }
 
+int sharedClockWakeFd() {
+    return g_role != SharedClockRole::none && g_wake.pid == getpid() ? g_wake.fd : -1;
+}
+
 bool sharedClockHoldsLoop() {
     clock();  // a follower joins at its first use of the clock
+    drainWakes();  // the state tells what to do; a wake only wakes
     if (!attachedFollower()) return false;
     if (masterGone()) {
         detachFollower();
@@ -524,7 +600,7 @@ void sharedClockNoteOwnTimers() {
 }
 
 void sharedClockMail(pid_t pid) {
-    if (!sharedClockMaster()) return;
+    if (!sharedClockMaster() && !attachedFollower()) return;
     for (Slot& s : g_map.block->slots)
         if (s.pid.load() == pid) s.mail.store(1);
 }

@@ -75,10 +75,13 @@ bool sharedClockMaster();
 // A follower at the outermost message pump: whether it may run its posted
 // messages and timers now (its turn is open), and handing the turn back.
 bool sharedClockHoldsLoop();  // following: posted messages and timers wait for turns
+// The socket that wakes this process for its turns (-1 without a part):
+// loops wait on it beside the message endpoint.
+int sharedClockWakeFd();
 bool sharedClockTurnOpen();
 void sharedClockEndTurn();
 void sharedClockNoteOwnTimers();  // a follower changed its timers
-// The master posted to process pid: it gets a turn at this instant.
+// This process posted to process pid: a follower gets a turn at this instant.
 void sharedClockMail(pid_t pid);
 // A program was started: wait for it to follow.
 void sharedClockExpect(pid_t pid);

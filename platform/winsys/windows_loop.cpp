@@ -388,9 +388,10 @@ int WaitMessages(int timeoutMs) {
         if (next >= 0 && (wait < 0 || next < wait)) wait = static_cast<int>(next);
     }
     if (wait != 0) {
-        pollfd p{detail::g_endpointPid == getpid() ? detail::g_listen : -1, POLLIN, 0};
-        if (p.fd >= 0) {
-            poll(&p, 1, wait);
+        pollfd p[2] = {{detail::g_endpointPid == getpid() ? detail::g_listen : -1, POLLIN, 0},
+                       {detail::sharedClockWakeFd(), POLLIN, 0}};
+        if (p[0].fd >= 0 || p[1].fd >= 0) {
+            poll(p, 2, wait);
         } else if (wait > 0) {
             poll(nullptr, 0, wait);
         }

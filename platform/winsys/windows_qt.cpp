@@ -53,15 +53,19 @@ private:
     static constexpr int kFollowerLookMs = 50;
 
     void watchSocket() {
-        const int fd = EndpointSocket();
-        if (fd < 0 || (notifier_ && notifier_->socket() == fd)) return;
-        delete notifier_;
-        notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { pump(); });
+        watch(notifier_, EndpointSocket());
+        watch(clockNotifier_, detail::sharedClockWakeFd());
+    }
+    void watch(QSocketNotifier*& notifier, int fd) {
+        if (fd < 0 || (notifier && notifier->socket() == fd)) return;
+        delete notifier;
+        notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { pump(); });
     }
 
     QTimer timer_;
     QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* clockNotifier_ = nullptr;  // the shared clock's turns
 };
 
 QPointer<QtPump> g_pump;
