@@ -246,6 +246,7 @@ private:
 };
 
 SharedClockRole g_role = SharedClockRole::none;
+SharedClockStallHandler g_stall;
 int g_slot = -1;  // the follower's slot
 FollowerClock* g_follower = nullptr;
 Steady::time_point g_lastMasterCheck;
@@ -322,7 +323,7 @@ void FollowerClock::sleep(std::uint32_t ms) {
     endTurn(target, false);
     for (;;) {
         waitIncoming(static_cast<int>(kLivenessPeriod.count()));
-        if (masterGone()) {
+        if (masterGone() || mySlot().pid.load() != getpid()) {
             const std::int64_t left = target - monotonicMs();
             detachFollower();
             if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
@@ -345,7 +346,7 @@ bool settled(const Slot& s) {
 // turn, left, or died.
 void waitSettled(Slot& s) {
     const auto begun = Steady::now();
-    auto lastCheck = begun;
+    auto lastCheck = begun, lastStallCall = begun;
     bool warned = false;
     for (;;) {
         detail::serveIncoming();
@@ -365,7 +366,16 @@ void waitSettled(Slot& s) {
             return;
         }
         if (s.state.load() == kReady) detail::sendWake(s.pid.load());  // once more, the dear way
-        if (!warned && now - begun > kSlowFollower) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - begun).count();
+        if (g_stall && now - lastStallCall >= std::chrono::seconds(1)) {
+            lastStallCall = now;
+            if (!g_stall(s.pid.load(), waited)) {
+                BlockLock lock;
+                clearSlot(s);
+                return;
+            }
+        }
+        if (!g_stall && !warned && now - begun > kSlowFollower) {
             std::fprintf(stderr, "shared clock: waiting for process %d to follow\n", static_cast<int>(s.pid.load()));
             warned = true;
         }
@@ -503,6 +513,8 @@ bool useSharedClockFollower() {
 
 SharedClockRole sharedClockRole() { return g_role; }
 
+void SetSharedClockStallHandler(SharedClockStallHandler handler) { g_stall = std::move(handler); }
+
 bool SharedClockFollowing() { return attachedFollower(); }
 
 int SharedClockFollowers() {
@@ -582,6 +594,11 @@ bool sharedClockHoldsLoop() {
     clock();  // a follower joins at its first use of the clock
     drainWakes();  // the state tells what to do; a wake only wakes
     if (!attachedFollower()) return false;
+    // Given up by the master (or the master gone): on alone.
+    if (mySlot().pid.load() != getpid()) {
+        g_follower->detach();
+        return false;
+    }
     if (masterGone()) {
         detachFollower();
         return false;

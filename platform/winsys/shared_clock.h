@@ -33,6 +33,7 @@
 #include "platform/winsys/clock.h"
 
 #include <cstdint>
+#include <functional>
 #include <sys/types.h>
 
 namespace ws {
@@ -58,6 +59,15 @@ SharedClockRole sharedClockRole();
 bool SharedClockFollowing();
 // The master: the followers that have joined (or are expected).
 int SharedClockFollowers();
+
+// The master waits for a follower's turn for as long as the follower lives.
+// A handler, when set, is called about once a second of real time while it
+// waits, with the follower's pid and the real milliseconds waited so far;
+// returning false gives that follower up: time goes on without it, and it
+// goes on alone on real time.  Without a handler a note goes to stderr
+// after 10 s.
+using SharedClockStallHandler = std::function<bool(pid_t pid, std::int64_t waitedMs)>;
+void SetSharedClockStallHandler(SharedClockStallHandler handler);
 
 namespace detail {
 

@@ -6,7 +6,8 @@
 // with a sleep, every third firing then sleeps that long and posts
 // WM_USER + 2 (tick count after the sleep, label).  It answers WM_USER with
 // its tick count and WM_USER + 3 with its UTC time in seconds; WM_USER + 4
-// ends it on the spot; WM_CLOSE ends it in order.
+// ends it on the spot; WM_CLOSE ends it in order.  The label "h" hangs: its
+// first firing takes 30 s of real time.
 #include "platform/winsys/clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     if (w == 0) return 4;
     int firings = 0;
     ws::SetTimer(w, 1, period, [&](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
+        if (label == 'h' && firings++ == 0) std::this_thread::sleep_for(std::chrono::seconds(30));
         ws::PostMessage(host, ws::WM_USER + 1, ws::GetTickCount(), label);
         if (sleepMs > 0 && ++firings % 3 == 0) {
             ws::Sleep(sleepMs);

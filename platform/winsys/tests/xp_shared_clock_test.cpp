@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,27 @@ TEST_F(SharedClock, AFollowerThatDiesOrLeavesNoLongerHoldsTime) {
     EXPECT_EQ(ws::SharedClockFollowers(), 0);
     EXPECT_EQ(ws::WaitProgram(a.pid, 5000), std::optional<int>(9));
     ws::WaitProgram(b.pid, 5000);
+}
+
+TEST_F(SharedClock, AHangingFollowerCanBeGivenUp) {
+    ASSERT_NE(ws::useSharedClockMaster(), nullptr);
+    makeHost();
+    std::vector<std::pair<pid_t, std::int64_t>> calls;
+    ws::SetSharedClockStallHandler([&](pid_t pid, std::int64_t waited) {
+        calls.emplace_back(pid, waited);
+        return false;
+    });
+    const ws::ProgramStart h = startPeer("h", 100, 0);
+    ASSERT_GT(h.code, 32);
+    ws::AdvanceClock(1000);
+    ws::SetSharedClockStallHandler({});
+    EXPECT_EQ(ws::GetTickCount(), 1000u);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, h.pid);
+    EXPECT_GE(calls[0].second, 1000);
+    EXPECT_EQ(ws::SharedClockFollowers(), 0);
+    kill(h.pid, SIGKILL);
+    ws::WaitProgram(h.pid, 5000);
 }
 
 TEST_F(SharedClock, AFollowerGoesOnAloneOnceItsMasterLeaves) {
