@@ -586,6 +586,27 @@ void sharedClockAdvance(std::int64_t target, bool runOwn) {
 
 void sharedClockSleep(std::int64_t target) { sharedClockAdvance(target, false); }
 
+void sharedClockFollowerAdvance(std::int64_t ms) {
+    const std::int64_t target = followerClock().monotonicMs() + std::max<std::int64_t>(ms, 0);
+    for (;;) {
+        if (!attachedFollower() || mySlot().pid.load() != getpid() || masterGone()) {
+            // On alone: real time passes as the loop waits.
+            detachFollower();
+            if (g_follower) g_follower->detach();
+            for (std::int64_t now = clock().monotonicMs(); now < target; now = clock().monotonicMs())
+                WaitMessages(static_cast<int>(std::min<std::int64_t>(target - now, 50)));
+            return;
+        }
+        if (turnOpen(mySlot())) {
+            // What is due at this instant runs inside the caller's turn.
+            pumpNested();
+            if (followerClock().monotonicMs() >= target) return;  // the turn stays open for the caller
+            endTurn(std::min(earliestTimerDue(), target), postedPending());
+        }
+        waitIncoming(static_cast<int>(kLivenessPeriod.count()));
+    }
+}
+
 int sharedClockWakeFd() {
     return g_role != SharedClockRole::none && g_wake.pid == getpid() ? g_wake.fd : -1;
 }

@@ -81,6 +81,9 @@ void installClock(Clock& c);
 // without, as a sleeping thread, nothing of its own (Sleep).
 void sharedClockAdvance(std::int64_t target, bool runOwn);
 void sharedClockSleep(std::int64_t target);
+// A follower's AdvanceClock: waits through ms of the master's time, running
+// its own timers and messages in the turns it gets meanwhile.
+void sharedClockFollowerAdvance(std::int64_t ms);
 bool sharedClockMaster();
 // A follower at the outermost message pump: whether it may run its posted
 // messages and timers now (its turn is open), and handing the turn back.

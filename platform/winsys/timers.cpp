@@ -107,7 +107,10 @@ std::int64_t NextTimerDelayMs() {
 void AdvanceClock(std::int64_t ms) {
     VirtualClock* vc = virtualClock();
     if (!vc || &clock() != vc) {
-        PumpMessages();
+        if (SharedClockFollowing())
+            detail::sharedClockFollowerAdvance(ms);
+        else
+            PumpMessages();
         return;
     }
     const std::int64_t target = vc->monotonicMs() + std::max<std::int64_t>(ms, 0);

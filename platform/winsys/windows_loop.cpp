@@ -351,6 +351,13 @@ int runPostedAndTimers() {
 }
 
 } // namespace
+
+int pumpNested() {
+    PumpDepth depth;
+    const int n = acceptIncoming();
+    return n + runPostedAndTimers();
+}
+
 } // namespace detail
 
 int PumpMessages() {

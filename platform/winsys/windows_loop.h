@@ -54,6 +54,9 @@ void wake();
 int serveIncoming();
 // Wakes the loop of process pid; false when it cannot be reached.
 bool sendWake(pid_t pid);
+// Runs what is due now (incoming, posted messages, timers) as a nested
+// pump: a follower of the shared clock hands no turn back here.
+int pumpNested();
 
 // Timers (timers.cpp)
 int fireDueTimers(std::int64_t now);

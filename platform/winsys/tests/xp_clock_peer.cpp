@@ -7,7 +7,8 @@
 // WM_USER + 2 (tick count after the sleep, label).  It answers WM_USER with
 // its tick count and WM_USER + 3 with its UTC time in seconds; WM_USER + 4
 // ends it on the spot; WM_CLOSE ends it in order.  The label "h" hangs: its
-// first firing takes 30 s of real time.
+// first firing takes 30 s of real time.  The label "n" waits in its first
+// firing: AdvanceClock(350), then WM_USER + 2 with the tick count after.
 #include "platform/winsys/clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
     int firings = 0;
     ws::SetTimer(w, 1, period, [&](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
         if (label == 'h' && firings++ == 0) std::this_thread::sleep_for(std::chrono::seconds(30));
+        if (label == 'n' && firings++ == 0) {
+            ws::PostMessage(host, ws::WM_USER + 1, ws::GetTickCount(), label);
+            ws::AdvanceClock(350);
+            ws::PostMessage(host, ws::WM_USER + 2, ws::GetTickCount(), label);
+            return;
+        }
         ws::PostMessage(host, ws::WM_USER + 1, ws::GetTickCount(), label);
         if (sleepMs > 0 && ++firings % 3 == 0) {
             ws::Sleep(sleepMs);

@@ -156,6 +156,18 @@ TEST_F(SharedClock, AFollowerThatDiesOrLeavesNoLongerHoldsTime) {
     ws::WaitProgram(b.pid, 5000);
 }
 
+TEST_F(SharedClock, AFollowersAdvanceClockWaitsThroughTheMastersTimeRunningItsTimers) {
+    ASSERT_NE(ws::useSharedClockMaster(), nullptr);
+    makeHost();
+    const ws::ProgramStart n = startPeer("n", 100, 0);
+    ASSERT_GT(n.code, 32);
+    ws::AdvanceClock(600);
+    // Its timer fires again inside the wait, at its own instants.
+    EXPECT_EQ(log.str(), "n 100 at 100\nn 200 at 200\nn 300 at 300\nn 400 at 400\nns 450 at 450\nn 500 at 500\n"
+                         "n 600 at 600\n");
+    closePeer("n", n.pid);
+}
+
 TEST_F(SharedClock, AHangingFollowerCanBeGivenUp) {
     ASSERT_NE(ws::useSharedClockMaster(), nullptr);
     makeHost();
