@@ -427,7 +427,9 @@ void settle(bool runOwn) {
     for (int round = 0; round < kMaxRounds; ++round) {
         const bool turned = turnFollowers(vc->monotonicMs());
         if (runOwn) PumpMessages();
-        if (!turned && !anyNeedsTurn(vc->monotonicMs())) break;
+        // What our own handlers posted runs at this instant too.
+        const bool posted = runOwn && detail::postedPending();
+        if (!turned && !posted && !anyNeedsTurn(vc->monotonicMs())) break;
     }
 }
 

@@ -105,6 +105,16 @@ TEST_F(SharedClock, TimersOfEveryProcessFireInOrderAtTheirOwnInstants) {
     EXPECT_EQ(count("bs "), 3);
 }
 
+TEST_F(SharedClock, TheMastersOwnPostsRunAtTheInstantTheyWereMade) {
+    ASSERT_NE(ws::useSharedClockMaster(), nullptr);
+    const ws::HWND host = makeHost();
+    ws::SetTimer(0, 0, 250, [host](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t tick) {
+        ws::PostMessage(host, ws::WM_USER + 1, tick, 'm');
+    });
+    ws::AdvanceClock(600);
+    EXPECT_EQ(log.str(), "m 250 at 250\nm 500 at 500\n");
+}
+
 TEST_F(SharedClock, AWholeRunRepeatsExactly) {
     const std::string first = runScenario();
     std::error_code ec;
