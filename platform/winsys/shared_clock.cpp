@@ -588,6 +588,20 @@ void sharedClockAdvance(std::int64_t target, bool runOwn) {
 
 void sharedClockSleep(std::int64_t target) { sharedClockAdvance(target, false); }
 
+int sharedClockFollowerWait(int timeoutMs) {
+    const std::int64_t now = followerClock().monotonicMs();
+    const std::int64_t bound = timeoutMs < 0 ? kNever : now + std::max(timeoutMs, 1);
+    endTurn(std::min(earliestTimerDue(), bound), postedPending());
+    for (;;) {
+        waitIncoming(static_cast<int>(kLivenessPeriod.count()));
+        if (!attachedFollower() || mySlot().pid.load() != getpid() || masterGone()) {
+            detachFollower();
+            return pumpNested();
+        }
+        if (turnOpen(mySlot())) return pumpNested();
+    }
+}
+
 void sharedClockFollowerAdvance(std::int64_t ms) {
     const std::int64_t target = followerClock().monotonicMs() + std::max<std::int64_t>(ms, 0);
     for (;;) {

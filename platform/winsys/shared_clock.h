@@ -84,6 +84,11 @@ void sharedClockSleep(std::int64_t target);
 // A follower's AdvanceClock: waits through ms of the master's time, running
 // its own timers and messages in the turns it gets meanwhile.
 void sharedClockFollowerAdvance(std::int64_t ms);
+// A follower's WaitMessages inside its own turn (a handler that waits for
+// messages or time): nothing can come before time moves on, so it hands the
+// turn back until its next timer, the timeout (in the shared time) or a
+// message, then runs what is due.
+int sharedClockFollowerWait(int timeoutMs);
 bool sharedClockMaster();
 // A follower at the outermost message pump: whether it may run its posted
 // messages and timers now (its turn is open), and handing the turn back.

@@ -384,6 +384,10 @@ int PumpMessages() {
 
 int WaitMessages(int timeoutMs) {
     const bool held = detail::sharedClockHoldsLoop();
+    if (held && detail::g_pumpDepth > 0 && detail::sharedClockTurnOpen()) {
+        // Waiting inside our own turn: time has to move on first.
+        return detail::sharedClockFollowerWait(timeoutMs);
+    }
     if (held && detail::sharedClockTurnOpen()) return PumpMessages();
     if (!held && !detail::g_posted.empty()) return PumpMessages();
     int wait = timeoutMs;

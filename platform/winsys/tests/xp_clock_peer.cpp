@@ -8,11 +8,13 @@
 // its tick count and WM_USER + 3 with its UTC time in seconds; WM_USER + 4
 // ends it on the spot; WM_CLOSE ends it in order.  The label "h" hangs: its
 // first firing takes 30 s of real time.  The label "n" waits in its first
-// firing: AdvanceClock(350), then WM_USER + 2 with the tick count after.
+// firing: AdvanceClock(350), then WM_USER + 2 with the tick count after;
+// the label "w" does the same with a WaitMessages loop of 20 ms steps.
 #include "platform/winsys/clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -44,9 +46,15 @@ int main(int argc, char** argv) {
     int firings = 0;
     ws::SetTimer(w, 1, period, [&](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
         if (label == 'h' && firings++ == 0) std::this_thread::sleep_for(std::chrono::seconds(30));
-        if (label == 'n' && firings++ == 0) {
+        if ((label == 'n' || label == 'w') && firings++ == 0) {
             ws::PostMessage(host, ws::WM_USER + 1, ws::GetTickCount(), label);
-            ws::AdvanceClock(350);
+            if (label == 'n') {
+                ws::AdvanceClock(350);
+            } else {
+                const std::uint32_t end = ws::GetTickCount() + 350;
+                for (std::uint32_t now = ws::GetTickCount(); now < end; now = ws::GetTickCount())
+                    ws::WaitMessages(static_cast<int>(std::min<std::uint32_t>(end - now, 20)));
+            }
             ws::PostMessage(host, ws::WM_USER + 2, ws::GetTickCount(), label);
             return;
         }

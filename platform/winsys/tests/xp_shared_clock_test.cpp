@@ -166,16 +166,22 @@ TEST_F(SharedClock, AFollowerThatDiesOrLeavesNoLongerHoldsTime) {
     ws::WaitProgram(b.pid, 5000);
 }
 
-TEST_F(SharedClock, AFollowersAdvanceClockWaitsThroughTheMastersTimeRunningItsTimers) {
+TEST_F(SharedClock, AFollowerWaitingInsideItsTurnLetsTimeMoveOnAndRunsItsTimers) {
     ASSERT_NE(ws::useSharedClockMaster(), nullptr);
     makeHost();
+    // n waits with AdvanceClock, w with a loop of WaitMessages: both inside
+    // their timer, whose next firings come inside the wait at their instants.
     const ws::ProgramStart n = startPeer("n", 100, 0);
+    const ws::ProgramStart w = startPeer("w", 100, 0);
     ASSERT_GT(n.code, 32);
+    ASSERT_GT(w.code, 32);
     ws::AdvanceClock(600);
-    // Its timer fires again inside the wait, at its own instants.
-    EXPECT_EQ(log.str(), "n 100 at 100\nn 200 at 200\nn 300 at 300\nn 400 at 400\nns 450 at 450\nn 500 at 500\n"
-                         "n 600 at 600\n");
+    EXPECT_EQ(log.str(),
+              "n 100 at 100\nw 100 at 100\nn 200 at 200\nw 200 at 200\nn 300 at 300\nw 300 at 300\n"
+              "n 400 at 400\nw 400 at 400\nns 450 at 450\nws 450 at 450\nn 500 at 500\nw 500 at 500\n"
+              "n 600 at 600\nw 600 at 600\n");
     closePeer("n", n.pid);
+    closePeer("w", w.pid);
 }
 
 TEST_F(SharedClock, AHangingFollowerCanBeGivenUp) {
