@@ -84,8 +84,9 @@ if(_nc_parts AND TARGET nc_frame)
       LIBS simhost_core)
     if(TARGET navcomputer_clock_tests)
       simhost_exports(navcomputer_clock_tests)
-      add_dependencies(navcomputer_clock_tests navcomputer_simroot Gaugepack)
+      add_dependencies(navcomputer_clock_tests navcomputer_simroot Gaugepack simhost)
       target_compile_definitions(navcomputer_clock_tests PRIVATE
+        SIMHOST_BINARY="$<TARGET_FILE:simhost>"
         LAID_OUT_ROOT="${AV_SIMROOT}"
         GAUGEPACK_MODULE="${AV_SIMROOT}/Gauges/Gaugepack.gau")
     endif()

@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,8 @@
 #include "sharedblocks/catalog.h"
 #include "simhost/host.h"
 #include "simhost/scenario.h"
+
+extern char** environ;
 
 namespace {
 
@@ -179,6 +184,30 @@ TEST_F(ClockFollowTest, TheSameRunTwiceLeavesTheSameTraceAndBlocks) {
   EXPECT_EQ(first, second);
   EXPECT_GT(first_blocks.size(), 6000u);
   EXPECT_TRUE(first_blocks == blocks_seen);
+}
+
+TEST_F(ClockFollowTest, SimhostOnTheCommandLineLeadsTheNavcomputerItStarts) {
+  // simhost --shared-clock with a scenario, as a program of its own: the
+  // scenario's half minute is Navcomputer's too, however fast it passes.
+  const fsys::path panel = root / "panel.cfg", scenario = root / "scenario.txt";
+  std::ofstream(panel) << gp::test::kFmcHostPanel;
+  std::ofstream(scenario) << "frames 2\nclick FMC 60 15\nwait 30000\nexpect block FM_Panel fmc_visible == 1\n";
+  std::vector<std::string> args = {SIMHOST_BINARY, "--shared-clock", "--module", GAUGEPACK_MODULE,
+                                   "--panel",      panel.string(),   "--scenario", scenario.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, SIMHOST_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "simhost status " << status;
+  // 30 s of its cycles (less the start-up's pauses), then the closing road.
+  EXPECT_GE(cycles(), 58u);
+  EXPECT_LE(cycles(), 62u);
+  const auto lines = trace_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("end linked", 0), 0u) << lines.back();
 }
 
 }  // namespace
