@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "navcomputer/extras/cdu_menu.h"
 #include "navcomputer/extras/chart_symbols.h"
 #include "navcomputer/extras/help.h"
 #include "navcomputer/extras/screen_scaling.h"
@@ -15,6 +16,7 @@ namespace {
 void install_extras() {
   nc::install_chart_symbols();
   nc::install_help();
+  nc::install_cdu_menu();
   nc::ExtrasSlots& s = nc::extras_slots();
   s.is_small_fonts = nc::extras::is_small_fonts;
   s.load_splash = nc::extras::load_splash;

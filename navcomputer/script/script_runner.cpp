@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWidget>
 #include <charconv>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/link_state.h"
@@ -72,10 +74,7 @@ std::optional<long long> integer(std::string_view s) {
 }
 
 void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QWidget* view = cdu_view_widget();
-  if (!view) return;
-  QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(view, &e);
+  send_view_mouse(cdu_view_widget(), type, at, button, held);
 }
 
 QPointF key_centre(const CduKeyRecord& k) {
@@ -247,13 +246,16 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     print_screen(after_words(line, 1));
     return true;
   }
-  if (verb == "png") {
-    if (n < 2) return refuse("png FILE");
+  if (verb == "png" || verb == "window") {
+    // png: the CDU picture; window: the window as it shows, with the panels
+    // laid over the face (menu, help text, overlays).
+    if (n < 2) return refuse(verb + " FILE");
     const QImage* image = cdu_view_picture();
-    if (!image) return refuse("png: no CDU window");
+    if (!image) return refuse(verb + ": no CDU window");
+    const QImage shown = verb == "window" ? cdu_view_widget()->grab().toImage() : *image;
     std::filesystem::path file = o_.png_dir.empty() ? std::filesystem::path(words[1]) : o_.png_dir / words[1];
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    if (!image->save(QString::fromStdString(file.string()), "PNG")) fail("png: cannot write " + file.string());
+    if (!shown.save(QString::fromStdString(file.string()), "PNG")) fail(verb + ": cannot write " + file.string());
     return true;
   }
   if (verb == "expect") {
