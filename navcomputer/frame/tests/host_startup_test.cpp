@@ -347,4 +347,65 @@ TEST_F(HostStartupTest, StartedDockedWithoutThePopupItAsksDocksAndFollowsTheClic
   EXPECT_TRUE(trace().has("end linked"));
 }
 
+// A click of the mouse on the CDU picture, posted as the window system
+// would send it; `right` for the right button.
+void post_click(ws::HWND picture, int x, int y, bool right = false) {
+  const ws::LPARAM at = ws::MAKELPARAM(x, y);
+  ws::PostMessage(picture, right ? ws::WM_RBUTTONDOWN : ws::WM_LBUTTONDOWN, 0, at);
+  ws::PostMessage(picture, right ? ws::WM_RBUTTONUP : ws::WM_LBUTTONUP, 0, at);
+}
+
+// The middle of menu item `index` (0 "Close Menu" to 8 "EXIT FMC") of the
+// menu opened at (x, y), at 96 dpi: Left 195 and Width 2865 twips, tops 203
+// + 368 a row, Height 285.
+int item_x(int x) { return x + (195 + 2865 / 2) / 15; }
+int item_y(int y, int index) {
+  const int tops[] = {203, 571, 939, 1307, 1675, 2043, 2411, 2779, 3150};
+  return y + (tops[index] + 285 / 2) / 15;
+}
+
+TEST_F(HostStartupTest, MenuDocksIntoTheGaugesPopupAndUndocksFromIt) {
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  expect_scenario(host, "frames 2");
+  BlockView panel(BlockId::Panel);
+  ASSERT_TRUE(panel.ok());
+  auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
+  const ws::ProgramStart s =
+      ws::ShellExecuteOpen(".\\Skyrail Software\\Waypoint Navigator\\Navcomputer42-300.exe", "", root);
+  ASSERT_GT(s.code, 32);
+  started.push_back(s.pid);
+  ASSERT_TRUE(wait_cycles(&host, 2, 10000));
+  ASSERT_NE(trace().lines.at(0).find("docked 0"), std::string::npos) << trace().lines.at(0);
+  const ws::HWND form = ws::FindWindow(std::nullopt, kCaption);
+  ASSERT_NE(form, 0u);
+  const auto children = ws::ChildWindows(form);
+  ASSERT_EQ(children.size(), 1u);
+  const ws::HWND picture = children.front();
+
+  // Dock FMC to FltSim: 5 goes out, the gauge makes the pop-up and answers
+  // 6, the CDU docks into it and reports 1.
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 2));
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 8000)) << visible();
+  const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
+  ASSERT_NE(popup, 0u);
+  EXPECT_EQ(ws::GetParent(picture), popup);
+
+  // Undock FMC from FltSim: the picture is home at once and 4 goes out; the
+  // gauge destroys the pop-up and writes 0.
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 3));
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetParent(picture) == form; }, 3000));
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == 0 && ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop") == 0; },
+                        8000))
+      << visible();
+  EXPECT_TRUE(ws::IsWindowVisible(form));
+
+  host.stop();
+  const auto ended = ws::WaitProgram(s.pid, 3000);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 0);
+}
+
 }  // namespace
