@@ -10,8 +10,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "navcomputer/extras/exit_overlay.h"
 #include "navcomputer/extras/help.h"
 #include "navcomputer/extras/help_box.h"
+#include "navcomputer/extras/overlay.h"
 #include "navcomputer/extras/screen_scaling.h"
 #include "navcomputer/frame/app.h"
 #include "navcomputer/frame/cdu_frame.h"
@@ -126,11 +128,6 @@ QPointer<CduMenu> g_menu;
 int index_of(MenuItem i) { return static_cast<int>(i); }
 
 }  // namespace
-
-std::function<void()>& menu_shut_down() {
-  static std::function<void()> f = [] { shut_down(); };
-  return f;
-}
 
 CduMenu::CduMenu() : QWidget(nullptr), form_(new QWidget(nullptr)) {
   FormLayout layout = menu_layout();
@@ -298,8 +295,8 @@ void CduMenu::item_click(MenuItem item) {
       if (g_settings.Prompt_on_Exit == 0) {
         if (pc_keyboard_services().reset_exit_form_colours) pc_keyboard_services().reset_exit_form_colours();
         if (pc_keyboard_services().show_exit_overlay) pc_keyboard_services().show_exit_overlay();
-      } else if (menu_shut_down()) {
-        menu_shut_down()();
+      } else if (extras_shut_down()) {
+        extras_shut_down()();
       }
       return;
   }
@@ -316,11 +313,8 @@ void forget_cdu_menu() {
 }
 
 QCursor hand_cursor() {
-  const std::string set(rt::trim(g_settings.ImageFolder));
-  const std::string folder = "Images." + set;
-  if (ws::is_safe_name(folder) && !set.empty()) {
-    const std::filesystem::path file =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / folder / "Hand.cur";
+  const std::filesystem::path file = extras::image_set_file("Hand.cur");
+  if (!file.empty()) {
     if (const auto c = cursor_from_file(file)) return *c;
   }
   return QCursor(Qt::PointingHandCursor);

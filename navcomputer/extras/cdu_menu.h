@@ -42,10 +42,6 @@ inline constexpr std::array<MenuItemSpec, kMenuItemCount> kMenuItems{{
 
 inline const QColor kMenuEnabled{0, 255, 255}, kMenuDimmed{0, 128, 128}, kMenuHighlight{255, 255, 0};
 
-// The program's end as "EXIT FMC" calls it without a question (the
-// program's shut_down unless set; tests set their own).
-std::function<void()>& menu_shut_down();
-
 class CduMenuItem;
 
 // menuBG with its nine items.

@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "navcomputer/extras/cdu_menu.h"
+#include "navcomputer/extras/exit_overlay.h"
 #include "navcomputer/extras/help.h"
 #include "navcomputer/extras/help_box.h"
+#include "navcomputer/extras/overlay.h"
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/frame_hooks.h"
@@ -57,18 +59,22 @@ struct MenuTest : ::testing::Test {
     face->resize(508, 768);
     face->show();
     install_cdu_menu();
+    install_exit_overlay();
+    // The exit question over this face too.
+    pc_keyboard_services().show_exit_overlay = [this] { show_exit_overlay(face.get()); };
     // The menu opens over this face instead of the program's view.
     mouse_services().open_cdu_menu = [this](float x, float y) { cdu_menu()->open_at(face.get(), x, y); };
     g_changes.clear();
   }
   void TearDown() override {
     forget_cdu_menu();
+    forget_exit_form();
     forget_help_box();
     face.reset();
     cdu.reset();
     hooks() = {};
     pc_keyboard_services() = {};
-    menu_shut_down() = [] {};
+    extras_shut_down() = [] {};
     g_changes.clear();
     ws::ShutdownWindows();
     app.reset();
@@ -237,7 +243,7 @@ TEST_F(MenuTest, ExitAsksFirstOrEndsAtOnceBySetting) {
   int asked = 0, reset = 0, ended = 0;
   pc_keyboard_services().reset_exit_form_colours = [&] { ++reset; };
   pc_keyboard_services().show_exit_overlay = [&] { ++asked; };
-  menu_shut_down() = [&] { ++ended; };
+  extras_shut_down() = [&] { ++ended; };
   for (std::int16_t prompt : {0, 1}) {
     g_settings.Prompt_on_Exit = prompt;
     click({20, 20}, Qt::RightButton);
@@ -258,6 +264,80 @@ TEST_F(MenuTest, HelpItemsShowTheHelpOverTheFace) {
   click(item_at(MenuItem::help));
   EXPECT_TRUE(g_cdu.help_shown);
   EXPECT_FALSE(g_cdu.help_general);
+}
+
+// The exit question over the same face.
+using ExitOverlayTest = MenuTest;
+
+TEST_F(ExitOverlayTest, OpensCentredWithYesYellowAndHoversAsTheTableSays) {
+  handle_key_down(kPcEsc, 0);
+  extras::OverlayPanel& p = exit_form();
+  ASSERT_TRUE(p.is_shown());
+  EXPECT_EQ(p.bg()->parentWidget(), face.get());
+  EXPECT_EQ(p.bg()->geometry(), QRect(94, 284, 320, 200)) << "4800 x 3000 twips, centred";
+  EXPECT_EQ(p.colour("lbl_yes"), kMenuHighlight);
+  EXPECT_EQ(p.colour("lbl_no"), kMenuEnabled);
+  EXPECT_EQ(p.bg()->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(p.label("Label2")->text(), "Are you sure you want to EXIT the Flight Management Computer?");
+  auto over = [&](const char* control) {
+    QWidget* w = std::string_view(control) == "BG" ? p.bg() : p.label(control);
+    const QPoint at = std::string_view(control) == "BG" ? QPoint(3, 3) : w->rect().center();
+    mouse(QEvent::MouseMove, QPointF(w->mapTo(face.get(), at)), Qt::NoButton);
+  };
+  struct Case {
+    const char* control;
+    QColor yes, no;
+    Qt::CursorShape cursor;
+  };
+  const Case cases[] = {
+      {"lbl_no", kMenuHighlight, kMenuHighlight, Qt::PointingHandCursor},  // the other is not reset
+      {"BG", kMenuEnabled, kMenuEnabled, Qt::ArrowCursor},
+      {"lbl_yes", kMenuHighlight, kMenuEnabled, Qt::PointingHandCursor},
+      {"Label2", kMenuEnabled, kMenuEnabled, Qt::ArrowCursor},
+      {"lbl_no", kMenuEnabled, kMenuHighlight, Qt::PointingHandCursor},
+  };
+  for (const Case& c : cases) {
+    over(c.control);
+    EXPECT_EQ(p.colour("lbl_yes"), c.yes) << c.control;
+    EXPECT_EQ(p.colour("lbl_no"), c.no) << c.control;
+    EXPECT_EQ(p.bg()->cursor().shape(), c.cursor) << c.control;
+  }
+  // Escape again: still one panel, centred, colours at rest.
+  handle_key_down(kPcEsc, 0);
+  EXPECT_EQ(face->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+  EXPECT_EQ(p.colour("lbl_yes"), kMenuHighlight);
+  EXPECT_EQ(p.colour("lbl_no"), kMenuEnabled);
+  // After a resize the next opening centres it on the new picture.
+  face->resize(762, 1152);
+  handle_key_down(kPcEsc, 0);
+  EXPECT_EQ(p.bg()->geometry(), QRect(221, 476, 320, 200));
+}
+
+TEST_F(ExitOverlayTest, NoLeavesTheCduAsItWasAndYesEndsTheProgram) {
+  int ended = 0;
+  extras_shut_down() = [&] { ++ended; };
+  g_frame.current_page = 600;
+  g_frame.scratchpad = "ABC";
+  handle_key_down(kPcEsc, 0);
+  extras::OverlayPanel& p = exit_form();
+  auto click_label = [&](const char* name) {
+    QLabel* l = p.label(name);
+    click(QPointF(l->mapTo(face.get(), l->rect().center())));
+  };
+  click_label("Label2");  // the question does nothing
+  EXPECT_TRUE(p.is_shown());
+  click_label("lbl_no");
+  EXPECT_FALSE(p.is_shown());
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(g_frame.current_page, 600);
+  EXPECT_EQ(g_frame.scratchpad, "ABC");
+  // The menu's EXIT FMC asks with the same panel.
+  click({20, 20}, Qt::RightButton);
+  click(item_at(MenuItem::exit));
+  ASSERT_TRUE(p.is_shown());
+  click_label("lbl_yes");
+  EXPECT_FALSE(p.is_shown());
+  EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

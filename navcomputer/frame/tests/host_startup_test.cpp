@@ -364,7 +364,7 @@ int item_y(int y, int index) {
   return y + (tops[index] + 285 / 2) / 15;
 }
 
-TEST_F(HostStartupTest, MenuDocksIntoTheGaugesPopupAndUndocksFromIt) {
+TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   simhost::Host host(host_options());
   ASSERT_TRUE(host.start()) << host.error();
   expect_scenario(host, "frames 2");
@@ -402,10 +402,21 @@ TEST_F(HostStartupTest, MenuDocksIntoTheGaugesPopupAndUndocksFromIt) {
       << visible();
   EXPECT_TRUE(ws::IsWindowVisible(form));
 
-  host.stop();
+  // EXIT FMC asks first (Prompt_on_Exit 0); YES ends it, reporting 4.  The
+  // gauge stands still meanwhile, so the 4 stays in the block.
+  ASSERT_TRUE(wait_cycles(&host, trace().cycles().size() + 1, 2000));
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 8));
+  // The question's panel, 320 x 200 pixels, centred on the 508 x 768 picture;
+  // YES at 912, 2280 twips inside it, 1170 x 435.
+  const int panel_x = 254 - 160, panel_y = 384 - 100;
+  post_click(picture, panel_x + (912 + 1170 / 2) / 15, panel_y + (2280 + 435 / 2) / 15);
   const auto ended = ws::WaitProgram(s.pid, 3000);
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(*ended, 0);
+  EXPECT_TRUE(trace().has("end linked"));
+  EXPECT_EQ(visible(), blocks::fmc_visible::kUndocked);
+  host.stop();
 }
 
 }  // namespace
