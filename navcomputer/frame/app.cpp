@@ -285,14 +285,18 @@ void undock(Program& p) {
 void default_size(Program& p) {
   g_frame.face_drawn = false;
   if (!g_frame.cdu_docked) {
+    // The window as placed on the screen (the window system may report the
+    // new geometry only later).
     const QRect g = p.form->geometry();
-    p.form->setGeometry(g.x(), g.y(), kDefaultWidthPixels, kDefaultHeightPixels);
-    ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), kDefaultWidthPixels, kDefaultHeightPixels, 0);
-    place_cdu_window();
-    const auto own = cdu_window_access().read_own();
-    g_settings.Width = own ? own->width : kDefaultWidthTwips;
-    g_settings.Height = own ? own->height : kDefaultHeightTwips;
-    ws::SetWindowPos(p.picture_window, 0, 0, 0, whole_pixels(g_settings.Width), whole_pixels(g_settings.Height), 0);
+    WindowBox own{pixels_to_twips(g.x()), pixels_to_twips(g.y()), kDefaultWidthTwips, kDefaultHeightTwips};
+    WindowBox picture{0, 0, own.width, own.height};
+    std::int32_t sw = 0, sh = 0;
+    screen_twips(sw, sh);
+    place_own_window(own, picture, sw, sh);
+    cdu_window_access().write_own(own);
+    g_settings.Width = own.width;
+    g_settings.Height = own.height;
+    ws::SetWindowPos(p.picture_window, 0, 0, 0, whole_pixels(own.width), whole_pixels(own.height), 0);
   } else {
     g_frame.popup_window = find_popup();
     ws::SetWindowPos(p.picture_window, 0, 0, 0, kDefaultWidthPixels, kDefaultHeightPixels, 0);

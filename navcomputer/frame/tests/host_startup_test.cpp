@@ -20,6 +20,7 @@
 #include "gaugepack/fmclink/tests/host_panel.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/windows.h"
@@ -371,8 +372,17 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   BlockView panel(BlockId::Panel);
   ASSERT_TRUE(panel.ok());
   auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
+  // A CDU of 381 x 576 pixels on a screen of 1024 x 768.
+  const std::string cfg = (root / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer.cfg").string();
+  ws::write_profile_string(cfg, "FMC_SIZE", "Width", "5715");
+  ws::write_profile_string(cfg, "FMC_SIZE", "Height", "8640");
+  const fsys::path screen = root / "screen.json";
+  std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
   const ws::ProgramStart s =
       ws::ShellExecuteOpen(".\\Skyrail Software\\Waypoint Navigator\\Navcomputer42-300.exe", "", root);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ASSERT_GT(s.code, 32);
   started.push_back(s.pid);
   ASSERT_TRUE(wait_cycles(&host, 2, 10000));
@@ -382,6 +392,26 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   const auto children = ws::ChildWindows(form);
   ASSERT_EQ(children.size(), 1u);
   const ws::HWND picture = children.front();
+  auto rect = [](ws::HWND w) {
+    ws::RECT r{};
+    ws::GetWindowRect(w, &r);
+    return r;
+  };
+  auto size = [&](ws::HWND w) {
+    const ws::RECT r = rect(w);
+    return std::pair{r.right - r.left, r.bottom - r.top};
+  };
+  EXPECT_EQ(size(form), (std::pair{381, 576}));
+
+  // Resize FMC to Default Size, floating: 508 x 768, saved with Scale 1000.
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 1));
+  ASSERT_TRUE(run_until(&host, [&] { return size(form) == std::pair{508, 768}; }, 3000)) << size(form).second;
+  EXPECT_EQ(size(picture), (std::pair{508, 768}));
+  ASSERT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Width", 0), 7620);
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0), 11520);
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Scale", 0), 1000);
 
   // Dock FMC to FltSim: 5 goes out, the gauge makes the pop-up and answers
   // 6, the CDU docks into it and reports 1.
@@ -391,6 +421,17 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
   ASSERT_NE(popup, 0u);
   EXPECT_EQ(ws::GetParent(picture), popup);
+
+  // The pop-up made smaller, then the docked default size: its corner kept.
+  ASSERT_TRUE(run_until(&host, [&] { return size(popup) == std::pair{508, 768}; }, 3000));
+  ws::SetWindowPos(popup, 0, 100, 0, 381, 576, 0);
+  ASSERT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 8640; }, 3000));
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 1));
+  ASSERT_TRUE(run_until(&host, [&] { return size(popup) == std::pair{508, 768}; }, 3000)) << size(popup).first;
+  EXPECT_EQ(rect(popup).left, 100);
+  EXPECT_EQ(rect(popup).top, 0);
+  EXPECT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
 
   // Undock FMC from FltSim: the picture is home at once and 4 goes out; the
   // gauge destroys the pop-up and writes 0.
