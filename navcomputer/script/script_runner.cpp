@@ -195,6 +195,8 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
   }
   if (verb == "scrolllock") {
     if (n < 2 || !(rt::iequals(words[1], "on") || rt::iequals(words[1], "off"))) return refuse("scrolllock on|off");
+    // The script holds the key from now on, whatever the display's indicator says.
+    scroll_lock_source() = nullptr;
     set_scroll_lock(rt::iequals(words[1], "on"));
     return true;
   }

@@ -55,6 +55,7 @@ struct MenuTest : ::testing::Test {
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
     cdu = std::make_unique<InputCdu>();
+    extras::set_extras_program_folder(cdu_program_folder());
     face = std::make_unique<Face>(cdu->mouse);
     face->resize(508, 768);
     face->show();
@@ -73,6 +74,7 @@ struct MenuTest : ::testing::Test {
     face.reset();
     cdu.reset();
     hooks() = {};
+    extras::set_extras_program_folder({});
     pc_keyboard_services() = {};
     extras_shut_down() = [] {};
     g_changes.clear();
@@ -166,13 +168,20 @@ TEST_F(MenuTest, DimmedItemsIgnoreClicksAndHoverAndHighlightsStayUntilTheBackgro
   move_over(m->label(MenuItem::help));
   EXPECT_EQ(m->colour(MenuItem::settings), kMenuHighlight);
   EXPECT_EQ(m->colour(MenuItem::help), kMenuHighlight);
-  EXPECT_EQ(m->cursor().shape(), Qt::PointingHandCursor) << "no Hand.cur in the image set";
+  EXPECT_EQ(m->cursor().shape(), Qt::BitmapCursor) << "the image set's Hand.cur";
   QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(m, &e);
   EXPECT_EQ(m->colour(MenuItem::settings), kMenuEnabled);
   EXPECT_EQ(m->colour(MenuItem::help), kMenuEnabled);
   EXPECT_EQ(m->colour(MenuItem::dock), kMenuDimmed);
   EXPECT_EQ(m->cursor().shape(), Qt::ArrowCursor);
+  // An image set that is not one safe folder name, or without the file:
+  // the standard pointing hand.
+  for (const char* set : {"..", "NoSuchSet"}) {
+    g_settings.ImageFolder = set;
+    move_over(m->label(MenuItem::settings));
+    EXPECT_EQ(m->cursor().shape(), Qt::PointingHandCursor) << set;
+  }
 }
 
 TEST_F(MenuTest, KeysBesideTheOpenMenuWorkAndCloseMenuClosesIt) {
@@ -237,6 +246,10 @@ TEST_F(MenuTest, DockRequestQueuesTheCodesEachTimeAndUndockAndResizeCallTheWindo
   click(item_at(MenuItem::resize));
   EXPECT_EQ(resizes, 1);
   EXPECT_EQ(help_box()->geometry(), QRect(15, 95, 478, 530));
+  // And again after the face is resized.
+  help_box()->show();
+  face->resize(762, 1152);
+  EXPECT_EQ(help_box()->geometry().topLeft(), QPoint(22, 142));
 }
 
 TEST_F(MenuTest, ExitAsksFirstOrEndsAtOnceBySetting) {
@@ -290,11 +303,11 @@ TEST_F(ExitOverlayTest, OpensCentredWithYesYellowAndHoversAsTheTableSays) {
     Qt::CursorShape cursor;
   };
   const Case cases[] = {
-      {"lbl_no", kMenuHighlight, kMenuHighlight, Qt::PointingHandCursor},  // the other is not reset
+      {"lbl_no", kMenuHighlight, kMenuHighlight, Qt::BitmapCursor},  // the other is not reset
       {"BG", kMenuEnabled, kMenuEnabled, Qt::ArrowCursor},
-      {"lbl_yes", kMenuHighlight, kMenuEnabled, Qt::PointingHandCursor},
+      {"lbl_yes", kMenuHighlight, kMenuEnabled, Qt::BitmapCursor},
       {"Label2", kMenuEnabled, kMenuEnabled, Qt::ArrowCursor},
-      {"lbl_no", kMenuEnabled, kMenuHighlight, Qt::PointingHandCursor},
+      {"lbl_no", kMenuEnabled, kMenuHighlight, Qt::BitmapCursor},
   };
   for (const Case& c : cases) {
     over(c.control);
