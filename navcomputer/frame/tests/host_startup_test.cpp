@@ -121,6 +121,7 @@ class HostStartupTest : public ::testing::Test {
       }
     ws::ReapPrograms();
     ::unsetenv("AV_NC_TRACE");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // a test may have given the programs a screen
     ws::set_sim_root({});
     ws::ShutdownWindows();
     fsys::remove_all(root);
@@ -458,6 +459,46 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   EXPECT_TRUE(trace().has("end linked"));
   EXPECT_EQ(visible(), blocks::fmc_visible::kUndocked);
   host.stop();
+}
+
+TEST_F(HostStartupTest, FirstUndockAfterADockedStartCentresTheWindowOnTheScreen) {
+  const fsys::path screen = root / "screen.json";
+  std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  expect_scenario(host, R"(
+    frames 2
+    click FMC 60 15
+    expect block FM_Panel fmc_visible == 2
+  )");
+  BlockView panel(BlockId::Panel);
+  ASSERT_TRUE(panel.ok());
+  auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 10000)) << visible();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const ws::HWND form = ws::FindWindow(std::nullopt, kCaption);
+  ASSERT_NE(form, 0u);
+  const pid_t pid = static_cast<pid_t>(ws::GetWindowProcessId(form));
+  started.push_back(pid);
+  const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
+  ASSERT_NE(popup, 0u);
+  const auto children = ws::ChildWindows(popup);
+  ASSERT_EQ(children.size(), 1u);
+  const ws::HWND picture = children.front();
+
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 3));
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetParent(picture) == form && ws::IsWindowVisible(form); }, 3000));
+  ws::RECT r{};
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetWindowRect(form, &r) && r.left == 258; }, 3000)) << r.left;
+  EXPECT_EQ(r, (ws::RECT{258, 0, 258 + 508, 768})) << "508 x 768 centred on 1024 x 768";
+
+  host.stop();
+  const auto ended = ws::WaitProgram(pid, 3000);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 0);
 }
 
 }  // namespace
