@@ -154,8 +154,11 @@ CduMenu::CduMenu() : QWidget(nullptr), form_(new QWidget(nullptr)) {
 }
 
 CduMenu::~CduMenu() {
-  // The hidden form goes with the panel (whichever owns it now).
-  if (form_ && parentWidget() != form_) delete form_;
+  // The hidden form goes with the panel, which leaves it first.
+  QWidget* form = form_;
+  form_ = nullptr;
+  if (parentWidget() == form) setParent(nullptr);
+  delete form;
 }
 
 void CduMenu::paintEvent(QPaintEvent*) {
