@@ -27,6 +27,7 @@
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/locale_settings.h"
@@ -569,7 +570,8 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
 
   // 15.-17.
   g_frame.scroll_lock_state = is_scroll_lock_on();
-  if (g_settings.Hide_Tutorials == 0) list_tutorials();
+  // The lesson chooser over the CDU, when there are lessons.
+  if (g_settings.Hide_Tutorials == 0 && extras_slots().open_tutorial_chooser) extras_slots().open_tutorial_chooser();
   set_priority_normal();
 
   p.trace.operations("start command \"" + command_text(args) + "\" docked " + std::to_string(g_frame.cdu_docked) +

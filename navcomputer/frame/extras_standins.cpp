@@ -13,6 +13,6 @@ void load_splash() {
 void unload_splash() {
   if (extras_slots().unload_splash) extras_slots().unload_splash();
 }
-bool list_tutorials() { return false; }
+bool list_tutorials() { return extras_slots().list_tutorials ? extras_slots().list_tutorials() : false; }
 
 }  // namespace nc

@@ -15,6 +15,7 @@
 #include "navcomputer/extras/help_box.h"
 #include "navcomputer/extras/overlay.h"
 #include "navcomputer/frame/cdu_window.h"
+#include "navcomputer/frame/extras_standins.h"
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/link_state.h"
@@ -266,6 +267,26 @@ TEST_F(MenuTest, ExitAsksFirstOrEndsAtOnceBySetting) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(reset, 1);
   EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MenuTest, SelectTutorialShowsTheChooserWhenLessonsExist) {
+  bool lessons = true;
+  int chooser = 0;
+  extras_slots().list_tutorials = [&] { return lessons; };
+  key_services().open_tutorial_chooser = [&] { return ++chooser, true; };
+  g_frame.scratchpad = "ABC";
+  click({20, 20}, Qt::RightButton);
+  ASSERT_TRUE(cdu_menu()->enabled(MenuItem::tutorial));
+  lessons = false;  // the files went away after the menu opened
+  click(item_at(MenuItem::tutorial));
+  EXPECT_FALSE(cdu_menu()->is_open());
+  EXPECT_EQ(chooser, 0);
+  EXPECT_EQ(g_frame.scratchpad, "");
+  lessons = true;
+  click({20, 20}, Qt::RightButton);
+  click(item_at(MenuItem::tutorial));
+  EXPECT_EQ(chooser, 1);
+  extras_slots().list_tutorials = nullptr;
 }
 
 TEST_F(MenuTest, HelpItemsShowTheHelpOverTheFace) {
