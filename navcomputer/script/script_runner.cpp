@@ -73,8 +73,14 @@ std::optional<long long> integer(std::string_view s) {
   return v;
 }
 
-void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-  send_view_mouse(cdu_view_widget(), type, at, button, held);
+// To the face itself, whatever lies over it; or, `as_window`, to what the
+// window would hand the event to (a menu or a panel over the face).
+void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held, bool as_window = false) {
+  QWidget* view = cdu_view_widget();
+  if (!view) return;
+  if (as_window) return send_view_mouse(view, type, at, button, held);
+  QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &e);
 }
 
 QPointF key_centre(const CduKeyRecord& k) {
@@ -168,9 +174,9 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     }
     return true;
   }
-  if (verb == "click") {
+  if (verb == "click" || verb == "mouse") {
     const auto x = n > 2 ? integer(words[1]) : std::nullopt, y = n > 2 ? integer(words[2]) : std::nullopt;
-    if (!x || !y) return refuse("click: X Y in design units");
+    if (!x || !y) return refuse(verb + ": X Y in design units");
     Qt::MouseButton b = Qt::LeftButton;
     if (n > 3) {
       if (rt::iequals(words[3], "right")) b = Qt::RightButton;
@@ -179,9 +185,10 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     }
     const double s = g_settings.window_scale;
     const QPointF at(static_cast<double>(*x) * s, static_cast<double>(*y) * s);
-    send_mouse(QEvent::MouseButtonPress, at, b, b);
+    const bool as_window = verb == "mouse";
+    send_mouse(QEvent::MouseButtonPress, at, b, b, as_window);
     settle();
-    send_mouse(QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+    send_mouse(QEvent::MouseButtonRelease, at, b, Qt::NoButton, as_window);
     settle();
     return true;
   }
