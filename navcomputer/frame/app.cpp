@@ -252,23 +252,22 @@ void show_docked(Program& p, ws::HWND popup) {
   });
 }
 
-// The undock's own window: shown with the frame of a floating start at the
-// place it had when it was docked, or, after a docked start, centred on the
-// primary screen; then kept on the screen.
+// The undock's own window, shown with the frame of a floating start at the
+// picture's size: at the place it had when it was docked (not placed
+// again), or, after a docked start, centred on the primary screen and kept
+// on it.
 void show_own_after_undock(Program& p, int w, int h) {
   p.form->hide();
   p.form->setWindowFlags(Qt::Window);
-  QPoint at;
   if (p.floating_place) {
-    at = *p.floating_place;
+    p.form->setGeometry(p.floating_place->x(), p.floating_place->y(), std::max(1, w), std::max(1, h));
   } else {
     std::int32_t sw = 0, sh = 0;
     screen_size(sw, sh);
     const Corner c = centred_on(0, 0, sw, sh, w, h);
-    at = {c.left, c.top};
+    p.form->setGeometry(c.left, c.top, std::max(1, w), std::max(1, h));
+    place_cdu_window();
   }
-  p.form->setGeometry(at.x(), at.y(), std::max(1, w), std::max(1, h));
-  place_cdu_window();
   p.form->show();
   const QRect g = p.form->geometry();
   ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_SHOWWINDOW);
