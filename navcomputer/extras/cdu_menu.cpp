@@ -248,7 +248,7 @@ void CduMenu::item_click(MenuItem item) {
       if (g_cdu.help_shown) {
         if (HelpBox* box = help_box()) box->place_and_style(g_settings.window_scale, g_settings.cdu_intensity);
       }
-      full_frame();
+      // No frame here: the picture's new size repaints it.
       return;
     }
     case MenuItem::dock:

@@ -243,9 +243,12 @@ TEST_F(MenuTest, DockRequestQueuesTheCodesEachTimeAndUndockAndResizeCallTheWindo
   g_cdu.help_shown = true;
   help_box(face.get())->setGeometry(0, 0, 10, 10);
   g_settings.cdu_intensity = 255;
+  cdu->renderer.render_cdu(true);
+  ASSERT_FALSE(cdu->text.texts().empty());
   click({20, 20}, Qt::RightButton);
   click(item_at(MenuItem::resize));
   EXPECT_EQ(resizes, 1);
+  EXPECT_TRUE(cdu->text.texts().empty()) << "the records are emptied";
   EXPECT_EQ(help_box()->geometry(), QRect(15, 95, 478, 530));
   // And again after the face is resized.
   help_box()->show();
