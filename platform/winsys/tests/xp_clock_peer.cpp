@@ -9,8 +9,10 @@
 // ends it on the spot; WM_CLOSE ends it in order.  The label "h" hangs: its
 // first firing takes 30 s of real time.  The label "n" waits in its first
 // firing: AdvanceClock(350), then WM_USER + 2 with the tick count after;
-// the label "w" does the same with a WaitMessages loop of 20 ms steps.
+// the label "w" does the same with a WaitMessages loop of 20 ms steps.  The
+// label "M" only tries to become the master: status 0 when refused.
 #include "platform/winsys/clock.h"
+#include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     const ws::LPARAM label = static_cast<unsigned char>(argv[2][0]);
     const unsigned period = static_cast<unsigned>(std::atoi(argv[3]));
     const unsigned sleepMs = static_cast<unsigned>(std::atoi(argv[4]));
+    if (label == 'M') return ws::useSharedClockMaster() == nullptr ? 0 : 1;
     const ws::HWND host = ws::FindWindow(std::nullopt, hostTitle);
     if (host == 0) return 3;
     bool done = false;

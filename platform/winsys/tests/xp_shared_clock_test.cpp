@@ -184,6 +184,16 @@ TEST_F(SharedClock, AFollowerWaitingInsideItsTurnLetsTimeMoveOnAndRunsItsTimers)
     closePeer("w", w.pid);
 }
 
+TEST_F(SharedClock, OneMasterANamespace) {
+    ASSERT_NE(ws::useSharedClockMaster(), nullptr);
+    makeHost();
+    const ws::ProgramStart m = startPeer("M", 100, 0);
+    ASSERT_GT(m.code, 32);
+    ws::AdvanceClock(100);  // waits for it until it has ended
+    EXPECT_EQ(ws::WaitProgram(m.pid, 5000), std::optional<int>(0));
+    EXPECT_EQ(ws::SharedClockFollowers(), 0);
+}
+
 TEST_F(SharedClock, AHangingFollowerCanBeGivenUp) {
     ASSERT_NE(ws::useSharedClockMaster(), nullptr);
     makeHost();
