@@ -17,8 +17,13 @@
 //  - A follower runs nothing outside its turns but the messages sent to it
 //    (SendMessage): their sender waits for the answer anyway.  While the
 //    master waits for a turn to end it answers messages sent to it.
+//    What a follower runs from Qt's own timers or from input runs beside
+//    the master, at no fixed instant: what must repeat exactly belongs in
+//    the timers of timers.h or in messages.
 //  - A follower's Sleep hands the turn back and waits until the master's
-//    time has moved on by the sleep.
+//    time has moved on by the sleep.  Its AdvanceClock, and WaitMessages
+//    called inside its own turn, hand the turn back as well and run its
+//    timers and messages at their instants meanwhile.
 //  - A program the master (or a follower) starts with ShellExecuteOpen is
 //    waited for from its start: time stands still until it has come up and
 //    first waits for messages (a Qt program: until its event loop runs), or
