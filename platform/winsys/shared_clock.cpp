@@ -88,12 +88,26 @@ struct WakeSocket {
 };
 WakeSocket g_wake;
 
+// Addresses by process, kept: a turn is handed over many times a second.
+std::map<pid_t, sockaddr_un>& wakeAddresses() {
+    static auto* m = new std::map<pid_t, sockaddr_un>;
+    return *m;
+}
+
 sockaddr_un wakeAddress(pid_t pid, bool* ok) {
+    auto& known = wakeAddresses();
+    if (auto it = known.find(pid); it != known.end()) {
+        *ok = true;
+        return it->second;
+    }
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     const std::string path = (runtimeFolder() / ("clk." + std::to_string(pid))).string();
     *ok = path.size() < sizeof a.sun_path;
-    if (*ok) std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    if (*ok) {
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        known[pid] = a;
+    }
     return a;
 }
 
@@ -103,6 +117,7 @@ void closeWakeSocket() {
         unlink(g_wake.path.c_str());
     }
     g_wake = {};
+    wakeAddresses().clear();  // the next part may be in another namespace
 }
 
 int wakeSocket() {
@@ -266,8 +281,8 @@ bool attachedFollower() { return g_role == SharedClockRole::follower && g_follow
 void waitIncoming(int ms) {
     pollfd p[2] = {{EndpointSocket(), POLLIN, 0}, {wakeSocket(), POLLIN, 0}};
     poll(p, 2, ms);
-    drainWakes();
-    detail::serveIncoming();
+    if (p[1].revents) drainWakes();
+    if (p[0].revents || p[0].fd < 0) detail::serveIncoming();
 }
 
 // The follower's view of its master: gone once it ended its part or died
@@ -348,8 +363,8 @@ void waitSettled(Slot& s) {
     const auto begun = Steady::now();
     auto lastCheck = begun, lastStallCall = begun;
     bool warned = false;
+    detail::serveIncoming();
     for (;;) {
-        detail::serveIncoming();
         if (s.pid.load() == 0) return;
         if (settled(s)) {
             // What it posted before the end of its turn is in our queue now.
