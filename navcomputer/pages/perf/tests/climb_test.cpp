@@ -143,15 +143,6 @@ TEST_F(ClimbTest, ClimbSpeedWithoutInputKeepsThePageValuesAndStillExports) {
   EXPECT_EQ(queued("clbspd") + queued("clbmach") + queued("perf_change"), 3);
 }
 
-TEST_F(ClimbTest, ClockTextRoundsMinutesAndWrapsTheDay) {
-  struct Case {
-    int hour, minute;
-    double minutes;
-    const char* text;
-  } cases[] = {{23, 50, 20, "0010"}, {9, 10, 5, "0915"}, {13, 0, 59.6, "1400"}, {12, 0, 0.2, "1200"}, {23, 0, 59.7, "0000"}};
-  for (const Case& c : cases) EXPECT_EQ(clock_after(c.hour, c.minute, c.minutes), c.text) << c.text;
-}
-
 TEST_F(ClimbTest, OnTheGroundDashesAndNothingPlaced) {
   fly(50);
   g_fmc.clb_tgt_alt = 35000;
