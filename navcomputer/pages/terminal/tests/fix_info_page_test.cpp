@@ -18,6 +18,7 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/tests/cdu_fixture.h"
 #include "navcomputer/frame/tests/fake_host.h"
+#include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/fix_info_record.h"
