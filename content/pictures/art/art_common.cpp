@@ -64,6 +64,12 @@ void text_at(QPainter& p, QPointF c, const QString& text, double size, QColor co
   p.restore();
 }
 
+void text_in(QPainter& p, const QRectF& box, const QString& text, double size, QColor colour, bool bold) {
+  p.setFont(font(size, bold));
+  p.setPen(colour);
+  p.drawText(box, Qt::AlignCenter, text);
+}
+
 QColor flood(QColor c) {
   return QColor(std::min(255, c.red() * 14 / 10 + 40), std::min(255, c.green() * 13 / 10 + 30),
                 std::min(255, c.blue() + 10));
