@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "navcomputer/navdata/db_files.h"
 #include "platform/panel/variables.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
 
 namespace simhost {
 
@@ -11,18 +19,32 @@ namespace pv = panel::var;
 
 namespace {
 
-constexpr double kFpmPerUnit = 0.7689468503937007;  // variable 65 x this = feet per minute
+constexpr std::uint32_t kEngine1N1Export = 626;  // the FMC link reads N1 here
+constexpr std::uint32_t kEngine2N1Export = 645;
+constexpr std::uint32_t kAutothrottleArm = 123;  // the thrust targets act while it is 1
+constexpr double kLeverTravel = 16383.0;
 
 double approach(double value, double target, double step) {
     if (value < target) return std::min(value + step, target);
     return std::max(value - step, target);
 }
 
+// The simulator's variation grid, whole degrees, kept in memory.
+std::vector<std::int16_t>& grid() {
+    static std::vector<std::int16_t> g;
+    return g;
+}
+
 }  // namespace
+
+double AircraftModel::torque_lapse(double density_ratio) {
+    return std::min(1.0, 1.25 * std::pow(std::max(density_ratio, 0.0), 0.6));
+}
 
 void AircraftModel::engine(int n, double dt) {
     const std::uint32_t n1_var = n == 1 ? pv::kEngine1N1 : pv::kEngine2N1;
     const std::uint32_t n1b_var = n == 1 ? 625 : 644;
+    const std::uint32_t n1_export = n == 1 ? kEngine1N1Export : kEngine2N1Export;
     const std::uint32_t starter = n == 1 ? pv::kStarter1 : pv::kStarter2;
     const std::uint32_t mixture = n == 1 ? pv::kMixture1 : pv::kMixture2;
     const std::uint32_t throttle = n == 1 ? pv::kThrottle1 : pv::kThrottle2;
@@ -43,46 +65,101 @@ void AircraftModel::engine(int n, double dt) {
     if (cranking && n1 >= kStarterCutOut) vars_.set(starter, 0);
     vars_.set(n1_var, n1);
     vars_.set(n1b_var, n1);
+    vars_.set(n1_export, n1);
 
-    // Torque follows the power lever over idle; the propeller turns with a
-    // running engine, faster with the condition lever up, and stops feathered.
+    // Torque follows the power lever over flight idle (less where the air
+    // is thin, with the flight model); the propeller turns with a running
+    // engine, faster with the condition lever up, and stops feathered.
     const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
-    vars_.set(torque, approach(vars_.number(torque), running ? 0.05 + 0.95 * power : 0.0, 0.5 * dt));
+    double torque_target = running ? kIdleTorque + (1.0 - kIdleTorque) * power : 0.0;
+    if (flight_on_) torque_target *= torque_lapse(standard_air(vars_.number(pv::kAltitude)).density / 1.225);
+    vars_.set(torque, approach(vars_.number(torque), torque_target, 0.5 * dt));
     const double lever = vars_.number(propeller);
     const double np_target = running && lever > -0.2 ? 0.7 + 0.3 * std::clamp(lever, 0.0, 1.0) : 0.0;
     vars_.set(prop_speed, approach(vars_.number(prop_speed), np_target, 0.3 * dt));
 }
 
-void AircraftModel::autopilot(double dt) {
-    if (vars_.number(pv::kAutopilotMaster) == 0.0) return;
-    // Heading hold turns to the bug the short way.
-    if (vars_.number(pv::kHeadingHold) != 0.0) {
-        const double hdg = vars_.number(pv::kHeadingMagnetic);
-        double diff = std::fmod(vars_.number(pv::kAutopilotHeading) - hdg + 540.0, 360.0) - 180.0;
-        const double turn = std::clamp(diff, -kTurnRate * dt, kTurnRate * dt);
-        const double magvar = vars_.number(pv::kMagneticVariation);
-        const double next = std::fmod(hdg + turn + 360.0, 360.0);
-        vars_.set(pv::kHeadingMagnetic, next);
-        vars_.set(pv::kHeadingTrue, std::fmod(next + magvar + 360.0, 360.0));
-    }
-    // Altitude hold flies to the selected altitude at the selected rate.
-    if (vars_.number(pv::kAltitudeHold) != 0.0 && vars_.number(pv::kOnGround) == 0.0) {
-        const double alt = vars_.number(pv::kAltitude);
-        const double selected = vars_.number(pv::kAutopilotAltitude);
-        double rate = std::fabs(vars_.number(pv::kAutopilotVerticalSpeed));
-        if (rate == 0.0) rate = kDefaultClimb;
-        const double next = approach(alt, selected, rate / 60.0 * dt);
-        const double fpm = dt > 0 ? (next - alt) / dt * 60.0 : 0.0;
-        vars_.set(pv::kAltitude, next);
-        vars_.set(pv::kVerticalSpeed, fpm / kFpmPerUnit);
-    }
+void AircraftModel::set_aircraft(std::string_view model, double zero_fuel_weight_lb) {
+    flight_.set_aircraft(figures_for(model), zero_fuel_weight_lb);
+}
+
+void AircraftModel::configure(const PanelConfig& panel) {
+    std::string model;
+    for (const auto& w : panel.windows)
+        for (const auto& g : w.gauges)
+            if (model.empty() && g.gauge == "MSYS" && g.has_parameters) model = g.parameters;
+    if (model.empty()) model = "42-300";
+    set_aircraft(model, read_zero_fuel_weight_lb("Aircraft\\ATR " + model + " Aerovane Pro\\aircraft.cfg"));
+    if (load_variation_grid("SCENERY\\magdec.bgl")) flight_.set_variation_source(grid_variation);
+}
+
+void AircraftModel::set_flight(bool on) {
+    flight_on_ = on;
+    // The aircraft's thrust targets act with the flight model.
+    if (on && vars_.number(kAutothrottleArm) == 0.0) vars_.set(kAutothrottleArm, 1);
 }
 
 void AircraftModel::step(double dt) {
     if (dt <= 0) return;
     engine(1, dt);
     engine(2, dt);
-    autopilot(dt);
+    if (!flight_on_) {
+        autopilot_.kinematic_step(dt);
+        return;
+    }
+    FlightControls c = autopilot_.fly(flight_, dt);
+    const double full = flight_.figures().power_w;
+    c.power_w[0] = std::max(0.0, vars_.number(pv::kEngine1Torque) * vars_.number(pv::kPropeller1Speed)) * full;
+    c.power_w[1] = std::max(0.0, vars_.number(pv::kEngine2Torque) * vars_.number(pv::kPropeller2Speed)) * full;
+    c.gear_down = vars_.number(pv::kGearHandle) != 0.0;
+    c.brakes = vars_.number(pv::kParkingBrake) != 0.0;
+    c.flaps = std::clamp(vars_.number(pv::kFlapsPosition) / kLeverTravel, 0.0, 1.0);
+    flight_.step(dt, c);
+}
+
+double read_zero_fuel_weight_lb(const std::string& aircraft_cfg) {
+    const auto empty = ws::profile_value(aircraft_cfg, "WEIGHT_AND_BALANCE", "empty_weight");
+    if (!empty) return 0;
+    double sum = std::atof(empty->c_str());
+    for (int n = 0;; ++n) {
+        const auto load = ws::profile_value(aircraft_cfg, "WEIGHT_AND_BALANCE", "station_load." + std::to_string(n));
+        if (!load) break;
+        sum += std::atof(load->c_str());  // the weight is the first number
+    }
+    return sum;
+}
+
+bool load_variation_grid(const std::string& path) {
+    std::ifstream in(ws::resolve_path(path), std::ios::binary);
+    if (!in) return false;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < nc::magvar_file_size) return false;
+    auto& g = grid();
+    g.assign(static_cast<std::size_t>(nc::magvar_rows) * nc::magvar_columns, 0);
+    for (int lon = 0; lon < nc::magvar_columns; ++lon)
+        for (int lat = -90; lat <= 90; ++lat) {
+            const std::size_t at = nc::magvar_offset(lat, lon);
+            const auto lo = static_cast<std::uint8_t>(bytes[at]), hi = static_cast<std::uint8_t>(bytes[at + 1]);
+            g[static_cast<std::size_t>(lon * nc::magvar_rows + lat + 90)] = static_cast<std::int16_t>(lo | hi << 8);
+        }
+    return true;
+}
+
+double grid_variation(double lat, double lon) {
+    const auto& g = grid();
+    if (g.empty() || !std::isfinite(lat) || !std::isfinite(lon)) return 0;
+    // Between the whole degrees the variation is interpolated.
+    const double la = std::clamp(lat, -90.0, 90.0) + 90.0;
+    double lo = std::fmod(lon, 360.0);
+    if (lo < 0) lo += 360.0;
+    const int r0 = std::min(static_cast<int>(la), nc::magvar_rows - 2);
+    const int c0 = static_cast<int>(lo) % nc::magvar_columns;
+    const int c1 = (c0 + 1) % nc::magvar_columns;
+    const double fr = la - r0, fc = lo - std::floor(lo);
+    auto at = [&](int c, int r) { return g[static_cast<std::size_t>(c * nc::magvar_rows + r)] * nc::magvar_unit; };
+    const double v0 = at(c0, r0) + (at(c0, r0 + 1) - at(c0, r0)) * fr;
+    const double v1 = at(c1, r0) + (at(c1, r0 + 1) - at(c1, r0)) * fr;
+    return v0 + (v1 - v0) * fc;
 }
 
 }  // namespace simhost

@@ -1,35 +1,75 @@
 #pragma once
-// A simple aircraft and autopilot model that closes the module's loops:
-// engines that start with the starter and fuel and follow their levers,
-// propellers that follow the condition levers, and an autopilot that turns
-// to the heading bug, climbs or descends to the selected altitude and
-// holds it.  It moves the variables a little every frame; scenarios may
-// still set any variable, and the model goes on from there.
+// The aircraft the host flies: engines that start with the starter and fuel
+// and follow their levers, propellers that follow the condition levers, and
+// the simulator's autopilot (sim_autopilot.h).  Two ways to move:
+// - the simple holds (the default): the autopilot turns and climbs the
+//   aircraft directly, nothing else moves it;
+// - the flight model (set_flight(true)): the point mass of flight_model.h
+//   flies on the engines' power and the attitude the autopilot or the pilot
+//   holds.
+// Scenarios may still set any variable, and the model goes on from there.
 
+#include <string>
+
+#include "simhost/flight_model.h"
+#include "simhost/panel_config.h"
+#include "simhost/sim_autopilot.h"
 #include "simhost/variables.h"
 
 namespace simhost {
 
 class AircraftModel {
 public:
-    explicit AircraftModel(Variables& vars) : vars_(vars) {}
+    explicit AircraftModel(Variables& vars) : vars_(vars), autopilot_(vars), flight_(vars) {}
     // Advances the model by dt seconds.
     void step(double dt);
 
-    // Figures of the model.
+    // The variant from the MSYS gauge's parameter string of the panel, its
+    // zero-fuel weight from the aircraft folder's aircraft.cfg under the
+    // simulator root ("Aircraft\ATR <model> Aerovane Pro\aircraft.cfg":
+    // empty_weight and the station loads), and the simulator's magnetic
+    // variation grid ("SCENERY\magdec.bgl") when present.
+    void configure(const PanelConfig& panel);
+    // The variant by its model string, with this zero-fuel weight (0: the
+    // variant's empty weight).
+    void set_aircraft(std::string_view model, double zero_fuel_weight_lb = 0);
+    void set_flight(bool on);
+    bool flight() const { return flight_on_; }
+    FlightModel& flight_model() { return flight_; }
+    WindField& wind() { return flight_.wind(); }
+
+    // Figures of the engines.
     static constexpr double kStarterN1 = 25.0;      // the starter alone turns the engine this far
     static constexpr double kLightOffN1 = 20.0;     // with fuel above this the engine runs
     static constexpr double kStarterCutOut = 45.0;  // the starter disengages here
     static constexpr double kIdleN1 = 62.0;
     static constexpr double kMaxN1 = 100.0;
     static constexpr double kSpoolPerSecond = 8.0;  // N1 percent per second
-    static constexpr double kTurnRate = 3.0;        // degrees per second (standard rate)
-    static constexpr double kDefaultClimb = 1500.0; // feet per minute without a selected rate
+    static constexpr double kIdleTorque = 0.08;     // flight idle, of the take-off torque
+    // Torque falls off above the engines' flat rating: the share of the
+    // lever's torque left at a density ratio.
+    static double torque_lapse(double density_ratio);
+
+    // Kept for the tests of the simple holds.
+    static constexpr double kTurnRate = SimAutopilot::kTurnRate;
+    static constexpr double kDefaultClimb = SimAutopilot::kDefaultClimb;
 
 private:
     void engine(int n, double dt);
-    void autopilot(double dt);
     Variables& vars_;
+    SimAutopilot autopilot_;
+    FlightModel flight_;
+    bool flight_on_ = false;
 };
+
+// Zero-fuel weight (pounds) from an aircraft.cfg: empty_weight plus every
+// station_load.N (the first number of each) until one is missing; 0 when
+// the file or the empty weight is missing.
+double read_zero_fuel_weight_lb(const std::string& aircraft_cfg);
+
+// The simulator's magnetic variation (degrees east) at a position, from the
+// grid loaded by load_variation_grid; 0 without one.
+bool load_variation_grid(const std::string& path);
+double grid_variation(double lat, double lon);
 
 }  // namespace simhost

@@ -72,6 +72,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     if (options_.virtual_clock && !ws::virtualClock()) ws::useVirtualClock();
     if (options_.frame_ms < 1) options_.frame_ms = 1;
     connect_fsuipc_offsets();
+    model_.configure(options_.panel);
     start_ms_ = ws::clock().monotonicMs();
     vars_.set_clock([this] {
         Variables::ClockReading r;
@@ -132,6 +133,12 @@ void Host::set_paused(bool paused) {
     else
         paused_total_ += clock_ms() - paused_since_;
     paused_ = paused;
+}
+
+void Host::set_flight_model(bool on) {
+    options_.flight_model = on;
+    if (on) options_.aircraft_model = true;
+    model_.set_flight(on);
 }
 
 void Host::connect_fsuipc_offsets() {
@@ -427,7 +434,10 @@ void Host::frame() {
     if (!running_) return;
     ++frames_;
     sound_recorder();
-    if (options_.aircraft_model && !paused_) model_.step(options_.frame_ms / 1000.0);
+    if (options_.aircraft_model && !paused_) {
+        if (options_.flight_model != model_.flight()) set_flight_model(options_.flight_model);
+        model_.step(options_.frame_ms / 1000.0);
+    }
     const auto gauges = open_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);
     for (panel::GAUGEHDR* g : gauges) elements_.evaluate(g);

@@ -65,6 +65,7 @@ struct HostOptions {
     bool virtual_clock = true;     // run on the virtual clock (headless)
     bool trace_services = false;   // keep every service call in services()
     bool aircraft_model = false;   // run the aircraft and autopilot model each frame (off: variables move only when set)
+    bool flight_model = false;     // with it: the point-mass flight model flies (aircraft_model.h)
     PictureSizer picture_size;     // picture sizes; empty: from the module's bitmap resources
     // Headless: the module's sound device is a recording device that follows
     // the host clock (sound_recorder()), and its message boxes are answered
@@ -116,6 +117,9 @@ public:
     void set_paused(bool paused);
     // Runs the aircraft and autopilot model on every frame from now on.
     void set_aircraft_model(bool on) { options_.aircraft_model = on; }
+    // The flight model from now on (and the aircraft model with it), or the simple holds.
+    void set_flight_model(bool on);
+    AircraftModel& aircraft_model() { return model_; }
     bool paused() const { return paused_; }
     // Night darkening of the panel pictures (0 day to 1 dark), for windows
     // and screenshots.

@@ -12,7 +12,8 @@
 //       module's timers and frames) until its main window is closed.
 //       Without --module the host offers only its windows, FSUIPC and the
 //       variables, for programs that talk to the simulator alone.
-//       --model runs the aircraft and autopilot model on every frame.
+//       --model runs the aircraft and autopilot model on every frame;
+//       --flight-model the same with the point-mass flight model.
 //       --screenshot DIR writes a PNG of every open panel window into DIR
 //       after the scenario's frames (after one frame without a scenario) and
 //       ends; --window shows the panel windows (after the scenario, if any)
@@ -46,7 +47,7 @@ extern "C" void request_stop(int) { stop_requested = 1; }
 const char* const k_usage =
     "usage: simhost --list-gauges MODULE\n"
     "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
-    "               [--frame-ms N] [--trace] [--model] [--simroot DIR] [--screenshot DIR] [--night F] [--window]\n"
+    "               [--frame-ms N] [--trace] [--model] [--flight-model] [--simroot DIR] [--screenshot DIR] [--night F] [--window]\n"
     "\n"
     "The simulator stand-in: loads a gauge module into a panel configuration and runs it.\n"
     "  --list-gauges MODULE  print the module's gauge table and end\n"
@@ -56,6 +57,7 @@ const char* const k_usage =
     "  --frame-ms N          the frame period in milliseconds\n"
     "  --trace               print every gauge service\n"
     "  --model               run the aircraft and autopilot model on every frame\n"
+    "  --flight-model        the same with the point-mass flight model (the panel's model)\n"
     "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
@@ -110,12 +112,14 @@ int main(int argc, char** argv) {
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
     auto screenshot = ws::take_option(argc, argv, "--screenshot");
     auto night = ws::take_option(argc, argv, "--night");
-    bool trace = false, window = false, model = false;
+    bool trace = false, window = false, model = false, flight = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
             trace = true;
         else if (std::strcmp(argv[i], "--model") == 0)
             model = true;
+        else if (std::strcmp(argv[i], "--flight-model") == 0)
+            model = flight = true;
         else if (std::strcmp(argv[i], "--window") == 0)
             window = true;
         else
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
     options.headless = !window;  // --window: the sound card and real boxes
     options.trace_services = trace;
     options.aircraft_model = model;
+    options.flight_model = flight;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
     simhost::PanelViewSession panels(module_path, options.panel);
     if (screenshot || window) panels.prepare(options);  // stand-in pictures size the elements too

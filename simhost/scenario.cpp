@@ -155,13 +155,24 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
+    if (c == "place")
+        return (n == 4 || (n == 5 && num(4) && std::fabs(*to_number(w[4])) < 30000)) && num(1) && std::fabs(*to_number(w[1])) < 90 && num(2) &&
+                       std::fabs(*to_number(w[2])) <= 180 && num(3)
+                   ? ""
+                   : "place LAT LON HEADING [ELEVATION_FT]";
     if (c == "traffic")
         return n == 7 && integer(1) && *to_int(w[1]) >= 0 && *to_int(w[1]) < 96 && num(2) && *to_number(w[2]) >= 0 &&
                        *to_number(w[2]) <= 4294967295.0 && num(3) && num(4) && num(5) && integer(6) &&
                        std::abs(*to_int(w[6])) <= 32767
                    ? ""
                    : "traffic SLOT ID LAT LON ALT VS";
-    if (c == "pause" || c == "model" || c == "trace") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
+    if (c == "model") return n == 2 && (w[1] == "on" || w[1] == "off" || w[1] == "flight") ? "" : "model on|off|flight";
+    if (c == "wind")
+        return n == 5 && num(1) && num(2) && *to_number(w[1]) < *to_number(w[2]) && num(3) && num(4) && *to_number(w[4]) >= 0 &&
+                       *to_number(w[4]) < 1000
+                   ? ""
+                   : "wind LOW_FT HIGH_FT DIR_DEG SPEED_KT";
+    if (c == "pause" || c == "trace") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
     if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
         if (n < 2) return "print WHAT";
@@ -384,7 +395,22 @@ public:
             return;
         }
         if (c == "pause") return host_.set_paused(w[1] == "on");
-        if (c == "model") return host_.set_aircraft_model(w[1] == "on");
+        if (c == "model") {
+            host_.set_flight_model(w[1] == "flight");
+            return host_.set_aircraft_model(w[1] != "off");
+        }
+        if (c == "place") {
+            const double elevation = w.size() > 4 ? *to_number(w[4]) : 0.0;
+            host_.variables().set(panel::var::kGroundElevation, elevation * 0.3048 * 256.0);
+            host_.aircraft_model().flight_model().place(*to_number(w[1]), *to_number(w[2]), elevation, *to_number(w[3]), 0);
+            return;
+        }
+        if (c == "wind") {
+            const double low = *to_number(w[1]), high = *to_number(w[2]);
+            const double from = std::fmod(std::fmod(*to_number(w[3]), 360.0) + 360.0, 360.0);
+            host_.aircraft_model().wind().add({low, high, from, *to_number(w[4])});
+            return;
+        }
         if (c == "trace") return host_.set_trace(w[1] == "on");
         if (c == "fsuipc") {
             const auto off = static_cast<std::uint32_t>(*to_number(w[1]));

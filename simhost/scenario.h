@@ -17,7 +17,13 @@
 //   fail N on|off             simulator failure N
 //   env NAME "VALUE"          sets a process environment variable
 //   pause on|off              the simulator's pause
-//   model on|off              the aircraft and autopilot model on every frame
+//   model on|off|flight       the aircraft and autopilot model on every frame
+//                             (flight: with the point-mass flight model)
+//   wind LOW_FT HIGH_FT DIR_DEG SPEED_KT   wind from DIR (true) between the
+//                             two altitudes (a later band wins; calm elsewhere)
+//   place LAT LON HEADING [ELEVATION_FT]   the aircraft at rest on the ground
+//                             there (degrees, true heading; the ground's
+//                             elevation, 0 without one)
 //   trace on|off              keeps the gauge services the host calls
 //                             ("print services" shows and forgets them)
 //   fsuipc OFFSET SIZE VALUE  writes an FSUIPC offset (SIZE 1, 2, 4 or 8)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "content/cdu/overlay_panel_art.h"
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/gui_app.h"
 
@@ -329,6 +330,7 @@ std::vector<OutputFile> cdu_content(std::string_view image_folder) {
     picture(base + "_nt.BMP", draw_knob(n, Lighting::night));
     picture(base + "_lt.BMP", draw_knob(n, Lighting::lit));
   }
+  picture(images + "fmcexit.bmp", draw_overlay_panel());
   files.push_back({images + "Hand.cur", {}, make_hand_cursor(0)});
   files.push_back({images + "Hand_plus.cur", {}, make_hand_cursor(1)});
   files.push_back({images + "Hand_minus.cur", {}, make_hand_cursor(-1)});

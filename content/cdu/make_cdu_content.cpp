@@ -1,4 +1,5 @@
-// Writes the CDU face pictures, cursors and key table under a program folder.
+// Writes the CDU face pictures, the overlay panel "fmcexit.bmp", cursors and
+// key table under a program folder.
 // usage: make_cdu_content PROGRAM_FOLDER IMAGE_FOLDER STAMP
 #include <cstdio>
 #include <fstream>

@@ -130,6 +130,12 @@ void arm_focus_return() { focus_return().arm(clock_second(), g_settings.FocusTim
 
 void TutorialTimer::tick(const std::function<void()>& show_end_overlay) {
   if (!enabled_) return;
+  // Only a running lesson is asked about: a timer left over stops here.
+  if (!g_cdu.tutorial_active) {
+    stop();
+    armed_ = false;
+    return;
+  }
   if (!armed_) {
     armed_ = true;
     return;

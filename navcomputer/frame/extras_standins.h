@@ -11,19 +11,18 @@ namespace nc {
 struct ExtrasSlots {
   std::function<bool()> is_small_fonts;
   std::function<void()> load_splash, unload_splash;
+  // The tutorials' lesson listing (false without lessons or without the part).
+  std::function<bool()> list_tutorials;
+  // Shows the lesson chooser over the CDU (false without lessons).
+  std::function<bool()> open_tutorial_chooser;
 };
 ExtrasSlots& extras_slots();
 
-// Places the undocked CDU window on the screen (top-left corner here).
-void place_cdu_window(int& left, int& top);
-// Scroll Lock state; the PC keyboard input works only while it is on.
-bool is_scroll_lock_on();
-// Scroll Lock as our windows' key events (or a script) last set it.
-void set_scroll_lock(bool on);
 // Records the screen's dots per inch for the forms' font fix; true for
 // small fonts (96 dpi).
 bool is_small_fonts();
-// Splash form and tutorial chooser: nothing to show yet.
+// Splash form; the lesson listing of the tutorial chooser (true when a
+// lesson exists).
 void load_splash();
 void unload_splash();
 bool list_tutorials();

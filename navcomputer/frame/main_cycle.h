@@ -36,6 +36,9 @@ class MainCycle {
   bool panel_resend_pending = false;
   std::int16_t panel_resend_fmc_visible = 0, panel_resend_lts = 0;
   std::size_t full_reads() const { return full_reads_; }
+  // The simulator-clock watch of second_checker (saved with the plans).
+  std::int16_t& clock_stall_count() { return clock_stall_count_; }
+  std::int16_t& last_sim_second() { return last_sim_second_; }
 
  private:
   GaugeLink& link_;

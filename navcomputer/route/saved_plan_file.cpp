@@ -4,16 +4,21 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <span>
 
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
+#include "navcomputer/route/candidates.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/packed_io.h"
 #include "navcomputer/route/progress_data.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_lists.h"
@@ -29,6 +34,7 @@ namespace {
 
 constexpr std::size_t kHoldSlot = 164;  // the 168-byte record without its two padding words
 constexpr std::size_t kLegsSlot = 10702;
+constexpr std::size_t kDefinedFixSlot = 15;  // name (7), latitude, longitude
 
 constexpr SavedPlanSlot kLayout[] = {
     {0, 30, "blank text"},
@@ -38,19 +44,33 @@ constexpr SavedPlanSlot kLayout[] = {
     {72, 4, "window_scale"},
     {78, 4000, "carried texts"},
     {4078, 2, "cdu_hidden"},
+    {4080, 2, "key highlight"},
+    {4082, 2, "face drawn"},
+    {4084, 2, "face repainted"},
     {4086, 2, "cdu_docked"},
     {4088, 2, "knob position"},
     {4090, 2, "knob drawn"},
+    {4092, 2, "cdu intensity"},
+    {4094, 2, "scroll lock"},
+    {4098, 2, "defined_fix_count"},
     {4100, 2, "fix_info_entry_row"},
+    {4102, 2, "plan map mode"},
     {4104, 1, "exec_pending"},
+    {4105, 2, "route exported"},
+    {4107, 2, "re-read counter"},
+    {4109, 2, "msg light"},
     {4113, 2, "shown hold"},
     {4115, 2, "hold count"},
+    {4119, 2, "clock stall count"},
+    {4121, 2, "clock last second"},
+    {4123, 2, "cycle current point"},
+    {4131, 2, "route_activated"},
     {4139, 4, "highest restriction"},
     {4143, 4, "lowest restriction"},
     {4147, 2, "fix erase prompt"},
     {4149, kRouteRowsFileSize, "RouteRows"},
     {6251, kFixInfoFileSize, "FixInfo"},
-    {6418, 1500, "defined_fixes"},
+    {6418, kDefinedFixSlot * kPilotWaypoints, "defined_fixes"},
     {7918, kFmcStateFileSize, "FmcState"},
     {9092, kEntryFlagsFileSize, "EntryFlags"},
     {9152, kFlightPlanFileSize, "departures FlightPlan"},
@@ -69,6 +89,11 @@ constexpr SavedPlanSlot kLayout[] = {
     {47371, 120, "FM_Performance"},
     {47491, 6156, "FM_Flight_Plan"},
 };
+
+// The words that describe the CDU window itself rather than the plan.
+constexpr std::string_view kWindowWords[] = {"cdu_hidden",    "key highlight", "face drawn",
+                                             "face repainted", "knob position", "knob drawn",
+                                             "cdu intensity", "scroll lock",   "msg light"};
 
 const SavedPlanSlot& slot(std::string_view field) {
   for (const SavedPlanSlot& s : kLayout)
@@ -98,6 +123,14 @@ template <std::size_t N>
 std::span<const std::byte, N> bytes_of(std::string_view image, std::string_view field) {
   return bytes_at<N>(image, slot(field).offset);
 }
+std::span<const std::byte> slot_bytes(std::string_view image, std::string_view field) {
+  const SavedPlanSlot& s = slot(field);
+  return {reinterpret_cast<const std::byte*>(image.data() + s.offset), s.length};
+}
+std::span<std::byte> slot_bytes(std::string& image, std::string_view field) {
+  const SavedPlanSlot& s = slot(field);
+  return {reinterpret_cast<std::byte*>(image.data() + s.offset), s.length};
+}
 std::int16_t flag(bool b) { return b ? kTrue : kFalse; }
 
 // The 164-byte hold: the packed record without the words at 14 and 90.
@@ -123,6 +156,17 @@ std::string upper_trimmed(std::string_view s) {
   return t;
 }
 
+// The 500 texts of 8 characters a plan carries through memory unchanged.
+std::array<std::byte, 4000>& carried_texts() {
+  static std::array<std::byte, 4000> texts{};
+  return texts;
+}
+
+std::map<std::string, SavedPlanSlotOwner, std::less<>>& owners() {
+  static std::map<std::string, SavedPlanSlotOwner, std::less<>> table;
+  return table;
+}
+
 // Everything the load replaces, decoded before anything changes.
 struct Staged {
   FlightPlan plan, departures;
@@ -134,12 +178,23 @@ struct Staged {
   ComputedPoint computed;
   ProgressData progress;
   std::array<HoldRecord, kHoldRecords> holds;
-  std::int16_t hold_count = 0, shown_hold = 0, fix_row = 0;
+  std::array<NamedPoint, kPilotWaypoints> defined_fixes;
+  ProcedurePoint insert_point;
+  std::int16_t hold_count = 0, shown_hold = 0, fix_row = 0, defined_fix_count = 0;
 };
 
 bool plan_sound(const FlightPlan& p) {
   return p.point_count >= 0 && p.point_count <= kLastPlanIndex && p.plan_current_point >= 0 &&
          p.plan_current_point <= kLastPlanIndex;
+}
+
+bool rows_sound(const RouteRows& r, std::int16_t point_count) {
+  if (r.row_count < -1 || r.row_count >= static_cast<std::int16_t>(kRouteRows)) return false;
+  for (std::int16_t k = 0; k <= r.row_count; ++k) {
+    const std::int16_t at = r.row_plan_index[static_cast<std::size_t>(k)];
+    if (at < 0 || at > point_count) return false;
+  }
+  return true;
 }
 
 std::optional<Staged> decode(std::string_view image) {
@@ -160,14 +215,26 @@ std::optional<Staged> decode(std::string_view image) {
   s.progress = unpack_progress_data(bytes_of<kProgressDataFileSize>(image, "ProgressData"));
   for (std::size_t k = 0; k < kHoldRecords; ++k)
     s.holds[k] = unpack_hold(bytes_at<kHoldSlot>(image, slot("holds").offset + k * kHoldSlot));
+  {
+    packed::Reader rd(slot_bytes(image, "defined_fixes"));
+    for (NamedPoint& p : s.defined_fixes) rd(p.ident), rd(p.lat), rd(p.lon);
+  }
+  {
+    // The insert point's texts beyond the slot load empty.
+    packed::Reader rd(slot_bytes(image, "procedure_insert_point"));
+    rd(s.insert_point.ident), rd(s.insert_point.lat), rd(s.insert_point.lon);
+  }
   s.hold_count = get_value<std::int16_t>(image, "hold count");
   s.shown_hold = get_value<std::int16_t>(image, "shown hold");
   s.fix_row = get_value<std::int16_t>(image, "fix_info_entry_row");
+  s.defined_fix_count = get_value<std::int16_t>(image, "defined_fix_count");
 
   // Every count and index the pages address records with.
   const auto max_legs = static_cast<std::int16_t>(kLegsEntries - 1);
   if (!plan_sound(s.plan) || !plan_sound(s.departures)) return std::nullopt;
+  if (!rows_sound(s.rows, s.plan.point_count)) return std::nullopt;
   if (s.legs.legs_count < 0 || s.legs.legs_count > max_legs) return std::nullopt;
+  if (s.fmc.map_ctr_point < 0 || s.fmc.map_ctr_point > max_legs) return std::nullopt;
   if (s.hold_count < 0 || s.hold_count > static_cast<std::int16_t>(kHoldRecords)) return std::nullopt;
   if (s.shown_hold < 0 || s.shown_hold > static_cast<std::int16_t>(kHoldRecords)) return std::nullopt;
   for (std::int16_t k = 0; k < s.hold_count; ++k) {
@@ -175,6 +242,8 @@ std::optional<Staged> decode(std::string_view image) {
     if (at < 0 || at > s.plan.point_count) return std::nullopt;
   }
   if (s.fix_row < 0 || s.fix_row > 6) return std::nullopt;
+  if (s.defined_fix_count < 0 || s.defined_fix_count > static_cast<std::int16_t>(kPilotWaypoints))
+    return std::nullopt;
   blocks::Image<blocks::BlockId::Change> change;
   std::memcpy(change.bytes.data(), image.data() + slot("FM_Change").offset, change.bytes.size());
   const std::int32_t current = change.get(blocks::change::current_point);
@@ -182,9 +251,32 @@ std::optional<Staged> decode(std::string_view image) {
   return s;
 }
 
+bool is_window_word(std::string_view field) {
+  return std::find(std::begin(kWindowWords), std::end(kWindowWords), field) != std::end(kWindowWords);
+}
+
+// The CDU window's own words, each taken only within its range.
+void apply_window_words(std::string_view image) {
+  g_cdu.cdu_hidden = get_value<std::int16_t>(image, "cdu_hidden") != 0;
+  g_cdu.key_image_shown = get_value<std::int16_t>(image, "key highlight") != 0;
+  g_cdu.msg_lamp_on = get_value<std::int16_t>(image, "msg light") != 0;
+  g_frame.scroll_lock_state = get_value<std::int16_t>(image, "scroll lock") != 0;
+  const auto knob = get_value<std::int16_t>(image, "knob position");
+  const auto drawn = get_value<std::int16_t>(image, "knob drawn");
+  if (knob >= 0 && knob <= 7) g_frame.knob_position = knob;
+  if (drawn >= 0 && drawn <= 7) g_frame.knob_drawn = drawn;
+  // A loaded screen is repainted whole, whatever the file says.
+  g_frame.face_drawn = false;
+}
+
 }  // namespace
 
 std::span<const SavedPlanSlot> saved_plan_layout() { return kLayout; }
+
+void own_saved_plan_slot(std::string_view field, SavedPlanSlotOwner owner) {
+  (void)slot(field);  // the name must be one of the layout's
+  owners()[std::string(field)] = std::move(owner);
+}
 
 std::function<float()>& window_scale_source() {
   static std::function<float()> source;
@@ -203,19 +295,33 @@ std::string pack_saved_plan(bool link_down) {
   put_text("marker", "FMCAIRAC");
   put_value(image, "link down", flag(link_down));
   put_value(image, "window_scale", window_scale_source() ? window_scale_source()() : 0.0F);
+  put_bytes(image, "carried texts", carried_texts());
   put_value(image, "cdu_hidden", flag(g_cdu.cdu_hidden));
+  put_value(image, "key highlight", flag(g_cdu.key_image_shown));
+  put_value(image, "face drawn", flag(g_frame.face_drawn));
+  put_value(image, "face repainted", flag(g_frame.face_drawn));
   put_value(image, "cdu_docked", flag(g_frame.cdu_docked));
   put_value(image, "knob position", g_frame.knob_position);
   put_value(image, "knob drawn", g_frame.knob_drawn);
+  put_value(image, "scroll lock", flag(g_frame.scroll_lock_state));
+  put_value(image, "defined_fix_count", g_pilot_waypoint_count);
   put_value(image, "fix_info_entry_row", g_fix_copy_row);
+  put_value(image, "plan map mode", flag(g_frame.plan_map_mode));
   put_value(image, "exec_pending", g_cdu.exec_pending);
+  put_value(image, "route exported", g_route_exported);
+  put_value(image, "msg light", flag(g_cdu.msg_lamp_on));
   put_value(image, "shown hold", g_current_hold_index);
   put_value(image, "hold count", g_hold_count);
+  put_value(image, "route_activated", g_activate_pressed);
   put_value(image, "highest restriction", g_highest_restriction);
   put_value(image, "lowest restriction", g_lowest_restriction);
   put_value(image, "fix erase prompt", g_fix_erase_prompt);
   put_bytes(image, "RouteRows", pack(g_route_rows));
   put_bytes(image, "FixInfo", pack(g_fix_info));
+  {
+    packed::Writer w(slot_bytes(image, "defined_fixes"));
+    for (const NamedPoint& p : g_pilot_waypoints) w(p.ident), w(p.lat), w(p.lon);
+  }
   put_bytes(image, "FmcState", pack(g_fmc));
   put_bytes(image, "EntryFlags", pack(g_flags));
   put_bytes(image, "departures FlightPlan", pack(g_plan_departures));
@@ -225,12 +331,18 @@ std::string pack_saved_plan(bool link_down) {
     const auto h = pack_hold(g_holds[k]);
     std::memcpy(image.data() + slot("holds").offset + k * kHoldSlot, h.data(), kHoldSlot);
   }
+  {
+    packed::Writer w(slot_bytes(image, "procedure_insert_point"));
+    w(g_procedure_point.ident), w(g_procedure_point.lat), w(g_procedure_point.lon);
+  }
   put_bytes(image, "ProgressData", pack(g_progress));
   put_bytes(image, "LegsList", pack(g_legs));
   put_bytes(image, "FM_Change", g_read.change.bytes);
   put_bytes(image, "FM_Panel", g_read.panel.bytes);
   put_bytes(image, "FM_Performance", g_read.performance.bytes);
   put_bytes(image, "FM_Flight_Plan", g_read.flight_plan.bytes);
+  for (const auto& [field, owner] : owners())
+    if (owner.save) owner.save(slot_bytes(image, field));
   return image;
 }
 
@@ -255,17 +367,28 @@ bool apply_saved_plan(std::string_view image, bool is_template) {
   g_hold_count = s->hold_count;
   g_current_hold_index = s->shown_hold;
   g_fix_copy_row = s->fix_row;
-  g_cdu.cdu_hidden = get_value<std::int16_t>(image, "cdu_hidden") != 0;
+  g_pilot_waypoints = s->defined_fixes;
+  g_pilot_waypoint_count = s->defined_fix_count;
+  g_procedure_point = s->insert_point;
+  const auto carried = slot_bytes(image, "carried texts");
+  std::copy(carried.begin(), carried.end(), carried_texts().begin());
+  if (!is_template) apply_window_words(image);
+  g_frame.plan_map_mode = get_value<std::int16_t>(image, "plan map mode") != 0;
   g_cdu.exec_pending = get_value<std::uint8_t>(image, "exec_pending");
+  g_route_exported = get_value<std::int16_t>(image, "route exported");
+  g_activate_pressed = get_value<std::int16_t>(image, "route_activated");
   g_highest_restriction = get_value<std::int32_t>(image, "highest restriction");
   g_lowest_restriction = get_value<std::int32_t>(image, "lowest restriction");
   g_fix_erase_prompt = get_value<std::int16_t>(image, "fix erase prompt");
+  for (const auto& [field, owner] : owners())
+    if (owner.load && !(is_template && is_window_word(field))) owner.load(slot_bytes(image, field));
   reset_legs_plan_index();  // the stored list's build is not known
   reset_flight_latches();   // the loaded flight starts with climb targets
 
   // A plan saved with the link down holds stale block copies: the write
-  // copies keep theirs and only the change codes go out.
-  if (get_value<std::int16_t>(image, "link down") == 0) {
+  // copies keep theirs, and the loaded route goes to the gauge whole.
+  const bool saved_unlinked = get_value<std::int16_t>(image, "link down") != 0;
+  if (!saved_unlinked) {
     const auto copy = [&](std::string_view field, auto& block) {
       std::memcpy(block.bytes.data(), image.data() + slot(field).offset, block.bytes.size());
     };
@@ -281,6 +404,11 @@ bool apply_saved_plan(std::string_view image, bool is_template) {
   g_write.change.set(ch::panel_change, 2);
   g_write.change.set(ch::perf_change, 2);
   g_write.panel.set(blocks::panel::fmc_visible, g_frame.cdu_docked ? 1 : 0);
+  if (saved_unlinked) {
+    g_change_export.set(ch::fltplan_change, 2);
+    add_change("FLTP", "ALL");
+    add_change("CHNG", "fltplan_change");
+  }
   return true;
 }
 
@@ -288,14 +416,58 @@ bool save_fmc_file(const std::string& path, bool link_down) {
   return ws::write_file_atomically(path, pack_saved_plan(link_down));
 }
 
+namespace {
+
+void refuse(std::string_view message) {
+  g_cdu.saved_scratchpad = g_frame.scratchpad;
+  g_frame.scratchpad = std::string(message);
+}
+
+// While all five blocks are linked the loaded write copies go to the gauge
+// at once and are read back.
+void write_loaded_blocks() {
+  const CduServices& s = cdu_services();
+  if (!s.all_blocks_linked || !s.all_blocks_linked() || !s.map_shared_block) return;
+  for (const char* block : {"Change", "Performance", "Panel", "FltPlan"}) s.map_shared_block(block, 3);
+  for (const char* block : {"Change", "Performance", "Panel", "FltPlan"}) s.map_shared_block(block, 2);
+}
+
+}  // namespace
+
 bool load_fmc_file(const std::string& path) {
   const std::optional<std::string> bytes = ws::read_file_bytes(ws::resolve_path(path));
   if (!bytes || !apply_saved_plan(*bytes, false)) {
-    g_cdu.saved_scratchpad = g_frame.scratchpad;
-    g_frame.scratchpad = "INVALID - OLD FILE FORMAT";
+    refuse("INVALID - OLD FILE FORMAT");
     return false;
   }
+  write_loaded_blocks();
+  rebuild_after_load();
+  // ERASE and LEGS ERASE return to the plan as loaded and rebuilt.
+  g_plan_active = g_plan;
+  g_plan_legs = g_plan;
+  g_fmc_active = g_fmc;
+  g_flags_active = g_flags;
   g_frame.scratchpad = "FMC LOADED";
+  return true;
+}
+
+bool load_empty_fmc(const std::string& path) {
+  const std::filesystem::path file = ws::resolve_path(path);
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(file, ec);
+  const std::optional<std::string> bytes = exists ? ws::read_file_bytes(file) : std::string();
+  if (!bytes) {
+    refuse("INVALID ENTRY");  // there, but not readable
+    return false;
+  }
+  // The transition altitude is the configuration's, which no template holds.
+  const std::int32_t trans_alt = g_fmc.trans_alt;
+  if (!apply_saved_plan(*bytes, true)) {
+    refuse("INVALID - OLD FILE FORMAT");
+    return false;
+  }
+  if (trans_alt >= 500) g_fmc.trans_alt = g_fmc_active.trans_alt = trans_alt;
+  write_loaded_blocks();
   return true;
 }
 

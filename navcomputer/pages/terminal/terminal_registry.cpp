@@ -6,6 +6,7 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/pages/terminal/terminal_pages.h"
+#include "navcomputer/route/saved_plan_file.h"
 
 namespace nc {
 
@@ -38,6 +39,31 @@ void register_terminal_pages() {
   s.filter_stars_by_runway = [](const std::string& runway) { filter_stars_by_runway(runway); };
   s.load_sid_charts = load_sid_charts;
   s.load_star_charts = load_star_charts;
+
+  // A loaded plan's selections are found again in these lists.
+  const auto names = [](const auto& list, auto member) {
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (const auto& e : list) out.emplace_back(rt::trim((e.*member).view()));
+    return out;
+  };
+  ProcedureNameLists& lists = procedure_name_lists();
+  lists.sids = [names](const std::string& icao) {
+    get_sids(icao);
+    return names(g_procedures.sid_list, &ProcedureEntry::name);
+  };
+  lists.stars = [names](const std::string& icao) {
+    get_stars(icao);
+    return names(g_procedures.star_list, &ProcedureEntry::name);
+  };
+  lists.sid_transitions = [names](const std::string& sid) {
+    get_transition_sid(sid);
+    return names(g_procedures.sid_transitions, &ProcedureTransition::transition);
+  };
+  lists.star_transitions = [names](const std::string& star) {
+    get_transition(star);
+    return names(g_procedures.star_transitions, &ProcedureTransition::transition);
+  };
 }
 
 }  // namespace nc

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/cruise_latch.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/candidates.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/saved_plan_file.h"
 #include "navcomputer/route/tests/route_fixture.h"
 #include "platform/winsys/profile.h"
@@ -29,6 +32,16 @@ namespace ch = blocks::change;
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Where map_ctr_point lies in the packed FmcState.
+std::size_t map_centre_offset() {
+  FmcState probe{};
+  probe.map_ctr_point = 0x5A5A;
+  const auto bytes = pack(probe);
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == std::byte{0x5A} && bytes[i + 1] == std::byte{0x5A}) return i;
+  return 0;
 }
 
 TEST(SavedPlanLayout, SlotsAreOrderedDisjointAndFillTheFile) {
@@ -116,6 +129,9 @@ TEST_F(SavedPlanTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"shown hold -3", with16(4113, -3)},
       {"LEGS count 300", with16(36089, 300)},
       {"FIX INFO row 40", with16(4100, 40)},
+      {"defined fix count 101", with16(4098, 101)},
+      {"route row count 100", with16(4149 + 1900, 100)},
+      {"map centre -2", with16(7918 + map_centre_offset(), -2)},
   };
   run("route EDDH HAM EDDF");
   const auto plan = pack(g_plan);
@@ -134,7 +150,7 @@ TEST_F(SavedPlanTest, DamagedFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ(g_cdu.saved_scratchpad, "P1");
 }
 
-TEST_F(SavedPlanTest, APlanSavedUnlinkedLeavesTheBlockCopies) {
+TEST_F(SavedPlanTest, APlanSavedUnlinkedLeavesTheBlockCopiesAndSendsTheRouteWhole) {
   g_read.panel.set(blocks::panel::fmc_visible, 1);  // stale read copies
   const std::string image = pack_saved_plan(true);
   g_write.performance.bytes.fill(std::byte{0x5A});
@@ -142,8 +158,130 @@ TEST_F(SavedPlanTest, APlanSavedUnlinkedLeavesTheBlockCopies) {
   EXPECT_EQ(g_write.performance.bytes[0], std::byte{0x5A});
   EXPECT_EQ(g_write.change.get(ch::fltplan_change), 2);
   EXPECT_EQ(g_write.change.get(ch::current_point), 1);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"FLTP ALL", "CHNG fltplan_change"}));
+  g_changes.clear();
+  ASSERT_TRUE(apply_saved_plan(pack_saved_plan(false), false));
+  EXPECT_TRUE(queued().empty()) << "a linked plan's blocks carry the route";
   ASSERT_TRUE(apply_saved_plan(image, true));
   EXPECT_EQ(g_write.change.get(ch::current_point), 7777) << "the template";
+}
+
+// What other parts own travels with the plan: the defined fixes, the
+// procedure insert point, the carried texts, owned slots; the template
+// leaves the CDU window's own words alone.
+TEST_F(SavedPlanTest, OwnedSlotsTravelWithThePlan) {
+  std::int16_t owned = 0x1234;
+  own_saved_plan_slot("clock stall count",
+                      {[&](std::span<std::byte> slot) { std::memcpy(slot.data(), &owned, 2); },
+                       [&](std::span<const std::byte> slot) { std::memcpy(&owned, slot.data(), 2); }});
+  g_pilot_waypoints[99] = {rt::FixedString<7>("PILOT99"), 1.5f, -2.5f};
+  g_pilot_waypoint_count = 100;
+  g_procedure_point.ident = "SID01";
+  g_procedure_point.lat = 3.0f;
+  g_procedure_point.freq = "113.60";
+  g_frame.knob_position = 5;
+  g_cdu.msg_lamp_on = true;
+  g_activate_pressed = kTrue;
+  const std::string image = pack_saved_plan(false);
+  EXPECT_EQ(image.substr(6418 + 99 * 15, 7), "PILOT99");
+  EXPECT_EQ(image.substr(35987, 5), "SID01");
+  EXPECT_EQ(image[4119], '\x34');
+
+  g_pilot_waypoints = {};
+  g_pilot_waypoint_count = 0;
+  g_procedure_point = {};
+  g_frame.knob_position = 2;
+  g_cdu.msg_lamp_on = false;
+  g_activate_pressed = 0;
+  owned = 0;
+  ASSERT_TRUE(apply_saved_plan(image, true));
+  EXPECT_EQ(g_pilot_waypoint_count, 100);
+  EXPECT_EQ(g_pilot_waypoints[99].ident.view(), "PILOT99");
+  EXPECT_FLOAT_EQ(g_pilot_waypoints[99].lon, -2.5f);
+  EXPECT_EQ(g_procedure_point.ident.view(), "SID01");
+  EXPECT_FLOAT_EQ(g_procedure_point.lat, 3.0f);
+  EXPECT_EQ(g_procedure_point.freq.view(), std::string(6, '\0')) << "beyond the slot";
+  EXPECT_EQ(g_activate_pressed, kTrue);
+  EXPECT_EQ(owned, 0x1234);
+  EXPECT_EQ(g_frame.knob_position, 2) << "the template keeps the window's brightness";
+  EXPECT_FALSE(g_cdu.msg_lamp_on);
+  ASSERT_TRUE(apply_saved_plan(image, false));
+  EXPECT_EQ(g_frame.knob_position, 5);
+  EXPECT_TRUE(g_cdu.msg_lamp_on);
+  own_saved_plan_slot("clock stall count", {});
+}
+
+// The rebuild finds the loaded selections again in the lists as they are
+// now, or clears them.
+class RebuildTest : public SavedPlanTest {
+ protected:
+  void SetUp() override {
+    SavedPlanTest::SetUp();
+    for (AirportRecord& a : nav_database().airports) {
+      a.runway_record = 1;  // the fixture's one runway, 25C
+      a.runway_count = 1;
+    }
+    ProcedureNameLists& l = procedure_name_lists();
+    l.sids = [](const std::string& icao) { return icao == "EDDF" ? Names{"MARUN7F", "ANEK1F"} : Names{}; };
+    l.stars = [](const std::string& icao) { return icao == "EDDH" ? Names{"HAM1A", "LUB2B"} : Names{}; };
+    l.sid_transitions = [](const std::string&) { return Names{"TOBAK"}; };
+    l.star_transitions = [](const std::string&) { return Names{"ALF", "LUB"}; };
+  }
+  void TearDown() override {
+    procedure_name_lists() = {};
+    SavedPlanTest::TearDown();
+  }
+  using Names = std::vector<std::string>;
+};
+
+TEST_F(RebuildTest, SelectionsFoundAgainOrCleared) {
+  struct Case {
+    const char* what;
+    const char *dep_proc, *dep_trans, *arr_proc, *arr_trans;
+    std::int16_t dep_proc_index, dep_trans_index, arr_proc_index, arr_trans_index;
+    const char *dep_proc_after, *arr_proc_after;
+  };
+  const Case cases[] = {
+      {"all found", "ANEK1F", "TOBAK", "LUB2B", "LUB", 1, 0, 1, 1, "ANEK1F", "LUB2B"},
+      {"SID gone", "OLD1F", "TOBAK", "HAM1A", "", 0, 0, 0, 9, "", "HAM1A"},
+      {"SID transition gone", "ANEK1F", "GONE", "HAM1A", "", 1, 9, 0, 9, "ANEK1F", "HAM1A"},
+      {"STAR transition gone", "", "", "HAM1A", "GONE", 9, 9, 0, 0, "", ""},
+      {"STAR gone", "", "", "OLD1A", "ALF", 9, 9, 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FmcState& s = g_fmc;
+    s.dep_proc_name = c.dep_proc, s.dep_trans_name = c.dep_trans;
+    s.arr_proc_name = c.arr_proc, s.arr_trans_name = c.arr_trans;
+    s.dep_proc_index = s.dep_trans_index = s.arr_proc_index = s.arr_trans_index = 9;
+    s.dep_proc_state = s.arr_proc_state = 2;
+    rebuild_after_load();
+    EXPECT_EQ(s.dep_proc_index, c.dep_proc_index);
+    EXPECT_EQ(s.dep_trans_index, c.dep_trans_index);
+    EXPECT_EQ(s.arr_proc_index, c.arr_proc_index);
+    EXPECT_EQ(s.arr_trans_index, c.arr_trans_index);
+    EXPECT_EQ(rt::trim(s.dep_proc_name.view()), c.dep_proc_after);
+    EXPECT_EQ(rt::trim(s.arr_proc_name.view()), c.arr_proc_after);
+    EXPECT_EQ(s.arr_proc_state, *c.arr_proc_after != '\0' ? 2 : 0);
+  }
+}
+
+TEST_F(RebuildTest, AirportsAndRunwaysComeFromTheDatabaseAsItIsNow) {
+  g_fmc.dep_rwy_ident = "25C";
+  g_fmc.dep_rwy_index = 7;
+  g_fmc.arr_rwy_ident = "07";  // no longer listed
+  g_fmc.arr_rwy_index = 3;
+  ASSERT_TRUE(save_fmc_file(file_.string(), false));
+  g_plan.origin.lat = 0;  // whatever the route holds now is replaced
+  ASSERT_TRUE(load_fmc_file(file_.string()));
+  EXPECT_FLOAT_EQ(g_plan.origin.lat, 50.0333f);
+  EXPECT_EQ(g_plan.origin.runways_listed, 1);
+  EXPECT_EQ(g_plan.destination.runway_record, 1);
+  EXPECT_EQ(g_fmc.dep_rwy_index, 0);
+  EXPECT_EQ(rt::trim(g_fmc.dep_rwy_ident.view()), "25C");
+  EXPECT_EQ(g_fmc.arr_rwy_index, 0);
+  EXPECT_EQ(rt::trim(g_fmc.arr_rwy_ident.view()), "");
+  EXPECT_EQ(g_fmc_active, g_fmc) << "ERASE returns to the rebuilt plan";
 }
 
 TEST_F(SavedPlanTest, FailedSaveKeepsTheOldFile) {

@@ -11,12 +11,22 @@
 #include "navcomputer/pages/perf/vnav/vnav_commands.h"
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
 #include "navcomputer/route/clear_route.h"
+#include "navcomputer/route/packed_io.h"
+#include "navcomputer/route/saved_plan_file.h"
 
 namespace {
 
 void install_vnav() {
   nc::vnav::install_vnav_services();
   nc::clear_route_hooks().clear_vnav_points = [] { nc::vnav::clear_vnav_points(); };
+  nc::own_saved_plan_slot("VnavPoints", {[](std::span<std::byte> slot) {
+                                           nc::packed::Writer w(slot);
+                                           w(nc::vnav::vnav_record());
+                                         },
+                                         [](std::span<const std::byte> slot) {
+                                           nc::packed::Reader r(slot);
+                                           r(nc::vnav::vnav_record());
+                                         }});
   nc::perf::install_perf_model();
   nc::vnav::install_target_speeds();
   nc::vnav::install_target_hooks();

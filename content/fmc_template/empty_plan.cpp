@@ -1,0 +1,43 @@
+#include "content/fmc_template/empty_plan.h"
+
+#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/page_records.h"
+#include "navcomputer/route/packed_io.h"
+#include "navcomputer/route/perf_formulas.h"
+#include "navcomputer/route/saved_plan_file.h"
+#include "sharedblocks/block_defaults.h"
+
+namespace content {
+
+namespace {
+
+// A page record of the empty plan into its slot.
+template <class R>
+nc::SavedPlanSlotOwner written(const R& record) {
+  return {[record](std::span<std::byte> slot) {
+            nc::packed::Writer w(slot);
+            w(record);
+          },
+          {}};
+}
+
+}  // namespace
+
+std::string empty_plan_image() {
+  nc::init_globals();
+  // The cruise and descent ECON targets of the start-up's cost index.
+  nc::calc_econ_speeds();
+  using blocks::BlockId;
+  nc::g_read.change = blocks::default_image<BlockId::Change>();
+  nc::g_read.panel = blocks::default_image<BlockId::Panel>();
+  nc::g_read.performance = blocks::default_image<BlockId::Performance>();
+  nc::g_read.flight_plan = blocks::default_image<BlockId::FlightPlan>();
+  nc::own_saved_plan_slot("climb_page_state", written(nc::kEmptyPlanClimbPage));
+  nc::own_saved_plan_slot("cruise_page_state", written(nc::kEmptyPlanCruisePage));
+  nc::own_saved_plan_slot("descent_page_state", written(nc::kEmptyPlanDescentPage));
+  return nc::pack_saved_plan(false);
+}
+
+}  // namespace content

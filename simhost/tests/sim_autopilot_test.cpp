@@ -1,0 +1,263 @@
+// The simulator's autopilot as the module drives it (key events in,
+// attitude out), the pilot's take-off, and the wind and model commands of
+// the scenarios.
+#include "simhost/sim_autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/panel/key_events.h"
+#include "platform/panel/variables.h"
+#include "platform/winsys/namespace.h"
+#include "simhost/aircraft_model.h"
+#include "simhost/host.h"
+#include "simhost/key_events.h"
+#include "simhost/scenario.h"
+
+namespace simhost {
+namespace {
+
+namespace pv = panel::var;
+namespace k = panel::key;
+
+constexpr double kFpm = 0.7689468503937007;
+
+// The ATR 72-500 with its engines running at a lever, in the air.
+struct Flying {
+    Variables vars;
+    KeyEvents keys{vars};
+    AircraftModel model{vars};
+
+    Flying(double altitude_ft, double ias_kt, double heading, double lever) {
+        model.set_aircraft("72-500", 36000);
+        model.set_flight(true);
+        for (auto [mixture, n1, throttle, prop] : {std::tuple{k::kMixture1Set, pv::kEngine1N1, k::kThrottle1Set, k::kPropeller1Set},
+                                                   std::tuple{k::kMixture2Set, pv::kEngine2N1, k::kThrottle2Set, k::kPropeller2Set}}) {
+            key(mixture, 16383);
+            key(throttle, static_cast<int>(lever * 16383));
+            key(prop, 16383);
+            vars.set(n1, 62);
+        }
+        vars.set(pv::kGearHandle, altitude_ft > 0 ? 0 : 1);
+        model.flight_model().place(45, 5, altitude_ft, heading, ias_kt);
+        run(30);  // engines spooled
+    }
+    void key(std::uint32_t id, int value = 0) { keys.trigger(id, value, 0, 0); }
+    void run(double seconds, const std::function<void()>& each = {}) {
+        for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
+            model.step(0.05);
+            if (each) each();
+        }
+    }
+    const FlightModel& fm() { return model.flight_model(); }
+};
+
+TEST(SimAutopilot, HeadingHoldTurnsToTheBugAtTwentyFiveDegreesOfBankAtMost) {
+    Flying a(10000, 200, 0, 0.6);
+    const double level = std::round(a.fm().altitude_ft());
+    a.key(k::kAutopilotOn);
+    a.key(k::kAltitudeSet, static_cast<int>(level));
+    a.key(k::kAltitudeHoldOn);
+    a.key(k::kHeadingBugSet, 90);
+    a.key(k::kHeadingHoldOn);
+    double most_bank = 0, beyond = 0;
+    a.run(90, [&] {
+        most_bank = std::max(most_bank, std::fabs(a.fm().bank_deg()));
+        const double h = a.fm().heading_magnetic();
+        if (h > 90 && h < 180) beyond = std::max(beyond, h - 90);
+    });
+    EXPECT_NEAR(most_bank, SimAutopilot::kBankLimit, 1e-6);
+    EXPECT_LT(beyond, 1.0);  // rolls out without swinging past
+    EXPECT_NEAR(a.fm().heading_magnetic(), 90, 0.5);
+    EXPECT_NEAR(a.fm().bank_deg(), 0, 0.5);
+    EXPECT_NEAR(a.fm().altitude_ft(), level, 30);
+    // The flight director shows the commands, in the simulator's senses.
+    EXPECT_NEAR(a.vars.number(794), -a.fm().bank_deg(), 0.5);
+    // The short way round, through north; NAV1 hold flies the course at 15 degrees at most.
+    a.key(k::kHeadingBugSet, 330);
+    a.run(5);
+    EXPECT_LT(a.fm().bank_deg(), -20);
+    a.key(k::kHeadingHoldOff);
+    a.key(k::kVor1ObsSet, 150);
+    a.key(k::kNav1HoldOn);
+    a.run(10);
+    EXPECT_NEAR(a.fm().bank_deg(), SimAutopilot::kNavBankLimit, 0.1);
+    // No lateral hold: wings level.
+    a.key(k::kNav1HoldOff);
+    a.run(10);
+    EXPECT_NEAR(a.fm().bank_deg(), 0, 0.1);
+}
+
+TEST(SimAutopilot, AltitudeHoldClimbsAtTheRateAndCapturesTheAltitude) {
+    Flying a(5000, 180, 0, 0.95);
+    const double level = std::round(a.fm().altitude_ft());  // the pilot climbed on the way
+    a.key(k::kAutopilotOn);
+    a.key(k::kAltitudeSet, static_cast<int>(level));
+    a.key(k::kAltitudeHoldOn);
+    a.run(20);
+    EXPECT_NEAR(a.fm().altitude_ft(), level, 20);
+    a.key(k::kVerticalSpeedSet, 1200);
+    a.key(k::kAltitudeSet, static_cast<int>(level + 3000));
+    double highest = 0;
+    a.run(60);
+    EXPECT_NEAR(a.vars.number(pv::kVerticalSpeed) * kFpm, 1200, 50);
+    a.run(240, [&] { highest = std::max(highest, a.fm().altitude_ft()); });
+    EXPECT_LT(highest, level + 3050);
+    EXPECT_NEAR(a.fm().altitude_ft(), level + 3000, 20);
+    // Open descent (the module's -99999) at the set rate.
+    a.key(k::kAltitudeSet, -99999);
+    a.key(k::kVerticalSpeedSet, -800);
+    a.run(30);
+    EXPECT_NEAR(a.vars.number(pv::kVerticalSpeed) * kFpm, -800, 50);
+    // Altitude hold off: the attitude stays where the trim holds it.
+    a.key(k::kAltitudeHoldOff);
+    const double pitch = a.fm().pitch_deg();
+    a.run(5);
+    EXPECT_NEAR(a.fm().pitch_deg(), pitch, 0.1);
+}
+
+TEST(SimAutopilot, TrimMovesTheAttitudeWhileNoAltitudeHoldFlies) {
+    Flying a(8000, 200, 0, 0.6);
+    a.run(5);
+    // The pilot keeps the trim with the attitude, so engaging changes nothing.
+    EXPECT_NEAR(SimAutopilot::pitch_from_trim(a.vars.number(pv::kElevatorTrim)), a.fm().pitch_deg(), 0.01);
+    a.key(k::kAutopilotOn);
+    const double pitch = a.fm().pitch_deg();
+    a.run(2);
+    EXPECT_NEAR(a.fm().pitch_deg(), pitch, 0.05);
+    // The module's trim event (key units) sets the attitude to follow.
+    const double key_units = std::round((pitch + 3.0) / SimAutopilot::kTrimPitchPerKeyUnit);
+    a.key(k::kElevatorTrimSet, static_cast<int>(key_units));
+    a.key(k::kElevatorTrimDisconnect);
+    a.run(1);
+    EXPECT_GT(a.fm().pitch_deg(), pitch + 0.5);
+    EXPECT_LT(a.fm().pitch_deg(), pitch + 3.0);
+    a.run(5);
+    EXPECT_NEAR(a.fm().pitch_deg(), pitch + 3.0, 0.01);
+    EXPECT_GT(a.vars.number(pv::kVerticalSpeed) * kFpm, 500);  // nose up: it climbs
+    EXPECT_NEAR(a.vars.number(793), -(pitch + 3.0), 0.01);
+}
+
+TEST(SimAutopilot, PilotFliesTheTakeOffAndHandsOverToTheAutopilot) {
+    Flying a(0, 0, 200, 0.0);
+    a.vars.set(pv::kFlapsHandle, 16383.0 / 3);
+    a.vars.set(pv::kFlapsPosition, 16383.0 / 3);
+    ASSERT_TRUE(a.fm().on_ground());
+    a.key(k::kParkingBrakeSet, 32767);
+    a.run(5);
+    EXPECT_EQ(a.fm().tas_ms(), 0);
+    a.key(k::kParkingBrakeSet, 0);
+    a.key(k::kThrottle1Set, 16383);
+    a.key(k::kThrottle2Set, 16383);
+    double rotated_at = 0;
+    a.run(60, [&] {
+        if (rotated_at == 0 && a.fm().pitch_deg() > 0) rotated_at = a.fm().ias_kt();
+    });
+    EXPECT_GE(rotated_at, a.fm().figures().rotate_kt);
+    EXPECT_LT(rotated_at, a.fm().figures().rotate_kt + 3);
+    EXPECT_FALSE(a.fm().on_ground());
+    a.run(60);
+    EXPECT_EQ(a.vars.number(pv::kGearHandle), 0);  // gear up once climbing
+    EXPECT_EQ(a.vars.number(pv::kGearNose), 0);
+    EXPECT_NEAR(a.fm().ias_kt(), a.fm().figures().climb_out_kt, 5);
+    EXPECT_GT(a.vars.number(pv::kVerticalSpeed) * kFpm, 1000);
+    EXPECT_NEAR(a.fm().track_true(), 200, 1e-6);
+    a.run(60);
+    EXPECT_GT(a.fm().height_ft(), 1000);
+    EXPECT_EQ(a.vars.number(pv::kFlapsPosition), 0);  // flaps up at height
+    // Engaged at height it holds the attitude of the moment.
+    const double pitch = a.fm().pitch_deg();
+    a.key(k::kAutopilotOn);
+    a.run(1);
+    EXPECT_NEAR(a.fm().pitch_deg(), pitch, 0.2);
+}
+
+TEST(SimAutopilot, KinematicHoldsWithoutTheFlightModel) {
+    Variables vars;
+    KeyEvents keys(vars);
+    AircraftModel model(vars);
+    vars.set(pv::kOnGround, 0);
+    vars.set(pv::kAltitude, 3000);
+    vars.set(pv::kHeadingMagnetic, 10);
+    for (auto id : {k::kAutopilotOn, k::kHeadingHoldOn, k::kAltitudeHoldOn}) keys.trigger(id, 0, 0, 0);
+    keys.trigger(k::kHeadingBugSet, 20, 0, 0);
+    keys.trigger(k::kAltitudeSet, 2000, 0, 0);
+    for (int i = 0; i < 20; ++i) model.step(0.05);
+    EXPECT_NEAR(vars.number(pv::kHeadingMagnetic), 13, 1e-6);
+    EXPECT_NEAR(vars.number(pv::kAltitude), 3000 - SimAutopilot::kDefaultClimb / 60.0, 1e-6);
+}
+
+TEST(SimAutopilot, ScenarioWindAndFlightModelCommands) {
+    ws::setNamespace("i49model" + std::to_string(::getpid()));
+    HostOptions o;
+    Host host(o);
+    ASSERT_TRUE(host.start());
+    std::ostringstream out;
+    const auto result = run_scenario(host,
+                                     "model flight\n"
+                                     "wind 0 20000 250 40\n"
+                                     "set altitude 6000\n"
+                                     "set on_ground 0\n"
+                                     "set airspeed 200\n"
+                                     "frames 20\n"
+                                     "expect var wind_direction == 250\n"
+                                     "expect var wind_speed == 20.5778 0.001\n"
+                                     "expect var on_ground == 0\n"
+                                     "expect var airspeed > 150\n",
+                                     out);
+    EXPECT_TRUE(result.ok) << out.str();
+    EXPECT_TRUE(host.aircraft_model().flight());
+    // Placed on a runway at 400 ft: at rest on the ground, heading 270; the
+    // airspeed shows the headwind (40 kt from 250).
+    const auto placed = run_scenario(host,
+                                     "place 47.5 8.5 270 400\n"
+                                     "frames 5\n"
+                                     "expect var on_ground == 1\n"
+                                     "expect var altitude == 400 1e-6\n"
+                                     "expect var heading_true == 270 1e-9\n"
+                                     "expect var airspeed == 37.4 0.5\n"
+                                     "expect var ground_speed == 0\n",
+                                     out);
+    EXPECT_TRUE(placed.ok) << out.str();
+    EXPECT_NEAR(host.aircraft_model().flight_model().latitude(), 47.5, 1e-9);
+    const auto bad = parse_scenario("wind 5000 1000 250 40\nwind 0 1000 250\nmodel fly\nplace 91 0 0\nplace 10 10\n");
+    EXPECT_EQ(bad.errors.size(), 5u);
+    host.stop();
+}
+
+}  // namespace
+}  // namespace simhost
+
+namespace simhost {
+namespace {
+
+TEST(AircraftModelSetUp, VariantFromThePanelAndWeightFromTheAircraftFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("i49model-cfg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream cfg(dir / "aircraft.cfg");
+        cfg << "[WEIGHT_AND_BALANCE]\nempty_weight=28219.0\nstation_load.0=370, 36.1, 0.0, 0.0  // crew\n"
+               "station_load.1=1191, 26.1, 0.0, 0.0\n\n[fuel]\nLeftMain=-2.0, -12.0, 0.0, 822, 5\n";
+    }
+    EXPECT_DOUBLE_EQ(read_zero_fuel_weight_lb((dir / "aircraft.cfg").string()), 28219.0 + 370 + 1191);
+    EXPECT_EQ(read_zero_fuel_weight_lb((dir / "missing.cfg").string()), 0);
+    std::filesystem::remove_all(dir);
+
+    Variables vars;
+    AircraftModel model(vars);
+    model.configure(parse_panel_config("[Window00]\nident=0\ngauge00=Gaugepack!MSYS, 0,0,10,10, 72-212\n"));
+    EXPECT_EQ(model.flight_model().figures().model, "72-212");
+    // No aircraft folder here: the variant's empty weight and the default fuel.
+    EXPECT_DOUBLE_EQ(model.flight_model().weight_lb(), 28219.0 + 800 * 6.7);
+    model.set_flight(true);
+    EXPECT_EQ(vars.number(123), 1);  // the module's thrust targets act
+}
+
+}  // namespace
+}  // namespace simhost
