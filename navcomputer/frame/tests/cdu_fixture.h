@@ -75,6 +75,22 @@ struct Cdu {
     register_page_routine("draw_ident_page", {});
   }
 
+  // The last text recorded at a line position (`x`, when given, moves it to
+  // another column); null when there is none.
+  const TextItem* item_at(int position, int x = -1) const {
+    LinePosition p = text.position(position);
+    if (x >= 0) p.x = static_cast<std::int16_t>(x);
+    const auto& texts = text.texts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+      if (it->x == p.x && it->y == p.y) return &*it;
+    return nullptr;
+  }
+  // Its text, or "<none>".
+  std::string text_at(int position, int x = -1) const {
+    const TextItem* t = item_at(position, x);
+    return t ? t->text : "<none>";
+  }
+
   // The colour of a picture pixel at a design point.
   QRgb at(double x, double y) const {
     const double s = g_settings.window_scale;

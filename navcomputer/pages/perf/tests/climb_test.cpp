@@ -82,13 +82,7 @@ class ClimbTest : public ::testing::Test {
     cdu_->text.clear_records();
     draw_current_page(768);
   }
-  std::string text(int position) const {
-    const LinePosition p = cdu_->text.position(position);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position) const { return cdu_->text_at(position); }
   int queued(std::string_view field) const {
     int n = 0;
     for (std::size_t i = 0; i < g_changes.size(); ++i) n += g_changes.at(i).field == field;
