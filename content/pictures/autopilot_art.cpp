@@ -164,14 +164,7 @@ QImage display_panel(const Palette& c) {
   art::text_in(p, QRectF(329, 318, 60, 12), "TILT", 8, c.ink);
   art::text_in(p, QRectF(155, 318, 60, 12), "MODE", 8, c.ink);
   art::text_in(p, QRectF(247, 318, 60, 12), "RANGE", 8, c.ink);
-  // The close mark.
-  const QRectF close(420, 302, 28, 24);
-  p.setPen(QPen(c.ink, 1.5));
-  p.setBrush(c.frame);
-  p.drawRoundedRect(close, 3, 3);
-  p.setPen(QPen(c.ink, 2.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(close.topLeft() + QPointF(8, 6), close.bottomRight() - QPointF(8, 6));
-  p.drawLine(close.topRight() + QPointF(-8, 6), close.bottomLeft() + QPointF(8, -6));
+  art::draw_close_mark(p, QRectF(420, 302, 28, 24), {c.ink, 1.5, c.frame, c.ink, 2.5, QPointF(8, 6)});
   return img;
 }
 

@@ -138,13 +138,7 @@ QImage face(Doors doors, const Palette& c) {
   p.setFont(title);
   p.setPen(c.text);
   p.drawText(QRectF(10, kHeight - 30, 110, 20), Qt::AlignLeft | Qt::AlignVCenter, "PUSHBACK");
-  const QRectF close(262, 205, 28, 26);
-  p.setPen(QPen(c.ink, 2));
-  p.setBrush(c.frame);
-  p.drawRoundedRect(close, 3, 3);
-  p.setPen(QPen(c.text, 3, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(close.topLeft() + QPointF(7, 7), close.bottomRight() - QPointF(7, 7));
-  p.drawLine(close.topRight() + QPointF(-7, 7), close.bottomLeft() + QPointF(7, -7));
+  art::draw_close_mark(p, QRectF(262, 205, 28, 26), {c.ink, 2, c.frame, c.text, 3, QPointF(7, 7)});
   return img;
 }
 
