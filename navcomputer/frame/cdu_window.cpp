@@ -20,6 +20,7 @@
 #include "navcomputer/frame/cdu_cycle.h"
 #include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_mouse.h"
+#include "navcomputer/frame/mouse_event_qt.h"
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
@@ -102,10 +103,10 @@ class CduView : public QWidget {
   // The window system's mouse events as the face takes them: a press, a
   // release followed by a click, and for a double click the double click
   // and a release without a click.
-  void mousePressEvent(QMouseEvent* e) override { mouse_.mouse_down(event_of(e, e->button())); }
-  void mouseMoveEvent(QMouseEvent* e) override { mouse_.mouse_move(event_of(e, e->buttons())); }
+  void mousePressEvent(QMouseEvent* e) override { mouse_.mouse_down(mouse_event_of(e, e->button())); }
+  void mouseMoveEvent(QMouseEvent* e) override { mouse_.mouse_move(mouse_event_of(e, e->buttons())); }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    mouse_.mouse_up(event_of(e, e->button()));
+    mouse_.mouse_up(mouse_event_of(e, e->button()));
     if (after_dblclick_) after_dblclick_ = false;
     else mouse_.click();
   }
@@ -164,19 +165,6 @@ class CduView : public QWidget {
  private:
   // A new window size: the scale, fonts and records follow, and the next
   // frame draws the whole face.
-  static MouseEvent event_of(const QMouseEvent* e, Qt::MouseButtons b) {
-    std::int16_t button = 0;
-    if (b & Qt::LeftButton) button |= kButtonLeft;
-    if (b & Qt::RightButton) button |= kButtonRight;
-    if (b & Qt::MiddleButton) button |= kButtonMiddle;
-    std::int16_t shift = 0;
-    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (e->modifiers() & Qt::AltModifier) shift |= 4;
-    const QPointF p = e->position();
-    return {button, shift, static_cast<float>(p.x()), static_cast<float>(p.y())};
-  }
-
   void take_cursor(int pointer, const std::filesystem::path& file) {
     if (pointer == kPointerSizeWE) return setCursor(Qt::SizeHorCursor);
     if (pointer == kPointerSizeNS) return setCursor(Qt::SizeVerCursor);
