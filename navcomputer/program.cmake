@@ -77,6 +77,21 @@ if(_nc_parts AND TARGET nc_frame)
     endif()
   endif()
 
+  # The real programs on the stand-in's shared clock.
+  if(TARGET simhost_core AND TARGET Gaugepack AND COMMAND simhost_exports)
+    av_test(NAME navcomputer_clock_tests LABEL navcomputer
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/clock_follow_test.cpp
+      LIBS simhost_core)
+    if(TARGET navcomputer_clock_tests)
+      simhost_exports(navcomputer_clock_tests)
+      add_dependencies(navcomputer_clock_tests navcomputer_simroot Gaugepack simhost)
+      target_compile_definitions(navcomputer_clock_tests PRIVATE
+        SIMHOST_BINARY="$<TARGET_FILE:simhost>"
+        LAID_OUT_ROOT="${AV_SIMROOT}"
+        GAUGEPACK_MODULE="${AV_SIMROOT}/Gauges/Gaugepack.gau")
+    endif()
+  endif()
+
   # With the gauge module's FMC link as the other side.
   if(TARGET gp_fmclink)
     av_test(NAME navcomputer_gauge_tests LABEL navcomputer SERIAL

@@ -11,6 +11,7 @@
 #include "platform/panel/variables.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
+#include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 
 namespace simhost {
@@ -69,6 +70,11 @@ panel::PANELS* Host::panels() {
 }
 
 Host::Host(HostOptions options) : options_(std::move(options)) {
+    if (options_.shared_clock) {
+        if (ws::sharedClockRole() != ws::SharedClockRole::master && !ws::useSharedClockMaster())
+            error_ = "another simulator runs the shared clock of this namespace\n";
+        options_.virtual_clock = true;
+    }
     if (options_.virtual_clock && !ws::virtualClock()) ws::useVirtualClock();
     if (options_.frame_ms < 1) options_.frame_ms = 1;
     connect_fsuipc_offsets();
@@ -327,6 +333,10 @@ void Host::service(panel::GAUGEHDR* g, std::int32_t service, std::uint32_t extra
 
 bool Host::start() {
     if (running_) return true;
+    if (options_.shared_clock && ws::sharedClockRole() != ws::SharedClockRole::master) {
+        error_ = "another simulator runs the shared clock of this namespace\n";
+        return false;
+    }
     error_.clear();
     create_windows();
     g_host = this;

@@ -63,6 +63,10 @@ struct HostOptions {
     PanelConfig panel;             // windows and placements
     int frame_ms = 50;             // one frame every frame_ms of host time
     bool virtual_clock = true;     // run on the virtual clock (headless)
+    // Be the master of the namespace's shared clock (platform/winsys/
+    // shared_clock.h): the programs the module starts follow this host's
+    // time in lockstep.  Implies the virtual clock.
+    bool shared_clock = false;
     bool trace_services = false;   // keep every service call in services()
     bool aircraft_model = false;   // run the aircraft and autopilot model each frame (off: variables move only when set)
     bool flight_model = false;     // with it: the point-mass flight model flies (aircraft_model.h)

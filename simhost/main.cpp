@@ -19,6 +19,9 @@
 //       ends; --window shows the panel windows (after the scenario, if any)
 //       until the last one is closed.
 //       --night F darkens the pictures that are not lit (0 day to 1 dark).
+//       --shared-clock makes the host the master of the namespace's shared
+//       clock: the programs it starts (Navcomputer) follow its time, and it
+//       runs on that virtual clock with or without a scenario.
 
 #include <csignal>
 #include <cstdio>
@@ -47,7 +50,8 @@ extern "C" void request_stop(int) { stop_requested = 1; }
 const char* const k_usage =
     "usage: simhost --list-gauges MODULE\n"
     "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
-    "               [--frame-ms N] [--trace] [--model] [--flight-model] [--simroot DIR] [--screenshot DIR] [--night F] [--window]\n"
+    "               [--frame-ms N] [--trace] [--model] [--flight-model] [--shared-clock] [--simroot DIR]\n"
+    "               [--screenshot DIR] [--night F] [--window]\n"
     "\n"
     "The simulator stand-in: loads a gauge module into a panel configuration and runs it.\n"
     "  --list-gauges MODULE  print the module's gauge table and end\n"
@@ -58,6 +62,7 @@ const char* const k_usage =
     "  --trace               print every gauge service\n"
     "  --model               run the aircraft and autopilot model on every frame\n"
     "  --flight-model        the same with the point-mass flight model (the panel's model)\n"
+    "  --shared-clock        be the master of the namespace's shared clock (programs started follow it)\n"
     "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
     auto screenshot = ws::take_option(argc, argv, "--screenshot");
     auto night = ws::take_option(argc, argv, "--night");
-    bool trace = false, window = false, model = false, flight = false;
+    bool trace = false, window = false, model = false, flight = false, shared_clock = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
             trace = true;
@@ -122,6 +127,8 @@ int main(int argc, char** argv) {
             model = flight = true;
         else if (std::strcmp(argv[i], "--window") == 0)
             window = true;
+        else if (std::strcmp(argv[i], "--shared-clock") == 0)
+            shared_clock = true;
         else
             return usage();
     }
@@ -163,7 +170,8 @@ int main(int argc, char** argv) {
     simhost::HostOptions options;
     options.module = module_path;
     options.panel = std::move(*cfg);
-    options.virtual_clock = scenario.has_value();
+    options.virtual_clock = scenario.has_value() || shared_clock;
+    options.shared_clock = shared_clock;
     options.headless = !window;  // --window: the sound card and real boxes
     options.trace_services = trace;
     options.aircraft_model = model;

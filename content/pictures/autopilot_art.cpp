@@ -10,13 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <string_view>
+#include <vector>
 
-#include "platform/gfx/gui_app.h"
+#include "content/pictures/art/art.h"
+#include "content/pictures/art/art_program.h"
 
 namespace {
 
@@ -32,15 +29,6 @@ Palette day() {
 Palette lit() {
   return {QColor(72, 66, 56), QColor(30, 27, 22), QColor(44, 40, 34), QColor(120, 110, 90), QColor(255, 226, 160),
           QColor(130, 120, 100)};
-}
-
-void text(QPainter& p, QRectF box, const QString& s, double px, const QColor& c, bool bold = true) {
-  QFont f("DejaVu Sans");
-  f.setPixelSize(static_cast<int>(std::round(px)));
-  f.setBold(bold);
-  p.setFont(f);
-  p.setPen(c);
-  p.drawText(box, Qt::AlignCenter, s);
 }
 
 void frame(QPainter& p, QSize size, const Palette& c) {
@@ -61,7 +49,7 @@ void button(QPainter& p, QRectF box, const QString& legend, const Palette& c, do
   p.setPen(QPen(c.button_edge, 1));
   p.setBrush(c.button);
   p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-  text(p, box, legend, px, c.ink);
+  art::text_in(p, box, legend, px, c.ink);
 }
 
 // Legends of a rotary knob's positions: position k of n at the angle k/n of
@@ -71,7 +59,7 @@ void knob_legends(QPainter& p, QPointF centre, double radius, const QStringList&
   for (int k = 0; k < legends.size(); ++k) {
     const double a = 2 * kPi * k / positions;
     const QPointF at = centre + QPointF(std::sin(a) * radius, -std::cos(a) * radius);
-    text(p, QRectF(at.x() - 20, at.y() - 6, 40, 12), legends[k], px, c.ink);
+    art::text_in(p, QRectF(at.x() - 20, at.y() - 6, 40, 12), legends[k], px, c.ink);
   }
 }
 
@@ -97,7 +85,7 @@ QImage autopilot_panel(const Palette& c) {
   button(p, QRectF(111, 80, 25, 15), "YD", c);
   button(p, QRectF(111, 111, 25, 15), "CPL", c, 5);
   button(p, QRectF(135, 9, 16, 15), "R", c, 5);
-  text(p, QRectF(39, 96, 25, 15), "ADU", 5, c.ink, false);
+  art::text_in(p, QRectF(39, 96, 25, 15), "ADU", 5, c.ink, false);
   // The pitch wheel: ridges across a dark drum, DN above and UP below.
   const QRectF wheel(92, 62, 12, 64);
   p.setPen(QPen(c.frame, 1));
@@ -105,8 +93,8 @@ QImage autopilot_panel(const Palette& c) {
   p.drawRoundedRect(wheel, 3, 3);
   p.setPen(QPen(c.button_edge, 1));
   for (double y = wheel.top() + 4; y < wheel.bottom() - 2; y += 4) p.drawLine(QPointF(93, y), QPointF(103, y));
-  text(p, QRectF(86, 56, 24, 7), "DN", 5, c.ink);
-  text(p, QRectF(86, 123, 24, 7), "UP", 5, c.ink);
+  art::text_in(p, QRectF(86, 56, 24, 7), "DN", 5, c.ink);
+  art::text_in(p, QRectF(86, 123, 24, 7), "UP", 5, c.ink);
   return img;
 }
 
@@ -121,9 +109,9 @@ QImage power_management(const Palette& c) {
   for (int k = 0; k < 4; ++k) {
     const double a = angles[k] * kPi / 180;
     const QPointF at = centre + QPointF(std::sin(a) * 19, -std::cos(a) * 16);
-    text(p, QRectF(at.x() - 10, at.y() - 4, 20, 8), legends[k], 5, c.ink);
+    art::text_in(p, QRectF(at.x() - 10, at.y() - 4, 20, 8), legends[k], 5, c.ink);
   }
-  text(p, QRectF(2, 54, 50, 9), "PWR MGT", 5, c.ink);
+  art::text_in(p, QRectF(2, 54, 50, 9), "PWR MGT", 5, c.ink);
   screw(p, QPointF(6, 58), c);
   screw(p, QPointF(48, 58), c);
   return img;
@@ -152,38 +140,31 @@ QImage display_panel(const Palette& c) {
   p.setRenderHint(QPainter::Antialiasing);
   frame(p, img.size(), c);
   for (QPointF s : {QPointF(10, 10), QPointF(452, 10), QPointF(10, 343), QPointF(452, 343)}) screw(p, s, c);
-  text(p, QRectF(61, 8, 40, 14), "FORMAT", 9, c.ink);
-  text(p, QRectF(108, 8, 50, 14), "MAP", 9, c.ink);
-  text(p, QRectF(155, 8, 60, 14), "GSPD/TTG", 9, c.ink);
-  text(p, QRectF(295, 8, 92, 14), "NAV SOURCE", 9, c.ink);
-  text(p, QRectF(231, 8, 60, 14), "EFIS", 11, c.ink);
+  art::text_in(p, QRectF(61, 8, 40, 14), "FORMAT", 9, c.ink);
+  art::text_in(p, QRectF(108, 8, 50, 14), "MAP", 9, c.ink);
+  art::text_in(p, QRectF(155, 8, 60, 14), "GSPD/TTG", 9, c.ink);
+  art::text_in(p, QRectF(295, 8, 92, 14), "NAV SOURCE", 9, c.ink);
+  art::text_in(p, QRectF(231, 8, 60, 14), "EFIS", 11, c.ink);
   // Bearing selectors, dimmers and the decision height.
   knob_legends(p, QPointF(76, 133), 36, {"OFF", "VOR1", "ADF", "RNAV"}, 4, c, 8);
   knob_legends(p, QPointF(376, 133), 36, {"OFF", "VOR2", "ADF", "RNAV"}, 4, c, 8);
-  text(p, QRectF(46, 170, 60, 12), "BRG 1", 9, c.ink);
-  text(p, QRectF(346, 170, 60, 12), "BRG 2", 9, c.ink);
-  text(p, QRectF(155, 78, 60, 12), "PFD", 9, c.ink);
-  text(p, QRectF(155, 146, 60, 12), "DIM / DH", 8, c.ink);
-  text(p, QRectF(243, 78, 60, 12), "ND", 9, c.ink);
-  text(p, QRectF(243, 146, 60, 12), "DIM", 8, c.ink);
+  art::text_in(p, QRectF(46, 170, 60, 12), "BRG 1", 9, c.ink);
+  art::text_in(p, QRectF(346, 170, 60, 12), "BRG 2", 9, c.ink);
+  art::text_in(p, QRectF(155, 78, 60, 12), "PFD", 9, c.ink);
+  art::text_in(p, QRectF(155, 146, 60, 12), "DIM / DH", 8, c.ink);
+  art::text_in(p, QRectF(243, 78, 60, 12), "ND", 9, c.ink);
+  art::text_in(p, QRectF(243, 146, 60, 12), "DIM", 8, c.ink);
   // Weather radar.
   p.setPen(QPen(c.button_edge, 1));
   p.drawLine(QPointF(30, 200), QPointF(432, 200));
-  text(p, QRectF(191, 203, 80, 12), "WEATHER RADAR", 8, c.ink);
+  art::text_in(p, QRectF(191, 203, 80, 12), "WEATHER RADAR", 8, c.ink);
   knob_legends(p, QPointF(185, 278), 30, {"OFF", "STBY", "TEST", "WX", "GMAP"}, 5, c, 7);
   knob_legends(p, QPointF(277, 278), 30, {"10", "25", "50", "100", "200", "300"}, 6, c, 7);
-  text(p, QRectF(72, 318, 60, 12), "GAIN", 8, c.ink);
-  text(p, QRectF(329, 318, 60, 12), "TILT", 8, c.ink);
-  text(p, QRectF(155, 318, 60, 12), "MODE", 8, c.ink);
-  text(p, QRectF(247, 318, 60, 12), "RANGE", 8, c.ink);
-  // The close mark.
-  const QRectF close(420, 302, 28, 24);
-  p.setPen(QPen(c.ink, 1.5));
-  p.setBrush(c.frame);
-  p.drawRoundedRect(close, 3, 3);
-  p.setPen(QPen(c.ink, 2.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(close.topLeft() + QPointF(8, 6), close.bottomRight() - QPointF(8, 6));
-  p.drawLine(close.topRight() + QPointF(-8, 6), close.bottomLeft() + QPointF(8, -6));
+  art::text_in(p, QRectF(72, 318, 60, 12), "GAIN", 8, c.ink);
+  art::text_in(p, QRectF(329, 318, 60, 12), "TILT", 8, c.ink);
+  art::text_in(p, QRectF(155, 318, 60, 12), "MODE", 8, c.ink);
+  art::text_in(p, QRectF(247, 318, 60, 12), "RANGE", 8, c.ink);
+  art::draw_close_mark(p, QRectF(420, 302, 28, 24), {c.ink, 1.5, c.frame, c.ink, 2.5, QPointF(8, 6)});
   return img;
 }
 
@@ -193,33 +174,11 @@ int main(int argc, char** argv) {
   const char* usage =
       "usage: %s OUTPUT_DIR STAMP\nDraws the autopilot, power-management and display control panel faces into "
       "OUTPUT_DIR/<id>.bmp.\n";
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(usage, argv[0]);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, usage, argv[0]);
-    return 2;
-  }
-  gfx::ensure_gui_app();
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
-  const struct {
-    int id;
-    QImage image;
-  } pictures[] = {
-      {1460, autopilot_panel(day())}, {1445, power_management(day())}, {1450, power_knob(0, false)},
-      {1451, power_knob(1, false)},   {1452, power_knob(2, false)},    {1453, power_knob(3, false)},
-      {12200, display_panel(day())},  {12210, display_panel(lit())},
-  };
-  for (const auto& pic : pictures) {
-    const auto path = dir / (std::to_string(pic.id) + ".bmp");
-    if (!pic.image.save(QString::fromStdString(path.string()), "BMP")) {
-      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-      return 1;
-    }
-  }
-  std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path());
-  std::ofstream(argv[2]) << std::size(pictures) << " pictures\n";
-  return 0;
+  return art::picture_program(argc, argv, usage, [] {
+    return std::vector<art::Picture>{
+        {1460, autopilot_panel(day())}, {1445, power_management(day())}, {1450, power_knob(0, false)},
+        {1451, power_knob(1, false)},   {1452, power_knob(2, false)},    {1453, power_knob(3, false)},
+        {12200, display_panel(day())},  {12210, display_panel(lit())},
+    };
+  });
 }

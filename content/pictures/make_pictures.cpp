@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/pictures/art/art.h"
+#include "content/pictures/art/art_program.h"
 #include "platform/gfx/element_pictures.h"
 #include "platform/runtime/command_line.h"
 #include "platform/gfx/gui_app.h"
@@ -84,26 +85,10 @@ QImage draw(const Row& r) {
 }  // namespace
 
 int write_table(const char* name, const std::filesystem::path& dir, int& written) {
-  std::ifstream table(name);
-  if (!table) {
-    std::fprintf(stderr, "cannot read %s\n", name);
-    return 1;
-  }
-  std::string line;
-  int lineno = 0;
-  while (std::getline(table, line)) {
-    ++lineno;
-    if (line.empty() || line[0] == '#') continue;
-    Row row;
-    if (!parse_row(line, row)) {
-      std::fprintf(stderr, "%s:%d: bad row\n", name, lineno);
-      return 1;
-    }
-    const auto path = dir / (std::to_string(row.id) + ".bmp");
-    if (!draw(row).convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path.string()), "BMP")) {
-      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-      return 1;
-    }
+  std::vector<Row> rows;
+  if (!art::read_table(name, parse_row, rows)) return 1;
+  for (const Row& row : rows) {
+    if (!art::save_picture(dir, row.id, draw(row).convertToFormat(QImage::Format_RGB888))) return 1;
     ++written;
   }
   return 0;
@@ -120,7 +105,6 @@ int main(int argc, char** argv) {
   int written = 0;
   for (int i = 1; i < argc - 2; ++i)
     if (write_table(argv[i], dir, written) != 0) return 1;
-  std::filesystem::create_directories(std::filesystem::path(argv[argc - 1]).parent_path());
-  std::ofstream(argv[argc - 1]) << written << " pictures\n";
+  art::write_stamp(argv[argc - 1], written);
   return 0;
 }

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "content/pictures/art/art_program.h"
 #include "platform/gfx/gui_app.h"
 #include "platform/runtime/command_line.h"
 
@@ -520,24 +521,8 @@ int main(int argc, char** argv) {
   if (rt::wants_help(argc, argv)) return rt::print_usage(usage, argv[0], true);
   if (argc != 4 || argv[1][0] == '-') return rt::print_usage(usage, argv[0], false);
   gfx::ensure_gui_app();
-  std::ifstream table(argv[1]);
-  if (!table) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
   std::vector<Row> rows;
-  std::string line;
-  int lineno = 0;
-  while (std::getline(table, line)) {
-    ++lineno;
-    if (line.empty() || line[0] == '#') continue;
-    Row row;
-    if (!parse_row(line, row)) {
-      std::fprintf(stderr, "%s:%d: bad row\n", argv[1], lineno);
-      return 1;
-    }
-    rows.push_back(row);
-  }
+  if (!art::read_table(argv[1], parse_row, rows)) return 1;
   const std::filesystem::path dir = argv[2];
   std::filesystem::create_directories(dir);
   int written = 0;
@@ -552,15 +537,10 @@ int main(int argc, char** argv) {
         draw_control(p, r, k);
       }
       p.end();
-      const auto path = dir / (std::to_string(r.id + k) + ".bmp");
-      if (!out.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path.string()), "BMP")) {
-        std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-        return 1;
-      }
+      if (!art::save_picture(dir, r.id + k, out.convertToFormat(QImage::Format_RGB888))) return 1;
       ++written;
     }
   }
-  std::filesystem::create_directories(std::filesystem::path(argv[3]).parent_path());
-  std::ofstream(argv[3]) << written << " pictures\n";
+  art::write_stamp(argv[3], written);
   return 0;
 }

@@ -10,13 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <string_view>
+#include <vector>
 
-#include "platform/gfx/gui_app.h"
+#include "content/pictures/art/art.h"
+#include "content/pictures/art/art_program.h"
 
 namespace {
 
@@ -141,48 +138,20 @@ QImage face(Doors doors, const Palette& c) {
   p.setFont(title);
   p.setPen(c.text);
   p.drawText(QRectF(10, kHeight - 30, 110, 20), Qt::AlignLeft | Qt::AlignVCenter, "PUSHBACK");
-  const QRectF close(262, 205, 28, 26);
-  p.setPen(QPen(c.ink, 2));
-  p.setBrush(c.frame);
-  p.drawRoundedRect(close, 3, 3);
-  p.setPen(QPen(c.text, 3, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(close.topLeft() + QPointF(7, 7), close.bottomRight() - QPointF(7, 7));
-  p.drawLine(close.topRight() + QPointF(-7, 7), close.bottomLeft() + QPointF(7, -7));
+  art::draw_close_mark(p, QRectF(262, 205, 28, 26), {c.ink, 2, c.frame, c.text, 3, QPointF(7, 7)});
   return img;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* usage = "usage: %s OUTPUT_DIR STAMP\nDraws the pushback panel's pictures into OUTPUT_DIR/<id>.bmp.\n";
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(usage, argv[0]);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, usage, argv[0]);
-    return 2;
-  }
-  gfx::ensure_gui_app();
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
-  const struct {
-    int id;
-    QImage image;
-  } pictures[] = {
-      {24100, face(Doors::standard, day())},
-      {24110, face(Doors::narrow, day())},
-      {24120, face(Doors::none, day())},
-      {24130, face(Doors::standard, lit())},
-  };
-  for (const auto& pic : pictures) {
-    const auto path = dir / (std::to_string(pic.id) + ".bmp");
-    if (!pic.image.save(QString::fromStdString(path.string()), "BMP")) {
-      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-      return 1;
-    }
-  }
-  std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path());
-  std::ofstream(argv[2]) << "4 pictures\n";
-  return 0;
+  return art::picture_program(
+      argc, argv, "usage: %s OUTPUT_DIR STAMP\nDraws the pushback panel's pictures into OUTPUT_DIR/<id>.bmp.\n", [] {
+        return std::vector<art::Picture>{
+            {24100, face(Doors::standard, day())},
+            {24110, face(Doors::narrow, day())},
+            {24120, face(Doors::none, day())},
+            {24130, face(Doors::standard, lit())},
+        };
+      });
 }

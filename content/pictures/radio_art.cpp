@@ -11,26 +11,16 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <string_view>
+#include <vector>
 
-#include "platform/gfx/gui_app.h"
+#include "content/pictures/art/art.h"
+#include "content/pictures/art/art_program.h"
 
 namespace {
 
 const QColor kPanel(58, 64, 72), kFrame(24, 26, 29), kInk(226, 226, 220), kCap(46, 47, 51), kRim(120, 124, 130);
 
-void label(QPainter& p, QRectF box, const QString& s, double px) {
-  QFont f("DejaVu Sans");
-  f.setPixelSize(static_cast<int>(std::round(px)));
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(kInk);
-  p.drawText(box, Qt::AlignCenter, s);
-}
+void label(QPainter& p, QRectF box, const QString& s, double px) { art::text_in(p, box, s, px, kInk); }
 
 QImage face(int w, int h) {
   QImage img(w, h, QImage::Format_RGB888);
@@ -107,36 +97,14 @@ QImage transponder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* usage = "usage: %s OUTPUT_DIR STAMP\nDraws the radio control heads' faces into OUTPUT_DIR/<id>.bmp.\n";
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(usage, argv[0]);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, usage, argv[0]);
-    return 2;
-  }
-  gfx::ensure_gui_app();
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
-  const struct {
-    int id;
-    QImage image;
-  } pictures[] = {
-      {1255, nav_head("NAV 1", "CRS 1", "HDG")},
-      {1275, nav_head("NAV 2", "ALT SEL", "CRS 2")},
-      {12000, pedestal_head("ADF", 2, {"100", "10", "1"})},
-      {12020, pedestal_head("VHF COM", 2, {"MHz", "kHz"})},
-      {12060, transponder()},
-  };
-  for (const auto& pic : pictures) {
-    const auto path = dir / (std::to_string(pic.id) + ".bmp");
-    if (!pic.image.save(QString::fromStdString(path.string()), "BMP")) {
-      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-      return 1;
-    }
-  }
-  std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path());
-  std::ofstream(argv[2]) << std::size(pictures) << " pictures\n";
-  return 0;
+  return art::picture_program(
+      argc, argv, "usage: %s OUTPUT_DIR STAMP\nDraws the radio control heads' faces into OUTPUT_DIR/<id>.bmp.\n", [] {
+        return std::vector<art::Picture>{
+            {1255, nav_head("NAV 1", "CRS 1", "HDG")},
+            {1275, nav_head("NAV 2", "ALT SEL", "CRS 2")},
+            {12000, pedestal_head("ADF", 2, {"100", "10", "1"})},
+            {12020, pedestal_head("VHF COM", 2, {"MHz", "kHz"})},
+            {12060, transponder()},
+        };
+      });
 }

@@ -11,14 +11,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <string_view>
+#include <vector>
 
 #include "gaugepack/displays/tcas_gauges.h"
-#include "platform/gfx/gui_app.h"
+#include "content/pictures/art/art.h"
+#include "content/pictures/art/art_program.h"
 
 namespace {
 
@@ -32,13 +29,6 @@ struct Ink {
 };
 Ink unlit() { return {QColor(205, 208, 210), QColor(235, 235, 235), QColor(215, 215, 215)}; }
 Ink lit() { return {QColor(255, 226, 160), QColor(255, 236, 190), QColor(255, 214, 130)}; }
-
-QFont font(double px, bool bold = false) {
-  QFont f("DejaVu Sans");
-  f.setPixelSize(static_cast<int>(px));
-  f.setBold(bold);
-  return f;
-}
 
 void screw(QPainter& p, QPointF c) {
   p.setPen(QPen(QColor(20, 20, 22), 1));
@@ -69,7 +59,7 @@ void push_button(QPainter& p, const QRectF& box, const char* line1, const char* 
   p.setBrush(QColor(40, 42, 45));
   p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 3, 3);
   p.setPen(ink.button_text);
-  p.setFont(font(6, true));
+  p.setFont(art::font(6, true));
   const QRectF inner = box.adjusted(2, 3, -2, -3);
   if (line2 == nullptr) {
     p.drawText(inner, Qt::AlignCenter, line1);
@@ -95,9 +85,9 @@ QImage digital_face(const Ink& ink) {
   p.fillRect(kScreen.adjusted(-1, -1, 1, 1), QColor(8, 10, 12));
   p.fillRect(kScreen, QColor(0, 0, 0));
   p.setPen(ink.legend);
-  p.setFont(font(7, true));
+  p.setFont(art::font(7, true));
   p.drawText(QRectF(22, 3, 84, 10), Qt::AlignCenter, "TCAS / VSI");
-  p.setFont(font(5.5));
+  p.setFont(art::font(5));
   p.drawText(QRectF(30, 108, 66, 8), Qt::AlignCenter, "1000 FT/MIN");
   push_button(p, kModeButton, "ABV", "BLW", ink);
   push_button(p, kRangeButton, "RNG", nullptr, ink);
@@ -144,7 +134,7 @@ QImage analogue_dial(const Ink& ink) {
     mark(v, v % 1000 == 0 ? 44 : 47, v % 1000 == 0 ? 2.0 : 1.0);
     mark(-v, v % 1000 == 0 ? 44 : 47, v % 1000 == 0 ? 2.0 : 1.0);
   }
-  p.setFont(font(9, true));
+  p.setFont(art::font(9, true));
   p.setPen(ink.marks);
   const struct {
     double fpm;
@@ -156,7 +146,7 @@ QImage analogue_dial(const Ink& ink) {
     const QPointF at = c + QPointF(std::cos(a), std::sin(a)) * 36.0;
     p.drawText(QRectF(at.x() - 8, at.y() - 6, 16, 12), Qt::AlignCenter, l.text);
   }
-  p.setFont(font(6));
+  p.setFont(art::font(6));
   p.setPen(ink.legend);
   p.drawText(QRectF(c.x() - 20, c.y() - 31, 40, 9), Qt::AlignCenter, "UP");
   p.drawText(QRectF(c.x() - 20, c.y() + 22, 40, 9), Qt::AlignCenter, "DN");
@@ -210,33 +200,11 @@ QImage instrument_case() {
 int main(int argc, char** argv) {
   const char* usage =
       "usage: %s OUTPUT_DIR STAMP\nDraws the vertical-speed indicators' pictures into OUTPUT_DIR/<id>.bmp.\n";
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(usage, argv[0]);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, usage, argv[0]);
-    return 2;
-  }
-  gfx::ensure_gui_app();
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
-  const struct {
-    int id;
-    QImage image;
-  } pictures[] = {
-      {3070, instrument_case()}, {3080, digital_face(unlit())}, {3090, digital_face(lit())},
-      {3100, screen()},          {3110, analogue_dial(unlit())}, {3120, analogue_dial(lit())},
-      {3130, needle()},
-  };
-  for (const auto& pic : pictures) {
-    const auto path = dir / (std::to_string(pic.id) + ".bmp");
-    if (!pic.image.save(QString::fromStdString(path.string()), "BMP")) {
-      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-      return 1;
-    }
-  }
-  std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path());
-  std::ofstream(argv[2]) << "7 pictures\n";
-  return 0;
+  return art::picture_program(argc, argv, usage, [] {
+    return std::vector<art::Picture>{
+        {3070, instrument_case()}, {3080, digital_face(unlit())}, {3090, digital_face(lit())},
+        {3100, screen()},          {3110, analogue_dial(unlit())}, {3120, analogue_dial(lit())},
+        {3130, needle()},
+    };
+  });
 }

@@ -12,6 +12,7 @@
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/program.h"
+#include "platform/winsys/shared_clock.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/codes.h"
 #include "sharedblocks/panel.h"
@@ -52,10 +53,12 @@ ProgramStarter g_starter;
 
 // While the closing road waits for Navcomputer's window to go it waits for
 // another process, which lives in real time: the wait moves the simulator's
-// clock and lets real time pass alike.
+// clock and lets real time pass alike.  On the shared clock Navcomputer
+// lives in the simulator's time: its turns run inside the Sleep.
 void wait_for_navcomputer(std::uint32_t ms) {
   ws::Sleep(ms);
-  if (ws::virtualClock() != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ws::virtualClock() != nullptr && ws::sharedClockRole() != ws::SharedClockRole::master)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 ws::HWND navcomputer_window() { return ws::FindWindowEx(0, 0, std::nullopt, kNavcomputerTitle); }

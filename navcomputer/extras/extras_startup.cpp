@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 
+#include "navcomputer/extras/cdu_menu.h"
 #include "navcomputer/extras/chart_symbols.h"
+#include "navcomputer/extras/exit_overlay.h"
 #include "navcomputer/extras/help.h"
 #include "navcomputer/extras/screen_scaling.h"
 #include "navcomputer/extras/splash.h"
@@ -15,6 +17,8 @@ namespace {
 void install_extras() {
   nc::install_chart_symbols();
   nc::install_help();
+  nc::install_cdu_menu();
+  nc::install_exit_overlay();
   nc::ExtrasSlots& s = nc::extras_slots();
   s.is_small_fonts = nc::extras::is_small_fonts;
   s.load_splash = nc::extras::load_splash;

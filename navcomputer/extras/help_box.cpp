@@ -10,6 +10,7 @@
 
 #include "navcomputer/frame/cdu_mouse.h"
 #include "navcomputer/frame/cdu_state.h"
+#include "navcomputer/frame/mouse_event_qt.h"
 #include "navcomputer/frame/config.h"
 
 namespace nc {
@@ -20,18 +21,7 @@ constexpr int kTwipsPerPixel = 15;
 
 int whole(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-MouseEvent twips_of(const QMouseEvent* e, Qt::MouseButtons b) {
-  std::int16_t button = 0;
-  if (b & Qt::LeftButton) button |= kButtonLeft;
-  if (b & Qt::RightButton) button |= kButtonRight;
-  if (b & Qt::MiddleButton) button |= kButtonMiddle;
-  std::int16_t shift = 0;
-  if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
-  if (e->modifiers() & Qt::ControlModifier) shift |= 2;
-  if (e->modifiers() & Qt::AltModifier) shift |= 4;
-  const QPointF p = e->position();
-  return {button, shift, static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel)};
-}
+MouseEvent twips_of(const QMouseEvent* e, Qt::MouseButtons b) { return mouse_event_of(e, b, kTwipsPerPixel); }
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/locale_settings.h"
 #include "navcomputer/frame/main_cycle.h"
+#include "navcomputer/frame/scroll_lock_x11.h"
 #include "navcomputer/frame/startup.h"
 #include "navcomputer/frame/window_placement.h"
 #include "navcomputer/navdata/nav_database.h"
@@ -83,8 +84,10 @@ struct Program {
   ws::HWND cdu_window = 0;      // the CDU form: top level, captioned "<ident> FMC"
   ws::HWND picture_window = 0;  // the CDU picture, docked into the pop-up
   int sim_watch_count = 0, link_retry_count = 0;
-  std::uint32_t popup_watch = 0;  // the docked pop-up's moves and sizes
   Corner hidden_popup{0, 0};      // where the pop-up was when it was hidden
+  // Where the own window was when it was docked: the undock shows it there
+  // again (nothing after a docked start).
+  std::optional<QPoint> floating_place;
 };
 
 Program* g_program = nullptr;
@@ -163,31 +166,54 @@ void screen_size(std::int32_t& w, std::int32_t& h) {
   }
 }
 
+int whole_pixels(std::int32_t twips) { return static_cast<int>(std::lround(twips / double(kTwipsPerPixel))); }
+
+// The windows place_cdu_window works on: the CDU form (twips) and the
+// gauge's pop-up (pixels).
+void install_window_access(Program& p) {
+  CduWindowAccess& a = cdu_window_access();
+  a.screen_pixels = [](std::int32_t& w, std::int32_t& h) { screen_size(w, h); };
+  a.read_own = [&p]() -> std::optional<WindowBox> {
+    if (!p.form) return std::nullopt;
+    const QRect g = p.form->geometry();
+    return WindowBox{pixels_to_twips(g.x()), pixels_to_twips(g.y()), pixels_to_twips(g.width()),
+                     pixels_to_twips(g.height())};
+  };
+  a.write_own = [&p](const WindowBox& b) {
+    const QRect g(whole_pixels(b.left), whole_pixels(b.top), whole_pixels(b.width), whole_pixels(b.height));
+    p.form->setGeometry(g);
+    ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), g.width(), g.height(), 0);
+  };
+  a.read_popup = []() -> std::optional<WindowBox> {
+    ws::RECT r;
+    const ws::HWND popup = find_popup();
+    if (popup == 0 || !ws::GetWindowRect(popup, &r)) return std::nullopt;
+    return WindowBox{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  };
+  a.write_popup = [](const WindowBox& b) {
+    if (const ws::HWND popup = find_popup()) ws::SetWindowPos(popup, 0, b.left, b.top, b.width, b.height, 0);
+  };
+}
+
+// The own window shown with its frame, kept on the screen at the face's
+// shape.
 void show_floating(Program& p) {
-  int left = 0, top = 0;
-  place_cdu_window(left, top);
-  // Kept on the screen at the face's shape.
-  std::int32_t sw = 0, sh = 0;
-  screen_size(sw, sh);
-  WindowBox window{pixels_to_twips(left), pixels_to_twips(top), pixels_to_twips(p.form->width()),
-                   pixels_to_twips(p.form->height())};
-  WindowBox picture{0, 0, window.width, window.height};
-  place_own_window(window, picture, pixels_to_twips(sw), pixels_to_twips(sh));
-  left = twips_to_pixels(window.left);
-  top = twips_to_pixels(window.top);
-  p.form->resize(twips_to_pixels(window.width), twips_to_pixels(window.height));
-  p.form->move(left, top);
+  place_cdu_window();
   p.form->show();
-  ws::SetWindowPos(p.cdu_window, 0, left, top, p.form->width(), p.form->height(), ws::SWP_SHOWWINDOW);
+  const QRect g = p.form->geometry();
+  ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_SHOWWINDOW);
 }
 
 // The docked CDU on the screen: the form's view, without a frame, over the
 // pop-up, following it when it moves or changes size.
 void follow_popup(Program& p) {
+  if (g_frame.cdu_docked && !g_cdu.cdu_hidden) place_cdu_window();
   ws::RECT r;
   const ws::HWND popup = ws::FindWindow(std::nullopt, kPopupTitle);
   if (popup == 0 || !ws::GetWindowRect(popup, &r)) return;
-  p.form->setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+  const int w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+  p.form->setGeometry(r.left, r.top, w, h);
+  ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
 }
 
 // The docked pop-up changed size (or was repainted): it keeps the face's
@@ -201,7 +227,10 @@ void popup_resized(Program& p) {
   if (axis == 1) w = static_cast<int>(std::nearbyint(h * 508.0 / 768.0));
   else h = static_cast<int>(std::nearbyint(w * 768.0 / 508.0));
   if (w != r.right - r.left || h != r.bottom - r.top) ws::SetWindowPos(popup, 0, r.left, r.top, w, h, 0);
+  place_cdu_window();
   if (!ws::GetWindowRect(popup, &r)) return;
+  w = r.right - r.left;
+  h = r.bottom - r.top;
   save_position(p.files, r.left, r.top);
   g_settings.Width = pixels_to_twips(w);
   g_settings.Height = pixels_to_twips(h);
@@ -215,13 +244,72 @@ void show_docked(Program& p, ws::HWND popup) {
   p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
   follow_popup(p);
   p.form->show();
-  if (p.popup_watch != 0) ws::UnwatchWindow(p.popup_watch);
-  p.popup_watch = ws::WatchWindow(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
+  follow_popup_window(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
     if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
     if (hooks().arm_focus_return) hooks().arm_focus_return();
     if (msg == ws::WM_MOVE) follow_popup(*g_program);
     else if (msg == ws::WM_SIZE || msg == ws::WM_PAINT) popup_resized(*g_program);
   });
+}
+
+// The undock's own window, shown with the frame of a floating start at the
+// picture's size: at the place it had when it was docked (not placed
+// again), or, after a docked start, centred on the primary screen and kept
+// on it.
+void show_own_after_undock(Program& p, int w, int h) {
+  p.form->hide();
+  p.form->setWindowFlags(Qt::Window);
+  if (p.floating_place) {
+    p.form->setGeometry(p.floating_place->x(), p.floating_place->y(), std::max(1, w), std::max(1, h));
+  } else {
+    std::int32_t sw = 0, sh = 0;
+    screen_size(sw, sh);
+    const Corner c = centred_on(0, 0, sw, sh, w, h);
+    p.form->setGeometry(c.left, c.top, std::max(1, w), std::max(1, h));
+    place_cdu_window();
+  }
+  p.form->show();
+  const QRect g = p.form->geometry();
+  ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_SHOWWINDOW);
+}
+
+void undock(Program& p) {
+  if (!g_frame.cdu_docked) return;
+  undock_cdu({p.cdu_window, p.picture_window, [&p](int w, int h) { show_own_after_undock(p, w, h); },
+              hooks().close_cdu_menu});
+}
+
+// The window work of the default size: the CDU at 7620 x 11520 twips, the
+// own window kept on the screen, or the pop-up at its corner; the size and
+// scale taken into the settings.
+void default_size(Program& p) {
+  g_frame.face_drawn = false;
+  if (!g_frame.cdu_docked) {
+    // The window as placed on the screen (the window system may report the
+    // new geometry only later).
+    const QRect g = p.form->geometry();
+    WindowBox own{pixels_to_twips(g.x()), pixels_to_twips(g.y()), kDefaultWidthTwips, kDefaultHeightTwips};
+    WindowBox picture{0, 0, own.width, own.height};
+    std::int32_t sw = 0, sh = 0;
+    screen_twips(sw, sh);
+    place_own_window(own, picture, sw, sh);
+    cdu_window_access().write_own(own);
+    g_settings.Width = own.width;
+    g_settings.Height = own.height;
+    ws::SetWindowPos(p.picture_window, 0, 0, 0, whole_pixels(own.width), whole_pixels(own.height), 0);
+  } else {
+    g_frame.popup_window = find_popup();
+    ws::SetWindowPos(p.picture_window, 0, 0, 0, kDefaultWidthPixels, kDefaultHeightPixels, 0);
+    g_settings.Width = kDefaultWidthTwips;
+    g_settings.Height = kDefaultHeightTwips;
+    ws::RECT r;
+    if (g_frame.popup_window != 0 && ws::GetWindowRect(g_frame.popup_window, &r)) {
+      const WindowBox b = default_popup_box(r);
+      ws::SetWindowPos(g_frame.popup_window, 0, b.left, b.top, b.width, b.height, 0);
+      p.form->setGeometry(b.left, b.top, b.width, b.height);
+    }
+  }
+  g_settings.window_scale = static_cast<float>(whole_pixels(g_settings.Height) / 768.0);
 }
 
 void compose_frame() {
@@ -291,6 +379,7 @@ void update_panel_commands(Program& p) {
       g_frame.sim_main_window = find_sim_window();
       if (g_frame.sim_main_window == 0) return;  // seen again next cycle
       g_frame.face_drawn = false;
+      if (p.form->isVisible()) p.floating_place = p.form->geometry().topLeft();
       p.form->hide();
       ws::SetWindowPos(p.cdu_window, 0, 0, 0, 1, 1, ws::SWP_HIDEWINDOW);
       const ws::HWND popup = attach_to_sim_window(popup_placed() ? 1 : 0, p.files, p.picture_window, w, h);
@@ -436,6 +525,8 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
 
   // 5. The CDU window.
   form_load(p);
+  install_window_access(p);
+  scroll_lock_source() = read_x11_scroll_lock;
 
   // 6. Lit before any link exists; link to the gauge.
   g_read.panel.set(pn::fmc_power_a, 1);
@@ -488,6 +579,8 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
 
   hooks().update_panel_commands = [] { update_panel_commands(*g_program); };
   hooks().toggle_docked_hidden = [] { toggle_docked_hidden(); };
+  hooks().undock_cdu = [] { undock(*g_program); };
+  hooks().default_cdu_size = [] { default_size(*g_program); };
   p.cycle = std::make_unique<MainCycle>(p.link, [] { shut_down(); });
   ws::SetTimer(p.cdu_window, kCycleTimer, 500, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) {
     Program& prog = *g_program;

@@ -14,7 +14,7 @@ if(TARGET nc_frame AND TARGET av_gfx)
   # are linked whole into the program, so they name no other part (nc_frame
   # among them) as a link item; the program and the tests bring them all.
   av_library(NAME nc_cdu_window SOURCES ${CMAKE_CURRENT_LIST_DIR}/cdu_window.cpp
-    LIBS nc_frame_core av_gfx Qt6::Widgets)
+    LIBS nc_frame_core av_gfx av_winsys Qt6::Widgets)
   set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_cdu nc_cdu_window)
 
   av_test(NAME nc_cdu_tests LABEL cdu

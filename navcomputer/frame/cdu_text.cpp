@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/config.h"
@@ -68,8 +69,10 @@ void CduText::scale_fonts() {
 
 gfx::TextExtent CduText::measure(const gfx::DdFont& box, std::string_view text) {
   // The pages write the same texts cycle after cycle: measure each once.
-  std::string key = std::to_string(box.size_pt);
-  key += '\x1f';
+  // Keyed by the size's own bytes: printing a float for every text cost more
+  // than the look-up.
+  std::string key(sizeof box.size_pt, '\0');
+  std::memcpy(key.data(), &box.size_pt, sizeof box.size_pt);
   key.append(text);
   if (auto it = extents_.find(key); it != extents_.end()) return it->second;
   if (extents_.size() >= 4096) extents_.clear();

@@ -20,6 +20,7 @@
 #include "navcomputer/frame/cdu_cycle.h"
 #include "navcomputer/frame/cdu_frame.h"
 #include "navcomputer/frame/cdu_mouse.h"
+#include "navcomputer/frame/mouse_event_qt.h"
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
@@ -33,10 +34,20 @@
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "platform/gfx/font_map.h"
+#include "platform/winsys/windows.h"
 
 namespace nc {
 
 namespace {
+
+// The hot spot of a cursor file (its first directory entry), else the
+// top-left corner.
+QPoint cursor_hot_spot(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[14] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return {0, 0};
+  return {head[10] | head[11] << 8, head[12] | head[13] << 8};
+}
 
 class CduView;
 
@@ -77,6 +88,7 @@ class CduView : public QWidget {
     if (!mouse_services().set_focus) mouse_services().set_focus = [this] { setFocus(Qt::MouseFocusReason); };
     if (!mouse_services().set_cursor)
       mouse_services().set_cursor = [this](int pointer, const std::filesystem::path& file) { take_cursor(pointer, file); };
+    take_window_mouse();
     show();
   }
   ~CduView() override {
@@ -91,10 +103,10 @@ class CduView : public QWidget {
   // The window system's mouse events as the face takes them: a press, a
   // release followed by a click, and for a double click the double click
   // and a release without a click.
-  void mousePressEvent(QMouseEvent* e) override { mouse_.mouse_down(event_of(e, e->button())); }
-  void mouseMoveEvent(QMouseEvent* e) override { mouse_.mouse_move(event_of(e, e->buttons())); }
+  void mousePressEvent(QMouseEvent* e) override { mouse_.mouse_down(mouse_event_of(e, e->button())); }
+  void mouseMoveEvent(QMouseEvent* e) override { mouse_.mouse_move(mouse_event_of(e, e->buttons())); }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    mouse_.mouse_up(event_of(e, e->button()));
+    mouse_.mouse_up(mouse_event_of(e, e->button()));
     if (after_dblclick_) after_dblclick_ = false;
     else mouse_.click();
   }
@@ -153,39 +165,40 @@ class CduView : public QWidget {
  private:
   // A new window size: the scale, fonts and records follow, and the next
   // frame draws the whole face.
-  static MouseEvent event_of(const QMouseEvent* e, Qt::MouseButtons b) {
-    std::int16_t button = 0;
-    if (b & Qt::LeftButton) button |= kButtonLeft;
-    if (b & Qt::RightButton) button |= kButtonRight;
-    if (b & Qt::MiddleButton) button |= kButtonMiddle;
-    std::int16_t shift = 0;
-    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (e->modifiers() & Qt::AltModifier) shift |= 4;
-    const QPointF p = e->position();
-    return {button, shift, static_cast<float>(p.x()), static_cast<float>(p.y())};
-  }
-
-  // The hot spot of a cursor file (its first directory entry), else the
-  // top-left corner.
-  static QPoint cursor_hot_spot(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[14] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return {0, 0};
-    return {head[10] | head[11] << 8, head[12] | head[13] << 8};
-  }
-
   void take_cursor(int pointer, const std::filesystem::path& file) {
     if (pointer == kPointerSizeWE) return setCursor(Qt::SizeHorCursor);
     if (pointer == kPointerSizeNS) return setCursor(Qt::SizeVerCursor);
     if (pointer == kPointerCustom) {
-      const QPixmap pix(QString::fromStdString(file.string()));
-      if (!pix.isNull()) {
-        const QPoint hot = cursor_hot_spot(file);
-        return setCursor(QCursor(pix, hot.x(), hot.y()));
-      }
+      if (const auto c = cursor_from_file(file)) return setCursor(*c);
     }
     unsetCursor();
+  }
+
+  // The CDU picture's window takes the window system's mouse messages too
+  // (another program can post them, as to any window).
+  void take_window_mouse() {
+    if (g_frame.cdu_picture_window == 0) return;
+    ws::SetWindowProc(g_frame.cdu_picture_window, [this](ws::HWND h, ws::UINT msg, ws::WPARAM wp, ws::LPARAM lp) {
+      struct Map {
+        ws::UINT msg;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+      };
+      static constexpr Map kMap[] = {
+          {ws::WM_MOUSEMOVE, QEvent::MouseMove, Qt::NoButton, Qt::NoButton},
+          {ws::WM_LBUTTONDOWN, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton},
+          {ws::WM_LBUTTONUP, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton},
+          {ws::WM_RBUTTONDOWN, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton},
+          {ws::WM_RBUTTONUP, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton},
+      };
+      for (const Map& m : kMap)
+        if (m.msg == msg) {
+          send_view_mouse(this, m.type, QPointF(ws::LOWORD_S(lp), ws::HIWORD_S(lp)), m.button, m.held);
+          return ws::LRESULT{0};
+        }
+      return ws::DefWindowProc(h, msg, wp, lp);
+    });
   }
 
   void take_size(int w, int h) {
@@ -228,6 +241,22 @@ CduView* view() {
 }  // namespace
 
 QWidget* cdu_view_widget() { return view(); }
+
+std::optional<QCursor> cursor_from_file(const std::filesystem::path& file) {
+  const QPixmap pix(QString::fromStdString(file.string()));
+  if (pix.isNull()) return std::nullopt;
+  const QPoint hot = cursor_hot_spot(file);
+  return QCursor(pix, hot.x(), hot.y());
+}
+
+void send_view_mouse(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+  if (!view) return;
+  QWidget* target = view->childAt(at.toPoint());
+  if (!target || !target->isVisible()) target = view;
+  const QPointF local = target == view ? at : QPointF(target->mapFrom(view, at.toPoint())) + (at - at.toPoint());
+  QMouseEvent e(type, local, view->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &e);
+}
 const QImage* cdu_view_picture() {
   CduView* v = view();
   return v ? &v->image() : nullptr;

@@ -2,6 +2,12 @@
 // the picture the frames are copied to (both null before the window exists).
 #pragma once
 
+#include <QCursor>
+#include <QEvent>
+#include <QPointF>
+#include <filesystem>
+#include <optional>
+
 class QImage;
 class QWidget;
 
@@ -9,5 +15,14 @@ namespace nc {
 
 QWidget* cdu_view_widget();
 const QImage* cdu_view_picture();
+
+// A cursor read from a cursor file, with the file's hot spot; nothing when
+// the file cannot be read as a picture.
+std::optional<QCursor> cursor_from_file(const std::filesystem::path& file);
+
+// A mouse event at `at` (pixels of the CDU picture `view`) to the widget
+// under it, as the window system hands it: a panel laid over the face (the
+// menu, an overlay) takes it, else the face.
+void send_view_mouse(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
 
 }  // namespace nc

@@ -14,6 +14,7 @@ namespace nc {
 namespace {
 
 bool g_popup_placed = false;
+std::uint32_t g_popup_watch = 0;
 
 int round_even(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -87,5 +88,43 @@ void send_fmc_visible(std::int32_t value) {
 }
 
 bool popup_placed() { return g_popup_placed; }
+
+bool request_dock() {
+  g_frame.sim_main_window = ws::FindWindow(kSimMainClass, std::nullopt);
+  if (g_frame.sim_main_window == 0) return false;
+  send_fmc_visible(blocks::fmc_visible::kDockRequest);
+  return true;
+}
+
+void follow_popup_window(ws::HWND popup, ws::WatchCallback callback) {
+  stop_following_popup();
+  if (popup != 0) g_popup_watch = ws::WatchWindow(popup, std::move(callback));
+}
+
+void stop_following_popup() {
+  if (g_popup_watch != 0) ws::UnwatchWindow(g_popup_watch);
+  g_popup_watch = 0;
+}
+
+void undock_cdu(const UndockSteps& steps) {
+  g_frame.face_drawn = false;
+  ws::SetParent(steps.picture, steps.own);
+  g_frame.popup_window = ws::FindWindow(std::nullopt, kPopupTitle);
+  stop_following_popup();
+  ws::RECT picture, own;
+  if (!ws::GetWindowRect(steps.picture, &picture)) picture = {};
+  if (!ws::GetWindowRect(steps.own, &own)) own = {};
+  const int w = picture.right - picture.left, h = picture.bottom - picture.top;
+  ws::SetWindowPos(steps.own, 0, own.left, own.top, w, h, ws::SWP_SHOWWINDOW);
+  ws::SetWindowPos(steps.picture, 0, 0, 0, w, h, 0);
+  if (steps.show_own) steps.show_own(w, h);
+  g_frame.cdu_docked = false;
+  if (steps.close_menu) steps.close_menu();
+  send_fmc_visible(blocks::fmc_visible::kUndocked);
+}
+
+WindowBox default_popup_box(const ws::RECT& popup) {
+  return {popup.left, popup.top, kDefaultWidthPixels, kDefaultHeightPixels};
+}
 
 }  // namespace nc

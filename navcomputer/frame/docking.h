@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/startup.h"
+#include "navcomputer/frame/window_placement.h"
 #include "platform/winsys/windows.h"
 
 namespace nc {
@@ -47,5 +49,35 @@ bool popup_placed();
 // save_position: the pop-up's screen corner as offsets from the main panel
 // window's corner, written to Navcomputer.cfg.
 void save_position(const ConfigFiles& files, std::int32_t left, std::int32_t top);
+
+// The dock request of the CDU menu: the simulator's main window ("FS98MAIN")
+// looked up again into sim_main_window; when it is there, fmc_visible 5 with
+// panel_change 2 is queued (again at every request) and true returned, else
+// nothing changes.  The CDU stays in its own window until the gauge answers.
+bool request_dock();
+
+// The docked pop-up's moves and sizes go to `callback` until the undock or
+// the next follow; the pop-up may be another program's window.
+void follow_popup_window(ws::HWND popup, ws::WatchCallback callback);
+void stop_following_popup();
+
+// The undock, in its order: the next frame draws the whole face; the CDU
+// picture back into the own window; the pop-up looked up again and no longer
+// followed; the own window at the picture's size, shown by `show_own` (size
+// in pixels); cdu_docked false; the menu closed; fmc_visible 4 with
+// panel_change 2 queued.  The gauge destroys the pop-up when it hears 4.
+struct UndockSteps {
+  ws::HWND own = 0, picture = 0;
+  std::function<void(int width, int height)> show_own;
+  std::function<void()> close_menu;
+};
+void undock_cdu(const UndockSteps& steps);
+
+// The default size: 7620 x 11520 twips, 508 x 768 pixels at 96 dpi.
+inline constexpr std::int32_t kDefaultWidthTwips = 7620, kDefaultHeightTwips = 11520;
+inline constexpr int kDefaultWidthPixels = 508, kDefaultHeightPixels = 768;
+// The docked pop-up at the default size: its corner kept, 508 x 768 pixels
+// (no screen check on this path).
+WindowBox default_popup_box(const ws::RECT& popup);
 
 }  // namespace nc

@@ -2,15 +2,6 @@
 
 namespace nc {
 
-void place_cdu_window(int& left, int& top) {
-  left = 0;
-  top = 0;
-}
-namespace {
-bool g_scroll_lock = false;
-}
-bool is_scroll_lock_on() { return g_scroll_lock; }
-void set_scroll_lock(bool on) { g_scroll_lock = on; }
 ExtrasSlots& extras_slots() {
   static ExtrasSlots slots;
   return slots;

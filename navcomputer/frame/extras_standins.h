@@ -18,12 +18,6 @@ struct ExtrasSlots {
 };
 ExtrasSlots& extras_slots();
 
-// Places the undocked CDU window on the screen (top-left corner here).
-void place_cdu_window(int& left, int& top);
-// Scroll Lock state; the PC keyboard input works only while it is on.
-bool is_scroll_lock_on();
-// Scroll Lock as our windows' key events (or a script) last set it.
-void set_scroll_lock(bool on);
 // Records the screen's dots per inch for the forms' font fix; true for
 // small fonts (96 dpi).
 bool is_small_fonts();

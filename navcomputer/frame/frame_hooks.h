@@ -51,6 +51,11 @@ struct FrameHooks {
   std::function<void()> fsuipc_close;
   // Releases drawing, keyboard and sound objects at the end.
   std::function<void()> release_resources;
+  // The CDU menu's window items: the undock and the default size (the
+  // program's windows), and the menu closed by the undock.
+  std::function<void()> undock_cdu;
+  std::function<void()> default_cdu_size;
+  std::function<void()> close_cdu_menu;
 };
 
 FrameHooks& hooks();

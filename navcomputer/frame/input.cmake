@@ -37,4 +37,8 @@ if(TARGET nc_cdu_input AND TARGET nc_cdu_window)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/pc_keyboard_window_test.cpp
       ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
     LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,nc_cdu_window,nc_cdu_input>" nc_cdu nc_frame cdu_face_content Qt6::Widgets)
+  # It lays the pictures out beside itself and removes them, as the view's
+  # test does: a folder of its own, so the two can run side by side.
+  set_target_properties(nc_pc_keyboard_window_tests PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/pc_keyboard_window)
 endif()

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/pc_keyboard.h"
 
 namespace nc {
@@ -59,7 +60,7 @@ class PcKeyFilter : public QObject {
     state[42] = e.modifiers().testFlag(Qt::ShiftModifier) ? 0x80 : 0;
     bool cancel = false;
     if (type == QEvent::KeyPress) {
-      if (code == 70 && !e.isAutoRepeat()) set_scroll_lock(!is_scroll_lock_on());
+      if (code == 70 && !e.isAutoRepeat()) scroll_lock_pressed();
       if (code != 0) state[static_cast<std::size_t>(code)] = 0x80;
       pc_key_down(shift_state(e.modifiers()), cancel);
     } else {

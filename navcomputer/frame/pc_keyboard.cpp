@@ -13,6 +13,7 @@
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/exec_key.h"
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"

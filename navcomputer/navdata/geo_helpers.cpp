@@ -70,6 +70,12 @@ float calc_dist_course(float lat1, float lon1, float lat2, float lon2) noexcept 
     return dc.distance;
 }
 
+bool is_on_course(float lat1, float lon1, float lat2, float lon2, float course) noexcept {
+    const double d = static_cast<double>(dist_course(lat1, lon1, lat2, lon2).course) - course;
+    const double off = d - 360.0 * std::floor(d / 360.0);  // 0 to below 360
+    return off <= 3.0 || off >= 357.0;
+}
+
 void calc_leg(const LegFields& f, std::int16_t from, std::int16_t to) {
     const auto fits = [&](std::int16_t i) {
         const auto u = static_cast<std::size_t>(i);

@@ -42,6 +42,9 @@ struct DistCourse {
 DistCourse dist_course(float lat1, float lon1, float lat2, float lon2) noexcept;
 // The same, leaving the course in last_true_course.
 float calc_dist_course(float lat1, float lon1, float lat2, float lon2) noexcept;
+// The true course from point 1 to point 2 lies within 3 degrees of `course`
+// (either side, through north: 359 and 2 are 3 apart).
+bool is_on_course(float lat1, float lon1, float lat2, float lon2, float course) noexcept;
 
 // The route's per-point leg fields that calc_leg reads and writes (views of
 // the FlightPlan's arrays, indexed by point).

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWidget>
 #include <charconv>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "navcomputer/frame/cdu_window.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link.h"
 #include "navcomputer/frame/link_state.h"
@@ -71,9 +73,12 @@ std::optional<long long> integer(std::string_view s) {
   return v;
 }
 
-void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+// To the face itself, whatever lies over it; or, `as_window`, to what the
+// window would hand the event to (a menu or a panel over the face).
+void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held, bool as_window = false) {
   QWidget* view = cdu_view_widget();
   if (!view) return;
+  if (as_window) return send_view_mouse(view, type, at, button, held);
   QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(view, &e);
 }
@@ -169,9 +174,9 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     }
     return true;
   }
-  if (verb == "click") {
+  if (verb == "click" || verb == "mouse") {
     const auto x = n > 2 ? integer(words[1]) : std::nullopt, y = n > 2 ? integer(words[2]) : std::nullopt;
-    if (!x || !y) return refuse("click: X Y in design units");
+    if (!x || !y) return refuse(verb + ": X Y in design units");
     Qt::MouseButton b = Qt::LeftButton;
     if (n > 3) {
       if (rt::iequals(words[3], "right")) b = Qt::RightButton;
@@ -180,9 +185,10 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     }
     const double s = g_settings.window_scale;
     const QPointF at(static_cast<double>(*x) * s, static_cast<double>(*y) * s);
-    send_mouse(QEvent::MouseButtonPress, at, b, b);
+    const bool as_window = verb == "mouse";
+    send_mouse(QEvent::MouseButtonPress, at, b, b, as_window);
     settle();
-    send_mouse(QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+    send_mouse(QEvent::MouseButtonRelease, at, b, Qt::NoButton, as_window);
     settle();
     return true;
   }
@@ -196,6 +202,8 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
   }
   if (verb == "scrolllock") {
     if (n < 2 || !(rt::iequals(words[1], "on") || rt::iequals(words[1], "off"))) return refuse("scrolllock on|off");
+    // The script holds the key from now on, whatever the display's indicator says.
+    scroll_lock_source() = nullptr;
     set_scroll_lock(rt::iequals(words[1], "on"));
     return true;
   }
@@ -247,13 +255,16 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     print_screen(after_words(line, 1));
     return true;
   }
-  if (verb == "png") {
-    if (n < 2) return refuse("png FILE");
+  if (verb == "png" || verb == "window") {
+    // png: the CDU picture; window: the window as it shows, with the panels
+    // laid over the face (menu, help text, overlays).
+    if (n < 2) return refuse(verb + " FILE");
     const QImage* image = cdu_view_picture();
-    if (!image) return refuse("png: no CDU window");
+    if (!image) return refuse(verb + ": no CDU window");
+    const QImage shown = verb == "window" ? cdu_view_widget()->grab().toImage() : *image;
     std::filesystem::path file = o_.png_dir.empty() ? std::filesystem::path(words[1]) : o_.png_dir / words[1];
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    if (!image->save(QString::fromStdString(file.string()), "PNG")) fail("png: cannot write " + file.string());
+    if (!shown.save(QString::fromStdString(file.string()), "PNG")) fail(verb + ": cannot write " + file.string());
     return true;
   }
   if (verb == "expect") {

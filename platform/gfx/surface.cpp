@@ -1,9 +1,14 @@
 #include "platform/gfx/surface.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/gui_app.h"
@@ -29,8 +34,74 @@ bool inside(const Rect& r, int w, int h) {
   return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && r.left < r.right && r.top < r.bottom;
 }
 
-QFont qfont(const DdFont& f, const QPaintDevice& device) {
-  return make_font(f.name, f.size_pt, (f.bold ? style_bold : 0) | (f.italic ? style_italic : 0), device.logicalDpiY());
+QFont qfont(const DdFont& f, int dpi) {
+  return make_font(f.name, f.size_pt, (f.bold ? style_bold : 0) | (f.italic ? style_italic : 0), dpi);
+}
+
+// A text shaped once: its glyphs with their positions from the start of the
+// baseline, and its advance width.
+struct ShapedText {
+  QList<QGlyphRun> runs;
+  qreal advance = 0;
+};
+
+// A font as the surfaces use it, with the texts already shaped in it.  The
+// pages draw the same few hundred texts cycle after cycle; finding the font
+// and shaping the text again for each of them cost more than drawing the
+// glyphs.
+struct FontEntry {
+  QFont font;
+  qreal ascent = 0, height = 0;
+  std::unordered_map<std::string, ShapedText> texts;
+
+  const ShapedText& shaped(std::string_view text) {
+    if (auto it = texts.find(std::string(text)); it != texts.end()) return it->second;
+    if (texts.size() >= 2048) texts.clear();
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    ShapedText out;
+    out.advance = QFontMetricsF(font).horizontalAdvance(s);
+    // One unwrapped line laid out the way QPainter::drawText lays out a
+    // string at a point, its glyphs moved onto a baseline at 0.
+    QTextLayout layout(s, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal baseline = line.isValid() ? line.ascent() : 0;
+    out.runs = layout.glyphRuns();
+    for (QGlyphRun& run : out.runs) {
+      QList<QPointF> at = run.positions();
+      for (QPointF& p : at) p.ry() -= baseline;
+      run.setPositions(at);
+    }
+    return texts.emplace(std::string(text), std::move(out)).first->second;
+  }
+};
+
+// The fonts by face, size, style and device resolution (one table a thread,
+// as Qt's fonts belong to the thread that made them).
+FontEntry& font_entry(const DdFont& f, const QPaintDevice& device) {
+  const int dpi = device.logicalDpiY();
+  thread_local std::unordered_map<std::string, FontEntry> fonts;
+  std::string key = f.name;
+  char tail[sizeof f.size_pt + 3 + sizeof dpi];
+  std::memcpy(tail, &f.size_pt, sizeof f.size_pt);
+  tail[sizeof f.size_pt] = f.bold ? 'b' : '-';
+  tail[sizeof f.size_pt + 1] = f.italic ? 'i' : '-';
+  tail[sizeof f.size_pt + 2] = '\x1f';
+  std::memcpy(tail + sizeof f.size_pt + 3, &dpi, sizeof dpi);
+  key.append(tail, sizeof tail);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  if (fonts.size() >= 64) fonts.clear();
+  FontEntry e;
+  e.font = QFont(qfont(f, dpi), &device);
+  const QFontMetricsF fm(e.font);
+  e.ascent = fm.ascent();
+  e.height = fm.height();
+  return fonts.emplace(std::move(key), std::move(e)).first->second;
 }
 
 }  // namespace
@@ -50,13 +121,30 @@ const char* to_string(DdResult r) {
 TextExtent measure_text(const DdFont& font, std::string_view text) {
   ensure_gui_app();
   static const QImage probe = blank(1, 1);
-  const QFontMetricsF fm(qfont(font, probe), &probe);
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return {static_cast<int>(std::lround(fm.horizontalAdvance(s))), static_cast<int>(std::lround(fm.height()))};
+  FontEntry& fe = font_entry(font, probe);
+  return {static_cast<int>(std::lround(fe.shaped(text).advance)), static_cast<int>(std::lround(fe.height))};
+}
+
+Surface::Surface(QImage image, Memory memory) : image_(std::move(image)), memory_(memory) {}
+
+Surface::~Surface() = default;
+
+QPainter& Surface::text_painter() {
+  if (!text_painter_) text_painter_ = std::make_unique<QPainter>(&image_);
+  return *text_painter_;
+}
+
+void Surface::end_text() const { text_painter_.reset(); }
+
+const QImage& Surface::image() const {
+  end_text();
+  return image_;
 }
 
 DdResult Surface::blt(const Rect& dst, const Surface& src, const Rect& src_rect) {
   if (lost_ || src.lost_) return DdResult::surface_lost;
+  end_text();
+  src.end_text();
   if (!inside(dst, width(), height()) || !inside(src_rect, src.width(), src.height())) return DdResult::invalid_rect;
   const QRect from(src_rect.left, src_rect.top, src_rect.width(), src_rect.height());
   const QRect to(dst.left, dst.top, dst.width(), dst.height());
@@ -75,6 +163,7 @@ DdResult Surface::blt(const Rect& dst, const Surface& src, const Rect& src_rect)
 DdResult Surface::fill(const Rect& dst, std::uint32_t colorref) {
   if (lost_) return DdResult::surface_lost;
   if (!inside(dst, width(), height())) return DdResult::invalid_rect;
+  end_text();
   QPainter p(&image_);
   p.fillRect(QRect(dst.left, dst.top, dst.width(), dst.height()), qcolour(colorref));
   return DdResult::ok;
@@ -83,6 +172,7 @@ DdResult Surface::fill(const Rect& dst, std::uint32_t colorref) {
 DdResult Surface::copy_to(QPaintDevice& window, const Rect& r) const {
   if (lost_) return DdResult::surface_lost;
   if (!inside(r, width(), height())) return DdResult::invalid_rect;
+  end_text();
   QPainter p(&window);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.drawImage(QPoint(r.left, r.top), image_, QRect(r.left, r.top, r.width(), r.height()));
@@ -92,19 +182,19 @@ DdResult Surface::copy_to(QPaintDevice& window, const Rect& r) const {
 DdResult Surface::draw_text(int x, int y, std::string_view text) {
   if (lost_) return DdResult::surface_lost;
   ensure_gui_app();
-  const QFont f = qfont(font_, image_);
-  const QFontMetricsF fm(f, &image_);
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QPainter p(&image_);
-  if (!transparent_) p.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), qcolour(back_));
-  p.setFont(f);
+  FontEntry& fe = font_entry(font_, image_);
+  const ShapedText& st = fe.shaped(text);
+  QPainter& p = text_painter();
+  if (!transparent_) p.fillRect(QRectF(x, y, st.advance, fe.height), qcolour(back_));
   p.setPen(qcolour(fore_));
-  p.drawText(QPointF(x, y + fm.ascent()), s);
+  const QPointF baseline(x, y + fe.ascent);
+  for (const QGlyphRun& run : st.runs) p.drawGlyphRun(baseline, run);
   return DdResult::ok;
 }
 
 DdResult Surface::draw_line(int x1, int y1, int x2, int y2) {
   if (lost_) return DdResult::surface_lost;
+  end_text();
   if (width_ > 1) {
     QPainter p(&image_);
     QPen pen(qcolour(fore_), width_);
@@ -138,12 +228,14 @@ DdResult Surface::draw_line(int x1, int y1, int x2, int y2) {
 DdResult Surface::restore() {
   if (lost_) {
     lost_ = false;
+    end_text();
     image_.fill(Qt::black);
   }
   return DdResult::ok;
 }
 
 std::uint32_t Surface::pixel(int x, int y) const {
+  end_text();
   const QRgb c = image_.pixel(x, y);
   return rgb(qRed(c), qGreen(c), qBlue(c));
 }

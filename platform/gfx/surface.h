@@ -16,6 +16,7 @@
 #include <QImage>
 
 class QPaintDevice;
+class QPainter;
 
 namespace gfx {
 
@@ -60,6 +61,7 @@ TextExtent measure_text(const DdFont& font, std::string_view text);
 
 class Surface {
  public:
+  ~Surface();
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
   Rect rect() const { return {0, 0, width(), height()}; }
@@ -98,13 +100,17 @@ class Surface {
   void force_lost() { lost_ = true; }
 
   // The pixels (RGB32).
-  const QImage& image() const { return image_; }
+  const QImage& image() const;
   // A pixel as COLORREF.
   std::uint32_t pixel(int x, int y) const;
 
  private:
   friend class DrawDevice;
-  Surface(QImage image, Memory memory) : image_(std::move(image)), memory_(memory) {}
+  Surface(QImage image, Memory memory);
+  // Texts drawn one after another share one painter; anything else that
+  // reads or writes the pixels ends it first.
+  QPainter& text_painter();
+  void end_text() const;
 
   QImage image_;
   Memory memory_;
@@ -115,6 +121,7 @@ class Surface {
   bool transparent_ = true;
   LineStyle style_ = LineStyle::solid;
   int width_ = 1;
+  mutable std::unique_ptr<QPainter> text_painter_;  // after image_: ends before the image goes
 };
 
 // The display object that creates surfaces.

@@ -1,5 +1,7 @@
 #include "platform/winsys/clock.h"
 
+#include "platform/winsys/shared_clock.h"
+
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -34,6 +36,7 @@ private:
 RealClock g_real;
 std::unique_ptr<VirtualClock> g_virtual;
 Clock* g_current = &g_real;
+bool g_chosen = false;  // the environment was looked at, or a clock chosen
 
 // Days from 1970-01-01 to y-m-d (civil calendar).
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -47,17 +50,54 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 } // namespace
 
-Clock& clock() { return *g_current; }
+Clock& clock() {
+    if (!g_chosen) {
+        g_chosen = true;
+        if (detail::sharedClockWanted()) useSharedClockFollower();
+    }
+    return *g_current;
+}
 
 void useRealClock() {
+    g_chosen = true;
+    detail::leaveSharedClock();
     g_current = &g_real;
     g_virtual.reset();
 }
 
 VirtualClock& useVirtualClock(std::int64_t startEpochMs, std::int32_t utcOffsetMin) {
+    g_chosen = true;
+    detail::leaveSharedClock();
+    return detail::installVirtualClock(startEpochMs, utcOffsetMin);
+}
+
+namespace detail {
+
+VirtualClock& installVirtualClock(std::int64_t startEpochMs, std::int32_t utcOffsetMin) {
+    g_chosen = true;
     g_virtual = std::make_unique<VirtualClock>(startEpochMs, utcOffsetMin);
     g_current = g_virtual.get();
     return *g_virtual;
+}
+
+void installClock(Clock& c) {
+    g_chosen = true;
+    g_current = &c;
+    g_virtual.reset();
+}
+
+} // namespace detail
+
+void VirtualClock::sleep(std::uint32_t ms) {
+    if (shared_)
+        detail::sharedClockSleep(now_ + ms);
+    else
+        now_ += ms;
+}
+
+void VirtualClock::setUtcOffsetMinutes(std::int32_t m) {
+    offset_ = m;
+    if (sharedOffset_) sharedOffset_->store(m, std::memory_order_release);
 }
 
 VirtualClock* virtualClock() { return g_virtual.get(); }

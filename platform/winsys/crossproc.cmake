@@ -9,6 +9,7 @@ av_library(NAME av_winsys_xp
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/namespace.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/clock.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/shared_clock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows_state.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows_loop.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows.cpp
@@ -24,19 +25,32 @@ av_program(NAME xp_peer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xp_peer.cpp
   LIBS av_winsys_xp)
 
+av_program(NAME xp_clock_peer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xp_clock_peer.cpp
+  LIBS av_winsys_xp)
+
 av_test(NAME av_winsys_xp_tests LABEL winsys
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_clock_timers_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_shared_clock_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_shared_memory_atoms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_windows_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_multiprocess_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_qt_loop_test.cpp
   LIBS av_winsys_xp)
 if(TARGET av_winsys_xp_tests)
-  add_dependencies(av_winsys_xp_tests xp_peer)
+  add_dependencies(av_winsys_xp_tests xp_peer xp_clock_peer)
   target_compile_definitions(av_winsys_xp_tests PRIVATE XP_PEER_DIR="$<TARGET_FILE_DIR:xp_peer>")
 endif()
 
 av_bench(NAME bench_winsys_xp
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/xp_windows_bench.cpp
   LIBS av_winsys_xp)
+
+av_bench(NAME bench_winsys_shared_clock
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/xp_shared_clock_bench.cpp
+  LIBS av_winsys_xp)
+if(TARGET bench_winsys_shared_clock)
+  add_dependencies(bench_winsys_shared_clock xp_clock_peer)
+  target_compile_definitions(bench_winsys_shared_clock PRIVATE XP_PEER_DIR="$<TARGET_FILE_DIR:xp_clock_peer>")
+endif()

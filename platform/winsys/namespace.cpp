@@ -137,6 +137,8 @@ ProcessId selfProcess() {
     return self;
 }
 
+ProcessId processOf(pid_t pid) { return ProcessId{pid, pid > 0 ? startTimeOf(pid) : 0}; }
+
 bool processAlive(const ProcessId& p) {
     if (p.pid <= 0) return false;
     if (kill(p.pid, 0) != 0 && errno == ESRCH) return false;

@@ -46,6 +46,8 @@ struct ProcessId {
     bool operator==(const ProcessId&) const = default;
 };
 ProcessId selfProcess();
+// The identity of a running process (start 0 when it has ended or is gone).
+ProcessId processOf(pid_t pid);
 // True while that very process runs (not a later one with the same pid).
 bool processAlive(const ProcessId& p);
 

@@ -265,21 +265,8 @@ std::vector<std::string> IniDocument::sections() const {
 }
 
 std::vector<std::string> IniDocument::keys(std::string_view section) const {
-    section = trim(section);
     std::vector<std::string> names;
-    bool inside = false;
-    scan(bytes_, [&](const Line& line) {
-        if (line.kind == Line::Kind::section) {
-            if (inside) return false;
-            inside = iequal_1252(line.name, section);
-            return true;
-        }
-        if (!inside || line.kind != Line::Kind::key || line.name.empty()) return true;
-        for (const std::string& n : names)
-            if (iequal_1252(n, line.name)) return true;
-        names.emplace_back(line.name);
-        return true;
-    });
+    for (auto& [name, value] : entries(section)) names.push_back(std::move(name));
     return names;
 }
 

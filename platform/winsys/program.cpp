@@ -1,6 +1,7 @@
 #include "platform/winsys/program.h"
 
 #include "platform/winsys/paths.h"
+#include "platform/winsys/shared_clock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -124,6 +125,8 @@ ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ProgramStart{rc == ENOENT ? 2 : rc == EACCES ? 5 : 8, 0};
     children().push_back(pid);
+    // On the shared clock, time waits for the new program to follow it.
+    detail::sharedClockExpect(pid);
     return ProgramStart{42, pid};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/winsys/timers.h"
 
 #include "platform/winsys/clock.h"
+#include "platform/winsys/shared_clock.h"
 #include "platform/winsys/windows_loop.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
     } else {
         timers().push_back(Timer{hwnd, id, period, now + period, ++g_seq, std::move(proc)});
     }
+    detail::sharedClockNoteOwnTimers();
     detail::wake();
     return id == 0 && hwnd != 0 ? 1 : id;
 }
@@ -91,6 +93,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
                            [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == all.end()) return 0;
     all.erase(it);
+    detail::sharedClockNoteOwnTimers();
     detail::wake();
     return 1;
 }
@@ -104,10 +107,17 @@ std::int64_t NextTimerDelayMs() {
 void AdvanceClock(std::int64_t ms) {
     VirtualClock* vc = virtualClock();
     if (!vc || &clock() != vc) {
-        PumpMessages();
+        if (SharedClockFollowing())
+            detail::sharedClockFollowerAdvance(ms);
+        else
+            PumpMessages();
         return;
     }
     const std::int64_t target = vc->monotonicMs() + std::max<std::int64_t>(ms, 0);
+    if (detail::sharedClockMaster()) {
+        detail::sharedClockAdvance(target, true);
+        return;
+    }
     PumpMessages();
     for (;;) {
         Timer* t = earliest(target);
@@ -121,6 +131,11 @@ void AdvanceClock(std::int64_t ms) {
 }
 
 namespace detail {
+
+std::int64_t earliestTimerDue() {
+    const Timer* t = earliest(std::numeric_limits<std::int64_t>::max());
+    return t ? t->due : std::numeric_limits<std::int64_t>::max();
+}
 
 int fireDueTimers(std::int64_t now) {
     // Each timer due now fires once, in due order.
@@ -146,6 +161,7 @@ void killWindowTimers(HWND hwnd) {
     auto& all = timers();
     all.erase(std::remove_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
               all.end());
+    sharedClockNoteOwnTimers();
 }
 
 void clearTimers() { timers().clear(); }

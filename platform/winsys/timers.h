@@ -29,7 +29,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // Virtual clock only: moves time forward by ms, running every timer that
 // falls due in order (the clock reads each timer's due time while it runs)
-// and pumping messages between them.  On the real clock it just pumps.
+// and pumping messages between them.  On the real clock it just pumps.  A
+// follower of the shared clock (shared_clock.h) cannot move time: it waits
+// until the master's time has moved on by ms, running its timers and
+// messages at their instants meanwhile, in turns.
 void AdvanceClock(std::int64_t ms);
 
 // Milliseconds until the next timer is due on the current clock (0 when

@@ -1,5 +1,7 @@
 #include "platform/winsys/windows.h"
 
+#include "platform/winsys/shared_clock.h"
+
 #include "platform/winsys/windows_loop.h"
 #include "platform/winsys/windows_state.h"
 
@@ -597,6 +599,9 @@ void quietShutdown() {
                 if (w.id != 0 && w.pid == self) std::memset(&w, 0, sizeof w);
         }
     }
+    // Without its endpoint a follower of the shared clock cannot take turns:
+    // it leaves (its time goes on alone).
+    if (sharedClockRole() == SharedClockRole::follower) leaveSharedClock();
     closeEndpoint();
 }
 } // namespace detail

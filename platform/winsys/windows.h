@@ -65,6 +65,9 @@ inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_TIMER = 0x0113;
+// Mouse messages of a window's client area: lParam = MAKELPARAM(x, y).
+inline constexpr UINT WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
+                      WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 // Ours: posted by SetParent to the child and its new and old parents (and

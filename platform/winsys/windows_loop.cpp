@@ -2,6 +2,7 @@
 
 #include "platform/winsys/clock.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows_state.h"
 
@@ -132,6 +133,9 @@ void serveConnection(int fd) {
     case FrameKind::Post:
     case FrameKind::Notify:
         enqueue(Posted{f.kind, f.hwnd, f.msg, wp, lp, static_cast<std::uint32_t>(cred.pid)});
+        break;
+    case FrameKind::Wake:
+        wake();
         break;
     }
 }
@@ -266,6 +270,8 @@ bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPAR
                   static_cast<std::int64_t>(lParam), static_cast<std::int32_t>(getpid()), 0};
     if (!writeAll(fd, &f, sizeof f)) return false;
     if (kind != FrameKind::Send) {
+        // A follower of the shared clock runs what was posted to it at once.
+        if (kind != FrameKind::Wake) sharedClockMail(pid);
         *error = 0;
         return true;
     }
@@ -315,33 +321,88 @@ void wake() {
 
 bool postedPending() { return !g_posted.empty(); }
 
-} // namespace detail
+int serveIncoming() { return acceptIncoming(); }
 
-int PumpMessages() {
-    int n = detail::acceptIncoming();
+bool sendWake(pid_t pid) {
+    std::uint32_t error = 0;
+    return deliver(pid, FrameKind::Wake, 0, 0, 0, 0, 0, nullptr, &error);
+}
+
+namespace {
+
+int g_pumpDepth = 0;  // nesting of the pump (handlers may pump again)
+struct PumpDepth {
+    PumpDepth() { ++g_pumpDepth; }
+    ~PumpDepth() { --g_pumpDepth; }
+};
+
+int runPostedAndTimers() {
+    int n = 0;
     // Only what is queued now: handlers that post again run next time.
-    std::size_t count = detail::g_posted.size();
-    while (count-- > 0 && !detail::g_posted.empty()) {
-        const detail::Posted p = detail::g_posted.front();
-        detail::g_posted.pop_front();
-        detail::dispatchPosted(p);
+    std::size_t count = g_posted.size();
+    while (count-- > 0 && !g_posted.empty()) {
+        const Posted p = g_posted.front();
+        g_posted.pop_front();
+        dispatchPosted(p);
         ++n;
     }
-    n += detail::fireDueTimers(clock().monotonicMs());
+    n += fireDueTimers(clock().monotonicMs());
     return n;
 }
 
+} // namespace
+
+int pumpNested() {
+    PumpDepth depth;
+    const int n = acceptIncoming();
+    return n + runPostedAndTimers();
+}
+
+} // namespace detail
+
+int PumpMessages() {
+    clock();  // chooses the clock: a follower of the shared clock joins here
+    if (detail::g_pumpDepth == 0 && detail::sharedClockHoldsLoop()) {
+        // A follower runs its posted messages and timers in its turns only.
+        int n = 0;
+        {
+            detail::PumpDepth depth;
+            n = detail::acceptIncoming();
+        }
+        if (!detail::sharedClockTurnOpen()) return n;
+        {
+            detail::PumpDepth depth;
+            n += detail::runPostedAndTimers();
+        }
+        detail::sharedClockEndTurn();
+        return n;
+    }
+    detail::PumpDepth depth;
+    const int n = detail::acceptIncoming();
+    return n + detail::runPostedAndTimers();
+}
+
 int WaitMessages(int timeoutMs) {
-    if (!detail::g_posted.empty()) return PumpMessages();
+    const bool held = detail::sharedClockHoldsLoop();
+    if (held && detail::g_pumpDepth > 0 && detail::sharedClockTurnOpen()) {
+        // Waiting inside our own turn: time has to move on first.
+        return detail::sharedClockFollowerWait(timeoutMs);
+    }
+    if (held && detail::sharedClockTurnOpen()) return PumpMessages();
+    if (!held && !detail::g_posted.empty()) return PumpMessages();
     int wait = timeoutMs;
-    if (!clock().isVirtual()) {
+    if (held) {
+        // Woken by the master's turns; now and then it is looked after.
+        if (wait < 0 || wait > 50) wait = 50;
+    } else if (!clock().isVirtual()) {
         const std::int64_t next = NextTimerDelayMs();
         if (next >= 0 && (wait < 0 || next < wait)) wait = static_cast<int>(next);
     }
     if (wait != 0) {
-        pollfd p{detail::g_endpointPid == getpid() ? detail::g_listen : -1, POLLIN, 0};
-        if (p.fd >= 0) {
-            poll(&p, 1, wait);
+        pollfd p[2] = {{detail::g_endpointPid == getpid() ? detail::g_listen : -1, POLLIN, 0},
+                       {detail::sharedClockWakeFd(), POLLIN, 0}};
+        if (p[0].fd >= 0 || p[1].fd >= 0) {
+            poll(p, 2, wait);
         } else if (wait > 0) {
             poll(nullptr, 0, wait);
         }

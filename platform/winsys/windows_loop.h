@@ -24,7 +24,8 @@ struct LocalWatch {
 };
 std::map<std::uint32_t, LocalWatch>& localWatches();
 
-enum class FrameKind : std::uint32_t { Send = 1, Post = 2, Notify = 3 };
+// Wake only wakes the receiver's loop (the shared clock's turns).
+enum class FrameKind : std::uint32_t { Send = 1, Post = 2, Notify = 3, Wake = 4 };
 
 // Creates the endpoint on first use; false when it cannot be made.
 bool ensureEndpoint();
@@ -48,8 +49,19 @@ void notifyWatchers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Asks the outer loop (if any) to pump soon.
 void wake();
 
+// Accepts what other processes delivered: sent messages are answered now,
+// posted ones queued.  Returns how many.
+int serveIncoming();
+// Wakes the loop of process pid; false when it cannot be reached.
+bool sendWake(pid_t pid);
+// Runs what is due now (incoming, posted messages, timers) as a nested
+// pump: a follower of the shared clock hands no turn back here.
+int pumpNested();
+
 // Timers (timers.cpp)
 int fireDueTimers(std::int64_t now);
+// The due time of the earliest timer, INT64_MAX when there is none.
+std::int64_t earliestTimerDue();
 void killWindowTimers(HWND hwnd);
 void clearTimers();
 bool postedPending();

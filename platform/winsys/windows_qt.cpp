@@ -1,5 +1,6 @@
 #include "platform/winsys/windows_qt.h"
 
+#include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
 #include "platform/winsys/windows_loop.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 namespace ws {
@@ -25,6 +27,18 @@ public:
         if (!timer_.isActive() || timer_.remainingTime() > 0) timer_.start(0);
     }
     void pump() {
+        if (detail::sharedClockHoldsLoop()) {
+            // A follower of the shared clock: woken by the master's turns
+            // (through the socket), and now and then to look after it.  It
+            // takes turns once its event loop runs: its start-up is over.
+            if (QThread::currentThread()->loopLevel() > 0)
+                PumpMessages();
+            else
+                detail::serveIncoming();
+            watchSocket();
+            timer_.start(kFollowerLookMs);
+            return;
+        }
         PumpMessages();
         watchSocket();
         std::int64_t next = NextTimerDelayMs();
@@ -36,16 +50,22 @@ public:
     }
 
 private:
+    static constexpr int kFollowerLookMs = 50;
+
     void watchSocket() {
-        const int fd = EndpointSocket();
-        if (fd < 0 || (notifier_ && notifier_->socket() == fd)) return;
-        delete notifier_;
-        notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { pump(); });
+        watch(notifier_, EndpointSocket());
+        watch(clockNotifier_, detail::sharedClockWakeFd());
+    }
+    void watch(QSocketNotifier*& notifier, int fd) {
+        if (fd < 0 || (notifier && notifier->socket() == fd)) return;
+        delete notifier;
+        notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { pump(); });
     }
 
     QTimer timer_;
     QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* clockNotifier_ = nullptr;  // the shared clock's turns
 };
 
 QPointer<QtPump> g_pump;

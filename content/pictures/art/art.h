@@ -43,6 +43,18 @@ inline const QColor kMarking(236, 236, 230);  // white scale marks and legends
 QFont font(double pixel_size, bool bold = false);
 QImage canvas(const Row& r, QColor fill = Qt::black);
 void text_at(QPainter& p, QPointF centre, const QString& text, double size, QColor colour, bool bold = false);
+// Text centred in a box, `size` pixels high.
+void text_in(QPainter& p, const QRectF& box, const QString& text, double size, QColor colour, bool bold = true);
+// A panel window's close mark: a rounded button, its cross inset from the
+// corners.
+struct CloseMark {
+  QColor edge;
+  double edge_width;
+  QColor fill, cross;
+  double cross_width;
+  QPointF inset;
+};
+void draw_close_mark(QPainter& p, const QRectF& box, const CloseMark& m);
 // The panel paint under flood light: warmer and brighter.
 QColor flood(QColor c);
 

@@ -64,6 +64,22 @@ void text_at(QPainter& p, QPointF c, const QString& text, double size, QColor co
   p.restore();
 }
 
+void text_in(QPainter& p, const QRectF& box, const QString& text, double size, QColor colour, bool bold) {
+  p.setFont(font(size, bold));
+  p.setPen(colour);
+  p.drawText(box, Qt::AlignCenter, text);
+}
+
+void draw_close_mark(QPainter& p, const QRectF& box, const CloseMark& m) {
+  p.setPen(QPen(m.edge, m.edge_width));
+  p.setBrush(m.fill);
+  p.drawRoundedRect(box, 3, 3);
+  p.setPen(QPen(m.cross, m.cross_width, Qt::SolidLine, Qt::RoundCap));
+  const QPointF down(m.inset.x(), m.inset.y()), up(-m.inset.x(), m.inset.y());
+  p.drawLine(box.topLeft() + down, box.bottomRight() - down);
+  p.drawLine(box.topRight() + up, box.bottomLeft() - up);
+}
+
 QColor flood(QColor c) {
   return QColor(std::min(255, c.red() * 14 / 10 + 40), std::min(255, c.green() * 13 / 10 + 30),
                 std::min(255, c.blue() + 10));

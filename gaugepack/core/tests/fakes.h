@@ -10,6 +10,7 @@
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/host.h"
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 
 namespace gp::test {
 
@@ -19,7 +20,7 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
-class FakeSim final : public SimLink {
+class FakeSim final : public SilentSim {
  public:
   std::map<int, double> vars;
   std::vector<KeyEvent> keys;
@@ -37,9 +38,6 @@ class FakeSim final : public SimLink {
   }
   bool calculator_precompile(const char*, const void** code, std::uint32_t* size) override;
   void calculator_execute(const void* code, const char** text) override;
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 class FakeEnvironment final : public Environment {

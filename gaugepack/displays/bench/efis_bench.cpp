@@ -7,6 +7,7 @@
 
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/displays/adu.h"
 #include "gaugepack/displays/efis_frame.h"
 #include "gaugepack/displays/efis_pictures.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Every annunciation on: ILS with both pointers, flight director bars,
 // decision-height alert, middle marker, the fast/slow band, both mode texts.
-class BusySim final : public gp::SimLink {
+class BusySim final : public gp::test::SilentSim {
  public:
   double lookup_var(int token) override {
     switch (token) {
@@ -42,12 +43,6 @@ class BusySim final : public gp::SimLink {
       default: return 0;
     }
   }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 struct Setup {

@@ -12,6 +12,7 @@
 
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/displays/efis_frame.h"
 #include "gaugepack/displays/tcas.h"
 #include "gaugepack/fmclink/block_slots.h"
@@ -29,7 +30,7 @@ using blocks::BlockId;
 
 // In flight at 0 N 0 E heading 010, climbing at 1500 ft/min 5000 ft up;
 // both VOR-DME stations and the ADF received.
-class FlightSim final : public gp::SimLink {
+class FlightSim final : public gp::test::SilentSim {
  public:
   double lookup_var(int token) override {
     switch (token) {
@@ -59,12 +60,6 @@ class FlightSim final : public gp::SimLink {
       default: return 0;
     }
   }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 struct Setup {

@@ -13,6 +13,7 @@
 
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/displays/efis_frame.h"
 #include "gaugepack/displays/efis_pictures.h"
 #include "gaugepack/displays/tcas.h"
@@ -23,16 +24,10 @@
 
 namespace {
 
-class InputSim final : public gp::SimLink {
+class InputSim final : public gp::test::SilentSim {
  public:
   double values[8] = {};
   double lookup_var(int token) override { return values[static_cast<unsigned>(token) % 8]; }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 InputSim g_sim;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
@@ -26,16 +27,10 @@ using blocks::BlockId;
 namespace chg = blocks::change;
 namespace fp = blocks::flight_plan;
 
-class BenchSim final : public gp::SimLink {
+class BenchSim final : public gp::test::SilentSim {
  public:
   int second = 0;
   double lookup_var(int token) override { return token == 5 ? static_cast<double>(second % 60) : token * 1.5; }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 void fill_route() {
@@ -97,7 +92,7 @@ BENCHMARK(BM_LinkCycleQuiet);
 
 // The guidance flying a track leg: the aircraft 3 nm short of route point 50
 // of 99, 5000 ft above ground at Mach 0.4, the lead point ahead.
-class GuidedSim final : public gp::SimLink {
+class GuidedSim final : public gp::test::SilentSim {
  public:
   int second = 0;
   double lat = 0, lon = 0;
@@ -113,12 +108,6 @@ class GuidedSim final : public gp::SimLink {
       default: return 0.0;
     }
   }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 void guided_route(GuidedSim& sim, float first_leg_lon) {
@@ -194,7 +183,7 @@ BENCHMARK_MAIN();
 
 // VNAV in flight with every block remapped each cycle: 30000 ft over a
 // 99-point route of 0.6 nm legs, the aircraft short of point 1.
-class VnavSim final : public gp::SimLink {
+class VnavSim final : public gp::test::SilentSim {
  public:
   int second = 0;
   double altitude = 30000.0;
@@ -209,12 +198,6 @@ class VnavSim final : public gp::SimLink {
       default: return 0.0;
     }
   }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 void vnav_route(std::int32_t destype) {

@@ -14,22 +14,14 @@
 
 #include "gaugepack/core/host.h"
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
 #include "platform/winsys/namespace.h"
 
 namespace gp::fuzz {
 
-class QuietSim : public SimLink {
- public:
-  double lookup_var(int) override { return 0.0; }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
-};
+using QuietSim = test::SilentSim;
 
 class NoTimers final : public Windowing {
  public:

@@ -16,6 +16,7 @@
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/host.h"
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
@@ -32,7 +33,7 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
-class RecordingSim final : public SimLink {
+class RecordingSim final : public test::SilentSim {
  public:
   std::map<int, double> vars;
   std::vector<Key> keys;
@@ -43,11 +44,6 @@ class RecordingSim final : public SimLink {
   void trigger_key_event(std::uint32_t id, std::uint32_t value) override {
     keys.push_back({id, static_cast<std::int32_t>(value)});
   }
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 class RecordingTimers final : public Windowing {

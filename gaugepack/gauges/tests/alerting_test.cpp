@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/gauges/tests/panel_fixture.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
@@ -217,10 +218,8 @@ TEST_F(AlertingTest, DirectorSwitchesSendTheirKeysAndShowTheSimulator) {
 }
 
 // A simulator whose ATC id is ten characters long.
-class LongIdSim final : public SimLink {
+class LongIdSim final : public test::SilentSim {
  public:
-  double lookup_var(int) override { return 0; }
-  void trigger_key_event(std::uint32_t, std::uint32_t) override {}
   bool calculator_precompile(const char*, const void** code, std::uint32_t* size) override {
     static const char kCode[] = "id";
     *code = kCode;
@@ -228,9 +227,6 @@ class LongIdSim final : public SimLink {
     return true;
   }
   void calculator_execute(const void*, const char** text) override { *text = "ABCDEFGHIJ"; }
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 TEST_F(AlertingTest, RegistrationPlateShowsSixCharactersOfALongId) {

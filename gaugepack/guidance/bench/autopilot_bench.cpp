@@ -12,6 +12,7 @@
 #include "gaugepack/core/msys.h"
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/core/steps.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
@@ -26,7 +27,7 @@ namespace {
 using blocks::BlockId;
 namespace fp = blocks::flight_plan;
 
-class FlatSim final : public gp::SimLink {
+class FlatSim final : public gp::test::SilentSim {
  public:
   std::array<double, 1024> vars{};
   long events = 0;
@@ -34,11 +35,6 @@ class FlatSim final : public gp::SimLink {
     return token >= 0 && static_cast<std::size_t>(token) < vars.size() ? vars[static_cast<std::size_t>(token)] : 0.0;
   }
   void trigger_key_event(std::uint32_t, std::uint32_t) override { ++events; }
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 // Blocks linked, a 99-point route with LNAV available.

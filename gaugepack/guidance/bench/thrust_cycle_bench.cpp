@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gaugepack/core/sim_link.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/link_cycle.h"
@@ -27,7 +28,7 @@ namespace fp = blocks::flight_plan;
 namespace pnl = blocks::panel;
 
 // Guidance running (123 = 1), autopilot on (103), engines spooling.
-class BenchSim final : public gp::SimLink {
+class BenchSim final : public gp::test::SilentSim {
  public:
   int second = 0;
   double n1 = 60.0;
@@ -43,11 +44,6 @@ class BenchSim final : public gp::SimLink {
     }
   }
   void trigger_key_event(std::uint32_t, std::uint32_t) override { ++events; }
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
   long events = 0;
 };
 

@@ -114,15 +114,11 @@ const panel::MOUSERECT* hot_spot(const char* tooltip) {
 
 TEST_F(LinkTest, PushGaugeCommandsGoToFsuipcAtOnceAndDoorsAndCloseAct) {
   // The fake simulator, with the windows it was asked to toggle.
-  struct Toggles final : SimLink {
+  struct Toggles final : test::SilentSim {
     explicit Toggles(test::FakeSim& s) : sim(s) {}
     double lookup_var(int token) override { return sim.lookup_var(token); }
     void trigger_key_event(std::uint32_t id, std::uint32_t value) override { sim.trigger_key_event(id, value); }
-    bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-    void calculator_execute(const void*, const char**) override {}
     void panel_window_toggle(std::uint32_t ident) override { toggled.push_back(ident); }
-    void panel_window_open(std::uint32_t) override {}
-    void panel_window_close(std::uint32_t) override {}
     test::FakeSim& sim;
     std::vector<std::uint32_t> toggled;
   } toggles(rig.sim);

@@ -5,6 +5,7 @@
 
 #include "gaugepack/core/steps.h"
 #include "gaugepack/core/tests/fakes.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "gaugepack/systems/power_management.h"
 #include "platform/panel/variables.h"
 
@@ -13,16 +14,11 @@ namespace {
 namespace pv = panel::var;
 
 // Variables by token in a flat table, as a simulator would answer them.
-class TableSim final : public gp::SimLink {
+class TableSim final : public gp::test::SilentSim {
  public:
   double values[1024] = {};
   double lookup_var(int token) override { return token >= 0 && token < 1024 ? values[token] : 0.0; }
   void trigger_key_event(std::uint32_t, std::uint32_t) override { ++events; }
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
   long events = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "gaugepack/core/msys.h"
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/core/sound_requests.h"
+#include "gaugepack/core/tests/silent_sim.h"
 #include "platform/fsuipc/inproc_client.h"
 #include "platform/fsuipc/server.h"
 #include "platform/panel/variables.h"
@@ -27,7 +28,7 @@ namespace {
 
 namespace pv = panel::var;
 
-class TableSim final : public gp::SimLink {
+class TableSim final : public gp::test::SilentSim {
  public:
   std::array<double, 1024> vars{};
   std::uint64_t keys = 0;
@@ -35,11 +36,6 @@ class TableSim final : public gp::SimLink {
     return token >= 0 && static_cast<std::size_t>(token) < vars.size() ? vars[static_cast<std::size_t>(token)] : 0.0;
   }
   void trigger_key_event(std::uint32_t, std::uint32_t) override { ++keys; }
-  bool calculator_precompile(const char*, const void**, std::uint32_t*) override { return false; }
-  void calculator_execute(const void*, const char**) override {}
-  void panel_window_toggle(std::uint32_t) override {}
-  void panel_window_open(std::uint32_t) override {}
-  void panel_window_close(std::uint32_t) override {}
 };
 
 void busy(TableSim& sim) {

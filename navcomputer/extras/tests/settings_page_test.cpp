@@ -53,17 +53,8 @@ class SettingsPage : public ::testing::Test {
     cdu_->text.clear_records();
     draw_fmc_settings_page();
   }
-  const TextItem* item(int position) const {
-    const LinePosition p = cdu_->text.position(position);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return &*it;
-    return nullptr;
-  }
-  std::string text(int position) const {
-    const TextItem* t = item(position);
-    return t ? t->text : "<none>";
-  }
+  const TextItem* item(int position) const { return cdu_->item_at(position); }
+  std::string text(int position) const { return cdu_->text_at(position); }
   bool exec_lit() const { return (g_cdu.exec_pending & 128) != 0; }
 
   std::unique_ptr<Cdu> cdu_;

@@ -2,39 +2,20 @@
 // at twice it, and the steady frame of the main cycle.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "content/cdu/cdu_face_art.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
-#include "platform/gfx/gui_app.h"
+#include "navcomputer/frame/tests/cdu_program_folder.h"
 #include "sharedblocks/panel.h"
 
 namespace {
 
-const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    gfx::ensure_gui_app();
-    auto d = std::filesystem::temp_directory_path() / ("cdu_bench_" + std::to_string(::getpid()));
-    std::string error;
-    cdu_face::write_cdu_content(d, "ATR", error);
-    static struct Cleanup {
-      std::filesystem::path dir;
-      ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-    } cleanup{d};
-    return d;
-  }();
-  return dir;
-}
+const std::filesystem::path& folder() { return nc::test::generated_cdu_folder().dir; }
 
 // A page of a full screen: title, twelve lines and the scratchpad.
 void full_page() {

@@ -22,6 +22,7 @@
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/tests/cdu_program_folder.h"
 #include "platform/gfx/gui_app.h"
 #include "sharedblocks/panel.h"
 
@@ -29,21 +30,9 @@ namespace nc::test {
 
 // The generated program folder, made once per test program.
 inline const std::filesystem::path& cdu_program_folder() {
-  static const std::filesystem::path folder = [] {
-    gfx::ensure_gui_app();
-    const auto dir = std::filesystem::temp_directory_path() / ("cdu_test_" + std::to_string(::getpid()));
-    std::string error;
-    if (!cdu_face::write_cdu_content(dir, "ATR", error)) ADD_FAILURE() << error;
-    static struct Cleanup {
-      std::filesystem::path dir;
-      ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-    } cleanup{dir};
-    return dir;
-  }();
-  return folder;
+  const GeneratedCduFolder& folder = generated_cdu_folder();
+  if (!folder.error.empty()) ADD_FAILURE() << folder.error;
+  return folder.dir;
 }
 
 inline void set_power(bool on) {
@@ -84,6 +73,22 @@ struct Cdu {
     set_active_cdu(nullptr, nullptr, nullptr);
     set_cdu_text(nullptr);
     register_page_routine("draw_ident_page", {});
+  }
+
+  // The last text recorded at a line position (`x`, when given, moves it to
+  // another column); null when there is none.
+  const TextItem* item_at(int position, int x = -1) const {
+    LinePosition p = text.position(position);
+    if (x >= 0) p.x = static_cast<std::int16_t>(x);
+    const auto& texts = text.texts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+      if (it->x == p.x && it->y == p.y) return &*it;
+    return nullptr;
+  }
+  // Its text, or "<none>".
+  std::string text_at(int position, int x = -1) const {
+    const TextItem* t = item_at(position, x);
+    return t ? t->text : "<none>";
   }
 
   // The colour of a picture pixel at a design point.

@@ -8,6 +8,7 @@
 
 #include "navcomputer/frame/change_queue.h"
 #include "navcomputer/frame/docking.h"
+#include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/profile.h"
@@ -98,6 +99,64 @@ TEST_F(DockTest, DocksIntoThePopupAtItsPlaceSavesTheOffsetAndReportsShown) {
   EXPECT_EQ(g_changes.size(), 2u);
   EXPECT_EQ(g_panel_export.get(blocks::panel::fmc_visible), blocks::fmc_visible::kShown);
   EXPECT_EQ(g_change_export.get(blocks::change::panel_change), blocks::change_code::kByNavcomputer);
+}
+
+TEST_F(DockTest, DockRequestNeedsTheSimulatorWindowAndQueuesFiveWithTwo) {
+  g_panel_export.set(blocks::panel::fmc_visible, 0);
+  EXPECT_FALSE(request_dock());
+  EXPECT_EQ(g_changes.size(), 0u);
+  EXPECT_EQ(g_panel_export.get(blocks::panel::fmc_visible), 0);
+  const ws::HWND sim = ws::CreateWindow({.className = "FS98MAIN", .title = "Sim", .rect = {0, 0, 800, 600}});
+  EXPECT_TRUE(request_dock());
+  EXPECT_TRUE(request_dock());
+  EXPECT_EQ(g_frame.sim_main_window, sim);
+  ASSERT_EQ(g_changes.size(), 2u);
+  EXPECT_EQ(g_changes.at(0).section + " " + g_changes.at(0).field, "PANL fmc_visible");
+  EXPECT_EQ(g_changes.at(1).section + " " + g_changes.at(1).field, "CHNG panel_change");
+  EXPECT_EQ(g_panel_export.get(blocks::panel::fmc_visible), blocks::fmc_visible::kDockRequest);
+  EXPECT_EQ(g_change_export.get(blocks::change::panel_change), blocks::change_code::kByNavcomputer);
+}
+
+TEST_F(DockTest, UndockTakesThePictureHomeAtItsSizeAndStopsFollowingThePopup) {
+  const ws::HWND sim = ws::CreateWindow({.className = "FS98MAIN", .title = "Sim", .rect = {0, 0, 1280, 1024}});
+  const ws::HWND popup =
+      ws::CreateWindow({.className = "KR734FMC", .title = "Skyrail 737 FMC Pop", .rect = {40, 30, 381, 576}, .owner = sim});
+  const ws::HWND own = ws::CreateWindow({.className = "NavcomputerFMC", .title = "ATR FMC", .rect = {0, 0, 1, 1}});
+  const ws::HWND picture = ws::CreateWindow({.className = "NavcomputerCDU", .rect = {0, 0, 381, 576}, .parent = own});
+  ASSERT_NE(ws::SetParent(picture, popup), 0u);
+  g_frame.cdu_docked = true;
+  int follows = 0;
+  follow_popup_window(popup, [&](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) { follows += msg == ws::WM_MOVE; });
+  ws::SetWindowPos(popup, 0, 50, 30, 381, 576, 0);
+  ws::PumpMessages();
+  ASSERT_EQ(follows, 1);
+
+  int shown_w = 0, shown_h = 0, closed = 0;
+  bool docked_when_closed = true;
+  undock_cdu({own, picture, [&](int w, int h) { shown_w = w, shown_h = h; },
+              [&] { ++closed, docked_when_closed = g_frame.cdu_docked; }});
+  EXPECT_FALSE(g_frame.cdu_docked);
+  EXPECT_FALSE(docked_when_closed) << "the menu closes after the flag";
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(g_frame.popup_window, popup);
+  EXPECT_EQ(ws::GetParent(picture), own);
+  ws::RECT r;
+  ASSERT_TRUE(ws::GetWindowRect(own, &r));
+  EXPECT_EQ(r.right - r.left, 381);
+  EXPECT_EQ(r.bottom - r.top, 576);
+  EXPECT_TRUE(ws::IsWindowVisible(own));
+  EXPECT_EQ(shown_w, 381);
+  EXPECT_EQ(shown_h, 576);
+  ASSERT_EQ(g_changes.size(), 2u);
+  EXPECT_EQ(g_changes.at(0).field, "fmc_visible");
+  EXPECT_EQ(g_panel_export.get(blocks::panel::fmc_visible), blocks::fmc_visible::kUndocked);
+  EXPECT_EQ(g_change_export.get(blocks::change::panel_change), blocks::change_code::kByNavcomputer);
+  // The pop-up's moves no longer reach the CDU.
+  ws::SetWindowPos(popup, 0, 200, 100, 381, 576, 0);
+  ws::PumpMessages();
+  EXPECT_EQ(follows, 1);
+  // The docked default size keeps the pop-up's corner.
+  EXPECT_EQ(default_popup_box({200, 100, 1300, 1700}), (WindowBox{200, 100, 508, 768}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gaugepack/fmclink/tests/host_panel.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/windows.h"
@@ -120,6 +121,7 @@ class HostStartupTest : public ::testing::Test {
       }
     ws::ReapPrograms();
     ::unsetenv("AV_NC_TRACE");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // a test may have given the programs a screen
     ws::set_sim_root({});
     ws::ShutdownWindows();
     fsys::remove_all(root);
@@ -345,6 +347,158 @@ TEST_F(HostStartupTest, StartedDockedWithoutThePopupItAsksDocksAndFollowsTheClic
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(*ended, 0);
   EXPECT_TRUE(trace().has("end linked"));
+}
+
+// A click of the mouse on the CDU picture, posted as the window system
+// would send it; `right` for the right button.
+void post_click(ws::HWND picture, int x, int y, bool right = false) {
+  const ws::LPARAM at = ws::MAKELPARAM(x, y);
+  ws::PostMessage(picture, right ? ws::WM_RBUTTONDOWN : ws::WM_LBUTTONDOWN, 0, at);
+  ws::PostMessage(picture, right ? ws::WM_RBUTTONUP : ws::WM_LBUTTONUP, 0, at);
+}
+
+// The middle of menu item `index` (0 "Close Menu" to 8 "EXIT FMC") of the
+// menu opened at (x, y), at 96 dpi: Left 195 and Width 2865 twips, tops 203
+// + 368 a row, Height 285.
+int item_x(int x) { return x + (195 + 2865 / 2) / 15; }
+int item_y(int y, int index) {
+  const int tops[] = {203, 571, 939, 1307, 1675, 2043, 2411, 2779, 3150};
+  return y + (tops[index] + 285 / 2) / 15;
+}
+
+TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  expect_scenario(host, "frames 2");
+  BlockView panel(BlockId::Panel);
+  ASSERT_TRUE(panel.ok());
+  auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
+  // A CDU of 381 x 576 pixels on a screen of 1024 x 768.
+  const std::string cfg = (root / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer.cfg").string();
+  ws::write_profile_string(cfg, "FMC_SIZE", "Width", "5715");
+  ws::write_profile_string(cfg, "FMC_SIZE", "Height", "8640");
+  const fsys::path screen = root / "screen.json";
+  std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+  const ws::ProgramStart s =
+      ws::ShellExecuteOpen(".\\Skyrail Software\\Waypoint Navigator\\Navcomputer42-300.exe", "", root);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ASSERT_GT(s.code, 32);
+  started.push_back(s.pid);
+  ASSERT_TRUE(wait_cycles(&host, 2, 10000));
+  ASSERT_NE(trace().lines.at(0).find("docked 0"), std::string::npos) << trace().lines.at(0);
+  const ws::HWND form = ws::FindWindow(std::nullopt, kCaption);
+  ASSERT_NE(form, 0u);
+  const auto children = ws::ChildWindows(form);
+  ASSERT_EQ(children.size(), 1u);
+  const ws::HWND picture = children.front();
+  auto rect = [](ws::HWND w) {
+    ws::RECT r{};
+    ws::GetWindowRect(w, &r);
+    return r;
+  };
+  auto size = [&](ws::HWND w) {
+    const ws::RECT r = rect(w);
+    return std::pair{r.right - r.left, r.bottom - r.top};
+  };
+  EXPECT_EQ(size(form), (std::pair{381, 576}));
+
+  // Resize FMC to Default Size, floating: 508 x 768, saved with Scale 1000.
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 1));
+  ASSERT_TRUE(run_until(&host, [&] { return size(form) == std::pair{508, 768}; }, 3000)) << size(form).second;
+  EXPECT_EQ(size(picture), (std::pair{508, 768}));
+  ASSERT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Width", 0), 7620);
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0), 11520);
+  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Scale", 0), 1000);
+
+  // Dock FMC to FltSim: 5 goes out, the gauge makes the pop-up and answers
+  // 6, the CDU docks into it and reports 1.
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 2));
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 8000)) << visible();
+  const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
+  ASSERT_NE(popup, 0u);
+  EXPECT_EQ(ws::GetParent(picture), popup);
+
+  // The pop-up made smaller, then the docked default size: its corner kept.
+  ASSERT_TRUE(run_until(&host, [&] { return size(popup) == std::pair{508, 768}; }, 3000));
+  ws::SetWindowPos(popup, 0, 100, 0, 381, 576, 0);
+  ASSERT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 8640; }, 3000));
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 1));
+  ASSERT_TRUE(run_until(&host, [&] { return size(popup) == std::pair{508, 768}; }, 3000)) << size(popup).first;
+  EXPECT_EQ(rect(popup).left, 100);
+  EXPECT_EQ(rect(popup).top, 0);
+  EXPECT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
+
+  // Undock FMC from FltSim: the picture is home at once and 4 goes out; the
+  // gauge destroys the pop-up and writes 0.
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 3));
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetParent(picture) == form; }, 3000));
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == 0 && ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop") == 0; },
+                        8000))
+      << visible();
+  EXPECT_TRUE(ws::IsWindowVisible(form));
+
+  // EXIT FMC asks first (Prompt_on_Exit 0); YES ends it, reporting 4.  The
+  // gauge stands still meanwhile, so the 4 stays in the block.
+  ASSERT_TRUE(wait_cycles(&host, trace().cycles().size() + 1, 2000));
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 8));
+  // The question's panel, 320 x 200 pixels, centred on the 508 x 768 picture;
+  // YES at 912, 2280 twips inside it, 1170 x 435.
+  const int panel_x = 254 - 160, panel_y = 384 - 100;
+  post_click(picture, panel_x + (912 + 1170 / 2) / 15, panel_y + (2280 + 435 / 2) / 15);
+  const auto ended = ws::WaitProgram(s.pid, 3000);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 0);
+  EXPECT_TRUE(trace().has("end linked"));
+  EXPECT_EQ(visible(), blocks::fmc_visible::kUndocked);
+  host.stop();
+}
+
+TEST_F(HostStartupTest, FirstUndockAfterADockedStartCentresTheWindowOnTheScreen) {
+  const fsys::path screen = root / "screen.json";
+  std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+  simhost::Host host(host_options());
+  ASSERT_TRUE(host.start()) << host.error();
+  expect_scenario(host, R"(
+    frames 2
+    click FMC 60 15
+    expect block FM_Panel fmc_visible == 2
+  )");
+  BlockView panel(BlockId::Panel);
+  ASSERT_TRUE(panel.ok());
+  auto visible = [&] { return blocks::View<BlockId::Panel>(panel.bytes()).get(pn::fmc_visible); };
+  ASSERT_TRUE(run_until(&host, [&] { return visible() == blocks::fmc_visible::kShown; }, 10000)) << visible();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const ws::HWND form = ws::FindWindow(std::nullopt, kCaption);
+  ASSERT_NE(form, 0u);
+  const pid_t pid = static_cast<pid_t>(ws::GetWindowProcessId(form));
+  started.push_back(pid);
+  const ws::HWND popup = ws::FindWindow("KR734FMC", "Skyrail 737 FMC Pop");
+  ASSERT_NE(popup, 0u);
+  const auto children = ws::ChildWindows(popup);
+  ASSERT_EQ(children.size(), 1u);
+  const ws::HWND picture = children.front();
+
+  post_click(picture, 20, 20, true);
+  post_click(picture, item_x(20), item_y(20, 3));
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetParent(picture) == form && ws::IsWindowVisible(form); }, 3000));
+  ws::RECT r{};
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetWindowRect(form, &r) && r.left == 258; }, 3000)) << r.left;
+  EXPECT_EQ(r, (ws::RECT{258, 0, 258 + 508, 768})) << "508 x 768 centred on 1024 x 768";
+
+  host.stop();
+  const auto ended = ws::WaitProgram(pid, 3000);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(*ended, 0);
 }
 
 }  // namespace

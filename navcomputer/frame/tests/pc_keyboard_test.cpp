@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/pc_keyboard.h"
 #include "navcomputer/frame/tests/input_fixture.h"

@@ -15,6 +15,7 @@
 #include "navcomputer/frame/cdu_keys.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/frame/window_placement.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/frame_hooks.h"
 #include "navcomputer/frame/locale_settings.h"

@@ -70,8 +70,20 @@ struct ProcessTest : ::testing::Test {
     fsys::remove_all(root);
   }
 
+  // The screen of the programs started next: w x h pixels (the offscreen
+  // window system's own without this).
+  void screen(int w, int h) {
+    const fsys::path file = root / "screen.json";
+    std::ofstream(file) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": )" << w << R"(, "height": )" << h
+                        << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    platform = "offscreen:configfile=" + file.string();
+  }
+  std::string platform = "offscreen";
+
   pid_t start(std::string_view args, const char* program = kProgram) {
+    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     const ws::ProgramStart s = ws::ShellExecuteOpen(program, args, root);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     EXPECT_GT(s.code, 32);
     started.push_back(s.pid);
     return s.pid;
@@ -239,6 +251,7 @@ TEST_F(ProcessTest, SimulatorWindowWithoutPopupFloatsAndAsksForIt) {
   const ws::HWND sim_window = ws::CreateWindow(sim);
   ASSERT_NE(sim_window, 0u);
   create_blocks();
+  screen(1600, 1200);  // the pop-up's sizes below stay on it
   const pid_t pid = start("/fs");
   ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest; }, 5000));
   const ws::HWND cdu = ws::FindWindow(std::nullopt, "ATR FMC");

@@ -118,6 +118,20 @@ TEST(DistCourse, LegStepCompletesTheFromPoint) {
     }
 }
 
+TEST(DistCourse, OnCourseWindowIsThreeDegreesEitherSideThroughNorth) {
+    // From 49N the fix at 50N 8E bears 1.47 (from 7.96E), 358.90 (from
+    // 8.03E) and 2.58 (from 7.93E); from 51N it bears 180.
+    struct Case {
+        float lon1, lat1, course;
+        bool on;
+    } cases[] = {{7.96f, 49, 359, true},    {7.96f, 49, 2, true},     {8.03f, 49, 1, true},
+                 {8.03f, 49, 360, true},    {7.93f, 49, 10, false},   {7.93f, 49, 5.5f, true},
+                 {7.93f, 49, 5.7f, false},  {7.93f, 49, 359.7f, true}, {7.93f, 49, 359.5f, false},
+                 {8.0f, 51, 180, true},     {8.0f, 51, 0, false},     {7.96f, 49, 182, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(is_on_course(c.lat1, c.lon1, 50.0f, 8.0f, c.course), c.on) << c.lon1 << " " << c.course;
+}
+
 TEST(PointAtDistance, WorkedValues) {
     float course = 0;
     EXPECT_FLOAT_EQ(calc_point_lat(50, course, 0), 50.0f);

@@ -6,6 +6,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "navcomputer/navdata/nav_database.h"
+#include "navcomputer/navdata/nav_globals.h"
+
 namespace nc::test {
 
 TempFolder::TempFolder() {
@@ -17,6 +20,14 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+void load_fixture_database() {
+    static const TempFolder scratch;
+    const std::filesystem::path folder = scratch.path() / "Data";
+    write_database(folder, fixture_data());
+    nav_database() = NavDatabase(folder);
+    nav_database().load_all();
 }
 
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -47,4 +47,8 @@ FixtureData fixture_data();
 // Writes every database file of `data` into `folder` (created).
 void write_database(const std::filesystem::path& folder, const FixtureData& data);
 
+// The fixture written into a "Data" folder of the process's own (removed at
+// its end) and read whole into nav_database(): a fuzz target's start.
+void load_fixture_database();
+
 }  // namespace nc::test

@@ -91,18 +91,6 @@ void calc_econ_cruise_speed() {
   p.crz_page_cas = rounded_cas_from_mach(p.crz_page_mach, p.crz_page_alt);
 }
 
-float clock_time_after(std::int32_t hour, std::int32_t minute, double seconds) noexcept {
-  double total = hour * 60.0 + minute + seconds / 60.0;
-  total = std::fmod(total, 1440.0);
-  if (total < 0) total += 1440.0;
-  const double hh = std::floor(total / 60.0);
-  return static_cast<float>(hh * 100.0 + (total - hh * 60.0));
-}
-
-float clock_time_rounded(std::int32_t hour, std::int32_t minute, double minutes) noexcept {
-  return clock_time_after(hour, minute, rt::round_half_even(minutes) * 60.0);
-}
-
 Run run_to_distance(double gs_first, double gs, double distance) noexcept {
   Run r;
   if (!(gs_first > 100.0) || !(distance >= 0.0)) return r;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "navcomputer/pages/perf/clock_time.h"
+
 namespace nc {
 
 // The lowest Mach the speed-limit lowering goes down to.
@@ -24,12 +26,6 @@ void calc_lrc_speed(float weight, std::int32_t altitude);
 // the page's CRZ ALT; does nothing without both entered.
 void calc_econ_cruise_speed();
 
-// The clock time HHMM plus fractional minutes `seconds` after the
-// simulator clock's hour and minute, wrapped at 24 h.
-float clock_time_after(std::int32_t hour, std::int32_t minute, double seconds) noexcept;
-// The same for whole minutes: fractional minutes rounded first, carried
-// into the hour, wrapped at 24 h.
-float clock_time_rounded(std::int32_t hour, std::int32_t minute, double minutes) noexcept;
 
 // Time and distance flown at a ground speed first `gs_first` then `gs`
 // (knots), one-second steps, until past `distance` NM: the closed form of

@@ -20,6 +20,7 @@
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/perf/cruise_figures.h"
+#include "navcomputer/pages/perf/page_state.h"
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/progress_data.h"
@@ -56,15 +57,7 @@ std::string altitude_text(std::int32_t alt) {
 }
 
 void page_state_step() {
-  CruisePageRecord& p = g_crz_page;
-  if (p.crz_page_state == 3) {
-    p.crz_page_state = 2;
-    g_change_export.set(ch::cruise_status, 2);
-    add_change("CHNG", "cruise_status");
-  } else {
-    p.crz_page_state = 0;
-  }
-  g_fmc.crz_state = p.crz_page_state;
+  step_page_state(g_crz_page.crz_page_state, g_fmc.crz_state, ch::cruise_status, "cruise_status");
 }
 
 // An altitude of three characters (flight level) or five (feet), not above

@@ -19,6 +19,7 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/cruise_figures.h"
+#include "navcomputer/pages/perf/page_state.h"
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"
@@ -58,15 +59,7 @@ std::string target_name() {
 }
 
 void page_state_step() {
-  DescentPageRecord& p = g_des_page;
-  if (p.des_page_state == 3) {
-    p.des_page_state = 2;
-    g_change_export.set(ch::descent_status, 2);
-    add_change("CHNG", "descent_status");
-  } else {
-    p.des_page_state = 0;
-  }
-  g_fmc.des_state = p.des_page_state;
+  step_page_state(g_des_page.des_page_state, g_fmc.des_state, ch::descent_status, "descent_status");
 }
 
 bool speed_ok(double v) { return v >= g_fmc.min_des_spd && v <= g_fmc.max_des_spd; }

@@ -14,6 +14,7 @@
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/page_records.h"
+#include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/legs_entries.h"
@@ -143,7 +144,7 @@ Intercept intercept_into(int p, float course) {
     return Intercept::none;
   const float ilat = g_direct_to.intercept_lat, ilon = g_direct_to.intercept_lon;
   if (distance_nm(ilat, ilon, g_plan.wpt_lat[i], g_plan.wpt_lon[i]) > kMaxInterceptDistance) return Intercept::too_far;
-  if (!course_within_window(ilat, ilon, g_plan.wpt_lat[i], g_plan.wpt_lon[i], course)) return Intercept::off_course;
+  if (!is_on_course(ilat, ilon, g_plan.wpt_lat[i], g_plan.wpt_lon[i], course)) return Intercept::off_course;
   return Intercept::found;
 }
 
@@ -177,11 +178,6 @@ bool hold_in_progress_at(std::string_view ident) {
 }
 
 }  // namespace
-
-bool course_within_window(float lat1, float lon1, float lat2, float lon2, float course) {
-  const double d = wrap(true_course(lat1, lon1, lat2, lon2) - course + 180.0, 360.0) - 180.0;
-  return std::abs(d) <= 3.0;
-}
 
 bool calc_intercept_point(float lat1_deg, float lon1_deg, float course1, float lat2_deg, float lon2_deg,
                           float course2) {

@@ -26,9 +26,6 @@ void legs_lsk_6l();
 // courses, a meeting behind, coincident points or any non-finite step.
 bool calc_intercept_point(float lat1, float lon1, float course1, float lat2, float lon2, float course2);
 
-// The true course from point 1 to point 2 lies within 3 degrees of `course`.
-bool course_within_window(float lat1, float lon1, float lat2, float lon2, float course);
-
 void apply_intercept_leg(std::string_view ident);
 void apply_intercept_course(float course);
 bool set_intercept_course_from_leg(std::string_view ident);

@@ -12,6 +12,7 @@
 #include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/key_services.h"
+#include "navcomputer/frame/pc_keyboard.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/navdata/aviation_formulas.h"
@@ -258,6 +259,8 @@ void register_hold_pages() {
     auto i = static_cast<std::int16_t>(index);
     build_hold(i);
   };
+  // The PC keyboard's HOLD key opens the hold shown last.
+  pc_keyboard_services().hold_index = [] { return g_current_hold_index; };
 }
 
 }  // namespace nc

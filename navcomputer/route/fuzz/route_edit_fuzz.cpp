@@ -4,12 +4,9 @@
 // the route, at most 100 LEGS entries; the sanitizers and the checked
 // array indexing of the route code catch anything touched outside.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "navcomputer/frame/change_queue.h"
@@ -122,18 +119,7 @@ void fill(int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The database is read whole at the start; its folder goes at exit.
-  static const struct Scratch {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("route-fuzz-" + std::to_string(::getpid()));
-    ~Scratch() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } scratch;
-  const std::filesystem::path folder = scratch.path / "Data";
-  nc::test::write_database(folder, nc::test::fixture_data());
-  nc::nav_database() = nc::NavDatabase(folder);
-  nc::nav_database().load_all();
+  nc::test::load_fixture_database();
   return 0;
 }
 

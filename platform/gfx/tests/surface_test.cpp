@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <filesystem>
 
+#include "platform/gfx/font_map.h"
 #include "platform/gfx/gui_app.h"
 
 namespace gfx {
@@ -68,6 +71,56 @@ TEST_F(SurfaceTest, OpaqueTextFillsItsCellTransparentTextDoesNot) {
   s->set_font_transparency(true);
   ASSERT_EQ(s->draw_text(60, 2, "A"), DdResult::ok);
   EXPECT_EQ(s->pixel(60, 2), rgb(0, 0, 0));
+}
+
+// Texts are shaped once and kept: what reaches the pixels must be what a
+// painter draws for the string at that point, to the pixel, in every face,
+// size and style, kerned pairs and non-ASCII characters included.
+TEST_F(SurfaceTest, KeptTextsDrawExactlyAsThePainterDrawsTheString) {
+  const DdFont fonts[] = {{"Arial", 7}, {"Arial", 10}, {"Arial", 12}, {"Arial", 14}, {"Arial", 21},
+                          {"Arial", 14, true}, {"Arial", 12, false, true}, {"Dedoz Iziru", 8}, {"Quartz", 16},
+                          {"MS Sans Serif", 9}};
+  const char* texts[] = {"KLAX/24R     1200", "<CTR>", "087\u00b0 HDG", "AVATAR To Wy", " LEAD AND TRAIL ",
+                         "ROUTE DISCONTINUITY", "-----", ".742", "270 / 45", "1"};
+  const auto reference = [](const QImage& like, const DdFont& font, bool transparent, int x, int y, const char* text) {
+    QImage img = like;
+    img.fill(Qt::black);
+    const QFont f = make_font(font.name, font.size_pt, (font.bold ? style_bold : 0) | (font.italic ? style_italic : 0),
+                              img.logicalDpiY());
+    const QFontMetricsF fm(f, &img);
+    const QString s = QString::fromUtf8(text);
+    QPainter p(&img);
+    if (!transparent) p.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), QColor(13, 96, 13));
+    p.setFont(f);
+    p.setPen(QColor(13, 255, 13));
+    p.drawText(QPointF(x, y + fm.ascent()), s);
+    return img;
+  };
+  auto s = make(260, 40);
+  s->set_fore_color(rgb(13, 255, 13));
+  s->set_font_back_color(rgb(13, 96, 13));
+  int n = 0;
+  for (const DdFont& font : fonts)
+    for (const char* text : texts) {
+      const bool transparent = n % 3 != 0;
+      const int x = 3 + n % 5, y = 2 + n % 4;
+      ++n;
+      // Twice: the first draw shapes the text, the second takes it kept.
+      for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(s->fill(s->rect(), rgb(0, 0, 0)), DdResult::ok);
+        s->set_font(font);
+        s->set_font_transparency(transparent);
+        ASSERT_EQ(s->draw_text(x, y, text), DdResult::ok);
+        EXPECT_TRUE(s->image() == reference(s->image(), font, transparent, x, y, text))
+            << font.name << " " << font.size_pt << (font.bold ? " bold" : "") << " \"" << text << "\" pass " << pass;
+      }
+    }
+  // A picture taken of the surface keeps what it showed while texts go on.
+  const QImage taken = s->image();
+  const QImage kept = taken.copy();
+  ASSERT_EQ(s->draw_text(120, 10, "MOD RTE LEGS"), DdResult::ok);
+  EXPECT_TRUE(taken == kept);
+  EXPECT_FALSE(s->image() == kept);
 }
 
 TEST_F(SurfaceTest, DottedLinesSkipEveryOtherPixelAndOnlyAtWidthOne) {

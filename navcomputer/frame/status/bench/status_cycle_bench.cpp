@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "content/cdu/cdu_face_art.h"
 #include "navcomputer/frame/block_host.h"
 #include "navcomputer/frame/cdu_cycle.h"
 #include "navcomputer/frame/cdu_frame.h"
@@ -29,6 +28,7 @@
 #include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_export.h"
+#include "navcomputer/frame/tests/cdu_program_folder.h"
 #include "platform/gfx/gui_app.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
@@ -64,12 +64,7 @@ struct GaugeBlocks {
   std::vector<std::byte*> views;
 };
 
-std::filesystem::path content_folder() {
-  auto d = std::filesystem::temp_directory_path() / ("status_bench_" + std::to_string(::getpid()));
-  std::string error;
-  cdu_face::write_cdu_content(d, "ATR", error);
-  return d;
-}
+const std::filesystem::path& content_folder() { return nc::test::generated_cdu_folder().dir; }
 
 void full_page() {
   nc::CduText& t = nc::cdu_text();
@@ -179,7 +174,6 @@ void BM_WorstStatusCycle(benchmark::State& state) {
   nc::use_status_cycle(nullptr);
   nc::set_active_cdu(nullptr, nullptr, nullptr);
   std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   std::filesystem::remove_all(ws::runtimeFolder(), ec);
 }
 BENCHMARK(BM_WorstStatusCycle)->Unit(benchmark::kMicrosecond);

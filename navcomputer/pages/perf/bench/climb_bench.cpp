@@ -4,17 +4,13 @@
 // design size.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "content/cdu/cdu_face_art.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
 #include "navcomputer/frame/cdu_state.h"
 #include "navcomputer/frame/config.h"
 #include "navcomputer/frame/frame_globals.h"
-#include "platform/gfx/gui_app.h"
 #include "sharedblocks/panel.h"
 
 #include "navcomputer/frame/fmc_state.h"
@@ -25,6 +21,7 @@
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/pages/perf/vnav/targets.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/frame/tests/cdu_program_folder.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
 
@@ -86,23 +83,7 @@ void BM_CalcProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcProgress)->Unit(benchmark::kMicrosecond);
 
-const std::filesystem::path& face_folder() {
-  static const std::filesystem::path dir = [] {
-    gfx::ensure_gui_app();
-    auto d = std::filesystem::temp_directory_path() / ("climb_bench_" + std::to_string(::getpid()));
-    std::string error;
-    cdu_face::write_cdu_content(d, "ATR", error);
-    static struct Cleanup {
-      std::filesystem::path dir;
-      ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-    } cleanup{d};
-    return d;
-  }();
-  return dir;
-}
+const std::filesystem::path& face_folder() { return nc::test::generated_cdu_folder().dir; }
 
 // One CDU frame at the design size; arg 1 draws the whole face again, 0
 // the page over a face already drawn.

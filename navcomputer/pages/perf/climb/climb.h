@@ -22,9 +22,6 @@ std::int16_t climb_cas_of_mach(double mach);
 // "hhmm Z / d.d NM" to the target point (888 = the cruise altitude), or the
 // dashes; places or withdraws the T/C in the exported VNAV points.
 std::string dist_time_climb(std::int16_t target_point);
-// The clock text "hhmm" of hour:minute plus `minutes` (rounded to whole
-// minutes, carried into the hour and wrapped at 24).
-std::string clock_after(std::int32_t hour, std::int32_t minute, double minutes);
 
 // The speed restriction code the gauges decode: speed x 1000 + altitude / 100
 // (the altitude part at most 999).

@@ -15,6 +15,7 @@
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/pages/perf/climb/climb.h"
+#include "navcomputer/pages/perf/page_state.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"
 #include "platform/runtime/fixed_text.h"
@@ -49,17 +50,7 @@ std::string target_ident() {
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim_nul_blank(s)); }
 
-void mark_modified() {
-  ClimbPageRecord& p = g_clb_page;
-  if (p.clb_page_state == 3) {
-    p.clb_page_state = 2;
-    g_change_export.set(ch::climb_status, 2);
-    add_change("CHNG", "climb_status");
-  } else {
-    p.clb_page_state = 0;
-  }
-  g_fmc.clb_state = p.clb_page_state;
-}
+void mark_modified() { step_page_state(g_clb_page.clb_page_state, g_fmc.clb_state, ch::climb_status, "climb_status"); }
 
 // Runs an entry; text that is not a number refuses it.
 template <class Body>

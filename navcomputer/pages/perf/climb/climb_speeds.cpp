@@ -13,6 +13,7 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/climb/climb.h"
+#include "navcomputer/pages/perf/clock_time.h"
 #include "navcomputer/pages/perf/vnav/vnav_formulas.h"
 #include "navcomputer/route/flight_plan.h"
 #include "platform/runtime/number_text.h"
@@ -91,17 +92,6 @@ void calc_climb_speed(bool apply) {
   add_change("PERF", "clbspd");
   add_change("PERF", "clbmach");
   add_change("CHNG", "perf_change");
-}
-
-std::string clock_after(std::int32_t hour, std::int32_t minute, double minutes) {
-  // Whole minutes first, so 13:59.6 reads 1400 and not 1360.
-  const auto total = static_cast<std::int64_t>(rt::round_half_even(minutes)) + minute;
-  std::int64_t h = hour + total / 60;
-  std::int64_t mm = total % 60;
-  if (mm < 0) mm += 60, --h;
-  h %= 24;
-  if (h < 0) h += 24;
-  return rt::format(static_cast<std::int64_t>(h * 100 + mm), "0000", '.');
 }
 
 namespace {
@@ -209,7 +199,8 @@ std::string dist_time_climb_body(std::int16_t target, std::string& text) {
   if (target == kCruiseTarget) total = x;
 
   const double minutes = t0 + static_cast<double>(t) / 60.0;
-  text = clock_after(f.get(fs::sim_hour), f.get(fs::sim_minute), minutes) + " Z / " +
+  const float hhmm = clock_time_rounded(f.get(fs::sim_hour), f.get(fs::sim_minute), minutes);
+  text = rt::format(static_cast<std::int64_t>(std::isfinite(hhmm) ? hhmm : 0.0f), "0000", '.') + " Z / " +
          rt::format(total, "#.0", '.') + " NM";
   if (target == kCruiseTarget) place_toc(x, ac_lat, ac_lon);
   return text;

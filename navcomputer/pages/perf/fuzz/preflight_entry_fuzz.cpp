@@ -2,13 +2,10 @@
 // order and weight unit.  After every key: each stored value within the
 // limits its key enforces; the sanitizers catch anything else.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "navcomputer/frame/change_queue.h"
@@ -63,19 +60,7 @@ void check_invariants(float fuel, float start_cg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The database is read whole at the start; its folder goes at exit.
-  static const struct Scratch {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("preflight-fuzz-" + std::to_string(::getpid()));
-    ~Scratch() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } scratch;
-  const std::filesystem::path folder = scratch.path / "Data";
-  nc::test::write_database(folder, nc::test::fixture_data());
-  nc::nav_database() = nc::NavDatabase(folder);
-  nc::nav_database().load_all();
+  nc::test::load_fixture_database();
   return 0;
 }
 

@@ -82,13 +82,7 @@ class ClimbTest : public ::testing::Test {
     cdu_->text.clear_records();
     draw_current_page(768);
   }
-  std::string text(int position) const {
-    const LinePosition p = cdu_->text.position(position);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position) const { return cdu_->text_at(position); }
   int queued(std::string_view field) const {
     int n = 0;
     for (std::size_t i = 0; i < g_changes.size(); ++i) n += g_changes.at(i).field == field;
@@ -141,15 +135,6 @@ TEST_F(ClimbTest, ClimbSpeedWithoutInputKeepsThePageValuesAndStillExports) {
   EXPECT_FLOAT_EQ(g_fmc.tgt_clb_mach, 0.7f);
   EXPECT_EQ(g_performance_export.get(pf::clbspd), 290);
   EXPECT_EQ(queued("clbspd") + queued("clbmach") + queued("perf_change"), 3);
-}
-
-TEST_F(ClimbTest, ClockTextRoundsMinutesAndWrapsTheDay) {
-  struct Case {
-    int hour, minute;
-    double minutes;
-    const char* text;
-  } cases[] = {{23, 50, 20, "0010"}, {9, 10, 5, "0915"}, {13, 0, 59.6, "1400"}, {12, 0, 0.2, "1200"}, {23, 0, 59.7, "0000"}};
-  for (const Case& c : cases) EXPECT_EQ(clock_after(c.hour, c.minute, c.minutes), c.text) << c.text;
 }
 
 TEST_F(ClimbTest, OnTheGroundDashesAndNothingPlaced) {

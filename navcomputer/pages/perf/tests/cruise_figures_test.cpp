@@ -105,10 +105,16 @@ TEST(CruiseClock, TimesWrapAtMidnightAndNeverShowSixtyMinutes) {
   EXPECT_FLOAT_EQ(clock_time_after(14, 32, 45), 1432.75f);
   EXPECT_FLOAT_EQ(clock_time_after(9, 0, 0), 900.0f);
   EXPECT_FLOAT_EQ(clock_time_after(22, 30, 3 * 3600), 130.0f);
-  EXPECT_FLOAT_EQ(clock_time_rounded(23, 50, 20.0), 10.0f);
-  EXPECT_FLOAT_EQ(clock_time_rounded(10, 0, 59.6), 1100.0f);
-  EXPECT_FLOAT_EQ(clock_time_rounded(12, 59, 0.4), 1259.0f);
-  EXPECT_FLOAT_EQ(clock_time_rounded(23, 30, 29.7), 0.0f);
+  // Whole minutes (the CRZ, DES and CLB pages' times).
+  struct Case {
+    int hour, minute;
+    double minutes;
+    float hhmm;
+  } cases[] = {{23, 50, 20.0, 10},  {10, 0, 59.6, 1100}, {12, 59, 0.4, 1259}, {23, 30, 29.7, 0},
+               {9, 10, 5, 915},     {13, 0, 59.6, 1400}, {12, 0, 0.2, 1200},  {23, 0, 59.7, 0},
+               {12, 0, 0.5, 1200},  {12, 0, 1.5, 1202}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(clock_time_rounded(c.hour, c.minute, c.minutes), c.hhmm) << c.hour << ":" << c.minute << " + " << c.minutes;
 }
 
 // The closed form gives the plain one-second loop's figures.

@@ -48,17 +48,8 @@ void PreflightTest::draw(std::int16_t page) {
   }
 }
 
-const TextItem* PreflightTest::item(int position) const {
-  const LinePosition p = cdu_->text.position(position);
-  const auto& texts = cdu_->text.texts();
-  for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-    if (it->x == p.x && it->y == p.y) return &*it;
-  return nullptr;
-}
+const TextItem* PreflightTest::item(int position) const { return cdu_->item_at(position); }
 
-std::string PreflightTest::text(int position) const {
-  const TextItem* t = item(position);
-  return t ? t->text : "<none>";
-}
+std::string PreflightTest::text(int position) const { return cdu_->text_at(position); }
 
 }  // namespace nc::test

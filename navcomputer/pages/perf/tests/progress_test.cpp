@@ -62,14 +62,7 @@ class ProgressTest : public ::testing::Test {
     draw_current_page(768);
   }
   // The text drawn at a slot's height; `x` picks a centred column.
-  std::string text(int position, int x = -1) const {
-    LinePosition p = cdu_->text.position(position);
-    if (x >= 0) p.x = static_cast<std::int16_t>(x);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position, int x = -1) const { return cdu_->text_at(position, x); }
 
   std::unique_ptr<Cdu> cdu_;
 };

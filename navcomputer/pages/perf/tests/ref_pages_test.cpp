@@ -90,13 +90,7 @@ class RefPagesTest : public ::testing::Test {
     cdu_->text.clear_records();
     draw_current_page(768);
   }
-  std::string text(int position) const {
-    const LinePosition p = cdu_->text.position(position);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position) const { return cdu_->text_at(position); }
   const TextItem* item(int position) const {
     const LinePosition p = cdu_->text.position(position);
     for (const TextItem& t : cdu_->text.texts())

@@ -7,12 +7,9 @@
 // within 0 to 99 and the lists within their sizes; the sanitizers catch
 // anything touched outside.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "navcomputer/frame/cdu_state.h"
@@ -104,18 +101,7 @@ void start() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static const struct Scratch {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("route-keys-fuzz-" + std::to_string(::getpid()));
-    ~Scratch() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } scratch;
-  const std::filesystem::path folder = scratch.path / "Data";
-  nc::test::write_database(folder, nc::test::fixture_data());
-  nc::nav_database() = nc::NavDatabase(folder);
-  nc::nav_database().load_all();
+  nc::test::load_fixture_database();
   nc::register_route_keys();
   nc::register_lsk_handler("legs_lsk_1l", nc::legs_lsk_1l);
   nc::register_lsk_handler("legs_lsk_6l", nc::legs_lsk_6l);

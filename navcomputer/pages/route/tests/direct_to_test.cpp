@@ -87,13 +87,6 @@ TEST(InterceptPoint, MatchesTheCrossingOfTheTwoCircles) {
   }
 }
 
-TEST(InterceptPoint, OnCourseWindowWrapsThroughNorth) {
-  // From a point just south-west of the fix the course to it is about 2.
-  EXPECT_TRUE(course_within_window(49.0f, 7.96f, 50.0f, 8.0f, 359.0f));
-  EXPECT_TRUE(course_within_window(49.0f, 8.03f, 50.0f, 8.0f, 1.0f));
-  EXPECT_FALSE(course_within_window(49.0f, 7.93f, 50.0f, 8.0f, 10.0f));
-}
-
 class DirectTo : public RoutePagesTest {
  protected:
   void SetUp() override {

@@ -31,18 +31,9 @@ void RoutePagesTest::draw(std::int16_t page) {
   else draw_route_page();
 }
 
-const TextItem* RoutePagesTest::item(int position) const {
-  const LinePosition p = cdu_->text.position(position);
-  const auto& texts = cdu_->text.texts();
-  for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-    if (it->x == p.x && it->y == p.y) return &*it;
-  return nullptr;
-}
+const TextItem* RoutePagesTest::item(int position) const { return cdu_->item_at(position); }
 
-std::string RoutePagesTest::text(int position) const {
-  const TextItem* t = item(position);
-  return t ? t->text : "<none>";
-}
+std::string RoutePagesTest::text(int position) const { return cdu_->text_at(position); }
 
 std::vector<TextItem> RoutePagesTest::right_column(int row) const {
   const LinePosition p = cdu_->text.position(line_pos::data_right(row));

@@ -4,13 +4,10 @@
 // database and procedure files.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
-#include "content/cdu/cdu_face_art.h"
 #include "navcomputer/frame/cdu_pages.h"
 #include "navcomputer/frame/cdu_render.h"
 #include "navcomputer/frame/cdu_state.h"
@@ -23,7 +20,7 @@
 #include "navcomputer/pages/terminal/terminal_pages.h"
 #include "navcomputer/route/route_commands.h"
 #include "navcomputer/route/route_export.h"
-#include "platform/gfx/gui_app.h"
+#include "navcomputer/frame/tests/cdu_program_folder.h"
 #include "sharedblocks/panel.h"
 
 namespace {
@@ -64,23 +61,7 @@ void BM_DepartureRunwayPick(benchmark::State& state) {
   if (nc::g_fmc.dep_rwy_state != 1) state.SkipWithError("the pick failed");
 }
 
-const std::filesystem::path& face_folder() {
-  static const std::filesystem::path dir = [] {
-    gfx::ensure_gui_app();
-    auto d = std::filesystem::temp_directory_path() / ("terminal_bench_" + std::to_string(::getpid()));
-    std::string error;
-    cdu_face::write_cdu_content(d, "ATR", error);
-    static struct Cleanup {
-      std::filesystem::path dir;
-      ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-    } cleanup{d};
-    return d;
-  }();
-  return dir;
-}
+const std::filesystem::path& face_folder() { return nc::test::generated_cdu_folder().dir; }
 
 void frame(benchmark::State& state, std::int16_t page, const char* side) {
   const bool whole_face = state.range(0) != 0;

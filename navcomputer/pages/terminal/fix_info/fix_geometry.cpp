@@ -218,17 +218,6 @@ CircleCrossings find_distance_crossings(float lon_a, float lon_b, float fix_lon,
   return out;
 }
 
-bool is_on_course(float lat1, float lon1, float lat2, float lon2, float course) {
-  double hi = static_cast<double>(course) + 3;
-  if (hi >= 360) hi -= 360;
-  double lo = static_cast<double>(course) - 3;
-  if (lo < 0) lo += 360;
-  const double t = dist_course(lat1, lon1, lat2, lon2).course;
-  if (lo < hi) return lo <= t && t <= hi;
-  if (lo > hi) return t >= lo || t <= hi;
-  return false;
-}
-
 bool is_within_leg_box(const FlightPlan& plan, float lat, float lon, int i, int j) {
   if (i < 0 || j < 0 || i >= static_cast<int>(kPlanPoints) || j >= static_cast<int>(kPlanPoints)) return false;
   const float la = point_lat(plan, i), lb = point_lat(plan, j);

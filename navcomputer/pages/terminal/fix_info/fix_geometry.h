@@ -50,8 +50,6 @@ CircleCrossings find_distance_crossings(float lon_a, float lon_b, float fix_lon,
 // The line through (x1, y1), (x2, y2) against the circle of radius r around (h, k).
 CrossingRoots calc_distance_crossing(float x1, float x2, float h, float y1, float y2, float k, float r);
 std::pair<float, float> polar_to_xy(float distance, float angle);
-// The true course from point 1 to point 2 lies within 3 degrees of `course`.
-bool is_on_course(float lat1, float lon1, float lat2, float lon2, float course);
 // The position lies in the latitude/longitude box of points i and j.
 bool is_within_leg_box(const FlightPlan& plan, float lat, float lon, int i, int j);
 // The position, on the leg ending at point j, lies ahead of the aircraft.

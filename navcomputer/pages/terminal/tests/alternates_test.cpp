@@ -71,14 +71,7 @@ class Alternates : public RouteTest {
     if (g_frame.current_page == kAlternatesPage) draw_alternate_dests_page();
     else draw_alternate_page();
   }
-  std::string text(int position, int x = -1) const {
-    LinePosition p = cdu_->text.position(position);
-    if (x >= 0) p.x = static_cast<std::int16_t>(x);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position, int x = -1) const { return cdu_->text_at(position, x); }
   std::unique_ptr<Cdu> cdu_;
 };
 

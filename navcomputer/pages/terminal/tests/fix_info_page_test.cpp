@@ -18,6 +18,7 @@
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/tests/cdu_fixture.h"
 #include "navcomputer/frame/tests/fake_host.h"
+#include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/fix_info_record.h"
@@ -66,14 +67,7 @@ class FixInfoPage : public RouteTest {
     cdu_->text.clear_records();
     draw_fix_info_page();
   }
-  std::string text(int position, int x = -1) const {
-    LinePosition p = cdu_->text.position(position);
-    if (x >= 0) p.x = static_cast<std::int16_t>(x);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position, int x = -1) const { return cdu_->text_at(position, x); }
   // Three rows of crossings, as a search would leave them.
   void three_rows() {
     g_fix_info.ident = "ABC";

@@ -13,6 +13,7 @@
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/key_services.h"
 #include "navcomputer/frame/link_state.h"
+#include "navcomputer/frame/pc_keyboard.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/pages/terminal/rte_hold_page.h"
 #include "navcomputer/route/holds.h"
@@ -235,6 +236,15 @@ TEST_F(RteHoldPageTest, NextHoldWalksTheHolds) {
     EXPECT_EQ(g_flags.legs_hold_at_mode != 0, c.hold_at);
     EXPECT_EQ(g_frame.scratchpad, "KEEP");
   }
+}
+
+TEST_F(RteHoldPageTest, PcHoldKeyOpensTheHoldShownLast) {
+  holds(3, true);
+  g_flags.holds_exist = kTrue;
+  g_current_hold_index = 2;
+  g_frame.current_page = 200;
+  handle_key_down(67, 1);  // Shift+F9: HOLD
+  EXPECT_EQ(g_frame.current_page, 1502);
 }
 
 TEST_F(RteHoldPageTest, EraseRemovesEveryHoldOfTheFix) {

@@ -48,13 +48,7 @@ class TerminalPagesTest : public TerminalTest {
     else if (page < 500) draw_departures_page();
     else draw_arrivals_page();
   }
-  std::string text(int position) const {
-    const LinePosition p = cdu_->text.position(position);
-    const auto& texts = cdu_->text.texts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-      if (it->x == p.x && it->y == p.y) return it->text;
-    return "<none>";
-  }
+  std::string text(int position) const { return cdu_->text_at(position); }
   void open(K kind) {
     g_frame.procedure_side = kind == K::Sid ? "Dept" : "Dest";
     g_frame.current_page = kind == K::Sid ? 400 : 500;
