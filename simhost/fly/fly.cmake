@@ -31,10 +31,9 @@ endif()
 # The shipped flights.  The short one runs with the tests (a few minutes of
 # wall time in the dev build); the longer one only in the release build,
 # under its own label, which scripts/bench runs.  Each flight has a
-# simulator root of its own under its output folder.  Both fly on the
-# shared clock; a tree without one would fly them in real time.
+# simulator root of its own under its output folder.
 set(_fly_flights ${CMAKE_SOURCE_DIR}/flights)
-if(NOT AV_FUZZ AND EXISTS ${CMAKE_SOURCE_DIR}/platform/winsys/shared_clock.h)
+if(NOT AV_FUZZ)
   add_test(NAME fly.short
     COMMAND fly ${_fly_flights}/short.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/short)
   set_tests_properties(fly.short PROPERTIES LABELS fly TIMEOUT 900

@@ -158,16 +158,6 @@ std::string clock_text(double s) {
     return b;
 }
 
-// The host is the master of the namespace's shared clock, which the
-// programs it starts follow; without a shared clock both run on the real one.
-template <typename Options>
-void follow_one_clock(Options& o) {
-    if constexpr (requires { o.shared_clock; })
-        o.shared_clock = true;
-    else
-        o.virtual_clock = false;
-}
-
 class FlightRun {
 public:
     FlightRun(const RunOptions& o, const fly::Flight& f, std::ostream& out) : o_(o), f_(f), out_(out) {}
@@ -487,7 +477,8 @@ int FlightRun::run() {
     simhost::HostOptions options;
     options.module = root / "Gauges" / "Gaugepack.gau";
     options.panel = simhost::parse_panel_config(panel_text(model));
-    follow_one_clock(options);
+    // The master of the namespace's shared clock: Navcomputer follows it.
+    options.shared_clock = true;
     options.aircraft_model = true;
     options.flight_model = true;
     ws::enter_sim_root();
