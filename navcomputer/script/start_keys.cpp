@@ -6,7 +6,6 @@
 // error); its last line is "keys done RC" (0 every expectation held, 1 one
 // failed, 2 the script stopped on an unknown line or could not be read).
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -38,10 +37,10 @@ void play_keys() {
 }
 
 // Waits for the end of the start-up (the main cycle runs), which may
-// process events of its own before the databases are read.  The wait is a
-// timer of the program's clock, so that a run on a shared simulated clock
-// plays the keys at the same simulated moment every time; the keys play
-// from the window events, outside the timer (their waits run timers).
+// process events of its own before the databases are read.  The keys play
+// from a timer of the program's clock: on a shared simulated clock that is
+// a turn of this program at a fixed instant (the script's waits hand the
+// turn back until time has moved on), so a run repeats exactly.
 void arm_keys() {
   const char* path = std::getenv("AV_CDU_KEYS");
   if (!path || !*path) return;
@@ -50,7 +49,7 @@ void arm_keys() {
     if (!nc::program_cycle() || timer == 0) return;
     ws::KillTimer(0, timer);
     timer = 0;
-    QTimer::singleShot(0, [] { play_keys(); });
+    play_keys();
   });
 }
 

@@ -535,9 +535,8 @@ int FlightRun::run() {
     out_.flush();
     read_route();
 
-    // How long the programs took to start and play the keys depends on the
-    // machine: the flight's clock and its fuel start at the brake release,
-    // on a whole second of the simulator's clock.
+    // The flight's clock and its fuel start at the brake release, on a whole
+    // second of the simulator's clock.
     host_->advance(1000 - host_->now_ms() % 1000);
     t0_ms_ = static_cast<double>(host_->now_ms());
     load_fuel();
