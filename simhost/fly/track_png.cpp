@@ -36,8 +36,9 @@ Projection fit(const std::vector<Sample>& samples, const Route& route) {
     p.lat0 = (lo_lat + hi_lat) / 2, p.lon0 = (lo_lon + hi_lon) / 2;
     p.cos_lat = std::cos(p.lat0 * geo::kRad);
     const double w = std::max((hi_lon - lo_lon) * p.cos_lat, 0.05), h = std::max(hi_lat - lo_lat, 0.05);
-    p.k = std::min((kWidth - 2.0 * kMargin) / w, (kMapHeight - 2.0 * kMargin - 30) / h);
-    p.cx = kWidth / 2.0, p.cy = (kMapHeight + 30) / 2.0;
+    // Room for the title and legend above, for labels pushed down below.
+    p.k = std::min((kWidth - 2.0 * kMargin) / w, (kMapHeight - 2.0 * kMargin - 30 - 60) / h);
+    p.cx = kWidth / 2.0, p.cy = (kMapHeight + 30 - 60) / 2.0;
     return p;
 }
 
@@ -75,7 +76,7 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
     g.setFont(font);
     {
         const double nm = 10, px = nm / 60.0 * proj.k;
-        const QPointF a(kWidth - kMargin - px, kMapHeight - 25);
+        const QPointF a(kWidth - kMargin - px, 58);
         g.setPen(QPen(QColor(30, 30, 30), 2));
         g.drawLine(a, a + QPointF(px, 0));
         g.drawLine(a, a + QPointF(0, -5));
@@ -87,18 +88,6 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
     g.setPen(QPen(QColor(200, 0, 180), 2, Qt::DashLine));
     for (std::size_t i = 1; i < route.points.size(); ++i)
         g.drawLine(proj(route.points[i - 1].lat, route.points[i - 1].lon), proj(route.points[i].lat, route.points[i].lon));
-    for (const auto& p : route.points) {
-        const QPointF at = proj(p.lat, p.lon);
-        g.setPen(QPen(QColor(200, 0, 180), 1.5));
-        g.setBrush(QColor(255, 255, 255));
-        g.drawPolygon(QPolygonF({at + QPointF(0, -6), at + QPointF(6, 0), at + QPointF(0, 6), at + QPointF(-6, 0)}));
-        QString label = QString::fromStdString(p.ident);
-        if (p.restriction != 0) label += QString(" %1").arg(p.alt1, 0, 'f', 0) + (p.restriction == 1 ? "A" : p.restriction == 2 ? "B" : "");
-        if (p.speed_kt > 0) label += QString(" %1kt").arg(p.speed_kt, 0, 'f', 0);
-        g.setPen(QColor(120, 0, 110));
-        g.drawText(at + QPointF(9, -6), label);
-    }
-
     // The flown path, coloured by altitude band: climb green, cruise blue, descent orange.
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const Sample& a = samples[i - 1];
@@ -110,6 +99,30 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
         g.setPen(QPen(c, 2.5));
         g.drawLine(proj(a.lat, a.lon), proj(b.lat, b.lon));
     }
+    // Labels right of their points, moved down (with a leader line) where
+    // they would cover one placed before.
+    std::vector<QRectF> placed;
+    for (const auto& p : route.points) {
+        const QPointF at = proj(p.lat, p.lon);
+        g.setPen(QPen(QColor(200, 0, 180), 1.5));
+        g.setBrush(QColor(255, 255, 255));
+        g.drawPolygon(QPolygonF({at + QPointF(0, -6), at + QPointF(6, 0), at + QPointF(0, 6), at + QPointF(-6, 0)}));
+        QString label = QString::fromStdString(p.ident);
+        if (p.restriction != 0) label += QString(" %1").arg(p.alt1, 0, 'f', 0) + (p.restriction == 1 ? "A" : p.restriction == 2 ? "B" : "");
+        if (p.speed_kt > 0) label += QString(" %1kt").arg(p.speed_kt, 0, 'f', 0);
+        QRectF box = g.fontMetrics().boundingRect(label).toRectF().translated(at + QPointF(9, -6));
+        box.adjust(-1, -1, 1, 1);
+        for (int tries = 0; tries < 12; ++tries) {
+            const bool clear = std::none_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(box); });
+            if (clear) break;
+            box.translate(0, 14);
+        }
+        placed.push_back(box);
+        g.setPen(QColor(120, 0, 110));
+        if (box.top() > at.y() + 4) g.drawLine(at + QPointF(4, 4), QPointF(box.left(), box.center().y()));
+        g.drawText(box.bottomLeft() + QPointF(1, -4), label);
+    }
+
     if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted", 0);
     if (descent_start >= 0 && descent_start < static_cast<int>(samples.size()))
         mark(g, proj(samples[descent_start].lat, samples[descent_start].lon), QColor(0, 0, 0), "descent began", 1);
