@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "simhost/fly/geo.h"
 
@@ -175,6 +177,33 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
     l += ", " + ended;
     for (const auto& f : s.failures) l += "; " + f;
     return l;
+}
+
+// The FMC's fuel prediction from the key script's last PROGRESS screen:
+// the fuel on board (below "FUEL QTY") less the fuel predicted at the
+// destination (the last number of its row), in the page's unit; scaled to
+// pounds by the simulator's fuel at the time.  0 when there is no such screen.
+double fmc_predicted_burn_lb(const std::string& screens, const std::string& destination, double fuel_lb) {
+    const auto page = screens.rfind("PROGRESS");
+    if (page == std::string::npos || destination.empty() || fuel_lb <= 0) return 0;
+    std::istringstream in(screens.substr(page));
+    double on_board = 0, at_destination = -1;
+    bool qty_next = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("--- ", 0) == 0) break;  // the next screen
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        if (qty_next) {
+            on_board = std::atof(w.back().c_str());
+            qty_next = false;
+        }
+        if (line.find("FUEL QTY") != std::string::npos) qty_next = true;
+        if (w.front() == destination && w.size() >= 2) at_destination = std::atof(w.back().c_str());
+    }
+    if (on_board <= 0 || at_destination < 0 || at_destination > on_board) return 0;
+    return (on_board - at_destination) / on_board * fuel_lb;
 }
 
 bool ProgressWatch::update(const Sample& s, double distance_to_active_nm) {

@@ -42,6 +42,12 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
 // began (-1 when none).
 int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft);
 
+// The FMC's predicted fuel burn to the destination, in pounds, from the
+// last PROGRESS screen of a key script's output (the fuel on board less the
+// destination's predicted fuel, scaled by the simulator's fuel in pounds);
+// 0 without such a screen.
+double fmc_predicted_burn_lb(const std::string& screens, const std::string& destination, double fuel_lb);
+
 // No progress for a set time: a new active point, the active point 0.5 NM
 // closer than ever before, or 500 ft of altitude, count as progress.
 class ProgressWatch {

@@ -534,6 +534,7 @@ int FlightRun::run() {
              << "\n";
     out_.flush();
     read_route();
+    route_.predicted_fuel_lb = fmc_predicted_burn_lb(read_file(cdu_out), route_.destination, sample().fuel_lb);
 
     // The flight's clock and its fuel start at the brake release, on a whole
     // second of the simulator's clock.

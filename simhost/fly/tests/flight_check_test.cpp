@@ -122,6 +122,18 @@ TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     }
 }
 
+TEST(FlightCheck, TheFmcsFuelPredictionComesFromTheProgressPage) {
+    const std::string screens = "--- legs\nRTE LEGS\n--- progress\n         PROGRESS   1 / 1\n"
+                                "FROM   ALT    ATA   FUEL\n----- ----- ---- Z  --.-\n014\xc2\xb0   DTG    ETA   FUEL\n"
+                                "HAM    9.5  1439 Z  02.9\n\nEDDE   178  1509 Z  01.3\n                FUEL QTY\n"
+                                "                    03.5\nWIND\n";
+    // 2.2 of 3.5 on board, with 7000 lb in the tanks.
+    EXPECT_NEAR(fly::fmc_predicted_burn_lb(screens, "EDDE", 7000), 4400, 1e-6);
+    EXPECT_EQ(fly::fmc_predicted_burn_lb(screens, "EDDM", 7000), 0);
+    EXPECT_EQ(fly::fmc_predicted_burn_lb("--- legs\n", "EDDE", 7000), 0);
+    EXPECT_EQ(fly::fmc_predicted_burn_lb(screens, "EDDE", 0), 0);
+}
+
 TEST(FlightCheck, NoProgressIsCaughtWithWhereItStuck) {
     fly::ProgressWatch w(300);
     Sample s;
