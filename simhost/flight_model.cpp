@@ -300,6 +300,11 @@ void FlightModel::step(double dt, const FlightControls& controls) {
         ground_n = horizontal * std::cos(heading_ * kDeg) + wind_n;
         ground_e = horizontal * std::sin(heading_ * kDeg) + wind_e;
         if (alt_ft_ <= ground_elevation_ft()) {
+            // The wheels take the speed over the ground along the heading,
+            // not the airspeed: a tailwind adds to the roll, a headwind
+            // takes from it.
+            const double along = ground_n * std::cos(heading_ * kDeg) + ground_e * std::sin(heading_ * kDeg);
+            tas_ = std::max(0.0, along);
             on_ground_ = true;
             alt_ft_ = ground_elevation_ft();
             gamma_ = 0;

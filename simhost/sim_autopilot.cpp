@@ -68,7 +68,12 @@ double SimAutopilot::pilot_pitch(const FlightModel& model, double dt) {
     const AircraftFigures& f = model.figures();
     if (model.on_ground()) {
         const double power = (vars_.number(pv::kThrottle1) + vars_.number(pv::kThrottle2)) / 2.0;
-        pilot_pitch_ = model.ias_kt() >= f.rotate_kt && power >= 0.5 ? kRotationPitch : 0.0;
+        // Once the rotation has begun it is kept, even when the airspeed
+        // dips under the rotation speed as the nose comes up; cutting the
+        // power stops it.
+        if (power < 0.5) rotating_ = false;
+        else if (model.ias_kt() >= f.rotate_kt) rotating_ = true;
+        pilot_pitch_ = rotating_ ? kRotationPitch : 0.0;
         pilot_speed_ = f.climb_out_kt;
         return pilot_pitch_;
     }

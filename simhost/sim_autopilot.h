@@ -20,7 +20,7 @@
 // so a later attitude hold starts where the aircraft is.
 //
 // The pilot flies what no autopilot flies: the take-off (rotation at the
-// rotation speed when the power is up, the climb-out speed held by pitch,
+// rotation speed when the power is up, kept once begun, the climb-out speed held by pitch,
 // gear up once climbing, flaps up at 1000 ft above the ground) and, in the
 // air with the autopilot off, the speed of the moment with the wings level.
 //
@@ -75,6 +75,7 @@ private:
     // The pilot.
     bool was_engaged_ = false, was_on_ground_ = true;
     double pilot_speed_ = 0, pilot_pitch_ = 0;
+    bool rotating_ = false;  // the take-off rotation has begun
 };
 
 }  // namespace simhost

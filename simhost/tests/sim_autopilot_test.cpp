@@ -178,6 +178,59 @@ TEST(SimAutopilot, PilotFliesTheTakeOffAndHandsOverToTheAutopilot) {
     EXPECT_NEAR(a.fm().pitch_deg(), pitch, 0.2);
 }
 
+// Tailwind take-offs: the wheels roll at the ground speed (the tailwind
+// adds to it, so the roll is longer, and a lift-off that touches down again
+// keeps it), and the rotation, once begun, is kept while a gust from behind
+// drops the airspeed under the rotation speed.
+TEST(SimAutopilot, TailwindTakeOffKeepsTheRotationOnceBegun) {
+    struct Run {
+        double roll_m = 0, least_ias = 1e9;
+        int pitch_dropped = 0;
+        bool rotated = false;
+    };
+    auto take_off = [](double tailwind_kt, double gust_kt) {
+        Run r;
+        Flying a(0, 0, 200, 0.0);
+        auto& wind = a.model.flight_model().wind();
+        wind.add({0, 3000, 20, tailwind_kt});  // from behind
+        a.vars.set(pv::kFlapsHandle, 16383.0 / 3);
+        a.vars.set(pv::kFlapsPosition, 16383.0 / 3);
+        const double lat = a.fm().latitude();
+        a.key(k::kThrottle1Set, 16383);
+        a.key(k::kThrottle2Set, 16383);
+        double lift_off_lat = 0;
+        a.run(120, [&] {
+            if (!a.fm().on_ground()) {
+                if (lift_off_lat == 0) lift_off_lat = a.fm().latitude();
+                return;
+            }
+            if (a.fm().pitch_deg() > 0.5 && !r.rotated) {
+                r.rotated = true;
+                if (gust_kt > 0) wind.add({0, 3000, 20, tailwind_kt + gust_kt});
+            }
+            if (r.rotated) {
+                r.least_ias = std::min(r.least_ias, a.fm().ias_kt());
+                if (a.fm().pitch_deg() < 0.5) ++r.pitch_dropped;
+            }
+        });
+        EXPECT_NE(lift_off_lat, 0) << tailwind_kt << " " << gust_kt;
+        EXPECT_GT(a.fm().height_ft(), 500) << tailwind_kt << " " << gust_kt;
+        r.roll_m = std::fabs(lift_off_lat - lat) * 111195.0 / std::cos(20 * 3.14159265358979323846 / 180);
+        return r;
+    };
+    const double rotate_kt = figures_for("72-500").rotate_kt;
+    const Run calm = take_off(0, 0);
+    for (double tailwind : {10.0, 15.0, 20.0}) {
+        const Run tail = take_off(tailwind, 0);
+        EXPECT_TRUE(tail.rotated);
+        EXPECT_EQ(tail.pitch_dropped, 0) << tailwind;
+        EXPECT_GT(tail.roll_m, calm.roll_m * (1.0 + tailwind / 100.0)) << tailwind;
+    }
+    const Run gust = take_off(10, 10);
+    EXPECT_LT(gust.least_ias, rotate_kt - 5);
+    EXPECT_EQ(gust.pitch_dropped, 0);
+}
+
 TEST(SimAutopilot, KinematicHoldsWithoutTheFlightModel) {
     Variables vars;
     KeyEvents keys(vars);
