@@ -228,7 +228,6 @@ void FlightModel::step(double dt, const FlightControls& controls) {
     c.flaps = finite(c.flaps);
     c.power_w[0] = std::max(0.0, finite(c.power_w[0]));
     c.power_w[1] = std::max(0.0, finite(c.power_w[1]));
-    time_ += dt;
     take_over_changes();
     const AircraftFigures& f = *figures_;
     const Air air = standard_air(alt_ft_);
@@ -336,11 +335,7 @@ void FlightModel::publish() {
     vars_.set(kTrueAirspeed, air_speed_ / kKnot);
     vars_.set(pv::kMach, mach * kMachUnits);
     vars_.set(pv::kVerticalSpeed, vertical_speed_fpm() / kFpmPerUnit);
-    // The air is never quite still: the attitude moves by a few thousandths
-    // of a degree, the same in every run, so the pitch seen by the module's
-    // trim (which waits for the pitch to move) is never frozen.
-    const double stir = kPitchStir * (std::sin(time_ * 3.7) + 0.5 * std::sin(time_ * 1.3 + 1.0));
-    vars_.set(pv::kPitch, -(pitch_ + stir));
+    vars_.set(pv::kPitch, -pitch_);
     vars_.set(pv::kBank, -bank_);
     vars_.set(pv::kHeadingTrue, heading_);
     vars_.set(pv::kHeadingMagnetic, wrap360(heading_ - magvar));

@@ -142,7 +142,6 @@ public:
     static constexpr double kPitchLag = 0.8;           // seconds
     static constexpr double kRollRate = 5.0;           // degrees a second
     static constexpr double kPathLag = 1.5;            // seconds, the flight path after the attitude
-    static constexpr double kPitchStir = 0.002;        // degrees: the attitude is never quite still
 
 private:
     void take_over_changes();
@@ -159,7 +158,6 @@ private:
     VariationSource variation_ = nullptr;
 
     bool placed_ = false;
-    double time_ = 0;  // seconds flown
     double lat_ = 0, lon_ = 0, alt_ft_ = 0, heading_ = 0, track_ = 0;
     double tas_ = 0, air_speed_ = 0, gamma_ = 0, pitch_ = 0, bank_ = 0, ground_speed_ = 0;
     bool on_ground_ = true;

@@ -52,14 +52,19 @@ bool third_call(std::int32_t& counter) {
 
 // The pitch-unchanged gate of the trim actuators: a pitch equal to the
 // actuator's previous sample lets one call through, then holds until the
-// pitch moves.
+// pitch moves, so the trim does not pile up against a pitch sample that has
+// not caught up yet.  A new pitch command opens it as well: an aircraft
+// whose attitude holds perfectly still (the trim step last sent was too
+// small to move it) would otherwise never be trimmed again, and fly on at
+// that attitude away from every commanded pitch.
 bool pitch_gate_open(float pitch, float previous) {
   if (pitch != previous) {
     vertical.pitch_unchanged = false;
     return true;
   }
-  if (vertical.pitch_unchanged) return false;
+  if (vertical.pitch_unchanged && vertical.gate_command == vertical.pitch_command) return false;
   vertical.pitch_unchanged = true;
+  vertical.gate_command = vertical.pitch_command;
   return true;
 }
 

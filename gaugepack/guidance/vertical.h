@@ -33,6 +33,7 @@ struct VerticalState {
   CommandSamples takeoff_speed, climb_speed, descent_speed, level_speed;
   TrimSamples trim, climb_trim, descent_trim;
   bool pitch_unchanged = false;  // shared by the three trim actuators
+  float gate_command = 0.0f;     // the pitch command when the gate last let a still pitch through
 };
 
 extern VerticalState vertical;

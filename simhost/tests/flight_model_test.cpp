@@ -213,7 +213,7 @@ TEST(FlightModel, TakesOverWhatOthersSetAndPublishesInTheSimulatorsUnits) {
     const Air air = standard_air(r.model.altitude_ft());
     EXPECT_NEAR(r.vars.number(pv::kMach) / 20480.0, r.model.tas_ms() / air.sound_speed, 1e-9);
     EXPECT_NEAR(r.vars.number(pv::kVerticalSpeed) * 0.7689468503937007, r.model.vertical_speed_fpm(), 1e-6);
-    EXPECT_NEAR(r.vars.number(pv::kPitch), -r.model.pitch_deg(), 2 * FlightModel::kPitchStir);
+    EXPECT_NEAR(r.vars.number(pv::kPitch), -r.model.pitch_deg(), 1e-9);
     EXPECT_NEAR(r.vars.number(350) * 256.0, air.temperature_k - 273.15, 1e-9);
     EXPECT_NEAR(r.vars.number(pv::kAirspeed), cas_from_tas(r.model.tas_ms(), air), 1e-9);
     EXPECT_NEAR(tas_from_cas(cas_from_tas(150.0, air), air), 150.0, 1e-6);

@@ -122,6 +122,22 @@ TEST(SimAutopilot, AltitudeHoldClimbsAtTheRateAndCapturesTheAltitude) {
     EXPECT_NEAR(a.fm().pitch_deg(), pitch, 0.1);
 }
 
+// A long hold at cruise: the aircraft gets lighter as the fuel burns, and
+// the hold stays on the level (no slow climb at a frozen attitude).
+TEST(SimAutopilot, AltitudeHoldStaysOnTheLevelWhileTheFuelBurns) {
+    Flying a(17000, 240, 180, 0.8);
+    a.key(k::kAutopilotOn);
+    a.key(k::kAltitudeSet, 17000);
+    a.key(k::kAltitudeHoldOn);
+    a.run(120);
+    const double weight = a.fm().weight_lb();
+    double most = 0;
+    a.run(1200, [&] { most = std::max(most, std::fabs(a.fm().altitude_ft() - 17000)); });
+    EXPECT_LT(a.fm().weight_lb(), weight - 100);
+    EXPECT_LT(most, 5.0);
+    EXPECT_NEAR(a.fm().vertical_speed_fpm(), 0, 1.0);
+}
+
 TEST(SimAutopilot, TrimMovesTheAttitudeWhileNoAltitudeHoldFlies) {
     Flying a(8000, 200, 0, 0.6);
     a.run(5);

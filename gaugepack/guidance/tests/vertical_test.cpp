@@ -195,6 +195,58 @@ TEST_F(Vertical, TrimWaitsForTheStillPitchToMove) {
   EXPECT_EQ(trim_events(), still + 1);
 }
 
+TEST_F(Vertical, ANewPitchCommandOpensTheGateOfAStillPitch) {
+  mode(2);
+  fly(5000, 0, 3);
+  vertical.trim.previous_pitch = vertical.trim.pitch = 3;  // the attitude has been still at 3
+  vertical.pitch_command = 3.005f;  // too near for a trim step: the pitch stays where it is
+  for (int i = 0; i < 5; ++i) trim_to_pitch();
+  const int still = trim_events();
+  const std::int32_t trim = vertical.trim_value;
+  vertical.pitch_command = 3.025f;
+  trim_to_pitch();
+  EXPECT_EQ(trim_events(), still + 1);
+  EXPECT_GT(vertical.trim_value, trim);
+  trim_to_pitch();  // the same command again: the gate holds
+  EXPECT_EQ(trim_events(), still + 1);
+}
+
+// An aircraft whose attitude follows the trim and then holds perfectly
+// still (no gust ever stirs it) while the fuel burns, so the attitude of
+// level flight sinks slowly: the altitude hold keeps trimming and holds the
+// level, where a trim that waited for the pitch to move would freeze and
+// let the lighter aircraft climb away at the attitude of the moment.
+TEST_F(Vertical, AltitudeHoldHoldsTheLevelWithAPerfectlySteadyAttitude) {
+  constexpr float kPitchPerTrimUnit = 0.0015f;  // degrees of attitude per key unit
+  constexpr float kFpmPerDegree = 530.0f;        // about 300 kt
+  constexpr float kLighter = 0.0005f;            // degrees a second less for level flight
+  constexpr float kCycle = 0.055f;               // seconds
+  sim_sample.sim_trim_value = 0;  // engagement takes the trim from here
+  const float start_pitch = 2.0f;
+  float trim_pitch = start_pitch, pitch = start_pitch;
+  float altitude = 17000.4f;
+  mode(9, 17000);
+  double most = 0;
+  int cycles_at_rest = 0;
+  for (int i = 0; i < 20 * 60 * 18; ++i) {  // 20 minutes
+    const float level_pitch = start_pitch - kLighter * static_cast<float>(i) * kCycle;
+    const float vs = (pitch - level_pitch) * kFpmPerDegree;
+    altitude += vs / 60.0f * kCycle;
+    fly(altitude, vs, pitch);
+    // The attitude follows the last trim sent, then stops dead.
+    for (const Key& k : sim.keys)
+      if (k.id == pk::kElevatorTrimSet) trim_pitch = start_pitch + static_cast<float>(k.value) * kPitchPerTrimUnit;
+    sim.keys.clear();
+    const float before = pitch;
+    pitch += (trim_pitch - pitch) * 0.2f;
+    if (pitch == before) ++cycles_at_rest;
+    if (i > 2 * 60 * 18) most = std::max(most, std::fabs(static_cast<double>(altitude) - 17000.0));
+  }
+  EXPECT_GT(cycles_at_rest, 1000);  // the attitude really stood still
+  EXPECT_LT(most, 20.0);
+  EXPECT_EQ(ap_mode(), 9);
+}
+
 TEST_F(Vertical, EngagementRepeatsTheSimulatorsTrim) {
   sim.vars[783] = 0.1;
   sim.vars[103] = 1;
