@@ -20,9 +20,10 @@
 // so a later attitude hold starts where the aircraft is.
 //
 // The pilot flies what no autopilot flies: the take-off (rotation at the
-// rotation speed when the power is up, kept once begun, the climb-out speed held by pitch,
-// gear up once climbing, flaps up at 1000 ft above the ground) and, in the
-// air with the autopilot off, the speed of the moment with the wings level.
+// rotation speed when the power is up, kept once begun; the climb-out speed
+// held by pitch, gear up once climbing, flaps up at 1000 ft above the
+// ground) and, in the air with the autopilot off, the speed of the moment
+// with the wings level.
 //
 // Without a flight model the holds move the heading and altitude directly
 // (kinematic_step): turns at 3 degrees a second, climbs and descents at the
