@@ -145,9 +145,14 @@ struct ProcessTest : ::testing::Test {
 TEST_F(ProcessTest, LinksAnswersTheGaugeAndEndsOnItsClosingCode) {
   create_blocks();
   const pid_t pid = start("/fs");
-  // No simulator window: the program floats and asks for the pop-up.
-  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest; }, 5000));
-  EXPECT_EQ(change().get(ch::panel_change), 2);
+  // No simulator window: the program floats and asks for the pop-up, with
+  // FM_Panel written before FM_Change.
+  ASSERT_TRUE(wait_for(
+      [&] {
+        return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest && change().get(ch::panel_change) == 2;
+      },
+      5000))
+      << panel().get(pn::fmc_visible) << " " << change().get(ch::panel_change);
   EXPECT_NE(ws::FindWindow(std::nullopt, "ATR FMC"), 0u);
 
   // The gauge acknowledges; it changes the flight plan itself and marks 3.
