@@ -202,8 +202,14 @@ TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
 }
 
 TEST_F(ProcessTest, StartedBeforeTheGaugeItLinksWhenTheAtomsAppear) {
+  // The atoms come once its start-up is over (its window comes earlier,
+  // before the start-up's own look for them): its trace's first line.
+  const fsys::path trace = root / "trace.txt";
+  ::setenv("AV_NC_TRACE", trace.c_str(), 1);
   const pid_t pid = start("");
-  ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }, 5000));
+  ::unsetenv("AV_NC_TRACE");
+  ASSERT_TRUE(wait_for([&] { return fsys::exists(trace) && fsys::file_size(trace) > 0; }, 5000));
+  ASSERT_NE(ws::FindWindow(std::nullopt, "ATR FMC"), 0u);
   create_blocks();
   // The resync sends the route status and the active leg once linked.
   ASSERT_TRUE(wait_for([&] { return change().get(ch::route_status) == -1; }, 8000));
