@@ -202,8 +202,9 @@ TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
 }
 
 TEST_F(ProcessTest, StartedBeforeTheGaugeItLinksWhenTheAtomsAppear) {
-  // The atoms come once its start-up is over (its window comes earlier,
-  // before the start-up's own look for them): its trace's first line.
+  // The gauge's atoms come after the program's start-up, which looks for
+  // them once, after making its window: the start-up's end is the first
+  // line of its trace.
   const fsys::path trace = root / "trace.txt";
   ::setenv("AV_NC_TRACE", trace.c_str(), 1);
   const pid_t pid = start("");
