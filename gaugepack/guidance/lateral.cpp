@@ -194,7 +194,14 @@ void track_leg_step() {
     if (!to_target.finite() || !to_lead.finite()) return;
     const double rel = wrap_360(static_cast<double>(to_lead.course) - to_target.course);
     if (to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0)) {
-      set_heading_target(*b, to_lead.course);
+      // Into the wind as on a direct leg: the course to the lead point plus
+      // the wind correction (the heading less the track the wind gives it).
+      // Without it a crosswind holds the aircraft off the leg, by the lead
+      // distance times the tangent of the drift.
+      const float track = drift_track();
+      const double correction =
+          std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
+      set_heading_target(*b, static_cast<double>(to_lead.course) + correction);
       return;
     }
 

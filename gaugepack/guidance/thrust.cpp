@@ -1,5 +1,6 @@
 #include "gaugepack/guidance/thrust.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gaugepack/core/sim_link.h"
@@ -9,6 +10,7 @@
 #include "gaugepack/fmclink/sim_export.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/panel/key_events.h"
+#include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
 
@@ -48,6 +50,27 @@ void take_over(bool& was_active) {
   }
   thrust.previous_n1[0] = sim_sample.sim_eng1_n1;
   thrust.previous_n1[1] = sim_sample.sim_eng2_n1;
+}
+
+// The descent's N1.  A path descent flies a vertical speed by pitch; where
+// the path is shallower than the idle descent the speed would bleed away
+// (down to the stall), so below the descent speed it holds the N1 raised
+// by kDescentN1PerKnot for each knot missing, up to the climb N1.
+constexpr float kDescentN1PerKnot = 2.0f;
+
+template <typename PerfView>
+void throttle_to_n1_descent(const ThrustInputs& in, const PerfView& perf) {
+  const SimSample& s = sim_sample;
+  float n = descent_n1(s.sim_altitude);
+  const auto change = block_view<BlockId::Change>();
+  const float target = static_cast<float>(perf.get(prf::spd_var));
+  if (change && change->get(blocks::change::vguid_flag) == 1 && perf.get(prf::spd_hold) == 1 && target > 0.0f &&
+      std::isfinite(s.sim_airspeed) && s.sim_airspeed < target) {
+    const float most = computed_n1(in);
+    const float raised = n + (target - s.sim_airspeed) * kDescentN1PerKnot;
+    n = flyable(most) ? std::min(raised, std::max(most, n)) : n;
+  }
+  throttle_to_n1(n, n, 0);
 }
 
 }  // namespace
@@ -127,8 +150,7 @@ void thrust_step() {
       const float n = computed_n1(in);
       throttle_to_n1(n, n, 1);
     } else if (vnav_state == 2) {
-      const float n = descent_n1(s.sim_altitude);
-      throttle_to_n1(n, n, 0);
+      throttle_to_n1_descent(in, *perf);
     }
     thrust.vnav_active = true;
   } else if (in.vnav != 1) {

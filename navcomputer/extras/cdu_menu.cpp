@@ -216,7 +216,7 @@ bool CduMenu::is_open() const { return parentWidget() != form_ && isVisible(); }
 
 void CduMenu::item_hover(MenuItem item) {
   if (!enabled(item)) return;
-  setCursor(hand_cursor());
+  setCursor(extras::hand_cursor());
   label(item)->setCursor(cursor());
   set_colour(item, kMenuHighlight);
 }
@@ -313,14 +313,6 @@ CduMenu* cdu_menu() {
 void forget_cdu_menu() {
   if (g_menu) delete g_menu.data();
   g_menu = nullptr;
-}
-
-QCursor hand_cursor() {
-  const std::filesystem::path file = extras::image_set_file("Hand.cur");
-  if (!file.empty()) {
-    if (const auto c = cursor_from_file(file)) return *c;
-  }
-  return QCursor(Qt::PointingHandCursor);
 }
 
 namespace {

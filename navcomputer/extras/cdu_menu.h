@@ -87,11 +87,6 @@ class CduMenu : public QWidget {
 CduMenu* cdu_menu();
 void forget_cdu_menu();
 
-// The hand cursor of the image set ("Images.<set>\Hand.cur" under the
-// program's folder), or the standard pointing hand when the set's name is
-// not one safe folder name or the file cannot be read.
-QCursor hand_cursor();
-
 // Fills the mouse path's menu services and the script command "menu".
 void install_cdu_menu();
 

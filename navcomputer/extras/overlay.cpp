@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
-#include <fstream>
 #include <map>
 
 #include "navcomputer/frame/cdu_frame.h"
@@ -60,14 +59,6 @@ class PanelPicture : public QWidget {
   QPixmap picture_;
 };
 
-// The hot spot of a cursor file (its first directory entry), else 0, 0.
-QPoint cursor_hot_spot(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[14] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return {0, 0};
-  return {head[10] | head[11] << 8, head[12] | head[13] << 8};
-}
-
 }  // namespace
 
 void set_extras_program_folder(std::filesystem::path folder) { folder_slot() = std::move(folder); }
@@ -75,6 +66,14 @@ void set_extras_program_folder(std::filesystem::path folder) { folder_slot() = s
 std::filesystem::path extras_program_folder() {
   if (!folder_slot().empty()) return folder_slot();
   return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+}
+
+QCursor hand_cursor() {
+  const std::filesystem::path file = image_set_file("Hand.cur");
+  if (!file.empty()) {
+    if (const auto c = cursor_from_file(file)) return *c;
+  }
+  return QCursor(Qt::PointingHandCursor);
 }
 
 std::filesystem::path image_set_file(std::string_view file) {
@@ -235,14 +234,7 @@ bool OverlayPanel::is_shown() const {
 
 void OverlayPanel::show_hand_cursor() {
   if (!impl_->bg) return;
-  const std::filesystem::path file = image_set_file("Hand.cur");
-  const QPixmap pix = file.empty() ? QPixmap() : QPixmap(QString::fromStdString(file.string()));
-  if (pix.isNull()) {
-    impl_->bg->setCursor(Qt::PointingHandCursor);
-    return;
-  }
-  const QPoint hot = cursor_hot_spot(file);
-  impl_->bg->setCursor(QCursor(pix, hot.x(), hot.y()));
+  impl_->bg->setCursor(hand_cursor());
 }
 
 void OverlayPanel::show_default_cursor() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,10 @@ std::filesystem::path extras_program_folder();
 // A file of the image set: program folder / "Images.<ImageFolder>" / file,
 // the setting trimmed.  Empty when the setting is not one safe folder name.
 std::filesystem::path image_set_file(std::string_view file);
+// The hand cursor of the image set ("Hand.cur"), or the standard pointing
+// hand when the set's name is not one safe folder name or the file cannot
+// be read.
+QCursor hand_cursor();
 
 // A label of a panel, in twips and points (Arial bold, transparent).
 struct OverlayLabel {

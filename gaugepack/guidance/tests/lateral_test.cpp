@@ -97,6 +97,28 @@ TEST_F(Lateral, OneCyclePushesTheLeadPointAheadAndSteersAtIt) {
   EXPECT_GT(hdg_var(), 90.0f);
 }
 
+TEST_F(Lateral, TrackLegsHeadIntoTheWindByItsDrift) {
+  cycle();
+  EXPECT_EQ(hdg_var(), 89.0f) << "calm: the course to the lead point";
+  // 40 kt from the north at 200 kt over the ground: the heading 90 drifts
+  // to a track of 101.3, so the heading to hold is 11 degrees left of it.
+  sim_sample.sim_heading_mag = 90;
+  sim_sample.sim_airspeed = 180;
+  sim_sample.sim_ground_speed = 200;
+  sim_sample.sim_wind_direction = 360;
+  sim_sample.sim_wind_speed = 40;
+  lnav_leg_step();
+  EXPECT_NEAR(hdg_var(), 78.0f, 1.0f);
+  // Wind from the south: to the right of the course, across north.
+  sim_sample.sim_wind_direction = 180;
+  lnav_leg_step();
+  EXPECT_NEAR(hdg_var(), 100.0f, 1.0f);
+  // Slower than 100 kt there is no correction.
+  sim_sample.sim_airspeed = 90;
+  lnav_leg_step();
+  EXPECT_EQ(hdg_var(), 89.0f);
+}
+
 TEST_F(Lateral, SequencesNearTheToPointAndEndsTheRouteAtTheLast) {
   at(0.0, 0.99);
   cycle();

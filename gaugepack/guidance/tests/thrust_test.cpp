@@ -225,6 +225,38 @@ TEST_F(ThrustTest, VnavDescentAndLevelChangeAboveTheSelectedAltitude) {
   EXPECT_EQ(panel().get(pnl::n1_1), 40.0f);
 }
 
+TEST_F(ThrustTest, APathDescentBelowItsSpeedAddsThrust) {
+  panel().set(pnl::vnav, 1);
+  vnav_state = 2;
+  sim_sample.sim_altitude = 9000;  // descent N1 36
+  perf().set(prf::spd_hold, 1);
+  perf().set(prf::spd_var, 250);
+  view<BlockId::Change>().set(blocks::change::vguid_flag, 1);
+  struct Case {
+    float ias, n1;
+  };
+  // 2 N1 a knot below the speed, never more than the climb N1 (about 88
+  // at 9000 ft and 15 C: far above the 20 knots short).
+  for (const Case c : {Case{260, 36}, Case{250, 36}, Case{240, 56}, Case{230, 76}}) {
+    sim_sample.sim_airspeed = c.ias;
+    thrust_step();
+    EXPECT_NEAR(panel().get(pnl::n1_1), c.n1, 1e-3) << c.ias;
+  }
+  sim_sample.sim_airspeed = 100;
+  thrust_step();
+  const float most = panel().get(pnl::n1_1);
+  EXPECT_GT(most, 36.0f);
+  EXPECT_LT(most, 36.0f + 150 * 2.0f);
+  // A speed descent (no vertical speed flown) or no speed hold: the descent N1.
+  view<BlockId::Change>().set(blocks::change::vguid_flag, 0);
+  thrust_step();
+  EXPECT_EQ(panel().get(pnl::n1_1), 36.0f);
+  view<BlockId::Change>().set(blocks::change::vguid_flag, 1);
+  perf().set(prf::spd_hold, 0);
+  thrust_step();
+  EXPECT_EQ(panel().get(pnl::n1_1), 36.0f);
+}
+
 TEST_F(ThrustTest, LeversAreTakenOverOncePerServedInput) {
   panel().set(pnl::n1_request, 1);
   thrust_step();

@@ -1,5 +1,7 @@
 #include "navcomputer/pages/route/route_entry.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -68,6 +70,10 @@ bool is_navaid(const WaypointCandidate& c) {
 // Of several candidates for an airway fix: the one at the fix's exact
 // place, else the nearest (the first of equals); navaids and intersections
 // only.  Nothing when none qualifies.
+// Farther than this from an airway's place of a fix, a database fix of that
+// name is not the airway's (nautical miles).
+constexpr float kNamesakeNm = 25.0f;
+
 std::optional<WaypointCandidate> choose_airway_candidate(const AirwayFixEntry& fix) {
   std::optional<WaypointCandidate> best;
   float best_distance = std::numeric_limits<float>::infinity();
@@ -276,6 +282,22 @@ bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert
     const std::string fix_name(rt::trim(fix.ident.view()));
     look_up(fix_name);
     WaypointCandidate chosen;
+    if (found_count() > 0) {
+      chosen = found_count() == 1 ? g_waypoint_candidates.entries.front()
+                                  : choose_airway_candidate(fix).value_or(g_waypoint_candidates.entries.front());
+      // A namesake far from the airway's place is another fix of the same
+      // name elsewhere in the world: the airway's own place is taken then.
+      const auto far = [&fix](const WaypointCandidate& c) {
+        const auto at = candidate_point(nav_database(), c);
+        return at && calc_dist_course(fix.lat, fix.lon, at->lat, at->lon) > kNamesakeNm;
+      };
+      if (far(chosen)) {
+        const auto& all = g_waypoint_candidates.entries;
+        const auto near = std::find_if(all.begin(), all.end(), [&far](const WaypointCandidate& c) { return !far(c); });
+        if (near != all.end()) chosen = *near;
+        else g_waypoint_candidates.reset();
+      }
+    }
     if (found_count() == 0) {
       if (fix_name == last_inserted_fix) continue;
       if (!add_created_waypoint(fix_name, fix.lat, fix.lon)) {
@@ -283,10 +305,6 @@ bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert
         break;
       }
       chosen = {g_created_waypoint_count - 1, candidate_created};
-    } else if (found_count() == 1) {
-      chosen = g_waypoint_candidates.entries.front();
-    } else {
-      chosen = choose_airway_candidate(fix).value_or(g_waypoint_candidates.entries.front());
     }
     const auto point = candidate_point(nav_database(), chosen);
     const std::string ident = point ? std::string(rt::trim(point->ident.view())) : fix_name;

@@ -39,6 +39,8 @@ void RouteEntryTest::SetUp() {
                 {at("FFM", 50.0537f, 8.6371f), at("FUL", 50.48f, 9.62f), at("ALPHA", 51.0f, 9.9f),
                  at("BRAVO", 51.5f, 10.1f), at("CHARL", 52.0f, 10.4f)}},
                {"B2", {at("ALPHA", 51.0f, 9.9f), at("FUL", 10.0f, 10.0f), at("HLZ", 52.36f, 10.79f)}},
+               // C3 has an FFM of its own, far from every FFM of the database.
+               {"C3", {at("ALPHA", 51.0f, 9.9f), at("HLZ", 52.36f, 10.79f), at("FFM", 52.8f, 11.2f)}},
                {"A1",
                 {at("CHARL", 52.0f, 10.4f), at("NEWFX", 52.5f, 10.5f), at("DELTA", 53.0f, 10.5f),
                  at("ECHOS", 53.3f, 10.4f)}}};

@@ -68,6 +68,21 @@ TEST_F(RouteEntryTest, AFixAtTheAirwaysExactPlaceIsTaken) {
   EXPECT_FLOAT_EQ(g_plan.wpt_lat[2], 10.0f);
 }
 
+TEST_F(RouteEntryTest, ANamesakeFarFromTheAirwayIsNotTakenForIt) {
+  // The database's FFM lies 170 NM from C3's: the airway's own place is
+  // taken, as a created waypoint, and taken again on the next expansion.
+  for (int run = 0; run < 2; ++run) {
+    reset_route();
+    frankfurt_hamburg("ALPHA");
+    press("C3", "5L");
+    press("FFM", "5R");
+    EXPECT_EQ(idents(), (Idents{"EDDF", "ALPHA", "HLZ", "FFM", "EDDH"}));
+    EXPECT_FLOAT_EQ(g_plan.wpt_lat[3], 52.8f);
+    EXPECT_FLOAT_EQ(g_plan.wpt_lon[3], 11.2f);
+    EXPECT_EQ(g_created_waypoint_count, 1);
+  }
+}
+
 TEST_F(RouteEntryTest, ViaWithoutAnAirwayOrDirectEntersTheFixDirect) {
   for (const char* via : {"NOWAY", "DIRECT"}) {
     reset_route();

@@ -1,0 +1,227 @@
+#include "simhost/fly/flight_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "simhost/fly/geo.h"
+
+namespace fly {
+
+namespace {
+
+std::string fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+// Distance still to fly to a route point that will not count as a straight
+// leg any more (the turn onto the next leg begins there).
+constexpr double kTurnAllowanceNm = 2.5;
+// Height below a speed restriction's altitude in which the speed may still
+// come down to it.
+constexpr double kSlowDownFt = 1000;
+// A leg counts as captured once the cross-track error was this small.
+constexpr double kCaptureNm = 0.1;
+
+bool met(const RoutePoint& p, double alt, double tol) {
+    switch (p.restriction) {
+        case 1: return alt >= p.alt1 - tol;
+        case 2: return alt <= p.alt1 + tol;
+        case 3: return std::fabs(alt - p.alt1) <= tol;
+        case 4: return alt >= std::min(p.alt1, p.alt2) - tol && alt <= std::max(p.alt1, p.alt2) + tol;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft) {
+    if (cruise_ft <= 0) return -1;
+    bool cruising = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        if (!cruising) {
+            cruising = std::fabs(s.alt_ft - cruise_ft) <= 100;
+            continue;
+        }
+        // Well below the cruise level and descending: walk back to where
+        // the sink began.
+        if (s.alt_ft < cruise_ft - 300 && s.vs_fpm < -300) {
+            std::size_t j = i;
+            while (j > 0 && samples[j - 1].vs_fpm < -100 && samples[j - 1].alt_ft < cruise_ft + 100) --j;
+            return static_cast<int>(j);
+        }
+    }
+    return -1;
+}
+
+Summary summarize(const std::vector<Sample>& samples, const Route& route, const Checks& checks, bool end_reached,
+                  const std::string& ended) {
+    Summary s;
+    const int last = route.goal >= 0 && route.goal < static_cast<int>(route.points.size())
+                         ? route.goal
+                         : static_cast<int>(route.points.size()) - 1;
+    int first_active = -1, prev = -1;
+    bool captured = false;
+    std::vector<int> passed_at(route.points.size(), -1);  // sample index where each point was passed
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& x = samples[i];
+        if (x.active < 0 || x.active >= static_cast<int>(route.points.size())) continue;
+        if (first_active < 0) first_active = prev = x.active;
+        if (x.active != prev) {
+            if (x.active == prev + 1) {
+                if (prev < last) ++s.sequenced;
+                passed_at[prev] = static_cast<int>(i);
+            } else {
+                s.in_order = false;
+            }
+            prev = x.active;
+            captured = false;
+        }
+        // Straight legs after capture, flown with LNAV in the air.
+        if (x.on_ground || !x.lnav || x.active < 1) continue;
+        const RoutePoint& to = route.points[x.active];
+        const double to_go = geo::distance_nm(x.lat, x.lon, to.lat, to.lon);
+        if (!captured) {
+            captured = std::fabs(x.xtk_nm) <= kCaptureNm;
+            continue;
+        }
+        if (to_go > kTurnAllowanceNm) s.xtk_max_nm = std::max(s.xtk_max_nm, std::fabs(x.xtk_nm));
+    }
+    s.total = first_active < 0 ? 0 : std::max(0, last - first_active);
+
+    // Cruise: from reaching the level to the flown top of descent.
+    const int descent = flown_descent_start(samples, route.cruise_ft);
+    if (route.cruise_ft > 0) {
+        const std::size_t stop = descent >= 0 ? static_cast<std::size_t>(descent) : samples.size();
+        for (std::size_t i = 0; i < stop; ++i) {
+            const double dev = std::fabs(samples[i].alt_ft - route.cruise_ft);
+            if (!s.cruise_reached) {
+                s.cruise_reached = dev <= 100;
+                continue;
+            }
+            s.cruise_dev_ft = std::max(s.cruise_dev_ft, dev);
+        }
+    }
+    if (descent >= 0 && route.has_tod)
+        s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, route.tod_lat, route.tod_lon);
+
+    // Constraints at the points passed.
+    const double tol_ft = checks.constraint_ft.value_or(100), tol_kt = checks.constraint_kt.value_or(10);
+    // The origin and destination carry their elevations as "at" restrictions;
+    // a point without a restriction carries its predicted altitude instead.
+    // The points' speeds are predictions: the speed constraint of a flight
+    // is the descent's restriction, below.
+    for (std::size_t p = 1; p < static_cast<std::size_t>(std::max(last, 0)); ++p) {
+        const RoutePoint& rp = route.points[p];
+        if (rp.restriction == 0) continue;
+        ++s.constraints;
+        if (passed_at[p] < 0) continue;
+        const Sample& at = samples[passed_at[p]];
+        if (met(rp, at.alt_ft, tol_ft)) ++s.constraints_met;
+    }
+    // The descent's speed restriction, once there was room to slow down.
+    if (route.speed_limit_kt > 0 && descent >= 0) {
+        ++s.constraints;
+        bool kept = true;
+        for (std::size_t i = static_cast<std::size_t>(descent); i < samples.size(); ++i) {
+            const Sample& x = samples[i];
+            if (!x.on_ground && x.alt_ft < route.speed_limit_below_ft - kSlowDownFt && x.ias_kt > route.speed_limit_kt + tol_kt)
+                kept = false;
+        }
+        if (kept) ++s.constraints_met;
+    }
+    if (!samples.empty()) s.fuel_used_lb = samples.front().fuel_lb - samples.back().fuel_lb;
+
+    // The checks.
+    if (!end_reached) s.failures.push_back("did not reach its end");
+    if (checks.all_sequenced && (s.sequenced != s.total || !s.in_order || s.total == 0))
+        s.failures.push_back("sequenced " + std::to_string(s.sequenced) + " of " + std::to_string(s.total) +
+                             (s.in_order ? "" : ", out of order"));
+    if (checks.sequenced && s.sequenced < *checks.sequenced)
+        s.failures.push_back("sequenced " + std::to_string(s.sequenced) + ", expected " + std::to_string(*checks.sequenced));
+    if (checks.xtk_nm && s.xtk_max_nm > *checks.xtk_nm)
+        s.failures.push_back("cross-track error " + fmt("%.2f", s.xtk_max_nm) + " NM above " + fmt("%.2f", *checks.xtk_nm));
+    if (checks.cruise_ft) {
+        if (!s.cruise_reached)
+            s.failures.push_back("cruise level " + fmt("%.0f", route.cruise_ft) + " ft not reached");
+        else if (s.cruise_dev_ft > *checks.cruise_ft)
+            s.failures.push_back("cruise level left by " + fmt("%.0f", s.cruise_dev_ft) + " ft");
+    }
+    if (checks.tod_nm) {
+        if (!s.tod_error_nm)
+            s.failures.push_back(route.has_tod ? "no descent from the cruise level" : "no predicted top of descent");
+        else if (*s.tod_error_nm > *checks.tod_nm)
+            s.failures.push_back("descent began " + fmt("%.1f", *s.tod_error_nm) + " NM from the predicted top of descent");
+    }
+    if (checks.constraint_ft && s.constraints_met != s.constraints)
+        s.failures.push_back("constraints met " + std::to_string(s.constraints_met) + " of " + std::to_string(s.constraints));
+    return s;
+}
+
+std::string summary_line(const std::string& name, const Summary& s, const Route& route, const std::string& ended) {
+    std::string l = "fly " + name + ": " + (s.ok() ? "PASS" : "FAIL");
+    l += " sequenced " + std::to_string(s.sequenced) + "/" + std::to_string(s.total) + (s.in_order ? " in order" : " out of order");
+    l += ", xtk max " + fmt("%.2f", s.xtk_max_nm) + " NM";
+    if (route.cruise_ft > 0)
+        l += ", cruise " + fmt("%.0f", route.cruise_ft) + " ft " +
+             (s.cruise_reached ? "held within " + fmt("%.0f", s.cruise_dev_ft) + " ft" : "not reached");
+    l += ", constraints " + std::to_string(s.constraints_met) + "/" + std::to_string(s.constraints) + " met";
+    l += ", TOD " + (s.tod_error_nm ? fmt("%.1f", *s.tod_error_nm) + " NM from predicted" : std::string("-"));
+    l += ", fuel " + fmt("%.0f", s.fuel_used_lb) + " lb";
+    if (route.predicted_fuel_lb > 0) l += " (FMC " + fmt("%.0f", route.predicted_fuel_lb) + " lb)";
+    l += ", " + ended;
+    for (const auto& f : s.failures) l += "; " + f;
+    return l;
+}
+
+// The FMC's fuel prediction from the key script's last PROGRESS screen:
+// the fuel on board (below "FUEL QTY") less the fuel predicted at the
+// destination (the last number of its row), in the page's unit; scaled to
+// pounds by the simulator's fuel at the time.  0 when there is no such screen.
+double fmc_predicted_burn_lb(const std::string& screens, const std::string& destination, double fuel_lb) {
+    const auto page = screens.rfind("PROGRESS");
+    if (page == std::string::npos || destination.empty() || fuel_lb <= 0) return 0;
+    std::istringstream in(screens.substr(page));
+    double on_board = 0, at_destination = -1;
+    bool qty_next = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("--- ", 0) == 0) break;  // the next screen
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        if (qty_next) {
+            on_board = std::atof(w.back().c_str());
+            qty_next = false;
+        }
+        if (line.find("FUEL QTY") != std::string::npos) qty_next = true;
+        if (w.front() == destination && w.size() >= 2) at_destination = std::atof(w.back().c_str());
+    }
+    if (on_board <= 0 || at_destination < 0 || at_destination > on_board) return 0;
+    return (on_board - at_destination) / on_board * fuel_lb;
+}
+
+bool ProgressWatch::update(const Sample& s, double distance_to_active_nm) {
+    const bool progress = s.active != active_ || distance_to_active_nm < best_nm_ - 0.5 ||
+                          std::fabs(s.alt_ft - ref_alt_) >= 500;
+    if (progress) {
+        since_ = s.t;
+        if (s.active != active_) best_nm_ = 1e9;
+        active_ = s.active;
+        best_nm_ = std::min(best_nm_, distance_to_active_nm);
+        ref_alt_ = s.alt_ft;
+    }
+    char b[256];
+    std::snprintf(b, sizeof b, "point %d %s, %.1f NM to go, %.0f ft, %.0f kt, heading %.0f, bank %.0f", s.active,
+                  s.active_ident.empty() ? "-" : s.active_ident.c_str(), distance_to_active_nm, s.alt_ft, s.gs_kt,
+                  s.hdg_true, s.bank_deg);
+    where_ = b;
+    return s.t - since_ < stall_s_;
+}
+
+}  // namespace fly

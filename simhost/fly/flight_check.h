@@ -1,0 +1,69 @@
+#pragma once
+// The verdict of a flight: from its samples and the route the FMC exported,
+// the waypoints sequenced in order, the largest cross-track error on straight
+// legs after capture, the cruise level held, the altitude and speed
+// constraints met, the distance between the predicted and the flown top of
+// descent and the fuel used against the prediction; checked against the
+// flight file's expectations.  And the watch that ends a flight that makes
+// no progress.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simhost/fly/flight_file.h"
+#include "simhost/fly/flight_log.h"
+
+namespace fly {
+
+struct Summary {
+    int sequenced = 0;             // points passed, each the next one
+    int total = 0;                 // points the flight had to pass
+    bool in_order = true;          // no point skipped or passed twice
+    double xtk_max_nm = 0;         // straight legs after capture
+    bool cruise_reached = false;
+    double cruise_dev_ft = 0;      // largest deviation while cruising
+    int constraints = 0, constraints_met = 0;
+    std::optional<double> tod_error_nm;  // flown against predicted top of descent
+    double fuel_used_lb = 0;
+    std::vector<std::string> failures;   // the checks that did not hold
+    bool ok() const { return failures.empty(); }
+};
+
+// `ended` says how the flight ended ("end distance 5.0 NM", or the reason it
+// failed); `end_reached` whether that was one of its end conditions.
+Summary summarize(const std::vector<Sample>& samples, const Route& route, const Checks& checks, bool end_reached,
+                  const std::string& ended);
+
+// "fly NAME: PASS|FAIL sequenced 9/9 in order, xtk max 0.12 NM, ..."
+std::string summary_line(const std::string& name, const Summary& s, const Route& route, const std::string& ended);
+
+// The index of the first sample where the descent from the cruise level
+// began (-1 when none).
+int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft);
+
+// The FMC's predicted fuel burn to the destination, in pounds, from the
+// last PROGRESS screen of a key script's output (the fuel on board less the
+// destination's predicted fuel, scaled by the simulator's fuel in pounds);
+// 0 without such a screen.
+double fmc_predicted_burn_lb(const std::string& screens, const std::string& destination, double fuel_lb);
+
+// No progress for a set time: a new active point, the active point 0.5 NM
+// closer than ever before, or 500 ft of altitude, count as progress.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(double stall_s) : stall_s_(stall_s) {}
+    // False once the flight has made no progress for the stall time.
+    bool update(const Sample& s, double distance_to_active_nm);
+    // Where the flight stuck, for the message.
+    std::string where() const { return where_; }
+
+private:
+    double stall_s_;
+    double since_ = 0;
+    int active_ = -2;
+    double best_nm_ = 1e9, ref_alt_ = 0;
+    std::string where_;
+};
+
+}  // namespace fly

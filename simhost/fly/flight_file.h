@@ -1,0 +1,78 @@
+#pragma once
+// A flight file: what one closed-loop flight flies.  One statement a line,
+// "#" starts a comment, words are separated by blanks, a text in double
+// quotes is one word:
+//
+//   aircraft "ATR 72-500 Aerovane Pro"   the aircraft folder under Aircraft
+//   model 72-500                   the variant (MSYS parameter); default from the folder
+//   keys short.cdu                 the CDU key script, beside the flight file
+//   start LAT LON HDG ELEV         the take-off position: runway threshold,
+//                                  true runway heading, elevation in feet
+//   fuel PERCENT                   fuel in every tank, percent of its capacity
+//   wind LOW_FT HIGH_FT DIR SPEED  wind in a height band (any number of lines)
+//   autopilot FEET                 height above the runway at which the
+//                                  autopilot, LNAV and VNAV engage (default 400)
+//   end distance LAT LON NM        ends within NM of a point (the destination runway)
+//   end height FEET                ends when descending through FEET
+//   end time SECONDS               ends after SECONDS of simulated time
+//   limit SECONDS                  simulated time after which the flight fails (default 3 h)
+//   stall SECONDS                  no progress for this long fails the flight (default 300)
+//   expect sequenced ALL|N         the checks of the summary (any of them):
+//   expect xtk NM                    largest cross-track error on straight legs
+//   expect cruise FEET               cruise level held within FEET
+//   expect tod NM                    descent begun within NM of the predicted top of descent
+//   expect constraints FEET KT       altitude constraints and the descent's speed
+//                                    restriction met within
+//
+// At least one end condition is needed; the first one reached ends the flight.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fly {
+
+struct WindBand {
+    double low_ft = 0, high_ft = 0, dir_deg = 0, speed_kt = 0;
+};
+
+struct EndCondition {
+    enum class Kind { Distance, Height, Time } kind = Kind::Time;
+    double lat = 0, lon = 0;  // Distance
+    double value = 0;         // NM, feet or seconds
+};
+
+struct Checks {
+    bool all_sequenced = false;
+    std::optional<int> sequenced;           // at least this many
+    std::optional<double> xtk_nm;
+    std::optional<double> cruise_ft;
+    std::optional<double> tod_nm;
+    std::optional<double> constraint_ft, constraint_kt;
+};
+
+struct Flight {
+    std::string aircraft = "ATR 72-500 Aerovane Pro";
+    std::string model;  // empty: the folder's
+    std::string keys;   // the key script, as written
+    double start_lat = 0, start_lon = 0, start_heading = 0, start_elevation = 0;
+    bool has_start = false;
+    double fuel_percent = 50;
+    std::vector<WindBand> winds;
+    double autopilot_height = 400;
+    std::vector<EndCondition> ends;
+    double limit_s = 3 * 3600;
+    double stall_s = 300;
+    Checks checks;
+};
+
+struct FlightParse {
+    Flight flight;
+    std::vector<std::string> errors;  // "line N: ..."
+    bool ok() const { return errors.empty(); }
+};
+
+FlightParse parse_flight(std::string_view text);
+
+}  // namespace fly

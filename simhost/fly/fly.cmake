@@ -1,0 +1,54 @@
+# The flight runner: one closed-loop flight of Gaugepack and Navcomputer in
+# the simulator stand-in, its log, picture and verdict.
+av_library(NAME simhost_fly SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/flight_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flight_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flight_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
+  LIBS simhost_core Qt6::Gui)
+
+av_program(NAME fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp LIBS simhost_fly)
+simhost_exports(fly)
+
+av_test(NAME simhost_fly_tests LABEL fly
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_file_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_test.cpp
+  LIBS simhost_fly)
+if(TARGET simhost_fly_tests)
+  simhost_exports(simhost_fly_tests)
+endif()
+
+# The runner as a program on the laid-out root.
+av_test(NAME simhost_fly_process_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fly_process_test.cpp)
+if(TARGET simhost_fly_process_tests)
+  target_compile_definitions(simhost_fly_process_tests PRIVATE FLY_PROGRAM="$<TARGET_FILE:fly>")
+  add_dependencies(simhost_fly_process_tests fly)
+  if(TARGET simroot)
+    add_dependencies(simhost_fly_process_tests simroot)
+  endif()
+endif()
+
+# The shipped flights.  The short one runs with the tests (a few minutes of
+# wall time in the dev build); the longer one only in the release build,
+# under its own label, which scripts/bench runs.  Each flight has a
+# simulator root of its own under its output folder.
+set(_fly_flights ${CMAKE_SOURCE_DIR}/flights)
+if(NOT AV_FUZZ)
+  add_test(NAME fly.short
+    COMMAND fly ${_fly_flights}/short.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/short)
+  set_tests_properties(fly.short PROPERTIES LABELS fly TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_test(NAME fly.long
+      COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
+    set_tests_properties(fly.long PROPERTIES LABELS flight-long TIMEOUT 1800
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+  endif()
+endif()
+
+av_bench(NAME fly_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/fly_bench.cpp)
+if(TARGET fly_bench)
+  target_compile_definitions(fly_bench PRIVATE FLY_PROGRAM="$<TARGET_FILE:fly>" FLY_FLIGHTS="${_fly_flights}"
+    FLY_SIMROOT="${AV_SIMROOT}")
+  add_dependencies(fly_bench fly)
+endif()

@@ -1,0 +1,47 @@
+#pragma once
+// Spherical-earth helpers of the flight runner's log and checks (nautical
+// miles, degrees true).
+
+#include <cmath>
+
+namespace fly::geo {
+
+inline constexpr double kEarthNm = 3440.065;
+inline constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+inline double distance_nm(double lat1, double lon1, double lat2, double lon2) {
+    const double p1 = lat1 * kRad, p2 = lat2 * kRad;
+    const double dp = p2 - p1, dl = (lon2 - lon1) * kRad;
+    const double a = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+    return 2 * kEarthNm * std::asin(std::sqrt(std::fmin(1.0, a)));
+}
+
+// Initial true course from 1 to 2, 0 to 360.
+inline double course_deg(double lat1, double lon1, double lat2, double lon2) {
+    const double p1 = lat1 * kRad, p2 = lat2 * kRad, dl = (lon2 - lon1) * kRad;
+    const double y = std::sin(dl) * std::cos(p2);
+    const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
+    const double c = std::atan2(y, x) / kRad;
+    return c < 0 ? c + 360 : c;
+}
+
+// Signed distance of a point from the great circle through a and b
+// (positive right of the course).
+inline double cross_track_nm(double alat, double alon, double blat, double blon, double plat, double plon) {
+    const double d13 = distance_nm(alat, alon, plat, plon) / kEarthNm;
+    const double t13 = course_deg(alat, alon, plat, plon) * kRad;
+    const double t12 = course_deg(alat, alon, blat, blon) * kRad;
+    return std::asin(std::sin(d13) * std::sin(t13 - t12)) * kEarthNm;
+}
+
+// Distance flown along the course from a towards b (negative behind a).
+inline double along_track_nm(double alat, double alon, double blat, double blon, double plat, double plon) {
+    const double d13 = distance_nm(alat, alon, plat, plon) / kEarthNm;
+    const double xt = cross_track_nm(alat, alon, blat, blon, plat, plon) / kEarthNm;
+    const double t13 = course_deg(alat, alon, plat, plon) * kRad;
+    const double t12 = course_deg(alat, alon, blat, blon) * kRad;
+    const double at = std::acos(std::fmax(-1.0, std::fmin(1.0, std::cos(d13) / std::cos(xt)))) * kEarthNm;
+    return std::cos(t13 - t12) < 0 ? -at : at;
+}
+
+}  // namespace fly::geo

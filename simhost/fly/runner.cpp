@@ -1,0 +1,596 @@
+#include "simhost/fly/runner.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <fstream>
+#include <sstream>
+
+#include "platform/panel/variables.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/program.h"
+#include "platform/winsys/shared_memory.h"
+#include "platform/winsys/windows.h"
+#include "sharedblocks/catalog.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+#include "simhost/fly/flight_check.h"
+#include "simhost/fly/flight_file.h"
+#include "simhost/fly/flight_log.h"
+#include "simhost/fly/geo.h"
+#include "simhost/fly/track_png.h"
+#include "simhost/host.h"
+#include "simhost/panel_config.h"
+#include "simhost/scenario.h"
+
+namespace fly {
+
+namespace {
+
+namespace fsys = std::filesystem;
+namespace pv = panel::var;
+namespace fp = blocks::flight_plan;
+namespace pn = blocks::panel;
+namespace pf = blocks::performance;
+namespace ch = blocks::change;
+using blocks::BlockId;
+
+constexpr double kLatUnit = 8.998425275459816e-06;   // variable 71 to degrees
+constexpr double kLonUnit = 1.2789763768842566e-12;  // variable 72 to degrees (0 to 360)
+constexpr double kFpmPerUnit = 0.7689468503937007;   // variable 65 to feet per minute
+constexpr double kFeetPerMetre = 3.280839895013123;
+constexpr double kTakeoffFlaps = 16383.0 * 15.0 / 33.0;  // the lever at 15 of its 33 degrees
+
+// The flight deck the runner needs: the master gauge (systems, power
+// management, LNAV coupling), the FMC gauge (link and guidance, and the
+// click that starts Navcomputer) and the autopilot panel.
+std::string panel_text(const std::string& model) {
+    return "[Window Titles]\nWindow00=Main Panel\n[Window00]\nident=0\nsize=1024,768\nvisible=1\n"
+           "gauge00=Gaugepack!MSYS, 0,0,10,10, " + model + "\n"
+           "gauge01=Gaugepack!FMC, 200,600,124,30\n"
+           "gauge02=Gaugepack!APLT, 0,0\n";
+}
+
+// Autopilot panel points (gauge pixels) of the pilot's pushes.
+constexpr const char* kEngageAutopilot = "click APLT 115 67\n";
+constexpr const char* kNavPush = "click APLT 15 80\n";
+
+// The saved switches of an aircraft ready to go: battery and both
+// generators on, the radios powered, LNAV as the navigation source.
+constexpr const char* kReadyToGo[][2] = {
+    {"ATR_ELEC_BATTERY", "1"},     {"ATR_ELEC_GEN1", "1"},        {"ATR_ELEC_GEN2", "1"},
+    {"ATR_ACWP_GEN1", "1"},        {"ATR_ACWP_GEN2", "1"},        {"ATR_MSYS_NAV1_POWER", "1"},
+    {"ATR_MSYS_NAV2_POWER", "1"},  {"ATR_DSPP_RNAV", "1"},        {"ATR_ABLD_BLEED1", "1"},
+    {"ATR_ABLD_BLEED2", "1"},
+};
+
+// One of the gauge's shared blocks, mapped by name as a second user does.
+class Block {
+public:
+    explicit Block(BlockId id) : id_(id) {}
+    ~Block() { close(); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    bool open() {
+        if (view_) return true;
+        handle_ = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, blocks::spec(id_).mapping_name);
+        if (handle_ != 0) view_ = static_cast<std::byte*>(ws::MapViewOfFile(handle_, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        return view_ != nullptr;
+    }
+    void close() {
+        if (view_) ws::UnmapViewOfFile(view_);
+        if (handle_) ws::CloseHandle(handle_);
+        view_ = nullptr, handle_ = 0;
+    }
+    template <BlockId B>
+    blocks::View<B> view() {
+        return blocks::View<B>(std::span<std::byte>(view_, blocks::spec(id_).size));
+    }
+
+private:
+    BlockId id_;
+    ws::HANDLE handle_ = 0;
+    std::byte* view_ = nullptr;
+};
+
+std::string clean_ident(std::string s) {
+    std::string out;
+    for (char c : s)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '/') out += c;
+    return out;
+}
+
+std::string read_file(const fsys::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A simulator root of the flight's own beside its log: links to the laid-out
+// root's folders, with copies of the files the programs write (the FMC
+// program's settings) and room for the gauge's log.  Flights and tests that
+// run side by side then share nothing they write.
+bool make_private_root(const fsys::path& from, const fsys::path& to, std::string& error) {
+    std::error_code ec;
+    fsys::remove_all(to, ec);
+    fsys::create_directories(to, ec);
+    const auto mirror = [&](const fsys::path& src, const fsys::path& dst, const auto& self, int depth) -> bool {
+        for (const auto& e : fsys::directory_iterator(src, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name == "PerformanceGauge.txt") continue;
+            const fsys::path target = dst / name;
+            if (e.is_directory() && depth < 2 && (name == "Skyrail Software" || name == "Waypoint Navigator")) {
+                fsys::create_directories(target, ec);
+                if (!self(e.path(), target, self, depth + 1)) return false;
+            } else if (e.is_regular_file() && e.path().extension() == ".cfg") {
+                fsys::copy_file(e.path(), target, fsys::copy_options::overwrite_existing, ec);
+            } else {
+                fsys::create_symlink(fsys::absolute(e.path()), target, ec);
+            }
+            if (ec) {
+                error = target.string() + ": " + ec.message();
+                return false;
+            }
+        }
+        return !ec;
+    };
+    if (!mirror(from, to, mirror, 0)) {
+        if (error.empty()) error = from.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::string clock_text(double s) {
+    char b[32];
+    const int t = static_cast<int>(s);
+    std::snprintf(b, sizeof b, "%d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+    return b;
+}
+
+class FlightRun {
+public:
+    FlightRun(const RunOptions& o, const fly::Flight& f, std::ostream& out) : o_(o), f_(f), out_(out) {}
+    // Stops the simulator (its disconnect closes Navcomputer) and makes sure
+    // no Navcomputer outlives the flight.
+    ~FlightRun() {
+        if (host_) host_->stop();
+        if (navcomputer_ > 0 && !ws::WaitProgram(navcomputer_, 3000)) {
+            ::kill(navcomputer_, SIGKILL);
+            ws::WaitProgram(navcomputer_, 2000);
+        }
+    }
+    FlightRun(const FlightRun&) = delete;
+    FlightRun& operator=(const FlightRun&) = delete;
+    int run();
+
+private:
+    bool scenario(const std::string& text);
+    void place_aircraft();
+    void load_fuel();
+    Sample sample();
+    void read_route();
+    bool navcomputer_alive(std::string& why);
+    bool ended(const Sample& s, std::string& why) const;
+    void pilot(const Sample& s);
+    int finish(bool end_reached, const std::string& ended);
+
+    const RunOptions& o_;
+    const fly::Flight& f_;
+    std::ostream& out_;
+    std::unique_ptr<simhost::Host> host_;
+    Block plan_{BlockId::FlightPlan}, panel_{BlockId::Panel}, perf_{BlockId::Performance}, change_{BlockId::Change};
+    pid_t navcomputer_ = 0;
+    std::vector<Sample> samples_;
+    Route route_;
+    bool route_frozen_ = false;
+    double t0_ms_ = 0;
+    bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
+    double max_alt_ = -1e9;
+    std::string name_;
+    std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
+};
+
+bool FlightRun::scenario(const std::string& text) {
+    std::ostringstream sink;
+    const auto r = simhost::run_scenario(*host_, text, sink);
+    if (!r.ok && o_.verbose) out_ << "fly: " << text << (r.errors.empty() ? "" : r.errors.front()) << "\n";
+    return r.ok;
+}
+
+void FlightRun::place_aircraft() {
+    auto& v = host_->variables();
+    v.set(pv::kLatitude, f_.start_lat / kLatUnit);
+    v.set(pv::kLongitude, (f_.start_lon < 0 ? f_.start_lon + 360 : f_.start_lon) / kLonUnit);
+    v.set(pv::kGroundElevation, f_.start_elevation / kFeetPerMetre * 256.0);
+    v.set(pv::kAltitude, f_.start_elevation);
+    v.set(pv::kHeadingTrue, f_.start_heading);
+    const double magvar = v.number(pv::kMagneticVariation);
+    v.set(pv::kHeadingMagnetic, std::fmod(f_.start_heading - (magvar > 180 ? magvar - 360 : magvar) + 720.0, 360.0));
+    v.set(pv::kOnGround, 1);
+    v.set(pv::kParkingBrake, 32767);
+    host_->aircraft_model().flight_model().place(f_.start_lat, f_.start_lon, f_.start_elevation, f_.start_heading, 0);
+    load_fuel();
+    // Engines running at idle, condition levers up.
+    for (auto [n1, mixture, prop] : {std::tuple{pv::kEngine1N1, pv::kMixture1, pv::kPropeller1},
+                                     std::tuple{pv::kEngine2N1, pv::kMixture2, pv::kPropeller2}}) {
+        v.set(mixture, 1.0);
+        v.set(prop, 1.0);
+        v.set(n1, 70.0);
+    }
+}
+
+// Fuel in every tank (centre, left, right and their capacities).
+void FlightRun::load_fuel() {
+    auto& v = host_->variables();
+    for (auto [tank, capacity] : {std::pair{305u, 298u}, std::pair{304u, 292u}, std::pair{303u, 290u}}) {
+        const double cap = v.number(capacity);
+        if (cap > 0) v.set(tank, cap * f_.fuel_percent / 100.0);
+    }
+}
+
+Sample FlightRun::sample() {
+    auto& v = host_->variables();
+    Sample s;
+    s.t = (host_->now_ms() - t0_ms_) / 1000.0;
+    s.lat = v.number(pv::kLatitude) * kLatUnit;
+    const double lon = v.number(pv::kLongitude) * kLonUnit;
+    s.lon = lon > 180 ? lon - 360 : lon;
+    s.alt_ft = v.number(pv::kAltitude);
+    s.height_ft = (v.number(pv::kAltitudeMetres) - v.number(pv::kGroundElevation) / 256.0) * kFeetPerMetre;
+    s.ias_kt = v.number(pv::kAirspeed);
+    s.gs_kt = v.number(pv::kGroundSpeed) * 1.9438444924406;
+    s.mach = v.number(pv::kMach) / 20480.0;
+    s.tas_kt = v.number(62);  // true airspeed, knots
+    s.vs_fpm = v.number(pv::kVerticalSpeed) * kFpmPerUnit;
+    s.hdg_true = v.number(pv::kHeadingTrue);
+    s.hdg_mag = v.number(pv::kHeadingMagnetic);
+    s.bank_deg = -v.number(pv::kBank);  // right wing down positive
+    s.on_ground = v.number(pv::kOnGround) != 0;
+    s.fuel_lb = (v.number(303) + v.number(304) + v.number(305)) * v.number(pv::kFuelWeightPerUnit);
+    s.lateral_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kHeadingHold) != 0 ? 1 : 0;
+    s.vertical_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kAltitudeHold) != 0 ? 3 : 0;
+    if (plan_.open() && panel_.open() && perf_.open() && change_.open()) {
+        const auto plan = plan_.view<BlockId::FlightPlan>();
+        const auto pnl = panel_.view<BlockId::Panel>();
+        const auto prf = perf_.view<BlockId::Performance>();
+        const auto chg = change_.view<BlockId::Change>();
+        s.lnav = pnl.get(pn::lnav) == 1;
+        s.vnav = pnl.get(pn::vnav) == 1;
+        if (s.lnav) s.lateral_mode = 5;
+        if (s.vnav) s.vertical_mode = 7;
+        s.vnav_state = prf.get(pf::vnav_mode);
+        const int active = chg.get(ch::current_point);
+        const int last = plan.get(fp::num_wpt);
+        if (active >= 0 && active <= last && last < static_cast<int>(fp::kWptCount)) {
+            s.active = active;
+            s.active_ident = clean_ident(plan.get(fp::wpt(active).ident));
+            if (active >= 1) {
+                const auto a = fp::wpt(active - 1), b = fp::wpt(active);
+                s.xtk_nm = geo::cross_track_nm(plan.get(a.lat), plan.get(a.lon), plan.get(b.lat), plan.get(b.lon), s.lat, s.lon);
+            }
+        }
+    }
+    return s;
+}
+
+void FlightRun::read_route() {
+    if (route_frozen_ || !plan_.open() || !perf_.open()) return;
+    const auto plan = plan_.view<BlockId::FlightPlan>();
+    const auto prf = perf_.view<BlockId::Performance>();
+    Route r;
+    r.origin = clean_ident(plan.get(fp::dept_id));
+    r.destination = clean_ident(plan.get(fp::dest_id));
+    const int last = plan.get(fp::num_wpt);
+    for (int i = 0; i <= last && i < static_cast<int>(fp::kWptCount); ++i) {
+        const auto w = fp::wpt(i);
+        RoutePoint p;
+        p.ident = clean_ident(plan.get(w.ident));
+        p.lat = plan.get(w.lat), p.lon = plan.get(w.lon);
+        p.restriction = plan.get(w.restriction);
+        p.alt1 = plan.get(w.alt1), p.alt2 = plan.get(w.alt2);
+        p.speed_kt = plan.get(w.speed);
+        p.phase = plan.get(w.phase);
+        r.points.push_back(p);
+    }
+    r.cruise_ft = prf.get(pf::crz_altitude);
+    if (change_.open()) {
+        const std::int32_t limit = change_.view<BlockId::Change>().get(ch::spd_alt_rest);
+        if (limit > 0) r.speed_limit_kt = limit / 1000, r.speed_limit_below_ft = limit % 1000 * 100.0;
+    }
+    // Latitude -90 means no top of descent; the gauge clears it once the
+    // descent began, so the last one seen stays.
+    const float tlat = plan.get(fp::vpt[fp::kVptTodLat]), tlon = plan.get(fp::vpt[fp::kVptTodLon]);
+    r.has_tod = tlat > -90 && tlat <= 90 && std::fabs(tlon) <= 180 && (tlat != 0 || tlon != 0);
+    r.tod_lat = tlat, r.tod_lon = tlon;
+    if (!r.has_tod && route_.has_tod) r.has_tod = true, r.tod_lat = route_.tod_lat, r.tod_lon = route_.tod_lon;
+    r.predicted_fuel_lb = route_.predicted_fuel_lb;
+    // Ending near a point (the destination runway): the points from there on
+    // need not be passed.
+    for (const EndCondition& e : f_.ends) {
+        if (e.kind != EndCondition::Kind::Distance) continue;
+        for (int i = 1; i < static_cast<int>(r.points.size()); ++i)
+            if (geo::distance_nm(r.points[i].lat, r.points[i].lon, e.lat, e.lon) <= e.value) {
+                r.goal = i;
+                break;
+            }
+    }
+    route_ = std::move(r);
+}
+
+bool FlightRun::navcomputer_alive(std::string& why) {
+    if (navcomputer_ <= 0) return true;
+    if (const auto status = ws::WaitProgram(navcomputer_, 0)) {
+        why = "Navcomputer (pid " + std::to_string(navcomputer_) + ") died, status " + std::to_string(*status);
+        return false;
+    }
+    return true;
+}
+
+bool FlightRun::ended(const Sample& s, std::string& why) const {
+    for (const EndCondition& e : f_.ends) {
+        char b[160];
+        switch (e.kind) {
+            case EndCondition::Kind::Distance: {
+                const double d = geo::distance_nm(s.lat, s.lon, e.lat, e.lon);
+                if (airborne_ && d <= e.value) {
+                    std::snprintf(b, sizeof b, "end distance %.1f NM after %s", d, clock_text(s.t).c_str());
+                    why = b;
+                    return true;
+                }
+                break;
+            }
+            case EndCondition::Kind::Height:
+                if (max_alt_ > e.value + 500 && s.alt_ft <= e.value) {
+                    std::snprintf(b, sizeof b, "end height %.0f ft after %s", s.alt_ft, clock_text(s.t).c_str());
+                    why = b;
+                    return true;
+                }
+                break;
+            case EndCondition::Kind::Time:
+                if (s.t >= e.value) {
+                    why = "end time " + clock_text(s.t);
+                    return true;
+                }
+                break;
+        }
+    }
+    return false;
+}
+
+// The pilot's part: brakes off and take-off power at the start, the
+// autopilot with LNAV and VNAV at the engagement height, the MCP altitude
+// set to the cruise level and dialled down to the destination at the top
+// of descent.
+void FlightRun::pilot(const Sample& s) {
+    auto& v = host_->variables();
+    if (!s.on_ground) airborne_ = true;
+    max_alt_ = std::max(max_alt_, s.alt_ft);
+    // Clean up: gear up once climbing away, flaps up at 1000 ft above the ground.
+    if (airborne_ && s.height_ft > 50 && s.vs_fpm > 300) v.set(pv::kGearHandle, 0);
+    if (airborne_ && s.height_ft > 1000 && v.number(pv::kFlapsHandle) != 0) {
+        v.set(pv::kFlapsHandle, 0);
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " flaps up\n";
+    }
+    if (!engaged_ && airborne_ && s.height_ft >= f_.autopilot_height) {
+        scenario(kEngageAutopilot);
+        scenario(kNavPush);
+        engaged_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " autopilot and LNAV engaged at " << std::lround(s.height_ft) << " ft\n";
+    }
+    if (!perf_.open() || !panel_.open()) return;
+    auto prf = perf_.view<BlockId::Performance>();
+    auto pnl = panel_.view<BlockId::Panel>();
+    if (engaged_ && !vnav_engaged_ && pnl.get(pn::vnav) == 0) {
+        if (route_.cruise_ft > 0) prf.set(pf::mcp_altitude, static_cast<float>(route_.cruise_ft));
+        pnl.set(pn::vnav, 1);
+        vnav_engaged_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV engaged\n";
+    }
+    // The top-of-descent alert (or 5 NM to the predicted point): the MCP
+    // altitude goes down, which lets VNAV descend there.
+    const bool alert = pnl.get(pn::descent_warning) == 1 ||
+                       (route_.has_tod && geo::distance_nm(s.lat, s.lon, route_.tod_lat, route_.tod_lon) < 5.0);
+    if (vnav_engaged_ && !descent_set_ && route_.cruise_ft > 0 && alert && s.alt_ft > route_.cruise_ft - 500) {
+        double dest_alt = 0;
+        if (plan_.open()) dest_alt = plan_.view<BlockId::FlightPlan>().get(fp::dest_alt);
+        prf.set(pf::mcp_altitude, static_cast<float>(dest_alt + 2000));
+        descent_set_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " MCP altitude down to " << dest_alt + 2000 << " ft\n";
+    }
+}
+
+int FlightRun::finish(bool end_reached, const std::string& ended) {
+    read_route();
+    const Summary sum = summarize(samples_, route_, f_.checks, end_reached, ended);
+    const std::string line = summary_line(name_, sum, route_, ended);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
+    const double simulated = samples_.empty() ? 0 : samples_.back().t;
+    char timing[160];
+    std::snprintf(timing, sizeof timing, "fly %s: simulated %s in %.1f s of wall time, %.1f times real time", name_.c_str(),
+                  clock_text(simulated).c_str(), wall, wall > 0 ? simulated / wall : 0.0);
+    {
+        std::ofstream csv(o_.out_dir / (name_ + ".csv"));
+        write_csv_header(csv);
+        for (const Sample& s : samples_) write_csv_row(csv, s);
+    }
+    const int descent = flown_descent_start(samples_, route_.cruise_ft);
+    const std::string title = name_ + ": " + route_.origin + " - " + route_.destination + "   " + ended;
+    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, route_, descent))
+        out_ << "fly: cannot write " << (o_.out_dir / (name_ + ".png")).string() << "\n";
+    {
+        std::ofstream txt(o_.out_dir / (name_ + ".txt"));
+        txt << line << "\n" << timing << "\n\nroute " << route_.origin << " - " << route_.destination << ", cruise " << route_.cruise_ft
+            << " ft\n";
+        for (const RoutePoint& p : route_.points) {
+            char b[200];
+            std::snprintf(b, sizeof b, "%-6s %10.5f %11.5f restriction %d alt %.0f/%.0f phase %d speed %.0f\n", p.ident.c_str(),
+                          p.lat, p.lon, p.restriction, p.alt1, p.alt2, p.phase, p.speed_kt);
+            txt << b;
+        }
+        if (route_.has_tod) txt << "predicted top of descent " << route_.tod_lat << " " << route_.tod_lon << "\n";
+    }
+    out_ << timing << "\n" << line << "\n";
+    return sum.ok() ? 0 : 1;
+}
+
+int FlightRun::run() {
+    name_ = o_.flight_file.stem().string();
+    fsys::create_directories(o_.out_dir);
+    const fsys::path keys = fsys::absolute(o_.flight_file.parent_path() / f_.keys);
+    const fsys::path cdu_out = fsys::absolute(o_.out_dir / (name_ + ".cdu.txt"));
+    fsys::remove(cdu_out);
+    ::setenv("AV_SHARED_CLOCK", "1", 1);
+    ::setenv("AV_CDU_KEYS", keys.c_str(), 1);
+    ::setenv("AV_CDU_KEYS_OUT", cdu_out.c_str(), 1);
+    const fsys::path root = fsys::absolute(o_.out_dir / (name_ + ".root"));
+    std::string error;
+    if (!make_private_root(o_.simroot, root, error)) {
+        out_ << "fly: cannot lay out the flight's simulator root: " << error << "\n";
+        return 2;
+    }
+    ::setenv("AV_SIMROOT", root.c_str(), 1);
+    ws::set_sim_root(root);
+    if (!fsys::exists(keys)) {
+        out_ << "fly: cannot read the key script " << keys.string() << "\n";
+        return 2;
+    }
+
+    std::string model = f_.model;
+    if (model.empty()) {
+        std::istringstream words(f_.aircraft);
+        std::string w;
+        while (words >> w)
+            if (w.find('-') != std::string::npos && std::isdigit(static_cast<unsigned char>(w[0]))) model = w;
+        if (model.empty()) model = "72-500";
+    }
+    simhost::HostOptions options;
+    options.module = root / "Gauges" / "Gaugepack.gau";
+    options.panel = simhost::parse_panel_config(panel_text(model));
+    // The master of the namespace's shared clock: Navcomputer follows it.
+    options.shared_clock = true;
+    options.aircraft_model = true;
+    options.flight_model = true;
+    ws::enter_sim_root();
+    host_ = std::make_unique<simhost::Host>(std::move(options));
+    if (!host_->start()) {
+        out_ << "fly: the simulator stand-in did not start: " << host_->error() << "\n";
+        return 2;
+    }
+    place_aircraft();
+    std::string ready = "reinstall";
+    for (const auto& kv : kReadyToGo) ready += std::string(" ") + kv[0] + "=" + kv[1];
+    scenario(ready + "\nframes 2\n");
+    for (const WindBand& w : f_.winds) {
+        std::ostringstream cmd;
+        cmd << "wind " << w.low_ft << " " << w.high_ft << " " << w.dir_deg << " " << w.speed_kt << "\n";
+        if (!scenario(cmd.str())) out_ << "fly: this simulator stand-in takes no wind; flying without it\n";
+    }
+    t0_ms_ = static_cast<double>(host_->now_ms());
+
+    // The FMC gauge's click starts Navcomputer; it plays the key script.
+    scenario("click FMC 60 15\nframes 2\n");
+    std::string why;
+    const auto wait_for = [&](const std::function<bool()>& done, double seconds, const std::string& what) {
+        const double until = host_->now_ms() + seconds * 1000;
+        while (host_->now_ms() < until) {
+            if (done()) return true;
+            host_->advance(100);
+            if (!navcomputer_alive(why)) return false;
+        }
+        why = what;
+        return done();
+    };
+    if (!wait_for([&] {
+            const ws::HWND w = ws::FindWindow(std::nullopt, "ATR FMC");
+            if (w) navcomputer_ = static_cast<pid_t>(ws::GetWindowProcessId(w));
+            return w != 0;
+        }, 60, "Navcomputer did not start within 60 s")) {
+        return finish(false, why);
+    }
+    std::string keys_rc;
+    if (!wait_for([&] {
+            const std::string text = read_file(cdu_out);
+            const auto at = text.rfind("keys done ");
+            if (at == std::string::npos) return false;
+            keys_rc = text.substr(at + 10, 1);
+            return true;
+        }, 1800, "the key script did not end within 30 min")) {
+        return finish(false, why);
+    }
+    if (keys_rc != "0") return finish(false, "the key script failed (" + cdu_out.string() + ")");
+    if (o_.verbose)
+        out_ << "fly: " << clock_text((host_->now_ms() - t0_ms_) / 1000) << " key script done, Navcomputer pid " << navcomputer_
+             << "\n";
+    out_.flush();
+    read_route();
+    route_.predicted_fuel_lb = fmc_predicted_burn_lb(read_file(cdu_out), route_.destination, sample().fuel_lb);
+
+    // The flight's clock and its fuel start at the brake release, on a whole
+    // second of the simulator's clock.
+    host_->advance(1000 - host_->now_ms() % 1000);
+    t0_ms_ = static_cast<double>(host_->now_ms());
+    load_fuel();
+    // Take-off: flaps 15, brakes off, power levers to the take-off stop.
+    auto& v = host_->variables();
+    v.set(pv::kFlapsHandle, kTakeoffFlaps);
+    v.set(pv::kParkingBrake, 0);
+    v.set(pv::kThrottle1, 1.0);
+    v.set(pv::kThrottle2, 1.0);
+
+    ProgressWatch watch(f_.stall_s);
+    double next_route_read = 0;
+    for (;;) {
+        host_->advance(1000);
+        Sample s = sample();
+        if (s.t >= next_route_read) {
+            read_route();
+            next_route_read = s.t + 10;
+        }
+        pilot(s);
+        samples_.push_back(s);
+        if (o_.verbose && samples_.size() % 60 == 0)
+            out_ << "fly: " << clock_text(s.t) << " " << std::lround(s.alt_ft) << " ft " << std::lround(s.ias_kt) << " kt point "
+                 << s.active << " " << s.active_ident << " xtk " << s.xtk_nm << " vnav " << s.vnav_state << "\n";
+        // The predicted top of descent stays as it was when the descent began.
+        if (!route_frozen_ && route_.cruise_ft > 0 && max_alt_ > route_.cruise_ft - 100 && s.alt_ft < route_.cruise_ft - 300)
+            route_frozen_ = true;
+        if (ended(s, why)) return finish(true, why);
+        if (!navcomputer_alive(why)) return finish(false, why);
+        if (s.t >= f_.limit_s) return finish(false, "time limit " + clock_text(f_.limit_s) + " reached");
+        double to_go = 0;
+        if (s.active >= 0 && s.active < static_cast<int>(route_.points.size()))
+            to_go = geo::distance_nm(s.lat, s.lon, route_.points[s.active].lat, route_.points[s.active].lon);
+        if (!watch.update(s, to_go))
+            return finish(false, "no progress for " + std::to_string(static_cast<int>(f_.stall_s)) + " s at " + watch.where());
+    }
+}
+
+}  // namespace
+
+int run_flight(const RunOptions& o, std::ostream& out) {
+    const std::string text = read_file(o.flight_file);
+    if (text.empty()) {
+        out << "fly: cannot read " << o.flight_file.string() << "\n";
+        return 2;
+    }
+    const FlightParse parsed = parse_flight(text);
+    for (const auto& e : parsed.errors) out << "fly: " << o.flight_file.string() << ": " << e << "\n";
+    if (!parsed.ok()) return 2;
+    FlightRun flight(o, parsed.flight, out);
+    const int rc = flight.run();
+    // Navcomputer goes with the simulator: the gauge's disconnect closes it.
+    return rc;
+}
+
+}  // namespace fly

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "simhost/fly/flight_check.h"
+#include "simhost/fly/geo.h"
+
+namespace {
+
+using fly::Route;
+using fly::Sample;
+
+// A route due east along the equator, a point every 0.5 degrees (30 NM),
+// cruising at 10000 ft with the top of descent predicted at 1.5 degrees.
+Route equator_route() {
+    Route r;
+    r.origin = "AAAA", r.destination = "BBBB";
+    for (int i = 0; i <= 4; ++i) r.points.push_back({"P" + std::to_string(i), 0.0, 0.5 * i, 0, 0, 0, 0, 0});
+    r.cruise_ft = 10000;
+    r.has_tod = true, r.tod_lat = 0, r.tod_lon = 1.5;
+    return r;
+}
+
+// Flies the route: climbs to cruise by 0.4 degrees, descends from
+// `descent_lon`, with a cross-track offset given per longitude.
+std::vector<Sample> fly_route(const Route& r, double descent_lon, double (*offset_nm)(double lon)) {
+    std::vector<Sample> out;
+    double t = 0;
+    for (double lon = 0.0; lon <= 1.95; lon += 0.01, t += 15) {
+        Sample s;
+        s.t = t, s.lon = lon, s.lat = offset_nm(lon) / 60.0;
+        s.on_ground = lon < 0.02;
+        s.lnav = !s.on_ground;
+        s.alt_ft = lon < 0.4 ? 25000 * lon : lon < descent_lon ? 10000 : std::max(0.0, 10000 - (lon - descent_lon) * 15000);
+        s.vs_fpm = lon < 0.4 ? 1500 : lon < descent_lon ? 0 : -1200;
+        s.ias_kt = 200;
+        s.fuel_lb = 5000 - t;
+        s.active = std::min(4, static_cast<int>(lon / 0.5) + 1);
+        const auto& a = r.points[s.active - 1];
+        const auto& b = r.points[s.active];
+        s.xtk_nm = fly::geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, s.lat, s.lon);
+        out.push_back(s);
+    }
+    return out;
+}
+
+double on_track(double) { return 0; }
+double wide_at_one(double lon) { return std::fabs(lon - 1.1) < 0.03 ? 0.5 : 0.0; }
+double never_captured(double) { return 1.0; }
+
+TEST(FlightCheck, AGoodFlightPassesEveryCheck) {
+    const Route r = equator_route();
+    const auto samples = fly_route(r, 1.5, on_track);
+    fly::Checks c;
+    c.all_sequenced = true, c.xtk_nm = 0.3, c.cruise_ft = 100, c.tod_nm = 2;
+    const fly::Summary s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_TRUE(s.ok()) << s.failures.front();
+    EXPECT_EQ(s.sequenced, 3);
+    EXPECT_EQ(s.total, 3);
+    EXPECT_TRUE(s.in_order);
+    EXPECT_NEAR(s.xtk_max_nm, 0, 1e-6);
+    ASSERT_TRUE(s.tod_error_nm);
+    EXPECT_LT(*s.tod_error_nm, 1.0);
+    EXPECT_DOUBLE_EQ(s.fuel_used_lb, samples.back().t - samples.front().t);
+    const std::string line = fly::summary_line("short", s, r, "end distance 5.0 NM");
+    EXPECT_EQ(line.rfind("fly short: PASS sequenced 3/3 in order, xtk max 0.00 NM, cruise 10000 ft held within 0 ft", 0), 0u)
+        << line;
+}
+
+TEST(FlightCheck, FaultsOfAFlightAreNamed) {
+    const Route r = equator_route();
+    fly::Checks c;
+    c.all_sequenced = true, c.xtk_nm = 0.3, c.cruise_ft = 100, c.tod_nm = 2;
+    // Off track on a straight leg after capture.
+    auto s = fly::summarize(fly_route(r, 1.5, wide_at_one), r, c, true, "end");
+    ASSERT_EQ(s.failures.size(), 1u);
+    EXPECT_EQ(s.failures[0], "cross-track error 0.50 NM above 0.30");
+    // A leg never captured does not count as a straight-leg error.
+    s = fly::summarize(fly_route(r, 1.5, never_captured), r, c, true, "end");
+    EXPECT_EQ(s.xtk_max_nm, 0);
+    // The descent 6 NM late.
+    s = fly::summarize(fly_route(r, 1.6, on_track), r, c, true, "end");
+    ASSERT_EQ(s.failures.size(), 1u);
+    EXPECT_EQ(s.failures[0].rfind("descent began 6.", 0), 0u) << s.failures[0];
+    // A point skipped, and a flight that ended early.
+    auto skipped = fly_route(r, 1.5, on_track);
+    for (auto& x : skipped)
+        if (x.active == 2) x.active = 3;
+    s = fly::summarize(skipped, r, c, false, "no progress");
+    EXPECT_FALSE(s.in_order);
+    EXPECT_EQ(s.failures[0], "did not reach its end");
+    EXPECT_EQ(s.failures[1], "sequenced 1 of 3, out of order");
+}
+
+TEST(FlightCheck, PointsBeyondTheGoalNeedNotBePassed) {
+    Route r = equator_route();
+    r.points.push_back({"MISSD", 0.0, 2.5, 0, 0, 0, 0, 0});  // beyond the destination
+    r.goal = 4;
+    fly::Checks c;
+    c.all_sequenced = true;
+    const fly::Summary s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
+    EXPECT_TRUE(s.ok()) << s.failures.front();
+    EXPECT_EQ(s.total, 3);
+}
+
+TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
+    Route r = equator_route();
+    r.points[2].restriction = 1, r.points[2].alt1 = 9000;   // at or above: met at 10000
+    r.points[3].restriction = 2, r.points[3].alt1 = 5000;   // at or below: passed at 10000, missed
+    r.points[1].speed_kt = 150;                             // a prediction, not a constraint
+    fly::Checks c;
+    c.constraint_ft = 100, c.constraint_kt = 10;
+    auto s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
+    EXPECT_EQ(s.constraints, 2);
+    EXPECT_EQ(s.constraints_met, 1);
+    EXPECT_EQ(s.failures.back(), "constraints met 1 of 2");
+    // The descent's speed restriction: 200 kt flown, 185 below 9000 ft is
+    // missed (beyond the tolerance of 10 kt), 210 kept.
+    for (auto [limit, met] : {std::pair{185.0, 1}, std::pair{210.0, 2}}) {
+        r.speed_limit_kt = limit, r.speed_limit_below_ft = 9000;
+        s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
+        EXPECT_EQ(s.constraints, 3);
+        EXPECT_EQ(s.constraints_met, met) << limit;
+    }
+}
+
+TEST(FlightCheck, TheFmcsFuelPredictionComesFromTheProgressPage) {
+    const std::string screens = "--- legs\nRTE LEGS\n--- progress\n         PROGRESS   1 / 1\n"
+                                "FROM   ALT    ATA   FUEL\n----- ----- ---- Z  --.-\n014\xc2\xb0   DTG    ETA   FUEL\n"
+                                "HAM    9.5  1439 Z  02.9\n\nEDDE   178  1509 Z  01.3\n                FUEL QTY\n"
+                                "                    03.5\nWIND\n";
+    // 2.2 of 3.5 on board, with 7000 lb in the tanks.
+    EXPECT_NEAR(fly::fmc_predicted_burn_lb(screens, "EDDE", 7000), 4400, 1e-6);
+    EXPECT_EQ(fly::fmc_predicted_burn_lb(screens, "EDDM", 7000), 0);
+    EXPECT_EQ(fly::fmc_predicted_burn_lb("--- legs\n", "EDDE", 7000), 0);
+    EXPECT_EQ(fly::fmc_predicted_burn_lb(screens, "EDDE", 0), 0);
+}
+
+TEST(FlightCheck, NoProgressIsCaughtWithWhereItStuck) {
+    fly::ProgressWatch w(300);
+    Sample s;
+    s.active = 3, s.active_ident = "HLZ", s.alt_ft = 17000;
+    // Circling at 4 NM from the point: no new closest distance, no new point.
+    for (int t = 0; t <= 299; ++t) {
+        s.t = t;
+        ASSERT_TRUE(w.update(s, 4.0 + 0.4 * std::sin(t / 10.0))) << t;
+    }
+    s.t = 301;
+    EXPECT_FALSE(w.update(s, 4.2));
+    EXPECT_EQ(w.where().rfind("point 3 HLZ, 4.2 NM to go, 17000 ft", 0), 0u) << w.where();
+    // Closing in counts as progress again.
+    s.t = 302;
+    EXPECT_TRUE(w.update(s, 2.0));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "simhost/fly/flight_file.h"
+
+namespace {
+
+constexpr const char* kGood = R"(# a flight
+aircraft "ATR 42-500 Aerovane Pro"
+model 42-500
+keys short.cdu
+start 53.6182 9.9637 50 53
+fuel 40
+wind 0 5000 270 15
+wind 5000 20000 280 35.5
+autopilot 500
+end distance 50.98 10.96 8   # the runway
+end time 7200
+limit 9000
+stall 240
+expect sequenced ALL
+expect xtk 0.3
+expect cruise 100
+expect tod 2
+expect constraints 100 10
+)";
+
+TEST(FlightFile, ReadsEveryStatement) {
+    const auto p = fly::parse_flight(kGood);
+    ASSERT_TRUE(p.ok()) << p.errors.front();
+    const fly::Flight& f = p.flight;
+    EXPECT_EQ(f.aircraft, "ATR 42-500 Aerovane Pro");
+    EXPECT_EQ(f.model, "42-500");
+    EXPECT_EQ(f.keys, "short.cdu");
+    EXPECT_DOUBLE_EQ(f.start_lat, 53.6182);
+    EXPECT_DOUBLE_EQ(f.start_heading, 50);
+    EXPECT_DOUBLE_EQ(f.fuel_percent, 40);
+    ASSERT_EQ(f.winds.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.winds[1].speed_kt, 35.5);
+    EXPECT_DOUBLE_EQ(f.autopilot_height, 500);
+    ASSERT_EQ(f.ends.size(), 2u);
+    EXPECT_EQ(f.ends[0].kind, fly::EndCondition::Kind::Distance);
+    EXPECT_DOUBLE_EQ(f.ends[0].value, 8);
+    EXPECT_EQ(f.ends[1].kind, fly::EndCondition::Kind::Time);
+    EXPECT_DOUBLE_EQ(f.limit_s, 9000);
+    EXPECT_DOUBLE_EQ(f.stall_s, 240);
+    EXPECT_TRUE(f.checks.all_sequenced);
+    EXPECT_DOUBLE_EQ(*f.checks.xtk_nm, 0.3);
+    EXPECT_DOUBLE_EQ(*f.checks.tod_nm, 2);
+    EXPECT_DOUBLE_EQ(*f.checks.constraint_kt, 10);
+}
+
+TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
+    const std::string base = "keys k.cdu\nstart 1 2 3 4\nend time 60\n";
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"start 91 2 3 4", "line 4: start: latitude out of range"},
+        {"start 1 2 3", "line 4: start: 4 numbers expected"},
+        {"fuel lots", "line 4: fuel: not a number: lots"},
+        {"fuel 0", "line 4: fuel: percent out of range"},
+        {"wind 5000 1000 270 10", "line 4: wind: high height out of range"},
+        {"wind 0 1000 270 nan", "line 4: wind: not a number: nan"},
+        {"end altitude 3000", "line 4: end: distance, height or time expected"},
+        {"end distance 1 2", "line 4: end: 3 numbers expected"},
+        {"expect xtk", "line 4: expect: 1 number expected"},
+        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod or constraints expected"},
+        {"keys ../../etc/passwd", "line 4: keys: a file beside the flight file expected"},
+        {"aircraft \"ATR 72", "line 4: unclosed quote"},
+        {"fly away", "line 4: unknown statement: fly"},
+    };
+    for (const auto& c : cases) {
+        const auto p = fly::parse_flight(base + c.line + "\n");
+        ASSERT_EQ(p.errors.size(), 1u) << c.line;
+        EXPECT_EQ(p.errors[0], c.error) << c.line;
+    }
+}
+
+TEST(FlightFile, NeedsAStartAKeyScriptAndAnEnd) {
+    const auto p = fly::parse_flight("# nothing\n\n");
+    EXPECT_EQ(p.errors, (std::vector<std::string>{"no start position", "no key script", "no end condition"}));
+}
+
+}  // namespace

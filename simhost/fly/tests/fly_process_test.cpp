@@ -1,0 +1,83 @@
+// The flight runner as a program on the laid-out root: a key script that
+// fails and a Navcomputer that dies each end the flight with a failure that
+// names the cause, never a hang.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fsys = std::filesystem;
+
+class FlyProcessTest : public ::testing::Test {
+protected:
+    fsys::path dir;
+    void SetUp() override {
+        dir = fsys::temp_directory_path() /
+              ("fly_process_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fsys::remove_all(dir);
+        fsys::create_directories(dir);
+    }
+    void TearDown() override { fsys::remove_all(dir); }
+
+    void write_flight(const std::string& keys) {
+        std::ofstream(dir / "k.cdu") << keys;
+        std::ofstream(dir / "t.flight") << "keys k.cdu\nstart 53.61823 9.96371 50.2 53\nend time 3600\nstall 3600\n";
+    }
+
+    // Runs the flight; `on_line` sees each line of the output as it comes.
+    template <typename F>
+    int run(std::string& output, F on_line) {
+        const std::string cmd = "AV_NAMESPACE=flyproc" + std::to_string(::getpid()) + " '" FLY_PROGRAM "' '" +
+                                (dir / "t.flight").string() + "' --simroot '" + std::getenv("AV_SIMROOT") + "' --out '" +
+                                (dir / "out").string() + "' --verbose 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, p)) {
+            output += buf;
+            on_line(std::string(buf));
+        }
+        const int status = ::pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(FlyProcessTest, AFailedKeyScriptEndsTheFlight) {
+    write_flight("cycles 1\nexpect current_page 9999\n");
+    std::string out;
+    EXPECT_EQ(run(out, [](const std::string&) {}), 1) << out;
+    EXPECT_NE(out.find("FAIL"), std::string::npos) << out;
+    EXPECT_NE(out.find("the key script failed"), std::string::npos) << out;
+    std::ifstream screens(dir / "out" / "t.cdu.txt");
+    std::string all((std::istreambuf_iterator<char>(screens)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("keys done 1"), std::string::npos) << all;
+}
+
+TEST_F(FlyProcessTest, ADeadNavcomputerEndsTheFlightNamingIt) {
+    write_flight("cycles 1\n");
+    std::string out;
+    long killed = 0;
+    const int rc = run(out, [&](const std::string& line) {
+        const auto at = line.find("Navcomputer pid ");
+        if (at == std::string::npos || killed) return;
+        killed = std::atol(line.c_str() + at + 16);
+        if (killed > 0) ::kill(static_cast<pid_t>(killed), SIGKILL);
+    });
+    ASSERT_GT(killed, 0) << out;
+    EXPECT_EQ(rc, 1) << out;
+    EXPECT_NE(out.find("Navcomputer (pid " + std::to_string(killed) + ") died"), std::string::npos) << out;
+    // The log and the picture are left all the same.
+    EXPECT_TRUE(fsys::exists(dir / "out" / "t.csv"));
+    EXPECT_TRUE(fsys::exists(dir / "out" / "t.png"));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "simhost/fly/track_png.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "simhost/fly/geo.h"
+
+namespace fly {
+
+namespace {
+
+constexpr int kWidth = 1200, kMapHeight = 860, kProfileHeight = 240, kMargin = 50;
+
+struct Projection {
+    double lat0 = 0, lon0 = 0, k = 1, cos_lat = 1;
+    double cx = 0, cy = 0;
+    QPointF operator()(double lat, double lon) const {
+        return {cx + (lon - lon0) * cos_lat * k, cy - (lat - lat0) * k};
+    }
+};
+
+Projection fit(const std::vector<Sample>& samples, const Route& route) {
+    double lo_lat = 90, hi_lat = -90, lo_lon = 180, hi_lon = -180;
+    auto add = [&](double lat, double lon) {
+        lo_lat = std::min(lo_lat, lat), hi_lat = std::max(hi_lat, lat);
+        lo_lon = std::min(lo_lon, lon), hi_lon = std::max(hi_lon, lon);
+    };
+    for (const auto& p : route.points) add(p.lat, p.lon);
+    for (const auto& s : samples) add(s.lat, s.lon);
+    if (lo_lat > hi_lat) add(0, 0);
+    Projection p;
+    p.lat0 = (lo_lat + hi_lat) / 2, p.lon0 = (lo_lon + hi_lon) / 2;
+    p.cos_lat = std::cos(p.lat0 * geo::kRad);
+    const double w = std::max((hi_lon - lo_lon) * p.cos_lat, 0.05), h = std::max(hi_lat - lo_lat, 0.05);
+    // Room for the title and legend above, for labels pushed down below.
+    p.k = std::min((kWidth - 2.0 * kMargin) / w, (kMapHeight - 2.0 * kMargin - 30 - 60) / h);
+    p.cx = kWidth / 2.0, p.cy = (kMapHeight + 30 - 60) / 2.0;
+    return p;
+}
+
+// A marked point with its label left of it (the route's labels are on the
+// right), `row` lines down.
+void mark(QPainter& g, QPointF at, QColor c, const QString& label, int row) {
+    g.setPen(QPen(c, 2));
+    g.setBrush(Qt::NoBrush);
+    g.drawEllipse(at, 7, 7);
+    g.drawLine(at + QPointF(-10, 0), at + QPointF(10, 0));
+    g.drawLine(at + QPointF(0, -10), at + QPointF(0, 10));
+    const QRectF box(at.x() - 216, at.y() - 8 + row * 16, 200, 16);
+    g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
+}
+
+}  // namespace
+
+bool write_track_png(const std::filesystem::path& file, const std::string& title, const std::vector<Sample>& samples,
+                     const Route& route, int descent_start) {
+    QImage img(kWidth, kMapHeight + kProfileHeight, QImage::Format_RGB32);
+    img.fill(QColor(250, 249, 244));
+    QPainter g(&img);
+    g.setRenderHint(QPainter::Antialiasing);
+    QFont font("DejaVu Sans", 9);
+    g.setFont(font);
+    const Projection proj = fit(samples, route);
+
+    // Title and scale bar.
+    g.setPen(QColor(30, 30, 30));
+    QFont bold = font;
+    bold.setPointSize(12);
+    bold.setBold(true);
+    g.setFont(bold);
+    g.drawText(QRectF(kMargin, 10, kWidth - 2 * kMargin, 24), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(title));
+    g.setFont(font);
+    {
+        const double nm = 10, px = nm / 60.0 * proj.k;
+        const QPointF a(kWidth - kMargin - px, 58);
+        g.setPen(QPen(QColor(30, 30, 30), 2));
+        g.drawLine(a, a + QPointF(px, 0));
+        g.drawLine(a, a + QPointF(0, -5));
+        g.drawLine(a + QPointF(px, 0), a + QPointF(px, -5));
+        g.drawText(a + QPointF(0, -8), "10 NM");
+    }
+
+    // The route's legs and points.
+    g.setPen(QPen(QColor(200, 0, 180), 2, Qt::DashLine));
+    for (std::size_t i = 1; i < route.points.size(); ++i)
+        g.drawLine(proj(route.points[i - 1].lat, route.points[i - 1].lon), proj(route.points[i].lat, route.points[i].lon));
+    // The flown path, coloured by altitude band: climb green, cruise blue, descent orange.
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const Sample& a = samples[i - 1];
+        const Sample& b = samples[i];
+        const QColor c = b.on_ground ? QColor(90, 90, 90)
+                         : b.vs_fpm > 300 ? QColor(20, 150, 40)
+                         : b.vs_fpm < -300 ? QColor(230, 120, 0)
+                                           : QColor(20, 70, 200);
+        g.setPen(QPen(c, 2.5));
+        g.drawLine(proj(a.lat, a.lon), proj(b.lat, b.lon));
+    }
+    // Labels right of their points, moved down (with a leader line) where
+    // they would cover one placed before.
+    std::vector<QRectF> placed;
+    for (const auto& p : route.points) {
+        const QPointF at = proj(p.lat, p.lon);
+        g.setPen(QPen(QColor(200, 0, 180), 1.5));
+        g.setBrush(QColor(255, 255, 255));
+        g.drawPolygon(QPolygonF({at + QPointF(0, -6), at + QPointF(6, 0), at + QPointF(0, 6), at + QPointF(-6, 0)}));
+        QString label = QString::fromStdString(p.ident);
+        if (p.restriction != 0) label += QString(" %1").arg(p.alt1, 0, 'f', 0) + (p.restriction == 1 ? "A" : p.restriction == 2 ? "B" : "");
+        if (p.speed_kt > 0) label += QString(" %1kt").arg(p.speed_kt, 0, 'f', 0);
+        QRectF box = g.fontMetrics().boundingRect(label).toRectF().translated(at + QPointF(9, -6));
+        box.adjust(-1, -1, 1, 1);
+        for (int tries = 0; tries < 12; ++tries) {
+            const bool clear = std::none_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(box); });
+            if (clear) break;
+            box.translate(0, 14);
+        }
+        placed.push_back(box);
+        g.setPen(QColor(120, 0, 110));
+        if (box.top() > at.y() + 4) g.drawLine(at + QPointF(4, 4), QPointF(box.left(), box.center().y()));
+        g.drawText(box.bottomLeft() + QPointF(1, -4), label);
+    }
+
+    if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted", 0);
+    if (descent_start >= 0 && descent_start < static_cast<int>(samples.size()))
+        mark(g, proj(samples[descent_start].lat, samples[descent_start].lon), QColor(0, 0, 0), "descent began", 1);
+
+    // Legend.
+    const char* names[] = {"route", "ground", "climb", "level", "descent"};
+    const QColor colours[] = {QColor(200, 0, 180), QColor(90, 90, 90), QColor(20, 150, 40), QColor(20, 70, 200),
+                              QColor(230, 120, 0)};
+    for (int i = 0; i < 5; ++i) {
+        const QPointF at(kMargin + i * 110, 50);
+        g.setPen(QPen(colours[i], 3, i == 0 ? Qt::DashLine : Qt::SolidLine));
+        g.drawLine(at, at + QPointF(30, 0));
+        g.setPen(QColor(30, 30, 30));
+        g.drawText(at + QPointF(36, 4), names[i]);
+    }
+
+    // Profile strip: altitude against time.
+    const QRectF strip(kMargin, kMapHeight + 20, kWidth - 2 * kMargin, kProfileHeight - 50);
+    g.setPen(QPen(QColor(160, 160, 160), 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(strip);
+    double top = std::max(route.cruise_ft, 1000.0), t_end = samples.empty() ? 1 : std::max(samples.back().t, 1.0);
+    for (const auto& s : samples) top = std::max(top, s.alt_ft);
+    top = std::ceil(top / 5000) * 5000;
+    const auto at = [&](double t, double alt) {
+        return QPointF(strip.left() + t / t_end * strip.width(), strip.bottom() - std::max(alt, 0.0) / top * strip.height());
+    };
+    g.setPen(QColor(90, 90, 90));
+    for (double a = 0; a <= top; a += 5000) {
+        g.drawText(QPointF(4, at(0, a).y() + 4), QString("%1").arg(a, 0, 'f', 0));
+        g.setPen(QPen(QColor(220, 220, 220), 1));
+        g.drawLine(at(0, a), at(t_end, a));
+        g.setPen(QColor(90, 90, 90));
+    }
+    for (double m = 0; m <= t_end / 60; m += 10)
+        g.drawText(QPointF(at(m * 60, 0).x() - 8, strip.bottom() + 16), QString("%1'").arg(m, 0, 'f', 0));
+    if (route.cruise_ft > 0) {
+        g.setPen(QPen(QColor(20, 70, 200), 1, Qt::DotLine));
+        g.drawLine(at(0, route.cruise_ft), at(t_end, route.cruise_ft));
+    }
+    QPainterPath path;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        i == 0 ? path.moveTo(at(samples[i].t, samples[i].alt_ft)) : path.lineTo(at(samples[i].t, samples[i].alt_ft));
+    g.setPen(QPen(QColor(20, 20, 20), 2));
+    g.drawPath(path);
+    if (descent_start >= 0 && descent_start < static_cast<int>(samples.size())) {
+        const Sample& d = samples[descent_start];
+        g.setPen(QPen(QColor(0, 0, 0), 1, Qt::DashLine));
+        g.drawLine(at(d.t, 0), at(d.t, top));
+    }
+    g.setPen(QColor(30, 30, 30));
+    g.drawText(QPointF(strip.left() + 6, strip.top() + 14), "altitude (ft) against time (min)");
+    g.end();
+    return img.save(QString::fromStdString(file.string()), "PNG");
+}
+
+}  // namespace fly
