@@ -147,17 +147,16 @@ class HostStartupTest : public ::testing::Test {
     return t;
   }
 
-  // Runs the host (or only waits, without one) in small real-time steps
-  // until done; bounded.
+  // Runs the host in small real-time steps until done; bounded.  Without a
+  // host it only waits: this process's loop is not pumped either, since the
+  // gauge's link cycle is a timer of the host's and would answer the codes
+  // Navcomputer writes meanwhile.
   static bool run_until(simhost::Host* host, const std::function<bool()>& done, int ms) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
       if (done()) return true;
       if (host) host->advance(2);
-      else {
-        ws::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
   }
@@ -209,26 +208,30 @@ TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCl
   // Docked and shown, told with the first drained queue.
   EXPECT_TRUE(run_until(&host, [&] { return pnl().get(pn::fmc_visible) == blocks::fmc_visible::kShown; }, 3000));
 
-  // Every cycle sends panel_change 2; the gauge's next cycle answers 1.
+  // Every cycle sends panel_change 2; the gauge's next cycle answers 1: once
+  // a 2 is seen, the host runs until the word changes.
   bool answered = false;
   run_until(
       &host,
       [&] {
-        const bool marked = chg().get(ch::panel_change) == blocks::change_code::kByNavcomputer;
-        host.advance(1);
-        answered = marked && chg().get(ch::panel_change) == blocks::change_code::kAcknowledged;
+        if (chg().get(ch::panel_change) != blocks::change_code::kByNavcomputer) return false;
+        run_until(&host, [&] { return chg().get(ch::panel_change) != blocks::change_code::kByNavcomputer; }, 1000);
+        answered = chg().get(ch::panel_change) == blocks::change_code::kAcknowledged;
         return answered;
       },
       5000);
   EXPECT_TRUE(answered);
 
-  // The gauge changed the flight plan itself (3): the next cycle reads it
-  // and answers 2.  The gauge stays still meanwhile, so nothing else answers.
+  // The gauge changed the flight plan itself (3), just after a cycle: the
+  // next cycle reads it and answers 2.  The gauge stays still meanwhile, so
+  // nothing else answers, not in the cycle after either.
+  ASSERT_TRUE(wait_cycles(nullptr, trace().cycles().size() + 1, 2000));
   chg().set(ch::fltplan_change, blocks::change_code::kByGauge);
   const std::size_t before = trace().cycles().size();
   ASSERT_TRUE(run_until(nullptr, [&] { return chg().get(ch::fltplan_change) != blocks::change_code::kByGauge; }, 2000));
   EXPECT_EQ(chg().get(ch::fltplan_change), blocks::change_code::kByNavcomputer);
-  ASSERT_TRUE(wait_cycles(nullptr, before + 1, 2000));
+  ASSERT_TRUE(wait_cycles(nullptr, before + 2, 3000));
+  EXPECT_EQ(chg().get(ch::fltplan_change), blocks::change_code::kByNavcomputer);
   const std::string answer = trace().cycles().at(before);
   EXPECT_TRUE(reads(answer, "FltPlan")) << answer;
   EXPECT_EQ(answer.find(" resync"), std::string::npos) << answer;
@@ -377,6 +380,8 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   const std::string cfg = (root / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer.cfg").string();
   ws::write_profile_string(cfg, "FMC_SIZE", "Width", "5715");
   ws::write_profile_string(cfg, "FMC_SIZE", "Height", "8640");
+  ws::write_profile_string(cfg, "FMC_SIZE", "Scale", "750");
+  auto saved = [&](const char* key) { return ws::get_profile_int(cfg, "FMC_SIZE", key, 0); };
   const fsys::path screen = root / "screen.json";
   std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
                         << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
@@ -405,14 +410,16 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   EXPECT_EQ(size(form), (std::pair{381, 576}));
 
   // Resize FMC to Default Size, floating: 508 x 768, saved with Scale 1000.
+  // The form and the picture are sized one after the other, the keys
+  // written one by one: what is looked at is the end of each.
   post_click(picture, 20, 20, true);
   post_click(picture, item_x(20), item_y(20, 1));
-  ASSERT_TRUE(run_until(&host, [&] { return size(form) == std::pair{508, 768}; }, 3000)) << size(form).second;
+  ASSERT_TRUE(run_until(&host, [&] { return size(form) == std::pair{508, 768} && size(picture) == size(form); }, 3000))
+      << size(form).second << " " << size(picture).second;
   EXPECT_EQ(size(picture), (std::pair{508, 768}));
-  ASSERT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
-  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Width", 0), 7620);
-  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0), 11520);
-  EXPECT_EQ(ws::get_profile_int(cfg, "FMC_SIZE", "Scale", 0), 1000);
+  ASSERT_TRUE(run_until(&host, [&] { return saved("Height") == 11520 && saved("Scale") == 1000; }, 3000))
+      << saved("Height") << " " << saved("Scale");
+  EXPECT_EQ(saved("Width"), 7620);
 
   // Dock FMC to FltSim: 5 goes out, the gauge makes the pop-up and answers
   // 6, the CDU docks into it and reports 1.
@@ -426,13 +433,13 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   // The pop-up made smaller, then the docked default size: its corner kept.
   ASSERT_TRUE(run_until(&host, [&] { return size(popup) == std::pair{508, 768}; }, 3000));
   ws::SetWindowPos(popup, 0, 100, 0, 381, 576, 0);
-  ASSERT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 8640; }, 3000));
+  ASSERT_TRUE(run_until(&host, [&] { return saved("Height") == 8640; }, 3000));
   post_click(picture, 20, 20, true);
   post_click(picture, item_x(20), item_y(20, 1));
   ASSERT_TRUE(run_until(&host, [&] { return size(popup) == std::pair{508, 768}; }, 3000)) << size(popup).first;
   EXPECT_EQ(rect(popup).left, 100);
   EXPECT_EQ(rect(popup).top, 0);
-  EXPECT_TRUE(run_until(&host, [&] { return ws::get_profile_int(cfg, "FMC_SIZE", "Height", 0) == 11520; }, 3000));
+  EXPECT_TRUE(run_until(&host, [&] { return saved("Height") == 11520; }, 3000));
 
   // Undock FMC from FltSim: the picture is home at once and 4 goes out; the
   // gauge destroys the pop-up and writes 0.

@@ -145,9 +145,14 @@ struct ProcessTest : ::testing::Test {
 TEST_F(ProcessTest, LinksAnswersTheGaugeAndEndsOnItsClosingCode) {
   create_blocks();
   const pid_t pid = start("/fs");
-  // No simulator window: the program floats and asks for the pop-up.
-  ASSERT_TRUE(wait_for([&] { return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest; }, 5000));
-  EXPECT_EQ(change().get(ch::panel_change), 2);
+  // No simulator window: the program floats and asks for the pop-up, with
+  // FM_Panel written before FM_Change.
+  ASSERT_TRUE(wait_for(
+      [&] {
+        return panel().get(pn::fmc_visible) == blocks::fmc_visible::kDockRequest && change().get(ch::panel_change) == 2;
+      },
+      5000))
+      << panel().get(pn::fmc_visible) << " " << change().get(ch::panel_change);
   EXPECT_NE(ws::FindWindow(std::nullopt, "ATR FMC"), 0u);
 
   // The gauge acknowledges; it changes the flight plan itself and marks 3.
@@ -197,8 +202,15 @@ TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
 }
 
 TEST_F(ProcessTest, StartedBeforeTheGaugeItLinksWhenTheAtomsAppear) {
+  // The gauge's atoms come after the program's start-up, which looks for
+  // them once, after making its window: the start-up's end is the first
+  // line of its trace.
+  const fsys::path trace = root / "trace.txt";
+  ::setenv("AV_NC_TRACE", trace.c_str(), 1);
   const pid_t pid = start("");
-  ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }, 5000));
+  ::unsetenv("AV_NC_TRACE");
+  ASSERT_TRUE(wait_for([&] { return fsys::exists(trace) && fsys::file_size(trace) > 0; }, 5000));
+  ASSERT_NE(ws::FindWindow(std::nullopt, "ATR FMC"), 0u);
   create_blocks();
   // The resync sends the route status and the active leg once linked.
   ASSERT_TRUE(wait_for([&] { return change().get(ch::route_status) == -1; }, 8000));
