@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "navcomputer/frame/tests/program_root.h"
 #include "gaugepack/fmclink/tests/host_panel.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/namespace.h"
@@ -65,16 +66,7 @@ class ClockFollowTest : public ::testing::Test {
     const std::string tag = std::to_string(::getpid()) + "_" + std::to_string(serial);
     ws::setNamespace("ncclock" + tag);
     root = fsys::temp_directory_path() / ("nc_clock_" + tag);
-    fsys::remove_all(root);
-    const fsys::path laid_out = fsys::path(LAID_OUT_ROOT) / "Skyrail Software" / "Waypoint Navigator";
-    const fsys::path folder = root / "Skyrail Software" / "Waypoint Navigator";
-    fsys::create_directories(folder);
-    for (const char* f : {"Navcomputer42-300", "Navcomputer.cfg", "Navcomputer42-300.cfg"})
-      fsys::copy_file(laid_out / f, folder / f);
-    trace_file = root / "trace.txt";
-    ::setenv("AV_NC_TRACE", trace_file.c_str(), 1);
-    ::setenv("AV_SIMROOT", root.c_str(), 1);
-    ws::set_sim_root(root);
+    trace_file = nc::test::lay_out_program_root(LAID_OUT_ROOT, root);
   }
 
   static simhost::HostOptions host_options() {

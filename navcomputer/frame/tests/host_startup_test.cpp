@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "navcomputer/frame/tests/program_root.h"
 #include "gaugepack/fmclink/tests/host_panel.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
@@ -101,17 +102,7 @@ class HostStartupTest : public ::testing::Test {
                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ws::setNamespace("nchost" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     root = fsys::temp_directory_path() / ("nc_host_" + tag);
-    fsys::remove_all(root);
-    const fsys::path laid_out = fsys::path(LAID_OUT_ROOT) / "Skyrail Software" / "Waypoint Navigator";
-    const fsys::path folder = root / "Skyrail Software" / "Waypoint Navigator";
-    fsys::create_directories(folder);
-    // Copies, not links: the program finds its files beside itself.
-    for (const char* f : {"Navcomputer42-300", "Navcomputer.cfg", "Navcomputer42-300.cfg"})
-      fsys::copy_file(laid_out / f, folder / f);
-    trace_file = root / "trace.txt";
-    ::setenv("AV_NC_TRACE", trace_file.c_str(), 1);
-    ::setenv("AV_SIMROOT", root.c_str(), 1);
-    ws::set_sim_root(root);
+    trace_file = nc::test::lay_out_program_root(LAID_OUT_ROOT, root);
   }
   void TearDown() override {
     for (pid_t pid : started)
