@@ -11,6 +11,7 @@
 #include "gaugepack/gauges/gauge_parts.h"
 #include "gaugepack/gauges/hot_spots.h"
 #include "gaugepack/gauges/lamps.h"
+#include "gaugepack/gauges/switches.h"
 
 namespace gp {
 
@@ -28,20 +29,7 @@ double pack_valve(bool bus, bool on) {
   return on ? kLampHidden : 0;
 }
 
-void step(std::int32_t& v, bool up, int sound) {
-  if (up && v < 2) {
-    request_sound(sound);
-    ++v;
-  } else if (!up && v > 0) {
-    request_sound(sound);
-    --v;
-  }
-}
-
-void toggle(bool& field) {
-  request_sound(kSndClickQuiet);
-  field = !field;
-}
+void toggle(bool& field) { switches::flip(field, kSndClickQuiet); }
 
 struct BleedPanel {
   panel::ElementHeader face_el = face(21165);
@@ -77,10 +65,10 @@ panel::MOUSERECT g_abld_mouse[] = {
     spot(190, 3, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_PACK2))),
     spot(31, 55, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_BLEED1))),
     spot(157, 54, 37, 36, GP_MOUSE(toggle(state.ATR_ABLD_BLEED2))),
-    spot(20, 129, 70, 73, GP_MOUSE(step(state.ATR_ABLD_WIPER, !spots::left_button(flags), kSndClick)),
+    spot(20, 129, 70, 73, GP_MOUSE(switches::step_three(state.ATR_ABLD_WIPER, !spots::left_button(flags), kSndClick)),
          panel::kCursorHand, spots::kLeftOrRight),
-    spot(111, 108, 65, 44, GP_MOUSE(step(state.ATR_ABLD_ANN_LT, true, kSndClickLoud)), panel::kCursorUpArrow),
-    spot(111, 152, 65, 44, GP_MOUSE(step(state.ATR_ABLD_ANN_LT, false, kSndClickLoud)), panel::kCursorDownArrow),
+    spot(111, 108, 65, 44, GP_MOUSE(switches::step_three(state.ATR_ABLD_ANN_LT, true, kSndClickLoud)), panel::kCursorUpArrow),
+    spot(111, 152, 65, 44, GP_MOUSE(switches::step_three(state.ATR_ABLD_ANN_LT, false, kSndClickLoud)), panel::kCursorDownArrow),
     panel::mouse_end_parent(),
     panel::mouse_end(),
 };

@@ -10,6 +10,7 @@
 #include "gaugepack/gauges/gauge_parts.h"
 #include "gaugepack/gauges/hot_spots.h"
 #include "gaugepack/gauges/lamps.h"
+#include "gaugepack/gauges/switches.h"
 #include "gaugepack/gauges/overhead.h"
 
 namespace gp {
@@ -21,22 +22,8 @@ using spots::spot;
 
 constexpr std::uint32_t kLamp = img::kTransparent;
 
-// A three-position selector or wiper stepped by a click: down with the
-// left button, up with the right, stopping at its ends without a sound.
-void step(std::int32_t& v, bool up, int sound) {
-  if (up && v < 2) {
-    request_sound(sound);
-    ++v;
-  } else if (!up && v > 0) {
-    request_sound(sound);
-    --v;
-  }
-}
-
-void toggle(bool& field) {
-  request_sound(kSndClick);
-  field = !field;
-}
+// The wiper steps down with the left button and up with the right.
+void toggle(bool& field) { switches::flip(field, kSndClick); }
 
 struct CallPanel {
   panel::ElementHeader face_el = face(21040);
@@ -65,12 +52,12 @@ panel::MOUSERECT g_call_mouse[] = {
          GP_MOUSE(request_sound(kSndClickQuiet); request_sound(kSndGroundCall); state.ATR_CALL_MECH = true)),
     spot(106, 70, 34, 26,
          GP_MOUSE(request_sound(kSndClickQuiet); state.ATR_CALL_ATT = false; state.ATR_CALL_MECH = false)),
-    spot(25, 66, 48, 37, GP_MOUSE(step(state.ATR_CALL_DOME, true, kSndClick)), panel::kCursorUpArrow),
-    spot(25, 103, 48, 37, GP_MOUSE(step(state.ATR_CALL_DOME, false, kSndClick)), panel::kCursorDownArrow),
+    spot(25, 66, 48, 37, GP_MOUSE(switches::step_three(state.ATR_CALL_DOME, true, kSndClick)), panel::kCursorUpArrow),
+    spot(25, 103, 48, 37, GP_MOUSE(switches::step_three(state.ATR_CALL_DOME, false, kSndClick)), panel::kCursorDownArrow),
     spot(177, 37, 35, 60, GP_MOUSE(toggle(state.ATR_CALL_MINCAB))),
     spot(67, 161, 35, 53, GP_MOUSE(toggle(state.ATR_CALL_STBY_COMP))),
     spot(111, 161, 35, 53, GP_MOUSE(toggle(state.ATR_CALL_STORM))),
-    spot(171, 146, 70, 68, GP_MOUSE(step(state.ATR_CALL_WIPER, !spots::left_button(flags), kSndClick)),
+    spot(171, 146, 70, 68, GP_MOUSE(switches::step_three(state.ATR_CALL_WIPER, !spots::left_button(flags), kSndClick)),
          panel::kCursorHand, spots::kLeftOrRight),
     panel::mouse_end_parent(),
     panel::mouse_end(),

@@ -11,6 +11,7 @@
 #include "gaugepack/gauges/gauge_parts.h"
 #include "gaugepack/gauges/hot_spots.h"
 #include "gaugepack/gauges/lamps.h"
+#include "gaugepack/gauges/switches.h"
 #include "gaugepack/gauges/overhead.h"
 
 namespace gp {
@@ -43,10 +44,7 @@ void turn_knob(std::int32_t& v, std::uint32_t flags) {
   }
 }
 
-void toggle(bool& field) {
-  request_sound(kSndClickQuiet);
-  field = !field;
-}
+void toggle(bool& field) { switches::flip(field, kSndClickQuiet); }
 
 constexpr dials::Point kCompartmentPoints[] = {
     {97, 59, 0, nullptr}, {97, 59, 15, nullptr}, {115, 49, 25, nullptr}, {133, 57, 35, nullptr}};
