@@ -11,25 +11,14 @@
 #include "navcomputer/frame/frame_globals.h"
 #include "navcomputer/frame/link_state.h"
 #include "navcomputer/frame/tests/cdu_program_folder.h"
+#include "navcomputer/frame/tests/full_cdu_page.h"
 #include "sharedblocks/panel.h"
 
 namespace {
 
 const std::filesystem::path& folder() { return nc::test::generated_cdu_folder().dir; }
 
-// A page of a full screen: title, twelve lines and the scratchpad.
-void full_page() {
-  nc::CduText& t = nc::cdu_text();
-  t.put_text(true, t.font_large, nc::line_pos::title, "ACT RTE 1 LEGS", nc::kAlignCentre);
-  t.put_text(true, t.font_small, nc::line_pos::page_number, "1/3", nc::kAlignCentre);
-  for (int r = 1; r <= 6; ++r) {
-    t.put_text(true, t.font_small, nc::line_pos::label_left(r), "123' 12NM", nc::kAlignLeft);
-    t.put_text(true, t.font_large, nc::line_pos::data_left(r), "WPT0" + std::to_string(r), nc::kAlignLeft);
-    t.put_text(true, t.font_large, nc::line_pos::data_right(r), "250/FL120", nc::kAlignRight);
-  }
-  t.draw_divider(300);
-  t.put_text(true, t.font_scratchpad, nc::line_pos::scratchpad, nc::g_frame.scratchpad, nc::kAlignLeft);
-}
+void full_page() { nc::test::draw_full_cdu_page("1/3"); }
 
 void run(benchmark::State& state, bool whole_face) {
   const int height = static_cast<int>(state.range(0));

@@ -29,6 +29,7 @@
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_export.h"
 #include "navcomputer/frame/tests/cdu_program_folder.h"
+#include "navcomputer/frame/tests/full_cdu_page.h"
 #include "platform/gfx/gui_app.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
@@ -66,18 +67,7 @@ struct GaugeBlocks {
 
 const std::filesystem::path& content_folder() { return nc::test::generated_cdu_folder().dir; }
 
-void full_page() {
-  nc::CduText& t = nc::cdu_text();
-  t.put_text(true, t.font_large, nc::line_pos::title, "ACT RTE 1 LEGS", nc::kAlignCentre);
-  t.put_text(true, t.font_small, nc::line_pos::page_number, "1/17", nc::kAlignCentre);
-  for (int r = 1; r <= 6; ++r) {
-    t.put_text(true, t.font_small, nc::line_pos::label_left(r), "123' 12NM", nc::kAlignLeft);
-    t.put_text(true, t.font_large, nc::line_pos::data_left(r), "WPT0" + std::to_string(r), nc::kAlignLeft);
-    t.put_text(true, t.font_large, nc::line_pos::data_right(r), "250/FL120", nc::kAlignRight);
-  }
-  t.draw_divider(300);
-  t.put_text(true, t.font_scratchpad, nc::line_pos::scratchpad, nc::g_frame.scratchpad, nc::kAlignLeft);
-}
+void full_page() { nc::test::draw_full_cdu_page("1/17"); }
 
 void build_route() {
   nc::FlightPlan& p = nc::g_plan;
