@@ -4,12 +4,12 @@
 # copies that the gauge starts, and the shipped configuration out under the
 # simulator root.
 get_property(_nc_parts GLOBAL PROPERTY NC_PARTS)
-if(_nc_parts AND TARGET nc_frame)
-  av_program(NAME Navcomputer SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/main.cpp
+if(_nc_parts AND TARGET nc_app)
+  av_program(NAME Navcomputer SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp
     LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_nc_parts}>")
 
   set(_nc_folder "${AV_SIMROOT}/Skyrail Software/Waypoint Navigator")
-  set(_nc_cfg "${CMAKE_CURRENT_LIST_DIR}/frame/Navcomputer.cfg")
+  set(_nc_cfg "${CMAKE_CURRENT_LIST_DIR}/settings/Navcomputer.cfg")
   # Each model's copy reads "<its name>.cfg" first: that file names the
   # model's own aircraft folder (where its weights are) and leaves every
   # other key to the shared Navcomputer.cfg.
@@ -18,7 +18,7 @@ if(_nc_parts AND TARGET nc_frame)
   foreach(model 42-300 42-500 72-200 72-212 72-500)
     set(NC_AIRCRAFT_FOLDER "ATR ${model} Aerovane Pro")
     set(_cfg "${CMAKE_CURRENT_BINARY_DIR}/model_cfg/Navcomputer${model}.cfg")
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/frame/NavcomputerModel.cfg.in "${_cfg}" @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/settings/NavcomputerModel.cfg.in "${_cfg}" @ONLY NEWLINE_STYLE CRLF)
     list(APPEND _nc_model_cfgs "${_cfg}")
     list(APPEND _nc_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different
       $<TARGET_FILE:Navcomputer> "${_nc_folder}/Navcomputer${model}"
@@ -34,8 +34,8 @@ if(_nc_parts AND TARGET nc_frame)
   add_dependencies(simroot navcomputer_simroot)
 
   av_test(NAME navcomputer_process_tests LABEL navcomputer SERIAL
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/process_test.cpp
-    LIBS nc_frame)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/process_test.cpp
+    LIBS nc_app)
   if(TARGET navcomputer_process_tests)
     target_compile_definitions(navcomputer_process_tests PRIVATE
       NAVCOMPUTER_BINARY="$<TARGET_FILE:Navcomputer>")
@@ -45,8 +45,8 @@ if(_nc_parts AND TARGET nc_frame)
   # The laid-out simulator root: each copy's settings name an aircraft folder
   # whose weights read back.
   av_test(NAME navcomputer_layout_tests LABEL navcomputer
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/layout_test.cpp
-    LIBS nc_frame)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/layout_test.cpp
+    LIBS nc_app)
   if(TARGET navcomputer_layout_tests)
     add_dependencies(navcomputer_layout_tests navcomputer_simroot)
     # The aircraft folders and the navigation database come from the
@@ -66,7 +66,7 @@ if(_nc_parts AND TARGET nc_frame)
   # built gauge module, and the laid-out Navcomputer.
   if(TARGET simhost_core AND TARGET Gaugepack AND COMMAND simhost_exports)
     av_test(NAME navcomputer_host_tests LABEL navcomputer SERIAL
-      SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/host_startup_test.cpp
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/host_startup_test.cpp
       LIBS simhost_core)
     if(TARGET navcomputer_host_tests)
       simhost_exports(navcomputer_host_tests)
@@ -80,7 +80,7 @@ if(_nc_parts AND TARGET nc_frame)
   # The real programs on the stand-in's shared clock.
   if(TARGET simhost_core AND TARGET Gaugepack AND COMMAND simhost_exports)
     av_test(NAME navcomputer_clock_tests LABEL navcomputer
-      SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/clock_follow_test.cpp
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/clock_follow_test.cpp
       LIBS simhost_core)
     if(TARGET navcomputer_clock_tests)
       simhost_exports(navcomputer_clock_tests)
@@ -95,7 +95,7 @@ if(_nc_parts AND TARGET nc_frame)
   # With the gauge module's FMC link as the other side.
   if(TARGET gp_fmclink)
     av_test(NAME navcomputer_gauge_tests LABEL navcomputer SERIAL
-      SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame/tests/gauge_peer_test.cpp
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/gauge_peer_test.cpp
       LIBS gp_fmclink)
     if(TARGET navcomputer_gauge_tests)
       target_compile_definitions(navcomputer_gauge_tests PRIVATE

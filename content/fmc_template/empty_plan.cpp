@@ -1,9 +1,9 @@
 #include "content/fmc_template/empty_plan.h"
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/route/packed_io.h"
 #include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/saved_plan_file.h"

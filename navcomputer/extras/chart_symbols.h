@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/chart_view.h"
+#include "navcomputer/input/chart_view.h"
 
 namespace nc {
 

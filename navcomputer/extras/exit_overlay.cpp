@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "navcomputer/extras/overlay.h"
-#include "navcomputer/frame/app.h"
-#include "navcomputer/frame/pc_keyboard.h"
+#include "navcomputer/app/app.h"
+#include "navcomputer/input/pc_keyboard.h"
 
 namespace nc {
 

@@ -10,7 +10,7 @@
 #include "navcomputer/extras/help.h"
 #include "navcomputer/extras/screen_scaling.h"
 #include "navcomputer/extras/splash.h"
-#include "navcomputer/frame/extras_standins.h"
+#include "navcomputer/core/extras_standins.h"
 
 namespace {
 

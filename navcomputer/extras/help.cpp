@@ -5,13 +5,13 @@
 #include <array>
 
 #include "navcomputer/extras/help_box.h"
-#include "navcomputer/frame/cdu_frame.h"
-#include "navcomputer/frame/cdu_mouse.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_window.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/cdu/cdu_frame.h"
+#include "navcomputer/input/cdu_mouse.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/app/cdu_window.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 
 namespace nc {
 

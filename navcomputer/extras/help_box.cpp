@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "navcomputer/frame/cdu_mouse.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/mouse_event_qt.h"
-#include "navcomputer/frame/config.h"
+#include "navcomputer/input/cdu_mouse.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/input/mouse_event_qt.h"
+#include "navcomputer/settings/config.h"
 
 namespace nc {
 

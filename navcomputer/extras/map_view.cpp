@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "navcomputer/frame/app.h"
-#include "navcomputer/frame/export_sources.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/app/app.h"
+#include "navcomputer/link/export_sources.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/link/link.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/holds.h"

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <map>
 
-#include "navcomputer/frame/cdu_frame.h"
-#include "navcomputer/frame/cdu_window.h"
-#include "navcomputer/frame/config.h"
+#include "navcomputer/cdu/cdu_frame.h"
+#include "navcomputer/app/cdu_window.h"
+#include "navcomputer/settings/config.h"
 #include "platform/gfx/font_map.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/winsys/paths.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/app.h"
-#include "navcomputer/frame/cdu_frame.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/app/app.h"
+#include "navcomputer/cdu/cdu_frame.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
 #include "platform/runtime/fixed_text.h"
 #include "sharedblocks/change.h"
 

@@ -8,10 +8,10 @@
 #include "navcomputer/extras/overlay.h"
 #include "navcomputer/extras/sound_channels.h"
 #include "navcomputer/extras/tutorial.h"
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/cdu_window.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/key_services.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/app/cdu_window.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/input/key_services.h"
 #include "platform/runtime/errors.h"
 
 namespace nc::extras {

@@ -6,10 +6,10 @@
 
 #include "navcomputer/extras/sound_channels.h"
 #include "navcomputer/extras/tutorial.h"
-#include "navcomputer/frame/cdu_mouse.h"
-#include "navcomputer/frame/extras_standins.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/key_services.h"
+#include "navcomputer/input/cdu_mouse.h"
+#include "navcomputer/core/extras_standins.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/input/key_services.h"
 
 namespace nc::extras {
 

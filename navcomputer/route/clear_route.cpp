@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cruise_latch.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/cruise_latch.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/core/frame_hooks.h"
 
 namespace nc {
 

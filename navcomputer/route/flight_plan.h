@@ -92,7 +92,7 @@ void install_plan_current_point_hooks();
 
 }  // namespace nc
 
-#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/core/locale_settings.h"
 
 template <std::size_t N>
 rt::FixedString<N> nc::with_locale_separator(rt::FixedString<N> text) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/locale_settings.h"
 #include "navcomputer/navdata/field_parser.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/flight_plan.h"

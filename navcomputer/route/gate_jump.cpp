@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <limits>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/fsuipc_link.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/link/fsuipc_link.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/services.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"

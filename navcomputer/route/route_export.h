@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "navcomputer/frame/export_sources.h"
+#include "navcomputer/link/export_sources.h"
 
 namespace nc {
 

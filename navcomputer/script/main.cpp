@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/app.h"
+#include "navcomputer/app/app.h"
 #include "navcomputer/script/memory_host.h"
 #include "navcomputer/script/script_runner.h"
 #include "platform/runtime/command_line.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/block_host.h"
+#include "navcomputer/link/block_host.h"
 #include "sharedblocks/catalog.h"
 
 namespace nc::script {

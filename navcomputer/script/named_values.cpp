@@ -7,10 +7,10 @@
 #include <cstring>
 #include <functional>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 #include "platform/runtime/fixed_text.h"
 #include "sharedblocks/layout.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/cdu_text.h"
+#include "navcomputer/cdu/cdu_text.h"
 
 namespace nc::script {
 

@@ -1,14 +1,14 @@
 # The CDU key-script runner: Navcomputer's own parts with a script in place
 # of the window events, laid out beside the program (same Data and Images).
 get_property(_nc_parts GLOBAL PROPERTY NC_PARTS)
-if(_nc_parts AND TARGET nc_cdu_input AND TARGET navcomputer_simroot)
+if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
   set(_nc_script_dir ${CMAKE_CURRENT_LIST_DIR})
   av_library(NAME nc_script SOURCES
     ${_nc_script_dir}/memory_host.cpp
     ${_nc_script_dir}/screen_text.cpp
     ${_nc_script_dir}/named_values.cpp
     ${_nc_script_dir}/script_runner.cpp
-    LIBS nc_frame_core nc_navdata sharedblocks av_winsys av_runtime Qt6::Widgets)
+    LIBS nc_link nc_navdata sharedblocks av_winsys av_runtime Qt6::Widgets)
   av_program(NAME cdu_script SOURCES ${_nc_script_dir}/main.cpp
     LIBS nc_script "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_nc_parts}>")
 
@@ -33,7 +33,7 @@ if(_nc_parts AND TARGET nc_cdu_input AND TARGET navcomputer_simroot)
 
   av_test(NAME nc_script_tests LABEL cdu
     SOURCES ${_nc_script_dir}/tests/screen_text_test.cpp
-    LIBS nc_script nc_frame_core)
+    LIBS nc_script nc_link)
 
   # The runner's own scripts: each must exit as its name says.
   if(NOT AV_FUZZ)

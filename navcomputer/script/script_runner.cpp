@@ -1,6 +1,6 @@
 #include "navcomputer/script/script_runner.h"
 
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/core/script_commands.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -10,17 +10,17 @@
 #include <charconv>
 #include <sstream>
 
-#include "navcomputer/frame/app.h"
-#include "navcomputer/frame/cdu_frame.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/cdu_window.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/extras_standins.h"
-#include "navcomputer/frame/window_placement.h"
-#include "navcomputer/frame/key_services.h"
-#include "navcomputer/frame/link.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/app/app.h"
+#include "navcomputer/cdu/cdu_frame.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/app/cdu_window.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/extras_standins.h"
+#include "navcomputer/desktop/window_placement.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/link/link.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/script/memory_host.h"
 #include "navcomputer/script/named_values.h"

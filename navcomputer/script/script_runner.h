@@ -15,7 +15,7 @@ namespace nc::script {
 class MemoryBlockHost;
 
 // Lines the runner does not know itself go to the commands the parts
-// register (navcomputer/frame/script_commands.h: the route's "route",
+// register (navcomputer/core/script_commands.h: the route's "route",
 // "insert", "print" ...).
 
 struct RunnerOptions {

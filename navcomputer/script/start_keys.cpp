@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "navcomputer/frame/app.h"
+#include "navcomputer/app/app.h"
 #include "navcomputer/script/script_runner.h"
 #include "platform/winsys/timers.h"
 

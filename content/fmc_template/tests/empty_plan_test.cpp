@@ -11,12 +11,12 @@
 #include <string>
 
 #include "content/fmc_template/empty_plan.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/tests/fake_host.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/link/link.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/link/tests/fake_host.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "navcomputer/extras/tutorial_file.h"
-#include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/cdu/cdu_pages.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/sound/wave_file.h"

@@ -15,9 +15,9 @@
 #include "navcomputer/extras/chart_symbols.h"
 #include "navcomputer/extras/help_box.h"
 #include "navcomputer/extras/rtf_reader.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/export_sources.h"
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/export_sources.h"
+#include "navcomputer/core/fmc_state.h"
 
 namespace {
 

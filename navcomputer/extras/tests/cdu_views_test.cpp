@@ -14,8 +14,8 @@
 #include "navcomputer/extras/chart_symbols.h"
 #include "navcomputer/extras/help.h"
 #include "navcomputer/extras/help_box.h"
-#include "navcomputer/frame/export_sources.h"
-#include "navcomputer/frame/tests/input_fixture.h"
+#include "navcomputer/link/export_sources.h"
+#include "navcomputer/input/tests/input_fixture.h"
 
 namespace nc::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/export_sources.h"
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/export_sources.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 
 namespace nc {

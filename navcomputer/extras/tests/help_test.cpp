@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include "navcomputer/extras/help_box.h"
-#include "navcomputer/frame/cdu_mouse.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/input/cdu_mouse.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 
 namespace nc {
 namespace {

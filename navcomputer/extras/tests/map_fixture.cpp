@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/holds.h"
 #include "sharedblocks/flight_plan.h"

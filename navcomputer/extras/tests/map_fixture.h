@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "navcomputer/extras/map_view.h"
-#include "navcomputer/frame/export_sources.h"
+#include "navcomputer/link/export_sources.h"
 
 namespace nc::test {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "navcomputer/extras/tests/map_fixture.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/holds.h"

@@ -14,7 +14,7 @@
 #include "navcomputer/extras/tests/map_fixture.h"
 #include "navcomputer/extras/tests/map_pictures.h"
 #include "platform/winsys/services.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/holds.h"
 #include "sharedblocks/flight_plan.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "navcomputer/extras/overlay.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 
 namespace nc::extras {
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "navcomputer/extras/settings_page.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/exec_key.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/key_services.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/input/exec_key.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "sharedblocks/change.h"
 
 namespace nc::test {

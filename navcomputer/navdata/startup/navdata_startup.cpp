@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/navdata/nav_globals.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/vnav/vnav_formulas.h"

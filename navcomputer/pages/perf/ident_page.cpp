@@ -1,12 +1,12 @@
 // IDENT: the configured model, the navigation data and its validity, and
 // the weight unit, which 5R toggles and saves at once.
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/perf/preflight_pages.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/key_services.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/input/key_services.h"
 #include "navcomputer/navdata/db_files.h"
 #include "navcomputer/navdata/nav_globals.h"
 

@@ -1,9 +1,9 @@
 // INIT/REF INDEX: the menu of the initialisation and reference pages; its
 // keys open the pages through the line-select dispatcher.
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/perf/preflight_pages.h"
 
 namespace nc {

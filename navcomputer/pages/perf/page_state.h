@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/link_state.h"
 
 namespace nc {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/trap.h"

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"

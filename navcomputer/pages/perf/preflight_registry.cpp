@@ -1,7 +1,7 @@
 // Hands the preflight pages' routines and keys to the frame.
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/perf/preflight_pages.h"
 
 namespace nc {

@@ -1,10 +1,10 @@
 #include "navcomputer/pages/route/import_export_page.h"
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/winsys/paths.h"
 

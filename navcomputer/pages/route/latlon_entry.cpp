@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/route/candidates.h"

@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "navcomputer/frame/block_reads.h"
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/link/block_reads.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_page_state.h"

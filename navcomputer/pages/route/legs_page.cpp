@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"

@@ -4,12 +4,12 @@
 #include <exception>
 #include <string_view>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/key_services.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"

@@ -5,12 +5,12 @@
 #include <array>
 #include <string>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_page_state.h"
@@ -18,7 +18,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/route_lists.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/cdu/page_records.h"
 
 namespace nc {
 

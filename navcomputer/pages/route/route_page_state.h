@@ -2,8 +2,8 @@
 // words that the route-page keys set.  The words the route core and the CDU
 // input already hold stay there: ACTIVATE pressed is g_activate_pressed
 // (route/candidates.h), the pending TO offer g_page_states.rte_to_pending
-// (frame/page_records.h), the selection list's mode g_selection_mode
-// (frame/lsk_dispatch.h).
+// (cdu/page_records.h), the selection list's mode g_selection_mode
+// (input/lsk_dispatch.h).
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/page_records.h"
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
+#include "navcomputer/core/script_commands.h"
 #include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/import_export_page.h"
 #include "navcomputer/pages/route/legs_entries.h"

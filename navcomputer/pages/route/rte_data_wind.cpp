@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_pages.h"

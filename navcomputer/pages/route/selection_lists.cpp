@@ -10,7 +10,7 @@
 #include <map>
 #include <system_error>
 
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/route/selection_page.h"
 #include "platform/winsys/paths.h"
 

@@ -2,7 +2,7 @@
 av_library(NAME nc_alternates SOURCES
   alternates/alternates.cpp
   alternates/alternates_page.cpp
-  LIBS nc_navdata nc_frame_core av_gfx Qt6::Core)
+  LIBS nc_navdata nc_link av_gfx Qt6::Core)
 set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_alternates)
 
 av_test(NAME alternates_tests LABEL terminal SOURCES
@@ -10,10 +10,10 @@ av_test(NAME alternates_tests LABEL terminal SOURCES
   ${CMAKE_SOURCE_DIR}/navcomputer/route/tests/route_fixture.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
   ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
-  LIBS nc_alternates nc_route nc_cdu_input nc_cdu nc_frame cdu_face_content)
+  LIBS nc_alternates nc_route nc_input nc_cdu nc_app cdu_face_content)
 
 av_bench(NAME alternates_bench SOURCES bench/alternates_bench.cpp
-  LIBS nc_alternates nc_cdu_input nc_cdu nc_frame nc_navdata)
+  LIBS nc_alternates nc_input nc_cdu nc_app nc_navdata)
 if(TARGET alternates_bench)
   target_compile_definitions(alternates_bench PRIVATE ALTERNATES_SIMROOT="${AV_SIMROOT}")
 endif()

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
 #include "navcomputer/pages/terminal/procedure_page.h"

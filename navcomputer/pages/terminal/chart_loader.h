@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "navcomputer/frame/chart_view.h"
+#include "navcomputer/input/chart_view.h"
 
 namespace nc {
 

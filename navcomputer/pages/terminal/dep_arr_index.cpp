@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "navcomputer/frame/cdu_frame.h"
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/cdu/cdu_frame.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/terminal/chart_loader.h"
 #include "navcomputer/pages/terminal/procedure_file.h"

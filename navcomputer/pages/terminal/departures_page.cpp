@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
 #include "navcomputer/pages/terminal/procedure_page.h"
 #include "navcomputer/pages/terminal/runway_record.h"

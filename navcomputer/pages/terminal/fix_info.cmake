@@ -6,7 +6,7 @@ av_library(NAME nc_fix_info_page SOURCES
   fix_info/fix_refresh.cpp
   fix_info/fix_info_registry.cpp
   fix_info/startup/terminal_startup.cpp
-  LIBS nc_fix_geometry nc_route nc_navdata nc_frame_core av_gfx av_winsys Qt6::Core)
+  LIBS nc_fix_geometry nc_route nc_navdata nc_link av_gfx av_winsys Qt6::Core)
 set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_fix_info_page)
 
 av_test(NAME fix_info_tests LABEL terminal SOURCES
@@ -15,14 +15,14 @@ av_test(NAME fix_info_tests LABEL terminal SOURCES
   ${CMAKE_SOURCE_DIR}/navcomputer/route/tests/route_fixture.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
   ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
-  LIBS nc_fix_info_page nc_fix_geometry nc_route nc_cdu_input nc_cdu nc_frame cdu_face_content)
+  LIBS nc_fix_info_page nc_fix_geometry nc_route nc_input nc_cdu nc_app cdu_face_content)
 
 av_bench(NAME fix_info_bench SOURCES bench/fix_info_bench.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/route/tests/route_fixture.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
-  LIBS nc_fix_info_page nc_fix_geometry nc_route nc_cdu_input nc_cdu nc_frame cdu_face_content GTest::gtest)
+  LIBS nc_fix_info_page nc_fix_geometry nc_route nc_input nc_cdu nc_app cdu_face_content GTest::gtest)
 
-if(TARGET nc_cdu_input)
+if(TARGET nc_input)
   av_fuzz(NAME fix_info_keys_fuzz SOURCES fuzz/fix_info_keys_fuzz.cpp
-    LIBS nc_fix_info_page nc_fix_geometry nc_route nc_cdu_input nc_cdu nc_frame)
+    LIBS nc_fix_info_page nc_fix_geometry nc_route nc_input nc_cdu nc_app)
 endif()

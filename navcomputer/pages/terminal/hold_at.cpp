@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/app.h"
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/app/app.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/link/link.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/core/script_commands.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/flight_plan.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"

@@ -5,7 +5,7 @@ av_library(NAME nc_terminal_holds SOURCES
   rte_hold_page.cpp
   hold_at.cpp
   startup/hold_pages_startup.cpp
-  LIBS nc_route nc_navdata nc_frame_core av_gfx Qt6::Core)
+  LIBS nc_route nc_navdata nc_link av_gfx Qt6::Core)
 set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_terminal_holds)
 
 av_test(NAME terminal_holds_tests LABEL terminal SOURCES
@@ -17,14 +17,14 @@ av_test(NAME terminal_holds_tests LABEL terminal SOURCES
   ${CMAKE_SOURCE_DIR}/navcomputer/route/tests/route_fixture.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
   ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
-  LIBS nc_terminal_holds nc_route_pages nc_route nc_cdu_input nc_cdu nc_frame cdu_face_content)
+  LIBS nc_terminal_holds nc_route_pages nc_route nc_input nc_cdu nc_app cdu_face_content)
 
 av_fuzz(NAME hold_fuzz SOURCES fuzz/hold_fuzz.cpp LIBS nc_terminal_holds nc_route)
 
 av_bench(NAME terminal_holds_bench SOURCES bench/hold_bench.cpp LIBS nc_terminal_holds nc_route)
 
 # The hold pages on the world database through the key-script runner.
-if(TARGET nc_cdu_input AND NOT AV_FUZZ)
+if(TARGET nc_input AND NOT AV_FUZZ)
   file(GLOB _th_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cdu)
   foreach(_script ${_th_scripts})
     get_filename_component(_name ${_script} NAME_WE)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"

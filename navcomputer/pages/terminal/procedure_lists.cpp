@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"
 #include "platform/runtime/errors.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/recompute.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"
 #include "platform/runtime/errors.h"

@@ -1,9 +1,9 @@
 // Hands the terminal pages' routines, keys and the readers of the key
 // services to the frame.
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/key_services.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/pages/terminal/terminal_pages.h"
 #include "navcomputer/route/saved_plan_file.h"

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"

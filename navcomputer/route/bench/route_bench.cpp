@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"

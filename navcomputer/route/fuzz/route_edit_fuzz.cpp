@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/tests/test_fixture.h"
 #include "navcomputer/route/candidates.h"

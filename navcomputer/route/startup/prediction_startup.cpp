@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/core/script_commands.h"
 #include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/predictions.h"
 #include "navcomputer/route/runway_commands.h"

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/key_services.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/input/key_services.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"

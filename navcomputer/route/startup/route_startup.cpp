@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/core/script_commands.h"
 #include "navcomputer/route/fs_plan_import.h"
 #include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/route_commands.h"

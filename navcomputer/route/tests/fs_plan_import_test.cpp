@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/locale_settings.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/fs_plan_import.h"
 #include "navcomputer/route/tests/route_fixture.h"

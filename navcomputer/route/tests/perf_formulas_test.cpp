@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/tests/route_fixture.h"

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/core/locale_settings.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/locale_settings.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/locale_settings.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -184,10 +184,10 @@ TEST_F(RouteListsTest, LegsListEndsAtEntry99AndStillSeesTheGapBeyond) {
 }  // namespace
 }  // namespace nc::test
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/route/route_export.h"
 
 namespace nc::test {

@@ -6,22 +6,22 @@
 
 #include <filesystem>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_render.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_render.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/frame_globals.h"
 #include "sharedblocks/panel.h"
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/pages/perf/vnav/targets.h"
 #include "navcomputer/route/flight_plan.h"
-#include "navcomputer/frame/tests/cdu_program_folder.h"
+#include "navcomputer/cdu/tests/cdu_program_folder.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
 

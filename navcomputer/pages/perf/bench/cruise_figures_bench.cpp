@@ -3,9 +3,9 @@
 // 37000 ft and at 80000 ft (where the lowering runs to its floor).
 #include <benchmark/benchmark.h>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/pages/perf/cruise_figures.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/fs2k.h"

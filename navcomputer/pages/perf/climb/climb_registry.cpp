@@ -2,10 +2,10 @@
 // dist_time_climb, the ECON climb speeds for the route's recompute, and the
 // T/C latch reset of the route clear; the PROGRESS page.
 
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/route/clear_route.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/climb/climb.h"

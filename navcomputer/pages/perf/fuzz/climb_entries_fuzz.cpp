@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"

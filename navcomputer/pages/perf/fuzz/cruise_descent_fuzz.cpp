@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/pages/perf/cruise_page.h"
 #include "navcomputer/pages/perf/descent_page.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/tests/test_fixture.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/perf/ref/ref_pages.h"
 #include "sharedblocks/fs2k.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "navcomputer/frame/cdu_keys.h"
+#include "navcomputer/input/cdu_keys.h"
 #include "platform/runtime/trap.h"
 
 namespace nc {

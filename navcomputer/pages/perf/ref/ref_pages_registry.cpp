@@ -2,10 +2,10 @@
 // line-select handlers, the cycle's Vref and V2 + 20 updates, and the same
 // two after a resync of the gauge link.
 
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/perf/ref/ref_pages.h"
 
 namespace nc {

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/pages/perf/ref/ref_pages.h"

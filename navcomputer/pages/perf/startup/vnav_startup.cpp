@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/core/script_commands.h"
 #include "navcomputer/pages/perf/model/perf_model.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/pages/perf/vnav/targets.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/exec_key.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/page_records.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/input/exec_key.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/pages/perf/cruise_figures.h"
 #include "sharedblocks/flight_plan.h"

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "navcomputer/frame/cdu_keys.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/pages/perf/cruise_page.h"
 #include "navcomputer/pages/perf/tests/preflight_fixture.h"

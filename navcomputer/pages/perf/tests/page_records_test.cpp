@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstddef>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/route/packed_io.h"
 #include "navcomputer/route/recompute.h"
 #include "sharedblocks/change.h"

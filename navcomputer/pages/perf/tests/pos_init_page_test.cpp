@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/perf/preflight_pages.h"

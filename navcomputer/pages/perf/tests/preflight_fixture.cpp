@@ -1,12 +1,12 @@
 #include "navcomputer/pages/perf/tests/preflight_fixture.h"
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/perf/preflight_pages.h"
 
 namespace nc::test {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/key_services.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/route/tests/route_fixture.h"
 
 namespace nc::test {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/progress_data.h"

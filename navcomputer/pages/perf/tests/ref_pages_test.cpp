@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/exec_key.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/input/exec_key.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/pages/perf/ref/ref_pages.h"

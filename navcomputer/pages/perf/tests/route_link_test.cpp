@@ -1,9 +1,9 @@
 // The engine inside the route's recompute and the route export.
 #include <gtest/gtest.h>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/tests/route_fixture.h"

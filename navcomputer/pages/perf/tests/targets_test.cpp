@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"

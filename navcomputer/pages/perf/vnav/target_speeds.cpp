@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_hooks.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/recompute.h"
 

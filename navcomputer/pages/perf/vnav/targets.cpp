@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/records.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"

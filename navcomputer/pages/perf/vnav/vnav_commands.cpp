@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
 #include "sharedblocks/change.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/route/recompute.h"
 #include "sharedblocks/fs2k.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/route_lists.h"

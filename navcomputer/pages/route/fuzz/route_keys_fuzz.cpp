@@ -12,15 +12,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/tests/test_fixture.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_entry.h"

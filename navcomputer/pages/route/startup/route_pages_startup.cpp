@@ -7,11 +7,11 @@
 #include <cstring>
 #include <functional>
 
-#include "navcomputer/frame/app.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/link.h"
-#include "navcomputer/frame/main_cycle.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/app/app.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/link/link.h"
+#include "navcomputer/link/main_cycle.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/pages/route/import_export_page.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"

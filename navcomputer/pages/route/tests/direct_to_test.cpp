@@ -6,10 +6,10 @@
 #include <cmath>
 #include <optional>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_page_state.h"

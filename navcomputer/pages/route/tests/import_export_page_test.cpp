@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/route/import_export_page.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 

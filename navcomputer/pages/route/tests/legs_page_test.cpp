@@ -2,11 +2,11 @@
 // aircraft, discontinuities, line 6 by state, RTE DATA rows and the EXEC bit.
 #include <gtest/gtest.h>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/candidates.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/page_records.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/pages/route/route_pages.h"
 #include "navcomputer/route/tests/route_fixture.h"
 

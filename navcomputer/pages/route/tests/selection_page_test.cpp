@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/candidates.h"

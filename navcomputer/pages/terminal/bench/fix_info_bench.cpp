@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/fix_info_record.h"

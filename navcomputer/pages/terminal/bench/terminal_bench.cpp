@@ -8,19 +8,19 @@
 #include <filesystem>
 #include <sstream>
 
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/cdu_render.h"
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/config.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/cdu/cdu_render.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/pages/terminal/terminal_pages.h"
 #include "navcomputer/route/route_commands.h"
 #include "navcomputer/route/route_export.h"
-#include "navcomputer/frame/tests/cdu_program_folder.h"
+#include "navcomputer/cdu/tests/cdu_program_folder.h"
 #include "sharedblocks/panel.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_cycle.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/script_commands.h"
+#include "navcomputer/cdu/cdu_cycle.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/core/script_commands.h"
 #include "platform/runtime/fixed_text.h"
 #include "sharedblocks/flight_plan.h"
-#include "navcomputer/frame/cdu_pages.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/lsk_dispatch.h"
+#include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 
 namespace nc {

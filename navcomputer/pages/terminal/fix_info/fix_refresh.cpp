@@ -2,9 +2,9 @@
 // from the fix, and the distance to go and ETA of each crossing; crossings
 // passed are removed.
 
-#include "navcomputer/frame/block_reads.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/block_reads.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 #include "platform/runtime/trap.h"
 #include "sharedblocks/change.h"

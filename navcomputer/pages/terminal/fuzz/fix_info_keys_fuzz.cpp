@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"

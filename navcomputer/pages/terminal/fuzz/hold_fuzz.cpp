@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/terminal/hold_build.h"
 #include "navcomputer/pages/terminal/hold_progress.h"
 #include "navcomputer/route/flight_plan.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "navcomputer/navdata/nav_globals.h"
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/route/flight_plan.h"
 #include "platform/runtime/message_sink.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/frame_hooks.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/lsk_dispatch.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/pages/terminal/alternates/alternates.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/pages/terminal/rte_hold_page.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/export_sources.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/link/export_sources.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/terminal/hold_build.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/link_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/terminal/hold_progress.h"
 #include "navcomputer/route/flight_plan.h"

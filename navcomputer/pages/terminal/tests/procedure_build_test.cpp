@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
 #include "navcomputer/pages/terminal/tests/terminal_fixture.h"
 #include "navcomputer/route/candidates.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/pages/terminal/tests/terminal_fixture.h"

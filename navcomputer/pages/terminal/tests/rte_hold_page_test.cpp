@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/exec_key.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/key_services.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/pc_keyboard.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/input/exec_key.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/input/pc_keyboard.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/pages/terminal/rte_hold_page.h"
 #include "navcomputer/route/holds.h"

@@ -1,6 +1,6 @@
 #include "navcomputer/pages/terminal/tests/terminal_fixture.h"
 
-#include "navcomputer/frame/fmc_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/route/flight_plan.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <memory>
 
-#include "navcomputer/frame/cdu_state.h"
-#include "navcomputer/frame/cdu_text.h"
-#include "navcomputer/frame/change_queue.h"
-#include "navcomputer/frame/fmc_state.h"
-#include "navcomputer/frame/frame_globals.h"
-#include "navcomputer/frame/link_state.h"
-#include "navcomputer/frame/tests/cdu_fixture.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/cdu/cdu_text.h"
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/terminal/chart_loader.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"

@@ -1,0 +1,83 @@
+// Docking the CDU picture into the gauge's pop-up window: where the pop-up
+// goes (by the StartPos setting on the first dock of a run, at the saved
+// offset later), the re-parenting, and the report to the gauge.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "navcomputer/settings/config.h"
+#include "navcomputer/settings/startup.h"
+#include "navcomputer/desktop/window_placement.h"
+#include "platform/winsys/windows.h"
+
+namespace nc {
+
+// The pop-up's top-left corner for a CDU of sw x sh pixels on the panel
+// window `panel`: mode 0 places by `start_pos` (0 centred, 1 top left,
+// 2 top right, 3 bottom left, 4 bottom right, 5 at the saved offset; other
+// codes centre), mode 1 at the saved offset (fs_left, fs_top).  Each value
+// rounded half to even; nothing for another mode.
+std::optional<Corner> popup_corner(std::int16_t mode, std::int16_t start_pos, std::int16_t fs_left,
+                                   std::int16_t fs_top, const ws::RECT& panel, int sw, int sh);
+
+// The simulator's main panel window: the "FS98CHILD" child titled "Main
+// Panel" of the "FS98MAIN" window, or that window itself when it has no
+// such child.
+ws::HWND find_main_panel_window();
+
+// attach_to_sim_window: re-reads FMC_POSITION, places and sizes the pop-up
+// for the CDU picture (sw x sh pixels), parents `picture` into it and, when
+// that succeeded, saves the position, marks the pop-up placed and queues
+// fmc_visible 1 with panel_change 2.  Returns the pop-up when docked, 0
+// otherwise (the picture then stays where it was).
+ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::HWND picture, int sw, int sh);
+
+// What update_Panel_Commands does with the gauge's fmc_visible: hide (8)
+// when docked and shown, show (9) when docked and hidden, dock (6) when not
+// docked; anything else only redraws.
+enum class PanelCommand { None, Hide, Show, Dock };
+PanelCommand panel_command(bool docked, bool hidden, std::int32_t fmc_visible);
+
+// Queues fmc_visible `value` with panel_change 2 for the gauge.
+void send_fmc_visible(std::int32_t value);
+
+// The pop-up was placed once in this run: later docks use the saved offset.
+bool popup_placed();
+
+// save_position: the pop-up's screen corner as offsets from the main panel
+// window's corner, written to Navcomputer.cfg.
+void save_position(const ConfigFiles& files, std::int32_t left, std::int32_t top);
+
+// The dock request of the CDU menu: the simulator's main window ("FS98MAIN")
+// looked up again into sim_main_window; when it is there, fmc_visible 5 with
+// panel_change 2 is queued (again at every request) and true returned, else
+// nothing changes.  The CDU stays in its own window until the gauge answers.
+bool request_dock();
+
+// The docked pop-up's moves and sizes go to `callback` until the undock or
+// the next follow; the pop-up may be another program's window.
+void follow_popup_window(ws::HWND popup, ws::WatchCallback callback);
+void stop_following_popup();
+
+// The undock, in its order: the next frame draws the whole face; the CDU
+// picture back into the own window; the pop-up looked up again and no longer
+// followed; the own window at the picture's size, shown by `show_own` (size
+// in pixels); cdu_docked false; the menu closed; fmc_visible 4 with
+// panel_change 2 queued.  The gauge destroys the pop-up when it hears 4.
+struct UndockSteps {
+  ws::HWND own = 0, picture = 0;
+  std::function<void(int width, int height)> show_own;
+  std::function<void()> close_menu;
+};
+void undock_cdu(const UndockSteps& steps);
+
+// The default size: 7620 x 11520 twips, 508 x 768 pixels at 96 dpi.
+inline constexpr std::int32_t kDefaultWidthTwips = 7620, kDefaultHeightTwips = 11520;
+inline constexpr int kDefaultWidthPixels = 508, kDefaultHeightPixels = 768;
+// The docked pop-up at the default size: its corner kept, 508 x 768 pixels
+// (no screen check on this path).
+WindowBox default_popup_box(const ws::RECT& popup);
+
+}  // namespace nc

@@ -1,3 +1,0 @@
-#include "navcomputer/frame/app.h"
-
-int main(int argc, char** argv) { return nc::Main(argc, argv); }

@@ -1,0 +1,297 @@
+#include "navcomputer/input/lsk_dispatch.h"
+
+#include <map>
+
+#include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/key_services.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/navdata/lookup.h"
+#include "navcomputer/navdata/nav_globals.h"
+#include "platform/runtime/fixed_text.h"
+#include "sharedblocks/fs2k.h"
+
+namespace nc {
+
+PageCounts g_page_counts;
+std::string g_selection_mode;
+
+namespace {
+
+std::map<std::string, LskHandler, std::less<>>& handlers() {
+  static std::map<std::string, LskHandler, std::less<>> h;
+  return h;
+}
+
+enum class Own : std::uint8_t {
+  None,
+  PosInitGate,
+  TakeoffDeparture,
+  DepIndex,
+  ArrIndex,
+  KeyInop,
+  LoadSidCharts,
+  LoadStarCharts,
+  ImportFs2000,
+  ClearRoute,
+};
+
+// One row of the page table: on pages lo to hi, each key of `keys` (blank
+// separated) calls `handler` (a prefix when it ends in "_": the key in
+// lower case follows), sets page `target`, or does an own action.
+struct LskRoute {
+  std::int16_t lo, hi;
+  std::string_view keys;
+  std::string_view handler = {};
+  std::int16_t target = -1;
+  Own own = Own::None;
+};
+
+constexpr std::string_view kAll = "1L 2L 3L 4L 5L 6L 1R 2R 3R 4R 5R 6R";
+constexpr std::string_view kLeft = "1L 2L 3L 4L 5L 6L";
+constexpr std::string_view kLeftRight5 = "1L 2L 3L 4L 5L 6L 1R 2R 3R 4R 5R";
+
+constexpr LskRoute kRoutes[] = {
+    {0, 0, "1L", {}, 10}, {0, 0, "2L", {}, 20}, {0, 0, "3L", {}, 40}, {0, 0, "4L", {}, 60}, {0, 0, "5L", {}, 80},
+    {10, 10, "6L", {}, 0}, {10, 10, "5R", "ident_lsk_5r"}, {10, 10, "6R", {}, 20},
+    {20, 20, "2L", "pos_init_lsk_2l"}, {20, 20, "3L", {}, -1, Own::PosInitGate}, {20, 20, "6L", {}, 0},
+    {20, 20, "6R", {}, 100},
+    {40, 40, "1L 3L 4L 5L 1R 2R 4R 5R", "perf_init_lsk_"}, {40, 40, "6L", {}, 0}, {40, 40, "6R", {}, 60},
+    {50, 50, "2L 3L 4L 2R 3R 4R", "perf_limits_lsk_"}, {50, 50, "6L", {}, 0},
+    {60, 60, "1L 2L 1R 2R 3R", "takeoff_ref_lsk_"}, {60, 60, "4L", {}, 20}, {60, 60, "5L", {}, 40},
+    {60, 60, "6L", {}, 0}, {60, 60, "4R", {}, 100}, {60, 60, "5R", {}, -1, Own::TakeoffDeparture},
+    {80, 80, "6L", {}, 0}, {80, 80, "1R 2R 3R 4R", "approach_ref_lsk_"},
+    {100, 199, kAll, "route_lsk_"},
+    {200, 299, kAll, "legs_lsk_"},
+    {300, 300, "1L", {}, -1, Own::DepIndex}, {300, 300, "4L", {}, -1, Own::LoadSidCharts},
+    {300, 300, "1R", {}, -1, Own::KeyInop}, {300, 300, "2R", {}, -1, Own::ArrIndex},
+    {300, 300, "4R", {}, -1, Own::LoadStarCharts},
+    {400, 499, kLeftRight5, "departures_lsk_"}, {400, 499, "6R", {}, 100},
+    {500, 599, kLeftRight5, "arrivals_lsk_"}, {500, 599, "6R", {}, 100},
+    {700, 799, kLeft, "selection_lsk_"},
+    {800, 800, "1L", {}, -1, Own::ImportFs2000}, {800, 800, "3L 3R", "import_export_lsk_"}, {800, 800, "6L", {}, 100},
+    {800, 800, "6R", {}, -1, Own::ClearRoute},
+    {900, 900, kLeft, "climb_lsk_"},
+    {1000, 1000, "1L 2L 5L 6L 1R", "cruise_lsk_"},
+    {1100, 1100, "2L 3L 5L 5R 6R", "descent_lsk_"},
+    {1200, 1200, kLeft, "fix_info_lsk_"},
+    {1400, 1400, "1L 2L 3L 4L 6L 1R 2R 3R 4R 6R", "n1_limit_lsk_"},
+    {1500, 1599, "1L 2L 3L 4L 5L 6L 1R 6R", "rte_hold_lsk_"},
+    {1600, 1600, "1L 2L 3L 4L 5L", "alternate_dests_lsk_"}, {1600, 1600, "6R", "find_nearest_airports"},
+    {9999, 9999, "1L 2L 3L 4L 6L 1R 2R 3R 4R 6R", "fmc_settings_lsk_"},
+};
+
+bool lists_key(std::string_view keys, std::string_view key) {
+  for (std::size_t i = 0; i + key.size() <= keys.size(); i += 3)
+    if (keys.substr(i, key.size()) == key && (i + key.size() == keys.size() || keys[i + key.size()] == ' ')) return true;
+  return false;
+}
+
+void call_handler(std::string_view handler, std::string_view key) {
+  std::string name(handler);
+  if (!name.empty() && name.back() == '_') name += rt::to_lower(key);
+  auto it = handlers().find(name);
+  if (it != handlers().end() && it->second) it->second();
+}
+
+template <class F, class... A>
+void call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+std::string airport_ident(const std::function<std::string()>& f) {
+  std::string s = f ? f() : std::string("    ");
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  return s;
+}
+
+std::string origin() { return airport_ident(cdu_services().route_origin_ident); }
+std::string destination() { return airport_ident(cdu_services().route_destination_ident); }
+
+bool known(const std::string& ident) { return is_known_airport(nav_database(), ident); }
+
+// Refills a runway table from the airport's record.
+void load_runways(const std::string& ident, bool departure) {
+  NavDatabase& db = nav_database();
+  const auto index = find_airport(db, rt::trim(ident));
+  if (!index) return;
+  const AirportRecord& a = db.airports.at(static_cast<std::size_t>(*index));
+  if (departure) db.load_departure_runways(a.runway_record, a.runway_count);
+  else db.load_arrival_runways(a.runway_record, a.runway_count);
+}
+
+std::string runway_ident_at(const std::vector<RunwayRecord>& runways, std::int16_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= runways.size()) return {};
+  return std::string(runways[static_cast<std::size_t>(index)].ident.view());
+}
+
+void pos_init_gate() {
+  if (g_fmc.gate_confirmed == 0) {
+    namespace fs = blocks::fs2k;
+    const float d = calc_dist_course(g_fmc.gate_lat, g_fmc.gate_lon, g_read.fs2k.get(fs::sim_latitude),
+                                     g_read.fs2k.get(fs::sim_longitude));
+    if (d <= 10.0f) call(key_services().jump_to_gate);
+    g_fmc.gate_confirmed = kTrue;
+  } else if (g_flags.ref_airport_entered != 0) {
+    g_selection_mode = "SnapIT";
+    g_frame.current_page = 700;
+  }
+}
+
+void takeoff_departure() {
+  const std::string o = origin(), d = destination();
+  if (rt::trim(o).empty() || rt::trim(d).empty()) {
+    show_fmc_message("AIRPORTS NOT SET");
+    g_frame.current_page = 100;
+    return;
+  }
+  if (!known(o)) {
+    show_fmc_message("NOT IN DATABASE");
+    return;
+  }
+  g_frame.current_page = 400;
+  call(key_services().copy_plan_to_departures);
+  g_frame.procedure_side = "Dept";
+  load_runways(o, true);
+  call(key_services().get_sids, o);
+}
+
+void dep_index() {
+  const std::string o = origin();
+  if (!known(o)) {
+    show_fmc_message("NOT IN DATABASE");
+    return;
+  }
+  g_frame.current_page = 400;
+  call(key_services().copy_plan_to_departures);
+  g_frame.procedure_side = "Dept";
+  if (g_fmc.dep_rwy_index == 0 && g_fmc.dep_proc_index == 0) {
+    load_runways(o, true);
+    call(key_services().get_sids, o);
+  }
+  if (g_fmc.dep_proc_state == 0 && g_fmc.dep_rwy_state != 0)
+    call(key_services().filter_sids_by_runway, runway_ident_at(nav_database().departure_runways, g_fmc.dep_rwy_index));
+}
+
+void arr_index() {
+  const std::string d = destination();
+  if (!known(d)) {
+    show_fmc_message("NOT IN DATABASE");
+    return;
+  }
+  g_frame.current_page = 500;
+  g_frame.procedure_side = "Dest";
+  if (g_fmc.arr_rwy_index == 0 && g_fmc.arr_proc_index == 0) {
+    load_runways(d, false);
+    call(key_services().get_stars, d);
+  }
+  if (g_fmc.arr_proc_state == 0 && g_fmc.arr_rwy_state != 0)
+    call(key_services().filter_stars_by_runway, runway_ident_at(nav_database().arrival_runways, g_fmc.arr_rwy_index));
+}
+
+void own_action(Own own) {
+  switch (own) {
+    case Own::None: return;
+    case Own::PosInitGate: return pos_init_gate();
+    case Own::TakeoffDeparture: return takeoff_departure();
+    case Own::DepIndex: return dep_index();
+    case Own::ArrIndex: return arr_index();
+    case Own::KeyInop: return show_fmc_message("KEY FUNCTION INOP");
+    case Own::LoadSidCharts: return call(key_services().load_sid_charts);
+    case Own::LoadStarCharts: return call(key_services().load_star_charts);
+    case Own::ImportFs2000:
+      g_selection_mode = "FS2000";
+      g_frame.current_page = 700;
+      return;
+    case Own::ClearRoute:
+      call(key_services().clear_route, std::string());
+      g_frame.current_page = 100;
+      return;
+  }
+}
+
+// A page of a range: back unless at `first`, on while below `last`.
+void step_within(bool next, std::int16_t first, int last) {
+  std::int16_t& page = g_frame.current_page;
+  if (next) {
+    if (page < last) ++page;
+  } else if (page != first) {
+    --page;
+  }
+}
+
+void legs_map_centre_step(bool next) {
+  if (!g_frame.plan_map_mode) return;
+  const int page = g_frame.current_page;
+  const int first = (page - 200) * 5 + 1;
+  std::int16_t& centre = g_fmc.map_ctr_point;
+  if (centre < first || centre > first + 4) return;
+  if (next) {
+    const std::int32_t points = route_point_count();
+    int c = centre + 5;
+    if (c >= points) c = points - 1;
+    centre = static_cast<std::int16_t>(c);
+  } else {
+    int c = centre - 5;
+    if (c < 1) c = 1;
+    centre = static_cast<std::int16_t>(c);
+  }
+}
+
+}  // namespace
+
+void register_lsk_handler(std::string_view name, LskHandler handler) {
+  if (handler) handlers()[std::string(name)] = std::move(handler);
+  else if (auto it = handlers().find(name); it != handlers().end()) handlers().erase(it);
+}
+
+bool lsk_handler_registered(std::string_view name) { return handlers().count(std::string(name)) != 0; }
+
+void dispatch_lsk(std::string_view key) {
+  const std::int16_t page = g_frame.current_page;
+  for (const LskRoute& r : kRoutes) {
+    if (page < r.lo || page > r.hi || !lists_key(r.keys, key)) continue;
+    if (!r.handler.empty()) call_handler(r.handler, key);
+    else if (r.own != Own::None) own_action(r.own);
+    else g_frame.current_page = r.target;
+    return;
+  }
+}
+
+void turn_page(std::string_view direction) {
+  const bool next = direction == "Next";
+  if (!next && direction != "Prev") return;
+  std::int16_t& page = g_frame.current_page;
+  const PageCounts& n = g_page_counts;
+  if (page == 20 || page == 40) {
+    if (next) page = static_cast<std::int16_t>(page + 10);
+  } else if (page == 30 || page == 50) {
+    if (!next) page = static_cast<std::int16_t>(page - 10);
+  } else if (page >= 100 && page <= 199) {
+    step_within(next, 100, n.rte_page_count + 99);
+  } else if (page >= 200 && page <= 299) {
+    legs_map_centre_step(next);
+    step_within(next, 200, n.legs_page_count + 199);
+  } else if (page >= 400 && page <= 499) {
+    step_within(next, 400, n.departures_page_count + 399);
+  } else if (page >= 500 && page <= 599) {
+    step_within(next, 500, n.arrivals_page_count + 499);
+  } else if (page >= 700 && page <= 799) {
+    step_within(next, 700, n.selection_page_count + 699);
+  } else if (page >= 1600 && page <= 1605) {
+    if (!next) {
+      step_within(false, 1600, 0);
+    } else if (g_fmc.nearest_mode == 1) {
+      step_within(true, 1600, 1605);
+    } else if (g_fmc.nearest_mode == 0) {
+      const std::int32_t alternates = key_services().alternates_count ? key_services().alternates_count() : 0;
+      step_within(true, 1600, 1600 + alternates);
+    }
+  }
+}
+
+}  // namespace nc

@@ -1,0 +1,33 @@
+#include "navcomputer/link/cruise_latch.h"
+
+#include <cmath>
+
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
+#include "sharedblocks/fs2k.h"
+
+namespace nc {
+
+namespace {
+FlightLatches g_latches;
+}  // namespace
+
+FlightLatches& flight_latches() { return g_latches; }
+
+void reset_flight_latches() { g_latches = {}; }
+
+bool update_cruise_reached() {
+  const float height = g_read.fs2k.get(blocks::fs2k::sim_height_agl);
+  const float altitude = g_read.fs2k.get(blocks::fs2k::sim_altitude);
+  if (std::isfinite(height)) {
+    if (height > kOnGroundHeightFt) g_latches.airborne = true;
+    else if (g_latches.airborne) reset_flight_latches();
+  }
+  // Without an entered cruise altitude (0 ft) every altitude would count as
+  // cruise: the latch waits for the entry.
+  if (!g_latches.cruise_reached && g_flags.crz_alt_entered && std::isfinite(altitude))
+    g_latches.cruise_reached = altitude >= static_cast<float>(g_fmc.crz_alt) - 250.0f;
+  return g_latches.cruise_reached;
+}
+
+}  // namespace nc

@@ -1,0 +1,40 @@
+// A line-per-cycle trace of the program's work with the shared blocks, for
+// diagnosing the link with the gauge: which blocks each cycle read and
+// wrote, whether it ran linked and whether it resynchronised.  Written only
+// when the environment variable AV_NC_TRACE names a file (appended to).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "navcomputer/link/link.h"
+
+namespace nc {
+
+class CycleTrace {
+ public:
+  // Opens the file AV_NC_TRACE names; without it the trace is off.
+  static CycleTrace from_environment();
+  bool on() const { return file_ != nullptr; }
+
+  // Notes the link's block operations from now on.
+  void attach(GaugeLink& link);
+  // One line, written through at once (the program may end right after).
+  void line(std::string_view text);
+  // `head`, then " read <blocks> write <blocks>" since the last such line.
+  void operations(std::string_view head);
+  // "cycle <n> linked|unlinked [resync] read <blocks> write <blocks>".
+  void end_of_cycle(bool linked, bool resynced);
+
+ private:
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Close> file_;
+  std::string reads_, writes_;
+  long cycle_ = 0;
+};
+
+}  // namespace nc

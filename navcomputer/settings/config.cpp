@@ -1,0 +1,239 @@
+#include "navcomputer/settings/config.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/core/locale_settings.h"
+#include "platform/runtime/number_text.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+
+namespace nc {
+
+FmcSettings g_settings;
+
+namespace {
+
+// A value that ends the reading or writing procedure, as a run-time error does.
+struct Stop {};
+
+std::int16_t to16(std::int64_t v) {
+  if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max()) throw Stop{};
+  return static_cast<std::int16_t>(v);
+}
+
+std::string path_text(const std::filesystem::path& p) { return p.string(); }
+
+std::string_view trim_blanks(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Reads from the executable's file, or from Navcomputer.cfg when the key is
+// not there.
+const std::filesystem::path& source_of(const ConfigFiles& f, std::string_view section, std::string_view key) {
+  if (ws::profile_value(path_text(f.own), section, key)) return f.own;
+  return f.fixed;
+}
+
+std::int32_t read_int(const ConfigFiles& f, std::string_view section, std::string_view key) {
+  return read_ini_int(section, key, source_of(f, section, key));
+}
+std::int16_t read_int16(const ConfigFiles& f, std::string_view section, std::string_view key) {
+  return to16(read_int(f, section, key));
+}
+std::string read_text(const ConfigFiles& f, std::string_view section, std::string_view key) {
+  return read_ini_string(section, key, source_of(f, section, key));
+}
+
+void write_int(const ConfigFiles& f, std::string_view section, std::string_view key, std::int64_t v) {
+  write_ini_string(section, key, std::to_string(v), f.fixed);
+}
+
+constexpr std::string_view kWeightKeys[12] = {"Min_GW_lbs",   "Max_GW_lbs",   "Min_GW_kgs",   "Max_GW_kgs",
+                                              "Min_ZFW_lbs",  "Max_ZFW_lbs",  "Min_ZFW_kgs",  "Max_ZFW_kgs",
+                                              "Min_FUEL_lbs", "Max_FUEL_lbs", "Min_FUEL_kgs", "Max_FUEL_kgs"};
+
+struct AutopilotPreset {
+  std::int32_t climb, descent, rate1_diff, rate1_mult, rate2_diff, rate2_mult;
+};
+constexpr AutopilotPreset kPresets[3] = {
+    {3000, -3000, 25, 40, 10, 25},   // HARD
+    {2000, -2000, 50, 30, 20, 20},   // MODERATE
+    {1500, -1500, 100, 25, 40, 17},  // SOFT
+};
+
+}  // namespace
+
+ConfigFiles ConfigFiles::for_executable(const std::filesystem::path& executable) {
+  const std::filesystem::path folder = executable.parent_path();
+  std::string stem = executable.filename().string();
+  if (stem.size() > 4) {
+    std::string ext = stem.substr(stem.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".exe") stem.resize(stem.size() - 4);
+  }
+  return {folder / (stem + ".cfg"), folder / "Navcomputer.cfg"};
+}
+
+std::int32_t read_ini_int(std::string_view section, std::string_view key, const std::filesystem::path& file) {
+  return ws::get_profile_int(path_text(file), section, key, 0);
+}
+
+std::string read_ini_string(std::string_view section, std::string_view key, const std::filesystem::path& file) {
+  std::string v = ws::get_profile_string(path_text(file), section, key, " ", 255);
+  if (v.empty()) return {};
+  for (char& c : v)
+    if (c == '\0') c = ' ';
+  return std::string(trim_blanks(v));
+}
+
+void write_ini_string(std::string_view section, std::string_view key, std::string_view value,
+                      const std::filesystem::path& file) {
+  ws::write_profile_string(path_text(file), section, key, value);
+}
+
+void read_config(const ConfigFiles& f, FmcSettings& s, FmcState& state) {
+  try {
+    s.Width = read_int16(f, "FMC_SIZE", "Width");
+    if (s.Width == 0) s.Width = 7620;
+    s.Height = read_int16(f, "FMC_SIZE", "Height");
+    if (s.Height == 0) s.Height = 11520;
+    std::int32_t scale = read_int(f, "FMC_SIZE", "Scale");
+    if (scale == 0) scale = 1000;
+    s.window_scale = static_cast<float>(scale / 1000.0);
+    s.In_FltSim = read_int16(f, "FMC_STARTUP", "In_FltSim");
+    s.cdu_intensity = read_int16(f, "FMC_STARTUP", "CDU_Intensity");
+    if (s.cdu_intensity == 0) s.cdu_intensity = 255;
+    const std::int16_t lighting = read_int16(f, "FMC_STARTUP", "Lighting_Mode");
+    s.startup_lighting_mode = s.current_lighting_mode = lighting;
+    s.auto_day_applied = lighting == 0;
+    s.auto_night_applied = lighting != 0;
+    s.Pause_At_TOD = read_int16(f, "FMC_STARTUP", "Pause_At_TOD");
+    s.Prompt_on_Exit = read_int16(f, "FMC_STARTUP", "Prompt_on_Exit");
+    s.Hide_Tutorials = read_int16(f, "FMC_STARTUP", "Hide_Tutorials");
+    s.RequiredMouseMove = read_int16(f, "FMC_MAIN", "RequiredMouseMove");
+    if (s.RequiredMouseMove == 0) s.RequiredMouseMove = 10;
+    s.FocusTime = read_int16(f, "FMC_MAIN", "FocusTime");
+    if (s.FocusTime < 2) s.FocusTime = 2;
+    if (s.FocusTime > 30) s.FocusTime = 30;
+    s.Units = read_int16(f, "FMC_MAIN", "Units");
+    s.IdentName = read_text(f, "FMC_MAIN", "IdentName");
+    s.ImageFolder = read_text(f, "FMC_MAIN", "ImageFolder");
+    s.AircraftFolder = read_text(f, "FMC_MAIN", "AircraftFolder");
+    state.trans_alt = read_int(f, "FMC_MAIN", "TransitionAltitude");
+    const std::int32_t climb = read_int(f, "FMC_AUTOPILOT", "MaxApproachClimb");
+    s.alt_acq_mode = climb >= 3000 ? 0 : climb >= 2000 ? 1 : 2;
+    for (std::size_t i = 0; i < std::size(kWeightKeys); ++i) {
+      const std::string text = read_text(f, "FMC_WEIGHTS", kWeightKeys[i]);
+      const auto v = rt::try_text_to_double(text, g_decimal_separator);
+      if (text.empty() || !v || std::fabs(*v) > std::numeric_limits<float>::max()) throw Stop{};
+      s.weight_limits[i] = static_cast<float>(*v);
+    }
+  } catch (const Stop&) {
+  }
+}
+
+void write_config(const ConfigFiles& f, FmcSettings& s) {
+  float scale = s.window_scale;
+  if (s.Height < 5760 || s.Width < 3810) {
+    s.Width = 3810;
+    s.Height = 5760;
+    scale = 0.5f;
+  } else if (s.Height > 11520 || s.Width > 7620) {
+    s.Width = 7620;
+    s.Height = 11520;
+    scale = 1.0f;
+  }
+  write_int(f, "FMC_SIZE", "Width", s.Width);
+  write_int(f, "FMC_SIZE", "Height", s.Height);
+  write_ini_string("FMC_SIZE", "Scale", rt::number_text(static_cast<float>(scale * 1000.0f), g_decimal_separator),
+                   f.fixed);
+  write_int(f, "FMC_STARTUP", "In_FltSim", s.In_FltSim);
+  write_int(f, "FMC_STARTUP", "CDU_Intensity", s.cdu_intensity);
+  write_int(f, "FMC_STARTUP", "Lighting_Mode", s.startup_lighting_mode);
+  write_int(f, "FMC_STARTUP", "Pause_At_TOD", s.Pause_At_TOD);
+  write_int(f, "FMC_STARTUP", "Prompt_on_Exit", s.Prompt_on_Exit);
+  write_int(f, "FMC_STARTUP", "Hide_Tutorials", s.Hide_Tutorials);
+  write_int(f, "FMC_MAIN", "RequiredMouseMove", s.RequiredMouseMove);
+  write_int(f, "FMC_MAIN", "Units", s.Units);
+  write_int(f, "FMC_POSITION", "StartPos", s.StartPos);
+  write_int(f, "FMC_POSITION", "FSLeft", s.FSLeft);
+  write_int(f, "FMC_POSITION", "FSTop", s.FSTop);
+}
+
+void read_position(const ConfigFiles& f, FmcSettings& s) {
+  try {
+    s.StartPos = to16(read_ini_int("FMC_POSITION", "StartPos", f.fixed));
+    s.FSLeft = to16(read_ini_int("FMC_POSITION", "FSLeft", f.fixed));
+    s.FSTop = to16(read_ini_int("FMC_POSITION", "FSTop", f.fixed));
+  } catch (const Stop&) {
+  }
+}
+
+void write_position(const ConfigFiles& f, FmcSettings& s, std::int32_t left, std::int32_t top) {
+  try {
+    const std::int16_t l = to16(left), t = to16(top);
+    write_int(f, "FMC_POSITION", "StartPos", s.StartPos);
+    s.FSLeft = l;
+    s.FSTop = t;
+    write_int(f, "FMC_POSITION", "FSLeft", l);
+    write_int(f, "FMC_POSITION", "FSTop", t);
+  } catch (const Stop&) {
+  }
+}
+
+void write_autopilot_defaults(const ConfigFiles& f, const FmcSettings& s) {
+  if (s.alt_acq_mode < 0 || s.alt_acq_mode > 2) return;
+  const AutopilotPreset& p = kPresets[s.alt_acq_mode];
+  const std::pair<std::string_view, std::int32_t> keys[] = {
+      {"MaxApproachClimb", p.climb},        {"MaxApproachDescent", p.descent}, {"Rate1AltDiff", p.rate1_diff},
+      {"Rate1Multiplier", p.rate1_mult},    {"Rate2AltDiff", p.rate2_diff},    {"Rate2Multiplier", p.rate2_mult},
+  };
+  // Gaugepack reads the preset from FMC.cfg of the same folder; this
+  // program keeps its own copy in its settings file.
+  const std::filesystem::path gauge_file = autopilot_config_file(f);
+  for (const auto& [key, value] : keys) {
+    write_int(f, "FMC_AUTOPILOT", key, value);
+    write_ini_string("FMC_AUTOPILOT", key, std::to_string(value), gauge_file);
+  }
+}
+
+std::filesystem::path autopilot_config_file(const ConfigFiles& f) { return f.fixed.parent_path() / "FMC.cfg"; }
+
+bool read_aircraft_weights(const std::filesystem::path& fs_folder, const FmcSettings& s, FmcState& state,
+                           EntryFlags& flags, float fuel_weight) {
+  // The setting names one folder under Aircraft; nothing else is opened.
+  const std::string folder(trim_blanks(s.AircraftFolder));
+  if (!ws::is_safe_name(folder)) return false;
+  const std::filesystem::path cfg = fs_folder / "Aircraft" / folder / "Aircraft.cfg";
+  try {
+    const std::int32_t empty = read_ini_int("WEIGHT_AND_BALANCE", "empty_weight", cfg);
+    const std::int16_t stations = to16(read_ini_int("WEIGHT_AND_BALANCE", "max_number_of_stations", cfg));
+    std::int64_t sum = 0;
+    for (std::int32_t i = 0; i < stations; ++i) {
+      sum += read_ini_int("WEIGHT_AND_BALANCE", "station_load." + std::to_string(i), cfg);
+      if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max()) throw Stop{};
+    }
+    const std::int64_t total = sum + empty;
+    if (total < std::numeric_limits<std::int32_t>::min() || total > std::numeric_limits<std::int32_t>::max()) throw Stop{};
+    state.zfw = static_cast<float>(static_cast<double>(total) / 1000.0);
+    flags.zfw_entered = kTrue;
+    state.gross_weight = fuel_weight + state.zfw;
+    flags.gw_entered = kTrue;
+    const double lb = std::nearbyint(static_cast<double>(state.gross_weight) * 1000.0);
+    if (!std::isfinite(lb) || std::fabs(lb) > 2.0e9) throw Stop{};
+    g_performance_export.set(blocks::performance::gw, static_cast<std::int32_t>(lb));
+    add_change("PERF", "gw");
+    return true;
+  } catch (const Stop&) {
+    return false;
+  }
+}
+
+}  // namespace nc

@@ -1,0 +1,81 @@
+// The configuration file and the aircraft weights.
+//
+// Settings are read from the file named after the executable with ".cfg"
+// (Navcomputer42-300.cfg for that model's copy) and written to the fixed
+// "Navcomputer.cfg" beside it.  A key the executable's file lacks is read
+// from Navcomputer.cfg, so that a model's copy sees what it saved.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "navcomputer/core/fmc_state.h"
+
+namespace nc {
+
+struct FmcSettings {
+  // Twips.  The file keeps them as 16-bit values (read with an overflow
+  // check, clamped to 7620 x 11520 at most before they are written); in
+  // memory they are wide, so that a window on any screen size fits.
+  std::int32_t Width = 0, Height = 0;
+  float window_scale = 0;
+  std::int16_t In_FltSim = 0, cdu_intensity = 0;
+  std::int16_t startup_lighting_mode = 0, current_lighting_mode = 0;
+  bool auto_day_applied = false, auto_night_applied = false;
+  // A lighting mode set by hand (EXEC command, FMC SETTINGS): the automatic
+  // lighting leaves the mode alone.
+  bool lighting_override = false;
+  std::int16_t Pause_At_TOD = 0, Prompt_on_Exit = 0, Hide_Tutorials = 0;
+  std::int16_t RequiredMouseMove = 0, FocusTime = 0, Units = 0;
+  std::string IdentName, ImageFolder, AircraftFolder;
+  std::int16_t alt_acq_mode = 0;  // 0 HARD, 1 MODERATE, 2 SOFT
+  // Min/Max GW, ZFW and FUEL in lbs and kgs, in the order of the keys.
+  std::array<float, 12> weight_limits{};
+  std::int16_t StartPos = 0, FSLeft = 0, FSTop = 0;
+};
+
+extern FmcSettings g_settings;
+
+// The two file names, both in the program folder.
+struct ConfigFiles {
+  std::filesystem::path own;    // <program folder>/<executable name>.cfg
+  std::filesystem::path fixed;  // <program folder>/Navcomputer.cfg
+
+  // For an executable path such as ".../Navcomputer42-300" or "...\X.exe".
+  static ConfigFiles for_executable(const std::filesystem::path& executable);
+};
+
+// The three profile wrappers.  read_ini_int: the leading integer, 0 when
+// missing; read_ini_string: trimmed, NULs as blanks, cut at 254 characters,
+// empty when missing.
+std::int32_t read_ini_int(std::string_view section, std::string_view key, const std::filesystem::path& file);
+std::string read_ini_string(std::string_view section, std::string_view key, const std::filesystem::path& file);
+void write_ini_string(std::string_view section, std::string_view key, std::string_view value,
+                      const std::filesystem::path& file);
+
+// Reads every section but FMC_POSITION.  Stops silently at the first bad
+// value (a 16-bit key out of range, a weight that is not a number), keeping
+// what was read before it.  Sets `trans_alt` of the state.
+void read_config(const ConfigFiles& files, FmcSettings& s, FmcState& state);
+// Clamps the window size, then writes FMC_SIZE, FMC_STARTUP, the FMC_MAIN
+// keys RequiredMouseMove and Units, and FMC_POSITION to the fixed file.
+void write_config(const ConfigFiles& files, FmcSettings& s);
+void read_position(const ConfigFiles& files, FmcSettings& s);
+// Writes StartPos and the pop-up's offsets from the main panel window's
+// top-left corner; nothing when an offset does not fit 16 bits.
+void write_position(const ConfigFiles& files, FmcSettings& s, std::int32_t left, std::int32_t top);
+// The FMC_AUTOPILOT preset of alt_acq_mode, into the fixed file and into
+// the gauge's "FMC.cfg" beside it (its other keys kept).
+void write_autopilot_defaults(const ConfigFiles& files, const FmcSettings& s);
+std::filesystem::path autopilot_config_file(const ConfigFiles& files);
+
+// The aircraft's weights from <fs folder>/Aircraft/<AircraftFolder>/Aircraft.cfg:
+// sets zfw, gross_weight and their flags and queues PERF gw.  False (and
+// nothing stored) when the sums leave the 32-bit range or a value is bad.
+bool read_aircraft_weights(const std::filesystem::path& fs_folder, const FmcSettings& s, FmcState& state,
+                           EntryFlags& flags, float fuel_weight);
+
+}  // namespace nc

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "navcomputer/link/change_queue.h"
+#include "navcomputer/settings/config.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/core/locale_settings.h"
+#include "platform/winsys/profile.h"
+
+namespace {
+
+using namespace nc;
+namespace fsys = std::filesystem;
+
+struct ConfigTest : ::testing::Test {
+  void SetUp() override {
+    dir = fsys::temp_directory_path() /
+          ("ncf_cfg_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fsys::remove_all(dir);
+    fsys::create_directories(dir);
+    files = ConfigFiles::for_executable(dir / "Navcomputer42-300");
+  }
+  void TearDown() override {
+    fsys::remove_all(dir);
+    g_decimal_separator = '.';
+  }
+  void write(const fsys::path& p, const std::string& text) { std::ofstream(p) << text; }
+  FmcSettings read() {
+    FmcSettings s;
+    FmcState st;
+    read_config(files, s, st);
+    trans_alt = st.trans_alt;
+    return s;
+  }
+
+  fsys::path dir;
+  ConfigFiles files;
+  std::int32_t trans_alt = 0;
+};
+
+TEST_F(ConfigTest, FileNamesFollowTheExecutable) {
+  EXPECT_EQ(files.own.filename(), "Navcomputer42-300.cfg");
+  EXPECT_EQ(files.fixed.filename(), "Navcomputer.cfg");
+  EXPECT_EQ(ConfigFiles::for_executable(dir / "Navcomputer.EXE").own.filename(), "Navcomputer.cfg");
+}
+
+TEST_F(ConfigTest, MissingSectionsGiveTheDefaults) {
+  const FmcSettings s = read();
+  EXPECT_EQ(s.Width, 7620);
+  EXPECT_EQ(s.Height, 11520);
+  EXPECT_FLOAT_EQ(s.window_scale, 1.0f);
+  EXPECT_EQ(s.cdu_intensity, 255);
+  EXPECT_EQ(s.RequiredMouseMove, 10);
+  EXPECT_EQ(s.FocusTime, 2);
+  EXPECT_EQ(s.alt_acq_mode, 2);
+  EXPECT_TRUE(s.auto_day_applied);
+  EXPECT_EQ(s.IdentName, "");
+  for (float w : s.weight_limits) EXPECT_EQ(w, 0.0f);
+}
+
+TEST_F(ConfigTest, KeysAreReadWithTheirRules) {
+  struct Case {
+    const char* lines;
+    std::function<void(const FmcSettings&, std::int32_t)> check;
+  };
+  const Case cases[] = {
+      {"[FMC_MAIN]\nFocusTime=0\n", [](auto& s, auto) { EXPECT_EQ(s.FocusTime, 2); }},
+      {"[FMC_MAIN]\nFocusTime=45\n", [](auto& s, auto) { EXPECT_EQ(s.FocusTime, 30); }},
+      {"[FMC_MAIN]\nFocusTime=17\n", [](auto& s, auto) { EXPECT_EQ(s.FocusTime, 17); }},
+      {"[FMC_STARTUP]\nLighting_Mode=2\n",
+       [](auto& s, auto) {
+         EXPECT_EQ(s.startup_lighting_mode, 2);
+         EXPECT_EQ(s.current_lighting_mode, 2);
+         EXPECT_FALSE(s.auto_day_applied);
+         EXPECT_TRUE(s.auto_night_applied);
+       }},
+      {"[FMC_MAIN]\nIdentName=  ATR  \nTransitionAltitude=5000\n",
+       [](auto& s, auto ta) {
+         EXPECT_EQ(s.IdentName, "ATR");
+         EXPECT_EQ(ta, 5000);
+       }},
+      {"[FMC_AUTOPILOT]\nMaxApproachClimb=3000\n", [](auto& s, auto) { EXPECT_EQ(s.alt_acq_mode, 0); }},
+      {"[FMC_AUTOPILOT]\nMaxApproachClimb=2999\n", [](auto& s, auto) { EXPECT_EQ(s.alt_acq_mode, 1); }},
+      {"[FMC_SIZE]\nScale=666.6667\n", [](auto& s, auto) { EXPECT_FLOAT_EQ(s.window_scale, 0.666f); }},
+      // A 16-bit key out of range ends the reading there.
+      {"[FMC_SIZE]\nWidth=5000\nHeight=40000\n[FMC_MAIN]\nFocusTime=10\n",
+       [](auto& s, auto) {
+         EXPECT_EQ(s.Width, 5000);
+         EXPECT_EQ(s.Height, 0);
+         EXPECT_EQ(s.FocusTime, 0);
+       }},
+      {"[FMC_WEIGHTS]\nMax_GW_lbs=50.5\n", [](auto& s, auto) { EXPECT_EQ(s.weight_limits[1], 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    write(files.own, c.lines);
+    const FmcSettings s = read();
+    c.check(s, trans_alt);
+  }
+}
+
+TEST_F(ConfigTest, WeightLimitsUseTheLocaleSeparator) {
+  std::string text = "[FMC_WEIGHTS]\n";
+  const char* keys[] = {"Min_GW_lbs",  "Max_GW_lbs",  "Min_GW_kgs",   "Max_GW_kgs",   "Min_ZFW_lbs",  "Max_ZFW_lbs",
+                        "Min_ZFW_kgs", "Max_ZFW_kgs", "Min_FUEL_lbs", "Max_FUEL_lbs", "Min_FUEL_kgs", "Max_FUEL_kgs"};
+  for (int i = 0; i < 12; ++i) text += std::string(keys[i]) + "=" + std::to_string(i) + ",5\n";
+  write(files.own, text);
+  g_decimal_separator = ',';
+  const FmcSettings s = read();
+  EXPECT_FLOAT_EQ(s.weight_limits[0], 0.5f);
+  EXPECT_FLOAT_EQ(s.weight_limits[11], 11.5f);
+}
+
+TEST_F(ConfigTest, WriteClampsTheWindowAndWritesTheFixedFile) {
+  struct Case {
+    std::int32_t w, h;
+    float scale;
+    std::int32_t out_w, out_h;
+    const char* scale_text;
+    char sep;
+  };
+  const Case cases[] = {
+      {3000, 6000, 0.8f, 3810, 5760, "500", '.'},
+      {8000, 11000, 0.8f, 7620, 11520, "1000", '.'},
+      // A window on a large screen (2700 x 4080 pixels) is wider than 16 bits
+      // of twips in memory; the file keeps its 16-bit values.
+      {40500, 61200, 5.3125f, 7620, 11520, "1000", '.'},
+      {5080, 7680, 0.6666667f, 5080, 7680, "666.6667", '.'},
+      {5080, 7680, 0.6666667f, 5080, 7680, "666,6667", ','},
+  };
+  for (const Case& c : cases) {
+    g_decimal_separator = c.sep;
+    FmcSettings s;
+    s.Width = c.w;
+    s.Height = c.h;
+    s.window_scale = c.scale;
+    write_config(files, s);
+    EXPECT_EQ(s.Width, c.out_w);
+    EXPECT_EQ(s.Height, c.out_h);
+    EXPECT_EQ(ws::profile_value(files.fixed.string(), "FMC_SIZE", "Scale"), c.scale_text);
+    EXPECT_EQ(read_ini_int("FMC_SIZE", "Width", files.fixed), c.out_w);
+  }
+  EXPECT_FALSE(fsys::exists(files.own)) << "the executable's own file is never written";
+  // Scale=666,6667 reads back as 666.
+  EXPECT_EQ(read_ini_int("FMC_SIZE", "Scale", files.fixed), 666);
+}
+
+TEST_F(ConfigTest, AModelCopyFindsWhatItSaved) {
+  write(files.own, "[FMC_STARTUP]\nIn_FltSim=1\n");
+  FmcSettings s = read();
+  s.cdu_intensity = 120;
+  s.In_FltSim = 0;
+  write_config(files, s);
+  const FmcSettings back = read();
+  EXPECT_EQ(back.cdu_intensity, 120) << "a key missing from the own file comes from Navcomputer.cfg";
+  EXPECT_EQ(back.In_FltSim, 1) << "a key of the own file wins";
+}
+
+TEST_F(ConfigTest, PositionAndAutopilotPresets) {
+  FmcSettings s;
+  s.StartPos = 3;
+  write_position(files, s, 120, -40);
+  write_position(files, s, 70000, 0);  // does not fit: nothing written
+  FmcSettings back;
+  read_position(files, back);
+  EXPECT_EQ(back.StartPos, 3);
+  EXPECT_EQ(back.FSLeft, 120);
+  EXPECT_EQ(back.FSTop, -40);
+
+  const auto gauge_file = files.fixed.parent_path() / "FMC.cfg";
+  write(gauge_file, "[FMC_AUTOPILOT]\nBankLimit=25\nRate2Multiplier=1\n[OTHER]\nKey=7\n");
+  for (std::int16_t mode : {0, 1, 2}) {
+    s.alt_acq_mode = mode;
+    write_autopilot_defaults(files, s);
+    EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "MaxApproachClimb", gauge_file),
+              read_ini_int("FMC_AUTOPILOT", "MaxApproachClimb", files.fixed));
+    fsys::copy_file(files.fixed, files.own, fsys::copy_options::overwrite_existing);
+    EXPECT_EQ(read().alt_acq_mode, mode);
+  }
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "Rate2Multiplier", files.fixed), 17);
+  // The gauge's file has the same preset and keeps its other keys.
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "Rate2Multiplier", gauge_file), 17);
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "MaxApproachDescent", gauge_file), -1500);
+  EXPECT_EQ(read_ini_int("FMC_AUTOPILOT", "BankLimit", gauge_file), 25);
+  EXPECT_EQ(read_ini_int("OTHER", "Key", gauge_file), 7);
+}
+
+TEST_F(ConfigTest, AircraftWeightsSumTheStations) {
+  fsys::create_directories(dir / "Aircraft" / "ATR42");
+  write(dir / "Aircraft" / "ATR42" / "Aircraft.cfg",
+        "[WEIGHT_AND_BALANCE]\nempty_weight=22000\nmax_number_of_stations=3\nstation_load.0=170, 10.0, 0, 0\n"
+        "station_load.1=170\nstation_load.2=200\nstation_load.3=5000\n");
+  g_changes.clear();
+  FmcSettings s;
+  s.AircraftFolder = "ATR42";
+  FmcState st;
+  EntryFlags fl;
+  ASSERT_TRUE(read_aircraft_weights(dir, s, st, fl, 4.0f));
+  EXPECT_FLOAT_EQ(st.zfw, 22.54f);
+  EXPECT_FLOAT_EQ(st.gross_weight, 26.54f);
+  EXPECT_EQ(fl.zfw_entered, kTrue);
+  EXPECT_EQ(fl.gw_entered, kTrue);
+  EXPECT_EQ(g_performance_export.get(blocks::performance::gw), 26540);
+  ASSERT_EQ(g_changes.size(), 1u);
+  EXPECT_EQ(g_changes.at(0).field, "gw");
+  g_changes.clear();
+
+  s.AircraftFolder = "..";
+  EXPECT_FALSE(read_aircraft_weights(dir, s, st, fl, 4.0f));
+}
+
+}  // namespace
