@@ -46,7 +46,7 @@ struct HostRun {
 HostRun run_scenario(const std::string& script) {
     HostRun r;
     r.dir = fs::temp_directory_path() / ("radio-host-" + std::to_string(::getpid()));
-    fs::remove_all(r.dir);
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
     fs::create_directories(r.dir);
     std::ofstream(r.dir / "radio.scn") << script;
     const std::string command =
@@ -97,14 +97,16 @@ bool is_yellow(QRgb c) { return qRed(c) > 120 && qGreen(c) > 120 && std::abs(qRe
 bool is_green(QRgb c) { return qGreen(c) > 110 && qRed(c) < qGreen(c) - 50 && qBlue(c) < qGreen(c) - 50; }
 bool is_cyan(QRgb c) { return qBlue(c) > 140 && qGreen(c) > 80 && qRed(c) < 60; }
 
-TEST(RadiosInHost, HeadsNeedlesPointersAndScales) {
+TEST(RadioSignalsInHost, HeadsNeedlesPointersAndScales) {
     const auto table = StationTable::load((simroot() / "SCENERY" / "radios.bin").string());
     ASSERT_TRUE(table) << "no radio stations under " << simroot();
     const Station* loc = table->localizer("EDDM", "08L");
     ASSERT_NE(loc, nullptr);
     ASSERT_TRUE(loc->has_threshold);
     // 6 nm before the threshold, 250 ft left of the centre line, 120 ft
-    // over the glide path, heading down the course.
+    // over the glide path, heading down the course (on external power: the
+    // stand-in keeps the parking brake's aircraft on the ground, which the
+    // radios do not mind).
     const double course = loc->course;
     const LatLon on_line = destination(loc->threshold, course + 180.0, 6.0);
     const LatLon at = destination(on_line, course - 90.0, 250.0 / kFeetPerNm);
@@ -116,7 +118,7 @@ TEST(RadiosInHost, HeadsNeedlesPointersAndScales) {
     s.precision(12);
     s << "set latitude " << at.lat / kLatitudeUnit << "\nset longitude " << at.lon / kLongitudeUnit << "\n"
       << "set altitude_metres " << altitude_ft * 0.3048 << "\nset altitude " << altitude_ft << "\nset 2 "
-      << loc->threshold_elevation_ft * 0.3048 * 256 << "\nset on_ground 0\nset 61 140\n"
+      << loc->threshold_elevation_ft * 0.3048 * 256 << "\nset parking_brake 32767\nset 61 140\n"
       << "set 82 " << variation << "\nset heading_true " << course << "\nset heading_magnetic " << heading_mag << "\n"
       << "set nav1_frequency 0x0950\nset nav1_course 79\nset nav2_frequency 0x1230\nset adf_frequency 0x0426\nset 18 0\n"
       << "reinstall ATR_ELEC_BATTERY=1 ATR_ELEC_DC_EXT=1 ATR_DSPP_PFD_DIM=100 ATR_DSPP_ND_DIM=100 ATR_DSPP_RNAV=0 "
@@ -166,7 +168,7 @@ TEST(RadiosInHost, HeadsNeedlesPointersAndScales) {
     const double course_up = 79 - heading_mag;
     EXPECT_TRUE(any_near(main, rose_point(course_up, 0, dev * 0.18333), 1, is_yellow)) << "deviation bar";
     EXPECT_FALSE(any_near(main, rose_point(course_up, 0, -dev * 0.18333), 0, is_yellow)) << "bar mirrored";
-    fs::remove_all(r.dir);
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
 }
 
 }  // namespace
