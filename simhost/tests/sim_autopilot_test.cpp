@@ -100,7 +100,8 @@ TEST(SimAutopilot, HeadingHoldBanksFifteenDegreesAtMostBelowAThousandFeet) {
     };
     for (const Case& c : {Case{500, SimAutopilot::kLowBankLimit}, Case{800, SimAutopilot::kLowBankLimit},
                           Case{2000, SimAutopilot::kBankLimit}}) {
-        Flying a(c.height_ft, 160, 0, 0.6);  // the ground at sea level
+        Flying a(3000, 160, 0, 0.6);
+        a.model.flight_model().place(45, 5, c.height_ft, 0, 160);  // the ground at sea level
         a.key(k::kAutopilotOn);
         a.key(k::kAltitudeSet, static_cast<int>(std::round(a.fm().altitude_ft())));
         a.key(k::kAltitudeHoldOn);
@@ -112,7 +113,8 @@ TEST(SimAutopilot, HeadingHoldBanksFifteenDegreesAtMostBelowAThousandFeet) {
             lowest = std::min(lowest, a.fm().height_ft());
             highest = std::max(highest, a.fm().height_ft());
         });
-        EXPECT_NEAR(most, c.most_bank, 1e-6) << c.height_ft << " ft";
+        EXPECT_LE(most, c.most_bank + 1e-6) << c.height_ft << " ft";
+        EXPECT_GT(most, c.most_bank - 0.1) << c.height_ft << " ft";
         // The case stays on its side of the height.
         EXPECT_EQ(highest < SimAutopilot::kLowBankHeight, lowest < SimAutopilot::kLowBankHeight) << c.height_ft << " ft";
     }

@@ -64,7 +64,7 @@ TEST(FlightCheck, AGoodFlightPassesEveryCheck) {
     EXPECT_EQ(line.rfind("fly short: PASS sequenced 3/3 in order, xtk max 0.00 NM, cruise 10000 ft held within 0 ft", 0), 0u)
         << line;
     EXPECT_NE(line.find(", IAS max 200 kt, fuel "), std::string::npos) << line;
-    EXPECT_NE(line.find("(FMC no prediction), cruise fuel flow 240 lb/h"), std::string::npos) << line;  // 1 lb in 15 s
+    EXPECT_NE(line.find("(FMC no prediction), cruise fuel flow 3600 lb/h"), std::string::npos) << line;  // a pound a second
 }
 
 TEST(FlightCheck, SpeedsOverVmoOrMmoAndTheOverspeedWarningFail) {

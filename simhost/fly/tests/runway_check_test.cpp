@@ -55,7 +55,9 @@ TEST(RunwayCheck, AStartLiesOnAThresholdOrACentreLine) {
         const auto [lat, lon] = on_05(c.along, c.right);
         const auto found = db.at(lat, lon);
         EXPECT_EQ(found.has_value(), c.on) << c.along << " along, " << c.right << " right";
-        if (found && c.along < 0.2) EXPECT_EQ(*found, "EDDH RW05");
+        if (found && c.along < 0.2) {
+            EXPECT_EQ(*found, "EDDH RW05");
+        }
     }
     EXPECT_EQ(db.at(50.97981, 10.97318).value_or(""), "EDDE RW28");
     EXPECT_FALSE(db.at(0, 0));
