@@ -67,6 +67,7 @@ std::string panel_text(const std::string& model) {
 // Autopilot panel points (gauge pixels) of the pilot's pushes.
 constexpr const char* kEngageAutopilot = "click APLT 115 67\n";
 constexpr const char* kNavPush = "click APLT 15 80\n";
+constexpr const char* kIasPush = "click APLT 77 69\n";
 // The crew's hands at the top of climb and of descent: the selector's
 // right button turns it one step up (three steps from anywhere reach CRZ);
 // the right button on both power levers or both condition levers puts
@@ -211,7 +212,7 @@ private:
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
     double max_alt_ = -1e9;
-    bool cruise_power_ = false, descent_power_ = false;
+    bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;
     std::string name_;
     std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
@@ -445,6 +446,14 @@ void FlightRun::pilot(const Sample& s) {
         scenario(kPowerLeversNotch);
         descent_power_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " descent: power levers out of the notch\n";
+    }
+    // VNAV dropping out in the descent (near the approach) leaves the
+    // autopilot holding its pitch: the crew takes the IAS mode, which holds
+    // the speed of the moment down to the selected altitude.
+    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
+        scenario(kIasPush);
+        ias_mode_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV off: IAS mode at " << std::lround(s.ias_kt) << " kt\n";
     }
     if (vnav_engaged_ && !descent_set_ && route_.cruise_ft > 0 && alert && s.alt_ft > route_.cruise_ft - 500) {
         double dest_alt = 0;
