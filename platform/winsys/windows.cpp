@@ -255,7 +255,7 @@ HWND FindWindowEx(HWND parent, HWND childAfter, std::optional<std::string_view> 
     const HWND wantParent = parent == kDesktopWindow ? 0 : parent;
     // Read without the lock; a find that falls on a dead process's window
     // purges the registry and looks again.
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
         WindowSlot best{};
         detail::readState([&](const SharedState& s) {
             const WindowSlot* found = nullptr;
