@@ -133,7 +133,9 @@ void guided_route(GuidedSim& sim, float first_leg_lon) {
   sim.lat = 0.0;
 }
 
-void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) {
+// Flies the track leg to route point 50; with `announced`, Navcomputer
+// marks every block changed before each cycle.
+void guided_track_leg(benchmark::State& st, bool announced) {
   ws::setNamespace("fmlbenchg" + std::to_string(::getpid()));
   GuidedSim sim;
   gp::set_sim(&sim);
@@ -147,9 +149,11 @@ void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) {
   gp::fmc_link_cycle();  // places the lead point ahead
   benchsys::SyscallCount calls;
   for (auto _ : st) {
-    change.set(chg::fltplan_change, 2);
-    change.set(chg::panel_change, 2);
-    change.set(chg::perf_change, 2);
+    if (announced) {
+      change.set(chg::fltplan_change, 2);
+      change.set(chg::panel_change, 2);
+      change.set(chg::perf_change, 2);
+    }
     ++sim.second;
     gp::fmc_link_cycle();
   }
@@ -159,33 +163,13 @@ void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) {
   gp::fmc_closing_road();
   gp::set_sim(nullptr);
 }
+
+void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) { guided_track_leg(st, true); }
 BENCHMARK(BM_LinkCycleGuidedTrackLeg);
 
-// The same leg flown with nothing changed by Navcomputer: the steady state
-// of a guided flight.
-void BM_LinkCycleGuidedQuiet(benchmark::State& st) {
-  ws::setNamespace("fmlbenchgq" + std::to_string(::getpid()));
-  GuidedSim sim;
-  gp::set_sim(&sim);
-  gp::fmc_callback(nullptr, 14, 0);
-  guided_route(sim, 0.5f);
-  sim.lon = 0.5 + 0.5 * 50 - 0.05;
-  auto change = *gp::block_view<BlockId::Change>();
-  change.set(chg::current_point, 50);
-  gp::lateral = gp::LateralState{};
-  ++sim.second;
-  gp::fmc_link_cycle();  // places the lead point ahead
-  benchsys::SyscallCount calls;
-  for (auto _ : st) {
-    ++sim.second;
-    gp::fmc_link_cycle();
-  }
-  calls.report(st);
-  if (change.get(chg::current_point) != 50) st.SkipWithError("sequenced off the leg");
-  gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
-  gp::fmc_closing_road();
-  gp::set_sim(nullptr);
-}
+// The same leg with nothing changed by Navcomputer: the steady state of a
+// guided flight.
+void BM_LinkCycleGuidedQuiet(benchmark::State& st) { guided_track_leg(st, false); }
 BENCHMARK(BM_LinkCycleGuidedQuiet);
 
 // The lead point 500 nm behind the aircraft on a long first leg: every
