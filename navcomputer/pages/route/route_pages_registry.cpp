@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "navcomputer/frame/cdu_pages.h"
+#include "navcomputer/frame/fmc_state.h"
 #include "navcomputer/frame/lsk_dispatch.h"
 #include "navcomputer/frame/page_records.h"
 #include "navcomputer/frame/script_commands.h"
@@ -66,6 +67,7 @@ void register_route_pages() {
   if (!clear_route_hooks().reset_rte_offers)
     clear_route_hooks().reset_rte_offers = [] {
       g_page_states.rte_to_pending = false;
+      g_route_page_state.erase_offered = kFalse;
       g_route_page_state.activated_rows_end = 0;
     };
   static const bool command_added = [] {
