@@ -362,8 +362,11 @@ TEST_F(PanelViewTest, SpriteTurnsCounterclockwiseAndMovesAgainstItsOffset) {
         host_->run_frames(1);
         EXPECT_TRUE(red(c.mark.x(), c.mark.y())) << describe(pixel(telm(c.mark.x(), c.mark.y())));
         // Nowhere else on the card's rim.
-        for (QPointF other : {QPointF(30, 14), QPointF(16, 30), QPointF(44, 30), QPointF(30, 46)})
-            if (std::hypot(other.x() - c.mark.x(), other.y() - c.mark.y()) > 6) EXPECT_FALSE(red(other.x(), other.y())) << other.x() << "," << other.y();
+        for (QPointF other : {QPointF(30, 14), QPointF(16, 30), QPointF(44, 30), QPointF(30, 46)}) {
+            if (std::hypot(other.x() - c.mark.x(), other.y() - c.mark.y()) > 6) {
+                EXPECT_FALSE(red(other.x(), other.y())) << other.x() << "," << other.y();
+            }
+        }
     }
 }
 

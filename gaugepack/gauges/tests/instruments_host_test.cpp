@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -166,27 +168,34 @@ TEST_F(InstrumentsInHost, HorizonsLeanTogetherAndTheCompassCardReadsTheHeading) 
   EXPECT_GT(pfd_right, pfd_left + 12 * pfd.scale) << "PFD sky: left " << pfd_left << ", right " << pfd_right;
 
   // RMI: the card (sprite at 15,15, centre 47,43 of the picture) compared
-  // over a ring of its figures with the shipped card turned a quarter
-  // either way.
+  // over the ring of its figures with the shipped card turned each quarter
+  // (the needles, straight up and down with no station, left out).
   const QImage card(QString::fromStdString(
       (simroot() / "Gauges" / "Gaugepack.res" / "BITMAP" / "1305.bmp").string()));
   ASSERT_FALSE(card.isNull());
   const Placed rmi = placed("RMI", 123);
   ASSERT_GT(rmi.scale, 0);
-  long counterclockwise = 0, clockwise = 0;
+  // Where the card's point turned a quarter at a time (0 upright, 1 a
+  // quarter counterclockwise, ...) shows at offset dx, dy from the centre.
+  const auto source = [](int quarter, int dx, int dy) {
+    for (int i = 0; i < quarter; ++i) std::tie(dx, dy) = std::make_pair(-dy, dx);
+    return QPoint(47 + dx, 43 + dy);
+  };
+  long differences[4] = {};
   for (int dy = -38; dy <= 38; ++dy)
     for (int dx = -38; dx <= 38; ++dx) {
       const int r2 = dx * dx + dy * dy;
-      if (r2 < 22 * 22 || r2 > 38 * 38) continue;
+      if (r2 < 26 * 26 || r2 > 38 * 38 || std::abs(dx) < 7) continue;
       const int wx = rmi.x + static_cast<int>((62 + dx) * rmi.scale), wy = rmi.y + static_cast<int>((58 + dy) * rmi.scale);
       if (!main.valid(wx, wy)) continue;
-      const int seen = gray(main, wx, wy);
-      // A picture turned counterclockwise shows at d what stood at d turned clockwise.
-      counterclockwise += std::abs(seen - gray(card, 47 - dy, 43 + dx));
-      clockwise += std::abs(seen - gray(card, 47 + dy, 43 - dx));
+      for (int q = 0; q < 4; ++q) {
+        const QPoint s = source(q, dx, dy);
+        differences[q] += std::abs(gray(main, wx, wy) - gray(card, s.x(), s.y()));
+      }
     }
-  EXPECT_LT(counterclockwise * 2, clockwise) << "card differences: turned counterclockwise " << counterclockwise
-                                             << ", clockwise " << clockwise;
+  for (int q : {0, 2, 3})
+    EXPECT_LT(differences[1] * 4, differences[q] * 3) << "card turned a quarter counterclockwise differs by " << differences[1]
+                                                  << ", turned " << q << " quarters by " << differences[q];
 }
 
 TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
