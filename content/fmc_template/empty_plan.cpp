@@ -34,9 +34,13 @@ std::string empty_plan_image() {
   nc::g_read.panel = blocks::default_image<BlockId::Panel>();
   nc::g_read.performance = blocks::default_image<BlockId::Performance>();
   nc::g_read.flight_plan = blocks::default_image<BlockId::FlightPlan>();
+  // The CRZ and DES pages start at those ECON targets, never at 0 kt.
+  nc::CruisePageRecord cruise = nc::kEmptyPlanCruisePage;
+  nc::DescentPageRecord descent = nc::kEmptyPlanDescentPage;
+  nc::take_econ_page_speeds(nc::econ_speeds(), cruise, descent);
   nc::own_saved_plan_slot("climb_page_state", written(nc::kEmptyPlanClimbPage));
-  nc::own_saved_plan_slot("cruise_page_state", written(nc::kEmptyPlanCruisePage));
-  nc::own_saved_plan_slot("descent_page_state", written(nc::kEmptyPlanDescentPage));
+  nc::own_saved_plan_slot("cruise_page_state", written(cruise));
+  nc::own_saved_plan_slot("descent_page_state", written(descent));
   return nc::pack_saved_plan(false);
 }
 

@@ -78,6 +78,8 @@ void clear_everything() {
   reset_flight_latches();
   call(clear_route_hooks().reset_toc_passed);
   if (!loaded) return;  // the refused template leaves the FMC and the blocks as they were
+  // An empty route offers neither ERASE nor ACTIVATE.
+  clear_rte_texts();
   // ERASE after the clear must not bring the old route back.
   g_plan_active = g_plan;
   copy_working_to_active();

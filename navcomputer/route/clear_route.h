@@ -19,8 +19,8 @@ struct ClearRouteHooks {
   std::function<void()> clear_vnav_points;
   // The CLB page's top-of-climb-passed flag := false.
   std::function<void()> reset_toc_passed;
-  // The RTE page's ACTIVATE offer withdrawn and its activation mark
-  // (activated_rows_end) set to 0.
+  // The RTE page's ERASE and ACTIVATE offers withdrawn and its activation
+  // mark (activated_rows_end) set to 0.
   std::function<void()> reset_rte_offers;
 };
 ClearRouteHooks& clear_route_hooks();

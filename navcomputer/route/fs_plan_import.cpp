@@ -90,27 +90,71 @@ std::string point_type(std::string_view type_field) {
   }
 }
 
-std::optional<FsPlanPoint> read_waypoint(const std::string& line) {
-  const auto commas = std::count(line.begin(), line.end(), ',');
-  if (commas != 4 && commas != 5) return std::nullopt;
-  Parser p;
-  p.Text(line);
-  const bool has_airway = commas == 5 && line.back() != ',';
-  if (p.NumberOfFields() < (has_airway ? 6 : 5)) return std::nullopt;  // an empty field
+// The fields of a line cut at every comma, each trimmed, empty ones kept in
+// their places.
+std::vector<std::string> all_fields(std::string_view line) {
+  std::vector<std::string> out;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = line.find(',', start);
+    out.emplace_back(rt::trim(line.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    if (comma == std::string_view::npos) return out;
+    start = comma + 1;
+  }
+}
+
+// The point of one waypoint line's ident, type, coordinate texts and airway.
+std::optional<FsPlanPoint> make_point(std::string ident, std::string_view type, std::string_view lat_text,
+                                      std::string_view lon_text, std::string via) {
   FsPlanPoint w;
-  w.ident = field(p, 1);
-  const std::string type = field(p, 2);
-  if (type.size() >= 7 && type.compare(type.size() - 7, 7, "+LOCWAY") == 0)
+  w.ident = std::move(ident);
+  if (type.size() >= 7 && type.substr(type.size() - 7) == "+LOCWAY")
     w.ident = w.ident.size() > 2 ? w.ident.substr(2) : std::string();
   w.type = point_type(type);
-  const std::string lat_text = field(p, 3), lon_text = field(p, 4);
   const auto lat = parse_fs_coordinate(lat_text);
   const auto lon = parse_fs_coordinate(lon_text);
   if (w.ident.empty() || !lat || !lon || lat_text.back() != lon_text.back()) return std::nullopt;
   w.lat = *lat;
   w.lon = *lon;
-  if (has_airway) w.via = field(p, 6);
+  w.via = std::move(via);
   return w;
+}
+
+// The short layout: ident, type, latitude, longitude, altitude and an
+// optional airway (four or five commas).
+std::optional<FsPlanPoint> read_short_waypoint(const std::string& line, bool five_commas) {
+  Parser p;
+  p.Text(line);
+  const bool has_airway = five_commas && line.back() != ',';
+  if (p.NumberOfFields() < (has_airway ? 6 : 5)) return std::nullopt;  // an empty field
+  return make_point(field(p, 1), field(p, 2), field(p, 3), field(p, 4), has_airway ? field(p, 6) : std::string());
+}
+
+// The layout the simulator writes itself (eight commas): region, ident, an
+// empty field, the ident again, type, latitude, longitude, altitude and the
+// airway.  An airport has no region; the airway may be empty.
+std::optional<FsPlanPoint> read_long_waypoint(const std::string& line) {
+  const std::vector<std::string> f = all_fields(line);
+  const std::string& ident = f[1];
+  const std::string& again = f[3];
+  // The repeated ident, when given, names the same point; the altitude is
+  // a number like the short layout's.
+  if (!again.empty() && !same_ident(again, ident)) return std::nullopt;
+  if (f[4].empty() || f[7].empty()) return std::nullopt;
+  try {
+    (void)parse_single(f[7]);
+  } catch (const rt::RuntimeError&) {
+    return std::nullopt;
+  }
+  return make_point(ident, f[4], f[5], f[6], f[8]);
+}
+
+std::optional<FsPlanPoint> read_waypoint(const std::string& line) {
+  switch (std::count(line.begin(), line.end(), ',')) {
+    case 4: return read_short_waypoint(line, false);
+    case 5: return read_short_waypoint(line, true);
+    case 8: return read_long_waypoint(line);
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace

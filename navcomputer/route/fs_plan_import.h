@@ -1,6 +1,10 @@
 // Simulator flight plans (".pln", an INI file with the section
 // "flightplan") imported as the working route.
 //
+// Waypoint lines come in two layouts: "ident, type, latitude, longitude,
+// altitude[, airway]" and the one the simulator writes itself, "region,
+// ident, , ident, type, latitude, longitude, altitude, airway".
+//
 // The whole file is read and checked before anything changes: a file that
 // cannot be read, has no "flightplan" section, lacks or garbles an airport
 // line, has no waypoint lines, a waypoint line of the wrong shape, more

@@ -7,6 +7,7 @@
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
+#include "navcomputer/cdu/page_records.h"  // the records' layout only
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/route/recompute.h"
 #include "platform/runtime/numeric.h"
@@ -81,9 +82,8 @@ std::int32_t calc_max_crz_altitude(float distance, float weight) {
   return r - 1000 * q < 500 ? 1000 * q : 1000 * q + 500;
 }
 
-void calc_econ_speeds() {
-  if (g_flags.cost_index_entered == 0) return;
-  if (const auto& climb = route_services().calc_climb_speed) climb(true);
+EconSpeeds econ_speeds() {
+  EconSpeeds e;
   const double h = g_flags.crz_alt_entered != 0 ? g_fmc.crz_alt : 26000.0;
   double m_hi = econ_cruise_mach(200), m_lo = econ_cruise_mach(0);
   const double v_max = speed_limit_line(h);
@@ -94,8 +94,27 @@ void calc_econ_speeds() {
     m_hi -= kMachStep;
     m_lo -= kMachStep;
   }
-  g_fmc.tgt_crz_mach = static_cast<float>(m_lo + (m_hi - m_lo) * g_fmc.cost_index / 200.0);
-  g_fmc.tgt_crz_spd = rt::cint(cas_from_mach(g_fmc.tgt_crz_mach, h));
+  e.cruise_mach = static_cast<float>(m_lo + (m_hi - m_lo) * g_fmc.cost_index / 200.0);
+  e.cruise_cas = rt::cint(cas_from_mach(e.cruise_mach, h));
+  const double k = g_fmc.cost_index / 20.0 + 1;
+  e.descent_cas = rt::fix_int16(rt::ln(k) * 40.918 + 233.17);
+  e.descent_mach = static_cast<float>(rt::ln(k) * 0.0373 + 0.7009);
+  return e;
+}
+
+void take_econ_page_speeds(const EconSpeeds& e, CruisePageRecord& cruise, DescentPageRecord& descent) {
+  cruise.crz_page_cas = e.cruise_cas;
+  cruise.crz_page_mach = e.cruise_mach;
+  descent.des_page_cas = e.descent_cas;
+  descent.des_page_mach = e.descent_mach;
+}
+
+void calc_econ_speeds() {
+  if (g_flags.cost_index_entered == 0) return;
+  if (const auto& climb = route_services().calc_climb_speed) climb(true);
+  const EconSpeeds e = econ_speeds();
+  g_fmc.tgt_crz_mach = e.cruise_mach;
+  g_fmc.tgt_crz_spd = e.cruise_cas;
   g_performance_export.set(blocks::performance::crzspd, g_fmc.tgt_crz_spd);
   g_performance_export.set(blocks::performance::crzmach, g_fmc.tgt_crz_mach);
   g_change_export.set(blocks::change::perf_change, 2);
@@ -103,11 +122,10 @@ void calc_econ_speeds() {
   add_change("PERF", "crzmach");
   add_change("CHNG", "perf_change");
 
-  const double k = g_fmc.cost_index / 20.0 + 1;
-  g_fmc.tgt_des_spd = rt::fix_int16(rt::ln(k) * 40.918 + 233.17);
+  g_fmc.tgt_des_spd = e.descent_cas;
   g_performance_export.set(blocks::performance::desspd, g_fmc.tgt_des_spd);
   g_change_export.set(blocks::change::perf_change, 2);
-  g_fmc.tgt_des_mach = static_cast<float>(rt::ln(k) * 0.0373 + 0.7009);
+  g_fmc.tgt_des_mach = e.descent_mach;
   g_performance_export.set(blocks::performance::desmach, g_fmc.tgt_des_mach);
   add_change("PERF", "desspd");
   add_change("PERF", "desmach");

@@ -8,6 +8,9 @@
 
 namespace nc {
 
+struct CruisePageRecord;
+struct DescentPageRecord;
+
 // Feet, a multiple of 500, at most 37000; distance in NM, weight in pounds.
 std::int32_t calc_max_crz_altitude(float distance, float weight);
 
@@ -26,6 +29,20 @@ std::int32_t calc_optimum_altitude(float& gross_weight);
 
 // opt_alt_penalty from opt_alt, crz_alt and crz_state.
 void calc_opt_alt_penalty();
+
+// The ECON cruise and descent speeds of the cost index, the cruise at the
+// entered cruise altitude (26000 ft when none is); nothing is stored.
+struct EconSpeeds {
+  std::int16_t cruise_cas = 0;
+  float cruise_mach = 0;
+  std::int16_t descent_cas = 0;
+  float descent_mach = 0;
+};
+EconSpeeds econ_speeds();
+
+// Those speeds into the CRZ and DES page records: what the pages show under
+// ECON, and EXEC sends, before anything is entered on them.
+void take_econ_page_speeds(const EconSpeeds& speeds, CruisePageRecord& cruise, DescentPageRecord& descent);
 
 // At the end of the start values: the ECON speeds.
 void install_perf_formulas();

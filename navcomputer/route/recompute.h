@@ -51,6 +51,9 @@ struct RouteServices {
   // The true airspeed of an indicated one; an empty one takes its caller's
   // stand-in.
   std::function<float(float ias, std::int32_t altitude)> calc_tas_from_ias;
+  // The speed a new hold flies (kt) at an altitude (ft) and a gross weight
+  // (thousands of lb); an empty one takes the hold builder's stand-in.
+  std::function<float(std::int32_t altitude, float gross_weight)> calc_hold_speed;
 };
 RouteServices& route_services();
 VnavPoints vnav_points();

@@ -1,8 +1,10 @@
 #include "navcomputer/script/screen_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace nc::script {
@@ -54,25 +56,56 @@ std::string cdu_text_to_utf8(std::string_view text) {
 }
 
 Screen screen_lines(std::span<const TextItem> texts) {
-  // Cells of single-byte characters; blanks where nothing is drawn.
+  // Cells of single-byte characters; blanks where nothing is drawn.  Each
+  // row also keeps the first and last drawn cell of every text on it.
   std::array<std::string, kScreenLines> cells;
+  std::array<std::vector<std::pair<int, int>>, kScreenLines> drawn;
   for (const TextItem& t : texts) {
-    std::string& row = cells[static_cast<std::size_t>(nearest_line(t.y))];
+    const auto line = static_cast<std::size_t>(nearest_line(t.y));
+    std::string& row = cells[line];
     const int len = static_cast<int>(t.text.size());
     const int col = static_cast<int>(std::lround((t.x - kColumnX0) / kColumnWidth));
     int start = col;
     if (t.alignment == kAlignRight) start = col - len;
     else if (t.alignment == kAlignCentre) start = col - len / 2;
     if (start < 0) start = 0;
-    // A text that would overwrite another starts one blank after it.
-    for (int i = start; i < start + len && i < static_cast<int>(row.size()); ++i) {
-      if (row[static_cast<std::size_t>(i)] == ' ') continue;
-      int last = static_cast<int>(row.find_last_not_of(' '));
-      start = last + 2;
-      break;
+    const auto blank = [&row](int from, int to) {
+      for (int i = std::max(from, 0); i < to && i < static_cast<int>(row.size()); ++i)
+        if (row[static_cast<std::size_t>(i)] != ' ') return false;
+      return true;
+    };
+    // A text that would overwrite another moves aside by one blank.  A
+    // right-aligned one that ends inside the text it meets is drawn before
+    // it (a LEGS speed against its altitude), one blank after whatever
+    // stands to its left;
+    // where the cells are too few for both, the text it meets and all after
+    // it move right.  Any other text starts after the row's last text.
+    if (!blank(start, start + len)) {
+      const auto met = std::find_if(drawn[line].begin(), drawn[line].end(), [&](const std::pair<int, int>& d) {
+        return d.first < start + len && d.second >= start;
+      });
+      if (t.alignment == kAlignRight && met != drawn[line].end() && start + len <= met->second) {
+        const int first = met->first;
+        const std::size_t left_end = row.find_last_not_of(' ', static_cast<std::size_t>(std::max(first - 1, 0)));
+        const int free_from = first == 0 || left_end == std::string::npos ? 0 : static_cast<int>(left_end) + 2;
+        start = first - 1 - len;
+        if (start < free_from) {
+          const int shift = free_from - start;
+          row.insert(static_cast<std::size_t>(first), static_cast<std::size_t>(shift), ' ');
+          for (auto& d : drawn[line])
+            if (d.first >= first) d.first += shift, d.second += shift;
+          start = free_from;
+        }
+      } else {
+        start = static_cast<int>(row.find_last_not_of(' ')) + 2;
+      }
     }
     if (static_cast<int>(row.size()) < start + len) row.resize(static_cast<std::size_t>(start + len), ' ');
     row.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(len), t.text);
+    const std::size_t first = t.text.find_first_not_of(' ');
+    if (first != std::string::npos)
+      drawn[line].emplace_back(start + static_cast<int>(first),
+                               start + static_cast<int>(t.text.find_last_not_of(' ')));
   }
   Screen out;
   for (int i = 0; i < kScreenLines; ++i) {

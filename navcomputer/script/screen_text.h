@@ -1,7 +1,8 @@
 // The CDU screen as 14 lines of text, from the texts the last frame drew:
 // line 1 the title and page number, 2 to 13 the label and data rows, 14 the
 // scratchpad.  A text goes to the line whose y is nearest; 24 columns of
-// 16.25 design units from x = 60.
+// 16.25 design units from x = 60.  A text that would overwrite one drawn
+// before it moves one blank aside: a right-aligned one to its left.
 #pragma once
 
 #include <array>

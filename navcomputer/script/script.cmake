@@ -19,10 +19,14 @@ if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
     DEPENDS cdu_script
     VERBATIM)
   add_dependencies(cdu_script_simroot navcomputer_simroot)
-  # The CDU pictures and the navigation database come from the content
-  # generators, added later.
+  # Everything the program's root holds comes from the content generators,
+  # added later: the folders and aircraft (Pilots, Saved Plans, weights), the
+  # CDU pictures and key table, the navigation database and procedures, the
+  # empty-plan template, the help files and the tutorials.  A script may use
+  # any of them, so the runner is laid out only with all of them.
   function(nc_script_after_content)
-    foreach(_t content_cdu navdb_data)
+    foreach(_t content_layout content_cdu navdb_data procedures_data content_fmc_template content_help
+               content_tutorials)
       if(TARGET ${_t})
         add_dependencies(cdu_script_simroot ${_t})
       endif()

@@ -164,6 +164,9 @@ bool ScriptRunner::key_command(const std::string& verb, const std::vector<std::s
 bool ScriptRunner::command(const std::vector<std::string>& words, const std::string& line) {
   const std::string verb = rt::to_lower(words[0]);
   const std::size_t n = words.size();
+  // A key name alone presses it, also where it shares its name with a
+  // command (HOLD).
+  if (n == 1 && find_key(words[0])) return key_command("press", {"press", words[0]});
   if (verb == "press" || verb == "hold" || verb == "dblclick") return key_command(verb, words);
   if (verb == "type") {
     const std::string text = after_words(line, 1);
@@ -291,8 +294,6 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     if (!same_value(*v, want)) fail(words[1] + " is \"" + *v + "\", expected \"" + want + "\"");
     return true;
   }
-  // A key name alone presses it.
-  if (n == 1 && find_key(words[0])) return key_command("press", {"press", words[0]});
   // The parts' own commands.
   for (const ScriptCommand& part_command : script_commands()) {
     const ScriptCommandResult r = part_command(words, *o_.out);

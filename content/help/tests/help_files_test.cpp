@@ -25,6 +25,12 @@ TEST(HelpFiles, AllFilesExistAndRead) {
     ASSERT_FALSE(doc.paragraphs.empty() || doc.paragraphs[0].runs.empty()) << n;
     EXPECT_TRUE(doc.paragraphs[0].runs[0].bold) << n;
   }
+  // Each page's text explains its lines and keys, more than a sentence or two.
+  for (const char* n : names) {
+    RtfDocument doc;
+    ASSERT_TRUE(read_rtf_file(std::string(HELP_FOLDER) + "/" + n, doc));
+    EXPECT_GE(doc.plain_text().size(), 400u) << n;
+  }
   RtfDocument general;
   ASSERT_TRUE(read_rtf_file(std::string(HELP_FOLDER) + "/General.rtf", general));
   EXPECT_NE(general.plain_text().find("FMC General Information"), std::string::npos);

@@ -74,7 +74,7 @@ void lower_under_speed_limit(float& mach, std::int16_t& cas, std::int32_t altitu
 void calc_lrc_speed(float weight, std::int32_t altitude) {
   CruisePageRecord& p = g_crz_page;
   p.crz_page_mach = lrc_table_mach(weight, altitude);
-  lower_under_speed_limit(p.crz_page_mach, p.crz_page_cas, p.crz_page_alt);
+  lower_under_speed_limit(p.crz_page_mach, p.crz_page_cas, altitude);
 }
 
 void calc_econ_cruise_speed() {

@@ -20,7 +20,8 @@ float lrc_table_mach(float weight, std::int32_t altitude) noexcept;
 // the CAS of the Mach kept.
 void lower_under_speed_limit(float& mach, std::int16_t& cas, std::int32_t altitude);
 
-// Sets the CRZ page's Mach and CAS to the LRC speed for `weight` at `altitude`.
+// Sets the CRZ page's Mach and CAS to the LRC speed for `weight` at
+// `altitude` (the Mach from the table and the CAS at that altitude).
 void calc_lrc_speed(float weight, std::int32_t altitude);
 // Sets the CRZ page's Mach and CAS to the ECON speed of the cost index at
 // the page's CRZ ALT; does nothing without both entered.

@@ -60,6 +60,14 @@ void page_state_step() {
   step_page_state(g_crz_page.crz_page_state, g_fmc.crz_state, ch::cruise_status, "cruise_status");
 }
 
+// The altitude the LRC speed is flown at: the page's CRZ ALT, else the
+// route's cruise altitude, else the page's default for conversions.
+std::int32_t lrc_altitude() {
+  const CruisePageRecord& p = g_crz_page;
+  if (p.crz_page_alt_entered != 0) return p.crz_page_alt;
+  return g_flags.crz_alt_entered != 0 && g_fmc.crz_alt > 0 ? g_fmc.crz_alt : kDefaultMachAltitude;
+}
+
 // An altitude of three characters (flight level) or five (feet), not above
 // the maximum cruise altitude; nothing otherwise. Raises on a non-number.
 bool parse_altitude(std::string_view pad, std::int32_t& alt) {
@@ -220,7 +228,7 @@ void cruise_lsk_1l() {
     p.crz_page_alt_entered = kTrue;
     g_frame.scratchpad.clear();
     if (p.crz_speed_mode == 0) calc_econ_cruise_speed();
-    else if (p.crz_speed_mode == 2) calc_lrc_speed(g_fmc.gross_weight, p.crz_page_alt);
+    else if (p.crz_speed_mode == 2) calc_lrc_speed(g_fmc.gross_weight, lrc_altitude());
     page_state_step();
     return true;
   });
@@ -247,7 +255,7 @@ void cruise_lsk_5l() {
 void cruise_lsk_6l() {
   g_crz_page.crz_speed_mode = 2;
   page_state_step();
-  calc_lrc_speed(g_fmc.gross_weight, g_crz_page.crz_page_alt);
+  calc_lrc_speed(g_fmc.gross_weight, lrc_altitude());
 }
 
 void cruise_lsk_1r() {

@@ -31,6 +31,8 @@ constexpr const char* kInvalidEntry = "INVALID ENTRY";
 constexpr const char* kDirect = "DIRECT";
 constexpr std::int16_t kSelectionPage = 700;
 
+constexpr std::size_t kRteToWidth = decltype(g_rte_to_column)::value_type::size();
+
 bool in_columns(int k) { return k >= 0 && k < static_cast<int>(kRteColumnSlots); }
 
 std::string to_text(int k) { return in_columns(k) ? shown_text(g_rte_to_column[static_cast<std::size_t>(k)].view()) : ""; }
@@ -197,7 +199,9 @@ void enter_route_to(std::int16_t& position) {
   g_waypoint_candidates.reset();
   const std::string entry(rt::trim(g_frame.scratchpad));
   if (!entry.empty() && in_columns(k)) {
-    if (!to_text(k).empty()) {
+    // An ident longer than the TO field is no fix of the route: cut, it
+    // would name another one.
+    if (!to_text(k).empty() || entry.size() > kRteToWidth) {
       show_route_message(kInvalidEntry);
       return;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "navcomputer/cdu/cdu_pages.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/cdu/page_records.h"
 #include "navcomputer/core/script_commands.h"
@@ -66,6 +67,7 @@ void register_route_pages() {
   if (!clear_route_hooks().reset_rte_offers)
     clear_route_hooks().reset_rte_offers = [] {
       g_page_states.rte_to_pending = false;
+      g_route_page_state.erase_offered = kFalse;
       g_route_page_state.activated_rows_end = 0;
     };
   static const bool command_added = [] {

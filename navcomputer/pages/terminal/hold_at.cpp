@@ -21,6 +21,7 @@
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
 #include "platform/runtime/fixed_text.h"
 #include "sharedblocks/fs2k.h"
 
@@ -29,7 +30,7 @@ namespace nc {
 namespace {
 
 float hold_speed(std::int32_t altitude) {
-  const auto& model = hold_speed_model();
+  const auto& model = route_services().calc_hold_speed;
   return model ? model(altitude, g_fmc.gross_weight) : kStandInHoldSpeed;
 }
 
@@ -66,11 +67,6 @@ ScriptCommandResult holdpt_command(const std::vector<std::string>& words, std::o
 }
 
 }  // namespace
-
-std::function<float(std::int32_t, float)>& hold_speed_model() {
-  static std::function<float(std::int32_t, float)> model;
-  return model;
-}
 
 bool hold_at(std::string_view ident) {
   const std::string_view wanted = rt::trim(ident);

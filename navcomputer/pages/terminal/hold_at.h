@@ -4,15 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 namespace nc {
 
-// The holding speed (kt) of an altitude (ft) and a gross weight (thousands
-// of lb); the performance model installs it.  Until then a new hold takes
-// kStandInHoldSpeed.
-std::function<float(std::int32_t altitude, float gross_weight)>& hold_speed_model();
+// A new hold flies the route services' holding speed of its altitude and
+// the gross weight; without the performance model, kStandInHoldSpeed.
 inline constexpr float kStandInHoldSpeed = 210.0f;
 
 // Creates a hold at the route point 1 to point_count - 1 whose trimmed ident

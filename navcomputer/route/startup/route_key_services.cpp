@@ -1,6 +1,7 @@
 // The route's entries of the CDU keys' service table: the recompute after
-// an executed climb, cruise or descent, the departures copy of the
-// DEPARTURES pages, and the executed flag of an RTE HOLD record.  The point
+// an executed climb, cruise or descent, the optimum-altitude penalty of a
+// new cruise altitude, the departures copy of the DEPARTURES pages, and the
+// executed flag of an RTE HOLD record.  The point
 // and hold counts reach the keys through the route's export sources.
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/recompute.h"
 
 namespace {
@@ -18,6 +20,7 @@ void install_route_key_services() {
   nc::KeyServices& k = nc::key_services();
   if (!k.clear_route) k.clear_route = [](const std::string& mode) { nc::clear_route(mode); };
   if (!k.recompute_route) k.recompute_route = [] { nc::recompute_route(); };
+  if (!k.calc_opt_alt_penalty) k.calc_opt_alt_penalty = [] { nc::calc_opt_alt_penalty(); };
   if (!k.copy_plan_to_departures) k.copy_plan_to_departures = [] { nc::g_plan_departures = nc::g_plan; };
   if (!k.set_hold_executed) k.set_hold_executed = [](int index) {
     if (index >= 0 && index < static_cast<int>(nc::kHoldRecords))

@@ -1,5 +1,5 @@
-// Simulator flight plans imported as the working route, and refused whole
-// when damaged.
+// Simulator flight plans, in both layouts of their waypoint lines, imported
+// as the working route, and refused whole when damaged.
 
 #include <gtest/gtest.h>
 
@@ -159,6 +159,41 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
+// The layout the simulator writes itself: region, ident, an empty field,
+// the ident again, type, latitude, longitude, altitude and airway.
+std::string eddf_eddh_long() {
+  return "[flightplan]\r\n"
+         "departure_id=EDDF, N50* 2.00', E8* 34.24', +000364.00\r\n"
+         "destination_id=EDDH, N53* 38.00', E9* 59.00', +000053.00\r\n"
+         "waypoint.0=, EDDF, , EDDF, A, N50* 2.00', E8* 34.24', +000364.00, \r\n"
+         "waypoint.1=ED, ABCDE, , ABCDE, I, N50* 3.10', E8* 31.27', +000000.00, L984\r\n"
+         "waypoint.2=ED, TOC, , TOC, U, N50* 20.00', E8* 50.00', +017000.00, \r\n"
+         "waypoint.3=ED, GIN, , GIN, V, N50* 45.00', E9* 10.00', +000000.00, \r\n"
+         "waypoint.4=ED, NIE, , NIE, N, N52* 30.00', E9* 40.00', +000000.00, N850\r\n"
+         "waypoint.5=, EDDH, , EDDH, A, N53* 38.00', E9* 59.00', +000053.00, \r\n";
+}
+
+TEST_F(FsPlanImportTest, TheSimulatorsOwnLayout) {
+  ASSERT_TRUE(import_fs_plan(write(eddf_eddh_long())));
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "ABCDE", "GIN", "NIE", "EDDH"}));
+  EXPECT_EQ(trimmed(g_plan.wpt_via[1].view()), "L984");
+  EXPECT_EQ(trimmed(g_plan.wpt_via[2].view()), "DIRECT");
+  EXPECT_EQ(trimmed(g_plan.wpt_via[3].view()), "N850");
+  EXPECT_EQ(trimmed(g_plan.wpt_type[1].view()), "ISC");
+  EXPECT_EQ(trimmed(g_plan.wpt_type[2].view()), "VOR");
+  EXPECT_EQ(trimmed(g_plan.wpt_type[3].view()), "NDB");
+  EXPECT_NEAR(g_plan.wpt_lat[1], 50 + 3.10 / 60, 1e-5);
+  EXPECT_NEAR(g_plan.wpt_lon[1], 8 + 31.27 / 60, 1e-5);
+  EXPECT_EQ(g_plan.point_count, 4);
+
+  // Both layouts in one file read alike.
+  const std::string mixed =
+      replaced(eddf_eddh_long(), "waypoint.3=ED, GIN, , GIN, V, N50* 45.00', E9* 10.00', +000000.00, ",
+               "waypoint.3=GIN, V, N50* 45.00', E9* 10.00', +000000.00,");
+  ASSERT_TRUE(import_fs_plan(write(mixed)));
+  EXPECT_EQ(idents(), (std::vector<std::string>{"EDDF", "ABCDE", "GIN", "NIE", "EDDH"}));
+}
+
 std::string many_points(int n) {
   std::string s = "[flightplan]\ndeparture_id=EDDF, N50* 2.00', E8* 34.24', +000364.00\n"
                   "destination_id=EDDH, N53* 38.00', E9* 59.00', +000053.00\n";
@@ -190,6 +225,15 @@ TEST_F(FsPlanImportTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"no destination_id", replaced(good, "destination_id=", "destination=")},
       {"garbled departure_id", replaced(good, "departure_id=EDDF, N50* 2.00',", "departure_id=EDDF, N50* 2.00,")},
       {"an empty field", replaced(good, bombi, "waypoint.2=BOMBI,,N50* 3.50', E8* 48.00', +000000.00\r\n")},
+      {"long: seven commas", replaced(good, bombi, "waypoint.2=ED, BOMBI, , BOMBI, I, N50* 3.50', E8* 48.00', +0\r\n")},
+      {"long: nine commas",
+       replaced(good, bombi, "waypoint.2=ED, BOMBI, , BOMBI, I, N50* 3.50', E8* 48.00', +0, , \r\n")},
+      {"long: no ident", replaced(good, bombi, "waypoint.2=ED, , , BOMBI, I, N50* 3.50', E8* 48.00', +0, \r\n")},
+      {"long: two idents", replaced(good, bombi, "waypoint.2=ED, BOMBI, , ABUMO, I, N50* 3.50', E8* 48.00', +0, \r\n")},
+      {"long: no type", replaced(good, bombi, "waypoint.2=ED, BOMBI, , BOMBI, , N50* 3.50', E8* 48.00', +0, \r\n")},
+      {"long: altitude not a number",
+       replaced(good, bombi, "waypoint.2=ED, BOMBI, , BOMBI, I, N50* 3.50', E8* 48.00', high, \r\n")},
+      {"long: no \"*\"", replaced(good, bombi, "waypoint.2=ED, BOMBI, , BOMBI, I, N50 3.50', E8* 48.00', +0, \r\n")},
   };
   ASSERT_TRUE(import_fs_plan(write(many_points(100), "full.pln"))) << "100 points fit";
   EXPECT_EQ(g_plan.point_count, 99);

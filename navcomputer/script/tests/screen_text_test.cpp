@@ -34,6 +34,17 @@ TEST(ScreenText, LinesColumnsAndAlignment) {
   for (int i = 3; i < 13; ++i) EXPECT_EQ(s[static_cast<std::size_t>(i)], "") << i;
 }
 
+TEST(ScreenText, ARightAlignedTextEndsBeforeTheOneItMeets) {
+  // A LEGS constraint: the altitude drawn first, the speed right-aligned at
+  // its left edge in a wider font.
+  const std::vector<TextItem> texts = {
+      text(450, 95, " / 3000A", kAlignRight),
+      text(358, 95, "250", kAlignRight),
+      text(60, 95, "DF123", kAlignLeft),
+  };
+  EXPECT_EQ(screen_lines(texts)[2], "DF123        250 / 3000A");
+}
+
 TEST(ScreenText, HighBytesAsWindows1252AndNulAsSquare) {
   EXPECT_EQ(cdu_text_to_utf8(std::string("\xB0" "C", 2)), "\xC2\xB0" "C");
   EXPECT_EQ(cdu_text_to_utf8(std::string("\x80", 1)), "\xE2\x82\xAC");

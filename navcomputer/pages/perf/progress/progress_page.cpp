@@ -31,6 +31,8 @@ namespace ch = blocks::change;
 namespace {
 
 bool in_route(int i) { return i >= 0 && i <= kLastPlanIndex; }
+
+constexpr std::int32_t kNoPassage = 99999;  // from_alt before any point is passed
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // hours x 100 + minutes of the clock `minutes` from now (the fraction kept).
@@ -119,9 +121,13 @@ void calc_progress() {
   if (in_route(a)) p.to_ident = plan.wpt_ident[at(a)];
   if (in_route(a + 1)) p.next_ident = plan.wpt_ident[at(a + 1)];
   p.dest_ident = plan.destination.icao;
-  if (p.from_fuel == 0 && p.from_alt == 0 && p.from_ata == 0) {
+  // Until a point is passed, FROM is the point before the active one (the
+  // origin at first), also where the page was first drawn before the route
+  // had an active point.
+  const bool never_passed = p.from_fuel == 0 && p.from_alt == 0 && p.from_ata == 0;
+  if (never_passed || p.from_alt == kNoPassage) {
     if (in_route(a - 1)) p.from_ident = plan.wpt_ident[at(a - 1)];
-    p.from_alt = 99999;
+    p.from_alt = kNoPassage;
     p.from_ata = 99999.0f;
     p.from_fuel = 99999.0f;
   }
@@ -185,7 +191,7 @@ void draw_progress_page() {
   t.put_text(true, t.font_scratchpad, line_pos::scratchpad, g_frame.scratchpad, kAlignLeft);
 
   // FROM
-  const bool no_from = p.from_alt == 99999 || g_read.change.get(ch::current_point) < 2;
+  const bool no_from = p.from_alt == kNoPassage || g_read.change.get(ch::current_point) < 2;
   t.put_text(true, t.font_small, line_pos::label_left(1), "FROM", kAlignLeft);
   column(line_pos::label_centre(1), kColumnA, "ALT", true);
   column(line_pos::label_centre(1), kColumnB, "ATA", true);

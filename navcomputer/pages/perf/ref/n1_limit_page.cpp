@@ -234,8 +234,9 @@ void n1_limit_lsk_1r() {
     if (!v) return show_fmc_message(kInvalidEntry);
     const double n = rt::fix(*v);
     if (n < 0 || n > 5000) return show_fmc_message(kInvalidEntry);
+    // Stored rounded: 5000.6 is 5001.  A negative height is refused.
     const std::int32_t alt = rt::clng(*v);
-    if (alt < 0 || alt > 5000) return show_fmc_message(kInvalidEntry);
+    if (alt < 0) return show_fmc_message(kInvalidEntry);
     g_fmc.tr_alt = alt;
     g_performance_export.set(pf::tr_alt, alt);
     g_change_export.set(ch::perf_change, 2);

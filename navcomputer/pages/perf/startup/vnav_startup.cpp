@@ -12,6 +12,7 @@
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/packed_io.h"
+#include "navcomputer/route/recompute.h"
 #include "navcomputer/route/saved_plan_file.h"
 
 namespace {
@@ -28,6 +29,9 @@ void install_vnav() {
                                            r(nc::vnav::vnav_record());
                                          }});
   nc::perf::install_perf_model();
+  nc::route_services().calc_hold_speed = [](std::int32_t altitude, float gross_weight) {
+    return nc::vnav::bounded_hold_speed(nc::perf::calc_hold_speed(altitude, gross_weight), altitude);
+  };
   nc::vnav::install_target_speeds();
   nc::vnav::install_target_hooks();
   nc::register_script_command([](const std::vector<std::string>& words, std::ostream& out) {

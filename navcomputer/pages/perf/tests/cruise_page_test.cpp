@@ -121,12 +121,21 @@ TEST_F(CruisePageTest, EconAndLrcModesAndThePageStateStep) {
   ASSERT_EQ(g_changes.size(), 1u);
   EXPECT_EQ(g_changes.at(0).field, "cruise_status");
 
-  g_crz_page.crz_page_alt = 33000;
+  // LRC without a CRZ ALT on the page: at the route's cruise altitude.
   g_fmc.gross_weight = 40;
+  g_fmc.crz_alt = 18000;
+  g_flags.crz_alt_entered = kTrue;
   press(cruise_lsk_6l, "");
   EXPECT_EQ(g_crz_page.crz_speed_mode, 2);
-  EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, 0.73f);
+  EXPECT_NEAR(g_crz_page.crz_page_mach, 0.441f, 0.001f);
+  EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(g_crz_page.crz_page_mach, 18000));
   EXPECT_EQ(g_crz_page.crz_page_state, 0);
+
+  g_crz_page.crz_page_alt = 33000;
+  g_crz_page.crz_page_alt_entered = kTrue;
+  press(cruise_lsk_6l, "");
+  EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, 0.73f);
+  EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(0.73f, 33000));
 }
 
 TEST_F(CruisePageTest, StepAltitudeAndItsSavings) {

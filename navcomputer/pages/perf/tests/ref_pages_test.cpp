@@ -477,7 +477,7 @@ TEST_F(RefPagesTest, ThrustReductionAltitudeIsTestedAsStored) {
     const char* entry;
     int stored;  // -1: refused
   };
-  const Case cases[] = {{"5000", 5000}, {"5001", -1}, {"-1", -1}, {"5000.6", -1}, {"4999.5", 5000},
+  const Case cases[] = {{"5000", 5000}, {"5001", -1}, {"-1", -1}, {"5000.6", 5001}, {"4999.5", 5000},
                         {"0", 0},       {"ABC", -1},  {"", -1},     {"-0.9", -1}, {"-0.4", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

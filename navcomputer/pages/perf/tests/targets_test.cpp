@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,38 @@ TEST_F(TargetsTest, TargetSpeedsRunwayWithOriginAlone) {
   g_plan.target_speed[0] = 123;
   calc_target_speeds();
   EXPECT_EQ(g_plan.target_speed[0], 123);
+}
+
+// The holding speed of a new hold: the model's value within the descent
+// limits, the restriction below its altitude and the RTE HOLD page's range.
+TEST_F(TargetsTest, HoldSpeedBoundedLikeThePhaseTargets) {
+  g_fmc.min_des_spd = 210;
+  g_fmc.max_des_spd = 320;
+  struct Case {
+    const char* what;
+    float model;
+    std::int32_t altitude;
+    float expected;
+  };
+  const Case cases[] = {
+      {"within every bound", 261.15f, 12000, 261.15f},
+      {"a light aircraft's 545 kt: the descent maximum", 545.0f, 12000, 320.0f},
+      {"below the restriction altitude", 545.0f, 10000, 250.0f},
+      {"a slow model speed: the descent minimum", 150.0f, 12000, 210.0f},
+      {"outside the model's altitudes (0)", 0.0f, 100000, 210.0f},
+      {"not a number", std::nanf(""), 12000, 210.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FLOAT_EQ(bounded_hold_speed(c.model, c.altitude), c.expected);
+  }
+  // The page's own range holds beyond PERF LIMITS entries.
+  g_fmc.max_des_spd = 400;
+  g_fmc.min_des_spd = 180;
+  EXPECT_FLOAT_EQ(bounded_hold_speed(545.0f, 30000), kHighestHoldSpeed);
+  EXPECT_FLOAT_EQ(bounded_hold_speed(150.0f, 30000), kLowestHoldSpeed);
+  spd_rest_speed = 200;
+  EXPECT_FLOAT_EQ(bounded_hold_speed(300.0f, 5000), kLowestHoldSpeed);
 }
 
 // The restriction's start values come with the part globals of the start-up,

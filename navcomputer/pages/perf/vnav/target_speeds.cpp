@@ -1,6 +1,7 @@
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "navcomputer/core/fmc_state.h"
@@ -41,6 +42,15 @@ void calc_target_speeds() {
   // holds the origin alone.
   if (g_fmc.arr_rwy_state != 0 && p.point_count >= 1 && p.point_count - 1 < static_cast<int>(kPlanPoints))
     p.target_speed[static_cast<std::size_t>(p.point_count - 1)] = 0;
+}
+
+float bounded_hold_speed(float model_speed, std::int32_t altitude) {
+  if (!std::isfinite(model_speed)) return kLowestHoldSpeed;
+  float v = model_speed;
+  v = std::min(v, static_cast<float>(g_fmc.max_des_spd));
+  v = std::max(v, static_cast<float>(g_fmc.min_des_spd));
+  if (altitude <= spd_rest_alt) v = std::min(v, static_cast<float>(spd_rest_speed));
+  return std::clamp(v, kLowestHoldSpeed, kHighestHoldSpeed);
 }
 
 void install_target_speeds() {
