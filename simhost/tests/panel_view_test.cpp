@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolTip>
 #include <cstdio>
@@ -500,14 +501,21 @@ TEST_F(PanelViewTest, WindowLoopShowsOpenWindowsRunsFramesAndEndsWhenTheUserClos
     session.attach(host);
     ASSERT_TRUE(host.start()) << host.error();
 
+    // The user closes the windows once a few frames have run (a loaded machine may take a while for the first).
     std::vector<std::string> shown;
-    QTimer::singleShot(300, [&] {
+    QTimer user;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (host.frame_count() < 3 && since.elapsed() < 20000) return;
+        user.stop();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) {
                 shown.push_back(w->windowTitle().toStdString());
                 w->close();
             }
     });
+    user.start(20);
     EXPECT_EQ(session.run_windows(), 0);
     EXPECT_THAT(shown, ::testing::ElementsAre("Main Panel"));  // window 21 starts closed
     EXPECT_GT(host.frame_count(), 1u);
