@@ -36,6 +36,7 @@ public:
     void set_flight(bool on);
     bool flight() const { return flight_on_; }
     FlightModel& flight_model() { return flight_; }
+    SimAutopilot& autopilot() { return autopilot_; }
     WindField& wind() { return flight_.wind(); }
 
     // Figures of the engines.
@@ -46,9 +47,6 @@ public:
     static constexpr double kMaxN1 = 100.0;
     static constexpr double kSpoolPerSecond = 8.0;  // N1 percent per second
     static constexpr double kIdleTorque = 0.08;     // flight idle, of the take-off torque
-    // Torque falls off above the engines' flat rating: the share of the
-    // lever's torque left at a density ratio.
-    static double torque_lapse(double density_ratio);
 
     // Kept for the tests of the simple holds.
     static constexpr double kTurnRate = SimAutopilot::kTurnRate;
