@@ -199,7 +199,10 @@ void ElementEvaluator::evaluate_values(EvaluatedElement& out, panel::ElementHead
             auto* n = panel::as<panel::ElementNeedle>(e);
             const double v = zero ? 0.0 : finite_or_zero(source(n->source_var, n->update_cb, e));
             double deg = needle_angle(*n, v);
-            if (n->max_degrees_per_tick > 0 && previous) {
+            // A needle turns at its rate from where it was drawn last; one
+            // that comes into view (a lit copy when the lights come on)
+            // shows where it points now, as its twin does.
+            if (n->max_degrees_per_tick > 0 && previous && previous->visible) {
                 const double limit = n->max_degrees_per_tick;
                 deg = std::clamp(deg, n->save_degrees - limit, n->save_degrees + limit);
             }
@@ -227,12 +230,12 @@ void ElementEvaluator::evaluate_values(EvaluatedElement& out, panel::ElementHead
                 out.text.assign(s->string, std::min(len, static_cast<std::size_t>(s->max_string_length)));
             }
             const int len = static_cast<int>(out.text.size());
-            if (s->highlight_list) {
-                for (int i = 0; i < 64 && s->highlight_list[2 * i] >= 0; ++i) {
-                    const int start = s->highlight_list[2 * i];
-                    const int count = s->highlight_list[2 * i + 1];
-                    if (count <= 0 || start >= len) continue;
-                    out.highlights.emplace_back(start, std::min(count, len - start));
+            if (s->highlight_list && select_ != 0) {
+                for (const std::int32_t* h = s->highlight_list; h - s->highlight_list < 3 * 64 && h[0] != 0; h += 3) {
+                    if (h[0] != select_) continue;
+                    const int start = h[1], last = std::min(h[2], len - 1);
+                    if (start < 0 || start > last) continue;
+                    out.highlights.emplace_back(start, last - start + 1);
                 }
             }
             if (s->sel_end > s->sel_start && s->sel_start >= 0 && s->sel_start < len)

@@ -201,6 +201,33 @@ TEST_F(PanelViewTest, HiddenTreeAndBrightElements) {
     EXPECT_GT(pixel(on_lit_needle).red(), 200);
 }
 
+// A lit copy hidden while the lights are off shows its needle where it
+// points now when it comes into view; from there it turns at its rate.
+TEST_F(PanelViewTest, LitNeedleComesIntoViewWhereItPointsNow) {
+    ship_pictures();
+    start();
+    panel::ElementHeader* needle = host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0];
+    panel::ElementHeader* lit_head = needle->next_element[1];
+    auto* lit = panel::as<panel::ElementNeedle>(lit_head->next_element[0]);
+    lit_head->image_flags |= panel::image::kHideTree;
+    lit->max_degrees_per_tick = 5;
+    const auto drawn = [&] {
+        for (const EvaluatedElement& rec : *host_->elements().last(host_->gauge("TELM")))
+            if (rec.element == &lit->header) return rec.needle_degrees;
+        return -1.0;
+    };
+    host_->variables().set(61, 90);
+    host_->run_frames(3);
+    lit_head->image_flags &= ~panel::image::kHideTree;
+    host_->run_frames(1);
+    EXPECT_DOUBLE_EQ(drawn(), 90);
+    host_->variables().set(61, 0);
+    host_->run_frames(1);
+    EXPECT_DOUBLE_EQ(drawn(), 85);
+    lit->max_degrees_per_tick = 0;
+    lit_head->image_flags |= panel::image::kHideTree;
+}
+
 TEST_F(PanelViewTest, StandInsAreShapedFromTheElements) {
     start();  // nothing shipped
     host_->variables().set(kAltitude, 100);
@@ -244,6 +271,7 @@ TEST_F(PanelViewTest, StringsFillTheirBoxAndMarkHighlightedCharacters) {
     text->bg_color = 0x00800000;      // blue (COLORREF is 0x00BBGGRR)
     text->hilite_color = 0x000000FF;  // red
     host_->variables().set(kAltitude, 0);  // "00000"
+    host_->elements().set_select(7);
     host_->run_frames(1);
 
     const QImage img = view_->render(0);
@@ -290,6 +318,56 @@ TEST_F(PanelViewTest, WildElementValuesStillDraw) {
         host_->variables().set(80, 1);
         host_->run_frames(1);
         EXPECT_TRUE(near(pixel(telm(15, 50)), kFace)) << v;  // left of the (now huge) string box
+    }
+}
+
+// Sprites move and turn their texture under a window that stays put: a
+// positive angle turns the picture seen counterclockwise (a card turned by
+// the heading reads it at the top; a ball turned by minus the bank leans as
+// the horizon does), a positive offset moves it up.
+TEST_F(PanelViewTest, SpriteTurnsCounterclockwiseAndMovesAgainstItsOffset) {
+    ship_pictures();
+    // 1070, a 40 x 40 card at 10,10: blue with a red mark at the top middle.
+    QImage card(40, 40, QImage::Format_RGB32);
+    card.fill(QColor(0, 0, 255));
+    for (int y = 2; y < 10; ++y)
+        for (int x = 16; x < 24; ++x) card.setPixelColor(x, y, QColor(255, 0, 0));
+    ASSERT_TRUE(card.save(QString::fromStdString((dir_ / "BITMAP" / "1070.bmp").string()), "BMP"));
+    start();
+    auto* sprite = panel::as<panel::ElementSprite>(host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0]
+                                                       ->next_element[0]->next_element[0]->next_element[0]->next_element[0]
+                                                       ->next_element[0]);
+    ASSERT_EQ(sprite->header.element_type, panel::kElementSprite);
+    sprite->texture_center = {20, 20};
+    sprite->texture_scale_x = sprite->texture_scale_y = 1.0;
+    sprite->scale_angle = -1.0;  // turned by minus variable 80
+    sprite->source_var_y.id = 783;
+    sprite->scale_y = 1.0;
+    const auto red = [&](double gx, double gy) {
+        const QColor c = pixel(telm(gx, gy));
+        return c.red() > 180 && c.blue() < 80;
+    };
+    struct Case {
+        double var80, offset;
+        QPointF mark;  // gauge pixels
+    } cases[] = {
+        {0, 0, {30, 16}},     // upright: the mark at the top
+        {-90, 0, {16, 30}},   // +90: turned counterclockwise, the mark at the left
+        {90, 0, {44, 30}},    // -90: the mark at the right
+        {0, 6, {30, 10.5}},   // offset 6: the texture's lower part shows, the mark moves up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "bank " << c.var80 << " offset " << c.offset);
+        host_->variables().set(80, c.var80);
+        host_->variables().set(783, c.offset);
+        host_->run_frames(1);
+        EXPECT_TRUE(red(c.mark.x(), c.mark.y())) << describe(pixel(telm(c.mark.x(), c.mark.y())));
+        // Nowhere else on the card's rim.
+        for (QPointF other : {QPointF(30, 14), QPointF(16, 30), QPointF(44, 30), QPointF(30, 46)}) {
+            if (std::hypot(other.x() - c.mark.x(), other.y() - c.mark.y()) > 6) {
+                EXPECT_FALSE(red(other.x(), other.y())) << other.x() << "," << other.y();
+            }
+        }
     }
 }
 
