@@ -13,6 +13,8 @@
 #include "navcomputer/settings/config.h"
 #include "navcomputer/input/key_services.h"
 #include "platform/runtime/errors.h"
+#include "platform/winsys/name_text.h"
+#include "platform/winsys/services.h"
 
 namespace nc::extras {
 
@@ -75,7 +77,7 @@ void chooser_move(Chooser& c, const std::string& name) {
 void chooser_click(Chooser& c, const std::string& name) {
   if (name == "lbl_start") {
     if (c.start_tag != "1") return;
-    const std::string lesson = c.combo->currentText().toStdString();
+    const std::string lesson = ws::name_text(c.combo->currentText().toStdString());
     c.panel.close();
     start_tutorial(lesson);
   } else if (name == "lbl_exit") {
@@ -162,7 +164,7 @@ bool tut_start_enabled() { return chooser().start_tag == "1"; }
 void fill_tutorial_list(const std::vector<std::string>& lessons) {
   Chooser& c = chooser();
   c.combo->clear();
-  for (const std::string& l : lessons) c.combo->addItem(QString::fromStdString(l));
+  for (const std::string& l : lessons) c.combo->addItem(QString::fromStdString(ws::utf8_from_1252(l)));
   if (lessons.empty()) return;
   c.combo->setCurrentIndex(0);
   c.panel.set_colour("lbl_start", kOverlayCyan);

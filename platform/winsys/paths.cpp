@@ -1,5 +1,8 @@
 #include "platform/winsys/paths.h"
 
+#include "platform/winsys/name_text.h"
+#include "platform/winsys/profile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,30 +14,24 @@ namespace ws {
 
 namespace {
 
-char fold_ascii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool iequal_ascii(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
-    return true;
-}
-
 bool is_separator(char c) noexcept { return c == '\\' || c == '/'; }
 
 // The name in `folder` that matches `component`: the exact name when it
-// exists, else the first case-insensitive match in byte order.
+// exists, else the first name (in byte order) whose text equals the
+// component's text without regard to letter case (name_text.h).
 std::optional<std::string> match_in_folder(const std::filesystem::path& folder, const std::string& component) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path dir = folder.empty() ? fs::path(".") : folder;
     if (fs::symlink_status(dir / component, ec).type() != fs::file_type::not_found && !ec) return component;
+    const std::string wanted = name_text(component);
     std::optional<std::string> best;
     fs::directory_iterator it(dir, ec);
     if (ec) return std::nullopt;
     for (const fs::directory_entry& entry : it) {
         std::string name = entry.path().filename().string();
-        if (iequal_ascii(name, component) && (!best || name < *best)) best = std::move(name);
+        if (name.size() < wanted.size() || (best && name >= *best)) continue;
+        if (iequal_1252(name_text(name), wanted)) best = std::move(name);
     }
     return best;
 }
@@ -73,7 +70,7 @@ std::filesystem::path resolve_path(std::string_view path, const std::filesystem:
             }
             missing = true;
         }
-        result /= component;
+        result /= host_name(component);
     }
     return result;
 }
@@ -89,7 +86,7 @@ std::optional<std::filesystem::path> join_name(const std::filesystem::path& fold
     if (!is_safe_name(name)) return std::nullopt;
     const std::string component(name);
     if (std::optional<std::string> found = match_in_folder(folder, component)) return folder / *found;
-    return folder / component;
+    return folder / host_name(component);
 }
 
 std::optional<std::string> take_option(int& argc, char** argv, std::string_view option) {
@@ -190,7 +187,7 @@ std::vector<std::string> list_folder(const std::filesystem::path& folder, std::s
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
         if (!it->is_regular_file(kind_ec)) continue;
-        std::string name = it->path().filename().string();
+        std::string name = name_text(it->path().filename().string());
         if (matches(name, pattern)) names.push_back(std::move(name));
     }
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

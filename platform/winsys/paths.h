@@ -2,11 +2,12 @@
 // Paths in the Windows form the programs use, resolved on this machine.
 //
 // "\" and "/" both separate; "." is skipped and ".." steps back one folder
-// (lexically, as Windows does).  Each component is matched against the
-// folder's listing: the exact name first, else the first name (in byte
-// order) that equals it ignoring ASCII letter case, else the component as
-// given (a file still to be created); once a component is missing the rest is
-// taken as given.  A path that begins with a separator is absolute on this
+// (lexically, as Windows does).  Paths are program text (Windows-1252) or
+// host (UTF-8) paths alike (name_text.h).  Each component is matched against
+// the folder's listing: the exact name first, else the first name (in byte
+// order) whose text equals the component's text ignoring letter case, else
+// the component's UTF-8 form (a file still to be created); once a component
+// is missing the rest is taken as given.  A path that begins with a separator is absolute on this
 // machine; any other is relative to `base`, or to the current directory when
 // `base` is empty (the result then stays relative).  A NUL ends the path, as
 // it ends the C string the programs pass.
@@ -54,9 +55,10 @@ std::filesystem::path sim_root();
 // Makes the simulator root the current directory; false when it cannot.
 bool enter_sim_root();
 
-// The names of the regular files of `folder` that match `pattern` ("*" any
-// run of characters, "?" any one; letters compared without regard to case, so
-// "*.pln" lists "TRIP.PLN"), sorted by name without regard to case.  Nothing
+// The names of the regular files of `folder` as program text (name_text.h)
+// that match `pattern` ("*" any run of characters, "?" any one; letters
+// compared without regard to case, so "*.pln" lists "TRIP.PLN"), sorted by
+// name without regard to case.  join_name and resolve_path find each again.  Nothing
 // for a folder that is missing or cannot be listed.
 std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern);
 

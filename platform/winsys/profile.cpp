@@ -354,6 +354,23 @@ bool IniDocument::remove_section(std::string_view section) {
 namespace {
 
 std::atomic<WriteFault> g_fault{WriteFault::none};
+thread_local WriteError t_write_error = WriteError::none;
+
+// Records why a write failed; false for the caller to return.
+bool fail(WriteError why) noexcept {
+    t_write_error = why;
+    return false;
+}
+
+// The Windows read-only attribute, read from the file's mode: no write
+// permission for anyone, or none for this process by its user and groups.
+// The second test asks the kernel with the effective ids, which grants root
+// everything, so the first keeps a root process from writing a file marked
+// read-only.
+bool refuses_writes(int dir_fd, const std::string& name, mode_t mode) noexcept {
+    if ((mode & 0222) == 0) return true;
+    return ::faccessat(dir_fd, name.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
 
 class Fd {
 public:
@@ -417,9 +434,9 @@ bool replace_atomically(int dir_fd, const std::string& name, std::string_view by
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
         temp = "." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
         fd = Fd(::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666));
-        if (fd.get() < 0 && errno != EEXIST) return false;
+        if (fd.get() < 0 && errno != EEXIST) return fail(WriteError::failed);
     }
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) return fail(WriteError::failed);
     const WriteFault fault = g_fault.exchange(WriteFault::none);
     bool ok = write_all(fd.get(), fault == WriteFault::short_write ? bytes.substr(0, bytes.size() / 2) : bytes) &&
               fault != WriteFault::short_write;
@@ -429,9 +446,10 @@ bool replace_atomically(int dir_fd, const std::string& name, std::string_view by
     ok = ok && fault != WriteFault::fail_rename && ::renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) == 0;
     if (!ok) {
         ::unlinkat(dir_fd, temp.c_str(), 0);
-        return false;
+        return fail(WriteError::failed);
     }
     ::fsync(dir_fd);
+    t_write_error = WriteError::none;
     return true;
 }
 
@@ -469,6 +487,8 @@ void remove_stale_temporaries(int dir_fd) {
 
 void inject_write_fault(WriteFault fault) { g_fault.store(fault); }
 
+WriteError last_write_error() noexcept { return t_write_error; }
+
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
     // Only regular files are profiles; O_NONBLOCK keeps a FIFO from blocking
     // the open.
@@ -481,26 +501,36 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
 
 namespace {
 
-// Opens the target's folder and takes the folder lock, then hands the folder,
-// the file name, the file's current bytes (empty when missing) and its mode
-// (nullopt when missing) to `write`.  Fails when the folder cannot be opened,
-// the target is no regular file or cannot be read.
-bool with_locked_target(std::string_view file,
-                        const std::function<bool(int, const std::string&, std::string&, std::optional<mode_t>)>& write) {
+// What a writer finds of its target under the folder lock.
+struct Target {
+    int dir = -1;
+    std::string name;
+    std::string bytes;            // empty when the file is missing
+    std::optional<mode_t> mode;   // nullopt when the file is missing
+    bool read_only = false;
+};
+
+// Opens the target's folder and takes the folder lock, then hands what it
+// found to `write`.  Fails when the folder cannot be opened, the target is no
+// regular file or cannot be read.
+bool with_locked_target(std::string_view file, const std::function<bool(Target&)>& write) {
+    t_write_error = WriteError::none;
     std::filesystem::path target = resolve_path(file);
     std::error_code ec;
     if (std::filesystem::is_symlink(target, ec)) {
         const std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
-        if (ec) return false;
+        if (ec) return fail(WriteError::failed);
         target = real;
     }
-    const std::string name = target.filename().string();
-    if (name.empty() || name == "." || name == "..") return false;
+    Target t;
+    t.name = target.filename().string();
+    if (t.name.empty() || t.name == "." || t.name == "..") return fail(WriteError::not_a_file);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
 
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return false;
+    if (dir.get() < 0) return fail(errno == ENOENT || errno == ENOTDIR ? WriteError::no_folder : WriteError::failed);
+    t.dir = dir.get();
     // One writer at a time per folder, across processes; readers need no lock
     // because the rename replaces the file whole.
     // A file system without locks still takes the write, unserialised.
@@ -509,46 +539,64 @@ bool with_locked_target(std::string_view file,
     }
     if (locked) remove_stale_temporaries(dir.get());
 
-    std::string old_bytes;
-    std::optional<mode_t> mode;
     {
-        Fd fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        Fd fd(::openat(dir.get(), t.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() >= 0) {
             struct stat st {};
-            if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+            if (::fstat(fd.get(), &st) != 0) return fail(WriteError::failed);
+            if (!S_ISREG(st.st_mode)) return fail(WriteError::not_a_file);
             std::optional<std::string> bytes = read_fd(fd.get());
-            if (!bytes) return false;
-            old_bytes = std::move(*bytes);
-            mode = st.st_mode & 07777;
+            if (!bytes) return fail(WriteError::failed);
+            t.bytes = std::move(*bytes);
+            t.mode = st.st_mode & 07777;
+            t.read_only = refuses_writes(dir.get(), t.name, st.st_mode);
+        } else if (errno == EACCES) {
+            // There, but this process may not even read it.
+            return fail(WriteError::read_only);
         } else if (errno != ENOENT) {
-            return false;
+            return fail(WriteError::failed);
         }
     }
-    return write(dir.get(), name, old_bytes, mode);
+    return write(t);
+}
+
+// Replaces the target with the bytes unless it is read-only.
+bool replace_target(const Target& t, std::string_view bytes) {
+    if (t.read_only) return fail(WriteError::read_only);
+    return replace_atomically(t.dir, t.name, bytes, t.mode);
 }
 
 }  // namespace
 
+bool is_read_only_file(std::string_view file) {
+    const std::filesystem::path target = resolve_path(file);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return errno == EACCES;
+    if (!S_ISREG(st.st_mode)) return false;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return false;
+    return refuses_writes(dir.get(), target.filename().string(), st.st_mode);
+}
+
 bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit) {
-    return with_locked_target(file, [&](int dir, const std::string& name, std::string& old_bytes,
-                                         std::optional<mode_t> mode) {
+    return with_locked_target(file, [&](Target& t) {
         // The edit works on the single-byte text; a "Unicode" file gets back only
         // the characters it changed.  A file that cannot be read as text is
-        // left alone rather than replaced.
-        const ProfileText old_text = decode_profile_text(old_bytes);
-        if (!old_text.decoded) return false;
+        // left alone rather than replaced.  An edit that changes nothing
+        // writes nothing, so it succeeds on a read-only file too.
+        const ProfileText old_text = decode_profile_text(t.bytes);
+        if (!old_text.decoded) return fail(WriteError::failed);
         IniDocument doc(old_text.text);
-        if (!edit(doc)) return false;
+        if (!edit(doc)) return fail(WriteError::failed);
         if (doc.bytes() == old_text.text) return true;
-        return replace_atomically(dir, name, encode_profile_text(old_bytes, old_text, doc.bytes()), mode);
+        return replace_target(t, encode_profile_text(t.bytes, old_text, doc.bytes()));
     });
 }
 
 bool write_file_atomically(std::string_view file, std::string_view bytes) {
-    return with_locked_target(file, [&](int dir, const std::string& name, std::string&,
-                                         std::optional<mode_t> mode) {
-        return replace_atomically(dir, name, bytes, mode);
-    });
+    return with_locked_target(file, [&](Target& t) { return replace_target(t, bytes); });
 }
 
 namespace {

@@ -24,7 +24,11 @@
 // line endings, encoding, unknown sections), go through a temporary file and
 // an atomic rename, and are serialised between processes by a lock on the
 // file's folder.  A write into a folder that does not exist fails, as it does
-// on Windows.  File names are resolved with ws::resolve_path, so "\" and "/"
+// on Windows, and so does a write that would change a read-only file: one
+// whose mode grants no write permission at all, or none to this process
+// (root included, so the file's mode decides, not the process's privilege).
+// The file then keeps its bytes and its mode, and last_write_error() says
+// why.  File names are resolved with ws::resolve_path, so "\" and "/"
 // both separate and every component matches case-insensitively.
 
 #include <cstddef>
@@ -154,6 +158,14 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
 // when the process dies during the write.  False when the folder is missing,
 // the target is no regular file or a step fails; the old file is then kept.
 bool write_file_atomically(std::string_view file, std::string_view bytes);
+
+// Why the last write of this thread failed (none after a write that
+// succeeded).  Every function above that writes sets it.
+enum class WriteError { none, read_only, no_folder, not_a_file, failed };
+WriteError last_write_error() noexcept;
+
+// True when a file exists and is read-only as the writers above see it.
+bool is_read_only_file(std::string_view file);
 
 // Fault injection for the tests of the atomic write: the next write fails at
 // the named step, after the temporary file was written.

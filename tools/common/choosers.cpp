@@ -7,20 +7,31 @@
 
 #include <deque>
 
+#include "platform/winsys/name_text.h"
+
 namespace tools {
 namespace {
 
 bool g_scripted = false;
 std::deque<std::optional<std::string>> g_answers;
 
+// A chosen path becomes program text here, as the user's name it is
+// (name_text.h), whether a dialog or a script chose it.
+std::optional<std::string> as_text(std::optional<std::string> path) {
+    if (path) *path = ws::name_text(*path);
+    return path;
+}
+
 std::optional<std::string> next_answer() {
     if (g_answers.empty()) return std::nullopt;
     std::optional<std::string> answer = std::move(g_answers.front());
     g_answers.pop_front();
-    return answer;
+    return as_text(std::move(answer));
 }
 
+// Captions are plain ASCII; paths go to the dialogs in their file-system form.
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString host(std::string_view path) { return QString::fromStdString(ws::host_name(path)); }
 
 bool ends_with_pdf(const std::string& path) {
     if (path.size() < 4) return false;
@@ -48,22 +59,22 @@ ScopedScriptedChoices::~ScopedScriptedChoices() {
 
 std::optional<std::string> choose_file(const FileRequest& request, QWidget* parent) {
     if (g_scripted) return next_answer();
-    QFileDialog dialog(parent, q(request.title), q(request.directory), q(request.filter));
+    QFileDialog dialog(parent, q(request.title), host(request.directory), q(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile
                                     : (request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-    if (!request.file_name.empty()) dialog.selectFile(q(request.file_name));
+    if (!request.file_name.empty()) dialog.selectFile(host(request.file_name));
     if (!request.default_suffix.empty()) dialog.setDefaultSuffix(q(request.default_suffix));
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return as_text(dialog.selectedFiles().front().toStdString());
 }
 
 std::optional<std::string> choose_folder(std::string_view title, std::string_view start, QWidget* parent) {
     if (g_scripted) return next_answer();
-    const QString folder = QFileDialog::getExistingDirectory(parent, q(title), q(start));
+    const QString folder = QFileDialog::getExistingDirectory(parent, q(title), host(start));
     if (folder.isEmpty()) return std::nullopt;
-    return folder.toStdString();
+    return as_text(folder.toStdString());
 }
 
 bool choose_printer(QPrinter& printer, QWidget* parent) {
@@ -71,7 +82,7 @@ bool choose_printer(QPrinter& printer, QWidget* parent) {
         const std::optional<std::string> answer = next_answer();
         if (!answer || !ends_with_pdf(*answer)) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(q(*answer));
+        printer.setOutputFileName(host(*answer));
         return true;
     }
     QPrintDialog dialog(&printer, parent);

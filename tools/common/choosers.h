@@ -2,7 +2,8 @@
 // The tools' choosers: a file, a folder or a printer.  Each shows the Qt
 // dialog, unless scripted answers are switched on (the --drive mode and the
 // tests): then each chooser takes the next scripted answer, and an empty
-// script answers "cancel".  Paths are host paths.
+// script answers "cancel".  Paths given to the choosers may be in either form;
+// the chosen path comes back as program text (platform/winsys/name_text.h).
 
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/runtime/number_text.h"
+#include "platform/winsys/name_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 
@@ -39,9 +40,10 @@ std::optional<std::int32_t> read_int(const ws::IniDocument& doc, std::string_vie
 
 std::string seat_key(int row, int seat) { return "Seat_" + std::to_string(row) + "_" + std::to_string(seat); }
 
-bool writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+bool writable_folder(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+// A file named in a box: the user's text of it, in quotes.
+std::string quoted(const std::string& path) { return "\"" + ws::name_text(path) + "\""; }
 
 }  // namespace
 
@@ -71,12 +73,13 @@ std::string FindSimulatorFolder(const FolderSearch& search) {
         folder.clear();
         if (search.choose_program) {
             if (const auto file = search.choose_program(); file && !file->empty()) {
-                const std::string chosen =
-                    AddTrailingBackslash(ws::resolve_path(*file).parent_path().string());
+                const std::string chosen = AddTrailingBackslash(ws::path_text(ws::resolve_path(*file).parent_path()));
                 if (IsSimulatorFolder(chosen)) folder = chosen;
             }
         }
     }
+    // The folder is kept, written and shown as the user's text of it.
+    folder = ws::name_text(folder);
     if (!folder.empty()) ws::write_profile_string(ini, "Settings", "FS2004", folder);
     return folder;
 }
@@ -109,8 +112,11 @@ void LoadLoadsheet(TACConfig& c, std::string_view sim_folder, int model) {
                               std::pair{"FARear", &c.FARear}, std::pair{"CargoFwd", &c.CargoFwd},
                               std::pair{"CargoAft", &c.CargoAft}, std::pair{"CargoAft2", &c.CargoAft2}})
         if (auto v = read_int(doc, section, key)) *field = *v;
-    for (int row = 1; row <= kMaxRows; ++row)
-        for (int seat = 1; seat <= kMaxSeats; ++seat) c.seat(row, seat) = read_int(doc, section, seat_key(row, seat)).value_or(0) != 0;
+    // A flag beyond the model's map is no passenger: it stays cleared and is
+    // written back cleared.
+    for (int row = 1; row <= m->rows; ++row)
+        for (int seat = 1; seat <= m->seats; ++seat)
+            c.seat(row, seat) = is_on_map(*m, row, seat) && read_int(doc, section, seat_key(row, seat)).value_or(0) != 0;
 }
 
 bool SaveLoadsheet(const TACConfig& c, std::string_view sim_folder, int model) {
@@ -185,15 +191,18 @@ SaveResult SaveModel(const TACConfig& c, std::string_view sim_folder, int model)
     const fs::path sheet_dir = fs::path(sheet).parent_path();
     std::error_code ec;
     // Both files first: a save that cannot finish changes nothing.
-    const auto cannot = [](const std::string& file) {
-        return "Cannot write " + quoted(file) + "!\nNothing was saved.";
+    // A read-only file is refused by its mode, whoever runs the editor.
+    const auto cannot = [](const std::string& file, bool read_only) {
+        return "Cannot write " + quoted(file) + "!" + (read_only ? " The file is read-only." : "") +
+               "\nNothing was saved.";
     };
-    if (!writable(cfg) || !writable(cfg_dir)) {
-        result.message = cannot(cfg);
+    if (ws::is_read_only_file(cfg) || !writable_folder(cfg_dir)) {
+        result.message = cannot(cfg, ws::is_read_only_file(cfg));
         return result;
     }
-    if (!fs::is_directory(sheet_dir, ec) || !writable(sheet_dir) || (fs::exists(sheet, ec) && (!fs::is_regular_file(sheet, ec) || !writable(sheet)))) {
-        result.message = cannot(sheet);
+    if (!fs::is_directory(sheet_dir, ec) || !writable_folder(sheet_dir) ||
+        (fs::exists(sheet, ec) && (!fs::is_regular_file(sheet, ec) || ws::is_read_only_file(sheet)))) {
+        result.message = cannot(sheet, ws::is_read_only_file(sheet));
         return result;
     }
     const std::vector<StationLoad> stations = SaveStations(c, *m);
@@ -203,7 +212,7 @@ SaveResult SaveModel(const TACConfig& c, std::string_view sim_folder, int model)
         return true;
     });
     if (!cfg_written) {
-        result.message = cannot(cfg);
+        result.message = cannot(cfg, ws::last_write_error() == ws::WriteError::read_only);
         return result;
     }
     if (!SaveLoadsheet(c, sim_folder, model)) {

@@ -56,8 +56,9 @@ void ClampToCounters(TACConfig& c, const ModelSpec& m) {
 }
 
 void ClearBlockedSeats(TACConfig& c, const ModelSpec& m) {
-    for (const auto& b : m.blanks)
-        if (b[0] != 0) c.seat(b[0], b[1]) = false;
+    for (int row = 1; row <= kMaxRows; ++row)
+        for (int seat = 1; seat <= kMaxSeats; ++seat)
+            if (!is_on_map(m, row, seat)) c.seat(row, seat) = false;
 }
 
 void FillRandom(TACConfig& c, const ModelSpec& m, const RandomSource& random_below) {

@@ -44,7 +44,8 @@ double KilogramsToPounds(long double kilograms);
 void ApplyModelDefaults(TACConfig& c, const ModelSpec& m);
 // Brings every counter value of the record into the model's ranges.
 void ClampToCounters(TACConfig& c, const ModelSpec& m);
-// Clears the flags of the map's blank positions.
+// Clears the flags of the map's blank positions, and of every position
+// beyond the map (a load file may hold flags there that no station takes).
 void ClearBlockedSeats(TACConfig& c, const ModelSpec& m);
 
 // Fills over the whole grid of the model (blank positions included).

@@ -87,6 +87,10 @@ bool is_blank(const ModelSpec& m, int row, int seat) {
     return false;
 }
 
+bool is_on_map(const ModelSpec& m, int row, int seat) {
+    return row >= 1 && row <= m.rows && seat >= 1 && seat <= m.seats && !is_blank(m, row, seat);
+}
+
 std::optional<SeatHit> HitTestSeat(const ModelSpec& m, int x, int y) {
     for (int row = 1; row <= m.rows; ++row)
         for (int seat = 1; seat <= m.seats; ++seat)

@@ -57,6 +57,9 @@ struct SeatRect {
 
 SeatRect seat_rect(const ModelSpec& m, int row, int seat);
 bool is_blank(const ModelSpec& m, int row, int seat);
+// A usable position of the model's seat map: within its rows and seats and
+// not blank.  Only these are passengers or cargo units.
+bool is_on_map(const ModelSpec& m, int row, int seat);
 
 struct SeatHit {
     int row;

@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/winsys/name_text.h"
+#include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
+#include "tools/common/write_failure.h"
 
 namespace setupdesk {
 
@@ -197,7 +200,9 @@ void THauptformular::FormShow() {
 void THauptformular::LocateSimulatorFolder() { show_folder(setupdesk::LocateSimulatorFolder(store_)); }
 
 void THauptformular::show_folder(const std::string& folder) {
-    folder_ = with_trailing_separator(folder);
+    // A folder text from the registry may hold the file system's own name;
+    // the window and the files keep the user's text of it.
+    folder_ = with_trailing_separator(ws::name_text(folder));
     eFSPath->setText(QString::fromStdString(ws::utf8_from_1252(folder_)));
     if (!folder_.empty()) {
         gbxPanel->setEnabled(true);
@@ -285,7 +290,8 @@ void THauptformular::SaveSimulatorFolder() {
 }
 
 void THauptformular::report_write_failure(const std::string& folder) {
-    ws::message_box("Unable to write to " + options_file(folder), {}, ws::MsgButtons::ok, ws::MsgIcon::error);
+    ws::message_box(tools::write_failure_text(options_file(folder), ws::last_write_error()), {}, ws::MsgButtons::ok,
+                    ws::MsgIcon::error);
 }
 
 }  // namespace setupdesk

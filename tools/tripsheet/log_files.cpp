@@ -3,26 +3,19 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/winsys/name_text.h"
 #include "platform/winsys/profile.h"
 
 namespace tripsheet {
 namespace fs = std::filesystem;
 namespace {
 
-// The German words for a stream fault.
-std::string german(const Stream& s) {
-    const std::string at = " bei Byte " + std::to_string(s.fault_offset());
-    switch (s.fault()) {
-        case StreamFault::truncated: return "Datei endet vorzeitig" + at;
-        case StreamFault::bad_length: return "ung\xfcltige Textl\xe4nge" + at;
-        case StreamFault::bad_count: return "ung\xfcltige Anzahl" + at;
-        case StreamFault::wrong_tag: return "falsche Satzkennung" + at;
-        case StreamFault::none: break;
-    }
-    return "unlesbar" + at;
+// What a failed stream says of its file.
+DamagedFile::Kind kind_of(const Stream& s) {
+    return s.fault() == StreamFault::truncated ? DamagedFile::Kind::cut_short : DamagedFile::Kind::damaged;
 }
 
-std::string english(const Stream& s) { return s.fault_text() + " at byte " + std::to_string(s.fault_offset()); }
+std::string detail(const Stream& s) { return s.fault_text() + " at byte " + std::to_string(s.fault_offset()); }
 
 bool iends_with(const std::string& name, std::string_view tail) {
     return name.size() >= tail.size() && ws::iequal_1252(std::string_view(name).substr(name.size() - tail.size()), tail);
@@ -47,25 +40,45 @@ std::optional<fs::path> find_airport_file(const fs::path& folder) {
 // Reads the file and its magic; false (with the damage noted) when either
 // fails.
 bool open_file(const fs::path& path, const char* magic, bool airports, Stream& stream, LoadReport& report) {
-    DamagedFile damage{path.filename().string(), "", "", 0, 0, airports};
+    DamagedFile damage{ws::path_text(path.filename()), DamagedFile::Kind::unreadable, "", 0, 0, airports,
+                       ws::path_text(path)};
     std::string why;
     auto bytes = ReadWholeFile(path, &why);
     if (!bytes) {
-        damage.reason = "the file " + why;
-        damage.grund = why == "cannot be read" ? "Datei nicht lesbar" : "Datei zu gro\xdf";
+        damage.detail = "the file " + why;
         report.files.push_back(std::move(damage));
         return false;
     }
     stream = Stream(std::move(*bytes));
     std::string tag;
     if (!ReadStreamTag(stream, 8, tag) || tag != magic) {
-        damage.reason = std::string(airports ? "not an airport" : "not a flight-log") + " file (magic \"" + tag +
-                        "\" where \"" + magic + "\" belongs)";
-        damage.grund = std::string("keine ") + (airports ? "Flughafendatei" : "Flugplandatei");
+        damage.kind = DamagedFile::Kind::wrong_kind;
+        damage.detail = "magic \"" + tag + "\" where \"" + magic + "\" belongs";
         report.files.push_back(std::move(damage));
         return false;
     }
     return true;
+}
+
+// "3 von 5 Flugpl\xe4nen wurden gelesen." and its English twin.
+std::pair<std::string, std::string> what_was_read(const DamagedFile& f) {
+    if (f.kept == 0)
+        return f.airports ? std::pair<std::string, std::string>{"Kein Flughafen daraus wurde gelesen.",
+                                                                "None of its airports could be read."}
+                          : std::pair<std::string, std::string>{"Kein Flugplan daraus wurde gelesen.",
+                                                                "None of its flight logs could be read."};
+    const bool one = f.kept == 1;
+    const std::string n = std::to_string(f.kept);
+    if (f.listed > 0) {
+        const std::string of = std::to_string(f.listed);
+        return {n + " von " + of + (f.airports ? " Flugh\xe4" "fen" : " Flugpl\xe4nen") +
+                    (one ? " wurde gelesen." : " wurden gelesen."),
+                n + " of its " + of + (f.airports ? " airports" : " flight logs") + (one ? " was read." : " were read.")};
+    }
+    return {n + (f.airports ? (one ? " Flughafen" : " Flugh\xe4" "fen") : (one ? " Flugplan" : " Flugpl\xe4ne")) +
+                (one ? " wurde gelesen." : " wurden gelesen."),
+            n + (f.airports ? (one ? " airport" : " airports") : (one ? " flight log" : " flight logs")) +
+                (one ? " was read." : " were read.")};
 }
 
 }  // namespace
@@ -78,17 +91,39 @@ std::string LoadReport::message() const {
         "Nicht alle Dateien konnten vollst\xe4ndig gelesen werden.\r"
         "Not every file could be read in full.";
     for (const DamagedFile& f : files) {
-        const std::string what_de = f.airports ? " Flugh\xe4" "fen" : " Flugpl\xe4ne";
-        const std::string what_en = f.airports ? " airports" : " flight logs";
-        std::string kept_de = std::to_string(f.kept), kept_en = std::to_string(f.kept);
-        if (f.listed > 0) {
-            kept_de += " von " + std::to_string(f.listed);
-            kept_en += " of " + std::to_string(f.listed);
+        const std::string quoted = "\"" + f.name + "\"";
+        std::string de = "Die Datei " + quoted, en = "The file " + quoted;
+        switch (f.kind) {
+            case DamagedFile::Kind::damaged:
+                de += " ist besch\xe4" "digt.";
+                en += " is damaged.";
+                break;
+            case DamagedFile::Kind::cut_short:
+                de += " ist unvollst\xe4ndig: sie endet vorzeitig.";
+                en += " is cut short.";
+                break;
+            case DamagedFile::Kind::wrong_kind:
+                de += f.airports ? " ist keine Flughafendatei." : " ist keine Flugplandatei.";
+                en += f.airports ? " is no airport file." : " is no flight-log file.";
+                break;
+            case DamagedFile::Kind::unreadable:
+                de += " kann nicht gelesen werden.";
+                en += " cannot be read.";
+                break;
         }
-        text += "\r\r" + f.name + ":\r" + f.grund + "; " + kept_de + what_de + " \xfc" "bernommen.\r" + f.reason +
-                "; " + kept_en + what_en + " kept.";
+        const auto [read_de, read_en] = what_was_read(f);
+        text += "\r\r" + de + " " + read_de + "\r" + en + " " + read_en;
     }
     return text;
+}
+
+std::vector<std::string> LoadReport::log_lines() const {
+    std::vector<std::string> lines;
+    for (const DamagedFile& f : files)
+        lines.push_back(f.path + ": " + f.detail + "; " + std::to_string(f.kept) +
+                        (f.listed > 0 ? " of " + std::to_string(f.listed) : std::string()) +
+                        (f.airports ? " airports" : " flight logs") + " read");
+    return lines;
 }
 
 bool LoadAirports(const fs::path& folder, AirportList& airports, LoadReport& report) {
@@ -99,6 +134,7 @@ bool LoadAirports(const fs::path& folder, AirportList& airports, LoadReport& rep
     if (!open_file(*path, kAirportMagic, true, s, report)) return false;
     std::int32_t count = 0;
     bool complete = ReadStreamCount(s, kAirportMinBytes, count);
+    const std::size_t listed = complete ? static_cast<std::size_t>(count) : 0;
     for (std::int32_t i = 0; complete && i < count; ++i) {
         TAirport airport;
         if (!airport.LoadFromStream(s)) {
@@ -109,8 +145,8 @@ bool LoadAirports(const fs::path& folder, AirportList& airports, LoadReport& rep
         airports.push_back({std::move(text), std::move(airport)});
     }
     if (!complete)
-        report.files.push_back({path->filename().string(), english(s), german(s), airports.size(),
-                                static_cast<std::size_t>(count), true});
+        report.files.push_back(
+            {ws::path_text(path->filename()), kind_of(s), detail(s), airports.size(), listed, true, ws::path_text(*path)});
     return complete;
 }
 
@@ -133,6 +169,7 @@ void LoadFlightLogs(const fs::path& folder, FlightLogList& logs, LoadReport& rep
         std::int32_t count = 0;
         std::size_t kept = 0;
         bool complete = ReadStreamCount(s, kFlightLogMinBytes, count);
+        const std::size_t listed = complete ? static_cast<std::size_t>(count) : 0;
         for (std::int32_t i = 0; complete && i < count; ++i) {
             TFlightLog log;
             if (!log.LoadFromStream(s)) {
@@ -144,7 +181,7 @@ void LoadFlightLogs(const fs::path& folder, FlightLogList& logs, LoadReport& rep
         }
         if (!complete)
             report.files.push_back(
-                {path.filename().string(), english(s), german(s), kept, static_cast<std::size_t>(count), false});
+                {ws::path_text(path.filename()), kind_of(s), detail(s), kept, listed, false, ws::path_text(path)});
     }
 }
 

@@ -32,20 +32,31 @@ using FlightLogList = std::vector<TFlightLog>;
 
 // One file not read in full.
 struct DamagedFile {
-    std::string name;     // the file name, without the folder
-    std::string reason;   // English: "another magic", "the file ends inside an integer at byte 120"
-    std::string grund;    // the same in German
+    enum class Kind {
+        damaged,     // a record or value that cannot be right
+        cut_short,   // the file ends inside a record
+        wrong_kind,  // another magic: no airport / flight-log file at all
+        unreadable,  // the file could not be read
+    };
+    std::string name;         // the file name, without the folder (program text)
+    Kind kind = Kind::damaged;
+    std::string detail;       // for the log: "a count of 7 where at most 0 fit at byte 1749"
     std::size_t kept = 0;     // records taken from it
     std::size_t listed = 0;   // records its header announced (0 when unknown)
     bool airports = false;    // the airport file (else a flight-log file)
+    std::string path;         // the whole path, for the log
 };
 
 struct LoadReport {
     std::vector<DamagedFile> files;
     bool empty() const { return files.empty(); }
-    // The one message naming every damaged file, German and English
-    // (Windows-1252, lines joined by carriage returns); empty without damage.
+    // The one message for the user naming every damaged file, German and
+    // English (Windows-1252, lines joined by carriage returns): which file,
+    // that it is damaged, cut short or of another kind, and what of it was
+    // still read.  Empty without damage.
     std::string message() const;
+    // One line per damaged file with the reader's detail, for the log.
+    std::vector<std::string> log_lines() const;
 };
 
 // The airport file of `folder` (the name in any letter case).  Without one

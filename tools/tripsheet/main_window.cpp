@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
@@ -176,6 +177,8 @@ void THauptformular::FormShow() {
     cbxDeparture_->setCurrentIndex(cbxDeparture_->findText("Dortmund-Wickede [EDLW]", Qt::MatchExactly));
     cbxArrival_->setCurrentIndex(0);
     cbxAircraft_->setCurrentIndex(0);
+    // The reader's detail goes to the log; the box says it in the user's words.
+    for (const std::string& line : report.log_lines()) std::fprintf(stderr, "Tripsheet: %s\n", line.c_str());
     if (!report.empty()) ShowError(report.message());
 }
 

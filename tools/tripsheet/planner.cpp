@@ -58,6 +58,8 @@ std::string AlternateAirportText(const TAirport& airport) {
     return airport.name.empty() ? airport.icao : ListedText(airport);
 }
 
+std::string AlternateHeadingText(std::int32_t heading) { return n(heading) + " deg"; }
+
 std::string HeadingText(std::int32_t heading) {
     const std::int64_t shown = heading < 0 ? std::int64_t{heading} + 360 : heading;
     return n(shown) + " deg";
@@ -95,7 +97,7 @@ LogTexts MakeLogTexts(const TFlightLog& log) {
     for (int i = 1; i <= 4; ++i) {
         const TAlternate& a = log.GetAlternates(i);
         t.alternates[static_cast<std::size_t>(i - 1)] = {"Alternate " + n(i), AlternateAirportText(a.airport),
-                                                         HeadingText(a.heading), n(a.distance) + " nm",
+                                                         AlternateHeadingText(a.heading), n(a.distance) + " nm",
                                                          n(a.time) + " min", n(a.fuel) + " kg"};
     }
     t.reserve_fuel = n(KgToLbs(log.reserve_fuel));

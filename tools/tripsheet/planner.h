@@ -46,6 +46,9 @@ inline constexpr const char* kNoAircraft = "Kein Flugzeugtyp ausgew\xe4hlt!\rNo 
 // Texts of single values.
 std::string AlternateAirportText(const TAirport& airport);  // the code alone without a name
 std::string HeadingText(std::int32_t heading);              // "270 deg" for -90
+// An alternate's heading as stored: only the waypoints' headings are turned
+// into 0..359, so "-90 deg" for -90 (dialog and print page alike).
+std::string AlternateHeadingText(std::int32_t heading);
 std::string FlightLevelText(std::int32_t level);            // "FL180 = 18000ft"
 std::string StarText(std::string_view star);                // "n/a" for "DCT"
 std::string FixTypeText(std::uint8_t type);                 // "Airport", "VOR", "NDB", "Intersection"

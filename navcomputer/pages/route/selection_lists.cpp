@@ -139,7 +139,8 @@ std::vector<SavedPlanEntry> list_saved_plans() {
     // A name the list could not show whole, or one with outer blanks, names
     // no file the loader would open.
     if (name.empty() || name.size() > kListedNameChars || rt::trim(name) != name) continue;
-    const std::optional<SavedPlanHeader> header = saved_plan_header(resolved / file, file);
+    const std::optional<SavedPlanHeader> header =
+        saved_plan_header(ws::join_name(resolved, file).value_or(resolved / file), file);
     if (!header || !rt::trim(header->first).empty()) continue;
     plans.push_back({name, header->description});
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/winsys/name_text.h"
 #include "platform/winsys/paths.h"
 
 namespace fs = std::filesystem;
@@ -136,3 +137,58 @@ TEST(SimRoot, CommandLineThenEnvironmentThenCurrentFolder) {
 }
 
 }  // namespace
+
+// File-system names (UTF-8) and the programs' Windows-1252 texts: each form
+// converts to the other, characters outside Windows-1252 read as their
+// nearest Latin letter, and every form finds the same file.
+TEST(NameText, ConvertsBetweenHostNamesAndText) {
+    const struct {
+        const char* host;
+        const char* text;
+    } cases[] = {
+        {"Flight Simulator 9", "Flight Simulator 9"},
+        {"J\xC3\xB6rg", "J\xF6rg"},                                  // Jörg
+        {"\xC3\x86r\xC3\xB8 \xE2\x82\xAC", "\xC6r\xF8 \x80"},        // Ærø €
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xF3" "dz"},              // Łódź
+        {"Dvo\xC5\x99\xC3\xA1k \xC5\xA0koda", "Dvor\xE1k \x8Akoda"},  // Dvořák Škoda
+        {"Ti\xE1\xBA\xBFng", "Ti\xEAng"},                            // Tiếng
+        {"\xD0\x9C\xD0\xB8\xD1\x80", "???"},                         // Cyrillic
+        {"\xF0\x9F\x9B\xA9", "?"},                                   // beyond 16 bits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ws::name_text(c.host), c.text) << c.host;
+        EXPECT_EQ(ws::name_text(c.text), c.text) << "text stays text: " << c.text;
+    }
+    EXPECT_EQ(ws::host_name("J\xF6rg"), "J\xC3\xB6rg");
+    EXPECT_EQ(ws::host_name("J\xC3\xB6rg"), "J\xC3\xB6rg");
+    // Bytes that are no UTF-8 are text already, whatever they look like.
+    for (const char* text : {"\xC3", "a\xB6", "\xED\xA0\x80", "\xC0\xAF"}) {
+        EXPECT_FALSE(ws::is_utf8_name(text)) << text;
+        EXPECT_EQ(ws::name_text(text), text);
+    }
+}
+
+TEST_F(PathsTest, AccentedNamesResolveFromEitherForm) {
+    const fs::path folder = root_ / "J\xC3\xB6rg";  // Jörg
+    fs::create_directories(folder / "Saved Plans");
+    std::ofstream(folder / "Saved Plans" / "\xC5\x81\xC3\xB3" "d\xC5\xBA.fmc") << "x";  // Łódź.fmc
+    std::ofstream(folder / "Saved Plans" / "M\xC3\xBCnchen.fmc") << "x";                // München.fmc
+    const std::string base = root_.string();
+    // The programs' text, in any letter case, and the host form find the file.
+    EXPECT_EQ(ws::resolve_path(base + "\\J\xF6RG\\saved plans\\M\xDCNCHEN.FMC"),
+              folder / "Saved Plans" / "M\xC3\xBCnchen.fmc");
+    EXPECT_EQ(ws::resolve_path(base + "/J\xC3\xB6rg/Saved Plans/l\xF3" "dz.fmc"),
+              folder / "Saved Plans" / "\xC5\x81\xC3\xB3" "d\xC5\xBA.fmc");
+    // A name still to be made is made in UTF-8.
+    EXPECT_EQ(ws::resolve_path(base + "\\J\xF6rg\\K\xF6ln.fmc"), folder / "K\xC3\xB6ln.fmc");
+    EXPECT_EQ(ws::join_name(folder, "K\xF6ln.fmc"), folder / "K\xC3\xB6ln.fmc");
+    // A listing gives the text, and each listed name opens its file again.
+    const std::vector<std::string> listed = ws::list_folder(folder / "Saved Plans", "*.FMC");
+    ASSERT_EQ(listed, (std::vector<std::string>{"L\xF3" "dz.fmc", "M\xFCnchen.fmc"}));
+    for (const std::string& name : listed) {
+        const auto path = ws::join_name(folder / "Saved Plans", name);
+        ASSERT_TRUE(path);
+        EXPECT_TRUE(fs::is_regular_file(*path)) << name;
+    }
+    EXPECT_EQ(ws::path_text(folder), ws::name_text(base) + "/J\xF6rg");
+}

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "platform/winsys/profile.h"
+#include "platform/winsys/registry.h"
+#include "platform/winsys/tests/unprivileged.h"
 
 namespace {
 
@@ -281,4 +283,110 @@ TEST_F(ProfileWriteTest, WholeFileWriteReplacesOrKeepsTheOldFile) {
     EXPECT_EQ(slurp(file), fresh);
     EXPECT_FALSE(ws::write_file_atomically((dir_ / "missing" / "x.bin").string(), fresh));
     EXPECT_FALSE(ws::write_file_atomically(dir_.string(), fresh)) << "a folder is no file";
+}
+
+// A read-only file refuses every writer, whoever runs it: the mode decides,
+// as the Windows read-only attribute does, so even root gets the refusal.
+// The file keeps its bytes and its mode and no temporary file stays behind.
+namespace {
+
+struct FileWriter {
+    const char* what;
+    bool (*write)(const std::string& file);
+};
+
+const FileWriter kFileWriters[] = {
+    {"profile value", [](const std::string& f) { return ws::write_profile_string(f, "General", "GPWS", "0"); }},
+    {"key delete", [](const std::string& f) { return ws::delete_profile_key(f, "General", "TCAS"); }},
+    {"section delete", [](const std::string& f) { return ws::delete_profile_section(f, "General"); }},
+    {"whole file", [](const std::string& f) { return ws::write_file_atomically(f, "new bytes"); }},
+    {"registry value",
+     [](const std::string& f) {
+         return ws::RegistryStore(f).set_string(ws::RegRoot::current_user, "Software\\Test", "FSPath", "C:\\FS9\\");
+     }},
+};
+
+constexpr const char* kReadOnlyBefore = "[General]\r\nGPWS=1\r\nTCAS=1\r\n";
+
+// Every writer against the file "ZELTA_ATR.CFG" of the folder as it stands;
+// true when each was refused (or, with `expect_write`, each succeeded) and
+// the file kept its mode.  Runs in the test process or in an unprivileged
+// child, so it reports on stderr.
+bool writers_meet_file(const std::filesystem::path& dir, bool expect_write) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir / "ZELTA_ATR.CFG";
+    const fs::perms mode = fs::status(file).permissions();
+    bool ok = true;
+    const auto complain = [&](const char* what, const char* why) {
+        std::fprintf(stderr, "%s (mode %o, uid %d): %s\n", what, static_cast<unsigned>(mode),
+                     static_cast<int>(::geteuid()), why);
+        ok = false;
+    };
+    for (const FileWriter& w : kFileWriters) {
+        if (expect_write) std::ofstream(file, std::ios::binary | std::ios::trunc) << kReadOnlyBefore;
+        if (ws::is_read_only_file(file.string()) == expect_write) complain(w.what, "is_read_only_file disagrees");
+        const bool written = w.write(file.string());
+        const auto after = ws::read_file_bytes(file);
+        if (written != expect_write) complain(w.what, written ? "written" : "refused");
+        if (!expect_write && ws::last_write_error() != ws::WriteError::read_only)
+            complain(w.what, "not reported as read-only");
+        if (!expect_write && (!after || *after != kReadOnlyBefore)) complain(w.what, "bytes changed");
+        if (fs::status(file).permissions() != mode) complain(w.what, "mode changed");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+        if (entries != 1) complain(w.what, "a temporary file stayed");
+    }
+    return ok;
+}
+
+void put_file(const std::filesystem::path& dir, std::filesystem::perms mode) {
+    const std::filesystem::path file = dir / "ZELTA_ATR.CFG";
+    std::error_code ec;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << kReadOnlyBefore;
+    std::filesystem::permissions(file, mode);
+}
+
+}  // namespace
+
+TEST_F(ProfileWriteTest, ReadOnlyFileRefusesEveryWriter) {
+    using std::filesystem::perms;
+    for (perms mode : {perms(0444), perms(0400), perms(0555)}) {
+        put_file(dir_, mode);
+        EXPECT_TRUE(writers_meet_file(dir_, false));
+    }
+    put_file(dir_, perms(0644));
+    EXPECT_TRUE(writers_meet_file(dir_, true));
+    EXPECT_EQ(ws::last_write_error(), ws::WriteError::none);
+
+    // An edit that changes nothing writes nothing, so it is no refusal.
+    const std::string file = (dir_ / "ZELTA_ATR.CFG").string();
+    put_file(dir_, perms(0444));
+    EXPECT_TRUE(ws::write_profile_string(file, "General", "GPWS", "1"));
+    EXPECT_FALSE(ws::write_profile_string(file, "General", "GPWS", "0"));
+    EXPECT_EQ(ws::last_write_error(), ws::WriteError::read_only);
+    EXPECT_FALSE(ws::write_profile_string((dir_ / "none" / "x.ini").string(), "s", "k", "v"));
+    EXPECT_EQ(ws::last_write_error(), ws::WriteError::no_folder);
+}
+
+// The same as an ordinary user, in a folder anyone may write: someone else's
+// file that grants no write, and a read-only file of one's own, are refused
+// although the folder would let a rename replace them.
+TEST_F(ProfileWriteTest, ReadOnlyFileRefusesAnUnprivilegedWriter) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir_, perms(0777));
+    const std::filesystem::path file = dir_ / "ZELTA_ATR.CFG";
+    if (::geteuid() == 0) {
+        put_file(dir_, perms(0644));  // root's file
+        AV_EXPECT_UNPRIVILEGED([&] { return writers_meet_file(dir_, false); });
+        ASSERT_EQ(::chown(file.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
+    } else {
+        put_file(dir_, perms(0644));
+    }
+    AV_EXPECT_UNPRIVILEGED([&] {
+        std::filesystem::permissions(file, perms(0444));
+        const bool refused = writers_meet_file(dir_, false);
+        std::filesystem::permissions(file, perms(0644));
+        return writers_meet_file(dir_, true) && refused;
+    });
 }

@@ -8,7 +8,9 @@
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/model_options.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/name_text.h"
 #include "platform/winsys/registry.h"
+#include "platform/winsys/tests/unprivileged.h"
 #include "tools/paxcargo/files.h"
 #include "tools/paxcargo/tests/fixture.h"
 
@@ -154,6 +156,88 @@ TEST(Saves, FailuresLeaveFilesWholeAndSayWhich) {
     r = SaveModel(load.config, bare.sim(), 2);
     EXPECT_EQ(r.message, "Aircraft.cfg file not found!");
     EXPECT_FALSE(fs::exists(bare.cfg(2)));
+}
+
+// A read-only aircraft.cfg or load file is refused by its mode, whoever runs
+// the editor: nothing is written, the message names the file and says why,
+// and both files keep their bytes and their mode.
+TEST(Saves, ReadOnlyFilesAreNeverReplaced) {
+    TempRoot t;
+    const ModelLoad load = full_load(t, 0);
+    fs::permissions(t.root / "Aircraft" / "Zelta", fs::perms(0777));
+    test::write(t.loadsheet(), "[ATR 42-300]\r\nPaxWeight=90\r\n");
+    const std::string cfg_before = test::read(t.cfg(0)), sheet_before = test::read(t.loadsheet());
+    const auto refused_naming = [&](const fs::path& file) {
+        const SaveResult r = SaveModel(load.config, t.sim(), 0);
+        const bool ok = !r.ok && r.message.find(file.string()) != std::string::npos &&
+                        r.message.find("read-only") != std::string::npos && test::read(t.cfg(0)) == cfg_before &&
+                        test::read(t.loadsheet()) == sheet_before &&
+                        fs::status(file).permissions() == fs::perms(0444);
+        if (!ok) std::fprintf(stderr, "uid %d: %s\n", static_cast<int>(::geteuid()), r.message.c_str());
+        return ok;
+    };
+    // The ordinary user's own files, in folders that user may write.
+    if (::geteuid() == 0)
+        for (const fs::path& file : {t.cfg(0), t.loadsheet()}) {
+            ASSERT_EQ(::chown(file.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
+            fs::permissions(file.parent_path(), fs::perms(0777));
+        }
+    for (const fs::path& file : {t.cfg(0), t.loadsheet()}) {
+        fs::permissions(file, fs::perms(0444));
+        EXPECT_TRUE(refused_naming(file)) << file;
+        AV_EXPECT_UNPRIVILEGED([&] { return refused_naming(file); });
+        fs::permissions(file, fs::perms(0644));
+    }
+}
+
+// Seat flags beyond the model's map are no passengers: a load file's stray
+// flags are dropped on load and written back cleared, so the editor's zero
+// fuel weight is the one the gauge reads from the stations.
+TEST(LoadFile, FlagsBeyondTheSeatMapAreNoPassengers) {
+    TempRoot t;
+    test::write(t.loadsheet(), "[ATR 42-300]\r\nSeat_1_1=1\r\nSeat_13_1=1\r\nSeat_2_5=1\r\nSeat_12_1=1\r\n");
+    ModelLoad load = LoadModel(t.sim(), 0);  // 12 rows of 4, row 12 seats 1 and 2 blank
+    ASSERT_TRUE(load.ok);
+    EXPECT_EQ(OccupiedSeats(load.config), 1);
+    const WeightTexts texts = UpdateWeights(load.config, *find_model(0));
+    EXPECT_EQ(texts.lPaxe, "1 Passengers on board");
+    ASSERT_TRUE(SaveModel(load.config, t.sim(), 0).ok);
+    for (const char* key : {"Seat_13_1", "Seat_2_5", "Seat_12_1"})
+        EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 42-300", key), "0") << key;
+    const fs::path previous = fs::current_path();
+    fs::current_path(t.root);
+    gp::AircraftState s{};
+    s.ATR_MSYS_MODEL = gp::kModel42300;
+    const int gauge = gp::read_zero_fuel_weight(s);
+    fs::current_path(previous);
+    EXPECT_NEAR(load.config.ZFW, gauge, 1.0);  // each side rounds its own pounds
+    // A flag set in memory beyond the map (as an older load left it) counts
+    // for nothing either.
+    load.config.seat(20, 1) = true;
+    UpdateWeights(load.config, *find_model(0));
+    EXPECT_EQ(OccupiedSeats(load.config), 1);
+}
+
+// Names with accents: the editor keeps, writes and shows the folder as the
+// user wrote it, and a name outside Windows-1252 still finds its files.
+TEST(Folder, AccentedSimulatorFoldersKeepTheirNames) {
+    for (const char* name : {"J\xC3\xB6rg FS9", "\xC5\x81\xC3\xB3" "d\xC5\xBA FS9"}) {  // Jörg, Łódź
+        TempRoot t(true, name);
+        ws::RegistryStore registry(t.registry);
+        FolderSearch s{&registry, t.program.string(), [&] { return std::optional<std::string>((t.root / "FS9.exe").string()); }};
+        const std::string folder = FindSimulatorFolder(s);
+        EXPECT_EQ(folder, ws::name_text(t.root.string()) + "/");
+        EXPECT_EQ(ws::profile_value(LoadEditorIniPath(t.program.string()), "Settings", "FS2004"), folder);
+        ModelLoad load = LoadModel(folder, 0);
+        ASSERT_TRUE(load.ok) << load.message;
+        FillFull(load.config, *find_model(0));
+        ASSERT_TRUE(SaveModel(load.config, folder, 0).ok);
+        EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 42-300", "Seat_1_1"), "1");
+        fs::permissions(t.cfg(0), fs::perms(0444));
+        const SaveResult r = SaveModel(load.config, folder, 0);
+        EXPECT_NE(r.message.find("\"" + ws::name_text(t.cfg(0).string()) + "\""), std::string::npos) << r.message;
+        EXPECT_FALSE(fs::exists(t.base / ws::name_text(name)));  // no folder of the shown name was made
+    }
 }
 
 TEST(LoadFile, ValuesDefaultsAndClamping) {

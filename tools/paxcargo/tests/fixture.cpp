@@ -36,11 +36,11 @@ QApplication& app() {
     return *instance;
 }
 
-TempRoot::TempRoot(bool with_zelta) {
+TempRoot::TempRoot(bool with_zelta, const std::string& sim_name) {
     static std::atomic<int> counter{0};
     base = fs::temp_directory_path() /
            ("paxcargo_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    root = base / "sim";
+    root = base / sim_name;
     program = base / "program";
     registry = base / "registry.ini";
     fs::create_directories(root / "Aircraft");

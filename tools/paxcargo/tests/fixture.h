@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 QApplication& app();
 
 struct TempRoot {
-    explicit TempRoot(bool with_zelta = true);
+    // `sim_name`: the simulator folder's name on disk (UTF-8).
+    explicit TempRoot(bool with_zelta = true, const std::string& sim_name = "sim");
     ~TempRoot();
     TempRoot(const TempRoot&) = delete;
     TempRoot& operator=(const TempRoot&) = delete;

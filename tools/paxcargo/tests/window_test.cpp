@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using test::TempRoot;
 
 struct Editor : ::testing::Test {
-    explicit Editor(bool with_zelta = true) : t(with_zelta) {
+    explicit Editor(bool with_zelta = true, const std::string& sim_name = "sim") : t(with_zelta, sim_name) {
         test::app();
         ws::write_profile_string(LoadEditorIniPath(t.program.string()), "Settings", "FS2004", t.sim());
     }
@@ -261,6 +261,38 @@ TEST_F(Editor, AnUnreadableFirstModelLeavesNothingToSave) {
     select(1);
     EXPECT_EQ(e.model_index(), 1);
     EXPECT_TRUE(w("bbSave")->isEnabled());
+}
+
+struct EditorInAccentedFolder : Editor {
+    EditorInAccentedFolder() : Editor(true, "\xC5\x81\xC3\xB3" "d\xC5\xBA J\xC3\xB6rg") {}  // Łódź Jörg
+};
+
+// A read-only aircraft.cfg in a folder with accents: the real error box
+// names the file as the user wrote it and nothing is written.
+TEST_F(EditorInAccentedFolder, AReadOnlyFileGetsABoxNamingIt) {
+    THauptformular& e = open();
+    const std::string before = test::read(t.cfg(0));
+    fs::permissions(t.cfg(0), fs::perms(0444));
+    click("bbFull");
+    ws::QtServices real;
+    ws::install_services(&real);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown = box->text();
+        fs::create_directories(AV_SCREENSHOT_DIR);
+        box->grab().save(QString(AV_SCREENSHOT_DIR) + "/read-only-box.png");
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    click("bbSave");
+    ws::install_services(&*recorder);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("/L\xC3\xB3" "dz J\xC3\xB6rg/Aircraft/ATR 42-300 Aerovane Pro/aircraft.cfg")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("read-only"));
+    EXPECT_EQ(test::read(t.cfg(0)), before);
+    EXPECT_FALSE(fs::exists(t.loadsheet()));
+    EXPECT_TRUE(e.modified());
 }
 
 TEST_F(Editor, ARealQuestionBoxAnsweredNo) {

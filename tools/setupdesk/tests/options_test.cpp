@@ -14,6 +14,7 @@
 #include "gaugepack/core/model_options.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/registry.h"
+#include "platform/winsys/tests/unprivileged.h"
 
 namespace setupdesk {
 namespace {
@@ -85,6 +86,33 @@ TEST_F(Folder, AFailedWriteLeavesTheFileAsItWas) {
     ws::inject_write_fault(ws::WriteFault::fail_rename);
     EXPECT_FALSE(c.SaveToFile(folder()));
     EXPECT_EQ(file(), "[General]\r\nGPWS=0\r\n");
+}
+
+// A read-only options file refuses the save whoever runs the editor: root,
+// and an ordinary user in a folder that would let a rename replace the file
+// (root's file, and one of the user's own marked read-only).
+TEST_F(Folder, AReadOnlyFileRefusesTheSaveAsRootAndAsAUser) {
+    const std::string before = "[General]\r\nGPWS=0\r\n";
+    write(before);
+    fs::permissions(root, fs::perms(0777));
+    fs::permissions(root / kOptionsFileName, fs::perms(0444));
+    const auto refused = [&] {
+        TConfig c;
+        return !c.SaveToFile(folder()) && ws::last_write_error() == ws::WriteError::read_only && file() == before &&
+               fs::status(root / kOptionsFileName).permissions() == fs::perms(0444);
+    };
+    EXPECT_TRUE(refused());
+    if (::geteuid() == 0) {
+        fs::permissions(root / kOptionsFileName, fs::perms(0644));
+        AV_EXPECT_UNPRIVILEGED([&] {
+            TConfig c;
+            return !c.SaveToFile(folder()) && file() == before;
+        });
+        ASSERT_EQ(::chown((root / kOptionsFileName).c_str(), ws::testing::unprivileged_uid(),
+                          ws::testing::unprivileged_gid()), 0);
+    }
+    fs::permissions(root / kOptionsFileName, fs::perms(0444));
+    AV_EXPECT_UNPRIVILEGED(refused);
 }
 
 TEST(FolderText, SeparatorAddedOnlyWhenMissing) {

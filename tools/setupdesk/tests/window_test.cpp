@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,10 +20,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/winsys/name_text.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
@@ -82,6 +86,24 @@ struct Window : ::testing::Test {
     void shot(const std::string& name) {
         fs::create_directories(SETUPDESK_SCREENSHOTS);
         EXPECT_TRUE(w->grab().save(QString::fromStdString(std::string(SETUPDESK_SCREENSHOTS "/") + name), "PNG"));
+    }
+    // Runs `act` with the real boxes: the box it shows is saved as a picture
+    // and closed with OK; its text is returned.
+    QString real_box(const std::string& png, const std::function<void()>& act) {
+        ws::QtServices real;
+        ws::Services* before = ws::install_services(&real);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            shown = box->text();
+            fs::create_directories(SETUPDESK_SCREENSHOTS);
+            box->grab().save(QString::fromStdString(std::string(SETUPDESK_SCREENSHOTS "/") + png), "PNG");
+            box->button(QMessageBox::Ok)->click();
+        });
+        act();
+        ws::install_services(before);
+        return shown;
     }
     std::vector<std::string> box_texts() {
         std::vector<std::string> texts;
@@ -212,6 +234,67 @@ TEST_F(Window, ARefusedWriteKeepsTheFileAndTheModifiedFlag) {
     EXPECT_TRUE(w->modified());
     ASSERT_EQ(box_texts().size(), 1u);
     EXPECT_EQ(box_texts()[0], "Unable to write to " + sim.string() + "/ZELTA_ATR.CFG");
+}
+
+// A read-only options file is never replaced, neither by Save nor by the
+// write at close (here the file lacks keys the close would add): each says so
+// in a box that names the file, and the file keeps its bytes and its mode.
+TEST_F(Window, AReadOnlyOptionsFileIsNeverReplaced) {
+    register_sim();
+    const std::string before = "[General]\r\nGPWS=1\r\n";
+    write(sim, before);
+    fs::permissions(sim / kOptionsFileName, fs::perms(0444));
+    open();
+    QTest::mouseClick(get<QCheckBox>("cbGPWS"), Qt::LeftButton);
+    const QString shown = real_box("read-only-box.png", [&] { QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton); });
+    EXPECT_TRUE(shown.contains(QString::fromStdString(sim.string() + "/ZELTA_ATR.CFG"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("read-only")) << shown.toStdString();
+    EXPECT_TRUE(w->modified());
+    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+    (*boxes).script_answer(ws::MsgAnswer::yes);  // the close question
+    w->close();
+    const std::string refused =
+        "Unable to write to " + sim.string() + "/ZELTA_ATR.CFG\nThe file is read-only; it was left as it is.";
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{refused, kLeaveQuestion, refused}));
+    EXPECT_EQ(file(sim), before);
+    EXPECT_EQ(fs::status(sim / kOptionsFileName).permissions(), fs::perms(0444));
+}
+
+// Folder names with accents show as the user wrote them, in the folder field
+// and in the boxes, and the options go into that very folder; a name with
+// letters outside Windows-1252 shows their nearest Latin letters and still
+// gets its file.
+TEST_F(Window, AccentedFolderNamesShowAsTheUserWroteThem) {
+    const fs::path joerg = root / "J\xC3\xB6rg" / "FS9";          // Jörg
+    const fs::path lodz = root / "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // Łódź
+    fs::create_directories(joerg);
+    fs::create_directories(lodz);
+    // The folder as the file system names it, as an older version kept it.
+    ASSERT_TRUE(store.set_string(ws::RegRoot::local_machine, kSim9Key, kExePathValue, joerg.string()));
+    open();
+    EXPECT_EQ(get<QLineEdit>("eFSPath")->text(), QString::fromStdString(joerg.string() + "/"));
+    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+    EXPECT_TRUE(fs::is_regular_file(joerg / kOptionsFileName));
+    shot("accented-folder.png");
+
+    tools::script_choice(lodz.string());
+    QTest::mouseClick(get<QToolButton>("bbFSPath"), Qt::LeftButton);
+    EXPECT_EQ(get<QLineEdit>("eFSPath")->text(), QString::fromStdString(root.string() + "/L\xC3\xB3" "dz/"));
+    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+    ASSERT_TRUE(fs::is_regular_file(lodz / kOptionsFileName));
+    EXPECT_FALSE(fs::exists(root / "L\xC3\xB3" "dz"));  // no folder of the shown name was made
+
+    fs::permissions(lodz / kOptionsFileName, fs::perms(0444));
+    QTest::mouseClick(get<QCheckBox>("cbTCAS"), Qt::LeftButton);
+    const QString shown =
+        real_box("accented-read-only-box.png", [&] { QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton); });
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString("Unable to write to " + root.string() + "/L\xC3\xB3" "dz/ZELTA_ATR.CFG")))
+        << shown.toStdString();
+    (*boxes).script_answer(ws::MsgAnswer::yes);
+    w->close();
+    // The registry keeps the programs' text of the folder.
+    EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""),
+              ws::name_text(root.string()) + "/L\xF3" "dz/");
 }
 
 TEST_F(Window, TabWalksSaveBrowseTheListsThenTheGeneralOptions) {

@@ -53,7 +53,9 @@ TEST(Planner, LogTextsOfDialogAndPage) {
 
     EXPECT_EQ(t.departure, "Dortmund-Wickede [EDLW]");
     EXPECT_EQ(t.arrival, "Hamburg [EDDH]");
-    EXPECT_EQ(t.alternates[0], (std::array<std::string, 6>{"Alternate 1", "Bremen [EDDW]", "270 deg", "50 nm",
+    // An alternate's heading shows as stored; only waypoints turn a negative
+    // heading into 0..359.
+    EXPECT_EQ(t.alternates[0], (std::array<std::string, 6>{"Alternate 1", "Bremen [EDDW]", "-90 deg", "50 nm",
                                                            "15 min", "400 kg"}));
     EXPECT_EQ(t.alternates[3][1], "EDXX");  // no name: the code alone
     EXPECT_EQ(t.alternates[3][2], "0 deg");

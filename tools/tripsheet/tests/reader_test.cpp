@@ -181,18 +181,64 @@ TEST(LoadAirports, MissingIsSilentDamageIsReportedAndKeepsTheAirportsBefore) {
     EXPECT_TRUE(airports.empty());
 
     ASSERT_EQ(report.files.size(), 2u);
+    // The box in the user's words; the reader's detail only in the log.
     const std::string message = report.message();
     EXPECT_EQ(message,
               "Nicht alle Dateien konnten vollst\xe4ndig gelesen werden.\r"
               "Not every file could be read in full.\r\r"
-              "tripsheet.apt:\r"
-              "ung\xfcltige Textl\xe4nge bei Byte " + std::to_string(bytes.size() - 12) +
-                  "; 5 von 6 Flugh\xe4" "fen \xfc" "bernommen.\r"
-              "a text length of 8 with 5 bytes left at byte " + std::to_string(bytes.size() - 12) +
-                  "; 5 of 6 airports kept.\r\r"
-              "tripsheet.apt:\r"
-              "keine Flughafendatei; 0 Flugh\xe4" "fen \xfc" "bernommen.\r"
-              "not an airport file (magic \"ARPX0100\" where \"ARPT0100\" belongs); 0 airports kept.");
+              "Die Datei \"tripsheet.apt\" ist besch\xe4" "digt. 5 von 6 Flugh\xe4" "fen wurden gelesen.\r"
+              "The file \"tripsheet.apt\" is damaged. 5 of its 6 airports were read.\r\r"
+              "Die Datei \"tripsheet.apt\" ist keine Flughafendatei. Kein Flughafen daraus wurde gelesen.\r"
+              "The file \"tripsheet.apt\" is no airport file. None of its airports could be read.");
+    EXPECT_EQ(message.find("byte"), std::string::npos);
+    const std::vector<std::string> log = report.log_lines();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], (folder.path / "tripsheet.apt").string() + ": a text length of 8 with 5 bytes left at byte " +
+                          std::to_string(bytes.size() - 12) + "; 5 of 6 airports read");
+}
+
+// Each kind of damage in the user's words, with what was still read.
+TEST(LoadReport, SaysWhichFileWhatHappenedAndWhatWasRead) {
+    using Kind = DamagedFile::Kind;
+    const struct {
+        DamagedFile file;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {{"Sommer.flg", Kind::cut_short, "", 3, 5, false, ""},
+         "Die Datei \"Sommer.flg\" ist unvollst\xe4ndig: sie endet vorzeitig. 3 von 5 Flugpl\xe4nen wurden gelesen.",
+         "The file \"Sommer.flg\" is cut short. 3 of its 5 flight logs were read."},
+        {{"a.flg", Kind::damaged, "", 1, 0, false, ""}, "Die Datei \"a.flg\" ist besch\xe4" "digt. 1 Flugplan wurde gelesen.",
+         "The file \"a.flg\" is damaged. 1 flight log was read."},
+        {{"J\xF6rg.flg", Kind::wrong_kind, "", 0, 0, false, ""},
+         "Die Datei \"J\xF6rg.flg\" ist keine Flugplandatei. Kein Flugplan daraus wurde gelesen.",
+         "The file \"J\xF6rg.flg\" is no flight-log file. None of its flight logs could be read."},
+        {{"b.flg", Kind::unreadable, "", 0, 0, false, ""}, "Die Datei \"b.flg\" kann nicht gelesen werden. Kein Flugplan daraus wurde gelesen.",
+         "The file \"b.flg\" cannot be read. None of its flight logs could be read."},
+    };
+    for (const auto& c : cases) {
+        LoadReport report;
+        report.files.push_back(c.file);
+        const std::string message = report.message();
+        EXPECT_NE(message.find(std::string("\r\r") + c.german + "\r" + c.english), std::string::npos) << message;
+    }
+}
+
+// A file named with accents (and with letters outside Windows-1252) is named
+// in the box as the user wrote it.
+TEST(LoadFlightLogs, DamagedFilesAreNamedAsTheUserWroteThem) {
+    test::TempFolder folder;
+    const std::string good = FlightLogFileBytes({test::MakeLog("EDDA"), test::MakeLog("EDDB")});
+    folder.write("J\xC3\xB6rg.flg", good.substr(0, good.size() - 10));               // Jörg.flg
+    folder.write("\xC5\x81\xC3\xB3" "d\xC5\xBA.flg", "XLOG0100");                     // Łódź.flg
+    FlightLogList logs;
+    LoadReport report;
+    LoadFlightLogs(folder.path, logs, report);
+    EXPECT_EQ(logs.size(), 1u);
+    const std::string message = report.message();
+    EXPECT_NE(message.find("The file \"J\xF6rg.flg\" is cut short. 1 of its 2 flight logs was read."), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("The file \"L\xF3" "dz.flg\" is no flight-log file."), std::string::npos) << message;
 }
 
 TEST(MergeAirportNames, ByExactCodeWhateverThePosition) {

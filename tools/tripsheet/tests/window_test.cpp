@@ -94,10 +94,41 @@ TEST(MainWindow, DamagedFileIsNamedOnceAndTheFirstShowCompletes) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("0.flg"), std::string::npos);
     EXPECT_NE(boxes[0].text.find("c.flg"), std::string::npos);
-    EXPECT_NE(boxes[0].text.find("1 of 2 flight logs kept"), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("The file \"c.flg\" is cut short. 1 of its 2 flight logs was read."), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find(" byte "), std::string::npos) << "the detail belongs in the log";
     EXPECT_EQ(w->logs().size(), 5u);
     EXPECT_EQ(w->logs().back().departure.name, "Hamburg");  // names merged
     EXPECT_EQ(child<QComboBox>(*w, "cbxDeparture")->currentText(), "Dortmund-Wickede [EDLW]");
+}
+
+// The real box for damaged files named with accents, looked at.
+TEST(MainWindow, TheDamagedFilesBoxNamesAccentedFilesAsWritten) {
+    test::PlannerFolder f;
+    const std::string bytes = FlightLogFileBytes({test::MakeLog("EDDH", "EDLW"), test::MakeLog("EDDV", "EDLW")});
+    f.folder.write("Fl\xC3\xBCge J\xC3\xB6rg.flg", bytes.substr(0, bytes.size() - 1));  // Flüge Jörg.flg
+    f.folder.write("\xC5\x81\xC3\xB3" "d\xC5\xBA.flg", "FLOX0100");                       // Łódź.flg
+    test::app();  // the timer below needs the application
+    ws::QtServices real;
+    ws::Services* before = ws::install_services(&real);
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        poll.stop();
+        shown = box->text();
+        test::save_png(box->grab().toImage(), "damaged_files_box.png");
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, [&] { poll.stop(); });
+    auto w = f.open();
+    ws::install_services(before);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("The file \"Flüge Jörg.flg\" is cut short. 1 of its 2 flight logs was read.")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Die Datei \"Lódz.flg\" ist keine Flugplandatei.")))
+        << shown.toStdString();
 }
 
 TEST(MainWindow, SearchErrorsInOrderWithSoundFocusAndNoResult) {
@@ -241,7 +272,7 @@ TEST(LogDialog, OpensByDoubleClickWithEveryValue) {
             EXPECT_FALSE(d.findChild<QLineEdit*>("eRoute")->isReadOnly());
             const auto alternates = rows(d.findChild<QTreeWidget*>("lvAlternates"));
             ASSERT_EQ(alternates.size(), 4u);
-            EXPECT_EQ(alternates[0], (QStringList{"Alternate 1", "Bremen [EDDW]", "270 deg", "50 nm", "15 min",
+            EXPECT_EQ(alternates[0], (QStringList{"Alternate 1", "Bremen [EDDW]", "-90 deg", "50 nm", "15 min",
                                                   "400 kg"}));
             EXPECT_EQ(alternates[2][1], "Lübeck [EDHL]");
             EXPECT_EQ(alternates[3][1], "EDXX");

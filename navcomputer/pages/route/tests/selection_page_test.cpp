@@ -13,11 +13,16 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/pages/route/import_export_page.h"
 #include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/saved_plan_file.h"
+#include "platform/winsys/paths.h"
+#include "platform/winsys/profile.h"
+#include "platform/winsys/tests/unprivileged.h"
 #include "sharedblocks/change.h"
 
 namespace nc::test {
@@ -173,6 +178,70 @@ TEST_F(SelectionPage, SavedPlansThatCannotBeOfferedAreSkipped) {
   saved_plan("A.fmc", "", "CHANGED", 120);
   show(700);
   EXPECT_EQ(rt::trim(text(label_left(1))), "CHANGED");
+}
+
+// Saved plans under a user folder with accents, named with accents and with
+// letters outside Windows-1252: the list shows each name as text (the latter
+// by its nearest letters), a pick opens that very file, and SAVE writes a
+// typed name into a file of the same name.
+TEST_F(SelectionPage, SavedPlansWithAccentedNames) {
+  root_ = folder_->path() / "J\xC3\xB6rg" / "sim";  // Jörg
+  program_ = root_ / "Skyrail Software" / "Waypoint Navigator";
+  fs::create_directories(program_);
+  g_frame.fs_folder = program_.string() + "\\..\\..";
+  g_selection_mode = "FMCPLANS";
+  saved_plan("M\xC3\x9CNCHEN.fmc", "", "MUC");              // MÜNCHEN
+  saved_plan("\xC5\x81\xC3\x93" "D\xC5\xB9.fmc", "", "EPLL");  // ŁÓDŹ
+  show(700);
+  EXPECT_EQ(text(data_left(1)), "< L\xD3" "DZ");
+  EXPECT_EQ(text(data_left(2)), "< M\xDCNCHEN");
+  EXPECT_EQ(rt::trim(text(label_left(1))), "EPLL");
+  std::string loaded;
+  selection_hooks().load_fmc_file = [&](const std::string& name) { loaded = name; };
+  g_frame.current_page = 700;
+  pick(1);
+  EXPECT_EQ(loaded, "L\xD3" "DZ");
+  const fs::path opened = ws::resolve_path(program_folder() + "\\Saved Plans\\" + loaded + ".fmc");
+  EXPECT_EQ(opened, program_ / "Saved Plans" / "\xC5\x81\xC3\x93" "D\xC5\xB9.fmc");
+
+  ASSERT_TRUE(save_fmc_file(program_folder() + "\\Saved Plans\\K\xD6LN.fmc", true));  // KÖLN typed
+  EXPECT_TRUE(fs::is_regular_file(program_ / "Saved Plans" / "K\xC3\x96LN.fmc"));
+  show(700);
+  EXPECT_EQ(text(data_left(1)), "< K\xD6LN");
+}
+
+// A saved plan marked read-only is never replaced by SAVE, whoever runs the
+// program: the writer refuses it by its mode and the page shows
+// "INVALID ENTRY" with the typed name kept; the file keeps bytes and mode.
+TEST_F(SelectionPage, ARefusedSaveLeavesAReadOnlyPlanAlone) {
+  fs::create_directories(program_ / "Saved Plans");
+  fs::permissions(folder_->path(), fs::perms(0755));  // an ordinary user reaches the plans
+  fs::permissions(program_ / "Saved Plans", fs::perms(0777));
+  const fs::path file = program_ / "Saved Plans" / "TRIP1.fmc";
+  saved_plan("TRIP1.fmc", "", "OLD PLAN");
+  const std::string before = ws::read_file_bytes(file).value_or("");
+  save_fmc_file_service() = [](const std::string& name) {
+    return save_fmc_file(program_folder() + "\\Saved Plans\\" + name + ".fmc", true);
+  };
+  const auto refused = [&] {
+    g_cdu.saved_scratchpad.clear();
+    g_frame.scratchpad = "TRIP1";
+    import_export_lsk_3r();
+    return g_frame.scratchpad == "INVALID ENTRY" && g_cdu.saved_scratchpad == "TRIP1" &&
+           ws::read_file_bytes(file) == before && fs::status(file).permissions() == fs::perms(0444);
+  };
+  fs::permissions(file, fs::perms(0444));
+  EXPECT_TRUE(refused());
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
+  }
+  AV_EXPECT_UNPRIVILEGED(refused);
+  fs::permissions(file, fs::perms(0644));
+  g_frame.scratchpad = "TRIP1";
+  import_export_lsk_3r();
+  EXPECT_EQ(g_frame.scratchpad, "SAVE COMPLETED");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+  save_fmc_file_service() = nullptr;
 }
 
 TEST_F(SelectionPage, SimulatorPlansHundredPagesAtMost) {
