@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/pictures/art/art.h"
+#include "content/pictures/art/art_main_panel.h"
 
 namespace art {
 
@@ -110,9 +111,13 @@ QImage draw_panel(const Row& r) {
   if (style == "quadrant") {
     quadrant(p, r);
   } else if (style == "main") {
-    p.fillRect(QRectF(0, 0, r.width, 90), lit(r, QColor(26, 28, 30)));  // glare shield
-    grid(p, QRectF(0, 90, r.width, r.height - 90), 6, 1, panel);
-    p.fillRect(QRectF(0, r.height - 120, r.width, 120), lit(r, QColor(50, 58, 66)));
+    draw_main_panel(p, r);
+  } else if (style == "approach_panel") {
+    draw_approach_panel(p, r);
+  } else if (style == "visor") {
+    draw_sun_visor(p, r);
+  } else if (style == "fmc") {
+    draw_fmc_button(p, r);
   } else if (style == "overhead") {
     grid(p, all, 5, 4, panel);
   } else if (style == "pedestal") {
@@ -168,7 +173,7 @@ QImage draw_panel(const Row& r) {
     p.setBrush(kInk);
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
   }
-  if (!r.label.empty() && style != "quadrant")
+  if (!r.label.empty() && style != "quadrant" && style != "main")
     text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
   return img;
 }
