@@ -5,6 +5,7 @@
 // the legends glow, as integral panel lighting does.
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,7 +81,8 @@ void link_button(QPainter& p, const QRectF& box, const QString& legend, const Pa
   p.setPen(QPen(c.panel_line.darker(150), 1.5));
   p.setBrush(g);
   p.drawRoundedRect(b, 4, 4);
-  const double size = std::min(b.height() * 0.42, b.width() * 1.55 / std::max<qsizetype>(legend.size(), 1));
+  const double size =
+      std::min({b.height() * 0.42, b.width() * 1.12 / std::max<qsizetype>(legend.size(), 1), 14.0});
   text_in(p, b, legend, std::max(6.0, size), c.legend, true);
 }
 
@@ -170,7 +172,6 @@ void panel_face(QPainter& p, const Paint& c) {
   p.drawLine(QPointF(0, 800), QPointF(main_panel::kWidth, 800));
   text_at(p, QPointF(215, 776), QStringLiteral("CAPTAIN"), 11, c.legend, true);
   text_at(p, QPointF(940, 776), QStringLiteral("FIRST OFFICER"), 11, c.legend, true);
-  text_at(p, QPointF(474, 407), QStringLiteral("STBY"), 9, c.legend, true);
   text_at(p, QPointF(686, 408), QStringLiteral("CLOCK"), 8, c.legend, true);
 }
 
@@ -258,7 +259,7 @@ void draw_fmc_button(QPainter& p, const Row& r) {
   const QRectF screen(6, 4, 46, r.height - 8);
   p.setBrush(QColor(14, 16, 14));
   p.drawRect(screen);
-  p.setPen(QPen(QColor(60, 210, 90), 1.2));
+  p.setPen(QPen(QColor(80, 230, 110), 1.6));
   for (int line = 0; line < 4; ++line) {
     const double y = screen.y() + 4 + line * 5;
     p.drawLine(QPointF(screen.x() + 4, y), QPointF(screen.right() - (line % 2 ? 14 : 6), y));

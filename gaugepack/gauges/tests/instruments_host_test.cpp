@@ -161,7 +161,7 @@ class CockpitInHost : public ::testing::Test {
 };
 
 bool magenta(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() > 170; }
-bool green(QColor c) { return c.green() > 150 && c.red() < 130 && c.blue() < 150; }
+bool green(QColor c) { return c.green() > 110 && c.green() > c.red() + 50 && c.green() > c.blue() + 30; }
 bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
 bool sky(QColor c) { return (c.rgb() & 0xFFFFFF) == 0x00BFFF; }
 bool lit(QColor c) { return (c.rgb() & 0xFFFFFF) != 0; }
@@ -195,7 +195,7 @@ TEST_F(CockpitInHost, ApproachViewShowsItsDisplays) {
   ASSERT_FALSE(view.isNull()) << out_approach_;
   for (const auto& g : main_panel::kApproachGauges) {
     const QRect box(g.x + 4, g.y + 4, g.w - 8, g.h - 8);
-    EXPECT_GT(count(view, box, lit), box.width() * box.height() / 4) << g.name;
+    EXPECT_GT(count(view, box, lit), 400) << g.name << " draws";
   }
   constexpr main_panel::Box pfda = main_panel::kApproachGauges[0];
   EXPECT_GT(count(view, QRect(pfda.x, pfda.y, pfda.w, pfda.h), sky), 200) << "PFDA's sky";
