@@ -178,6 +178,11 @@ TEST_F(CockpitInHost, PanelStructureLinksAndFmcFace) {
   for (const auto& l : main_panel::kLinks)
     EXPECT_GT(count(main, QRect(l.x, l.y, l.w, l.h), white), 8) << l.legend;
   // The FMC gauge: its miniature screen with green lines, not a stand-in box.
+  // In the air the traffic display alerts: no "TA ONLY" (yellow) over the
+  // own aircraft's symbol, now that the height above ground is reported.
+  constexpr main_panel::Box tvsi = main_panel::at("TVSI");
+  const auto yellow = [](QColor c) { return c.red() > 150 && c.green() > 150 && c.blue() < 90; };
+  EXPECT_EQ(count(main, QRect(tvsi.x + 60, tvsi.y + 52, 40, 18), yellow), 0);
   constexpr main_panel::Box fmc = main_panel::at("FMC");
   EXPECT_GT(count(main, QRect(fmc.x + 6, fmc.y + 4, 46, 22), green), 20);
 }
