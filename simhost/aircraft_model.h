@@ -68,9 +68,6 @@ public:
     static constexpr double kOilCUnit = 16384.0 / 140.0;
     static constexpr double kKgPerLb = 0.4536;
     static EngineIndications indication_targets(bool running, double n1, double torque, double outside_c);
-    // Torque falls off above the engines' flat rating: the share of the
-    // lever's torque left at a density ratio.
-    static double torque_lapse(double density_ratio);
 
     // Kept for the tests of the simple holds.
     static constexpr double kTurnRate = SimAutopilot::kTurnRate;
