@@ -172,7 +172,7 @@ std::string check(const std::vector<std::string>& w) {
                        *to_number(w[4]) < 1000
                    ? ""
                    : "wind LOW_FT HIGH_FT DIR_DEG SPEED_KT";
-    if (c == "pause" || c == "trace") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
+    if (c == "pause" || c == "trace" || c == "radios") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
     if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
         if (n < 2) return "print WHAT";
@@ -340,6 +340,7 @@ public:
             return;
         }
         if (c == "pause") return host_.set_paused(w[1] == "on");
+        if (c == "radios") return host_.radios().set_enabled(w[1] == "on");
         if (c == "model") {
             host_.set_flight_model(w[1] == "flight");
             return host_.set_aircraft_model(w[1] != "off");

@@ -17,6 +17,10 @@
 //   fail N on|off             simulator failure N
 //   env NAME "VALUE"          sets a process environment variable
 //   pause on|off              the simulator's pause
+//   radios on|off             the radios publish what they receive on every
+//                             frame (on by default while the simulator root
+//                             holds its stations; off: the variables keep
+//                             what is set)
 //   model on|off|flight       the aircraft and autopilot model on every frame
 //                             (flight: with the point-mass flight model)
 //   wind LOW_FT HIGH_FT DIR_DEG SPEED_KT   wind from DIR (true) between the

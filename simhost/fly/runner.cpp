@@ -53,15 +53,17 @@ constexpr double kTakeoffFlaps = 16383.0 * 15.0 / 33.0;  // the lever at 15 of i
 
 // The flight deck the runner needs: the master gauge (systems, power
 // management, LNAV coupling), the FMC gauge (link and guidance, and the
-// click that starts Navcomputer), the autopilot panel, the power-management
-// selector and the control stand.
+// click that starts Navcomputer), the sound gauge (the warnings the runner
+// listens for), the autopilot panel, the power-management selector and the
+// control stand.
 std::string panel_text(const std::string& model) {
     return "[Window Titles]\nWindow00=Main Panel\n[Window00]\nident=0\nsize=1024,768\nvisible=1\n"
            "gauge00=Gaugepack!MSYS, 0,0,10,10, " + model + "\n"
            "gauge01=Gaugepack!FMC, 200,600,124,30\n"
            "gauge02=Gaugepack!APLT, 0,0\n"
            "gauge03=Gaugepack!PMGT, 0,0\n"
-           "gauge04=Gaugepack!CSTD, 0,0\n";
+           "gauge04=Gaugepack!CSTD, 0,0\n"
+           "gauge05=Gaugepack!MSND, 10,0,10,10\n";
 }
 
 // Autopilot panel points (gauge pixels) of the pilot's pushes.
