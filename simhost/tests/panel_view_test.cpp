@@ -244,6 +244,7 @@ TEST_F(PanelViewTest, StringsFillTheirBoxAndMarkHighlightedCharacters) {
     text->bg_color = 0x00800000;      // blue (COLORREF is 0x00BBGGRR)
     text->hilite_color = 0x000000FF;  // red
     host_->variables().set(kAltitude, 0);  // "00000"
+    host_->elements().set_select(7);
     host_->run_frames(1);
 
     const QImage img = view_->render(0);
