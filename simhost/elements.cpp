@@ -199,7 +199,10 @@ void ElementEvaluator::evaluate_values(EvaluatedElement& out, panel::ElementHead
             auto* n = panel::as<panel::ElementNeedle>(e);
             const double v = zero ? 0.0 : finite_or_zero(source(n->source_var, n->update_cb, e));
             double deg = needle_angle(*n, v);
-            if (n->max_degrees_per_tick > 0 && previous) {
+            // A needle turns at its rate from where it was drawn last; one
+            // that comes into view (a lit copy when the lights come on)
+            // shows where it points now, as its twin does.
+            if (n->max_degrees_per_tick > 0 && previous && previous->visible) {
                 const double limit = n->max_degrees_per_tick;
                 deg = std::clamp(deg, n->save_degrees - limit, n->save_degrees + limit);
             }

@@ -211,10 +211,15 @@ void PanelView::draw_moving(QPainter& p, const EvaluatedElement& rec, const QIma
     p.restore();
 }
 
-// A sprite: the picture turned by the angle about its texture centre, that
-// centre moved by the offsets, seen through the picture's own rectangle at
-// the element's position.  A texture centre of 0,0 (not set) and every
-// stand-in turn about the picture's middle.
+// A sprite: the offsets and the angle move the texture under a window that
+// stays put (the picture's own rectangle at the element's position), so what
+// shows moves against them: a positive offset brings the texture's lower
+// (right) part into view, and a positive angle turns the picture seen
+// counterclockwise about its texture centre.  A compass card turned by the
+// heading so reads the heading at the top, and an attitude ball turned by
+// minus the bank and moved by the pitch (nose down positive) leans and
+// climbs as the horizon outside does.  A texture centre of 0,0 (not set) and
+// every stand-in turn about the picture's middle.
 void PanelView::draw_sprite(QPainter& p, const EvaluatedElement& rec, const QImage& picture) {
     const auto* s = panel::as<panel::ElementSprite>(rec.element);
     QPointF centre(s->texture_center.x, s->texture_center.y);
@@ -223,11 +228,10 @@ void PanelView::draw_sprite(QPainter& p, const EvaluatedElement& rec, const QIma
     const QPointF at(rec.position.x, rec.position.y);
     p.save();
     p.setClipRect(QRectF(at, QSizeF(picture.width(), picture.height())), Qt::IntersectClip);
-    p.translate(at + centre + QPointF(sane(rec.offset_x), sane(rec.offset_y)));
+    p.translate(at + centre - QPointF(sane(rec.offset_x), sane(rec.offset_y)));
     const double sx = std::isfinite(s->texture_scale_x) && s->texture_scale_x > 0 ? std::min(s->texture_scale_x, 100.0) : 1.0;
     const double sy = std::isfinite(s->texture_scale_y) && s->texture_scale_y > 0 ? std::min(s->texture_scale_y, 100.0) : 1.0;
     p.scale(sx, sy);
-    // The simulator turns the texture by the angle: the picture turns the other way.
     gfx::draw_needle(p, picture, QPointF(0, 0), centre, -std::fmod(sane(rec.angle_degrees), 360.0),
                      picture_flags(rec) | gfx::picture_bilinear, night_);
     p.restore();

@@ -181,11 +181,13 @@ void draw_tile(QPainter& p, const Row& r, int k) {
 
 // Toggle switch seen from the front: a round base and a lever pointing
 // toward its position (first position down, last up; one position each
-// step between).
+// step between).  The face carries the base alone (k < 0): the switch's
+// icon always shows one of its pictures, and a lever baked into the face
+// would show through beside it.
 void draw_toggle(QPainter& p, const Row& r, int k) {
   const double w = r.width, h = r.height;
   const int positions = std::max(2, r.count);
-  const int pos = k < 0 ? to_int(r.get("rest", "0")) : k;
+  const int pos = k;
   const QPointF c(w / 2, h / 2);
   const double base = std::min(w, h) * 0.22;
   p.setRenderHint(QPainter::Antialiasing);
@@ -194,6 +196,7 @@ void draw_toggle(QPainter& p, const Row& r, int k) {
   p.drawEllipse(c, base + 3, base + 3);
   p.setBrush(QColor(60, 62, 64));
   p.drawEllipse(c, base, base);
+  if (k < 0) return;
   const double t = positions == 1 ? 0 : -1.0 + 2.0 * pos / (positions - 1);  // -1 down .. +1 up
   const double reach = (h / 2 - 3) * t;
   const QPointF tip(c.x(), c.y() - reach);

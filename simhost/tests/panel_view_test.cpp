@@ -201,6 +201,33 @@ TEST_F(PanelViewTest, HiddenTreeAndBrightElements) {
     EXPECT_GT(pixel(on_lit_needle).red(), 200);
 }
 
+// A lit copy hidden while the lights are off shows its needle where it
+// points now when it comes into view; from there it turns at its rate.
+TEST_F(PanelViewTest, LitNeedleComesIntoViewWhereItPointsNow) {
+    ship_pictures();
+    start();
+    panel::ElementHeader* needle = host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0];
+    panel::ElementHeader* lit_head = needle->next_element[1];
+    auto* lit = panel::as<panel::ElementNeedle>(lit_head->next_element[0]);
+    lit_head->image_flags |= panel::image::kHideTree;
+    lit->max_degrees_per_tick = 5;
+    const auto drawn = [&] {
+        for (const EvaluatedElement& rec : *host_->elements().last(host_->gauge("TELM")))
+            if (rec.element == &lit->header) return rec.needle_degrees;
+        return -1.0;
+    };
+    host_->variables().set(61, 90);
+    host_->run_frames(3);
+    lit_head->image_flags &= ~panel::image::kHideTree;
+    host_->run_frames(1);
+    EXPECT_DOUBLE_EQ(drawn(), 90);
+    host_->variables().set(61, 0);
+    host_->run_frames(1);
+    EXPECT_DOUBLE_EQ(drawn(), 85);
+    lit->max_degrees_per_tick = 0;
+    lit_head->image_flags |= panel::image::kHideTree;
+}
+
 TEST_F(PanelViewTest, StandInsAreShapedFromTheElements) {
     start();  // nothing shipped
     host_->variables().set(kAltitude, 100);
@@ -294,24 +321,54 @@ TEST_F(PanelViewTest, WildElementValuesStillDraw) {
     }
 }
 
-TEST_F(PanelViewTest, SpriteAngleTurnsThePictureCounterclockwise) {
-    // The simulator turns a sprite's texture by the angle, so the picture
-    // turns the other way: a compass card turned by the heading shows the
-    // heading at the top, an attitude sprite turned by minus the bank
-    // tilts its horizon with the bank.  TELM's sprite (40 x 40 at 10,10)
-    // turns by minus variable 80: red above blue, turned by 90.
+// Sprites move and turn their texture under a window that stays put: a
+// positive angle turns the picture seen counterclockwise (a card turned by
+// the heading reads it at the top; a ball turned by minus the bank leans as
+// the horizon does), a positive offset moves it up.
+TEST_F(PanelViewTest, SpriteTurnsCounterclockwiseAndMovesAgainstItsOffset) {
     ship_pictures();
-    QImage card(QSize(40, 40), QImage::Format_RGB32);
+    // 1070, a 40 x 40 card at 10,10: blue with a red mark at the top middle.
+    QImage card(40, 40, QImage::Format_RGB32);
     card.fill(QColor(0, 0, 255));
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) card.setPixelColor(x, y, QColor(255, 0, 0));
+    for (int y = 2; y < 10; ++y)
+        for (int x = 16; x < 24; ++x) card.setPixelColor(x, y, QColor(255, 0, 0));
     ASSERT_TRUE(card.save(QString::fromStdString((dir_ / "BITMAP" / "1070.bmp").string()), "BMP"));
     start();
-    host_->variables().set(80, -90);
-    host_->run_frames(1);
-    const QImage turned = view_->render(0);
-    EXPECT_TRUE(near(turned.pixelColor(telm(18, 30)), QColor(255, 0, 0))) << describe(turned.pixelColor(telm(18, 30)));
-    EXPECT_TRUE(near(turned.pixelColor(telm(42, 30)), QColor(0, 0, 255))) << describe(turned.pixelColor(telm(42, 30)));
+    auto* sprite = panel::as<panel::ElementSprite>(host_->gauge("TELM")->elements_list[0]->next_element[0]->next_element[0]
+                                                       ->next_element[0]->next_element[0]->next_element[0]->next_element[0]
+                                                       ->next_element[0]);
+    ASSERT_EQ(sprite->header.element_type, panel::kElementSprite);
+    sprite->texture_center = {20, 20};
+    sprite->texture_scale_x = sprite->texture_scale_y = 1.0;
+    sprite->scale_angle = -1.0;  // turned by minus variable 80
+    sprite->source_var_y.id = 783;
+    sprite->scale_y = 1.0;
+    const auto red = [&](double gx, double gy) {
+        const QColor c = pixel(telm(gx, gy));
+        return c.red() > 180 && c.blue() < 80;
+    };
+    struct Case {
+        double var80, offset;
+        QPointF mark;  // gauge pixels
+    } cases[] = {
+        {0, 0, {30, 16}},     // upright: the mark at the top
+        {-90, 0, {16, 30}},   // +90: turned counterclockwise, the mark at the left
+        {90, 0, {44, 30}},    // -90: the mark at the right
+        {0, 6, {30, 10.5}},   // offset 6: the texture's lower part shows, the mark moves up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "bank " << c.var80 << " offset " << c.offset);
+        host_->variables().set(80, c.var80);
+        host_->variables().set(783, c.offset);
+        host_->run_frames(1);
+        EXPECT_TRUE(red(c.mark.x(), c.mark.y())) << describe(pixel(telm(c.mark.x(), c.mark.y())));
+        // Nowhere else on the card's rim.
+        for (QPointF other : {QPointF(30, 14), QPointF(16, 30), QPointF(44, 30), QPointF(30, 46)}) {
+            if (std::hypot(other.x() - c.mark.x(), other.y() - c.mark.y()) > 6) {
+                EXPECT_FALSE(red(other.x(), other.y())) << other.x() << "," << other.y();
+            }
+        }
+    }
 }
 
 TEST(DrumCells, RangeGivesTheCellCount) {

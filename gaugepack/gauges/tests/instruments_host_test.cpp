@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "content/pictures/main_panel_layout.h"
 
@@ -59,6 +62,36 @@ int brightest(const QImage& img, int x, int y0, int y1) {
   return best;
 }
 
+// Where the built 72-500 panel places a gauge on the main panel: x, y and
+// the scale of its design width.
+struct Placed {
+  int x = -1, y = -1;
+  double scale = 0;
+};
+Placed placed(const std::string& gauge, int design_width) {
+  std::ifstream in(simroot() / "Aircraft" / "ATR 72-500 Aerovane Pro" / "panel" / "panel.cfg");
+  std::string line;
+  bool main_panel = false;
+  const std::string key = "Gaugepack!" + gauge + ",";
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') main_panel = line.rfind("[Window00]", 0) == 0;
+    const auto at = line.find(key);
+    int x = 0, y = 0, w = 0;
+    if (main_panel && at != std::string::npos && std::sscanf(line.c_str() + at + key.size(), " %d , %d , %d", &x, &y, &w) == 3)
+      return {x, y, static_cast<double>(w) / design_width};
+  }
+  return {};
+}
+
+bool sky(QColor c) { return c.blue() > c.red() + 60; }
+
+// Sky pixels in a column of the window between two rows.
+int sky_run(const QImage& img, int x, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y) n += img.valid(x, y) && sky(img.pixelColor(x, y)) ? 1 : 0;
+  return n;
+}
+
 class InstrumentsInHost : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -67,10 +100,10 @@ class InstrumentsInHost : public ::testing::Test {
     const fs::path day_scenario = fs::path(GP_GAUGES_TESTS) / "instruments.scn";
     status_day_ = run_simhost(day_scenario, dir_ / "day", out_day_);
     // At night with the panel lights on (the dome light switched on): the
-    // same panels, the lit copies shown.  The lit needles turn from 0 at
-    // their own rates once shown.
+    // same panels, the lit copies shown.  The lit needles come into view
+    // where the unlit ones point, two frames after the lights come on.
     const fs::path night_scenario = dir_ / "night.scn";
-    std::ofstream(night_scenario) << read(day_scenario) << "\nnight 0.8\nreinstall ATR_CALL_DOME=1\nwait 300\nframes 560\n";
+    std::ofstream(night_scenario) << read(day_scenario) << "\nnight 0.8\nreinstall ATR_CALL_DOME=1\nwait 300\nframes 2\n";
     status_night_ = run_simhost(night_scenario, dir_ / "night", out_night_);
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -114,6 +147,59 @@ TEST_F(InstrumentsInHost, NeedlesAndLightsByDayAndAtNight) {
   const QImage day = shot("day", 0), night = shot("night", 0);
   EXPECT_LT(gray(night, asi.x + 2, asi.y + 2), gray(day, asi.x + 2, asi.y + 2) - 20);
   EXPECT_GT(gray(night, asi.x + 59, asi.y + 91), 170);
+}
+
+// Banked 20 degrees left (variable 80 positive) on heading 090: the
+// standby horizon leans as the PFD's sphere does (the horizon lower on the
+// right), and the RMI's card is turned counterclockwise so that 090 stands
+// under the lubber line.
+TEST_F(InstrumentsInHost, HorizonsLeanTogetherAndTheCompassCardReadsTheHeading) {
+  const QImage main = shot("day", 0);
+  ASSERT_FALSE(main.isNull());
+  // SADI: the ball's centre at 41,41; columns 25 px either side.
+  const Placed sadi = placed("SADI", 82);
+  ASSERT_GT(sadi.scale, 0);
+  const auto sx = [&](double gx) { return sadi.x + static_cast<int>(gx * sadi.scale); };
+  const auto sy = [&](double gy) { return sadi.y + static_cast<int>(gy * sadi.scale); };
+  const int sadi_left = sky_run(main, sx(16), sy(21), sy(61)), sadi_right = sky_run(main, sx(66), sy(21), sy(61));
+  EXPECT_GT(sadi_right, sadi_left + 8 * sadi.scale) << "SADI sky: left " << sadi_left << ", right " << sadi_right;
+  // PFD: its sphere about 87,70 of the picture; columns 35 px either side.
+  const Placed pfd = placed("PFD", 178);
+  ASSERT_GT(pfd.scale, 0);
+  const auto px = [&](double gx) { return pfd.x + static_cast<int>(gx * pfd.scale); };
+  const auto py = [&](double gy) { return pfd.y + static_cast<int>(gy * pfd.scale); };
+  const int pfd_left = sky_run(main, px(52), py(40), py(100)), pfd_right = sky_run(main, px(122), py(40), py(100));
+  EXPECT_GT(pfd_right, pfd_left + 12 * pfd.scale) << "PFD sky: left " << pfd_left << ", right " << pfd_right;
+
+  // RMI: the card (sprite at 15,15, centre 47,43 of the picture) compared
+  // over the ring of its figures with the shipped card turned each quarter
+  // (the needles, straight up and down with no station, left out).
+  const QImage card(QString::fromStdString(
+      (simroot() / "Gauges" / "Gaugepack.res" / "BITMAP" / "1305.bmp").string()));
+  ASSERT_FALSE(card.isNull());
+  const Placed rmi = placed("RMI", 123);
+  ASSERT_GT(rmi.scale, 0);
+  // Where the card's point turned a quarter at a time (0 upright, 1 a
+  // quarter counterclockwise, ...) shows at offset dx, dy from the centre.
+  const auto source = [](int quarter, int dx, int dy) {
+    for (int i = 0; i < quarter; ++i) std::tie(dx, dy) = std::make_pair(-dy, dx);
+    return QPoint(47 + dx, 43 + dy);
+  };
+  long differences[4] = {};
+  for (int dy = -38; dy <= 38; ++dy)
+    for (int dx = -38; dx <= 38; ++dx) {
+      const int r2 = dx * dx + dy * dy;
+      if (r2 < 26 * 26 || r2 > 38 * 38 || std::abs(dx) < 7) continue;
+      const int wx = rmi.x + static_cast<int>((62 + dx) * rmi.scale), wy = rmi.y + static_cast<int>((58 + dy) * rmi.scale);
+      if (!main.valid(wx, wy)) continue;
+      for (int q = 0; q < 4; ++q) {
+        const QPoint s = source(q, dx, dy);
+        differences[q] += std::abs(gray(main, wx, wy) - gray(card, s.x(), s.y()));
+      }
+    }
+  for (int q : {0, 2, 3})
+    EXPECT_LT(differences[1] * 4, differences[q] * 3) << "card turned a quarter counterclockwise differs by " << differences[1]
+                                                  << ", turned " << q << " quarters by " << differences[q];
 }
 
 TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {

@@ -87,6 +87,11 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   EXPECT_FALSE(any_pixel(overhead, kElecX + 25 + 4, kElecY + 477 + 21, 32, 16, amber)) << "the OFF legend is white";
   EXPECT_TRUE(any_pixel(main_panel, kCcasX + 15, kCcasY + 3, 24, 6, red)) << "ENG 1 FIRE tile";
   EXPECT_TRUE(any_pixel(overhead, kFirlX + 51 + 40, kFirlY + 14, 100, 30, red)) << "fire handle";
+  // BAT (at 208,141 of ELEC, 35 x 100) is on: one lever, up, and nothing
+  // of an OFF lever below its base.
+  const auto lever = [](QColor c) { return qGray(c.rgb()) > 185; };
+  EXPECT_TRUE(any_pixel(overhead, kElecX + 208 + 15, kElecY + 141 + 8, 5, 30, lever)) << "BAT lever up";
+  EXPECT_FALSE(any_pixel(overhead, kElecX + 208 + 15, kElecY + 141 + 64, 5, 32, lever)) << "no second lever down";
 
   // The light test off: the handle stays lit for the engine fire warning
   // the test left standing; DC GEN 1 is dark again.
