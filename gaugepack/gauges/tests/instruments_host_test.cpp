@@ -249,7 +249,7 @@ class CockpitInHost : public ::testing::Test {
 bool magenta(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() > 170; }
 bool green(QColor c) { return c.green() > 110 && c.green() > c.red() + 50 && c.green() > c.blue() + 30; }
 bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
-bool sky(QColor c) { return (c.rgb() & 0xFFFFFF) == 0x00BFFF; }
+bool pfd_sky(QColor c) { return (c.rgb() & 0xFFFFFF) == 0x00BFFF; }
 bool lit(QColor c) { return (c.rgb() & 0xFFFFFF) != 0; }
 
 TEST_F(CockpitInHost, PanelStructureLinksAndFmcFace) {
@@ -289,7 +289,7 @@ TEST_F(CockpitInHost, ApproachViewShowsItsDisplays) {
     EXPECT_GT(count(view, box, lit), 400) << g.name << " draws";
   }
   constexpr main_panel::Box pfda = main_panel::kApproachGauges[0];
-  EXPECT_GT(count(view, QRect(pfda.x, pfda.y, pfda.w, pfda.h), sky), 200) << "PFDA's sky";
+  EXPECT_GT(count(view, QRect(pfda.x, pfda.y, pfda.w, pfda.h), pfd_sky), 200) << "PFDA's sky";
   constexpr main_panel::Box pfd = main_panel::at("PFD");
   EXPECT_EQ(count(main, QRect(pfd.x + 4, pfd.y + 4, 160, 130), lit), 0) << "the main PFD gives way";
 }
