@@ -78,6 +78,45 @@ void AircraftModel::engine(int n, double dt) {
         torque_target = std::min(torque_target, most / std::max(np, 0.7));
     }
     vars_.set(torque, approach(vars_.number(torque), torque_target, 0.5 * dt));
+    indications(n, running, n1, dt);
+}
+
+EngineIndications AircraftModel::indication_targets(bool running, double n1, double torque, double outside_c) {
+    EngineIndications t;
+    const double spool = std::clamp(n1 / kIdleN1, 0.0, 1.0);  // 1 from idle up
+    const double above_idle = std::clamp((n1 - kIdleN1) / (kMaxN1 - kIdleN1), 0.0, 1.0);
+    const double power = std::clamp(torque, 0.0, 1.2);
+    // A cranked engine without fire stays cold; the pump turns with the shaft.
+    t.itt_c = running ? kIdleItt + (kMaxItt - kIdleItt) * power : outside_c;
+    t.oil_psi = running ? kIdleOilPsi + (kMaxOilPsi - kIdleOilPsi) * above_idle : kIdleOilPsi * spool * 0.6;
+    t.oil_c = running ? kIdleOilC + (kMaxOilC - kIdleOilC) * power : outside_c;
+    t.fuel_kg_h = running ? kIdleFuelKgH + (kMaxFuelKgH - kIdleFuelKgH) * power : 0.0;
+    return t;
+}
+
+// Each indication follows its target as a first-order lag: the gas path
+// within seconds, the oil's temperature over minutes.
+void AircraftModel::indications(int n, bool running, double n1, double dt) {
+    const bool one = n == 1;
+    const std::uint32_t itt = one ? pv::kEngine1Itt : pv::kEngine2Itt;
+    const std::uint32_t oil_p = one ? pv::kEngine1OilPressure : pv::kEngine2OilPressure;
+    const std::uint32_t oil_t = one ? pv::kEngine1OilTemperature : pv::kEngine2OilTemperature;
+    const std::uint32_t flow = one ? pv::kEngine1FuelFlow : pv::kEngine2FuelFlow;
+    const double outside_c = vars_.number(pv::kOutsideTemperature);
+    const double torque = vars_.number(one ? pv::kEngine1Torque : pv::kEngine2Torque);
+    const EngineIndications t = indication_targets(running, n1, torque, outside_c);
+    const auto lag = [dt](double value, double target, double seconds) {
+        return value + (target - value) * (1.0 - std::exp(-dt / seconds));
+    };
+    // A variable still at 0 has never been set: the engine starts cold.
+    const double itt_r = vars_.number(itt);
+    const double itt_c = itt_r > 0 ? (itt_r - kRankineAtZeroC) / 1.8 : outside_c;
+    vars_.set(itt, (lag(itt_c, t.itt_c, 2.5) * 1.8) + kRankineAtZeroC);
+    vars_.set(oil_p, lag(vars_.number(oil_p) / kOilPsiUnit, t.oil_psi, 1.5) * kOilPsiUnit);
+    const double oil_raw = vars_.number(oil_t);
+    const double oil_c = oil_raw > 0 ? oil_raw / kOilCUnit : outside_c;
+    vars_.set(oil_t, std::max(0.0, lag(oil_c, t.oil_c, 90.0)) * kOilCUnit);
+    vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, t.fuel_kg_h, 1.0) / kKgPerLb);
 }
 
 void AircraftModel::set_aircraft(std::string_view model, double zero_fuel_weight_lb) {

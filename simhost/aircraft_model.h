@@ -18,6 +18,15 @@
 
 namespace simhost {
 
+// What the engine gauges read of a running engine, in the units a crew
+// reads them.
+struct EngineIndications {
+    double itt_c = 0;      // inter-turbine temperature
+    double oil_psi = 0;
+    double oil_c = 0;
+    double fuel_kg_h = 0;
+};
+
 class AircraftModel {
 public:
     explicit AircraftModel(Variables& vars) : vars_(vars), autopilot_(vars), flight_(vars) {}
@@ -47,6 +56,19 @@ public:
     static constexpr double kMaxN1 = 100.0;
     static constexpr double kSpoolPerSecond = 8.0;  // N1 percent per second
     static constexpr double kIdleTorque = 0.08;     // flight idle, of the take-off torque
+    // The indications an engine settles at: from the outside air when it
+    // does not run, else by its torque (fraction of take-off) and NH.
+    static constexpr double kIdleItt = 450.0, kMaxItt = 790.0;  // degrees C
+    static constexpr double kIdleOilPsi = 42.0, kMaxOilPsi = 62.0;
+    static constexpr double kIdleOilC = 52.0, kMaxOilC = 82.0;
+    static constexpr double kIdleFuelKgH = 120.0, kMaxFuelKgH = 470.0;
+    // The variables' units: degrees Rankine, 16384 for 55 psi and for
+    // 140 degrees C, pounds an hour.
+    static constexpr double kRankineAtZeroC = 491.67;
+    static constexpr double kOilPsiUnit = 16384.0 / 55.0;
+    static constexpr double kOilCUnit = 16384.0 / 140.0;
+    static constexpr double kKgPerLb = 0.4536;
+    static EngineIndications indication_targets(bool running, double n1, double torque, double outside_c);
 
     // Kept for the tests of the simple holds.
     static constexpr double kTurnRate = SimAutopilot::kTurnRate;
@@ -54,6 +76,7 @@ public:
 
 private:
     void engine(int n, double dt);
+    void indications(int n, bool running, double n1, double dt);
     Variables& vars_;
     SimAutopilot autopilot_;
     FlightModel flight_;

@@ -4,6 +4,7 @@
 // name ("FM_Panel") or block name ("Panel").
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,25 @@ struct BlockField {
 
 // The field, or nullopt with error set.
 std::optional<BlockField> locate_block_field(std::string_view block, std::string_view field, std::string& error);
+
+// A view of a block's mapping, opened by the program that shares it.
+struct MappedBlock {
+    std::uintptr_t handle = 0;
+    unsigned char* base = nullptr;
+    MappedBlock() = default;
+    MappedBlock(const MappedBlock&) = delete;
+    MappedBlock& operator=(const MappedBlock&) = delete;
+    ~MappedBlock();
+};
+// Maps the block's mapping for reading or writing; false with an error.
+bool map_block(MappedBlock& m, blocks::BlockId id, bool write, std::string& error);
+
+// One field of a shared block as a number or text; nullopt with an error.
+struct BlockValue {
+    double number = 0;
+    std::string text;
+    bool is_text = false;
+};
+std::optional<BlockValue> read_block(std::string_view block, std::string_view field, std::string& error);
 
 }  // namespace simhost

@@ -1,7 +1,7 @@
 # The panel windows of the simulator stand-in: element composition, screenshots,
 # and the Qt windows with mouse, cursors and tooltips.
 av_library(NAME simhost_view
-  SOURCES panel_view_pictures.cpp panel_view.cpp panel_view_window.cpp
+  SOURCES panel_view_pictures.cpp panel_view.cpp panel_view_window.cpp gps_map.cpp
   LIBS simhost_core av_gfx Qt6::Widgets)
 
 target_link_libraries(simhost PRIVATE simhost_view)

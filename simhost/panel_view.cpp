@@ -9,6 +9,7 @@
 
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/gui_app.h"
+#include "simhost/gps_map.h"
 
 namespace simhost {
 
@@ -140,6 +141,8 @@ QImage PanelView::render(std::uint32_t ident) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const PlacementView& pl : w->placements) draw_placement(p, pl);
+    // The simulator's own GPS has no gauge: the stand-in draws its map.
+    if (ident == kGpsWindow) draw_gps_map(p, QRectF(img.rect()), gps_map_of(host_.variables()));
     return img;
 }
 

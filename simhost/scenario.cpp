@@ -219,61 +219,6 @@ std::string check(const std::vector<std::string>& w) {
     return "unknown command \"" + c + "\"";
 }
 
-// One field of a shared block as a number or text; nullopt with an error.
-struct BlockValue {
-    double number = 0;
-    std::string text;
-    bool is_text = false;
-};
-
-// Maps the named mapping for reading or writing; null with an error.
-struct MappedBlock {
-    ws::HANDLE handle = 0;
-    unsigned char* base = nullptr;
-    ~MappedBlock() {
-        if (base) ws::UnmapViewOfFile(base);
-        if (handle) ws::CloseHandle(handle);
-    }
-};
-
-bool map_block(MappedBlock& m, blocks::BlockId id, bool write, std::string& error) {
-    const blocks::BlockSpec& spec = blocks::spec(id);
-    const auto access = write ? ws::FILE_MAP_WRITE : ws::FILE_MAP_READ;
-    m.handle = ws::OpenFileMapping(access, false, spec.mapping_name);
-    if (!m.handle) {
-        error = std::string(spec.mapping_name) + " does not exist";
-        return false;
-    }
-    m.base = static_cast<unsigned char*>(ws::MapViewOfFile(m.handle, access, 0, 0, 0));
-    if (!m.base) {
-        error = "cannot map " + std::string(spec.mapping_name);
-        return false;
-    }
-    return true;
-}
-
-std::optional<BlockValue> read_block(std::string_view block, std::string_view field, std::string& error) {
-    const auto f = locate_block_field(block, field, error);
-    if (!f) return std::nullopt;
-    MappedBlock m;
-    if (!map_block(m, f->block, false, error)) return std::nullopt;
-    BlockValue v;
-    const unsigned char* p = m.base + f->offset;
-    if (f->type == blocks::FieldType::Ident) {
-        v.is_text = true;
-        v.text.assign(reinterpret_cast<const char*>(p), ::strnlen(reinterpret_cast<const char*>(p), 8));
-    } else if (f->type == blocks::FieldType::Float32) {
-        float x;
-        std::memcpy(&x, p, 4);
-        v.number = x;
-    } else {
-        std::int32_t x;
-        std::memcpy(&x, p, 4);
-        v.number = x;
-    }
-    return v;
-}
-
 // Writes one field into the mapping from outside, as the peer program
 // does: a number for word fields, a text of at most 8 bytes for idents.
 bool write_block(std::string_view block, std::string_view field, const std::string& value, std::string& error) {

@@ -1,5 +1,6 @@
 #include "simhost/variables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/panel/variables.h"
@@ -192,10 +193,15 @@ void Variables::derive(std::uint32_t token) {
             store(pv::kBaroInches, v);
             break;
         }
-        case pv::kAltitude: {
+        case pv::kAltitude:
+        case pv::kGroundElevation: {
             panel::VarValue v{};
             v.n = number(pv::kAltitude) * 0.3048;
             store(pv::kAltitudeMetres, v);
+            // What the radio altimeter and the transponder's altitude
+            // reporting give the traffic system: the height over the ground.
+            v.n = std::max(0.0, v.n - number(pv::kGroundElevation) / 256.0);
+            store(pv::kHeightAboveGround, v);
             break;
         }
         case pv::kFlapsHandle: {

@@ -277,14 +277,39 @@ void draw_guard(QPainter& p, const Row& r, int k) {
   fitted_text(p, bottom, QString::fromStdString(r.get("text", "ISOL")), test ? lamp_colour('a') : kUnlitInk,
               bottom.height() * 0.6);
   p.setRenderHint(QPainter::Antialiasing);
+  // The guard's hinge across the top, its two knuckles on the rod.
+  const QColor red(176, 34, 30), rim(110, 18, 16);
+  p.fillRect(QRectF(w * 0.1, h * 0.06, w * 0.8, h * 0.07), QColor(96, 98, 102));
+  for (double x : {w * 0.14, w * 0.72}) {
+    p.setPen(QPen(QColor(40, 40, 42), 1));
+    p.setBrush(QColor(150, 152, 156));
+    p.drawRoundedRect(QRectF(x, h * 0.03, w * 0.14, h * 0.13), 2, 2);
+  }
   if (lifted) {
-    p.fillRect(QRectF(w * 0.08, 0, w * 0.84, h * 0.16), QColor(200, 40, 36));
+    // Swung up on its hinge: the cover seen edge-on above the button.
+    QPainterPath up;
+    up.moveTo(w * 0.08, h * 0.16);
+    up.lineTo(w * 0.14, 0);
+    up.lineTo(w * 0.86, 0);
+    up.lineTo(w * 0.92, h * 0.16);
+    up.closeSubpath();
+    p.setPen(QPen(rim, 1.5));
+    p.setBrush(red);
+    p.drawPath(up);
   } else {
-    QRectF cover(w * 0.08, h * 0.18, w * 0.84, h * 0.78);
-    QColor red(200, 40, 36, 150);
-    p.fillRect(cover, red);
-    p.setPen(QPen(QColor(250, 250, 250, 170), 3));
-    for (double x = -h; x < w; x += 9) p.drawLine(QPointF(x, cover.bottom()), QPointF(x + h, cover.top()));
+    // Down over the button: a clear red shell with a solid rim and a grip
+    // lip at the bottom; the button's legends show through.
+    const QRectF cover(w * 0.06, h * 0.14, w * 0.88, h * 0.82);
+    QColor shell = red;
+    shell.setAlpha(90);
+    p.setPen(QPen(red, std::max(2.0, w * 0.07)));
+    p.setBrush(shell);
+    p.drawRoundedRect(cover, 5, 5);
+    p.setPen(QPen(QColor(255, 255, 255, 110), 1.5));
+    p.drawLine(QPointF(cover.left() + 5, cover.top() + 6), QPointF(cover.left() + 5, cover.bottom() - 8));
+    p.setPen(QPen(rim, 1));
+    p.setBrush(red.darker(115));
+    p.drawRoundedRect(QRectF(w * 0.3, cover.bottom() - h * 0.1, w * 0.4, h * 0.12), 3, 3);
   }
 }
 
@@ -385,6 +410,19 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
     p.setPen(QPen(kEngrave, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(to_int(v[0]) + 0.5, to_int(v[1]) + 0.5, to_int(v[2]), to_int(v[3])), 4, 4);
+  }
+  // Push buttons that the face carries itself: a dark cap, its legend on it.
+  for (const auto& button : face.all("button")) {
+    const auto v = split(button, ',');
+    if (v.size() < 5) continue;
+    const QRectF outer(to_int(v[0]), to_int(v[1]), to_int(v[2]), to_int(v[3]));
+    p.fillRect(outer, QColor(16, 17, 18));
+    const QRectF cap = outer.adjusted(2, 2, -2, -2);
+    p.fillRect(cap, kBody);
+    p.setPen(QPen(QColor(60, 62, 64), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(cap.adjusted(0, 0, -1, -1));
+    fitted_text(p, cap.adjusted(3, 2, -3, -2), QString::fromStdString(v[4]), kEngrave, cap.height() * 0.36);
   }
   for (const auto& line : face.all("line")) {
     const auto v = split(line, ',');

@@ -126,6 +126,58 @@ TEST(AircraftModel, EnginesStartWithStarterAndFuelAndFollowTheirLevers) {
     EXPECT_EQ(vars.number(pv::kEngine1Torque), 0);
 }
 
+// What the engine gauges read follows the engine: cold and dry while it
+// only cranks, warm at idle, hot and thirsty at take-off power, and the oil
+// warms over minutes, not at once.
+TEST(AircraftModel, EngineIndicationsFollowTheEngine) {
+    Variables vars;
+    KeyEvents keys(vars);
+    AircraftModel model(vars);
+    vars.set(pv::kOutsideTemperature, 15);
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 20); ++i) model.step(0.05);
+    };
+    auto itt_c = [&](std::uint32_t v) { return (vars.number(v) - AircraftModel::kRankineAtZeroC) / 1.8; };
+    auto psi = [&](std::uint32_t v) { return vars.number(v) / AircraftModel::kOilPsiUnit; };
+    auto oil_c = [&](std::uint32_t v) { return vars.number(v) / AircraftModel::kOilCUnit; };
+    auto kg_h = [&](std::uint32_t v) { return vars.number(v) * AircraftModel::kKgPerLb; };
+    keys.trigger(k::kMixture1Set, 16384, 0, 0);
+    keys.trigger(k::kStarter1Toggle, 0, 0, 0);
+    keys.trigger(k::kStarter2Toggle, 0, 0, 0);  // engine 2 cranks without fuel
+    run(30);
+    EXPECT_NEAR(itt_c(pv::kEngine2Itt), 15, 0.5);
+    EXPECT_EQ(vars.number(pv::kEngine2FuelFlow), 0);
+    EXPECT_GT(psi(pv::kEngine2OilPressure), 5);
+    EXPECT_LT(psi(pv::kEngine2OilPressure), AircraftModel::kIdleOilPsi);
+    EXPECT_NEAR(itt_c(pv::kEngine1Itt), 450 + 340 * AircraftModel::kIdleTorque, 5);
+    EXPECT_NEAR(psi(pv::kEngine1OilPressure), AircraftModel::kIdleOilPsi, 1);
+    EXPECT_NEAR(kg_h(pv::kEngine1FuelFlow), 120 + 350 * AircraftModel::kIdleTorque, 2);
+    const double oil_after_start = oil_c(pv::kEngine1OilTemperature);
+    EXPECT_GT(oil_after_start, 15);
+    EXPECT_LT(oil_after_start, 40) << "the oil is still warming";
+    keys.trigger(k::kThrottle1Set, 16383, 0, 0);
+    run(20);
+    EXPECT_NEAR(itt_c(pv::kEngine1Itt), AircraftModel::kMaxItt, 5);
+    EXPECT_NEAR(psi(pv::kEngine1OilPressure), AircraftModel::kMaxOilPsi, 1);
+    EXPECT_NEAR(kg_h(pv::kEngine1FuelFlow), AircraftModel::kMaxFuelKgH, 5);
+    run(600);
+    EXPECT_NEAR(oil_c(pv::kEngine1OilTemperature), AircraftModel::kMaxOilC, 1);
+    // Fuel off: no flow at once, the turbine cools within seconds.
+    keys.trigger(k::kMixture1Lean, 0, 0, 0);
+    run(20);
+    EXPECT_EQ(vars.number(pv::kEngine1FuelFlow) < 1.0, true);
+    EXPECT_LT(itt_c(pv::kEngine1Itt), 100);
+}
+
+TEST(Variables, HeightAboveGroundFollowsAltitudeAndElevation) {
+    Variables vars;
+    vars.set(pv::kGroundElevation, 100 * 256.0);  // 100 m
+    vars.set(pv::kAltitude, 1000);                // 304.8 m
+    EXPECT_NEAR(vars.number(pv::kHeightAboveGround), 204.8, 1e-9);
+    vars.set(pv::kAltitude, 200);
+    EXPECT_EQ(vars.number(pv::kHeightAboveGround), 0) << "never below the ground";
+}
+
 TEST(AircraftModel, AutopilotTurnsToTheBugAndClimbsToTheSelectedAltitude) {
     Variables vars;
     KeyEvents keys(vars);

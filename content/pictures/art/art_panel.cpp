@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/pictures/art/art.h"
+#include "content/pictures/art/art_main_panel.h"
 
 namespace art {
 
@@ -110,9 +111,13 @@ QImage draw_panel(const Row& r) {
   if (style == "quadrant") {
     quadrant(p, r);
   } else if (style == "main") {
-    p.fillRect(QRectF(0, 0, r.width, 90), lit(r, QColor(26, 28, 30)));  // glare shield
-    grid(p, QRectF(0, 90, r.width, r.height - 90), 6, 1, panel);
-    p.fillRect(QRectF(0, r.height - 120, r.width, 120), lit(r, QColor(50, 58, 66)));
+    draw_main_panel(p, r);
+  } else if (style == "approach_panel") {
+    draw_approach_panel(p, r);
+  } else if (style == "visor") {
+    draw_sun_visor(p, r);
+  } else if (style == "fmc") {
+    draw_fmc_button(p, r);
   } else if (style == "overhead") {
     grid(p, all, 5, 4, panel);
   } else if (style == "pedestal") {
@@ -133,19 +138,24 @@ QImage draw_panel(const Row& r) {
   } else if (style == "trim") {
     grid(p, all, 1, 1, panel);
   } else if (style == "approach") {
-    QLinearGradient sky(0, 0, 0, r.height * 0.55);
-    sky.setColorAt(0, QColor(70, 120, 190));
-    sky.setColorAt(1, QColor(170, 200, 230));
-    p.fillRect(QRectF(0, 0, r.width, r.height * 0.55), sky);
-    p.fillRect(QRectF(0, r.height * 0.55, r.width, r.height * 0.45), QColor(90, 110, 70));
+    // The view ahead over the glare shield, the horizon above the
+    // approach view's panel edge and the runway running down to it; below
+    // the cockpit's dark lining, which the overhead and pedestal windows
+    // show between their panels.
+    const double horizon = r.height * 0.27, edge = r.height * 0.72;
+    QLinearGradient sky(0, 0, 0, horizon);
+    sky.setColorAt(0, r.lit ? QColor(8, 12, 26) : QColor(70, 120, 190));
+    sky.setColorAt(1, r.lit ? QColor(20, 28, 48) : QColor(170, 200, 230));
+    p.fillRect(QRectF(0, 0, r.width, horizon), sky);
+    p.fillRect(QRectF(0, horizon, r.width, edge - horizon), r.lit ? QColor(14, 18, 12) : QColor(90, 110, 70));
     QPainterPath runway;
-    runway.moveTo(r.width / 2.0 - 20, r.height * 0.55);
-    runway.lineTo(r.width / 2.0 + 20, r.height * 0.55);
-    runway.lineTo(r.width / 2.0 + 260, r.height * 0.72);
-    runway.lineTo(r.width / 2.0 - 260, r.height * 0.72);
+    runway.moveTo(r.width / 2.0 - 8, horizon);
+    runway.lineTo(r.width / 2.0 + 8, horizon);
+    runway.lineTo(r.width / 2.0 + 200, edge);
+    runway.lineTo(r.width / 2.0 - 200, edge);
     runway.closeSubpath();
-    p.fillPath(runway, QColor(70, 70, 74));
-    p.fillRect(QRectF(0, r.height * 0.72, r.width, r.height * 0.28), lit(r, QColor(26, 28, 30)));
+    p.fillPath(runway, r.lit ? QColor(24, 24, 26) : QColor(70, 70, 74));
+    p.fillRect(QRectF(0, r.height * 0.72, r.width, r.height * 0.28), r.lit ? QColor(16, 18, 20) : QColor(40, 44, 49));
   } else {
     p.setPen(QPen(panel.darker(140), 2));
     p.setBrush(panel);
@@ -168,7 +178,7 @@ QImage draw_panel(const Row& r) {
     p.setBrush(kInk);
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
   }
-  if (!r.label.empty() && style != "quadrant")
+  if (!r.label.empty() && style != "quadrant" && style != "main")
     text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
   return img;
 }

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "content/pictures/main_panel_layout.h"
 #include "platform/gfx/element_pictures.h"
 
 namespace {
@@ -49,11 +51,44 @@ TEST(GaugePictures, EveryListedPictureExistsAtItsSize) {
 
 TEST(GaugePictures, LitPanelsAreLighterThanUnlit) {
   gfx::PictureStore store(bitmap_dir());
-  for (auto [unlit_id, lit_id] : {std::pair{1020, 1040}, {1050, 1051}, {1056, 1057}}) {
+  for (auto [unlit_id, lit_id] : {std::pair{1050, 1051}, {1056, 1057}}) {
     const QImage* unlit = store.find(unlit_id);
     const QImage* lit = store.find(lit_id);
     ASSERT_TRUE(unlit && lit) << unlit_id;
     EXPECT_GT(qGray(lit->pixel(100, 100)), qGray(unlit->pixel(100, 100)) + 30) << lit_id;
+  }
+}
+
+// The main panel by day and lit at night: the same cut-outs and frames; at
+// night the paint stays dark and the engraved legends glow.
+TEST(GaugePictures, MainPanelKeepsItsStructureAndLightsItsLegends) {
+  gfx::PictureStore store(bitmap_dir());
+  const QImage* day = store.find(1020);
+  ASSERT_TRUE(day);
+  const main_panel::Box pfd = main_panel::at("PFD"), rmi = main_panel::at("RMI");
+  for (int lit_id : {1030, 1033, 1036}) {
+    SCOPED_TRACE(lit_id);
+    const QImage* lit = store.find(lit_id);
+    ASSERT_TRUE(lit);
+    for (const QImage* img : {day, lit}) {
+      EXPECT_LT(qGray(img->pixel(pfd.x + 80, pfd.y + 70)), 30) << "the display's cut-out";
+      EXPECT_LT(qGray(img->pixel(pfd.x - 1, pfd.y + 70)), 30) << "its rim";
+    }
+    const QPoint plain(400, 700);  // bare captain's panel
+    EXPECT_GT(qGray(day->pixel(plain)), 50);
+    EXPECT_LT(qGray(lit->pixel(plain)), qGray(day->pixel(plain)) - 20) << "the panel stays dark at night";
+    int glow = 0;
+    for (int y = 770; y < 783; ++y)
+      for (int x = rmi.x + 20; x < rmi.x + rmi.w - 20; ++x) glow = std::max(glow, qGray(lit->pixel(x, y)));
+    EXPECT_GT(glow, 180) << "the CAPTAIN legend glows";
+  }
+  // Each window link is marked where its hot spot lies: the legend's
+  // bright pixels inside the link's box.
+  for (const auto& l : main_panel::kLinks) {
+    int bright = 0;
+    for (int y = l.y; y < l.y + l.h; ++y)
+      for (int x = l.x; x < l.x + l.w; ++x) bright += qGray(day->pixel(x, y)) > 200;
+    EXPECT_GT(bright, 8) << l.legend;
   }
 }
 

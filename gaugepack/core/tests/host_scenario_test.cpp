@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -72,9 +73,12 @@ TEST(GaugepackInHost, EveryModelStartsRunsAndSavesItsModel) {
   for (const Model& m : kModels) {
     simhost::HostOptions o = options_for(m);
     EXPECT_TRUE(o.panel.warnings.empty()) << m.parameter << ": " << o.panel.warnings.front();
-    int placed = 0;
-    for (const auto& w : o.panel.windows) placed += static_cast<int>(w.gauges.size());
-    EXPECT_EQ(placed, 77) << m.parameter << ": every gauge but two of the three flap indicators";
+    // A gauge may show in more than one window (the approach view's
+    // displays, the backdrops): each is one gauge.
+    std::set<std::string> placed;
+    for (const auto& w : o.panel.windows)
+      for (const auto& g : w.gauges) placed.insert(g.gauge);
+    EXPECT_EQ(placed.size(), 77u) << m.parameter << ": every gauge but two of the three flap indicators";
     simhost::Host host(o);
     ASSERT_TRUE(host.start()) << m.parameter << ": " << host.error();
     host.run_frames(5);

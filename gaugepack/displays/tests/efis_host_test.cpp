@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "content/pictures/main_panel_layout.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,9 +66,9 @@ HostRun run_scenario(const std::string& name, const std::string& extra) {
 struct Placement {
   double x, y, scale;
 };
-constexpr Placement kMainPfd{140, 150, 0.99};
-constexpr Placement kSecondPfd{800, 420, 0.99};
-constexpr Placement kMainNd{140, 330, 0.99};
+constexpr Placement kMainPfd{main_panel::at("PFD").x, main_panel::at("PFD").y, 0.99};
+constexpr Placement kSecondPfd{main_panel::at("PFDA").x, main_panel::at("PFDA").y, 0.99};
+constexpr Placement kMainNd{main_panel::at("ND").x, main_panel::at("ND").y, 0.99};
 constexpr Placement kZoomPfd{0, 0, 2.0};
 
 // The aircraft of the scenario: 5 degrees nose up, banked 20 degrees right.
@@ -137,9 +139,10 @@ TEST(EfisInHost, PrimaryDisplaysAndTheZoomWindow) {
 
   // The advisory display, once the autopilot panel carries its surface.
   if (r.output.find("picture 1480") != std::string::npos) {
+    constexpr main_panel::Box aplt = main_panel::at("APLT");
     int text = 0;
-    for (int y = 220; y < 300; ++y)
-      for (int x = 460; x < 613; ++x) {
+    for (int y = aplt.y; y < aplt.y + 60; ++y)
+      for (int x = aplt.x; x < aplt.x + aplt.w; ++x) {
         // Text drawn at the panel's own scale is smoothed: its pixels come
         // near the label and mode colours rather than on them.
         const QRgb c = main.pixel(x, y);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "content/pictures/main_panel_layout.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,9 +93,10 @@ TEST(NdTcasInHost, RouteMapTrafficAndButtons) {
   EXPECT_FALSE(twelve) << "the range reads 6";
 
   // The main TVSI gave its picture to the zoom window: black.
+  constexpr main_panel::Box tvsi = main_panel::at("TVSI");
   bool lit = false;
-  for (int y = 442; y < 520; y += 2)
-    for (int x = 34; x < 112; x += 2) lit |= (main.pixel(x, y) & 0xFFFFFF) != 0;
+  for (int y = tvsi.y + 22; y < tvsi.y + 100; y += 2)
+    for (int x = tvsi.x + 24; x < tvsi.x + 102; x += 2) lit |= (main.pixel(x, y) & 0xFFFFFF) != 0;
   EXPECT_FALSE(lit);
   fs::remove_all(r.dir);
 }

@@ -11,11 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
+
+#include "content/pictures/main_panel_layout.h"
 
 namespace {
 
@@ -123,17 +126,18 @@ TEST_F(InstrumentsInHost, ScenarioPassesAndWritesTheWindows) {
 }
 
 TEST_F(InstrumentsInHost, NeedlesAndLightsByDayAndAtNight) {
+  constexpr main_panel::Box asi = main_panel::at("ASI"), alt = main_panel::at("ALT"), gear = main_panel::at("GEAR");
   for (const char* when : {"day", "night"}) {
     SCOPED_TRACE(when);
     const QImage main = shot(when, 0);
     ASSERT_FALSE(main.isNull());
-    // ASI at 10,150: 180 kt points straight down from the centre 59,61.
-    EXPECT_GT(gray(main, 69, 241), 170);
-    EXPECT_LT(gray(main, 69 - 14, 241), 90) << "beside the needle the face is dark";
-    // ALT at 10,290: the hundreds pointer just past 0 points up.
-    EXPECT_GT(brightest(main, 70, 310, 320), 170);
-    // GEAR at 810,150: the left light is green, the right one red (in transit).
-    const QColor left = main.pixelColor(815, 174), right = main.pixelColor(855, 174);
+    // ASI: 180 kt points straight down from the centre 59,61.
+    EXPECT_GT(gray(main, asi.x + 59, asi.y + 91), 170);
+    EXPECT_LT(gray(main, asi.x + 45, asi.y + 91), 90) << "beside the needle the face is dark";
+    // ALT: the hundreds pointer just past 0 points up.
+    EXPECT_GT(brightest(main, alt.x + 60, alt.y + 20, alt.y + 30), 170);
+    // GEAR: the left light is green, the right one red (in transit).
+    const QColor left = main.pixelColor(gear.x + 5, gear.y + 24), right = main.pixelColor(gear.x + 45, gear.y + 24);
     EXPECT_GT(left.green(), 150);
     EXPECT_LT(left.red(), 120);
     EXPECT_GT(right.red(), 150);
@@ -141,8 +145,8 @@ TEST_F(InstrumentsInHost, NeedlesAndLightsByDayAndAtNight) {
   }
   // At night the faces are darkened while the lit needles stay bright.
   const QImage day = shot("day", 0), night = shot("night", 0);
-  EXPECT_LT(gray(night, 12, 152), gray(day, 12, 152) - 20);
-  EXPECT_GT(gray(night, 69, 241), 170);
+  EXPECT_LT(gray(night, asi.x + 2, asi.y + 2), gray(day, asi.x + 2, asi.y + 2) - 20);
+  EXPECT_GT(gray(night, asi.x + 59, asi.y + 91), 170);
 }
 
 // Banked 20 degrees left (variable 80 positive) on heading 090: the
@@ -208,6 +212,86 @@ TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
   ASSERT_FALSE(pedestal.isNull());
   // TRMS at 20,300: the aileron switch is back in the centre.
   EXPECT_GT(gray(pedestal, 153, 394), 180);
+}
+
+// The main panel in cruise (cockpit.scn, the README's pictures): the
+// panel's structure and window links, the FMC's face, the GPS map, and
+// the approach view with the second displays.
+class CockpitInHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("gp_cockpit_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    const std::string scenario = read(fs::path(GP_GAUGES_TESTS) / "cockpit.scn");
+    const fs::path panel = dir_ / "panel.scn", approach = dir_ / "approach.scn";
+    std::ofstream(panel) << scenario << "\nopen 23\nframes 2\n";
+    // The approach view's link on the panel picture opens it.
+    constexpr main_panel::Link link = main_panel::kLinks[7];
+    std::ofstream(approach) << scenario << "\nclick MPNL " << link.x + 20 << " " << link.y + 15 << "\nframes 3\n";
+    status_panel_ = run_simhost(panel, dir_ / "panel", out_panel_);
+    status_approach_ = run_simhost(approach, dir_ / "approach", out_approach_);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static QImage shot(const char* run, int window) {
+    return QImage(QString::fromStdString((dir_ / run / ("window-" + std::to_string(window) + ".png")).string()));
+  }
+  static int count(const QImage& img, QRect box, const std::function<bool(QColor)>& test) {
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) n += img.valid(x, y) && test(img.pixelColor(x, y));
+    return n;
+  }
+  static inline fs::path dir_;
+  static inline int status_panel_ = -1, status_approach_ = -1;
+  static inline std::string out_panel_, out_approach_;
+};
+
+bool magenta(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() > 170; }
+bool green(QColor c) { return c.green() > 110 && c.green() > c.red() + 50 && c.green() > c.blue() + 30; }
+bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+bool pfd_sky(QColor c) { return (c.rgb() & 0xFFFFFF) == 0x00BFFF; }
+bool lit(QColor c) { return (c.rgb() & 0xFFFFFF) != 0; }
+
+TEST_F(CockpitInHost, PanelStructureLinksAndFmcFace) {
+  ASSERT_EQ(status_panel_, 0) << out_panel_;
+  EXPECT_NE(out_panel_.find("passed 5 of 5 expectations"), std::string::npos) << out_panel_;
+  const QImage main = shot("panel", 0);
+  ASSERT_FALSE(main.isNull());
+  // The glare shield dark across the top, the panel grey below it.
+  EXPECT_LT(gray(main, 300, main_panel::kGlareBottom - 12), 60);
+  EXPECT_GT(gray(main, 400, 700), 50);
+  // Every window link shows its legend where its hot spot is.
+  for (const auto& l : main_panel::kLinks)
+    EXPECT_GT(count(main, QRect(l.x, l.y, l.w, l.h), white), 8) << l.legend;
+  // The FMC gauge: its miniature screen with green lines, not a stand-in box.
+  // In the air the traffic display alerts: no "TA ONLY" (yellow) over the
+  // own aircraft's symbol, now that the height above ground is reported.
+  constexpr main_panel::Box tvsi = main_panel::at("TVSI");
+  const auto yellow = [](QColor c) { return c.red() > 150 && c.green() > 150 && c.blue() < 90; };
+  EXPECT_EQ(count(main, QRect(tvsi.x + 60, tvsi.y + 52, 40, 18), yellow), 0);
+  constexpr main_panel::Box fmc = main_panel::at("FMC");
+  EXPECT_GT(count(main, QRect(fmc.x + 6, fmc.y + 4, 46, 22), green), 20);
+}
+
+TEST_F(CockpitInHost, GpsWindowDrawsTheMovingMap) {
+  const QImage gps = shot("panel", 23);
+  ASSERT_FALSE(gps.isNull()) << out_panel_;
+  EXPECT_GT(count(gps, gps.rect(), magenta), 40) << "the route's legs";
+  EXPECT_GT(count(gps, QRect(gps.width() / 2 - 8, gps.height() * 58 / 100 - 12, 16, 24), white), 10) << "the aircraft";
+}
+
+TEST_F(CockpitInHost, ApproachViewShowsItsDisplays) {
+  ASSERT_EQ(status_approach_, 0) << out_approach_;
+  const QImage view = shot("approach", 53), main = shot("approach", 0);
+  ASSERT_FALSE(view.isNull()) << out_approach_;
+  for (const auto& g : main_panel::kApproachGauges) {
+    const QRect box(g.x + 4, g.y + 4, g.w - 8, g.h - 8);
+    EXPECT_GT(count(view, box, lit), 400) << g.name << " draws";
+  }
+  constexpr main_panel::Box pfda = main_panel::kApproachGauges[0];
+  EXPECT_GT(count(view, QRect(pfda.x, pfda.y, pfda.w, pfda.h), pfd_sky), 200) << "PFDA's sky";
+  constexpr main_panel::Box pfd = main_panel::at("PFD");
+  EXPECT_EQ(count(main, QRect(pfd.x + 4, pfd.y + 4, 160, 130), lit), 0) << "the main PFD gives way";
 }
 
 }  // namespace

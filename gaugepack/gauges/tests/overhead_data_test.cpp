@@ -143,7 +143,7 @@ TEST(OverheadLayout, PanelsDoNotOverlap) {
     const auto bang = line.find('!');
     const auto comma = line.find(',', bang);
     const std::string name = line.substr(bang + 1, comma - bang - 1);
-    if (name == "OHNL") continue;
+    if (name == "OHNL" || name == "LVNL") continue;  // the window's backdrops
     int x = 0, y = 0, w = 0;
     ASSERT_EQ(std::sscanf(line.c_str() + comma + 1, "%d,%d,%d", &x, &y, &w), 3) << line;
     ASSERT_TRUE(sizes.count(name)) << name;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/pictures/main_panel_layout.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
@@ -52,7 +53,7 @@ int brightness(const QImage& image, int x, int y) { return qGray(image.pixel(x, 
 // Placements of the panel configuration, in window pixels.
 constexpr int kElecX = 10, kElecY = 225;  // window 20
 constexpr int kFirlX = 10, kFirlY = 10;   // window 20
-constexpr int kCcasX = 770, kCcasY = 20;  // window 0
+constexpr int kCcasX = main_panel::at("CCAS").x, kCcasY = main_panel::at("CCAS").y;  // window 0
 
 TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   ws::setNamespace("gpovhd" + std::to_string(::getpid()));

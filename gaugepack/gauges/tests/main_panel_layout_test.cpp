@@ -1,0 +1,139 @@
+// The main panel as the panel configuration lays it out: every gauge on the
+// box the panel picture cuts out for it, at its own width, none over another
+// gauge or over one of the picture's window links, on every model's panel;
+// the approach view shows its displays clear of its close strip.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/pictures/main_panel_layout.h"
+#include "gaugepack/gauges/tests/panel_fixture.h"
+
+namespace gp::test {
+namespace {
+
+struct Placed {
+  std::string name;
+  int x = 0, y = 0, w = 0;
+};
+
+// The gauge lines of the window with this ident, the model's flap gauge
+// put in for its placeholder.
+std::vector<Placed> window_gauges(const std::string& ident, const std::string& flap) {
+  std::ifstream in(GP_PANEL_CONFIG);
+  std::vector<Placed> out;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[", 0) == 0) inside = false;
+    if (line == "ident=" + ident) inside = true;
+    if (!inside || line.rfind("gauge", 0) != 0) continue;
+    const auto bang = line.find('!');
+    const auto comma = line.find(',', bang);
+    Placed p;
+    p.name = line.substr(bang + 1, comma - bang - 1);
+    if (p.name == "@GP_FLAP_GAUGE@") p.name = flap;
+    if (std::sscanf(line.c_str() + comma + 1, "%d,%d,%d", &p.x, &p.y, &p.w) != 3) p.w = -1;
+    out.push_back(p);
+  }
+  return out;
+}
+
+// Picture heights from the content tables (pictures drawn by programs of
+// their own are not listed there).
+std::map<int, int> table_heights() {
+  std::map<int, int> heights;
+  for (const auto& entry : std::filesystem::directory_iterator(GP_PICTURE_TABLES)) {
+    const auto ext = entry.path().extension();
+    if (ext != ".tsv" && ext != ".art") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream cols(line);
+      int id = 0, w = 0, h = 0;
+      if (!line.empty() && line[0] != '#' && cols >> id >> w >> h) heights[id] = h;
+    }
+  }
+  return heights;
+}
+
+bool apart(const main_panel::Box& a, int x, int y, int w, int h) {
+  return a.x + a.w <= x || x + w <= a.x || a.y + a.h <= y || y + h <= a.y;
+}
+
+const main_panel::Box* layout_box(const std::string& name) {
+  for (const auto& b : main_panel::kGauges)
+    if (name == b.name) return &b;
+  return nullptr;
+}
+
+TEST(MainPanelLayout, GaugesSitOnTheirCutOutsClearOfEachOtherAndTheLinks) {
+  const std::map<int, int> heights = table_heights();
+  int heights_checked = 0;
+  for (const char* flap : {"F423", "F425", "FLAP"}) {
+    SCOPED_TRACE(flap);
+    const std::vector<Placed> placed = window_gauges("0", flap);
+    int instruments = 0;
+    for (const Placed& p : placed) {
+      if (p.name == "MSYS" || p.name == "MSND" || p.name == "MPNL") continue;
+      ++instruments;
+      const main_panel::Box* b = layout_box(p.name == flap ? "FLAP" : p.name);
+      ASSERT_NE(b, nullptr) << p.name << " has no cut-out in the panel picture";
+      EXPECT_EQ(p.x, b->x) << p.name;
+      EXPECT_EQ(p.y, b->y) << p.name;
+      panel::GAUGEHDR* g = gauge_header(p.name.c_str());
+      ASSERT_NE(g, nullptr) << p.name;
+      EXPECT_EQ(p.w, b->w) << p.name << " is not placed at its own width";
+      EXPECT_EQ(static_cast<int>(g->size_x_mm), b->w) << p.name;
+      const int picture = element_at_depth(g, 0)->resource_id;
+      if (auto it = heights.find(picture); it != heights.end()) {
+        EXPECT_EQ(it->second, b->h) << p.name << " picture " << picture;
+        ++heights_checked;
+      }
+    }
+    EXPECT_EQ(instruments, static_cast<int>(std::size(main_panel::kGauges)));
+  }
+  EXPECT_GT(heights_checked, 60);
+
+  for (std::size_t i = 0; i < std::size(main_panel::kGauges); ++i) {
+    const auto& a = main_panel::kGauges[i];
+    EXPECT_GE(a.x, 0) << a.name;
+    EXPECT_LE(a.x + a.w, main_panel::kWidth) << a.name;
+    EXPECT_LE(a.y + a.h, main_panel::kHeight) << a.name;
+    for (std::size_t j = i + 1; j < std::size(main_panel::kGauges); ++j) {
+      const auto& b = main_panel::kGauges[j];
+      EXPECT_TRUE(apart(a, b.x, b.y, b.w, b.h)) << a.name << " overlaps " << b.name;
+    }
+    for (const auto& l : main_panel::kLinks)
+      EXPECT_TRUE(apart(a, l.x, l.y, l.w, l.h)) << a.name << " covers the link " << l.legend;
+  }
+}
+
+TEST(MainPanelLayout, ApproachViewShowsTheSecondDisplaysBesideItsCloseStrip) {
+  const std::vector<Placed> placed = window_gauges("53", "FLAP");
+  const auto& av = main_panel::kApproachPicture;
+  std::vector<std::string> names;
+  for (const Placed& p : placed) {
+    names.push_back(p.name);
+    if (p.name == "LVNL" || p.name == "AVNL") continue;
+    const main_panel::Box* b = nullptr;
+    for (const auto& g : main_panel::kApproachGauges)
+      if (p.name == g.name) b = &g;
+    ASSERT_NE(b, nullptr) << p.name;
+    EXPECT_EQ(p.x, b->x);
+    EXPECT_EQ(p.y, b->y);
+    EXPECT_EQ(p.w, b->w);
+    EXPECT_GE(b->x, av.x + main_panel::kApproachCloseWidth) << p.name << " lies on the close strip";
+    EXPECT_LE(b->x + b->w, av.x + av.w) << p.name;
+    EXPECT_GE(b->y, av.y) << p.name;
+    EXPECT_LE(b->y + b->h, av.y + av.h) << p.name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"LVNL", "AVNL", "PFDA", "NDA", "TVSIA"}));
+}
+
+}  // namespace
+}  // namespace gp::test
