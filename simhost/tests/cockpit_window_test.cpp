@@ -5,10 +5,6 @@
 // screen.  The test leaves a picture of the screen with the CDU docked in
 // COCKPIT_SCREENSHOT.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -35,6 +31,12 @@
 #include "simhost/host.h"
 #include "simhost/module_loader.h"
 #include "simhost/panel_config.h"
+
+// Last: the X headers define names (Status, None, Bool) that others use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -252,24 +254,27 @@ void ask_to_close(Display* d, Window w) {
     XFlush(d);
 }
 
-// A simulator folder of the test's own: the laid-out module, aircraft and
-// Navcomputer copied (the programs write their settings beside themselves),
-// the large read-only data linked.
+// A simulator folder of the test's own, from the laid-out one: files copied
+// (the programs write their settings and state beside themselves), the
+// large read-only folders linked, and of the programs only the 72-500's.
 fsys::path lay_out_root(const fsys::path& root) {
     const fsys::path from = LAID_OUT_ROOT;
-    fsys::remove_all(root);
-    fsys::create_directories(root);
-    fsys::copy(from / "Gauges", root / "Gauges", fsys::copy_options::recursive);
-    fsys::create_directories(root / "Aircraft");
-    fsys::copy(from / "Aircraft" / "ATR 72-500 Aerovane Pro", root / "Aircraft" / "ATR 72-500 Aerovane Pro",
-               fsys::copy_options::recursive);
     const fsys::path nc = fsys::path("Skyrail Software") / "Waypoint Navigator";
+    fsys::remove_all(root);
     fsys::create_directories(root / nc);
+    for (const auto& e : fsys::directory_iterator(from)) {
+        const fsys::path name = e.path().filename();
+        if (name == "Sound")
+            fsys::create_directory_symlink(e.path(), root / name);
+        else if (name != "Skyrail Software")
+            fsys::copy(e.path(), root / name, fsys::copy_options::recursive);
+    }
     for (const auto& e : fsys::directory_iterator(from / nc)) {
-        if (e.is_directory())
-            fsys::create_directory_symlink(e.path(), root / nc / e.path().filename());
-        else
-            fsys::copy(e.path(), root / nc / e.path().filename());
+        const std::string name = e.path().filename().string();
+        if (e.is_directory() && name != "Saved Plans")
+            fsys::create_directory_symlink(e.path(), root / nc / name);
+        else if (e.is_directory() || name.find('.') != std::string::npos || name == "Navcomputer72-500")
+            fsys::copy(e.path(), root / nc / name, fsys::copy_options::recursive);
     }
     return root;
 }
@@ -351,7 +356,9 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
         std::vector<std::string>{SIMHOST_PROGRAM, "--simroot", root_.string(), "--module",
                                  (root_ / "Gauges" / "Gaugepack.gau").string(), "--aircraft", kAircraft, "--model", "--window"},
         std::vector<std::string>{"DISPLAY=" + x.name(), "QT_QPA_PLATFORM", "AV_NAMESPACE=cockpit" + tag_,
-                                 "AV_SIMROOT=" + root_.string()});
+                                 "AV_SIMROOT=" + root_.string(),
+                                 // The X keyboard library reads counted strings with strndup.
+                                 "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0"});
     ASSERT_TRUE(simhost_->started());
 
     // The main window on the screen under the panel file's title.
