@@ -37,10 +37,6 @@ std::vector<std::int16_t>& grid() {
 
 }  // namespace
 
-double AircraftModel::torque_lapse(double density_ratio) {
-    return std::min(1.0, 1.25 * std::pow(std::max(density_ratio, 0.0), 0.6));
-}
-
 void AircraftModel::engine(int n, double dt) {
     const std::uint32_t n1_var = n == 1 ? pv::kEngine1N1 : pv::kEngine2N1;
     const std::uint32_t n1b_var = n == 1 ? 625 : 644;
@@ -67,16 +63,21 @@ void AircraftModel::engine(int n, double dt) {
     vars_.set(n1b_var, n1);
     vars_.set(n1_export, n1);
 
-    // Torque follows the power lever over flight idle (less where the air
-    // is thin, with the flight model); the propeller turns with a running
-    // engine, faster with the condition lever up, and stops feathered.
-    const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
-    double torque_target = running ? kIdleTorque + (1.0 - kIdleTorque) * power : 0.0;
-    if (flight_on_) torque_target *= torque_lapse(standard_air(vars_.number(pv::kAltitude)).density / 1.225);
-    vars_.set(torque, approach(vars_.number(torque), torque_target, 0.5 * dt));
+    // Torque follows the power lever over flight idle (with the flight
+    // model, no more than the shaft power the air allows at the propeller's
+    // speed); the propeller turns with a running engine, faster with the
+    // condition lever up, and stops feathered.
     const double lever = vars_.number(propeller);
     const double np_target = running && lever > -0.2 ? 0.7 + 0.3 * std::clamp(lever, 0.0, 1.0) : 0.0;
-    vars_.set(prop_speed, approach(vars_.number(prop_speed), np_target, 0.3 * dt));
+    const double np = approach(vars_.number(prop_speed), np_target, 0.3 * dt);
+    vars_.set(prop_speed, np);
+    const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
+    double torque_target = running ? kIdleTorque + (1.0 - kIdleTorque) * power : 0.0;
+    if (flight_on_) {
+        const double most = shaft_power_lapse(standard_air(vars_.number(pv::kAltitude)).density / 1.225);
+        torque_target = std::min(torque_target, most / std::max(np, 0.7));
+    }
+    vars_.set(torque, approach(vars_.number(torque), torque_target, 0.5 * dt));
 }
 
 void AircraftModel::set_aircraft(std::string_view model, double zero_fuel_weight_lb) {

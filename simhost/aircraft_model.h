@@ -46,9 +46,6 @@ public:
     static constexpr double kMaxN1 = 100.0;
     static constexpr double kSpoolPerSecond = 8.0;  // N1 percent per second
     static constexpr double kIdleTorque = 0.08;     // flight idle, of the take-off torque
-    // Torque falls off above the engines' flat rating: the share of the
-    // lever's torque left at a density ratio.
-    static double torque_lapse(double density_ratio);
 
     // Kept for the tests of the simple holds.
     static constexpr double kTurnRate = SimAutopilot::kTurnRate;

@@ -34,14 +34,19 @@ constexpr std::uint32_t kFuelFlow2 = 173;
 
 // Book figures of the class set the drag polars and engine powers; the
 // polars were sized so that the steady states of the flight-model tests
-// (cruise speed, climb rate, idle descent) come out near those figures.
+// (cruise speed, climb rate, idle descent, service ceiling) come out near
+// those figures.  Fuel flow is idle flow plus a specific consumption per
+// shaft horsepower, sized on the book's normal cruise at FL170, ISA, 75 %
+// torque at 82 % propeller speed: about 1,500 lb/h for the ATR 72-500
+// (book 1,400-1,600) and 1,200 lb/h for the 42-500 (book 1,100-1,300),
+// both engines.
 constexpr std::array kFigures = std::to_array<AircraftFigures>({
     //  model    S     cd0     k      cl0   cla  clmax flapCL flapCD gearCD  power(W)       ks      eta   sfc   idle  empty    max      tank  Vr   climb Vmo
-    {"42-300", 54.5, 0.0215, 0.036, 0.35, 5.5, 1.45, 0.90, 0.060, 0.020, 2000 * kWatt, 0.0165, 0.85, 0.49, 150, 22685, 37258, 411, 102, 130, 250},
-    {"42-500", 54.5, 0.0215, 0.036, 0.35, 5.5, 1.45, 0.90, 0.060, 0.020, 2400 * kWatt, 0.0165, 0.85, 0.49, 150, 24802, 41005, 411, 105, 135, 250},
-    {"72-200", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2400 * kWatt, 0.0165, 0.85, 0.49, 150, 27558, 47400, 822, 108, 140, 250},
-    {"72-212", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2750 * kWatt, 0.0165, 0.85, 0.49, 150, 28219, 48502, 822, 110, 140, 250},
-    {"72-500", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2750 * kWatt, 0.0165, 0.85, 0.49, 150, 28219, 50265, 822, 110, 140, 250},
+    {"42-300", 54.5, 0.0215, 0.036, 0.35, 5.5, 1.45, 0.90, 0.060, 0.020, 2000 * kWatt, 0.0165, 0.85, 0.40, 60, 22685, 37258, 411, 102, 130, 250},
+    {"42-500", 54.5, 0.0215, 0.036, 0.35, 5.5, 1.45, 0.90, 0.060, 0.020, 2400 * kWatt, 0.0165, 0.85, 0.366, 60, 24802, 41005, 411, 105, 135, 250},
+    {"72-200", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2400 * kWatt, 0.0165, 0.85, 0.41, 60, 27558, 47400, 822, 108, 140, 250},
+    {"72-212", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2750 * kWatt, 0.0165, 0.85, 0.408, 60, 28219, 48502, 822, 110, 140, 250},
+    {"72-500", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2750 * kWatt, 0.0165, 0.85, 0.408, 60, 28219, 50265, 822, 110, 140, 250},
 });
 
 double wrap360(double deg) {
@@ -64,6 +69,10 @@ double follow(double value, double target, double lag, double rate, double dt) {
 }  // namespace
 
 std::span<const AircraftFigures> aircraft_figures() { return kFigures; }
+
+double shaft_power_lapse(double density_ratio) {
+    return std::min(1.0, 1.4 * std::pow(std::max(density_ratio, 0.0), 1.5));
+}
 
 const AircraftFigures& figures_for(std::string_view model) {
     for (const AircraftFigures& f : kFigures)

@@ -45,7 +45,14 @@ struct AircraftFigures {
     double rotate_kt = 0;           // rotation speed of the take-off
     double climb_out_kt = 0;        // speed held after lift-off until the autopilot flies
     double vmo_kt = 0;
+    double mmo = 0.55;
 };
+
+// The most shaft power the engines give, as a share of their rating, in air
+// of a density ratio (to sea level): flat-rated up to about 7,500 ft, then
+// falling faster than the density, so that at maximum climb power the
+// climb dies out near the type's service ceiling of 25,000 ft.
+double shaft_power_lapse(double density_ratio);
 
 // Every variant, and the one a model string names ("72-500", "72-200F":
 // the first whose string starts the text; the ATR 42-300 otherwise).

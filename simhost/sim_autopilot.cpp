@@ -61,6 +61,8 @@ double SimAutopilot::heading_bank(const FlightModel& model) {
     } else {
         return 0.0;  // wings level
     }
+    // Close to the ground the autopilot banks less.
+    if (model.height_ft() < kLowBankHeight) limit = std::min(limit, kLowBankLimit);
     return std::clamp(wrap180(wanted - model.heading_magnetic()) * kHeadingGain, -limit, limit);
 }
 

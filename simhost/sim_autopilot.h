@@ -6,7 +6,8 @@
 //   bank proportional to the heading error, at most 25 degrees; NAV1,
 //   approach and back-course holds (1008..1010) fly the NAV1 course (45)
 //   the same way at most 15 degrees (the stand-in has no radio beams); no
-//   lateral hold keeps the wings level;
+//   lateral hold keeps the wings level; below 1000 ft above the ground
+//   every hold banks 15 degrees at most;
 // - altitude hold (108) flies the vertical speed (1006) toward the
 //   autopilot altitude (109; 99999 and -99999 open) and captures it, then
 //   holds it; a vertical speed of 0 holds the present level until the
@@ -52,6 +53,8 @@ public:
 
     static constexpr double kBankLimit = 25.0;       // heading hold
     static constexpr double kNavBankLimit = 15.0;    // NAV1, approach and back-course holds
+    static constexpr double kLowBankLimit = 15.0;    // every hold below kLowBankHeight
+    static constexpr double kLowBankHeight = 1000.0; // feet above the ground
     static constexpr double kHeadingGain = 2.5;      // degrees of bank per degree of heading error
     static constexpr double kCaptureGain = 2.0;      // feet a minute per foot to the altitude
     static constexpr double kCapturedWithin = 20.0;  // feet

@@ -48,13 +48,15 @@ float gc_point_longitude(float lat1, float lon1, float course, float lat2, float
   const double k = kGuideDegToRad;
   const double p1 = (90.0 - lat1) * k, p2 = (90.0 - lat2) * k;
   const double d = static_cast<double>(distance) * kGuideSixtieth * k;
-  double v = (std::cos(d) - std::cos(p1) * std::cos(p2)) / (std::sin(p1) * std::sin(p2));
-  if (v > 0.999999999 && v < 1.000000001) v = 0.999999999;
-  else if (v > -1.000000001 && v < -0.999999999) v = -0.999999999;
+  // The longitude difference from the spherical triangle with the pole, in
+  // its tangent form: sine and cosine of the difference both stay well
+  // conditioned, so a leg close to the meridian keeps its small sideways
+  // step (the arc-cosine of the cosine form loses it near 1).  A course
+  // without a sine (0) moves the point along the meridian.
   const double sine = std::sin(static_cast<double>(course) * k);
-  // A course with no sine (0) has no side to move to: the longitude stays.
-  const double side = sine > 0.0 ? 1.0 : sine < 0.0 ? -1.0 : sine == 0.0 ? 0.0 : sine;
-  double lon2 = lon1 + std::acos(v) * kGuidePointRadToDeg * side;
+  const double east = sine * std::sin(d) * std::sin(p1);
+  const double north = std::cos(d) - std::cos(p1) * std::cos(p2);
+  double lon2 = lon1 + std::atan2(east, north) * kGuidePointRadToDeg;
   if (lon2 <= -180.0) lon2 += 360.0;
   else if (lon2 > 180.0) lon2 -= 360.0;
   return static_cast<float>(lon2);

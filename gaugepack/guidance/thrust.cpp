@@ -8,7 +8,9 @@
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/link_cycle.h"
 #include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/guidance/geometry.h"
 #include "gaugepack/guidance/vnav_state.h"
+#include "platform/panel/variables.h"
 #include "platform/panel/key_events.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
@@ -55,15 +57,29 @@ void take_over(bool& was_active) {
 // The descent's N1.  A path descent flies a vertical speed by pitch; where
 // the path is shallower than the idle descent the speed would bleed away
 // (down to the stall), so below the descent speed it holds the N1 raised
-// by kDescentN1PerKnot for each knot missing, up to the climb N1.
+// by kDescentN1PerKnot for each knot missing, up to the climb N1.  The
+// speed it adds thrust for is the FMC's descent speed, and never more than
+// kLimitMargin under VMO (the simulator's maximum speed) or MMO.
 constexpr float kDescentN1PerKnot = 2.0f;
+constexpr float kLimitMargin = 5.0f;  // knots
+constexpr float kMmo = 0.55f;
+constexpr double kMaxSpeedUnit = 128.0;  // the maximum-speed variable per knot
+
+float descent_speed_limit(float fmc_speed) {
+  float most = fmc_speed;
+  const double vmo = sim_var(panel::var::kMaxSpeed) / kMaxSpeedUnit;
+  if (std::isfinite(vmo) && vmo > 0.0) most = std::min(most, static_cast<float>(vmo) - kLimitMargin);
+  if (std::isfinite(sim_sample.sim_altitude))
+    most = std::min(most, static_cast<float>(mach_to_cas(sim_sample.sim_altitude, kMmo)) - kLimitMargin);
+  return most;
+}
 
 template <typename PerfView>
 void throttle_to_n1_descent(const ThrustInputs& in, const PerfView& perf) {
   const SimSample& s = sim_sample;
   float n = descent_n1(s.sim_altitude);
   const auto change = block_view<BlockId::Change>();
-  const float target = static_cast<float>(perf.get(prf::spd_var));
+  const float target = descent_speed_limit(static_cast<float>(perf.get(prf::spd_var)));
   if (change && change->get(blocks::change::vguid_flag) == 1 && perf.get(prf::spd_hold) == 1 && target > 0.0f &&
       std::isfinite(s.sim_airspeed) && s.sim_airspeed < target) {
     const float most = computed_n1(in);

@@ -27,6 +27,14 @@ constexpr double kSlowDownFt = 1000;
 // A leg counts as captured once the cross-track error was this small.
 constexpr double kCaptureNm = 0.1;
 
+// A number written alone ("01.3"); nullopt for anything else ("--.-").
+std::optional<double> number(const std::string& word) {
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 bool met(const RoutePoint& p, double alt, double tol) {
     switch (p.restriction) {
         case 1: return alt >= p.alt1 - tol;
@@ -34,6 +42,39 @@ bool met(const RoutePoint& p, double alt, double tol) {
         case 3: return std::fabs(alt - p.alt1) <= tol;
         case 4: return alt >= std::min(p.alt1, p.alt2) - tol && alt <= std::max(p.alt1, p.alt2) + tol;
         default: return true;
+    }
+}
+
+// The mean fuel flow from two minutes after reaching the cruise level to
+// the descent, over at least five minutes.
+void cruise_fuel_flow(const std::vector<Sample>& samples, double cruise_ft, int descent, Summary& s) {
+    if (cruise_ft <= 0) return;
+    const std::size_t stop = descent >= 0 ? static_cast<std::size_t>(descent) : samples.size();
+    std::size_t from = stop;
+    for (std::size_t i = 0; i < stop; ++i)
+        if (std::fabs(samples[i].alt_ft - cruise_ft) <= 100) {
+            from = i;
+            break;
+        }
+    if (from >= stop) return;
+    const double settle = samples[from].t + 120;
+    while (from < stop && samples[from].t < settle) ++from;
+    if (from >= stop || samples[stop - 1].t - samples[from].t < 300) return;
+    s.cruise_fuel_flow_lb_h = (samples[from].fuel_lb - samples[stop - 1].fuel_lb) / (samples[stop - 1].t - samples[from].t) * 3600.0;
+}
+
+// The most airspeed and Mach in the air, against VMO and MMO, and the
+// seconds of the overspeed warning.
+void speeds(const std::vector<Sample>& samples, const Checks& checks, Summary& s) {
+    for (const Sample& x : samples) {
+        if (x.overspeed_warning) ++s.warning_s;
+        if (x.on_ground) continue;
+        s.ias_max_kt = std::max(s.ias_max_kt, x.ias_kt);
+        s.mach_max = std::max(s.mach_max, x.mach);
+        const double over_kt = x.ias_kt - checks.vmo_kt, over_m = x.mach - checks.mmo;
+        if (over_kt > 0 || over_m > 0) ++s.overspeed_s;
+        s.vmo_over_kt = std::max(s.vmo_over_kt, over_kt);
+        s.mmo_over = std::max(s.mmo_over, over_m);
     }
 }
 
@@ -136,6 +177,8 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         if (kept) ++s.constraints_met;
     }
     if (!samples.empty()) s.fuel_used_lb = samples.front().fuel_lb - samples.back().fuel_lb;
+    cruise_fuel_flow(samples, route.cruise_ft, descent, s);
+    speeds(samples, checks, s);
 
     // The checks.
     if (!end_reached) s.failures.push_back("did not reach its end");
@@ -160,6 +203,14 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     }
     if (checks.constraint_ft && s.constraints_met != s.constraints)
         s.failures.push_back("constraints met " + std::to_string(s.constraints_met) + " of " + std::to_string(s.constraints));
+    if (checks.speed_limits && s.overspeed_s > 0) {
+        std::string over = "over VMO/MMO for " + std::to_string(s.overspeed_s) + " s";
+        if (s.vmo_over_kt > 0) over += ", most " + fmt("%.1f", s.vmo_over_kt) + " kt over VMO " + fmt("%.0f", checks.vmo_kt);
+        if (s.mmo_over > 0) over += ", most M" + fmt("%.3f", s.mmo_over) + " over MMO " + fmt("%.2f", checks.mmo);
+        s.failures.push_back(over);
+    }
+    if (checks.speed_limits && s.warning_s > 0)
+        s.failures.push_back("overspeed warning for " + std::to_string(s.warning_s) + " s");
     return s;
 }
 
@@ -172,8 +223,10 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
              (s.cruise_reached ? "held within " + fmt("%.0f", s.cruise_dev_ft) + " ft" : "not reached");
     l += ", constraints " + std::to_string(s.constraints_met) + "/" + std::to_string(s.constraints) + " met";
     l += ", TOD " + (s.tod_error_nm ? fmt("%.1f", *s.tod_error_nm) + " NM from predicted" : std::string("-"));
+    l += ", IAS max " + fmt("%.0f", s.ias_max_kt) + " kt";
     l += ", fuel " + fmt("%.0f", s.fuel_used_lb) + " lb";
-    if (route.predicted_fuel_lb > 0) l += " (FMC " + fmt("%.0f", route.predicted_fuel_lb) + " lb)";
+    l += route.predicted_fuel_lb > 0 ? " (FMC " + fmt("%.0f", route.predicted_fuel_lb) + " lb)" : std::string(" (FMC no prediction)");
+    if (s.cruise_fuel_flow_lb_h) l += ", cruise fuel flow " + fmt("%.0f", *s.cruise_fuel_flow_lb_h) + " lb/h";
     l += ", " + ended;
     for (const auto& f : s.failures) l += "; " + f;
     return l;
@@ -196,11 +249,12 @@ double fmc_predicted_burn_lb(const std::string& screens, const std::string& dest
         for (std::string x; words >> x;) w.push_back(x);
         if (w.empty()) continue;
         if (qty_next) {
-            on_board = std::atof(w.back().c_str());
+            on_board = number(w.back()).value_or(0);
             qty_next = false;
         }
         if (line.find("FUEL QTY") != std::string::npos) qty_next = true;
-        if (w.front() == destination && w.size() >= 2) at_destination = std::atof(w.back().c_str());
+        // "--.-": the FMC has no prediction.
+        if (w.front() == destination && w.size() >= 2) at_destination = number(w.back()).value_or(-1);
     }
     if (on_board <= 0 || at_destination < 0 || at_destination > on_board) return 0;
     return (on_board - at_destination) / on_board * fuel_lb;

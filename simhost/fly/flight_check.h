@@ -26,6 +26,11 @@ struct Summary {
     int constraints = 0, constraints_met = 0;
     std::optional<double> tod_error_nm;  // flown against predicted top of descent
     double fuel_used_lb = 0;
+    std::optional<double> cruise_fuel_flow_lb_h;  // mean over the cruise
+    double ias_max_kt = 0, mach_max = 0;  // in the air
+    double vmo_over_kt = 0, mmo_over = 0; // most of any second over VMO and MMO
+    int overspeed_s = 0;                  // seconds over VMO or MMO
+    int warning_s = 0;                    // seconds of Gaugepack's overspeed warning
     std::vector<std::string> failures;   // the checks that did not hold
     bool ok() const { return failures.empty(); }
 };
@@ -45,7 +50,7 @@ int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft);
 // The FMC's predicted fuel burn to the destination, in pounds, from the
 // last PROGRESS screen of a key script's output (the fuel on board less the
 // destination's predicted fuel, scaled by the simulator's fuel in pounds);
-// 0 without such a screen.
+// 0 without such a screen or without a prediction there ("--.-").
 double fmc_predicted_burn_lb(const std::string& screens, const std::string& destination, double fuel_lb);
 
 // No progress for a set time: a new active point, the active point 0.5 NM

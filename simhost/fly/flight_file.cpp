@@ -45,7 +45,7 @@ std::optional<double> number(const std::string& s) {
 FlightParse parse_flight(std::string_view text) {
     FlightParse out;
     Flight& f = out.flight;
-    int line_no = 0;
+    int line_no = 0, statements = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t nl = text.find('\n', pos);
@@ -60,6 +60,7 @@ FlightParse parse_flight(std::string_view text) {
             continue;
         }
         if (words.empty()) continue;
+        ++statements;
         const std::string& verb = words[0];
         // Numbers of words[first..]; false (with an error) when one is missing or bad.
         std::vector<double> n;
@@ -151,12 +152,19 @@ FlightParse parse_flight(std::string_view text) {
             } else if (what == "constraints") {
                 if (numbers(2, 2) && in_range(n[0], 0, 10000, "altitude") && in_range(n[1], 0, 100, "speed"))
                     c.constraint_ft = n[0], c.constraint_kt = n[1];
+            } else if (what == "vmo") {
+                if (words.size() == 3 && (words[2] == "on" || words[2] == "off")) c.speed_limits = words[2] == "on";
+                else fail("expect vmo: on or off expected");
             } else {
-                fail("expect: sequenced, xtk, cruise, tod or constraints expected");
+                fail("expect: sequenced, xtk, cruise, tod, constraints or vmo expected");
             }
         } else {
             fail("unknown statement: " + verb);
         }
+    }
+    if (statements == 0 && out.errors.empty()) {
+        out.errors.push_back("the flight file is empty");
+        return out;
     }
     if (!f.has_start) out.errors.push_back("no start position");
     if (f.keys.empty()) out.errors.push_back("no key script");

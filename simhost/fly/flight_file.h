@@ -23,6 +23,8 @@
 //   expect tod NM                    descent begun within NM of the predicted top of descent
 //   expect constraints FEET KT       altitude constraints and the descent's speed
 //                                    restriction met within
+//   expect vmo on|off                the speed kept at or below VMO and MMO, and
+//                                    no overspeed warning (on unless turned off)
 //
 // At least one end condition is needed; the first one reached ends the flight.
 
@@ -50,6 +52,8 @@ struct Checks {
     std::optional<double> cruise_ft;
     std::optional<double> tod_nm;
     std::optional<double> constraint_ft, constraint_kt;
+    bool speed_limits = true;               // VMO, MMO and the overspeed warning
+    double vmo_kt = 250, mmo = 0.55;        // the aircraft's (the runner sets them)
 };
 
 struct Flight {

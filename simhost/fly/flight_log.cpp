@@ -6,16 +6,16 @@ namespace fly {
 
 void write_csv_header(std::ostream& out) {
     out << "time_s,lat,lon,alt_ft,height_ft,ias_kt,tas_kt,gs_kt,mach,vs_fpm,hdg_true,hdg_mag,bank_deg,on_ground,"
-           "active_point,active_ident,xtk_nm,lateral_mode,vertical_mode,lnav,vnav,vnav_phase,fuel_lb\n";
+           "active_point,active_ident,xtk_nm,lateral_mode,vertical_mode,lnav,vnav,vnav_phase,fuel_lb,overspeed\n";
 }
 
 void write_csv_row(std::ostream& out, const Sample& s) {
     char buf[512];
     std::snprintf(buf, sizeof buf,
-                  "%.1f,%.6f,%.6f,%.0f,%.0f,%.1f,%.1f,%.1f,%.3f,%.0f,%.1f,%.1f,%.1f,%d,%d,%s,%.3f,%d,%d,%d,%d,%d,%.0f\n",
+                  "%.1f,%.6f,%.6f,%.0f,%.0f,%.1f,%.1f,%.1f,%.3f,%.0f,%.1f,%.1f,%.1f,%d,%d,%s,%.3f,%d,%d,%d,%d,%d,%.0f,%d\n",
                   s.t, s.lat, s.lon, s.alt_ft, s.height_ft, s.ias_kt, s.tas_kt, s.gs_kt, s.mach, s.vs_fpm, s.hdg_true,
                   s.hdg_mag, s.bank_deg, s.on_ground ? 1 : 0, s.active, s.active_ident.c_str(), s.xtk_nm, s.lateral_mode,
-                  s.vertical_mode, s.lnav ? 1 : 0, s.vnav ? 1 : 0, s.vnav_state, s.fuel_lb);
+                  s.vertical_mode, s.lnav ? 1 : 0, s.vnav ? 1 : 0, s.vnav_state, s.fuel_lb, s.overspeed_warning ? 1 : 0);
     out << buf;
 }
 

@@ -25,6 +25,7 @@ struct Sample {
     bool lnav = false, vnav = false;
     int vnav_state = -1;           // the VNAV phase the gauge publishes
     double fuel_lb = 0;
+    bool overspeed_warning = false;  // Gaugepack's overspeed warning sounds
 };
 
 struct RoutePoint {

@@ -5,6 +5,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/flight_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flight_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runway_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
   LIBS simhost_core Qt6::Gui)
 
@@ -13,7 +14,8 @@ simhost_exports(fly)
 
 av_test(NAME simhost_fly_tests LABEL fly
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_file_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_test.cpp
-  LIBS simhost_fly)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/runway_check_test.cpp
+  LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
 endif()

@@ -27,6 +27,7 @@
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
 #include "simhost/fly/geo.h"
+#include "simhost/fly/runway_check.h"
 #include "simhost/fly/track_png.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
@@ -52,17 +53,33 @@ constexpr double kTakeoffFlaps = 16383.0 * 15.0 / 33.0;  // the lever at 15 of i
 
 // The flight deck the runner needs: the master gauge (systems, power
 // management, LNAV coupling), the FMC gauge (link and guidance, and the
-// click that starts Navcomputer) and the autopilot panel.
+// click that starts Navcomputer), the sound gauge (the warnings the runner
+// listens for), the autopilot panel, the power-management selector and the
+// control stand.
 std::string panel_text(const std::string& model) {
     return "[Window Titles]\nWindow00=Main Panel\n[Window00]\nident=0\nsize=1024,768\nvisible=1\n"
            "gauge00=Gaugepack!MSYS, 0,0,10,10, " + model + "\n"
            "gauge01=Gaugepack!FMC, 200,600,124,30\n"
-           "gauge02=Gaugepack!APLT, 0,0\n";
+           "gauge02=Gaugepack!APLT, 0,0\n"
+           "gauge03=Gaugepack!PMGT, 0,0\n"
+           "gauge04=Gaugepack!CSTD, 0,0\n"
+           "gauge05=Gaugepack!MSND, 10,0,10,10\n";
 }
 
 // Autopilot panel points (gauge pixels) of the pilot's pushes.
 constexpr const char* kEngageAutopilot = "click APLT 115 67\n";
 constexpr const char* kNavPush = "click APLT 15 80\n";
+constexpr const char* kIasPush = "click APLT 77 69\n";
+// The crew's hands at the top of climb and of descent: the selector's
+// right button turns it one step up (three steps from anywhere reach CRZ);
+// the right button on both power levers or both condition levers puts
+// them into their notch, or takes them out of it.
+constexpr const char* kPmgtToCruise = "click PMGT 20 15 right\nclick PMGT 20 15 right\nclick PMGT 20 15 right\n";
+constexpr const char* kPowerLeversNotch = "click CSTD 319 301 right\n";
+constexpr const char* kConditionLeversNotch = "click CSTD 586 293 right\n";
+constexpr double kPowerLeverAtNotch = 0.7;      // the notch takes a power lever between 0.6 and 0.8
+constexpr double kConditionLeverAtNotch = 0.3;  // and a condition lever between 0.2 and 0.4
+constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publishes in the cruise
 
 // The saved switches of an aircraft ready to go: battery and both
 // generators on, the radios powered, LNAV as the navigation source.
@@ -197,6 +214,7 @@ private:
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
     double max_alt_ = -1e9;
+    bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;
     std::string name_;
     std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
@@ -258,6 +276,13 @@ Sample FlightRun::sample() {
     s.bank_deg = -v.number(pv::kBank);  // right wing down positive
     s.on_ground = v.number(pv::kOnGround) != 0;
     s.fuel_lb = (v.number(303) + v.number(304) + v.number(305)) * v.number(pv::kFuelWeightPerUnit);
+    if (snd::RecordingDevice* rec = host_->sound_recorder()) {
+        if (const snd::Buffer* b = rec->find_labelled("IDR_OVERSPEED")) {
+            std::uint32_t flags = 0;
+            b->status(flags);
+            s.overspeed_warning = (flags & snd::status_playing) != 0;
+        }
+    }
     s.lateral_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kHeadingHold) != 0 ? 1 : 0;
     s.vertical_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kAltitudeHold) != 0 ? 3 : 0;
     if (plan_.open() && panel_.open() && perf_.open() && change_.open()) {
@@ -401,6 +426,37 @@ void FlightRun::pilot(const Sample& s) {
     // altitude goes down, which lets VNAV descend there.
     const bool alert = pnl.get(pn::descent_warning) == 1 ||
                        (route_.has_tod && geo::distance_nm(s.lat, s.lon, route_.tod_lat, route_.tod_lon) < 5.0);
+    // At the top of climb the crew sets cruise power: the levers into their
+    // notches, the selector to CRZ; power management holds the cruise
+    // torque and propeller speed from then on.  When VNAV begins the
+    // descent the power levers come out of the notch and VNAV's descent
+    // thrust flies them.
+    if (vnav_engaged_ && !cruise_power_ && route_.cruise_ft > 0 && s.vnav_state == kVnavCruise &&
+        s.alt_ft > route_.cruise_ft - 100) {
+        for (auto [pl, cl] : {std::pair{pv::kThrottle1, pv::kPropeller1}, std::pair{pv::kThrottle2, pv::kPropeller2}}) {
+            v.set(pl, kPowerLeverAtNotch);
+            v.set(cl, kConditionLeverAtNotch);
+        }
+        scenario(kPowerLeversNotch);
+        scenario(kConditionLeversNotch);
+        scenario(kPmgtToCruise);
+        cruise_power_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " top of climb: cruise power\n";
+    }
+    if (cruise_power_ && !descent_power_ &&
+        ((descent_set_ && s.vnav_state != kVnavCruise) || s.alt_ft < route_.cruise_ft - 150)) {
+        scenario(kPowerLeversNotch);
+        descent_power_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " descent: power levers out of the notch\n";
+    }
+    // VNAV dropping out in the descent (near the approach) leaves the
+    // autopilot holding its pitch: the crew takes the IAS mode, which holds
+    // the speed of the moment down to the selected altitude.
+    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
+        scenario(kIasPush);
+        ias_mode_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV off: IAS mode at " << std::lround(s.ias_kt) << " kt\n";
+    }
     if (vnav_engaged_ && !descent_set_ && route_.cruise_ft > 0 && alert && s.alt_ft > route_.cruise_ft - 500) {
         double dest_alt = 0;
         if (plan_.open()) dest_alt = plan_.view<BlockId::FlightPlan>().get(fp::dest_alt);
@@ -412,7 +468,10 @@ void FlightRun::pilot(const Sample& s) {
 
 int FlightRun::finish(bool end_reached, const std::string& ended) {
     read_route();
-    const Summary sum = summarize(samples_, route_, f_.checks, end_reached, ended);
+    Checks checks = f_.checks;
+    const simhost::AircraftFigures& figures = host_->aircraft_model().flight_model().figures();
+    checks.vmo_kt = figures.vmo_kt, checks.mmo = figures.mmo;
+    const Summary sum = summarize(samples_, route_, checks, end_reached, ended);
     const std::string line = summary_line(name_, sum, route_, ended);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
     const double simulated = samples_.empty() ? 0 : samples_.back().t;
@@ -528,7 +587,21 @@ int FlightRun::run() {
         }, 1800, "the key script did not end within 30 min")) {
         return finish(false, why);
     }
-    if (keys_rc != "0") return finish(false, "the key script failed (" + cdu_out.string() + ")");
+    if (keys_rc != "0") {
+        // The script's own word on its first failed line.
+        const std::string text = read_file(cdu_out);
+        std::string what;
+        for (const char* mark : {"FAIL line ", "ERROR line "}) {
+            const auto at = text.find(mark);
+            if (at == std::string::npos) continue;
+            const auto start = at + std::string_view(mark).size() - std::string_view("line ").size();
+            what = text.substr(start, text.find('\n', start) - start);
+            break;
+        }
+        finish(false, "the key script failed: " + f_.keys + " " + (what.empty() ? "(no failed line named)" : what) +
+                          " (screens in " + cdu_out.string() + ")");
+        return 2;
+    }
     if (o_.verbose)
         out_ << "fly: " << clock_text((host_->now_ms() - t0_ms_) / 1000) << " key script done, Navcomputer pid " << navcomputer_
              << "\n";
@@ -576,17 +649,41 @@ int FlightRun::run() {
     }
 }
 
+// What refuses a flight before it flies: an aircraft folder that is not
+// there, a start on no runway.  Empty when it may fly.
+std::string refusal(const RunOptions& o, const Flight& f) {
+    const fsys::path aircraft = o.simroot / "Aircraft" / f.aircraft;
+    std::error_code ec;
+    if (!fsys::is_directory(aircraft, ec)) return "no aircraft folder " + aircraft.string();
+    const std::string runways = read_file(runway_file(o.simroot)), airports = read_file(airport_file(o.simroot));
+    const auto bytes = [](const std::string& b) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+    };
+    if (!runway_at(bytes(runways), bytes(airports), f.start_lat, f.start_lon)) {
+        char b[200];
+        std::snprintf(b, sizeof b, "the start %.5f %.5f lies on no runway of the database (within %.1f NM of a threshold or centre line)",
+                      f.start_lat, f.start_lon, kOnRunwayNm);
+        return b;
+    }
+    return {};
+}
+
 }  // namespace
 
 int run_flight(const RunOptions& o, std::ostream& out) {
-    const std::string text = read_file(o.flight_file);
-    if (text.empty()) {
+    std::error_code ec;
+    if (!fsys::is_regular_file(o.flight_file, ec) || !std::ifstream(o.flight_file)) {
         out << "fly: cannot read " << o.flight_file.string() << "\n";
         return 2;
     }
+    const std::string text = read_file(o.flight_file);
     const FlightParse parsed = parse_flight(text);
     for (const auto& e : parsed.errors) out << "fly: " << o.flight_file.string() << ": " << e << "\n";
     if (!parsed.ok()) return 2;
+    if (const std::string why = refusal(o, parsed.flight); !why.empty()) {
+        out << "fly: " << o.flight_file.string() << ": " << why << "\n";
+        return 2;
+    }
     FlightRun flight(o, parsed.flight, out);
     const int rc = flight.run();
     // Navcomputer goes with the simulator: the gauge's disconnect closes it.

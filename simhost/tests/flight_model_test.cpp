@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -46,6 +47,28 @@ struct Rig {
         }
     }
 
+    // Climbs holding an indicated airspeed at a power share that the thin
+    // air caps (shaft_power_lapse) until a minute gains less than 100 ft:
+    // the altitude there (the service ceiling).
+    double ceiling_at(double ias_kt, double power_share) {
+        double integral = 0;
+        FlightControls c;
+        c.gear_down = false;
+        for (int minute = 0; minute < 120; ++minute) {
+            const double alt0 = model.altitude_ft();
+            for (int i = 0; i < static_cast<int>(60 / kDt); ++i) {
+                const double sigma = standard_air(model.altitude_ft()).density / 1.225;
+                c.power_w[0] = c.power_w[1] = std::min(power_share, shaft_power_lapse(sigma)) * model.figures().power_w;
+                const double fast = model.ias_kt() - ias_kt;
+                integral += 0.02 * fast * kDt;
+                c.pitch_deg = model.pitch_for_path(integral + 0.2 * fast, model.bank_deg(), 0);
+                model.step(kDt, c);
+            }
+            if (model.altitude_ft() - alt0 < 100) return model.altitude_ft();
+        }
+        return model.altitude_ft();
+    }
+
     // Flies the path that holds an indicated airspeed and returns the mean
     // vertical speed of the last half.
     double climb_rate_at(double ias_kt, double power_share, double seconds) {
@@ -65,9 +88,12 @@ struct Rig {
 
 // Book figures of the class (type summaries of the variants): cruise speed
 // at 95 % of the maximum weight at FL170 and maximum cruise power (75 %
-// torque at 82 % propeller speed) and its fuel flow, the climb rate at sea
-// level and maximum weight at climb power and 170 kt, and the class's usual
-// descent at flight idle and 240 kt (about 1800 ft/min).
+// torque at 82 % propeller speed); the fuel flow of normal cruise there
+// (about 1,500 lb/h for the 72-500 and 1,200 lb/h for the 42-500, both
+// engines); the climb rate at sea level and maximum weight at climb power
+// and 170 kt; the class's usual descent at flight idle and 240 kt (about
+// 1800 ft/min); the service ceiling of 25,000 ft, where maximum climb power
+// at a typical weight (90 % of the maximum) climbs 100 ft/min at 160 kt.
 TEST(FlightModel, SteadyStatesMeetTheBookFiguresWithinTenPercent) {
     struct Case {
         const char* what;
@@ -93,6 +119,10 @@ TEST(FlightModel, SteadyStatesMeetTheBookFiguresWithinTenPercent) {
         Rig r(variant, figures_for(variant).max_weight_lb, 500, 170);
         return r.climb_rate_at(170, 0.90, 120);
     };
+    auto ceiling = [&](const char* variant) {
+        Rig r(variant, 0.90 * figures_for(variant).max_weight_lb, 18000, 160);
+        return r.ceiling_at(160, 0.90);
+    };
     auto idle_descent = [&](const char* variant) {
         Rig r(variant, 0.85 * figures_for(variant).max_weight_lb, 12000, 240);
         return -r.climb_rate_at(240, 0.08 * 0.82, 120);
@@ -100,7 +130,10 @@ TEST(FlightModel, SteadyStatesMeetTheBookFiguresWithinTenPercent) {
     const Case cases[] = {
         {"ATR 72-500 cruise speed, kt", "72-500", 276, [&] { return cruise("72-500"); }},
         {"ATR 42-500 cruise speed, kt", "42-500", 300, [&] { return cruise("42-500"); }},
-        {"ATR 42-500 cruise fuel flow, lb/h", "42-500", 1788, [&] { return cruise_fuel_flow("42-500"); }},
+        {"ATR 72-500 cruise fuel flow, lb/h", "72-500", 1500, [&] { return cruise_fuel_flow("72-500"); }},
+        {"ATR 42-500 cruise fuel flow, lb/h", "42-500", 1200, [&] { return cruise_fuel_flow("42-500"); }},
+        {"ATR 72-500 service ceiling, ft", "72-500", 25000, [&] { return ceiling("72-500"); }},
+        {"ATR 42-500 service ceiling, ft", "42-500", 25000, [&] { return ceiling("42-500"); }},
         {"ATR 72-500 climb rate, ft/min", "72-500", 1355, [&] { return climb("72-500"); }},
         {"ATR 72-500 flight idle descent, ft/min", "72-500", 1800, [&] { return idle_descent("72-500"); }},
         {"ATR 42-500 flight idle descent, ft/min", "42-500", 1800, [&] { return idle_descent("42-500"); }},

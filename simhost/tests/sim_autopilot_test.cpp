@@ -94,6 +94,32 @@ TEST(SimAutopilot, HeadingHoldTurnsToTheBugAtTwentyFiveDegreesOfBankAtMost) {
     EXPECT_NEAR(a.fm().bank_deg(), 0, 0.1);
 }
 
+TEST(SimAutopilot, HeadingHoldBanksFifteenDegreesAtMostBelowAThousandFeet) {
+    struct Case {
+        double height_ft, most_bank;
+    };
+    for (const Case& c : {Case{500, SimAutopilot::kLowBankLimit}, Case{800, SimAutopilot::kLowBankLimit},
+                          Case{2000, SimAutopilot::kBankLimit}}) {
+        Flying a(3000, 160, 0, 0.6);
+        a.model.flight_model().place(45, 5, c.height_ft, 0, 160);  // the ground at sea level
+        a.key(k::kAutopilotOn);
+        a.key(k::kAltitudeSet, static_cast<int>(std::round(a.fm().altitude_ft())));
+        a.key(k::kAltitudeHoldOn);
+        a.key(k::kHeadingBugSet, 120);
+        a.key(k::kHeadingHoldOn);
+        double most = 0, lowest = 1e9, highest = 0;
+        a.run(10, [&] {
+            most = std::max(most, std::fabs(a.fm().bank_deg()));
+            lowest = std::min(lowest, a.fm().height_ft());
+            highest = std::max(highest, a.fm().height_ft());
+        });
+        EXPECT_LE(most, c.most_bank + 1e-6) << c.height_ft << " ft";
+        EXPECT_GT(most, c.most_bank - 0.1) << c.height_ft << " ft";
+        // The case stays on its side of the height.
+        EXPECT_EQ(highest < SimAutopilot::kLowBankHeight, lowest < SimAutopilot::kLowBankHeight) << c.height_ft << " ft";
+    }
+}
+
 TEST(SimAutopilot, AltitudeHoldClimbsAtTheRateAndCapturesTheAltitude) {
     Flying a(5000, 180, 0, 0.95);
     const double level = std::round(a.fm().altitude_ft());  // the pilot climbed on the way

@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,16 +50,56 @@ TEST(GuidanceGeometry, DistanceAndCourseKeepThePolesAndZeroesOffset) {
 TEST(GuidanceGeometry, PointsAlongACourseAndTheNorthSouthDrift) {
   EXPECT_NEAR(gc_point_latitude(10, 180, 60), 9.0f, 1e-4);
   EXPECT_NEAR(gc_point_latitude(10, 360, 60), 11.0f, 1e-4);
-  // Due south or north the clamp still moves the point 0.00256 degrees, to
-  // the side of the course's slightly-off sine.
-  EXPECT_NEAR(gc_point_longitude(10, 0, 180, 9, 60), 0.00256f, 2e-5);
-  EXPECT_NEAR(gc_point_longitude(10, 0, 360, 11, 60), -0.00256f, 2e-5);
-  // A course of exactly 0 has no side: the longitude stays.
+  // Due south or north the point stays on its meridian.
+  EXPECT_NEAR(gc_point_longitude(10, 0, 180, 9, 60), 0.0f, 1e-5);
+  EXPECT_NEAR(gc_point_longitude(10, 0, 360, 11, 60), 0.0f, 1e-5);
   EXPECT_EQ(gc_point_longitude(10, 5, 0, 11, 60), 5.0f);
   // East across the date line wraps into -180..180.
   const float lat = gc_point_latitude(0, 90, 60);
   EXPECT_NEAR(gc_point_longitude(0, 179.5f, 90, lat, 60), -179.5f, 1e-3);
   EXPECT_NEAR(gc_point_longitude(0, -179.5f, 270, lat, 60), 179.5f, 1e-3);
+}
+
+// Legs within a few degrees of the meridian, at several latitudes and on
+// both sides of the date line: the point a lead distance ahead lies on the
+// leg's great circle (a cosine form's arc-cosine rounds the small sideways
+// step away and walks the aircraft off such legs).
+TEST(GuidanceGeometry, PointsAheadStayOnLegsNearTheMeridian) {
+  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  const auto unit = [&](double lat, double lon) {
+    return std::array<double, 3>{std::cos(lat * kRad) * std::cos(lon * kRad), std::cos(lat * kRad) * std::sin(lon * kRad),
+                                 std::sin(lat * kRad)};
+  };
+  const float lats[] = {0.0f, 30.0f, 55.0f, 70.0f, -45.0f};
+  const float lons[] = {0.2f, -0.3f, 179.9f, -179.95f};
+  const float courses[] = {358.9f, 359.8f, 0.5f, 2.5f, 177.5f, 179.2f, 180.8f, 182.0f};
+  const float distances[] = {0.5f, 2.0f, 5.0f, 20.0f};
+  double worst = 0;
+  for (float lat : lats)
+    for (float lon : lons)
+      for (float course : courses) {
+        // The leg's great circle: its normal from the start and the course there.
+        const double la = lat * kRad, lo = lon * kRad, c = course * kRad;
+        const std::array<double, 3> a = unit(lat, lon);
+        const std::array<double, 3> north{-std::sin(la) * std::cos(lo), -std::sin(la) * std::sin(lo), std::cos(la)};
+        const std::array<double, 3> east{-std::sin(lo), std::cos(lo), 0.0};
+        std::array<double, 3> t{}, n{};
+        for (int i = 0; i < 3; ++i) t[i] = std::cos(c) * north[i] + std::sin(c) * east[i];
+        n = {a[1] * t[2] - a[2] * t[1], a[2] * t[0] - a[0] * t[2], a[0] * t[1] - a[1] * t[0]};
+        for (float d : distances) {
+          const float plat = gc_point_latitude(lat, course, d);
+          const float plon = gc_point_longitude(lat, lon, course, plat, d);
+          const std::array<double, 3> p = unit(plat, plon);
+          const double xtk_nm = std::asin(p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / kRad * 60.0;
+          const double along_nm = std::acos(std::clamp(p[0] * a[0] + p[1] * a[1] + p[2] * a[2], -1.0, 1.0)) / kRad * 60.0;
+          EXPECT_LT(std::fabs(xtk_nm), 0.01) << lat << "," << lon << " course " << course << " " << d << " NM";
+          EXPECT_NEAR(along_nm, d, 0.01) << lat << "," << lon << " course " << course << " " << d << " NM";
+          EXPECT_GE(plon, -180.0f);
+          EXPECT_LE(plon, 180.0f);
+          worst = std::max(worst, std::fabs(xtk_nm));
+        }
+      }
+  std::printf("largest distance off the leg %.4f NM\n", worst);
 }
 
 TEST(GuidanceGeometry, MachToCalibratedAirspeedInWholeKnots) {

@@ -5,6 +5,7 @@
 
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/guidance/geometry.h"
 #include "gaugepack/guidance/thrust.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/panel/key_events.h"
@@ -255,6 +256,31 @@ TEST_F(ThrustTest, APathDescentBelowItsSpeedAddsThrust) {
   perf().set(prf::spd_hold, 0);
   thrust_step();
   EXPECT_EQ(panel().get(pnl::n1_1), 36.0f);
+}
+
+// The thrust added never drives past VMO or MMO (5 kt short of either),
+// whatever descent speed the FMC holds.
+TEST_F(ThrustTest, APathDescentAddsNoThrustTowardsVmoOrMmo) {
+  panel().set(pnl::vnav, 1);
+  vnav_state = 2;
+  perf().set(prf::spd_hold, 1);
+  perf().set(prf::spd_var, 299);
+  view<BlockId::Change>().set(blocks::change::vguid_flag, 1);
+  sim.vars = {{63, 250 * 128}};  // VMO 250 kt
+  struct Case {
+    float altitude, ias, n1;
+  };
+  // At 9000 ft VMO (245 kt to fly) is below the MMO's CAS; at 24000 ft MMO
+  // 0.55 is about 230 kt CAS (225 to fly); descent N1 36 and 50.
+  const float mmo_short = static_cast<float>(mach_to_cas(24000, 0.55f) - 5 - 220);
+  ASSERT_GT(mmo_short, 0.0f);
+  ASSERT_LT(mmo_short, 15.0f);
+  for (const Case c : {Case{9000, 240, 46}, Case{9000, 246, 36}, Case{24000, 220, 50 + 2 * mmo_short}, Case{24000, 235, 50}}) {
+    sim_sample.sim_altitude = c.altitude;
+    sim_sample.sim_airspeed = c.ias;
+    thrust_step();
+    EXPECT_NEAR(panel().get(pnl::n1_1), c.n1, 1e-3) << c.altitude << " ft " << c.ias << " kt";
+  }
 }
 
 TEST_F(ThrustTest, LeversAreTakenOverOncePerServedInput) {

@@ -63,6 +63,30 @@ TEST(FlightCheck, AGoodFlightPassesEveryCheck) {
     const std::string line = fly::summary_line("short", s, r, "end distance 5.0 NM");
     EXPECT_EQ(line.rfind("fly short: PASS sequenced 3/3 in order, xtk max 0.00 NM, cruise 10000 ft held within 0 ft", 0), 0u)
         << line;
+    EXPECT_NE(line.find(", IAS max 200 kt, fuel "), std::string::npos) << line;
+    EXPECT_NE(line.find("(FMC no prediction), cruise fuel flow 3600 lb/h"), std::string::npos) << line;  // a pound a second
+}
+
+TEST(FlightCheck, SpeedsOverVmoOrMmoAndTheOverspeedWarningFail) {
+    const Route r = equator_route();
+    auto samples = fly_route(r, 1.5, on_track);
+    samples[50].ias_kt = 253.5, samples[51].ias_kt = 251;  // two seconds over VMO
+    samples[60].mach = 0.57;                                // one over MMO
+    samples[61].overspeed_warning = samples[62].overspeed_warning = true;
+    fly::Checks c;
+    auto s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_DOUBLE_EQ(s.ias_max_kt, 253.5);
+    EXPECT_EQ(s.overspeed_s, 3);
+    ASSERT_EQ(s.failures.size(), 2u);
+    EXPECT_EQ(s.failures[0], "over VMO/MMO for 3 s, most 3.5 kt over VMO 250, most M0.020 over MMO 0.55");
+    EXPECT_EQ(s.failures[1], "overspeed warning for 2 s");
+    // On the ground the speed is not the air's; a flight may turn the check off.
+    samples[50].on_ground = samples[51].on_ground = true;
+    samples[60].mach = 0.5;
+    s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_EQ(s.overspeed_s, 0);
+    c.speed_limits = false;
+    EXPECT_TRUE(fly::summarize(samples, r, c, true, "end").ok());
 }
 
 TEST(FlightCheck, FaultsOfAFlightAreNamed) {
@@ -132,6 +156,10 @@ TEST(FlightCheck, TheFmcsFuelPredictionComesFromTheProgressPage) {
     EXPECT_EQ(fly::fmc_predicted_burn_lb(screens, "EDDM", 7000), 0);
     EXPECT_EQ(fly::fmc_predicted_burn_lb("--- legs\n", "EDDE", 7000), 0);
     EXPECT_EQ(fly::fmc_predicted_burn_lb(screens, "EDDE", 0), 0);
+    // No prediction at the destination: none, not all the fuel on board.
+    std::string none = screens;
+    none.replace(none.find("01.3"), 4, "--.-");
+    EXPECT_EQ(fly::fmc_predicted_burn_lb(none, "EDDE", 7000), 0);
 }
 
 TEST(FlightCheck, NoProgressIsCaughtWithWhereItStuck) {

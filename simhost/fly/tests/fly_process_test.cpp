@@ -51,15 +51,37 @@ protected:
     }
 };
 
-TEST_F(FlyProcessTest, AFailedKeyScriptEndsTheFlight) {
+TEST_F(FlyProcessTest, AFailedKeyScriptEndsTheFlightNamingItsLine) {
     write_flight("cycles 1\nexpect current_page 9999\n");
     std::string out;
-    EXPECT_EQ(run(out, [](const std::string&) {}), 1) << out;
+    EXPECT_EQ(run(out, [](const std::string&) {}), 2) << out;
     EXPECT_NE(out.find("FAIL"), std::string::npos) << out;
-    EXPECT_NE(out.find("the key script failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("the key script failed: k.cdu line 2: "), std::string::npos) << out;
     std::ifstream screens(dir / "out" / "t.cdu.txt");
     std::string all((std::istreambuf_iterator<char>(screens)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("keys done 1"), std::string::npos) << all;
+}
+
+// Refused before anything flies, each with its reason.
+TEST_F(FlyProcessTest, FlightsThatCannotFlyAreRefused) {
+    struct Case {
+        const char* flight;
+        const char* says;
+    } cases[] = {
+        {"", "the flight file is empty"},
+        {"# only a comment\n", "the flight file is empty"},
+        {"aircraft \"ATR 99-900 Nowhere\"\nkeys k.cdu\nstart 53.61823 9.96371 50.2 53\nend time 60\n",
+         "no aircraft folder "},
+        {"keys k.cdu\nstart 53.5 10.5 50 53\nend time 60\n", "lies on no runway of the database"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "k.cdu") << "cycles 1\n";
+        std::ofstream(dir / "t.flight") << c.flight;
+        std::string out;
+        EXPECT_EQ(run(out, [](const std::string&) {}), 2) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_FALSE(fsys::exists(dir / "out" / "t.csv")) << c.says;  // nothing flew
+    }
 }
 
 TEST_F(FlyProcessTest, ADeadNavcomputerEndsTheFlightNamingIt) {
