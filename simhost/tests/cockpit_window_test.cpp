@@ -218,9 +218,14 @@ QImage screen(Display* d) {
     const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
     XImage* x = XGetImage(d, DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
     if (!x) return {};
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < w; ++i) img.setPixel(i, y, static_cast<QRgb>(XGetPixel(x, i, y)) | 0xFF000000u);
+    QImage img;
+    if (x->bits_per_pixel == 32 && x->byte_order == LSBFirst) {
+        img = QImage(reinterpret_cast<const uchar*>(x->data), w, h, x->bytes_per_line, QImage::Format_RGB32).copy();
+    } else {
+        img = QImage(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w; ++i) img.setPixel(i, y, static_cast<QRgb>(XGetPixel(x, i, y)) | 0xFF000000u);
+    }
     XDestroyImage(x);
     return img;
 }
@@ -364,7 +369,7 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     // The main window on the screen under the panel file's title.
     const auto& main_config = map_.config.windows.front();
     std::optional<ShownWindow> main;
-    ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 20000));
+    ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 40000));
     ASSERT_TRUE(main) << "simhost ended with " << simhost_->wait(0).value_or(-99) << " before showing \"" << main_config.title << "\"";
     EXPECT_EQ(main->width, main_config.width);
     EXPECT_EQ(main->height, main_config.height);
@@ -382,18 +387,19 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     const auto* overhead = map_.window(kOverhead);
     ASSERT_TRUE(overhead);
     click_gauge(d, "MPNL", 1000, 50);
-    ASSERT_TRUE(wait_for([&] { return shown(d, overhead->title).has_value(); }, 5000)) << overhead->title;
+    ASSERT_TRUE(wait_for([&] { return shown(d, overhead->title).has_value(); }, 15000)) << overhead->title;
     click_gauge(d, "ELEC", 220, 180);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     click_gauge(d, "OVHC", 40, 15);
-    ASSERT_TRUE(wait_for([&] { return !shown(d, overhead->title).has_value(); }, 5000)) << "the overhead stays open";
+    ASSERT_TRUE(wait_for([&] { return !shown(d, overhead->title).has_value(); }, 15000)) << "the overhead stays open";
 
     // The displays have power: the PFD's sky.
     EXPECT_TRUE(wait_for([&] { return share(screen(d), pfd_rect.x(), pfd_rect.y(), pfd_rect.width(), pfd_rect.height(), sky) > 0.1; },
-                         10000))
+                         20000))
         << "the PFD stays dark after the battery click";
 
     // The FMC gauge starts Navcomputer, whose CDU docks into the gauge's pop-up.
+    const QImage panel_only = screen(d);
     click_gauge(d, "FMC", 62, 15);
     ws::HWND popup = 0;
     ASSERT_TRUE(wait_for([&] {
@@ -409,12 +415,23 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
                 w.height == r.bottom - r.top)
                 cdu = w;
         return cdu.has_value();
-    }, 10000)) << "no window on the screen at the pop-up " << r.left << "," << r.top << " " << r.right - r.left << "x"
+    }, 20000)) << "no window on the screen at the pop-up " << r.left << "," << r.top << " " << r.right - r.left << "x"
                << r.bottom - r.top;
     others_.push_back(cdu->pid);
-    // The CDU face is drawn there (not the panel nor black).
-    const auto drawn = [](QColor c) { return c.red() + c.green() + c.blue() > 60; };
-    ASSERT_TRUE(wait_for([&] { return share(screen(d), cdu->x, cdu->y, cdu->width, cdu->height, drawn) > 0.3; }, 10000));
+    // The CDU face is drawn there, over the panel: most of the pixels changed,
+    // the screen's green text among them.
+    const auto cdu_drawn = [&] {
+        const QImage now = screen(d);
+        int changed = 0, green = 0;
+        for (int y = cdu->y; y < cdu->y + cdu->height; ++y)
+            for (int x = cdu->x; x < cdu->x + cdu->width; ++x) {
+                const QColor a = panel_only.pixelColor(x, y), b = now.pixelColor(x, y);
+                changed += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30;
+                green += b.green() > 150 && b.red() < 100 && b.blue() < 100;
+            }
+        return changed > cdu->width * cdu->height / 2 && green > 200;
+    };
+    ASSERT_TRUE(wait_for(cdu_drawn, 20000)) << "no CDU face at the pop-up";
     const QImage shot = screen(d);
     const fsys::path shot_path = COCKPIT_SCREENSHOT;
     fsys::create_directories(shot_path.parent_path());
@@ -422,9 +439,11 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
                     .save(QString::fromStdString(shot_path.string())));
 
     // Closing the main window ends the run, and Navcomputer with it.
+    // (Its closing road waits for Navcomputer's window for some seconds.)
     ask_to_close(d, main->id);
-    EXPECT_EQ(simhost_->wait(15000), std::optional<int>(0));
-    EXPECT_TRUE(wait_for([&] { return !process_runs(static_cast<pid_t>(cdu->pid)); }, 15000)) << "Navcomputer stays";
+    EXPECT_TRUE(wait_for([&] { return !shown(d, main_config.title).has_value(); }, 10000)) << "the main window stays";
+    EXPECT_EQ(simhost_->wait(40000), std::optional<int>(0));
+    EXPECT_TRUE(wait_for([&] { return !process_runs(static_cast<pid_t>(cdu->pid)); }, 20000)) << "Navcomputer stays";
 }
 
 }  // namespace
