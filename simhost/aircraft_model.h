@@ -36,6 +36,7 @@ public:
     void set_flight(bool on);
     bool flight() const { return flight_on_; }
     FlightModel& flight_model() { return flight_; }
+    SimAutopilot& autopilot() { return autopilot_; }
     WindField& wind() { return flight_.wind(); }
 
     // Figures of the engines.

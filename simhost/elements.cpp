@@ -227,12 +227,12 @@ void ElementEvaluator::evaluate_values(EvaluatedElement& out, panel::ElementHead
                 out.text.assign(s->string, std::min(len, static_cast<std::size_t>(s->max_string_length)));
             }
             const int len = static_cast<int>(out.text.size());
-            if (s->highlight_list) {
-                for (int i = 0; i < 64 && s->highlight_list[2 * i] >= 0; ++i) {
-                    const int start = s->highlight_list[2 * i];
-                    const int count = s->highlight_list[2 * i + 1];
-                    if (count <= 0 || start >= len) continue;
-                    out.highlights.emplace_back(start, std::min(count, len - start));
+            if (s->highlight_list && select_ != 0) {
+                for (const std::int32_t* h = s->highlight_list; h - s->highlight_list < 3 * 64 && h[0] != 0; h += 3) {
+                    if (h[0] != select_) continue;
+                    const int start = h[1], last = std::min(h[2], len - 1);
+                    if (start < 0 || start > last) continue;
+                    out.highlights.emplace_back(start, last - start + 1);
                 }
             }
             if (s->sel_end > s->sel_start && s->sel_start >= 0 && s->sel_start < len)

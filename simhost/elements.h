@@ -81,6 +81,10 @@ public:
     // Marks the surfaces the module has updated since the last call and
     // takes them up (sets the taken bit again).  Call after pre-draw.
     void take_surfaces(panel::GAUGEHDR* gauge);
+    // The simulator's select state (0: none): the radio digit group its
+    // select keys have chosen, highlighted by the strings' lists.
+    void set_select(int state) { select_ = state; }
+    int select() const { return select_; }
     // The records of the last evaluation, or null.
     const std::vector<EvaluatedElement>* last(const panel::GAUGEHDR* gauge) const;
 
@@ -95,6 +99,7 @@ private:
 
     Variables& vars_;
     const Failures& failures_;
+    int select_ = 0;
     std::map<const panel::GAUGEHDR*, std::vector<EvaluatedElement>> frames_;
     std::map<const panel::GAUGEHDR*, std::vector<EvaluatedElement>> previous_;  // the frame before, reused
     struct Buffer {

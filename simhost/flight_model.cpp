@@ -16,8 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 constexpr double kWatt = 745.7;                      // watts of one shaft horsepower
 constexpr double kPound = 0.45359237;                // kilograms
-constexpr double kLatUnit = 8.998430543236016e-06;   // degrees of variable 71
-constexpr double kLonUnit = 1.2789763768842566e-12;  // degrees of variable 72
+constexpr double kLatUnit = kLatitudeUnit;
+constexpr double kLonUnit = kLongitudeUnit;
 constexpr double kFpmPerUnit = 0.7689468503937007;   // variable 65 x this = feet per minute
 constexpr double kMachUnits = 20480.0;               // variable 64 = Mach x this
 constexpr double kSecondTemperatureScale = 256.0;    // variable 350 x this = degrees Celsius

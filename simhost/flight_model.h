@@ -25,6 +25,10 @@
 
 namespace simhost {
 
+// Degrees of the position variables 71 (latitude) and 72 (longitude, 0 to 360).
+inline constexpr double kLatitudeUnit = 8.998430543236016e-06;
+inline constexpr double kLongitudeUnit = 1.2789763768842566e-12;
+
 // The figures of one variant: airframe, engines, weights.
 struct AircraftFigures {
     std::string_view model;        // the panel's model string: "42-300", "72-500", ...

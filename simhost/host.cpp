@@ -12,6 +12,7 @@
 #include "platform/panel/variables.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
+#include "platform/winsys/paths.h"
 #include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 
@@ -80,6 +81,8 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     if (options_.frame_ms < 1) options_.frame_ms = 1;
     connect_fsuipc_offsets();
     model_.configure(options_.panel);
+    radios_.set_stations(radio::StationTable::load(ws::resolve_path("SCENERY\\radios.bin").string()));
+    model_.autopilot().set_radios(&radios_);
     start_ms_ = ws::clock().monotonicMs();
     vars_.set_clock([this] {
         Variables::ClockReading r;
@@ -452,6 +455,7 @@ void Host::frame() {
         if (options_.flight_model != model_.flight()) set_flight_model(options_.flight_model);
         model_.step(options_.frame_ms / 1000.0);
     }
+    radios_.step();
     const auto gauges = open_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);
     for (panel::GAUGEHDR* g : gauges) elements_.evaluate(g);

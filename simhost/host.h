@@ -47,6 +47,7 @@
 #include "simhost/module_loader.h"
 #include "simhost/mouse.h"
 #include "simhost/panel_config.h"
+#include "simhost/radio/receivers.h"
 #include "simhost/variables.h"
 
 namespace simhost {
@@ -124,6 +125,9 @@ public:
     // The flight model from now on (and the aircraft model with it), or the simple holds.
     void set_flight_model(bool on);
     AircraftModel& aircraft_model() { return model_; }
+    // The radios (radio/receivers.h): on every frame while the simulator
+    // root holds its stations ("SCENERY\radios.bin") and they are on.
+    radio::Radios& radios() { return radios_; }
     bool paused() const { return paused_; }
     // Night darkening of the panel pictures (0 day to 1 dark), for windows
     // and screenshots.
@@ -241,6 +245,7 @@ private:
     Variables vars_;
     KeyEvents keys_{vars_};
     AircraftModel model_{vars_};
+    radio::Radios radios_{vars_};
     Failures failures_;
     ElementEvaluator elements_{vars_, failures_};
     fsuipc::Server fsuipc_;

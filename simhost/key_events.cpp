@@ -32,6 +32,16 @@ void set_value(Variables& v, std::int32_t value) { v.set(Token, value); }
 template <std::uint32_t Token>
 void set_word_value(Variables& v, std::int32_t value) { v.set_word(Token, static_cast<std::uint32_t>(value)); }
 // A lever set to a value in key units, held within its travel.
+// The ADF's whole frequency, as the radio sends it: eight BCD digits of
+// the kilohertz times 10,000 (385.5 kHz is 0x03855000), into the main word
+// (hundreds, tens, units) and the extended word (thousands, tenths).
+void adf_complete_set(Variables& v, std::int32_t value) {
+    const auto w = static_cast<std::uint32_t>(value);
+    const auto digit = [w](int n) { return (w >> (4 * n)) & 0xFu; };
+    v.set_word(panel::var::kAdfFrequency, digit(6) << 8 | digit(5) << 4 | digit(4));
+    v.set_word(panel::var::kAdfExtended, digit(7) << 8 | digit(3));
+}
+
 template <std::uint32_t Fraction, int Low, int High>
 void set_lever(Variables& v, std::int32_t value) { v.set(Fraction, std::clamp(value, Low, High) / kLeverUnits); }
 constexpr int kLeverFull = 16383;
@@ -163,7 +173,7 @@ const std::unordered_map<std::uint32_t, Effect>& effects() {
         {k::kNav2Swap, swap_words<pv::kNav2Frequency, pv::kNav2Standby>},
         {k::kNav1Set, set_word_value<pv::kNav1Frequency>},
         {k::kNav2Set, set_word_value<pv::kNav2Frequency>},
-        {k::kAdfSet, set_word_value<pv::kAdfFrequency>},
+        {k::kAdfSet, adf_complete_set},
         {k::kVor1ObsSet, set_value<pv::kNav1Course>},
         {k::kVor2ObsSet, set_value<pv::kNav2Course>},
         {k::kXpndr1000Inc, squawk_digit<3>},

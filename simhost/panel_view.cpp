@@ -224,7 +224,8 @@ void PanelView::draw_sprite(QPainter& p, const EvaluatedElement& rec, const QIma
     const double sx = std::isfinite(s->texture_scale_x) && s->texture_scale_x > 0 ? std::min(s->texture_scale_x, 100.0) : 1.0;
     const double sy = std::isfinite(s->texture_scale_y) && s->texture_scale_y > 0 ? std::min(s->texture_scale_y, 100.0) : 1.0;
     p.scale(sx, sy);
-    gfx::draw_needle(p, picture, QPointF(0, 0), centre, std::fmod(sane(rec.angle_degrees), 360.0),
+    // The simulator turns the texture by the angle: the picture turns the other way.
+    gfx::draw_needle(p, picture, QPointF(0, 0), centre, -std::fmod(sane(rec.angle_degrees), 360.0),
                      picture_flags(rec) | gfx::picture_bilinear, night_);
     p.restore();
 }

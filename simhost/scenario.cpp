@@ -116,6 +116,13 @@ std::optional<double> element_field(std::string_view name, const EvaluatedElemen
     if (name == "fy") return e->fraction_y;
     if (name == "rotation") return e->angle_degrees;
     if (name == "failure") return static_cast<double>(e->failure);
+    // Strings: the first highlighted character (-1 none) and how many are.
+    if (name == "highlight") return e->highlights.empty() ? -1.0 : e->highlights.front().first;
+    if (name == "highlighted") {
+        int n = 0;
+        for (const auto& run : e->highlights) n += run.second;
+        return n;
+    }
     return std::nullopt;
 }
 
@@ -154,6 +161,7 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "block") return n == 4 ? "" : "block BLOCK FIELD VALUE";
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
+    if (c == "select") return n == 2 && integer(1) && *to_int(w[1]) >= 0 ? "" : "select N (0 for none)";
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
     if (c == "place")
         return (n == 4 || (n == 5 && num(4) && std::fabs(*to_number(w[4])) < 30000)) && num(1) && std::fabs(*to_number(w[1])) < 90 && num(2) &&
@@ -172,7 +180,7 @@ std::string check(const std::vector<std::string>& w) {
                        *to_number(w[4]) < 1000
                    ? ""
                    : "wind LOW_FT HIGH_FT DIR_DEG SPEED_KT";
-    if (c == "pause" || c == "trace") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
+    if (c == "pause" || c == "trace" || c == "radios") return n == 2 && (w[1] == "on" || w[1] == "off") ? "" : c + " on|off";
     if (c == "fsuipc") return n == 4 && offset_size(w, 1) && num(3) ? "" : "fsuipc OFFSET SIZE VALUE";
     if (c == "print") {
         if (n < 2) return "print WHAT";
@@ -390,11 +398,13 @@ public:
             return;
         }
         if (c == "fail") return host_.failures().set(static_cast<int>(*to_int(w[1])), w[2] == "on");
+        if (c == "select") return host_.elements().set_select(static_cast<int>(*to_int(w[1])));
         if (c == "env") {
             if (!ws::env_set(w[1], w[2])) fail("cannot set " + w[1]);
             return;
         }
         if (c == "pause") return host_.set_paused(w[1] == "on");
+        if (c == "radios") return host_.radios().set_enabled(w[1] == "on");
         if (c == "model") {
             host_.set_flight_model(w[1] == "flight");
             return host_.set_aircraft_model(w[1] != "off");
@@ -515,7 +525,10 @@ private:
                 out_ << w[2] << "[" << i++ << "] kind " << e.kind << " picture " << e.resource_id << (e.visible ? " shown" : " hidden");
                 switch (e.kind) {
                     case panel::kElementNeedle: out_ << " angle " << format_number(e.needle_degrees); break;
-                    case panel::kElementString: out_ << " text \"" << e.text << "\""; break;
+                    case panel::kElementString:
+                        out_ << " text \"" << e.text << "\"";
+                        for (const auto& [start, count] : e.highlights) out_ << " highlight " << start << "+" << count;
+                        break;
                     case panel::kElementIcon: out_ << " index " << e.picture_index; break;
                     case panel::kElementSlider: out_ << " offset " << format_number(e.offset_x) << "," << format_number(e.offset_y); break;
                     case panel::kElementMoving: out_ << " at " << format_number(e.fraction_x) << "," << format_number(e.fraction_y); break;

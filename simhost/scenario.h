@@ -15,8 +15,13 @@
 //   clickwin IDENT X Y [left|right] click at window pixels
 //   open|close|toggle IDENT   panel windows by ident
 //   fail N on|off             simulator failure N
+//   select N                  the select mode's digit group N (0: none)
 //   env NAME "VALUE"          sets a process environment variable
 //   pause on|off              the simulator's pause
+//   radios on|off             the radios publish what they receive on every
+//                             frame (on by default while the simulator root
+//                             holds its stations; off: the variables keep
+//                             what is set)
 //   model on|off|flight       the aircraft and autopilot model on every frame
 //                             (flight: with the point-mass flight model)
 //   wind LOW_FT HIGH_FT DIR_DEG SPEED_KT   wind from DIR (true) between the
@@ -60,7 +65,9 @@
 //   expect element GAUGE INDEX FIELD OP VALUE [TOL]   of the last frame's records
 //                             (INDEX as "print elements" numbers them; FIELD
 //                             shown, picture, index, angle, x, y, fx, fy,
-//                             rotation, failure)
+//                             rotation, failure, highlight: first
+//                             highlighted character or -1, highlighted:
+//                             how many are)
 //   expect text GAUGE INDEX "TEXT"              a string element's text
 //   expect sound NAME playing|looping|stopped   the newest buffer labelled NAME
 //                             ("IDR_STALL", "ZELTA_dt_70.wav"); playing holds

@@ -52,7 +52,10 @@ double SimAutopilot::heading_bank(const FlightModel& model) {
     const bool nav = vars_.number(pv::kNav1Hold) != 0.0 || vars_.number(pv::kApproachHold) != 0.0 ||
                      vars_.number(pv::kBackCourseHold) != 0.0;
     double wanted = 0, limit = 0;
-    if (vars_.number(pv::kHeadingHold) != 0.0) {
+    if (const auto beam = beams_.heading(model.heading_true(), model.track_true(), model.ground_speed_kt())) {
+        wanted = *beam;
+        limit = kNavBankLimit;
+    } else if (vars_.number(pv::kHeadingHold) != 0.0) {
         wanted = vars_.number(pv::kAutopilotHeading);
         limit = kBankLimit;
     } else if (nav) {
@@ -106,13 +109,15 @@ FlightControls SimAutopilot::fly(const FlightModel& model, double dt) {
         vs_integral_ = 0;
         captured_ = false;
         vars_.set(pv::kElevatorTrim, trim_for_pitch(model.pitch_deg()));
-    } else if (vars_.number(pv::kAltitudeHold) != 0.0) {
-        const double vs = vertical_speed_command(model);
+    } else if (const auto glide = beams_.glide_vertical_speed(model.ground_speed_kt());
+               glide || vars_.number(pv::kAltitudeHold) != 0.0) {
+        // The glide slope once captured, else the altitude hold.
+        c.bank_deg = heading_bank(model);
+        const double vs = glide ? *glide : vertical_speed_command(model);
         const double v = std::max(model.tas_ms(), 30.0);
         const double path = std::asin(std::clamp(vs * kFoot / 60.0 / v, -0.5, 0.5)) * 180.0 / 3.14159265358979323846;
         vs_integral_ = std::clamp(vs_integral_ + (vs - model.vertical_speed_fpm()) * kVsIntegral * dt, -3.0, 3.0);
         c.pitch_deg = model.pitch_for_path(path, model.bank_deg(), flaps) + vs_integral_;
-        c.bank_deg = heading_bank(model);
         vars_.set(pv::kElevatorTrim, trim_for_pitch(c.pitch_deg));
     } else {
         // Attitude hold: the trim sets the attitude.

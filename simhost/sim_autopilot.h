@@ -4,10 +4,11 @@
 // - master (variable 103): without it the pilot flies (below);
 // - heading hold (1007) turns to the heading bug (1005, magnetic) with the
 //   bank proportional to the heading error, at most 25 degrees; NAV1,
-//   approach and back-course holds (1008..1010) fly the NAV1 course (45)
-//   the same way at most 15 degrees (the stand-in has no radio beams); no
-//   lateral hold keeps the wings level; below 1000 ft above the ground
-//   every hold banks 15 degrees at most;
+//   approach and back-course holds (1008..1010) fly the beams of NAV1
+//   (radio/beam_hold.h: intercept, capture, the glide slope of the
+//   approach hold) at most 15 degrees, and the NAV1 course (45) without a
+//   beam; no lateral hold keeps the wings level; below 1000 ft above the
+//   ground every hold banks 15 degrees at most;
 // - altitude hold (108) flies the vertical speed (1006) toward the
 //   autopilot altitude (109; 99999 and -99999 open) and captures it, then
 //   holds it; a vertical speed of 0 holds the present level until the
@@ -31,13 +32,17 @@
 // selected vertical speed.
 
 #include "simhost/flight_model.h"
+#include "simhost/radio/beam_hold.h"
 #include "simhost/variables.h"
 
 namespace simhost {
 
 class SimAutopilot {
 public:
-    explicit SimAutopilot(Variables& vars) : vars_(vars) {}
+    explicit SimAutopilot(Variables& vars) : vars_(vars), beams_(vars) {}
+    // The radios whose NAV1 beams the radio holds fly (radio/beam_hold.h).
+    void set_radios(const radio::Radios* radios) { beams_.set_radios(radios); }
+    const radio::BeamHold& beams() const { return beams_; }
 
     // Attitude commands for the flight model over the next dt seconds;
     // writes the trim and the flight-director variables.
@@ -72,6 +77,7 @@ private:
     double heading_bank(const FlightModel& model);
 
     Variables& vars_;
+    radio::BeamHold beams_;
     // Altitude hold.
     bool captured_ = false;
     double last_target_ = 0, last_rate_ = 0;

@@ -6,7 +6,8 @@
 //
 // writes "Skyrail Software/Waypoint Navigator/Data/" (airports, runways,
 // VORs, NDBs, intersections, ident indexes, airways, takeoff tables) and
-// "SCENERY/magdec.bgl" under the simulator root.
+// "SCENERY/magdec.bgl" and the simulator's radio stations
+// "SCENERY/radios.bin" under the simulator root.
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +50,8 @@ int run(const Options& o) {
     fs::create_directories(data);
     fs::create_directories(scenery);
 
-    const Navaids nav = read_navaids(read_gz(o.world / "nav.dat.gz"));
+    const std::string nav_text = read_gz(o.world / "nav.dat.gz");
+    const Navaids nav = read_navaids(nav_text);
     const auto fixes = read_fixes(read_gz(o.world / "fix.dat.gz"));
     const auto airports = read_airports(read_gz(o.world / "apt-runways.dat.gz"), nav);
     const auto airways = read_airways(read_gz(o.world / "awy.dat.gz"));
@@ -111,11 +113,15 @@ int run(const Options& o) {
                    },
                    "Magnetic variation grid: World Magnetic Model 2025 at sea level for 2026.0"));
 
+    const auto radios = read_radio_stations(nav_text, airports);
+    const auto radio_bytes = simhost::radio::encode_radio_file(radios);
+    write_file(scenery / "radios.bin", radio_bytes.data(), radio_bytes.size());
+
     const double seconds = std::chrono::duration<double>(clock::now() - t0).count();
     std::printf("navdb_convert: %zu airports, %zu runways, %zu VORs, %zu NDBs, %zu intersections, "
-                "%zu airway records in %.2f s\n",
+                "%zu airway records, %zu radio stations in %.2f s\n",
                 airports.size(), apt3.size() / RunwayRecord::size, nav.vors.size(), nav.ndbs.size(), fixes.size(),
-                airways.size(), seconds);
+                airways.size(), radios.size(), seconds);
     return 0;
 }
 

@@ -259,6 +259,84 @@ Navaids read_navaids(std::string_view text) {
     return out;
 }
 
+std::vector<simhost::radio::FileRecord> read_radio_stations(std::string_view nav_text,
+                                                           const std::vector<Airport>& airports) {
+    using simhost::radio::FileRecord;
+    using simhost::radio::Kind;
+    struct Threshold {
+        double lat, lon, elevation_ft;
+    };
+    std::unordered_map<std::string, Threshold> thresholds;
+    for (const Airport& a : airports) {
+        const std::string icao(trimmed(a.record.icao));
+        for (const RunwayRecord& r : a.runways)
+            thresholds.try_emplace(icao + ' ' + std::string(trimmed(r.ident)),
+                                   Threshold{r.lat, r.lon, static_cast<double>(a.record.elevation)});
+    }
+    std::vector<FileRecord> out;
+    std::unordered_map<std::string, float> glide_elevation;  // "ICAO RWY"
+    for_each_line(nav_text, [&](const std::vector<std::string_view>& f, std::string_view) {
+        const int row = static_cast<int>(num(f[0]));
+        const bool known = (row >= 2 && row <= 9) || row == 12 || row == 13;
+        if (!known || f.size() < 8) return;
+        const double lat = num(f[1]), lon = num(f[2]), elev = num(f[3]), freq = num(f[4]), range = num(f[5]),
+                     extra = num(f[6]);
+        if (!std::isfinite(lat + lon)) return;
+        FileRecord r;
+        r.kind = static_cast<Kind>(row);
+        r.lat = lat;
+        r.lon = lon;
+        r.elevation_ft = std::isfinite(elev) ? static_cast<float>(elev) : 0.0f;
+        r.range_nm = std::isfinite(range) ? static_cast<float>(range) : 0.0f;
+        r.frequency = std::isfinite(freq) && freq > 0 ? static_cast<std::uint32_t>(std::lround(row == 2 ? freq * 10 : freq)) : 0;
+        simhost::radio::put_text(r.ident, f[7]);
+        const bool runway_row = (row >= 4 && row <= 9) || row == 12;
+        if (runway_row && f.size() >= 10) {
+            simhost::radio::put_text(r.airport, f[8]);
+            simhost::radio::put_text(r.runway, f[9]);
+        }
+        switch (r.kind) {
+            case Kind::Vor:
+                r.has_declination = std::isfinite(extra) ? 1 : 0;
+                r.declination = r.has_declination ? static_cast<float>(extra) : 0.0f;
+                break;
+            case Kind::GlideSlope:
+                // The angle (hundredths of a degree) times 1000 plus the course.
+                if (!std::isfinite(extra)) return;
+                r.glide_angle = static_cast<float>(std::floor(extra / 1000.0) / 100.0);
+                r.course = static_cast<float>(std::fmod(extra, 1000.0));
+                break;
+            case Kind::Dme:
+            case Kind::DmeAlone:
+                r.dme_bias_nm = std::isfinite(extra) ? static_cast<float>(extra) : 0.0f;
+                break;
+            case Kind::Ndb: break;
+            default: r.course = std::isfinite(extra) ? static_cast<float>(extra) : 0.0f; break;
+        }
+        if (r.kind == Kind::Ndb && r.frequency == 0) return;
+        const bool vhf = r.kind == Kind::Vor || r.kind == Kind::Localizer || r.kind == Kind::LocalizerOnly ||
+                         r.kind == Kind::GlideSlope || r.kind == Kind::Dme || r.kind == Kind::DmeAlone;
+        if (vhf && (r.frequency < 10800 || r.frequency > 11795)) return;
+        if (r.kind == Kind::GlideSlope)
+            glide_elevation[std::string(simhost::radio::text_of(r.airport)) + ' ' +
+                            std::string(simhost::radio::text_of(r.runway))] = r.elevation_ft;
+        out.push_back(r);
+    });
+    for (FileRecord& r : out) {
+        if (r.kind != Kind::Localizer && r.kind != Kind::LocalizerOnly && r.kind != Kind::GlideSlope) continue;
+        const std::string key =
+            std::string(simhost::radio::text_of(r.airport)) + ' ' + std::string(simhost::radio::text_of(r.runway));
+        const auto t = thresholds.find(key);
+        if (t == thresholds.end()) continue;
+        r.has_threshold = 1;
+        r.threshold_lat = t->second.lat;
+        r.threshold_lon = t->second.lon;
+        const auto g = glide_elevation.find(key);
+        r.threshold_elevation_ft = static_cast<float>(g != glide_elevation.end() ? g->second : t->second.elevation_ft);
+    }
+    return out;
+}
+
 std::vector<IntersectionRecord> read_fixes(std::string_view text) {
     std::vector<IntersectionRecord> out;
     out.reserve(130000);

@@ -11,6 +11,7 @@
 
 #include "navcomputer/navdata/db_files.h"
 #include "navcomputer/navdata/records.h"
+#include "simhost/radio/radio_file.h"
 
 namespace navdb {
 
@@ -57,6 +58,13 @@ std::vector<Airport> read_airports(std::string_view text, const Navaids& nav);
 // chained into records of consecutive fixes; an airway that branches or is
 // broken becomes several records of the same name.
 std::vector<nc::AirwayFileRecord> read_airways(std::string_view text);
+
+// nav.dat for the simulator's radios: every station with a frequency or a
+// position the receivers use (rows 2 to 9, 12 and 13).  Localisers and
+// glide slopes carry the threshold of their runway from the airports (its
+// elevation: the glide slope's, else the airport's).
+std::vector<simhost::radio::FileRecord> read_radio_stations(std::string_view nav_text,
+                                                           const std::vector<Airport>& airports);
 
 // The takeoff region and speed tables.
 nc::VSpeedTables takeoff_tables();

@@ -23,6 +23,17 @@ inline constexpr panel::FailureRecord kFailNoDraw[] = {{20, 3, 0}, {0, 0, 0}};
 inline constexpr panel::FailureRecord kFailZero[] = {{20, 2, 0}, {0, 0, 0}};
 inline constexpr panel::FailureRecord kFailHorizon[] = {{4, 2, 0}, {8, 2, 0}, {0, 0, 0}};
 inline constexpr panel::FailureRecord kFailHorizonLit[] = {{20, 3, 0}, {4, 2, 0}, {8, 2, 0}, {0, 0, 0}};
+// The RMI cards and needles keep their last picture; the ADF needle also
+// while the ADF has failed.
+inline constexpr panel::FailureRecord kFailFrozen[] = {{20, 1, 0}, {0, 0, 0}};
+inline constexpr panel::FailureRecord kFailFrozenAdf[] = {{20, 1, 0}, {5, 1, 0}, {0, 0, 0}};
+// The radios' read-outs keep their last text while their own radio has
+// failed (5 ADF, 9 COM, 14 and 15 NAV 1 and 2, 16 both NAV, 17 transponder).
+inline constexpr panel::FailureRecord kFailAdfReadout[] = {{20, 3, 0}, {5, 1, 0}, {0, 0, 0}};
+inline constexpr panel::FailureRecord kFailComReadout[] = {{20, 3, 0}, {9, 1, 0}, {0, 0, 0}};
+inline constexpr panel::FailureRecord kFailXpdrReadout[] = {{20, 3, 0}, {17, 1, 0}, {0, 0, 0}};
+inline constexpr panel::FailureRecord kFailNav1Readout[] = {{20, 3, 0}, {14, 1, 0}, {16, 1, 0}, {0, 0, 0}};
+inline constexpr panel::FailureRecord kFailNav2Readout[] = {{20, 3, 0}, {15, 1, 0}, {16, 1, 0}, {0, 0, 0}};
 
 inline panel::ElementHeader header(panel::ElementKind kind, int picture, int x, int y, std::uint32_t flags,
                                    const panel::FailureRecord* failures = nullptr) {

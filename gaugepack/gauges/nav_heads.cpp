@@ -84,10 +84,11 @@ double transfer_picture(panel::ElementHeader*) {
 template <int Head>
 struct NavHeadGauge {
   panel::ElementHeader face_el = face(kHeads[Head].face);
+  static constexpr const panel::FailureRecord* kReadoutFailures = Head == 0 ? kFailNav1Readout : kFailNav2Readout;
   panel::ElementString standby =
-      text(5, 19, 43, 14, kReadoutOrange, "Quartz", 6, frequency_text<Head, true>, img::kBright);
+      text(5, 19, 43, 14, kReadoutOrange, "Quartz", 6, frequency_text<Head, true>, img::kBright, kReadoutFailures);
   panel::ElementString active =
-      text(5, 5, 43, 14, kReadoutOrange, "Quartz", 6, frequency_text<Head, false>, img::kBright);
+      text(5, 5, 43, 14, kReadoutOrange, "Quartz", 6, frequency_text<Head, false>, img::kBright, kReadoutFailures);
   panel::ElementIcon power_el = icon(kHeads[Head].power, 4, 35, 2, power_picture<Head>, img::kTransparent);
   panel::ElementIcon knob = icon(kHeads[Head].knob, 42, 41, 4, knob_picture<Head>, img::kTransparent);
   panel::ElementIcon transfer = icon(kHeads[Head].transfer, 49, 7, 3, transfer_picture<Head>, img::kTransparent);
@@ -101,9 +102,13 @@ struct NavHeadGauge {
 NavHeadGauge<0> g_nav1;
 NavHeadGauge<1> g_nav2;
 
-// A knob step: 1 for the left button, 10 (or the large step) for the right,
-// a held button keeping its press's size.
-int step(std::uint32_t flags, int small, int large) { return knob_event(flags).right ? large : small; }
+// A knob step: the small one only for a left button's own click; a right
+// click and every repeat of a held button, left or right, take the large
+// one.  The direction is the knob half's, whichever button turns it.
+int step(std::uint32_t flags, int small, int large) {
+  const KnobEvent e = knob_event(flags);
+  return e.single && !e.right ? small : large;
+}
 
 int wrap_course(int c) {
   if (c < 1) return c + 360;

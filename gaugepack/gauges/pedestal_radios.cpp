@@ -61,14 +61,27 @@ double adf_standby(panel::ElementHeader* e) {
 double adf_power(panel::ElementHeader*) { return state.ATR_MSYS_ADF_POWER; }
 double adf_transfer(panel::ElementHeader*) { return pedestal.adf.picture; }
 
-panel::ElementString line(int y, int length, panel::ElementCallback cb) {
-  return text(4, y, 104, 25, kReadoutOrange, "Quartz", length, cb, img::kBright);
+constexpr std::uint32_t kHighlightWhite = 0x00FFFFFF;
+
+// A head's text line; `highlights` lists the characters each select state
+// of the simulator's select mode highlights (select state, first, last).
+panel::ElementString line(int y, int length, panel::ElementCallback cb, const panel::FailureRecord* failures,
+                          const std::int32_t* highlights = nullptr) {
+  panel::ElementString s = text(4, y, 104, 25, kReadoutOrange, "Quartz", length, cb, img::kBright, failures);
+  s.hilite_color = kHighlightWhite;
+  s.highlight_list = highlights;
+  return s;
 }
+
+constexpr std::int32_t kAdfHighlights[] = {19, 0, 1, 20, 2, 2, 21, 3, 3, 29, 5, 5, 0};
+constexpr std::int32_t kCom1Highlights[] = {4, 0, 2, 5, 4, 5, 0};
+constexpr std::int32_t kCom2Highlights[] = {27, 0, 2, 28, 4, 5, 0};
+constexpr std::int32_t kXpdrHighlights[] = {10, 0, 0, 11, 1, 1, 12, 2, 2, 13, 3, 3, 0};
 
 struct AdfGauge {
   panel::ElementHeader face_el = face(12000);
-  panel::ElementString upper = line(14, 6, adf_active);
-  panel::ElementString lower = line(43, 6, adf_standby);
+  panel::ElementString upper = line(14, 6, adf_active, kFailAdfReadout, kAdfHighlights);
+  panel::ElementString lower = line(43, 6, adf_standby, kFailAdfReadout);
   panel::ElementIcon power = icon(12010, 14, 111, 2, adf_power, img::kTransparent);
   panel::ElementIcon transfer = icon(12015, 111, 25, 3, adf_transfer, img::kTransparent);
   panel::ElementIcon lit_power = bright(power, true);
@@ -149,8 +162,8 @@ double com_transfer(panel::ElementHeader*) {
 template <int Com>
 struct ComGauge {
   panel::ElementHeader face_el = face(12020);
-  panel::ElementString upper = line(14, 6, com_line<Com, false>);
-  panel::ElementString lower = line(43, 6, com_line<Com, true>);
+  panel::ElementString upper = line(14, 6, com_line<Com, false>, kFailComReadout);
+  panel::ElementString lower = line(43, 6, com_line<Com, true>, kFailComReadout, Com == 0 ? kCom1Highlights : kCom2Highlights);
   panel::ElementIcon power = icon(12030, 18, 113, 2, com_power<Com>, img::kTransparent);
   panel::ElementIcon transfer = icon(12035, 112, 23, 3, com_transfer<Com>, img::kTransparent);
   panel::ElementIcon lit_power = bright(power, true);
@@ -213,7 +226,7 @@ double xpdr_power(panel::ElementHeader*) { return state.ATR_MSYS_XPDR_POWER; }
 
 struct XpdrGauge {
   panel::ElementHeader face_el = face(12060);
-  panel::ElementString code = line(14, 4, squawk_line);
+  panel::ElementString code = line(14, 4, squawk_line, kFailXpdrReadout, kXpdrHighlights);
   panel::ElementIcon power = icon(12030, 18, 112, 2, xpdr_power, img::kTransparent);
   panel::ElementIcon lit_power = bright(power, true);
   ElementChain<4> chain{&face_el, &code.header, &power.header, &lit_power.header};

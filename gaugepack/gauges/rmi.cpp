@@ -45,7 +45,7 @@ double knob_picture(panel::ElementHeader*) {
 
 panel::ElementSprite card() {
   panel::ElementSprite s;
-  s.header = header(panel::kElementSprite, 1305, 15, 15, img::kTransparent | 0x80);
+  s.header = header(panel::kElementSprite, 1305, 15, 15, img::kTransparent | 0x80, kFailFrozen);
   // The card turns about the needles' centre, 62,58 of the gauge: its
   // picture's own middle, seen from the card's place at 15,15.
   s.texture_center = {62 - 15, 58 - 15};
@@ -54,18 +54,27 @@ panel::ElementSprite card() {
   return s;
 }
 
+// The lit copy of a card or needle: it goes with its unlit twin, whose
+// list alone says what a failure does.
+template <class T>
+T lit_twin(const T& record, bool head = false) {
+  T copy = bright(record, head);
+  copy.header.failure_systems = nullptr;
+  return copy;
+}
+
 template <int Gauge>
 struct RmiGauge {
   NeedleTable<3> table{kRmiDial};
   panel::ElementHeader face_el = face(1300);
   panel::ElementSprite card_el = card();
-  panel::ElementNeedle second = needle(1315, 62, 58, table, needle_value<Gauge, true>, 360, 0);
-  panel::ElementNeedle first = needle(1310, 62, 58, table, needle_value<Gauge, false>, 360, 0);
+  panel::ElementNeedle second = needle(1315, 62, 58, table, needle_value<Gauge, true>, 360, 0, kFailFrozen);
+  panel::ElementNeedle first = needle(1310, 62, 58, table, needle_value<Gauge, false>, 360, 0, kFailFrozenAdf);
   panel::ElementIcon left = icon(1320, 5, 95, 2, knob_picture<Gauge, false>, img::kTransparent);
   panel::ElementIcon right = icon(1325, 93, 92, 2, knob_picture<Gauge, true>, img::kTransparent);
-  panel::ElementSprite lit_card = bright(card_el, true);
-  panel::ElementNeedle lit_second = bright(second);
-  panel::ElementNeedle lit_first = bright(first);
+  panel::ElementSprite lit_card = lit_twin(card_el, true);
+  panel::ElementNeedle lit_second = lit_twin(second);
+  panel::ElementNeedle lit_first = lit_twin(first);
   panel::ElementIcon lit_left = bright(left);
   panel::ElementIcon lit_right = bright(right);
   ElementChain<11> chain{&face_el,         &card_el.header,    &second.header,    &first.header,

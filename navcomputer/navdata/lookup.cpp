@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "navcomputer/navdata/input_file.h"
+#include "navcomputer/navdata/magvar_grid.h"
 
 namespace nc {
 
@@ -164,16 +165,12 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
 }
 
 float read_magvar(const std::filesystem::path& path, float lat, float lon) {
-    if (!std::isfinite(lat) || !std::isfinite(lon)) return 0.0f;
-    const double phi = std::trunc(static_cast<double>(lat));
-    double lambda = std::trunc(static_cast<double>(lon));
-    if (lambda < 0) lambda += 360.0;
-    if (phi < -90 || phi > 90 || lambda < 0 || lambda >= magvar_columns) return 0.0f;
+    const auto offset = magvar_cell_offset(lat, lon);
+    if (!offset) return 0.0f;
     const InputFile file(path);
     std::uint8_t bytes[2];
-    if (!file.read_at(magvar_offset(static_cast<int>(phi), static_cast<int>(lambda)), bytes, 2)) return 0.0f;
-    const std::int16_t v = le::i16(bytes);
-    return static_cast<float>(v * magvar_unit);
+    if (!file.read_at(*offset, bytes, 2)) return 0.0f;
+    return static_cast<float>(le::i16(bytes) * magvar_unit);
 }
 
 }  // namespace nc

@@ -80,8 +80,7 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
 // Magnetic variation, degrees east, from the grid file at `path` for the
 // cell of the truncated whole degrees; 0 when it cannot be read.
 float read_magvar(const std::filesystem::path& path, float lat, float lon);
-inline float read_magvar(const NavDatabase& db, float lat, float lon) {
-    return read_magvar(db.file(dbfile::magvar), lat, lon);
-}
+// The same from the database's grid, held in memory since it was loaded.
+inline float read_magvar(const NavDatabase& db, float lat, float lon) { return db.magvar().at(lat, lon); }
 
 }  // namespace nc

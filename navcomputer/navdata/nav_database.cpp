@@ -153,6 +153,16 @@ void NavDatabase::load_airway_index() {
     if (!read_airway_header(file(dbfile::airways), airway_header, error)) report(dbfile::airways, error);
 }
 
+void NavDatabase::load_magvar() {
+    magvar_ = MagvarGrid::load(file(dbfile::magvar));
+    magvar_loaded_ = true;
+}
+
+const MagvarGrid& NavDatabase::magvar() const {
+    if (!magvar_loaded_) const_cast<NavDatabase*>(this)->load_magvar();
+    return magvar_;
+}
+
 void NavDatabase::load_all() {
     load_mouse_list();
     load_vspeed_tables();
@@ -162,6 +172,7 @@ void NavDatabase::load_all() {
     load_intersections();
     load_ident_indexes();
     load_airway_index();
+    load_magvar();
 }
 
 void NavDatabase::load_runways(std::vector<RunwayRecord>& table, std::int32_t position, std::int32_t count) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "navcomputer/navdata/db_files.h"
+#include "navcomputer/navdata/magvar_grid.h"
 #include "navcomputer/navdata/records.h"
 
 namespace nc {
@@ -59,6 +60,8 @@ public:
     void load_ident_indexes();
     void load_vspeed_tables();
     void load_airway_index();
+    // The magnetic-variation grid into memory ("magdec.fmc").
+    void load_magvar();
     // All of the above in start-up order.
     void load_all();
 
@@ -85,6 +88,10 @@ public:
     std::int32_t vor_last() const noexcept { return last(vors); }
     std::int32_t ndb_last() const noexcept { return last(ndbs); }
 
+    // The magnetic-variation grid as last loaded (loaded on first use when
+    // it never was).
+    const MagvarGrid& magvar() const;
+
     // Database errors found by the readers, oldest first.
     std::vector<std::string> errors;
 
@@ -99,6 +106,8 @@ private:
     void report(std::string_view file, std::string_view what);
 
     std::filesystem::path data_folder_;
+    mutable MagvarGrid magvar_;
+    mutable bool magvar_loaded_ = false;
 };
 
 // Copies the simulator's grid `fs_folder`\SCENERY\magdec.bgl to

@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "navcomputer/navdata/db_files.h"
-#include "navcomputer/navdata/input_file.h"
 #include "navcomputer/navdata/lookup.h"
+#include "navcomputer/navdata/magvar_grid.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/holds.h"
 
@@ -40,27 +39,6 @@ std::int16_t round_to_i16(float v) {
   const double r = std::nearbyint(static_cast<double>(v));
   return std::isfinite(r) && std::fabs(r) <= 32767.0 ? static_cast<std::int16_t>(r) : 0;
 }
-
-// The magnetic variation of the grid file, opened once for a whole build
-// (the same reading as read_magvar: the cell of the truncated whole
-// degrees, 0 where it cannot be read).
-class MagvarGrid {
- public:
-  MagvarGrid() : file_(nav_database().file(dbfile::magvar)) {}
-  float at(float lat, float lon) const {
-    if (!std::isfinite(lat) || !std::isfinite(lon)) return 0.0f;
-    const double phi = std::trunc(static_cast<double>(lat));
-    double lambda = std::trunc(static_cast<double>(lon));
-    if (lambda < 0) lambda += 360.0;
-    if (phi < -90 || phi > 90 || lambda < 0 || lambda >= magvar_columns) return 0.0f;
-    std::uint8_t bytes[2];
-    if (!file_.read_at(magvar_offset(static_cast<int>(phi), static_cast<int>(lambda)), bytes, 2)) return 0.0f;
-    return static_cast<float>(le::i16(bytes) * magvar_unit);
-  }
-
- private:
-  InputFile file_;
-};
 
 // The list under construction: entries past the 100th are counted, not
 // written, so that a gap past the end is still known.
@@ -136,7 +114,7 @@ class LegsBuilder {
   const FlightPlan& p_;
   LegsList& l_;
   LegsPlanIndex& x_;
-  MagvarGrid magvar_;
+  const MagvarGrid& magvar_ = nav_database().magvar();
   std::size_t next_ = 0;
 };
 

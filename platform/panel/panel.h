@@ -188,7 +188,10 @@ struct ElementString {
   std::uint32_t draw_text_flags = 0x25;  // centred both ways, one line
   std::int32_t max_string_length = 0;
   char* string = nullptr;               // buffer of max_string_length + 1; host allocates when null
-  // Highlighted characters: pairs (start, length) ended by -1; null: none.
+  // Highlighted characters for the host's select mode: entries of three
+  // (select state, first character, last character), ended by a select
+  // state of 0; while the host's select state equals an entry's, those
+  // characters are highlighted.  Null: none.
   const std::int32_t* highlight_list = nullptr;
   std::int32_t sel_start = 0;           // a single highlight run, used when sel_end > sel_start
   std::int32_t sel_end = 0;

@@ -3,6 +3,8 @@
 #include "platform/winsys/windows_state.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace ws {
 namespace {
@@ -22,11 +24,25 @@ ATOM integerAtom(std::string_view name) {
     return static_cast<ATOM>(v);
 }
 
+bool holds(const detail::AtomSlot& a, std::string_view name) {
+    return a.refs != 0 && detail::equalsNoCase(a.name, a.length, name.data(), name.size());
+}
+
+// Where each name was found last (per thread: readers hold no lock).
+std::unordered_map<std::string, int>& slotHints() {
+    thread_local auto* m = new std::unordered_map<std::string, int>;  // outlives exit handlers
+    return *m;
+}
+
 int findSlot(const detail::SharedState& s, std::string_view name) {
+    auto& hints = slotHints();
+    const std::string key(name);
+    if (auto it = hints.find(key); it != hints.end() && holds(s.atoms[it->second], name)) return it->second;
     for (int i = 0; i < kAtomSlots; ++i) {
-        const auto& a = s.atoms[i];
-        if (a.refs != 0 && detail::equalsNoCase(a.name, a.length, name.data(), name.size()))
-            return i;
+        if (!holds(s.atoms[i], name)) continue;
+        if (hints.size() > kAtomSlots) hints.clear();
+        hints[key] = i;
+        return i;
     }
     return -1;
 }
@@ -67,9 +83,8 @@ ATOM GlobalAddAtom(std::string_view name) {
 ATOM GlobalFindAtom(std::string_view name) {
     if (name.empty() || name.size() > 255) return 0;
     if (ATOM a = integerAtom(name)) return a;
-    detail::StateLock lock;
-    if (!lock.state()) return 0;
-    const int i = findSlot(*lock.state(), name);
+    int i = -1;
+    if (!detail::readState([&](const detail::SharedState& s) { i = findSlot(s, name); })) return 0;
     if (i < 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
@@ -102,11 +117,15 @@ std::string GlobalGetAtomName(ATOM atom) {
     }
     const int i = atom - kFirstStringAtom;
     if (i >= kAtomSlots) return {};
-    detail::StateLock lock;
-    if (!lock.state()) return {};
-    const auto& a = lock.state()->atoms[i];
-    if (a.refs == 0) return {};
-    return std::string(a.name, a.length);
+    std::string name;
+    detail::readState([&](const detail::SharedState& s) {
+        const auto& a = s.atoms[i];
+        if (a.refs == 0 || a.length > sizeof a.name)
+            name.clear();
+        else
+            name.assign(a.name, a.length);
+    });
+    return name;
 }
 
 } // namespace ws

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <atomic>
 #include <mutex>
+#include <pthread.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_override;  // set by setNamespace
+std::atomic<std::uint32_t> g_epoch{0};
 
 std::string sanitize(std::string_view in) {
     std::string out;
@@ -86,7 +89,10 @@ void setNamespace(std::string_view name) {
         setenv("AV_NAMESPACE", s.c_str(), 1);
     else
         unsetenv("AV_NAMESPACE");
+    g_epoch.fetch_add(1, std::memory_order_release);
 }
+
+std::uint32_t namespaceEpoch() { return g_epoch.load(std::memory_order_acquire); }
 
 std::filesystem::path runtimeFolder() {
     std::filesystem::path base = "/tmp";
@@ -130,10 +136,26 @@ std::string posixObjectName(std::string_view kind, std::string_view name) {
     return out + enc;
 }
 
+namespace {
+std::atomic<pid_t> g_pid{0};  // 0: not read yet (or forgotten by a fork)
+void forgetPid() { g_pid.store(0, std::memory_order_relaxed); }
+} // namespace
+
+pid_t currentPid() {
+    pid_t pid = g_pid.load(std::memory_order_relaxed);
+    if (pid != 0) return pid;
+    static const bool hooked = pthread_atfork(nullptr, nullptr, forgetPid) == 0;
+    pid = getpid();
+    if (hooked) g_pid.store(pid, std::memory_order_relaxed);
+    return pid;
+}
+
 ProcessId selfProcess() {
-    static const ProcessId self{getpid(), startTimeOf(getpid())};
-    // After a fork the cached value is stale.
-    if (self.pid != getpid()) return ProcessId{getpid(), startTimeOf(getpid())};
+    static std::mutex m;
+    static ProcessId self;
+    const pid_t pid = currentPid();
+    std::lock_guard lock(m);
+    if (self.pid != pid) self = ProcessId{pid, startTimeOf(pid)};  // first use, or a forked child
     return self;
 }
 

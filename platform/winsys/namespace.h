@@ -29,6 +29,9 @@ std::string currentNamespace();
 // attached on next use.  Child processes started later inherit it through
 // AV_NAMESPACE, which this also sets.
 void setNamespace(std::string_view name);
+// Moves on with every setNamespace: what a process keeps per namespace is
+// looked up again only when this changed.
+std::uint32_t namespaceEpoch();
 
 // The namespace's runtime folder, created (0700) on first use.
 std::filesystem::path runtimeFolder();
@@ -46,6 +49,9 @@ struct ProcessId {
     bool operator==(const ProcessId&) const = default;
 };
 ProcessId selfProcess();
+// This process's id without a system call: read once, and again in the
+// child after a fork.
+pid_t currentPid();
 // The identity of a running process (start 0 when it has ended or is gone).
 ProcessId processOf(pid_t pid);
 // True while that very process runs (not a later one with the same pid).

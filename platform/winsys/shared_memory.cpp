@@ -3,6 +3,7 @@
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/windows_state.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +36,14 @@ struct HandleRec {
     std::uint32_t size;
     int fd;
 };
+// A view; counts 0 is a released view kept mapped for its handle.
 struct ViewRec {
     std::string object;
     std::size_t length;
+    HANDLE handle;
+    std::uint32_t offset;
+    int prot;
+    std::uint32_t counts;
 };
 
 std::recursive_mutex g_mutex;
@@ -195,13 +201,21 @@ void* MapViewOfFile(HANDLE mapping, std::uint32_t access, std::uint32_t offsetHi
     const int prot = (access & (FILE_MAP_WRITE | 0x0001)) || access == FILE_MAP_ALL_ACCESS
                          ? PROT_READ | PROT_WRITE
                          : PROT_READ;
+    for (auto& [address, view] : g_views) {
+        if (view.handle != mapping || view.offset != offsetLow || view.length != bytes || view.prot != prot)
+            continue;
+        ++view.counts;
+        retain(view.object);
+        SetLastError(ERROR_SUCCESS);
+        return reinterpret_cast<void*>(address);
+    }
     void* p = mmap(nullptr, bytes, prot, MAP_SHARED, rec.fd,
                    static_cast<off_t>(kHeaderBytes + offsetLow));
     if (p == MAP_FAILED) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    g_views[reinterpret_cast<std::uintptr_t>(p)] = ViewRec{rec.object, bytes};
+    g_views[reinterpret_cast<std::uintptr_t>(p)] = ViewRec{rec.object, bytes, mapping, offsetLow, prot, 1};
     retain(rec.object);
     SetLastError(ERROR_SUCCESS);
     return p;
@@ -210,14 +224,18 @@ void* MapViewOfFile(HANDLE mapping, std::uint32_t access, std::uint32_t offsetHi
 BOOL UnmapViewOfFile(const void* address) {
     std::lock_guard guard(g_mutex);
     auto it = g_views.find(reinterpret_cast<std::uintptr_t>(address));
-    if (it == g_views.end()) {
+    if (it == g_views.end() || it->second.counts == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    munmap(const_cast<void*>(address), it->second.length);
-    const std::string object = it->second.object;
-    g_views.erase(it);
-    release(object);
+    ViewRec& view = it->second;
+    release(view.object);
+    // Kept mapped while its handle is open; a view whose handle was closed
+    // goes with its last release.
+    if (--view.counts == 0 && !g_handles.count(view.handle)) {
+        munmap(const_cast<void*>(address), view.length);
+        g_views.erase(it);
+    }
     return 1;
 }
 
@@ -231,16 +249,13 @@ BOOL FlushViewOfFile(const void* address, std::size_t bytes) {
     }
     --it;
     const std::uintptr_t start = it->first, end = start + it->second.length;
-    if (a >= end || (bytes != 0 && bytes > end - a)) {
+    if (it->second.counts == 0 || a >= end || (bytes != 0 && bytes > end - a)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::uintptr_t from = a - (a - start) % pageSize();
-    const std::uintptr_t to = bytes == 0 ? end : a + bytes;
-    if (msync(reinterpret_cast<void*>(from), to - from, MS_SYNC) != 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    // The pages are the mapping's own memory, which every process sees as
+    // it is written: nothing to ask of the kernel.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     return 1;
 }
 
@@ -250,6 +265,14 @@ BOOL CloseHandle(HANDLE handle) {
     if (it == g_handles.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
+    }
+    for (auto v = g_views.begin(); v != g_views.end();) {
+        if (v->second.handle == handle && v->second.counts == 0) {
+            munmap(reinterpret_cast<void*>(v->first), v->second.length);
+            v = g_views.erase(v);
+        } else {
+            ++v;
+        }
     }
     close(it->second.fd);
     const std::string object = it->second.object;

@@ -15,6 +15,17 @@
 //    its creator's identity and treated as absent: create replaces it, open
 //    fails.
 // Handles are process-local.
+//
+// Views are kept: a view of a handle stays mapped from its first
+// MapViewOfFile until that handle is closed.  MapViewOfFile of a handle
+// already mapped (same offset, size and access) returns that view and
+// counts it; UnmapViewOfFile releases one count, and after the last one the
+// address is no view any more for this interface although its pages stay
+// mapped, so that mapping it again costs no system call.  Closing the handle
+// unmaps the released views for real (a view still counted goes at its last
+// release).  Every view of one mapping shows the same bytes at once, in
+// this process and in others, so a flush has nothing to write: these
+// mappings live in memory, not in a file.
 
 #include "platform/winsys/windows.h"
 
@@ -41,12 +52,14 @@ HANDLE OpenFileMapping(std::uint32_t access, bool inherit, std::string_view name
 // ERROR_NOT_ENOUGH_MEMORY).
 void* MapViewOfFile(HANDLE mapping, std::uint32_t access, std::uint32_t offsetHigh,
                     std::uint32_t offsetLow, std::size_t bytes);
-// TRUE when address is the start of a view of this process (the view is
-// gone then), FALSE otherwise (ERROR_INVALID_PARAMETER).
+// TRUE when address is the start of a view of this process (one count
+// released), FALSE otherwise (ERROR_INVALID_PARAMETER).
 BOOL UnmapViewOfFile(const void* address);
-// TRUE when the range lies in a view of this process (msync), else FALSE.
+// TRUE when the range lies in a view of this process, else FALSE.  Orders
+// the writes before it ahead of any that follow; no system call.
 BOOL FlushViewOfFile(const void* address, std::size_t bytes);
-// Closes a mapping handle (views stay valid).  FALSE for an unknown handle.
+// Closes a mapping handle: its released views are unmapped, views still
+// counted stay valid.  FALSE for an unknown handle.
 BOOL CloseHandle(HANDLE handle);
 // The mapping's size in bytes, 0 for an unknown handle.
 std::uint32_t MappingSize(HANDLE mapping);

@@ -45,21 +45,33 @@ void storeText(char* buf, std::size_t cap, std::string_view text) {
     std::memcpy(buf, text.data(), std::min(text.size(), cap - 1));
 }
 
-WindowSlot* findSlot(SharedState& s, HWND hwnd) {
-    if (hwnd == 0) return nullptr;
-    for (auto& w : s.windows)
-        if (w.hwnd == hwnd) return &w;
-    return nullptr;
+using detail::findSlot;
+
+// True when the record's process runs: ours without asking the system.
+bool ownerAlive(const WindowSlot& w) {
+    const ProcessId self = selfProcess();
+    if (w.pid == self.pid && w.start == self.start) return true;
+    return processAlive(ProcessId{w.pid, w.start});
 }
 
-// A copy of a window's record (hwnd 0 when it does not exist), dead
-// processes purged first.
+// Clears the records of processes that died (the registry changes).
+void purge() {
+    StateLock lock;
+    if (lock.state()) detail::purgeDead(*lock.state());
+}
+
+// A copy of a window's record (hwnd 0 when it does not exist), read without
+// the lock; a record whose process died is purged and not returned.
 WindowSlot lookup(HWND hwnd) {
     WindowSlot copy{};
-    StateLock lock;
-    if (!lock.state()) return copy;
-    detail::purgeDead(*lock.state());
-    if (WindowSlot* w = findSlot(*lock.state(), hwnd)) copy = *w;
+    detail::readState([&](const SharedState& s) {
+        const WindowSlot* w = findSlot(s, hwnd);
+        copy = w ? *w : WindowSlot{};
+    });
+    if (copy.hwnd != 0 && !ownerAlive(copy)) {
+        purge();
+        return WindowSlot{};
+    }
     return copy;
 }
 
@@ -77,7 +89,7 @@ bool matches(const WindowSlot& w, const std::optional<std::string_view>& cls,
 // Posts msg to the owner of hwnd (w is its record) and tells the watchers.
 void tell(const WindowSlot& w, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::uint32_t error = 0;
-    if (msg == WM_PAINT && w.pid == getpid()) {
+    if (msg == WM_PAINT && w.pid == currentPid()) {
         auto it = detail::localWindows().find(w.hwnd);
         if (it != detail::localWindows().end()) {
             if (it->second.paintPending) return;
@@ -240,19 +252,26 @@ WndProc SetWindowProc(HWND hwnd, WndProc proc) {
 
 HWND FindWindowEx(HWND parent, HWND childAfter, std::optional<std::string_view> className,
                   std::optional<std::string_view> title) {
-    StateLock lock;
-    if (!lock.state()) return 0;
-    SharedState& s = *lock.state();
-    detail::purgeDead(s);
     const HWND wantParent = parent == kDesktopWindow ? 0 : parent;
-    HWND best = 0;
-    for (const auto& w : s.windows) {
-        if (w.hwnd == 0 || w.parent != wantParent || w.hwnd <= childAfter) continue;
-        if (best != 0 && w.hwnd > best) continue;
-        if (matches(w, className, title)) best = w.hwnd;
+    // Read without the lock; a find that falls on a dead process's window
+    // purges the registry and looks again.
+    for (int round = 0; round < 4; ++round) {
+        WindowSlot best{};
+        detail::readState([&](const SharedState& s) {
+            const WindowSlot* found = nullptr;
+            for (const auto& w : s.windows) {
+                if (w.hwnd == 0 || w.parent != wantParent || w.hwnd <= childAfter) continue;
+                if (found && w.hwnd > found->hwnd) continue;
+                if (matches(w, className, title)) found = &w;
+            }
+            best = found ? *found : WindowSlot{};
+        });
+        if (best.hwnd == 0) break;
+        if (ownerAlive(best)) return best.hwnd;
+        purge();
     }
-    if (best == 0) SetLastError(ERROR_FILE_NOT_FOUND);
-    return best;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
 }
 
 HWND FindWindow(std::optional<std::string_view> className, std::optional<std::string_view> title) {
@@ -420,6 +439,7 @@ HWND SetParent(HWND child, HWND newParent) {
 }
 
 HWND SetFocus(HWND hwnd) {
+    if (hwnd != 0 && GetFocus() == hwnd) return hwnd;  // nothing changes
     HWND previous = 0;
     WindowSlot gaining{}, losing{};
     {
@@ -449,24 +469,19 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    StateLock lock;
-    if (!lock.state()) return 0;
-    detail::purgeDead(*lock.state());
-    return findSlot(*lock.state(), lock.state()->focus) ? lock.state()->focus : 0;
+    HWND focus = 0;
+    detail::readState([&](const SharedState& s) { focus = s.focus; });
+    return lookup(focus).hwnd;
 }
 
 HWND GetForegroundWindow() {
-    StateLock lock;
-    if (!lock.state()) return 0;
-    SharedState& s = *lock.state();
-    detail::purgeDead(s);
-    WindowSlot* w = findSlot(s, s.focus);
-    while (w && w->parent) {
-        WindowSlot* up = findSlot(s, w->parent);
-        if (!up) break;
+    WindowSlot w = lookup(GetFocus());
+    for (int depth = 0; w.parent != 0 && depth < detail::kWindowSlots; ++depth) {
+        const WindowSlot up = lookup(w.parent);
+        if (up.hwnd == 0) break;
         w = up;
     }
-    return w ? w->hwnd : 0;
+    return w.hwnd;
 }
 
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT,
@@ -521,6 +536,17 @@ UINT RegisterWindowMessage(std::string_view name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    // A name already registered is found without the lock.
+    UINT known = 0;
+    detail::readState([&](const SharedState& s) {
+        known = 0;
+        for (int i = 0; i < detail::kMessageSlots && known == 0; ++i) {
+            const auto& m = s.messages[i];
+            if (m.used != 0 && detail::equalsNoCase(m.name, m.length, name.data(), name.size()))
+                known = 0xC000u + static_cast<UINT>(i);
+        }
+    });
+    if (known != 0) return known;
     StateLock lock;
     if (!lock.state()) return 0;
     SharedState& s = *lock.state();
@@ -574,7 +600,7 @@ void UnwatchWindow(std::uint32_t watchId) {
     StateLock lock;
     if (!lock.state()) return;
     for (auto& w : lock.state()->watches)
-        if (w.id == watchId && w.pid == getpid()) std::memset(&w, 0, sizeof w);
+        if (w.id == watchId && w.pid == currentPid()) std::memset(&w, 0, sizeof w);
 }
 
 void ShutdownWindows() {
@@ -592,7 +618,7 @@ void quietShutdown() {
     {
         StateLock lock;
         if (lock.state()) {
-            const pid_t self = getpid();
+            const pid_t self = currentPid();
             for (auto& w : lock.state()->windows)
                 if (w.hwnd != 0 && w.pid == self) std::memset(&w, 0, sizeof w);
             for (auto& w : lock.state()->watches)

@@ -21,8 +21,9 @@
 //  Pointers in wParam/lParam mean nothing in another process: across
 //  processes only values travel.
 //
-// Records of a dead process disappear on the next look-up.  Peers are
-// checked: an endpoint accepts only connections from the same user id.
+// Look-ups read the registry without its lock; a record of a dead process
+// disappears at the first look-up that meets it.  Peers are checked: an
+// endpoint accepts only connections from the same user id.
 //
 // All functions are for the user-interface thread of the process.
 

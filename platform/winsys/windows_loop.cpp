@@ -141,7 +141,7 @@ void serveConnection(int fd) {
 }
 
 int acceptIncoming() {
-    if (g_listen < 0 || g_endpointPid != getpid()) return 0;
+    if (g_listen < 0 || g_endpointPid != currentPid()) return 0;
     int n = 0;
     for (;;) {
         const int fd = accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
@@ -188,13 +188,13 @@ std::map<std::uint32_t, LocalWatch>& localWatches() {
 }
 
 bool ensureEndpoint() {
-    if (g_listen >= 0 && g_endpointPid == getpid()) return true;
+    if (g_listen >= 0 && g_endpointPid == currentPid()) return true;
     if (g_listen >= 0) {  // inherited through fork: not ours
         close(g_listen);
         g_listen = -1;
     }
     bool ok = false;
-    sockaddr_un a = endpointAddress(getpid(), &ok);
+    sockaddr_un a = endpointAddress(currentPid(), &ok);
     if (!ok) return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
@@ -204,7 +204,7 @@ bool ensureEndpoint() {
         return false;
     }
     g_listen = fd;
-    g_endpointPid = getpid();
+    g_endpointPid = currentPid();
     g_endpointPath = a.sun_path;
     if (!g_atexit) {
         g_atexit = true;
@@ -217,7 +217,7 @@ bool ensureEndpoint() {
 void closeEndpoint() {
     if (g_listen >= 0) {
         close(g_listen);
-        if (g_endpointPid == getpid()) unlink(g_endpointPath.c_str());
+        if (g_endpointPid == currentPid()) unlink(g_endpointPath.c_str());
     }
     g_listen = -1;
     g_endpointPid = 0;
@@ -236,7 +236,7 @@ LRESULT dispatchLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
              int timeoutMs, LRESULT* result, std::uint32_t* error) {
     *error = ERROR_INVALID_WINDOW_HANDLE;
-    if (pid == getpid()) {
+    if (pid == currentPid()) {
         if (kind == FrameKind::Send) {
             if (!localWindows().count(hwnd)) return false;
             ForeignDispatch local(0);  // sent from here, even inside a foreign message
@@ -267,7 +267,7 @@ bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPAR
         cred.pid != pid)
         return false;
     const Frame f{kFrameMagic, kind, hwnd, msg, static_cast<std::uint64_t>(wParam),
-                  static_cast<std::int64_t>(lParam), static_cast<std::int32_t>(getpid()), 0};
+                  static_cast<std::int64_t>(lParam), static_cast<std::int32_t>(currentPid()), 0};
     if (!writeAll(fd, &f, sizeof f)) return false;
     if (kind != FrameKind::Send) {
         // A follower of the shared clock runs what was posted to it at once.
@@ -287,7 +287,7 @@ bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPAR
             }
             wait = static_cast<int>(left);
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {g_endpointPid == getpid() ? g_listen : -1, POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLIN, 0}, {g_endpointPid == currentPid() ? g_listen : -1, POLLIN, 0}};
         const int n = poll(fds, 2, wait);
         if (n < 0 && errno != EINTR) return false;
         if (n <= 0) continue;
@@ -304,12 +304,11 @@ bool deliver(pid_t pid, FrameKind kind, HWND hwnd, UINT msg, WPARAM wParam, LPAR
 
 void notifyWatchers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::set<pid_t> pids;
-    {
-        StateLock lock;
-        if (!lock.state()) return;
-        for (const auto& w : lock.state()->watches)
+    readState([&](const SharedState& s) {
+        pids.clear();
+        for (const auto& w : s.watches)
             if (w.id != 0 && w.hwnd == hwnd) pids.insert(w.pid);
-    }
+    });
     std::uint32_t error = 0;
     for (pid_t pid : pids)
         deliver(pid, FrameKind::Notify, hwnd, msg, wParam, lParam, 0, nullptr, &error);
@@ -399,7 +398,7 @@ int WaitMessages(int timeoutMs) {
         if (next >= 0 && (wait < 0 || next < wait)) wait = static_cast<int>(next);
     }
     if (wait != 0) {
-        pollfd p[2] = {{detail::g_endpointPid == getpid() ? detail::g_listen : -1, POLLIN, 0},
+        pollfd p[2] = {{detail::g_endpointPid == currentPid() ? detail::g_listen : -1, POLLIN, 0},
                        {detail::sharedClockWakeFd(), POLLIN, 0}};
         if (p[0].fd >= 0 || p[1].fd >= 0) {
             poll(p, 2, wait);
@@ -413,7 +412,7 @@ int WaitMessages(int timeoutMs) {
 std::uint32_t MessageSenderProcess() { return detail::g_sender; }
 
 int EndpointSocket() {
-    return detail::g_endpointPid == getpid() ? detail::g_listen : -1;
+    return detail::g_endpointPid == currentPid() ? detail::g_listen : -1;
 }
 
 void SetWakeHandler(std::function<void()> wake) { detail::g_wake = std::move(wake); }

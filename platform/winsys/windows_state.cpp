@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
@@ -27,11 +28,30 @@ std::map<std::string, Mapped>& mappings() {
     return *m;
 }
 
+// The mapping last attached, for the namespace epoch and process it was
+// attached in: the common case needs no look-up at all.
+struct Attached {
+    Mapped mapped;
+    std::uint32_t epoch = 0;
+    bool valid = false;
+};
+Attached g_last;
+
+Mapped attachSlow();
+
 Mapped attach() {
+    const std::uint32_t epoch = namespaceEpoch();
+    if (g_last.valid && g_last.epoch == epoch && g_last.mapped.pid == currentPid()) return g_last.mapped;
+    Mapped m = attachSlow();
+    if (m.state) g_last = Attached{m, epoch, true};
+    return m;
+}
+
+Mapped attachSlow() {
     const std::string ns = currentNamespace();
     auto& all = mappings();
     if (auto it = all.find(ns); it != all.end()) {
-        if (it->second.pid == getpid()) return it->second;
+        if (it->second.pid == currentPid()) return it->second;
         // Inherited through fork: the file lock would be shared with the
         // parent, so open the file anew.
         munmap(it->second.state, sizeof(SharedState));
@@ -39,7 +59,7 @@ Mapped attach() {
         all.erase(it);
     }
     Mapped m;
-    m.pid = getpid();
+    m.pid = currentPid();
     const auto path = runtimeFolder() / "state";
     m.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m.fd < 0) return m;
@@ -81,15 +101,60 @@ StateLock::StateLock() {
     Mapped m = attach();
     if (!m.state) return;
     fd_ = m.fd;
+    state_ = m.state;
     // Nested locks in one process: the file lock belongs to the open file
     // description, so the outermost holder takes and drops it.
-    if (g_depth++ == 0) flock(fd_, LOCK_EX);
-    state_ = m.state;
+    if (g_depth++ == 0) {
+        flock(fd_, LOCK_EX);
+        // Odd while we hold it, whatever a holder that died left behind.
+        std::atomic_ref<std::uint32_t> generation(state_->generation);
+        generation.store((generation.load(std::memory_order_relaxed) + 2u) | 1u, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+    }
 }
 
 StateLock::~StateLock() {
-    if (fd_ >= 0 && --g_depth == 0) flock(fd_, LOCK_UN);
+    if (fd_ >= 0 && --g_depth == 0) {
+        std::atomic_ref<std::uint32_t> generation(state_->generation);
+        generation.store(generation.load(std::memory_order_relaxed) + 1u, std::memory_order_release);
+        flock(fd_, LOCK_UN);
+    }
     g_mutex.unlock();
+}
+
+SharedState* attachedState() {
+    std::lock_guard lock(g_mutex);
+    return attach().state;
+}
+
+namespace {
+// Where each window was found last (per thread: readers hold no lock):
+// handles are never reused, so a hint is right as long as that slot still
+// holds the handle.
+std::unordered_map<std::uint32_t, int>& slotHints() {
+    thread_local auto* m = new std::unordered_map<std::uint32_t, int>;  // outlives exit handlers
+    return *m;
+}
+} // namespace
+
+const WindowSlot* findSlot(const SharedState& s, std::uint32_t hwnd) {
+    if (hwnd == 0) return nullptr;
+    auto& hints = slotHints();
+    if (auto it = hints.find(hwnd); it != hints.end()) {
+        if (s.windows[it->second].hwnd == hwnd) return &s.windows[it->second];
+        hints.erase(it);
+    }
+    for (int i = 0; i < kWindowSlots; ++i) {
+        if (s.windows[i].hwnd != hwnd) continue;
+        if (hints.size() > 4 * kWindowSlots) hints.clear();
+        hints[hwnd] = i;
+        return &s.windows[i];
+    }
+    return nullptr;
+}
+
+WindowSlot* findSlot(SharedState& s, std::uint32_t hwnd) {
+    return const_cast<WindowSlot*>(findSlot(static_cast<const SharedState&>(s), hwnd));
 }
 
 bool equalsNoCase(const char* stored, std::uint32_t length, const char* text, std::size_t n) {

@@ -2,15 +2,21 @@
 // Internal: the namespace's shared state file (atom table, registered
 // messages, window registry, watches), mapped by every process of the
 // namespace and changed only under its lock.
+//
+// Readers need no lock: every locked section moves the state's generation
+// to an odd number while it runs and to the next even one when it ends, and
+// a reader that saw the same even generation before and after its copy has
+// a consistent copy (readState).
 
 #include "platform/winsys/namespace.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ws::detail {
 
 inline constexpr std::uint32_t kStateMagic = 0x41565853;  // "AVXS"
-inline constexpr std::uint32_t kStateVersion = 2;
+inline constexpr std::uint32_t kStateVersion = 3;
 inline constexpr int kAtomSlots = 1024;
 inline constexpr int kMessageSlots = 512;
 inline constexpr int kWindowSlots = 512;
@@ -54,7 +60,8 @@ struct WatchSlot {
 struct SharedState {
     std::uint32_t magic, version;
     std::uint32_t nextHwnd, nextWatch;
-    std::uint32_t focus, pad;  // the window with the keyboard focus
+    std::uint32_t focus;       // the window with the keyboard focus
+    std::uint32_t generation;  // odd while a locked section runs
     AtomSlot atoms[kAtomSlots];
     MessageSlot messages[kMessageSlots];
     WindowSlot windows[kWindowSlots];
@@ -76,10 +83,39 @@ private:
     int fd_ = -1;
 };
 
+// The state of the current namespace, attached on first use (null when the
+// state file cannot be made).
+SharedState* attachedState();
+
+// Calls read(state) until it ran while no locked section did (at most a few
+// tries, then once under the lock).  read only copies out of the state and
+// may run more than once.  False when there is no state.
+template <class Read>
+bool readState(Read&& read) {
+    SharedState* s = attachedState();
+    if (!s) return false;
+    std::atomic_ref<std::uint32_t> generation(s->generation);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::uint32_t before = generation.load(std::memory_order_acquire);
+        if (before & 1u) continue;
+        read(static_cast<const SharedState&>(*s));
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (generation.load(std::memory_order_relaxed) == before) return true;
+    }
+    StateLock lock;
+    if (!lock.state()) return false;
+    read(static_cast<const SharedState&>(*lock.state()));
+    return true;
+}
+
 // Case-insensitive (ASCII) comparison of a stored name with a given one.
 bool equalsNoCase(const char* stored, std::uint32_t length, const char* text, std::size_t n);
 
 // Clears the window and watch records of processes that died.
 void purgeDead(SharedState& s);
+
+// The slot of a window (a hint from earlier finds first), null when none.
+WindowSlot* findSlot(SharedState& s, std::uint32_t hwnd);
+const WindowSlot* findSlot(const SharedState& s, std::uint32_t hwnd);
 
 } // namespace ws::detail

@@ -162,6 +162,7 @@ TEST_F(HostTest, ElementsFollowVariablesCallbacksFlagsAndFailures) {
     vars.set(panel::var::kAltitude, 50);
     vars.set(panel::var::kElevatorTrim, 0.25);
     vars.set(panel::var::kBank, 12);
+    host->elements().set_select(7);  // the string's first group
     host->frame();
     const auto* els = host->evaluated("TELM");
     ASSERT_NE(els, nullptr);
@@ -201,6 +202,15 @@ TEST_F(HostTest, ElementsFollowVariablesCallbacksFlagsAndFailures) {
     host->failures().set(20, false);
     host->frame();
     EXPECT_EQ((*host->evaluated("TELM"))[3].text, "00060");
+
+    // Select mode: only the group in force is highlighted; one past the
+    // text's end and no select state highlight nothing.
+    host->elements().set_select(8);
+    host->frame();
+    EXPECT_TRUE((*host->evaluated("TELM"))[3].highlights.empty());
+    host->elements().set_select(0);
+    host->frame();
+    EXPECT_TRUE((*host->evaluated("TELM"))[3].highlights.empty());
 }
 
 TEST_F(HostTest, SurfaceRefreshBitIsTakenUpAfterPreDraw) {

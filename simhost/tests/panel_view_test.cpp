@@ -244,6 +244,7 @@ TEST_F(PanelViewTest, StringsFillTheirBoxAndMarkHighlightedCharacters) {
     text->bg_color = 0x00800000;      // blue (COLORREF is 0x00BBGGRR)
     text->hilite_color = 0x000000FF;  // red
     host_->variables().set(kAltitude, 0);  // "00000"
+    host_->elements().set_select(7);
     host_->run_frames(1);
 
     const QImage img = view_->render(0);
@@ -291,6 +292,26 @@ TEST_F(PanelViewTest, WildElementValuesStillDraw) {
         host_->run_frames(1);
         EXPECT_TRUE(near(pixel(telm(15, 50)), kFace)) << v;  // left of the (now huge) string box
     }
+}
+
+TEST_F(PanelViewTest, SpriteAngleTurnsThePictureCounterclockwise) {
+    // The simulator turns a sprite's texture by the angle, so the picture
+    // turns the other way: a compass card turned by the heading shows the
+    // heading at the top, an attitude sprite turned by minus the bank
+    // tilts its horizon with the bank.  TELM's sprite (40 x 40 at 10,10)
+    // turns by minus variable 80: red above blue, turned by 90.
+    ship_pictures();
+    QImage card(QSize(40, 40), QImage::Format_RGB32);
+    card.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) card.setPixelColor(x, y, QColor(255, 0, 0));
+    ASSERT_TRUE(card.save(QString::fromStdString((dir_ / "BITMAP" / "1070.bmp").string()), "BMP"));
+    start();
+    host_->variables().set(80, -90);
+    host_->run_frames(1);
+    const QImage turned = view_->render(0);
+    EXPECT_TRUE(near(turned.pixelColor(telm(18, 30)), QColor(255, 0, 0))) << describe(turned.pixelColor(telm(18, 30)));
+    EXPECT_TRUE(near(turned.pixelColor(telm(42, 30)), QColor(0, 0, 255))) << describe(turned.pixelColor(telm(42, 30)));
 }
 
 TEST(DrumCells, RangeGivesTheCellCount) {

@@ -122,7 +122,7 @@ NonlinearityEntry needle_table[] = {
     {.pt = {90, 50}, .value = 100.0},  // right
     {.pt = {50, 90}, .value = 200.0},  // down
 };
-const std::int32_t highlights[] = {1, 2, -1};
+const std::int32_t highlights[] = {7, 1, 2, 8, 5, 9, 0};  // select 7: characters 1 and 2; 8: past the end
 
 ElementSprite sprite{.header = {.element_type = kElementSprite, .resource_id = 1070, .position = {10, 10}}};
 ElementHeader* sprite_next[] = {&sprite.header, nullptr};

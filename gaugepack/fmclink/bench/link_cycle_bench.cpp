@@ -15,6 +15,7 @@
 #include "gaugepack/guidance/vnav_modes.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/winsys/atoms.h"
+#include "platform/winsys/bench/syscall_count.h"
 #include "platform/winsys/namespace.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
@@ -58,6 +59,7 @@ void BM_LinkCycleFullRoute(benchmark::State& st) {
   fill_route();
   auto change = *gp::block_view<BlockId::Change>();
   std::int32_t point = 0;
+  benchsys::SyscallCount calls;
   for (auto _ : st) {
     // Navcomputer changed every block and moved the active point.
     change.set(chg::fltplan_change, 2);
@@ -68,6 +70,7 @@ void BM_LinkCycleFullRoute(benchmark::State& st) {
     ++sim.second;
     gp::fmc_link_cycle();
   }
+  calls.report(st);
   gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
   gp::fmc_closing_road();
   gp::set_sim(nullptr);
@@ -80,10 +83,12 @@ void BM_LinkCycleQuiet(benchmark::State& st) {
   gp::set_sim(&sim);
   gp::fmc_callback(nullptr, 14, 0);
   fill_route();
+  benchsys::SyscallCount calls;
   for (auto _ : st) {
     ++sim.second;
     gp::fmc_link_cycle();
   }
+  calls.report(st);
   gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
   gp::fmc_closing_road();
   gp::set_sim(nullptr);
@@ -128,7 +133,9 @@ void guided_route(GuidedSim& sim, float first_leg_lon) {
   sim.lat = 0.0;
 }
 
-void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) {
+// Flies the track leg to route point 50; with `announced`, Navcomputer
+// marks every block changed before each cycle.
+void guided_track_leg(benchmark::State& st, bool announced) {
   ws::setNamespace("fmlbenchg" + std::to_string(::getpid()));
   GuidedSim sim;
   gp::set_sim(&sim);
@@ -140,19 +147,30 @@ void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) {
   gp::lateral = gp::LateralState{};
   ++sim.second;
   gp::fmc_link_cycle();  // places the lead point ahead
+  benchsys::SyscallCount calls;
   for (auto _ : st) {
-    change.set(chg::fltplan_change, 2);
-    change.set(chg::panel_change, 2);
-    change.set(chg::perf_change, 2);
+    if (announced) {
+      change.set(chg::fltplan_change, 2);
+      change.set(chg::panel_change, 2);
+      change.set(chg::perf_change, 2);
+    }
     ++sim.second;
     gp::fmc_link_cycle();
   }
+  calls.report(st);
   if (change.get(chg::current_point) != 50) st.SkipWithError("sequenced off the leg");
   gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
   gp::fmc_closing_road();
   gp::set_sim(nullptr);
 }
+
+void BM_LinkCycleGuidedTrackLeg(benchmark::State& st) { guided_track_leg(st, true); }
 BENCHMARK(BM_LinkCycleGuidedTrackLeg);
+
+// The same leg with nothing changed by Navcomputer: the steady state of a
+// guided flight.
+void BM_LinkCycleGuidedQuiet(benchmark::State& st) { guided_track_leg(st, false); }
+BENCHMARK(BM_LinkCycleGuidedQuiet);
 
 // The lead point 500 nm behind the aircraft on a long first leg: every
 // cycle runs the whole pass cap.
@@ -166,11 +184,13 @@ void BM_LinkCycleAtPassCap(benchmark::State& st) {
   auto change = *gp::block_view<BlockId::Change>();
   change.set(chg::current_point, 0);
   gp::lateral = gp::LateralState{};
+  benchsys::SyscallCount calls;
   for (auto _ : st) {
     gp::lateral.leg_point_state = 0;
     ++sim.second;
     gp::fmc_link_cycle();
   }
+  calls.report(st);
   gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
   gp::fmc_closing_road();
   gp::set_sim(nullptr);
@@ -235,6 +255,7 @@ void vnav_cycles(benchmark::State& st, std::int32_t state, std::int32_t destype,
   auto change = *gp::block_view<BlockId::Change>();
   gp::vnav_data.target_altitude = gp::vnav_data.previous_target = state == 1 ? 30000.0f : 3000.0f;
   if (state == 2) gp::block_view<BlockId::Performance>()->set(blocks::performance::mcp_altitude, 3000.0f);
+  benchsys::SyscallCount calls;
   for (auto _ : st) {
     change.set(chg::fltplan_change, 2);
     change.set(chg::panel_change, 2);
@@ -247,6 +268,7 @@ void vnav_cycles(benchmark::State& st, std::int32_t state, std::int32_t destype,
     ++sim.second;
     gp::fmc_link_cycle();
   }
+  calls.report(st);
   gp::closing_times() = gp::ClosingTimes{0, 0, 0, 0};
   gp::fmc_closing_road();
   gp::set_sim(nullptr);

@@ -1,10 +1,14 @@
 // The link cycle: the change protocol, the hold exit, the radio tuning, the
 // pause gate and blocks full of garbage.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <random>
 
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
+#include "platform/winsys/shared_memory.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
@@ -95,6 +99,45 @@ TEST_F(CycleTest, ChangeProtocol) {
     EXPECT_EQ(fmc_link.last_current_point, c.want_point);
     EXPECT_EQ(g_config_reads, c.want_config_reads);
   }
+}
+
+// Another process writes the route and the panel through its own views and
+// announces both; the very next cycle reads them through the views the
+// gauge keeps, and answers.
+TEST_F(CycleTest, ARemapAnnouncedByAnotherProcessIsSeenOnTheNextCycle) {
+  cycle();
+  std::byte* const kept = block_slot(BlockId::FlightPlan).view;
+  const pid_t peer = fork();
+  ASSERT_GE(peer, 0);
+  if (peer == 0) {
+    auto map = [](BlockId id) -> std::byte* {
+      const ws::HANDLE h = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, blocks::spec(id).mapping_name);
+      return h == 0 ? nullptr : static_cast<std::byte*>(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    };
+    std::byte* plan = map(BlockId::FlightPlan);
+    std::byte* panel = map(BlockId::Panel);
+    std::byte* change = map(BlockId::Change);
+    if (!plan || !panel || !change) _exit(1);
+    blocks::View<BlockId::FlightPlan> p(std::span(plan, blocks::block_size(BlockId::FlightPlan)));
+    p.set(fp::num_wpt, 37);
+    p.set(fp::wpt(36).ident, "LAST");
+    blocks::View<BlockId::Panel>(std::span(panel, blocks::block_size(BlockId::Panel))).set(pnl::lnav, 1);
+    blocks::View<BlockId::Change> c(std::span(change, blocks::block_size(BlockId::Change)));
+    c.set(chg::fltplan_change, 2);
+    c.set(chg::panel_change, 2);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(peer, &status, 0), peer);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  cycle();
+  EXPECT_EQ(view<BlockId::FlightPlan>().get(fp::num_wpt), 37);
+  EXPECT_EQ(view<BlockId::FlightPlan>().get(fp::wpt(36).ident), "LAST");
+  EXPECT_EQ(view<BlockId::Panel>().get(pnl::lnav), 1);
+  EXPECT_EQ(change().get(chg::fltplan_change), 1);
+  EXPECT_EQ(change().get(chg::panel_change), 1);
+  EXPECT_EQ(block_slot(BlockId::FlightPlan).view, kept) << "the remap keeps the view";
 }
 
 TEST_F(CycleTest, TheDefaultsRewrittenBy7777AlsoResetTheRoute) {

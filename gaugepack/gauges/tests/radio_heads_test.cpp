@@ -93,11 +93,23 @@ TEST_F(RadioHeads, CourseHeadingAndAltitudeKnobs) {
   }
 }
 
-TEST_F(RadioHeads, HeldButtonsKeepThePressDirection) {
+TEST_F(RadioHeads, HeldButtonsKeepThePressDirectionAndTakeTheLargeStep) {
   sim_.vars[v::kNav1Course] = 100;
   state.ATR_MSYS_NAV1_POWER = 1;
   EXPECT_EQ(click("NAV1", 20, 70, kRight), (Keys{{k::kVor1ObsSet, 110}}));
   EXPECT_EQ(click("NAV1", 20, 70, kRepeat), (Keys{{k::kVor1ObsSet, 110}})) << "a held right button steps by 10";
+  EXPECT_EQ(click("NAV1", 8, 70, kLeft), (Keys{{k::kVor1ObsSet, 99}})) << "a left click steps by 1";
+  EXPECT_EQ(click("NAV1", 8, 70, kRepeat), (Keys{{k::kVor1ObsSet, 90}})) << "a held left button by 10";
+  state.ATR_MSYS_APLT_HMODE = 1;
+  state.ATR_MSYS_APLT_HDG = 200;
+  click("NAV1", 52, 70, kLeft);
+  EXPECT_EQ(click("NAV1", 52, 70, kRepeat), (Keys{{k::kHeadingBugSet, 211}}));
+  state.ATR_MSYS_ALT_SEL = 5000;
+  click("NAV2", 20, 70, kLeft);
+  EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 5100);
+  click("NAV2", 8, 70, kLeft);
+  click("NAV2", 8, 70, kRepeat);
+  EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 4000) << "a held left button steps 1000 ft, in its half's direction";
   EXPECT_EQ(click("NAV1", 40, 45, kRight), (Keys{{0x10069, 0}}));
   EXPECT_EQ(click("NAV1", 40, 45, kRepeat), (Keys{{0x10069, 0}})) << "and keeps decrementing";
   EXPECT_EQ(nav_heads[0].knob_picture, 2);

@@ -21,7 +21,7 @@ TEST(RadiosInHost, HeadsShowAndTuneTheRadios) {
       simhost::run_module_scenario(root ? root : GP_SIMROOT, "ATR 72-500 Aerovane Pro", GP_RADIOS_SCENARIO, out);
   EXPECT_TRUE(result.ok) << out.str();
   EXPECT_EQ(result.failures, 0) << out.str();
-  EXPECT_EQ(result.expectations, 21) << out.str();
+  EXPECT_EQ(result.expectations, 40) << out.str();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/fsuipc/inproc_client.h"
 #include "platform/fsuipc/server.h"
 #include "platform/panel/variables.h"
+#include "platform/winsys/bench/syscall_count.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/windows.h"
 
@@ -84,10 +85,12 @@ void BM_SystemsTick(benchmark::State& st) {
   server.attach(window);
   gp::fsuipc_link_open();
   if (!gp::fsuipc_link().isOpen()) st.SkipWithError("the FSUIPC link did not open");
+  benchsys::SyscallCount calls;
   for (auto _ : st) {
     gp::msys_timer_proc(0, 0, 0, 0);
     benchmark::DoNotOptimize(gp::state);
   }
+  calls.report(st);
   benchmark::DoNotOptimize(gp::sound_requests);
   st.counters["keys_per_tick"] = static_cast<double>(sim.keys) / static_cast<double>(st.iterations());
   gp::fsuipc_link_mark_closed();

@@ -228,7 +228,19 @@ TEST_F(Lookup, MagvarFailuresGiveZero) {
     EXPECT_EQ(read_magvar(db, std::nanf(""), 0.0f), 0.0f);
     EXPECT_EQ(read_magvar(folder.path() / "missing.fmc", 50.0f, 8.0f), 0.0f);
     std::filesystem::resize_file(db.file(dbfile::magvar), 1000);
+    EXPECT_EQ(read_magvar(db.file(dbfile::magvar), 50.0f, 8.0f), 0.0f);
+    db.load_magvar();  // a short grid holds the first cells only
     EXPECT_EQ(read_magvar(db, 50.0f, 8.0f), 0.0f);
+    EXPECT_EQ(read_magvar(db, 0.0f, 0.0f), static_cast<float>(test::fixture_magvar_counts(0, 0) * 0.0055));
+}
+
+TEST_F(Lookup, MagvarGridIsHeldInMemoryOnceLoaded) {
+    const float expected = static_cast<float>(test::fixture_magvar_counts(50, 8) * 0.0055);
+    ASSERT_EQ(read_magvar(db, 50.9f, 8.7f), expected);
+    std::filesystem::remove(db.file(dbfile::magvar));
+    EXPECT_EQ(read_magvar(db, 50.9f, 8.7f), expected);
+    db.load_magvar();
+    EXPECT_EQ(read_magvar(db, 50.9f, 8.7f), 0.0f);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "platform/winsys/shared_memory.h"
 #include "xp_test_support.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,48 @@ TEST_F(SharedMemory, OpenNeedsAnExistingMappingAndTheCreatorsLastReleaseRemovesI
     ws::CloseHandle(still);
     EXPECT_EQ(ws::UnmapViewOfFile(view), 1);
     EXPECT_EQ(ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, "FM_Change"), 0u);
+}
+
+// Whether this process has anything mapped at that page.
+bool pageMapped(const void* p) {
+    return msync(const_cast<void*>(p), 1, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+TEST_F(SharedMemory, AViewIsKeptAndCountedWhileItsHandleIsOpen) {
+    const ws::HANDLE h = ws::CreateFileMapping("FM_Autopilot", 200);
+    ASSERT_NE(h, 0u);
+    auto* v = static_cast<std::uint8_t*>(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0), v) << "the same view, counted";
+    void* const readOnly = ws::MapViewOfFile(h, ws::FILE_MAP_READ, 0, 0, 0);
+    EXPECT_NE(readOnly, v) << "another access is another view";
+    EXPECT_EQ(ws::UnmapViewOfFile(readOnly), 1);
+    EXPECT_EQ(ws::UnmapViewOfFile(v), 1);
+    EXPECT_EQ(ws::FlushViewOfFile(v, 10), 1) << "one count is left";
+    EXPECT_EQ(ws::UnmapViewOfFile(v), 1);
+    EXPECT_EQ(ws::UnmapViewOfFile(v), 0) << "released";
+    EXPECT_EQ(ws::FlushViewOfFile(v, 10), 0);
+    EXPECT_TRUE(pageMapped(v)) << "kept for the next mapping";
+
+    v[5] = 42;
+    EXPECT_EQ(ws::MapViewOfFile(h, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0), v);
+    const ws::HANDLE other = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, "FM_Autopilot");
+    auto* w = static_cast<std::uint8_t*>(ws::MapViewOfFile(other, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w, v) << "views are kept per handle";
+    EXPECT_EQ(w[5], 42);
+
+    // A closed handle takes its released views along; a counted one lives
+    // until its last release.
+    EXPECT_EQ(ws::UnmapViewOfFile(w), 1);
+    EXPECT_EQ(ws::CloseHandle(other), 1);
+    EXPECT_FALSE(pageMapped(w));
+    EXPECT_EQ(ws::CloseHandle(h), 1);
+    EXPECT_TRUE(pageMapped(v));
+    EXPECT_EQ(v[5], 42);
+    EXPECT_EQ(ws::UnmapViewOfFile(v), 1);
+    EXPECT_FALSE(pageMapped(v));
+    EXPECT_EQ(ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, "FM_Autopilot"), 0u) << "the creator let go";
 }
 
 TEST_F(SharedMemory, ACrashedCreatorsSegmentIsReplaced) {

@@ -12,6 +12,7 @@
 #include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/pages/route/tests/route_pages_fixture.h"
 #include "navcomputer/route/route_lists.h"
+#include "platform/winsys/bench/syscall_count.h"
 
 namespace {
 
@@ -32,21 +33,25 @@ void with_route(benchmark::State& state, void (*body)(benchmark::State&, Bench&)
 
 void BM_DrawRoutePage(benchmark::State& state) {
   with_route(state, [](benchmark::State& s, Bench& b) {
+    benchsys::SyscallCount calls;
     for (auto _ : s) {
       b.cdu().text.clear_records();
       nc::g_frame.current_page = 101;
       nc::draw_route_page();
     }
+    calls.report(s);
   });
 }
 
 void BM_DrawLegsPage(benchmark::State& state) {
   with_route(state, [](benchmark::State& s, Bench& b) {
+    benchsys::SyscallCount calls;
     for (auto _ : s) {
       b.cdu().text.clear_records();
       nc::g_frame.current_page = 200;
       nc::draw_legs_page();
     }
+    calls.report(s);
   });
 }
 
@@ -55,10 +60,12 @@ void BM_LegsCycleFrame(benchmark::State& state) {
     nc::register_page_routine("draw_legs_page", nc::draw_legs_page);
     nc::g_frame.current_page = 200;
     b.cdu().renderer.render_cdu(true);
+    benchsys::SyscallCount calls;
     for (auto _ : s) {
       b.cdu().renderer.render_cdu(true);
       b.cdu().picture.copies.clear();
     }
+    calls.report(s);
     nc::register_page_routine("draw_legs_page", {});
   });
 }
@@ -67,20 +74,32 @@ void BM_LegsCycleFrame(benchmark::State& state) {
 // (no text is measured or drawn): what the draws cost besides the text.
 void BM_RouteListsRebuild(benchmark::State& state) {
   with_route(state, [](benchmark::State& s, Bench&) {
+    benchsys::SyscallCount calls;
     for (auto _ : s) {
       nc::build_legs_list();
       nc::build_route_rows();
     }
+    calls.report(s);
+  });
+}
+
+void BM_LegsListBuild(benchmark::State& state) {
+  with_route(state, [](benchmark::State& s, Bench&) {
+    benchsys::SyscallCount calls;
+    for (auto _ : s) nc::build_legs_list();
+    calls.report(s);
   });
 }
 
 void BM_DrawLegsPageWithoutText(benchmark::State& state) {
   with_route(state, [](benchmark::State& s, Bench& b) {
     b.cdu().text.set_target(nullptr);
+    benchsys::SyscallCount calls;
     for (auto _ : s) {
       nc::g_frame.current_page = 200;
       nc::draw_legs_page();
     }
+    calls.report(s);
   });
 }
 
@@ -98,11 +117,13 @@ void BM_DrawSavedPlans600(benchmark::State& state) {
   }
   nc::g_frame.fs_folder = program.string() + "\\..\\..";
   nc::g_selection_mode = "FMCPLANS";
+  benchsys::SyscallCount calls;
   for (auto _ : state) {
     b.cdu().text.clear_records();
     nc::g_frame.current_page = 750;
     nc::draw_selection_page();
   }
+  calls.report(state);
   b.TearDown();
 }
 
@@ -113,5 +134,6 @@ BENCHMARK(BM_DrawRoutePage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLegsPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LegsCycleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RouteListsRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegsListBuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLegsPageWithoutText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

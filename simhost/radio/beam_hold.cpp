@@ -1,0 +1,72 @@
+#include "simhost/radio/beam_hold.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/panel/variables.h"
+
+namespace simhost::radio {
+
+namespace pv = panel::var;
+
+namespace {
+
+constexpr double kGravity = 9.80665, kKnot = 0.514444;
+constexpr double kFpmPerKnotRadian = kFeetPerNm / 60.0;  // feet a minute per knot along a path of one radian
+
+}  // namespace
+
+const NavReading* BeamHold::beam(bool need_localizer) const {
+    if (radios_ == nullptr) return nullptr;
+    const NavReading& r = radios_->nav(1);
+    if (r.station == nullptr || r.signal < 1) return nullptr;
+    const bool localizer = (r.flags & 0x80u) != 0;
+    if (need_localizer && !localizer) return nullptr;
+    return &r;
+}
+
+std::optional<double> BeamHold::heading(double heading_true, double track_true, double ground_speed_kt) {
+    const bool nav = vars_.number(pv::kNav1Hold) != 0.0, app = vars_.number(pv::kApproachHold) != 0.0,
+               back = vars_.number(pv::kBackCourseHold) != 0.0;
+    const NavReading* r = nav || app || back ? beam(app || back) : nullptr;
+    if (r == nullptr) {
+        lateral_captured_ = false;
+        return std::nullopt;
+    }
+    // The course to fly and the distance off it, left positive.
+    const double course = back ? wrap360(r->course_true + 180.0) : r->course_true;
+    const double off = back ? -r->cross_track_nm : r->cross_track_nm;
+    if (!lateral_captured_) {
+        const bool armed = vars_.number(pv::kHeadingHold) != 0.0;
+        if (armed) {
+            const double v = std::max(ground_speed_kt, 60.0) * kKnot;
+            const double radius_nm = v * v / (kGravity * std::tan(kTurnBank * kDeg)) / 1852.0;
+            const double turn = std::min(std::fabs(wrap180(track_true - course)), 90.0);
+            const double lead = radius_nm * (1.0 - std::cos(turn * kDeg)) + 0.05;
+            if (std::fabs(off) > lead && std::fabs(r->deviation) > kLocalizerCapture) return std::nullopt;
+            vars_.set(pv::kHeadingHold, 0);
+        }
+        lateral_captured_ = true;
+    }
+    const double intercept = std::clamp(off * kInterceptPerNm, -kMaxIntercept, kMaxIntercept);
+    const double drift = wrap180(track_true - heading_true);
+    const double wanted_true = course + intercept - drift;
+    return wrap360(wanted_true - vars_.number(pv::kMagneticVariation));
+}
+
+std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {
+    const NavReading* r = vars_.number(pv::kApproachHold) != 0.0 ? beam(true) : nullptr;
+    if (r == nullptr || !r->glide_valid || !lateral_captured_) {
+        glide_captured_ = false;
+        return std::nullopt;
+    }
+    if (!glide_captured_) {
+        if (std::fabs(r->glide) > kGlideCapture) return std::nullopt;
+        glide_captured_ = true;
+        vars_.set(pv::kAltitudeHold, 0);
+    }
+    const double path = -std::max(ground_speed_kt, 0.0) * std::tan(r->glide_angle * kDeg) * kFpmPerKnotRadian;
+    return std::clamp(path - kGlideGain * r->glide_error_ft, -2500.0, 1000.0);
+}
+
+}  // namespace simhost::radio

@@ -1,0 +1,54 @@
+#pragma once
+// The simulator autopilot's radio holds, as the NAV1 (1008), approach
+// (1009) and back-course (1010) holds fly them on the beams of NAV1:
+//
+// - Lateral: the course line of the beam (VOR: the selected course;
+//   localiser: its front course, the reciprocal on the back course) with an
+//   intercept angle growing with the distance off it, 60 degrees a nautical
+//   mile up to 30, the drift taken out.  Armed while the heading hold still
+//   flies: the hold captures when the turn onto the course should begin (or
+//   the needle comes inside a third of its travel) and takes the heading
+//   hold off.  Engaged alone it flies the intercept at once.
+// - Glide slope (approach hold on a localiser with a glide slope): captured
+//   when the needle comes within 30 units of the centre; the altitude hold
+//   goes off and the descent follows the path at the ground speed's rate,
+//   corrected by the height off the path.
+// Without a usable beam the holds answer nothing and the autopilot flies
+// as before (the heading hold, or the NAV1 course).
+
+#include <optional>
+
+#include "simhost/radio/receivers.h"
+#include "simhost/variables.h"
+
+namespace simhost::radio {
+
+class BeamHold {
+public:
+    explicit BeamHold(Variables& vars) : vars_(vars) {}
+    void set_radios(const Radios* radios) { radios_ = radios; }
+
+    // The magnetic heading the lateral hold flies now; nothing while no
+    // radio hold is on, before the capture or without a beam.
+    std::optional<double> heading(double heading_true, double track_true, double ground_speed_kt);
+    // The vertical speed (ft/min) of the captured glide slope; nothing before.
+    std::optional<double> glide_vertical_speed(double ground_speed_kt);
+
+    bool lateral_captured() const { return lateral_captured_; }
+    bool glide_captured() const { return glide_captured_; }
+
+    static constexpr double kInterceptPerNm = 60.0;     // degrees of intercept per nm off the course
+    static constexpr double kMaxIntercept = 30.0;
+    static constexpr double kTurnBank = 15.0;           // the bank the capture's lead is reckoned for
+    static constexpr double kGlideCapture = 30.0;       // needle units
+    static constexpr double kGlideGain = 4.0;           // feet a minute per foot off the path
+    static constexpr double kLocalizerCapture = 127.0 / 3.0;
+
+private:
+    const NavReading* beam(bool need_localizer) const;
+    Variables& vars_;
+    const Radios* radios_ = nullptr;
+    bool lateral_captured_ = false, glide_captured_ = false;
+};
+
+}  // namespace simhost::radio

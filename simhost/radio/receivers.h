@@ -1,0 +1,92 @@
+#pragma once
+// The simulator's radios: two navigation receivers (VOR, localiser and
+// glide slope, DME), the ADF and the marker receiver.  Every frame they
+// read the frequencies and courses the radio heads set and the aircraft's
+// position, and publish what they receive in the variables the gauges read:
+//
+//   NAV1: 49 signal, 46 flags, 40 lateral needle, 41 glide-slope needle,
+//         43 TO/FROM (1 TO, 2 FROM, 0 none), 44 localiser, 550 relative
+//         bearing of the station, 31 DME distance;
+//   NAV2: 58 signal, 55 flags, 59 relative bearing, 35 DME distance;
+//   ADF:  20 signal, 39 relative bearing;
+//   354 marker (1 outer, 2 middle, 3 inner).
+//
+// Flags: 0x01 DME, 0x04 voice (any station heard), 0x08 no signal,
+// 0x40 glide slope, 0x80 localiser.  Without a signal the needles rest at
+// 0, the flags say 0x08, bearings and distances keep 0.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "simhost/radio/stations.h"
+#include "simhost/variables.h"
+
+namespace simhost::radio {
+
+// What one navigation receiver hears.
+struct NavReading {
+    const Station* station = nullptr;
+    double signal = 0;
+    std::uint32_t flags = 0x08;
+    double radial = 0;            // VOR: magnetic, from the station
+    double relative_bearing = 0;  // of the station from the nose
+    double deviation = 0;
+    double glide = 0;
+    bool glide_valid = false;
+    bool back_course = false;
+    int to_from = 0;
+    std::optional<double> dme_nm;
+    // For the autopilot: the course line of the beam (VOR: the selected
+    // course; localiser: its front course), degrees true; the aircraft's
+    // distance from it (nm, positive left of it, as the needle); its
+    // height over the glide path (ft) and the path's angle.
+    double course_true = 0;
+    double cross_track_nm = 0;
+    double glide_error_ft = 0;
+    double glide_angle = 0;
+};
+
+struct AdfReading {
+    const Station* station = nullptr;
+    double signal = 0;
+    double relative_bearing = 0;
+};
+
+// The aircraft as the receivers see it.
+struct AircraftState {
+    AircraftPosition position;
+    double heading_true = 0;
+    double magnetic_variation = 0;  // degrees east, where a station gives none
+};
+
+// A navigation receiver on a frequency (10 kHz units) with a selected course.
+NavReading receive_nav(const StationTable& table, std::uint32_t frequency, double course, const AircraftState& a);
+AdfReading receive_adf(const StationTable& table, std::uint32_t frequency, const AircraftState& a);
+
+// BCD words of the radio heads as the receivers' frequencies.
+std::uint32_t nav_frequency(std::uint32_t bcd);              // 0x0850 -> 10850
+std::uint32_t adf_frequency(std::uint32_t main, std::uint32_t extended);  // 0x0385, 0x0005 -> 3855
+
+class Radios {
+public:
+    explicit Radios(Variables& vars) : vars_(vars) {}
+    void set_stations(std::shared_ptr<const StationTable> table) { table_ = std::move(table); }
+    const StationTable* stations() const { return table_.get(); }
+    void set_enabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+
+    // One frame: every receiver, into the variables.
+    void step();
+
+    const NavReading& nav(int n) const { return nav_[n == 2 ? 1 : 0]; }
+
+private:
+    AircraftState aircraft() const;
+    Variables& vars_;
+    std::shared_ptr<const StationTable> table_;
+    bool enabled_ = true;
+    NavReading nav_[2];
+};
+
+}  // namespace simhost::radio

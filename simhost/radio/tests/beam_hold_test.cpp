@@ -1,0 +1,150 @@
+// The autopilot's radio holds on the beams of a localiser and glide slope
+// with the flight model: the approach hold armed under the heading hold
+// captures the localiser, then the glide slope from below, and flies both
+// down to 200 ft; the back-course hold flies the reverse-sensing needle out
+// the back.
+#include "simhost/radio/beam_hold.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/panel/key_events.h"
+#include "platform/panel/variables.h"
+#include "simhost/aircraft_model.h"
+#include "simhost/key_events.h"
+
+namespace simhost::radio {
+namespace {
+
+namespace pv = panel::var;
+namespace k = panel::key;
+
+constexpr double kDegreeNm = kEarthRadiusNm * kDeg;
+
+// An ILS on the equator: antenna at 0,0, front course 090, threshold
+// 0.04 degrees west at sea level, a 3 degree glide slope.
+std::vector<FileRecord> ils() {
+    FileRecord loc;
+    loc.kind = Kind::Localizer;
+    loc.frequency = 11030;
+    loc.range_nm = 25;
+    loc.course = 90;
+    put_text(loc.airport, "TEST");
+    put_text(loc.runway, "09");
+    loc.has_threshold = 1;
+    loc.threshold_lon = -0.04;
+    FileRecord gs = loc;
+    gs.kind = Kind::GlideSlope;
+    gs.lat = 0.002;
+    gs.lon = -0.036;
+    gs.glide_angle = 3;
+    gs.range_nm = 10;
+    return {loc, gs};
+}
+
+struct Approach {
+    Variables vars;
+    KeyEvents keys{vars};
+    AircraftModel model{vars};
+    Radios radios{vars};
+
+    // In the air at a position (degrees), altitude, heading (true) and speed.
+    Approach(double lat, double lon, double altitude_ft, double heading, double ias_kt) {
+        radios.set_stations(std::make_shared<const StationTable>(ils()));
+        model.autopilot().set_radios(&radios);
+        model.set_aircraft("72-500", 36000);
+        model.set_flight(true);
+        for (auto [mixture, n1, throttle, prop] : {std::tuple{k::kMixture1Set, pv::kEngine1N1, k::kThrottle1Set, k::kPropeller1Set},
+                                                   std::tuple{k::kMixture2Set, pv::kEngine2N1, k::kThrottle2Set, k::kPropeller2Set}}) {
+            keys.trigger(mixture, 16383, 0, 0);
+            keys.trigger(throttle, static_cast<int>(0.45 * 16383), 0, 0);
+            keys.trigger(prop, 16383, 0, 0);
+            vars.set(n1, 62);
+        }
+        vars.set(pv::kGearHandle, 1);
+        vars.set(pv::kFlapsHandle, 16383 * 15 / 33);
+        vars.set(pv::kFlapsPosition, 16383 * 15 / 33);
+        vars.set_word(pv::kNav1Frequency, 0x1030);
+        model.flight_model().place(lat, lon, altitude_ft, heading, ias_kt);
+        model.step(0.05);
+        radios.step();
+    }
+    void key(std::uint32_t id, int value = 0) { keys.trigger(id, value, 0, 0); }
+    void run(double seconds, const std::function<bool()>& each = {}) {
+        for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
+            model.step(0.05);
+            radios.step();
+            if (each && !each()) return;
+        }
+    }
+    const FlightModel& fm() { return model.flight_model(); }
+    const NavReading& nav1() { return radios.nav(1); }
+};
+
+TEST(BeamHold, ApproachCapturesTheLocalizerThenTheGlideSlopeAndFliesThemDown) {
+    // 14 nm out, 2 nm left of the centre line, 2000 ft, heading 120 (a 30
+    // degree intercept), the heading hold flying and the approach armed.
+    Approach a(2.0 / kDegreeNm, -0.04 - 14 / kDegreeNm, 2000, 120, 150);
+    a.key(k::kAutopilotOn);
+    a.key(k::kAltitudeSet, 2000);
+    a.key(k::kAltitudeHoldOn);
+    a.key(k::kHeadingBugSet, 120);
+    a.key(k::kHeadingHoldOn);
+    a.key(k::kApproachHoldOn);
+    const BeamHold& hold = a.model.autopilot().beams();
+    a.run(600, [&] { return !hold.lateral_captured(); });
+    ASSERT_TRUE(hold.lateral_captured());
+    EXPECT_EQ(a.vars.number(pv::kHeadingHold), 0);  // the capture takes the heading hold off
+    EXPECT_FALSE(hold.glide_captured());
+    // Onto the localiser without swinging far through it, level at 2000 ft.
+    double most_beyond = 0;
+    a.run(600, [&] {
+        most_beyond = std::max(most_beyond, -a.nav1().deviation);
+        return !hold.glide_captured();
+    });
+    EXPECT_LT(most_beyond, 45);  // less than a dot past the centre
+    ASSERT_TRUE(hold.glide_captured());
+    EXPECT_EQ(a.vars.number(pv::kAltitudeHold), 0);
+    EXPECT_NEAR(a.fm().altitude_ft(), 2000, 60);
+    EXPECT_LT(std::fabs(a.nav1().deviation), 10);
+    // Down the glide path: from 1000 ft to 200 ft within half a dot of the
+    // localiser and a dot of the glide slope.
+    double worst_loc = 0, worst_gs = 0;
+    a.run(600, [&] {
+        if (a.fm().altitude_ft() < 1000) {
+            worst_loc = std::max(worst_loc, std::fabs(a.nav1().deviation));
+            worst_gs = std::max(worst_gs, std::fabs(a.nav1().glide));
+        }
+        return a.fm().altitude_ft() > 200;
+    });
+    EXPECT_LE(a.fm().altitude_ft(), 200);
+    EXPECT_LT(worst_loc, 22.5);
+    EXPECT_LT(worst_gs, 45);
+    EXPECT_NEAR(a.fm().heading_true(), 90, 5);
+}
+
+TEST(BeamHold, BackCourseFliesOutTheBackAgainstTheNeedle) {
+    // Behind the antenna, 8 nm east of it and 1 nm north of the line,
+    // heading 240: inbound on the back course, whose needle keeps the
+    // front course's sense (north of the line reads as left of it).
+    Approach a(1.0 / kDegreeNm, 8 / kDegreeNm, 3000, 240, 160);
+    a.key(k::kAutopilotOn);
+    a.key(k::kAltitudeSet, 3000);
+    a.key(k::kAltitudeHoldOn);
+    a.key(k::kBackCourseHoldOn);
+    ASSERT_TRUE(a.nav1().back_course);
+    EXPECT_GT(a.nav1().deviation, 100);  // north of the line: the front course's sense, full scale
+    a.run(240);
+    EXPECT_LT(std::fabs(a.nav1().deviation), 10);
+    EXPECT_NEAR(a.fm().track_true(), 270, 3);
+    // Without a beam the holds answer nothing: the NAV1 course is flown.
+    a.vars.set_word(pv::kNav1Frequency, 0x1010);
+    a.run(1);
+    EXPECT_FALSE(a.model.autopilot().beams().lateral_captured());
+}
+
+}  // namespace
+}  // namespace simhost::radio

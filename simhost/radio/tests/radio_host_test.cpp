@@ -1,0 +1,174 @@
+// The radios in the simulator stand-in with the built module: the aircraft
+// on the approach to Munich 08L with the ILS on NAV1, the Munich VOR on NAV2
+// and the MIQ beacon on the ADF.  The NAV heads show the frequencies, the
+// RMI needles and the navigation display's pointers the bearings, and the
+// primary display's localiser and glide-slope scales the needles, where the
+// radios put them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "simhost/flight_model.h"
+#include "simhost/radio/stations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace simhost;
+using namespace simhost::radio;
+
+fs::path simroot() {
+    const char* root = std::getenv("AV_SIMROOT");
+    return root != nullptr ? fs::path(root) : fs::path(SIMHOST_SIMROOT);
+}
+
+struct HostRun {
+    int status = -1;
+    std::string output;
+    fs::path dir;
+    std::map<std::string, double> vars;  // from "print var"
+    QImage window(int ident) const {
+        return QImage(QString::fromStdString((dir / ("window-" + std::to_string(ident) + ".png")).string()));
+    }
+};
+
+HostRun run_scenario(const std::string& script) {
+    HostRun r;
+    r.dir = fs::temp_directory_path() / ("radio-host-" + std::to_string(::getpid()));
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
+    fs::create_directories(r.dir);
+    std::ofstream(r.dir / "radio.scn") << script;
+    const std::string command =
+        "AV_NAMESPACE=radio" + std::to_string(::getpid()) + " QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null '" +
+        std::string(SIMHOST_PROGRAM) + "' --simroot '" + simroot().string() + "' --module '" +
+        (simroot() / "Gauges" / "Gaugepack.gau").string() + "' --aircraft '" +
+        (simroot() / "Aircraft" / "ATR 72-500 Aerovane Pro").string() + "' --scenario '" + (r.dir / "radio.scn").string() +
+        "' --screenshot '" + r.dir.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
+        r.output += buf;
+        char name[64];
+        double v = 0;
+        if (std::sscanf(buf, "%63s = %lf", name, &v) == 2) r.vars[name] = v;
+    }
+    r.status = ::pclose(pipe);
+    return r;
+}
+
+// Placements on the main panel (window pixels) and the displays' frame.
+struct Placement {
+    double x, y, scale;
+};
+constexpr Placement kPfd{140, 150, 0.99};
+constexpr Placement kNd{140, 330, 0.99};
+
+QPoint frame_point(const Placement& p, double fx, double fy) {
+    return {static_cast<int>(std::lround(p.x + fx * p.scale)), static_cast<int>(std::lround(p.y + fy * p.scale))};
+}
+// A point at a distance from the rose's centre (87, 74) in a direction
+// (degrees clockwise from up), moved sideways by `side` units.
+QPoint rose_point(double angle, double radius, double side = 0) {
+    const double a = angle * kDeg;
+    return frame_point(kNd, 87 + std::sin(a) * radius + std::cos(a) * side, 74 - std::cos(a) * radius + std::sin(a) * side);
+}
+
+bool any_near(const QImage& img, QPoint at, int radius, const std::function<bool(QRgb)>& test) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint q = at + QPoint(dx, dy);
+            if (img.valid(q) && test(img.pixel(q))) return true;
+        }
+    return false;
+}
+bool is_yellow(QRgb c) { return qRed(c) > 120 && qGreen(c) > 120 && std::abs(qRed(c) - qGreen(c)) < 40 && qBlue(c) < 60; }
+bool is_green(QRgb c) { return qGreen(c) > 110 && qRed(c) < qGreen(c) - 50 && qBlue(c) < qGreen(c) - 50; }
+bool is_cyan(QRgb c) { return qBlue(c) > 140 && qGreen(c) > 80 && qRed(c) < 60; }
+
+TEST(RadioSignalsInHost, HeadsNeedlesPointersAndScales) {
+    const auto table = StationTable::load((simroot() / "SCENERY" / "radios.bin").string());
+    ASSERT_TRUE(table) << "no radio stations under " << simroot();
+    const Station* loc = table->localizer("EDDM", "08L");
+    ASSERT_NE(loc, nullptr);
+    ASSERT_TRUE(loc->has_threshold);
+    // 6 nm before the threshold, 250 ft left of the centre line, 120 ft
+    // over the glide path, heading down the course (on external power: the
+    // stand-in keeps the parking brake's aircraft on the ground, which the
+    // radios do not mind).
+    const double course = loc->course;
+    const LatLon on_line = destination(loc->threshold, course + 180.0, 6.0);
+    const LatLon at = destination(on_line, course - 90.0, 250.0 / kFeetPerNm);
+    const double path_ft = (6.0 + distance_nm(loc->threshold, loc->path_origin)) * kFeetPerNm * std::tan(3.0 * kDeg);
+    const double altitude_ft = loc->path_origin_elevation_ft + path_ft + 120.0;
+    const double variation = 4.0, heading_mag = course - variation;
+
+    std::ostringstream s;
+    s.precision(12);
+    s << "set latitude " << at.lat / kLatitudeUnit << "\nset longitude " << at.lon / kLongitudeUnit << "\n"
+      << "set altitude_metres " << altitude_ft * 0.3048 << "\nset altitude " << altitude_ft << "\nset 2 "
+      << loc->threshold_elevation_ft * 0.3048 * 256 << "\nset parking_brake 32767\nset 61 140\n"
+      << "set 82 " << variation << "\nset heading_true " << course << "\nset heading_magnetic " << heading_mag << "\n"
+      << "set nav1_frequency 0x0950\nset nav1_course 79\nset nav2_frequency 0x1230\nset adf_frequency 0x0426\nset 18 0\n"
+      << "reinstall ATR_ELEC_BATTERY=1 ATR_ELEC_DC_EXT=1 ATR_DSPP_PFD_DIM=100 ATR_DSPP_ND_DIM=100 ATR_DSPP_RNAV=0 "
+         "ATR_DSPP_FULL=0 ATR_DSPP_BRG1=2 ATR_DSPP_BRG2=1 ATR_MSYS_NAV1_POWER=1 ATR_MSYS_NAV2_POWER=1 "
+         "ATR_RMI.LEFT_KNOB=1 ATR_RMI.RIGHT_KNOB=0\n"
+      << "frames 5\nwait 300\nframes 3\n";
+    for (const char* v : {"nav1_signal", "nav1_flags", "nav1_deviation", "glide_slope_deviation", "nav1_localizer",
+                          "nav1_bearing", "nav2_signal", "nav2_bearing", "adf_signal", "adf_bearing", "marker"})
+        s << "print var " << v << "\n";
+    s << "expect text NAV1 2 \"109.50\"\nexpect text NAV2 2 \"112.30\"\nprint elements RMI\n";
+    const HostRun r = run_scenario(s.str());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto var = [&](const char* name) {
+        const auto f = r.vars.find(name);
+        return f == r.vars.end() ? std::nan("") : f->second;
+    };
+    // What the radios hear there.
+    EXPECT_GE(var("nav1_signal"), 1) << r.output;
+    EXPECT_EQ(var("nav1_flags"), 0xC4);  // localiser, glide slope, voice (no DME at 08L)
+    EXPECT_EQ(var("nav1_localizer"), 1);
+    const double dev = var("nav1_deviation"), gs = var("glide_slope_deviation");
+    EXPECT_GT(dev, 15);  // left of the course: fly right
+    EXPECT_LT(dev, 40);
+    EXPECT_GT(gs, 15);   // above the path: fly down
+    EXPECT_LT(gs, 60);
+    EXPECT_GE(var("nav2_signal"), 1);
+    EXPECT_GE(var("adf_signal"), 1);
+    EXPECT_NEAR(var("nav2_bearing"), 60, 25);   // Munich VOR to the right, ahead
+    EXPECT_NEAR(var("adf_bearing"), 275, 25);   // MIQ to the left
+    EXPECT_EQ(var("marker"), 0);
+
+    const QImage main = r.window(0);
+    ASSERT_FALSE(main.isNull()) << r.output;
+    // PFD: the localiser diamond right of the centre by the needle, none
+    // on the mirror side; the glide-slope pointer below the centre.
+    EXPECT_TRUE(any_near(main, frame_point(kPfd, 87 + dev * 0.2222 + 3.5, 128), 1, is_yellow)) << "localiser diamond";
+    EXPECT_FALSE(any_near(main, frame_point(kPfd, 87 - dev * 0.2222 + 3.5, 128), 1, is_yellow)) << "diamond mirrored";
+    EXPECT_TRUE(any_near(main, frame_point(kPfd, 171, 70 + gs * 0.2222 + 4.5), 1, is_green)) << "glide-slope pointer";
+    EXPECT_FALSE(any_near(main, frame_point(kPfd, 171, 70 - gs * 0.2222 + 4.5), 1, is_green)) << "pointer mirrored";
+    // ND (rose): the ADF pointer (cyan) and the VOR2 pointer (green) along
+    // their bearings, the deviation bar right of the course line.
+    const double adf = var("adf_bearing"), vor2 = var("nav2_bearing");
+    EXPECT_TRUE(any_near(main, rose_point(adf, 45), 1, is_cyan)) << "ADF pointer head";
+    EXPECT_TRUE(any_near(main, rose_point(adf + 180, 45), 1, is_cyan)) << "ADF pointer tail";
+    EXPECT_TRUE(any_near(main, rose_point(vor2, 46), 1, is_green)) << "VOR2 pointer head";
+    EXPECT_TRUE(any_near(main, rose_point(vor2 + 180, 45), 1, is_green)) << "VOR2 pointer tail";
+    const double course_up = 79 - heading_mag;
+    EXPECT_TRUE(any_near(main, rose_point(course_up, 0, dev * 0.18333), 1, is_yellow)) << "deviation bar";
+    EXPECT_FALSE(any_near(main, rose_point(course_up, 0, -dev * 0.18333), 0, is_yellow)) << "bar mirrored";
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
+}
+
+}  // namespace
