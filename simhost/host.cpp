@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/fsuipc/protocol.h"
+#include "platform/gfx/gui_app.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
@@ -349,6 +350,9 @@ bool Host::start() {
         next_frame_ms_ = clock_ms() + options_.frame_ms;
         return true;
     }
+    // The process's application object is the simulator's, made before the
+    // module loads (the program makes its own first; else it is made here).
+    gfx::ensure_gui_app();
     if (!module_.load(options_.module, panels())) {
         error_ = module_.error();
         return false;

@@ -16,8 +16,9 @@
 //       --flight-model the same with the point-mass flight model.
 //       --screenshot DIR writes a PNG of every open panel window into DIR
 //       after the scenario's frames (after one frame without a scenario) and
-//       ends; --window shows the panel windows (after the scenario, if any)
-//       until the last one is closed.
+//       ends; --window shows the panel windows on the display (after the
+//       scenario, if any) until the main window is closed, and fails (exit
+//       status 1, the cause on standard error) when they cannot open.
 //       --night F darkens the pictures that are not lit (0 day to 1 dark).
 //       --shared-clock makes the host the master of the namespace's shared
 //       clock: the programs it starts (Navcomputer) follow its time, and it
@@ -36,6 +37,7 @@
 #include "platform/runtime/command_line.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/windows.h"
+#include "simhost/application.h"
 #include "simhost/elements.h"
 #include "simhost/host.h"
 #include "simhost/module_loader.h"
@@ -66,7 +68,7 @@ const char* const k_usage =
     "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
-    "  --window              show the panel windows until the last one is closed\n"
+    "  --window              show the panel windows until the main window is closed\n"
     "  --help                print this text\n";
 
 int usage(bool asked = false) { return rt::print_usage(k_usage, "simhost", asked); }
@@ -135,6 +137,18 @@ int main(int argc, char** argv) {
     // Without a module and panel the host is the simulator's windows and
     // FSUIPC alone (for programs that talk to the simulator only).
     if (module.has_value() != (panel_file || aircraft)) return usage();
+    if (window && !module) {
+        std::cerr << "simhost: cannot open the panel windows: --window needs --module and a panel\n";
+        return 1;
+    }
+
+    // The process's one application object, before anything loads: the
+    // module draws with it, the panel windows show on it.
+    std::string app_error;
+    if (!simhost::make_application(window, app_error)) {
+        std::cerr << "simhost: cannot open the panel windows: " << app_error << "\n";
+        return 1;
+    }
 
     // Files named on the command line are the caller's; the aircraft folder
     // lies under the simulator root, which becomes the working folder.
@@ -200,7 +214,11 @@ int main(int argc, char** argv) {
     if (window) {
         std::signal(SIGINT, request_stop);
         std::signal(SIGTERM, request_stop);
-        panels.run_windows(&stop_requested);
+        std::string error;
+        if (panels.run_windows(&stop_requested, &error) != 0) {
+            std::cerr << "simhost: cannot open the panel windows: " << error << "\n";
+            status = 1;
+        }
     } else if (!scenario && !screenshot) {
         // Serve until the main window goes away (WM_CLOSE destroys it).
         // An interrupt or terminate request ends the run the same orderly way.

@@ -1,8 +1,15 @@
 # The panel windows of the simulator stand-in: element composition, screenshots,
 # and the Qt windows with mouse, cursors and tooltips.
 av_library(NAME simhost_view
-  SOURCES panel_view_pictures.cpp panel_view.cpp panel_view_window.cpp gps_map.cpp
+  SOURCES panel_view_pictures.cpp panel_view.cpp panel_view_window.cpp gps_map.cpp application.cpp
   LIBS simhost_core av_gfx Qt6::Widgets)
+# The X display is tried before the windows open (Qt ends the process when
+# it cannot reach it).
+find_package(X11)
+if(X11_FOUND)
+  target_link_libraries(simhost_view PRIVATE X11::X11)
+  target_compile_definitions(simhost_view PRIVATE SIMHOST_HAVE_X11)
+endif()
 
 target_link_libraries(simhost PRIVATE simhost_view)
 

@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gfx/font_map.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/windows.h"
 #include "platform/winsys/windows_qt.h"
+#include "simhost/application.h"
 
 namespace simhost {
 
@@ -64,23 +64,6 @@ std::uint32_t button_of(Qt::MouseButton b) {
     }
 }
 
-// The program's application object: widgets need a QApplication, so it is
-// made before anything draws (offscreen when there is no display).
-bool ensure_widgets_app() {
-    if (!QCoreApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "simhost";
-        static char* argv[] = {name, nullptr};
-        // Lives for the rest of the process, as a program's application object does.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-    gfx::load_mapped_fonts();
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 }  // namespace
 
 QCursor qt_cursor(CursorLook look) {
@@ -113,6 +96,9 @@ PanelWindow::PanelWindow(PanelView& view, std::uint32_t ident, QWidget* parent)
     size_ = w ? QSize(w->width, w->height) : QSize(640, 480);
     setWindowTitle(QString::fromStdString(w && !w->title.empty() ? w->title : "Panel " + std::to_string(ident)));
     resize(size_);
+    // At the configured place; other programs find it there in the registry.
+    ws::RECT r{};
+    if (ws::GetWindowRect(view_.host().panel_window(ident_), &r)) move(r.left, r.top);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -154,6 +140,17 @@ void PanelWindow::mouseReleaseEvent(QMouseEvent*) {
     update();
 }
 
+// The registry window follows the window's place on the screen, so that
+// programs placing windows over the panel (the docked CDU) find it there.
+void PanelWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    const QPoint at = geometry().topLeft();
+    const ws::HWND registry = view_.host().panel_window(ident_);
+    ws::RECT r{};
+    if (ws::GetWindowRect(registry, &r) && (r.left != at.x() || r.top != at.y()))
+        ws::SetWindowPos(registry, 0, at.x(), at.y(), 0, 0, ws::SWP_NOSIZE | ws::SWP_NOZORDER | ws::SWP_NOACTIVATE);
+}
+
 void PanelWindow::closeEvent(QCloseEvent* e) {
     view_.release();
     view_.host().close_window(ident_);
@@ -191,23 +188,38 @@ void PanelViewSession::attach(Host& host) {
 
 bool PanelViewSession::screenshots(const std::filesystem::path& dir, std::ostream& log) {
     if (!view_) return false;
-    ensure_widgets_app();
-    if (view_->host().frame_count() == 0) view_->host().frame();
     std::string error;
+    if (!make_application(false, error)) {
+        log << "simhost: " << error << "\n";
+        return false;
+    }
+    if (view_->host().frame_count() == 0) view_->host().frame();
     const auto files = view_->save_screenshots(dir, &error);
     for (const auto& f : files) log << "screenshot " << f.string() << "\n";
     if (!error.empty()) log << "simhost: " << error << "\n";
     return error.empty();
 }
 
-int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop) {
-    if (!view_) return 1;
-    if (!ensure_widgets_app()) return 1;  // a GUI-only application object: no widgets
+int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::string* error) {
+    const auto fail = [error](std::string cause) {
+        if (error) *error = std::move(cause);
+        return 1;
+    };
+    if (!view_) return fail("no gauge module and panel to show");
+    std::string cause;
+    if (!make_application(true, cause)) return fail(cause);
+    if (QGuiApplication::primaryScreen() == nullptr) return fail("the display has no screen");
+    Host& host = view_->host();
+    if (view_->windows().empty()) return fail("the panel file has no windows");
+    // The panel file's first window is the main one: closing it ends the run.
+    const WindowView& main = view_->windows().front();
+    if (!host.window_open(main.ident).value_or(false))
+        return fail("the main window \"" + main.title + "\" is not open at the start");
     ws::AttachMessagesToQt();
 
-    Host& host = view_->host();
     std::vector<std::unique_ptr<PanelWindow>> windows;
     for (const WindowView& w : view_->windows()) windows.push_back(std::make_unique<PanelWindow>(*view_, w.ident));
+    PanelWindow& main_window = *windows.front();
 
     std::uint64_t frames = host.frame_count();
     QElapsedTimer elapsed;
@@ -233,7 +245,8 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop) {
             any_open = any_open || open;
             user_closed = user_closed || w->closed_by_user();
         }
-        if (!host.running() || !ws::IsWindow(host.main_window()) || (!any_open && user_closed) || (stop && *stop))
+        if (!host.running() || !ws::IsWindow(host.main_window()) || main_window.closed_by_user() ||
+            (!any_open && user_closed) || (stop && *stop))
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     };
     QObject::connect(&tick, &QTimer::timeout, step);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "simhost/panel_view.h"
 
@@ -36,6 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -61,10 +63,12 @@ public:
     // run); reports each file or failure on `log`.  False on a failure.
     bool screenshots(const std::filesystem::path& dir, std::ostream& log);
     // Shows the windows and runs the host on the Qt event loop until the user
-    // has closed the last open window or the host's main window is gone.  Needs a
-    // QApplication (made here when the process has no application yet).  A
-    // non-zero `*stop` (set by a signal handler) ends it too.
-    int run_windows(const volatile std::sig_atomic_t* stop = nullptr);
+    // closes the main window (the panel file's first), or the last open one,
+    // or the host's main window is gone; a non-zero `*stop` (set by a signal
+    // handler) ends it too.  0 then; 1, with the cause in `*error`, when the
+    // windows cannot open (no display, no module, the main window not open).
+    // Makes the process's QApplication when it has no application yet.
+    int run_windows(const volatile std::sig_atomic_t* stop = nullptr, std::string* error = nullptr);
 
     PanelView* view() { return view_.get(); }
     PanelPictures& pictures() { return pictures_; }

@@ -119,7 +119,7 @@ const char* to_string(DdResult r) {
 }
 
 TextExtent measure_text(const DdFont& font, std::string_view text) {
-  ensure_gui_app();
+  if (gui_app() == nullptr) return {};  // no fonts without the program's application
   static const QImage probe = blank(1, 1);
   FontEntry& fe = font_entry(font, probe);
   return {static_cast<int>(std::lround(fe.shaped(text).advance)), static_cast<int>(std::lround(fe.height))};
@@ -181,7 +181,7 @@ DdResult Surface::copy_to(QPaintDevice& window, const Rect& r) const {
 
 DdResult Surface::draw_text(int x, int y, std::string_view text) {
   if (lost_) return DdResult::surface_lost;
-  ensure_gui_app();
+  if (gui_app() == nullptr) return DdResult::invalid_params;  // no fonts without the program's application
   FontEntry& fe = font_entry(font_, image_);
   const ShapedText& st = fe.shaped(text);
   QPainter& p = text_painter();

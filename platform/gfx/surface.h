@@ -53,7 +53,9 @@ struct DdFont {
 };
 
 // Text extent in pixels, as the hidden measuring boxes give it: the advance
-// width of the text and the height of one line of the font.
+// width of the text and the height of one line of the font.  Text needs the
+// program's GUI application (gui_app.h): without one nothing is measured
+// (0 x 0) and draw_text answers invalid_params.
 struct TextExtent {
   int width = 0, height = 0;
 };

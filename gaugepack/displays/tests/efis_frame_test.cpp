@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -294,11 +295,23 @@ TEST(EfisFrame, RangeAndHalfRangeLabel) {
   EXPECT_STREQ(small, "12") << "cut to the buffer";
 }
 
-TEST(EfisFrame, GraphicsStartupGivesATokenAndAnApplication) {
+TEST(EfisFrame, GraphicsStartupTakesTheHostsApplicationAndNeverMakesOne) {
   // The connect of the master gauge takes a zero token for a failed start.
+  // In a process of its own: a host without an application gets none.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool failed = graphics_startup() == 0;
+        std::_Exit(failed && QCoreApplication::instance() == nullptr ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // With the host's application it starts, and hands back that one.
+  gfx::ensure_gui_app();
+  QCoreApplication* const host_app = QCoreApplication::instance();
   const std::uintptr_t token = graphics_startup();
   EXPECT_NE(token, 0u);
-  EXPECT_NE(QGuiApplication::instance(), nullptr);
+  EXPECT_EQ(QCoreApplication::instance(), host_app);
+  EXPECT_EQ(gfx::gui_app(), host_app);
   graphics_shutdown(token);
 }
 

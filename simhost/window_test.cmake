@@ -1,0 +1,19 @@
+# The main job on a real display: simhost with the built module, the shipped
+# panel and Navcomputer under an X server of the test's own, worked with X
+# input events.  Needs Xvfb and the XTest library (scripts/setup).
+find_package(X11)
+if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT TARGET simhost_view)
+  return()
+endif()
+av_test(NAME simhost_window_tests LABEL window
+  SOURCES tests/cockpit_window_test.cpp
+  LIBS simhost_core X11::X11 X11::Xtst Qt6::Gui)
+if(TARGET simhost_window_tests)
+  simhost_exports(simhost_window_tests)
+  # The whole laid-out simulator root: module, panels, pictures, Navcomputer.
+  add_dependencies(simhost_window_tests simhost simroot)
+  target_compile_definitions(simhost_window_tests PRIVATE
+    SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
+    LAID_OUT_ROOT="${AV_SIMROOT}"
+    COCKPIT_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/cockpit-window.png")
+endif()
