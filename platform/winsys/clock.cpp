@@ -1,6 +1,6 @@
 #include "platform/winsys/clock.h"
 
-#include "platform/winsys/shared_clock.h"
+#include "platform/winsys/clock_install.h"
 
 #include <chrono>
 #include <ctime>
@@ -37,6 +37,7 @@ RealClock g_real;
 std::unique_ptr<VirtualClock> g_virtual;
 Clock* g_current = &g_real;
 bool g_chosen = false;  // the environment was looked at, or a clock chosen
+detail::SharedSleep g_sharedSleep = nullptr;
 
 // Days from 1970-01-01 to y-m-d (civil calendar).
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -50,28 +51,21 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 } // namespace
 
-Clock& clock() {
-    if (!g_chosen) {
-        g_chosen = true;
-        if (detail::sharedClockWanted()) useSharedClockFollower();
-    }
-    return *g_current;
-}
+namespace detail {
 
-void useRealClock() {
+Clock& currentClock() { return *g_current; }
+
+bool clockChosen() { return g_chosen; }
+
+void noteClockChosen() { g_chosen = true; }
+
+void installRealClock() {
     g_chosen = true;
-    detail::leaveSharedClock();
     g_current = &g_real;
     g_virtual.reset();
 }
 
-VirtualClock& useVirtualClock(std::int64_t startEpochMs, std::int32_t utcOffsetMin) {
-    g_chosen = true;
-    detail::leaveSharedClock();
-    return detail::installVirtualClock(startEpochMs, utcOffsetMin);
-}
-
-namespace detail {
+void setSharedSleep(SharedSleep sleep) { g_sharedSleep = sleep; }
 
 VirtualClock& installVirtualClock(std::int64_t startEpochMs, std::int32_t utcOffsetMin) {
     g_chosen = true;
@@ -89,8 +83,8 @@ void installClock(Clock& c) {
 } // namespace detail
 
 void VirtualClock::sleep(std::uint32_t ms) {
-    if (shared_)
-        detail::sharedClockSleep(now_ + ms);
+    if (shared_ && g_sharedSleep)
+        g_sharedSleep(now_ + ms);
     else
         now_ += ms;
 }
@@ -101,8 +95,6 @@ void VirtualClock::setUtcOffsetMinutes(std::int32_t m) {
 }
 
 VirtualClock* virtualClock() { return g_virtual.get(); }
-
-std::uint32_t GetTickCount() { return static_cast<std::uint32_t>(clock().monotonicMs()); }
 
 SystemTime toSystemTime(std::int64_t epochMs) {
     std::int64_t days = epochMs / 86400000;
@@ -137,14 +129,5 @@ std::int64_t fromSystemTime(const SystemTime& t) {
     return daysFromCivil(t.year, t.month, t.day) * 86400000 + t.hour * 3600000LL +
            t.minute * 60000LL + t.second * 1000LL + t.milliseconds;
 }
-
-SystemTime GetSystemTime() { return toSystemTime(clock().epochMs()); }
-
-SystemTime GetLocalTime() {
-    const std::int64_t now = clock().epochMs();
-    return toSystemTime(now + clock().utcOffsetMinutes(now) * 60000LL);
-}
-
-void Sleep(std::uint32_t ms) { clock().sleep(ms); }
 
 } // namespace ws

@@ -9,6 +9,7 @@ av_library(NAME av_winsys_xp
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/namespace.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/clock.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/clock_choice.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/shared_clock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows_state.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows_loop.cpp

@@ -1,5 +1,6 @@
 #include "platform/winsys/shared_clock.h"
 
+#include "platform/winsys/clock_install.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
@@ -481,6 +482,7 @@ VirtualClock* useSharedClockMaster(std::int64_t startEpochMs, std::int32_t utcOf
     }
     VirtualClock& vc = detail::installVirtualClock(startEpochMs - now, utcOffsetMin);
     vc.startAt(now);
+    detail::setSharedSleep(detail::sharedClockSleep);
     vc.publishTo(&b->now, &b->offset);
     g_role = SharedClockRole::master;
     detail::ensureEndpoint();
@@ -547,6 +549,12 @@ namespace detail {
 bool sharedClockWanted() {
     const char* v = std::getenv(kSharedClockVariable);
     return v && std::strcmp(v, "1") == 0;
+}
+
+void followIfWanted() {
+    if (clockChosen()) return;
+    noteClockChosen();
+    if (sharedClockWanted()) useSharedClockFollower();
 }
 
 void leaveSharedClock() {
@@ -624,7 +632,8 @@ void sharedClockFollowerAdvance(std::int64_t ms) {
             // On alone: real time passes as the loop waits.
             detachFollower();
             if (g_follower) g_follower->detach();
-            for (std::int64_t now = clock().monotonicMs(); now < target; now = clock().monotonicMs())
+            const Clock& own = detail::currentClock();
+            for (std::int64_t now = own.monotonicMs(); now < target; now = own.monotonicMs())
                 WaitMessages(static_cast<int>(std::min<std::int64_t>(target - now, 50)));
             return;
         }
@@ -643,7 +652,7 @@ int sharedClockWakeFd() {
 }
 
 bool sharedClockHoldsLoop() {
-    clock();  // a follower joins at its first use of the clock
+    followIfWanted();  // a follower joins at its first use of the clock
     drainWakes();  // the state tells what to do; a wake only wakes
     if (!attachedFollower()) return false;
     // Given up by the master (or the master gone): on alone.

@@ -76,11 +76,11 @@ void SetSharedClockStallHandler(SharedClockStallHandler handler);
 
 namespace detail {
 
-// Internal hooks of clock.cpp, timers.cpp, windows_loop.cpp and program.cpp.
+// Internal hooks of clock_choice.cpp, timers.cpp, windows_loop.cpp and program.cpp.
 bool sharedClockWanted();  // AV_SHARED_CLOCK=1
+// The first use of the clock: follows the shared clock when that is wanted.
+void followIfWanted();
 void leaveSharedClock();
-VirtualClock& installVirtualClock(std::int64_t startEpochMs, std::int32_t utcOffsetMin);
-void installClock(Clock& c);
 // The master moves time to target: followers' turns at every instant one of
 // them is due, and with runOwn this process's timers too (AdvanceClock);
 // without, as a sleeping thread, nothing of its own (Sleep).
