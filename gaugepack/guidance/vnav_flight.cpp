@@ -11,7 +11,6 @@
 #include "gaugepack/guidance/geometry.h"
 #include "gaugepack/guidance/vertical.h"
 #include "gaugepack/guidance/vnav_flight.h"
-#include "gaugepack/guidance/vnav_modes.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "sharedblocks/autopilot.h"
 #include "sharedblocks/change.h"
@@ -450,6 +449,13 @@ void begin_level_off(const Blocks& b, bool climbing) {
 }
 
 }  // namespace
+
+void vertical_take_aircraft() {
+  const std::int32_t t = sim_trunc<std::int32_t>(sim_sample.sim_trim_value);
+  vertical.trim_value = t > kTrimLimit ? kTrimLimit : t < -kTrimLimit ? -kTrimLimit : t;
+  const float pitch = sim_sample.sim_pitch_up;
+  if (std::isfinite(pitch)) vertical.pitch_command = pitch < kPitchMin ? kPitchMin : pitch > kPitchMax ? kPitchMax : pitch;
+}
 
 void vnav_flight_step() {
   auto b = blocks_now();

@@ -17,6 +17,15 @@ void top_of_descent_point(std::int32_t current_point);
 void descent_step();
 void path_capture_step();
 
+// The steps the mode step calls for VNAV, the level change and the takeoff
+// and go-around.
+void vnav_flight_step();
+void level_change_step();
+void takeoff_go_around_step();
+
+// The simulator's trim and pitch become the commanded ones.
+void vertical_take_aircraft();
+
 // Below 26000 ft the speed is held, at or above it the Mach number.
 void hold_speed_or_mach(float altitude, std::int32_t speed, float mach);
 

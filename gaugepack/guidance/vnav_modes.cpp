@@ -18,8 +18,6 @@
 
 namespace gp {
 
-VnavData vnav_data;
-
 namespace {
 
 using blocks::BlockId;
@@ -60,13 +58,6 @@ constexpr Transition kTransitions[] = {
 };
 
 }  // namespace
-
-void vertical_take_aircraft() {
-  const std::int32_t t = sim_trunc<std::int32_t>(sim_sample.sim_trim_value);
-  vertical.trim_value = t > kTrimLimit ? kTrimLimit : t < -kTrimLimit ? -kTrimLimit : t;
-  const float pitch = sim_sample.sim_pitch_up;
-  if (std::isfinite(pitch)) vertical.pitch_command = pitch < kPitchMin ? kPitchMin : pitch > kPitchMax ? kPitchMax : pitch;
-}
 
 float vnav_target_altitude_step() {
   const auto p = block_view<BlockId::Performance>();

@@ -3,5 +3,6 @@
 namespace gp {
 
 std::int32_t vnav_state = -1;
+VnavData vnav_data;
 
 }  // namespace gp

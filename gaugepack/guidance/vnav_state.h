@@ -1,11 +1,26 @@
 #pragma once
 // The VNAV steps' state as the thrust targets read it: -1 at load, 0 while
-// VNAV flies the computed N1, 2 in the descent, 7 after a go-around request.
+// VNAV flies the computed N1, 2 in the descent, 7 after a go-around request;
+// and what the mode management and the flight steps share across cycles.
 
 #include <cstdint>
 
 namespace gp {
 
 extern std::int32_t vnav_state;
+
+struct VnavData {
+  float target_altitude = 0.0f;   // vnav_target_altitude, ft
+  float previous_target = 0.0f;   // vnav_previous_target, ft
+  bool td_passed = false;         // the top of descent lies behind; never cleared
+  bool td_armed = true;           // passing the top of descent may start the descent
+  std::int32_t td_counter = 49;   // calls since the point was last computed
+  bool cruise_setup = false;      // the cruise holds are written
+  bool toga_engaged = false;      // the go-around climb took the pitch and trim
+  std::int32_t descent_speed_memory = 0;  // only falls
+  std::int32_t last_logged = 0;   // the VNAV state last written to the log
+};
+
+extern VnavData vnav_data;
 
 }  // namespace gp
