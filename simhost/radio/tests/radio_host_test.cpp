@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/pictures/main_panel_layout.h"
 #include "simhost/flight_model.h"
 #include "simhost/radio/stations.h"
 
@@ -72,8 +73,8 @@ HostRun run_scenario(const std::string& script) {
 struct Placement {
     double x, y, scale;
 };
-constexpr Placement kPfd{140, 150, 0.99};
-constexpr Placement kNd{140, 330, 0.99};
+constexpr Placement kPfd{main_panel::at("PFD").x, main_panel::at("PFD").y, 0.99};
+constexpr Placement kNd{main_panel::at("ND").x, main_panel::at("ND").y, 0.99};
 
 QPoint frame_point(const Placement& p, double fx, double fy) {
     return {static_cast<int>(std::lround(p.x + fx * p.scale)), static_cast<int>(std::lround(p.y + fy * p.scale))};
