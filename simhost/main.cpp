@@ -18,7 +18,8 @@
 //       after the scenario's frames (after one frame without a scenario) and
 //       ends; --window shows the panel windows on the display (after the
 //       scenario, if any) until the main window is closed, and fails (exit
-//       status 1, the cause on standard error) when they cannot open.
+//       status 1, the cause on standard error) when they cannot open;
+//       --keys then prints every key that reaches a panel window.
 //       --night F darkens the pictures that are not lit (0 day to 1 dark).
 //       --shared-clock makes the host the master of the namespace's shared
 //       clock: the programs it starts (Navcomputer) follow its time, and it
@@ -53,7 +54,7 @@ const char* const k_usage =
     "usage: simhost --list-gauges MODULE\n"
     "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
     "               [--frame-ms N] [--trace] [--model] [--flight-model] [--shared-clock] [--simroot DIR]\n"
-    "               [--screenshot DIR] [--night F] [--window]\n"
+    "               [--screenshot DIR] [--night F] [--window [--keys]]\n"
     "\n"
     "The simulator stand-in: loads a gauge module into a panel configuration and runs it.\n"
     "  --list-gauges MODULE  print the module's gauge table and end\n"
@@ -69,6 +70,7 @@ const char* const k_usage =
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
     "  --window              show the panel windows until the main window is closed\n"
+    "  --keys                with --window: print every key that reaches a panel window\n"
     "  --help                print this text\n";
 
 int usage(bool asked = false) { return rt::print_usage(k_usage, "simhost", asked); }
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
     auto screenshot = ws::take_option(argc, argv, "--screenshot");
     auto night = ws::take_option(argc, argv, "--night");
-    bool trace = false, window = false, model = false, flight = false, shared_clock = false;
+    bool trace = false, keys = false, window = false, model = false, flight = false, shared_clock = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
             trace = true;
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
             model = flight = true;
         else if (std::strcmp(argv[i], "--window") == 0)
             window = true;
+        else if (std::strcmp(argv[i], "--keys") == 0)
+            keys = true;
         else if (std::strcmp(argv[i], "--shared-clock") == 0)
             shared_clock = true;
         else
@@ -215,6 +219,7 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, request_stop);
         std::signal(SIGTERM, request_stop);
         std::string error;
+        if (keys) panels.set_key_log(&std::cout);
         if (panels.run_windows(&stop_requested, &error) != 0) {
             std::cerr << "simhost: cannot open the panel windows: " << error << "\n";
             status = 1;

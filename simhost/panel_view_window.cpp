@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "platform/winsys/clock.h"
+#include "platform/winsys/native_focus_qt.h"
 #include "platform/winsys/windows.h"
 #include "platform/winsys/windows_qt.h"
 #include "simhost/application.h"
@@ -158,6 +161,22 @@ void PanelWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+// The simulator's keyboard: what reaches a panel window (after the desktop
+// keyboard's hook let it through).
+void PanelWindow::keyPressEvent(QKeyEvent* e) {
+    if (key_log_)
+        *key_log_ << "key down \"" << e->text().toStdString() << "\" " << e->key() << " in \""
+                  << windowTitle().toStdString() << "\"" << std::endl;
+    QWidget::keyPressEvent(e);
+}
+
+void PanelWindow::keyReleaseEvent(QKeyEvent* e) {
+    if (key_log_ && !e->isAutoRepeat())
+        *key_log_ << "key up \"" << e->text().toStdString() << "\" " << e->key() << " in \""
+                  << windowTitle().toStdString() << "\"" << std::endl;
+    QWidget::keyReleaseEvent(e);
+}
+
 bool PanelWindow::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
@@ -218,8 +237,18 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
     ws::AttachMessagesToQt();
 
     std::vector<std::unique_ptr<PanelWindow>> windows;
-    for (const WindowView& w : view_->windows()) windows.push_back(std::make_unique<PanelWindow>(*view_, w.ident));
+    for (const WindowView& w : view_->windows()) {
+        windows.push_back(std::make_unique<PanelWindow>(*view_, w.ident));
+        windows.back()->set_key_log(key_log_);
+    }
     PanelWindow& main_window = *windows.front();
+    // The registry's windows shown by these: giving one the focus gives the
+    // real window the keyboard; the simulator's main window is the first.
+    const auto show = [&](PanelWindow& w) {
+        w.show();
+        ws::LinkNativeWindow(host.panel_window(w.ident()), w);
+        if (&w == &main_window) ws::LinkNativeWindow(host.main_window(), w);
+    };
 
     std::uint64_t frames = host.frame_count();
     QElapsedTimer elapsed;
@@ -237,7 +266,7 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
             const bool open = host.window_open(w->ident()).value_or(false);
             if (open && w->isHidden()) {
                 w->reset_closed();
-                w->show();
+                show(*w);
             } else if (!open && w->isVisible()) {
                 w->hide();
             }

@@ -31,6 +31,9 @@ public:
     // True once the user closed the window (the host closed it too).
     bool closed_by_user() const { return closed_by_user_; }
     void reset_closed() { closed_by_user_ = false; }
+    // Where the keys that reach the window are written, one line each (null:
+    // nowhere).
+    void set_key_log(std::ostream* log) { key_log_ = log; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +42,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -46,6 +51,7 @@ private:
     std::uint32_t ident_;
     QSize size_;  // the window's configured size
     bool closed_by_user_ = false;
+    std::ostream* key_log_ = nullptr;
 };
 
 // Pictures, view and windows for the simhost program.
@@ -70,6 +76,9 @@ public:
     // Makes the process's QApplication when it has no application yet.
     int run_windows(const volatile std::sig_atomic_t* stop = nullptr, std::string* error = nullptr);
 
+    // Writes every key that reaches a panel window to `log` (--keys).
+    void set_key_log(std::ostream* log) { key_log_ = log; }
+
     PanelView* view() { return view_.get(); }
     PanelPictures& pictures() { return pictures_; }
 
@@ -77,6 +86,7 @@ private:
     PanelConfig config_;
     PanelPictures pictures_;
     std::unique_ptr<PanelView> view_;
+    std::ostream* key_log_ = nullptr;
 };
 
 }  // namespace simhost

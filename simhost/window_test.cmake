@@ -17,3 +17,17 @@ if(TARGET simhost_window_tests)
     LAID_OUT_ROOT="${AV_SIMROOT}"
     COCKPIT_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/cockpit-window.png")
 endif()
+
+# The PC keyboard from every window of the desktop, Tab's hide and show of
+# the docked CDU and the focus handed back, on the same kind of display.
+# (The face's layout, content/cdu, comes later in the tree.)
+av_test(NAME simhost_keyboard_window_tests LABEL window
+  SOURCES tests/keyboard_window_test.cpp
+  LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
+if(TARGET simhost_keyboard_window_tests)
+  simhost_exports(simhost_keyboard_window_tests)
+  add_dependencies(simhost_keyboard_window_tests simhost simroot)
+  target_compile_definitions(simhost_keyboard_window_tests PRIVATE
+    SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
+    LAID_OUT_ROOT="${AV_SIMROOT}")
+endif()

@@ -40,6 +40,7 @@
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/locale.h"
 #include "platform/winsys/instance.h"
+#include "platform/winsys/native_focus_qt.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
@@ -195,11 +196,18 @@ void install_window_access(Program& p) {
   };
 }
 
+// The form on the screen, its native window (made anew by a change of its
+// window flags) known to the other programs.
+void show_form(Program& p) {
+  p.form->show();
+  ws::LinkNativeWindow(p.cdu_window, *p.form);
+}
+
 // The own window shown with its frame, kept on the screen at the face's
 // shape.
 void show_floating(Program& p) {
   place_cdu_window();
-  p.form->show();
+  show_form(p);
   const QRect g = p.form->geometry();
   ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_SHOWWINDOW);
 }
@@ -243,7 +251,7 @@ void popup_resized(Program& p) {
 void show_docked(Program& p, ws::HWND popup) {
   p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
   follow_popup(p);
-  p.form->show();
+  show_form(p);
   follow_popup_window(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
     if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
     if (hooks().arm_focus_return) hooks().arm_focus_return();
@@ -268,7 +276,7 @@ void show_own_after_undock(Program& p, int w, int h) {
     p.form->setGeometry(c.left, c.top, std::max(1, w), std::max(1, h));
     place_cdu_window();
   }
-  p.form->show();
+  show_form(p);
   const QRect g = p.form->geometry();
   ws::SetWindowPos(p.cdu_window, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_SHOWWINDOW);
 }
@@ -526,6 +534,7 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   // 5. The CDU window.
   form_load(p);
   install_window_access(p);
+  if (hooks().subscribe_keyboard) hooks().subscribe_keyboard();
   scroll_lock_source() = read_x11_scroll_lock;
 
   // 6. Lit before any link exists; link to the gauge.

@@ -35,6 +35,9 @@ struct FrameHooks {
   std::function<void()> status_updates_running;      // ETAs, predictions, holds, TOD warning
   std::function<void()> message_flag_update;         // after the panel re-send
   std::function<void()> optimum_altitude_update;
+  // Subscribes to the desktop's keyboard hook (start-up, once the CDU form
+  // exists).
+  std::function<void()> subscribe_keyboard;
   // Hides or shows the docked CDU (Tab; the gauge's requests make the same moves).
   std::function<void()> toggle_docked_hidden;
   // The side a resize from the face leads with (0 width, 1 height); ends the

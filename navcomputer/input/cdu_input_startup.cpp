@@ -20,8 +20,8 @@ namespace {
 void install_cdu_input() {
   nc::install_key_map_hook();
   nc::install_chart_view();
-  nc::install_pc_key_filter();
   nc::install_window_moves();
+  if (!nc::hooks().subscribe_keyboard) nc::hooks().subscribe_keyboard = [] { nc::install_pc_key_filter(); };
   if (!nc::hooks().take_resize_axis) nc::hooks().take_resize_axis = [] {
     nc::g_input.resize_pending = false;
     return static_cast<int>(nc::g_input.resize_axis);

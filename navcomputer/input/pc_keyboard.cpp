@@ -1,6 +1,5 @@
 #include "navcomputer/input/pc_keyboard.h"
 
-#include <Qt>
 
 #include <string>
 #include <string_view>
@@ -33,56 +32,6 @@ PcKeyboardServices& pc_keyboard_services() {
 }
 
 namespace {
-
-// evdev codes that differ from the key codes (1 to 88 are equal).
-struct CodePair {
-  int from, to;
-};
-constexpr CodePair kEvdevExtra[] = {
-    {96, 156},   // keypad Enter
-    {98, 181},   // keypad slash
-    {100, 184},  // right Alt
-    {103, 200},  // Up
-    {104, 201},  // Page Up
-    {108, 208},  // Down
-    {109, 209},  // Page Down
-    {111, 211},  // Delete
-};
-
-// Qt keys of the main block by US position.
-constexpr CodePair kQtMain[] = {
-    {Qt::Key_Escape, 1},     {Qt::Key_1, 2},          {Qt::Key_2, 3},         {Qt::Key_3, 4},
-    {Qt::Key_4, 5},          {Qt::Key_5, 6},          {Qt::Key_6, 7},         {Qt::Key_7, 8},
-    {Qt::Key_8, 9},          {Qt::Key_9, 10},         {Qt::Key_0, 11},        {Qt::Key_Minus, 12},
-    {Qt::Key_Equal, 13},     {Qt::Key_Plus, 13},      {Qt::Key_Backspace, 14}, {Qt::Key_Tab, 15},
-    {Qt::Key_Backtab, 15},   {Qt::Key_Q, 16},         {Qt::Key_W, 17},        {Qt::Key_E, 18},
-    {Qt::Key_R, 19},         {Qt::Key_T, 20},         {Qt::Key_Y, 21},        {Qt::Key_U, 22},
-    {Qt::Key_I, 23},         {Qt::Key_O, 24},         {Qt::Key_P, 25},        {Qt::Key_Return, 28},
-    {Qt::Key_A, 30},         {Qt::Key_S, 31},         {Qt::Key_D, 32},        {Qt::Key_F, 33},
-    {Qt::Key_G, 34},         {Qt::Key_H, 35},         {Qt::Key_J, 36},        {Qt::Key_K, 37},
-    {Qt::Key_L, 38},         {Qt::Key_Shift, 42},     {Qt::Key_Z, 44},        {Qt::Key_X, 45},
-    {Qt::Key_C, 46},         {Qt::Key_V, 47},         {Qt::Key_B, 48},        {Qt::Key_N, 49},
-    {Qt::Key_M, 50},         {Qt::Key_Comma, 51},     {Qt::Key_Period, 52},   {Qt::Key_Slash, 53},
-    {Qt::Key_Alt, 56},       {Qt::Key_Space, 57},     {Qt::Key_F1, 59},       {Qt::Key_F2, 60},
-    {Qt::Key_F3, 61},        {Qt::Key_F4, 62},        {Qt::Key_F5, 63},       {Qt::Key_F6, 64},
-    {Qt::Key_F7, 65},        {Qt::Key_F8, 66},        {Qt::Key_F9, 67},       {Qt::Key_F10, 68},
-    {Qt::Key_ScrollLock, 70}, {Qt::Key_F11, 87},      {Qt::Key_F12, 88},      {Qt::Key_Enter, 28},
-    {Qt::Key_Up, 200},       {Qt::Key_PageUp, 201},   {Qt::Key_Down, 208},    {Qt::Key_PageDown, 209},
-    {Qt::Key_Delete, 211},
-};
-// Qt keys of the numeric pad.
-constexpr CodePair kQtKeypad[] = {
-    {Qt::Key_7, 71},     {Qt::Key_8, 72},     {Qt::Key_9, 73},     {Qt::Key_Minus, 74},  {Qt::Key_4, 75},
-    {Qt::Key_5, 76},     {Qt::Key_6, 77},     {Qt::Key_Plus, 78},  {Qt::Key_1, 79},      {Qt::Key_2, 80},
-    {Qt::Key_3, 81},     {Qt::Key_0, 82},     {Qt::Key_Period, 83}, {Qt::Key_Comma, 83}, {Qt::Key_Enter, 156},
-    {Qt::Key_Slash, 181},
-};
-
-int lookup(std::span<const CodePair> table, int key) {
-  for (const CodePair& p : table)
-    if (p.from == key) return p.to;
-  return 0;
-}
 
 std::string upper(std::string_view s) { return rt::to_upper(s); }
 
@@ -209,19 +158,6 @@ bool keyboard_taken() {
 }
 
 }  // namespace
-
-int key_code_from_evdev(int evdev) {
-  if (evdev >= 1 && evdev <= 88) return evdev;
-  return lookup(kEvdevExtra, evdev);
-}
-
-int key_code_from_qt(int qt_key, bool keypad) {
-  if (keypad) {
-    if (const int code = lookup(kQtKeypad, qt_key)) return code;
-  }
-  if (qt_key >= 'a' && qt_key <= 'z') qt_key -= 'a' - 'A';
-  return lookup(kQtMain, qt_key);
-}
 
 bool key_for_us(std::uint32_t target, std::span<const std::uint32_t> ours) {
   if (target == 0) return true;

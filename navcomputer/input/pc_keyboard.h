@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/winsys/keyboard.h"
+
 namespace nc {
 
 // Key codes with a fixed meaning on the PC keyboard.
@@ -32,12 +34,12 @@ struct PcKeyboardServices {
 };
 PcKeyboardServices& pc_keyboard_services();
 
-// Scan-code translation: an X11 keycode's evdev code (keycode - 8) to the
-// key code, 0 when unknown.
-int key_code_from_evdev(int evdev);
+// Scan-code translation (the desktop keyboard's): an X11 keycode's evdev
+// code (keycode - 8) to the key code, 0 when unknown.
+inline int key_code_from_evdev(int evdev) { return ws::KeyCodeFromEvdev(evdev); }
 // A Qt key (Qt::Key) by its position on a US keyboard; `keypad` for the
 // keys of the numeric pad.  0 when unknown.
-int key_code_from_qt(int qt_key, bool keypad);
+inline int key_code_from_qt(int qt_key, bool keypad) { return ws::KeyCodeFromQtKey(qt_key, keypad); }
 
 // Whether a key bound for process `target` is ours: 0 (none given) or one
 // of the processes of our four windows.
@@ -67,8 +69,12 @@ int pc_key_code_named(std::string_view name);
 // unknown name.
 bool press_pc_key_named(std::string_view name, bool shift);
 
-// Takes the key events of all our windows to the keyboard path (installed
-// once, on the application).
+// Subscribes to the desktop's keyboard hook (once): the keys of every
+// window of the simulator, its pop-up and our own windows come to the
+// events above, and our own windows' keys go through the hook.
 void install_pc_key_filter();
+// The hook's event as the program takes it: the process test, the keyboard
+// state of the moment, then the key-down or key-up event.  True cancels.
+bool take_hook_key(const ws::KeyHookEvent& event);
 
 }  // namespace nc

@@ -1,7 +1,7 @@
 # Cross-process services: clock and timers, named shared memory, global
 # atoms, the window registry with message endpoints, program start and the
 # single-instance lock.
-set(_xp_libs av_winsys Qt6::Core rt Threads::Threads)
+set(_xp_libs av_winsys Qt6::Core Qt6::Gui Qt6::Widgets rt Threads::Threads)
 if(TARGET av_runtime)
   list(APPEND _xp_libs av_runtime)
 endif()
@@ -15,12 +15,21 @@ av_library(NAME av_winsys_xp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows_loop.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/windows_qt.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/keyboard.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/keyboard_qt.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/native_focus_qt.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/timers.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/shared_memory.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/atoms.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/program.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/instance.cpp
   LIBS ${_xp_libs})
+# The real keyboard focus on an X11 display (native_focus_qt.cpp).
+find_package(X11)
+if(TARGET av_winsys_xp AND X11_xcb_FOUND)
+  target_link_libraries(av_winsys_xp PRIVATE X11::xcb)
+  target_compile_definitions(av_winsys_xp PRIVATE AV_HAVE_XCB)
+endif()
 
 av_program(NAME xp_peer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xp_peer.cpp

@@ -438,7 +438,10 @@ HWND SetParent(HWND child, HWND newParent) {
     return previous;
 }
 
-HWND SetFocus(HWND hwnd) {
+namespace {
+
+// The focus record moves to hwnd; the windows losing and gaining it hear of it.
+HWND moveFocus(HWND hwnd) {
     if (hwnd != 0 && GetFocus() == hwnd) return hwnd;  // nothing changes
     HWND previous = 0;
     WindowSlot gaining{}, losing{};
@@ -467,6 +470,70 @@ HWND SetFocus(HWND hwnd) {
                         0, nullptr, &error);
     return previous;
 }
+
+NativeFocusHandler& nativeFocusHandler() {
+    static auto* h = new NativeFocusHandler;
+    return *h;
+}
+
+// The window system's window that shows hwnd: its own, else its nearest
+// ancestor's, 0 when none.
+std::uint64_t nativeOf(HWND hwnd) {
+    WindowSlot w = lookup(hwnd);
+    for (int depth = 0; w.hwnd != 0 && depth < detail::kWindowSlots; ++depth) {
+        if (w.native != 0) return w.native;
+        w = lookup(w.parent);
+    }
+    return 0;
+}
+
+} // namespace
+
+HWND SetFocus(HWND hwnd) {
+    const std::uint32_t before = GetLastError();
+    SetLastError(ERROR_SUCCESS);
+    const HWND previous = moveFocus(hwnd);
+    if (GetLastError() != ERROR_SUCCESS) return previous;
+    SetLastError(before);
+    // The real keyboard follows, whatever the record said before: the
+    // window system may have moved it without us.
+    if (const std::uint64_t native = nativeOf(hwnd); native != 0 && nativeFocusHandler())
+        nativeFocusHandler()(native);
+    return previous;
+}
+
+void NoteFocus(HWND hwnd) {
+    if (IsWindow(hwnd)) moveFocus(hwnd);
+}
+
+BOOL SetNativeWindow(HWND hwnd, std::uint64_t native) {
+    StateLock lock;
+    WindowSlot* w = lock.state() ? findSlot(*lock.state(), hwnd) : nullptr;
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    w->native = native;
+    return 1;
+}
+
+std::uint64_t GetNativeWindow(HWND hwnd) { return lookup(hwnd).native; }
+
+HWND FindNativeWindow(std::uint64_t native) {
+    if (native == 0) return 0;
+    HWND found = 0;
+    detail::readState([&](const SharedState& s) {
+        found = 0;
+        for (const WindowSlot& w : s.windows)
+            if (w.hwnd != 0 && w.native == native) {
+                found = w.hwnd;
+                break;
+            }
+    });
+    return lookup(found).hwnd;
+}
+
+void SetNativeFocusHandler(NativeFocusHandler handler) { nativeFocusHandler() = std::move(handler); }
 
 HWND GetFocus() {
     HWND focus = 0;

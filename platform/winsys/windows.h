@@ -209,6 +209,21 @@ HWND SetParent(HWND child, HWND newParent);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND GetForegroundWindow();
+// Moves the focus record to an existing window without touching the window
+// system (it moved the keyboard itself: the user clicked a window).
+void NoteFocus(HWND hwnd);
+
+// The window system's window that shows a window (an X11 window id; 0 =
+// none), kept in the registry for every process.  SetFocus gives the real
+// keyboard to the native window of the window, or of its nearest ancestor
+// that has one, through this process's native focus handler (windows_qt.h
+// installs one on X11), also when the record already names that window.
+BOOL SetNativeWindow(HWND hwnd, std::uint64_t native);
+std::uint64_t GetNativeWindow(HWND hwnd);
+// The window shown by a native window, 0 when none.
+HWND FindNativeWindow(std::uint64_t native);
+using NativeFocusHandler = std::function<void(std::uint64_t native)>;
+void SetNativeFocusHandler(NativeFocusHandler handler);
 
 // ---- Messages ---------------------------------------------------------
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,7 @@
 #include "platform/winsys/windows_qt.h"
 
+#include "platform/winsys/keyboard_qt.h"
+#include "platform/winsys/native_focus_qt.h"
 #include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
@@ -80,6 +82,8 @@ bool AttachMessagesToQt(QObject* parent) {
         if (g_pump) g_pump->schedule();
     });
     g_pump->schedule();
+    AttachKeyboardToQt();
+    AttachNativeFocusToQt();
     return true;
 }
 

@@ -185,6 +185,12 @@ void purgeDead(SharedState& s) {
         if (w.hwnd != 0 && !isAlive(w.pid, w.start)) std::memset(&w, 0, sizeof w);
     for (auto& w : s.watches)
         if (w.id != 0 && !isAlive(w.pid, w.start)) std::memset(&w, 0, sizeof w);
+    std::uint32_t hooks = 0;
+    for (auto& h : s.keyHooks) {
+        if (h.hwnd != 0 && (!isAlive(h.pid, h.start) || !findSlot(s, h.hwnd))) std::memset(&h, 0, sizeof h);
+        hooks += h.hwnd != 0;
+    }
+    std::atomic_ref<std::uint32_t>(s.keyHookCount).store(hooks, std::memory_order_release);
 }
 
 } // namespace ws::detail

@@ -16,11 +16,12 @@
 namespace ws::detail {
 
 inline constexpr std::uint32_t kStateMagic = 0x41565853;  // "AVXS"
-inline constexpr std::uint32_t kStateVersion = 3;
+inline constexpr std::uint32_t kStateVersion = 4;
 inline constexpr int kAtomSlots = 1024;
 inline constexpr int kMessageSlots = 512;
 inline constexpr int kWindowSlots = 512;
 inline constexpr int kWatchSlots = 256;
+inline constexpr int kKeyHookSlots = 16;
 inline constexpr std::uint16_t kFirstStringAtom = 0xC000;
 inline constexpr std::uint32_t kFirstHwnd = 0x00020004;
 
@@ -45,6 +46,7 @@ struct WindowSlot {
     std::uint32_t parent, owner;
     std::int32_t left, top, right, bottom;
     std::uint32_t style, flags;
+    std::uint64_t native;  // the window system's window shown for it (0 = none)
     char className[128];
     char title[256];
 };
@@ -57,6 +59,13 @@ struct WatchSlot {
     std::uint64_t start;
 };
 
+// A subscriber of the keyboard hook: the window its key events go to.
+struct KeyHookSlot {
+    std::uint32_t hwnd;  // 0 = free
+    std::int32_t pid;
+    std::uint64_t start;
+};
+
 struct SharedState {
     std::uint32_t magic, version;
     std::uint32_t nextHwnd, nextWatch;
@@ -66,6 +75,13 @@ struct SharedState {
     MessageSlot messages[kMessageSlots];
     WindowSlot windows[kWindowSlots];
     WatchSlot watches[kWatchSlots];
+    // The keyboard hook: how many subscribers there are (read without the
+    // lock on every key), the subscribers, newest last, and the keyboard's
+    // state by key code (non-zero while down; written by the process whose
+    // window gets the key, byte by byte without the lock).
+    std::uint32_t keyHookCount;
+    KeyHookSlot keyHooks[kKeyHookSlots];
+    std::uint8_t keys[256];
 };
 
 // Holds the namespace lock (a process mutex and an exclusive file lock) for

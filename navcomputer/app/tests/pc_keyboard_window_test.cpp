@@ -3,6 +3,7 @@
 // CDU view, and the keyboard path takes them once); a size started from
 // the face follows the side it leads with.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/locale_settings.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/windows.h"
 
 namespace nc {
 namespace {
@@ -27,7 +30,11 @@ TEST(PcKeyboardWindow, FormTakesTypedLettersIntoTheScratchpad) {
   int argc = 1;
   char name[] = "pc_keyboard_window_test";
   char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);  // installs the CDU's hooks and the key filter
+  QApplication app(argc, argv);  // installs the CDU's hooks
+  // The program subscribes to the desktop keyboard at its start-up; here in
+  // a namespace of the test's own.
+  ws::setNamespace("pckeywindow" + std::to_string(::getpid()));
+  hooks().subscribe_keyboard();
   const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
   std::string error;
   ASSERT_TRUE(cdu_face::write_cdu_content(folder, "ATR", error)) << error;
@@ -77,6 +84,9 @@ TEST(PcKeyboardWindow, FormTakesTypedLettersIntoTheScratchpad) {
   EXPECT_FALSE(g_input.resize_pending);
   EXPECT_EQ(g_settings.Width, 331 * 15);
   EXPECT_EQ(g_settings.Height, 500 * 15);
+  ws::ShutdownWindows();
+  std::error_code ec;
+  std::filesystem::remove_all(ws::runtimeFolder(), ec);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The PC keyboard: the events with their latches, the action of each key
 // and the translation of scan codes and Qt keys.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <Qt>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/input/pc_keyboard.h"
 #include "navcomputer/input/tests/input_fixture.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/windows.h"
 #include "sharedblocks/fs2k.h"
 
 namespace nc::test {
@@ -282,6 +286,8 @@ namespace {
 // goes no further.
 TEST(PcKeyFilter, WidgetKeyEventsDriveTheCdu) {
   PcCdu cdu;
+  // The desktop keyboard of a namespace of the test's own.
+  ws::setNamespace("pckeyfilter" + std::to_string(::getpid()));
   install_pc_key_filter();
   QObject widget;
   auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
@@ -315,6 +321,9 @@ TEST(PcKeyFilter, WidgetKeyEventsDriveTheCdu) {
   EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_B));
   send(QEvent::KeyRelease, Qt::Key_B);
   EXPECT_EQ(g_frame.scratchpad, "A,B");
+  ws::ShutdownWindows();
+  std::error_code ec;
+  std::filesystem::remove_all(ws::runtimeFolder(), ec);
 }
 
 }  // namespace

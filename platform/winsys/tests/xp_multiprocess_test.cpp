@@ -1,5 +1,7 @@
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/instance.h"
+#include "platform/winsys/keyboard.h"
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/windows.h"
@@ -164,6 +166,73 @@ TEST_F(CrossProcess, InstanceLockByExecutableName) {
     EXPECT_FALSE(second.acquire("navcomputer42-300.EXE"));
     first.release();
     EXPECT_TRUE(second.acquire("Navcomputer42-300.exe"));
+}
+
+// The desktop keyboard: a key event offered in one process reaches the
+// subscribers of every process, newest first, with the keyboard state of
+// that moment; a cancel stops it; a subscriber that ended is passed over.
+TEST_F(CrossProcess, KeyboardHookAcrossProcesses) {
+    const auto self = static_cast<std::uint32_t>(ws::currentPid());
+    EXPECT_FALSE(ws::KeyboardHookInUse());
+    EXPECT_FALSE(ws::OfferKeyToHook({true, 0, self}));  // nobody listens
+
+    const ws::ProgramStart peer = startPeer("keyhook \"Hook\"");
+    ASSERT_GT(peer.code, 32);
+    const ws::HWND w = waitForWindow("Hook");
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(ws::KeyboardHookInUse());
+    const auto ask = [&](ws::UINT m) { return ws::SendMessage(w, m, 0, 0); };
+
+    // The peer cancels while A is down, whatever it is told of the key.
+    ws::SetKeyState(30, true);
+    EXPECT_TRUE(ws::OfferKeyToHook({true, ws::kShiftShift, self}));
+    EXPECT_EQ(ask(ws::WM_USER + 3), static_cast<ws::LRESULT>(self));
+    EXPECT_EQ(ask(ws::WM_USER + 4), ws::kShiftShift * 2 + 1);
+    ws::SetKeyState(30, false);
+    EXPECT_FALSE(ws::OfferKeyToHook({false, 0, 4242}));
+    EXPECT_EQ(ask(ws::WM_USER + 3), 4242);
+    EXPECT_EQ(ask(ws::WM_USER + 4), 0);
+    EXPECT_EQ(ask(ws::WM_USER + 1), 2);
+
+    // A subscriber of ours, the newest, is asked first: its cancel keeps the
+    // key from the peer; once it unhooks the peer hears again.
+    std::vector<ws::KeyHookEvent> mine;
+    const ws::HWND hook = ws::SetKeyboardHook([&](const ws::KeyHookEvent& e) {
+        mine.push_back(e);
+        return e.shift == ws::kShiftCtrl;
+    });
+    ASSERT_NE(hook, 0u);
+    EXPECT_TRUE(ws::OfferKeyToHook({true, ws::kShiftCtrl, self}));
+    EXPECT_EQ(ask(ws::WM_USER + 1), 2);
+    EXPECT_FALSE(ws::OfferKeyToHook({true, ws::kShiftNone, self}));
+    EXPECT_EQ(ask(ws::WM_USER + 1), 3);
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(ws::UnhookKeyboard(hook), 1);
+    EXPECT_EQ(ws::UnhookKeyboard(hook), 0);
+    ws::OfferKeyToHook({false, 0, self});
+    EXPECT_EQ(mine.size(), 2u);
+    EXPECT_EQ(ask(ws::WM_USER + 1), 4);
+
+    // The peer ends: its subscription goes with it.
+    ws::SendMessage(w, ws::WM_CLOSE, 0, 0);
+    EXPECT_EQ(ws::WaitProgram(peer.pid, 10000), 0);
+    EXPECT_FALSE(ws::OfferKeyToHook({true, 0, self}));
+    EXPECT_FALSE(ws::KeyboardHookInUse());
+}
+
+// The keyboard state by key code, and the shift state it gives.
+TEST_F(CrossProcess, KeyboardStateAndShiftState) {
+    ws::ClearKeyboardState();
+    ws::SetKeyState(ws::kKeyRightShift, true);
+    ws::SetKeyState(ws::kKeyRightAlt, true);
+    ws::SetKeyState(0, true);    // no key
+    ws::SetKeyState(256, true);  // no key
+    const ws::KeyboardState keys = ws::GetKeyboardState();
+    EXPECT_EQ(keys[ws::kKeyRightShift], 0x80);
+    EXPECT_EQ(keys[0], 0);
+    EXPECT_EQ(ws::ShiftStateOf(keys), ws::kShiftShift + ws::kShiftAlt);
+    ws::ClearKeyboardState();
+    EXPECT_EQ(ws::ShiftStateOf(ws::GetKeyboardState()), ws::kShiftNone);
 }
 
 } // namespace

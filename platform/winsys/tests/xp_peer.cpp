@@ -9,9 +9,15 @@
 //   popup <title>: a window whose caption or edge clicks (WM_NCLBUTTONDOWN,
 //       through the default procedure) move it to (10 x hit code, lParam),
 //       size it to 300 + hit code by 400 and repaint it, as a drag would.
+//   keyhook <title>: subscribes to the keyboard hook and cancels every key
+//       event while A (key code 30) is down in the keyboard state; WM_USER + 1
+//       answers the number of events seen, WM_USER + 3 the last event's
+//       target process, WM_USER + 4 its shift state and direction (shift * 2
+//       + 1 when down).
 // In every mode WM_USER answers 77, or, with a window in wParam, what that
 // window answers to WM_USER + 2, plus one.
 #include "platform/winsys/atoms.h"
+#include "platform/winsys/keyboard.h"
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/windows.h"
 
@@ -29,6 +35,8 @@ int main(int argc, char** argv) {
     const std::string title = argv[2];
     bool done = false;
     std::uint8_t* block = nullptr;
+    int hooked = 0;
+    ws::KeyHookEvent last;
 
     if (mode == "serve" && argc >= 5) {
         if (ws::GlobalFindAtom(argv[4]) == 0) return 3;
@@ -43,6 +51,13 @@ int main(int argc, char** argv) {
             ws::SetWindowPos(h, 0, static_cast<int>(hit) * 10, static_cast<int>(lp), 300 + static_cast<int>(hit), 400, 0);
             ws::InvalidateRect(h);
         });
+    } else if (mode == "keyhook") {
+        if (!ws::SetKeyboardHook([&](const ws::KeyHookEvent& e) {
+                ++hooked;
+                last = e;
+                return ws::GetKeyboardState()[30] != 0;
+            }))
+            return 8;
     } else if (mode == "crash" && argc >= 4) {
         const ws::HANDLE h = ws::CreateFileMapping(argv[3], 64);
         if (!h) return 5;
@@ -57,6 +72,9 @@ int main(int argc, char** argv) {
                  return ws::DefWindowProc(h, m, wp, lp);
              }
              if (m == ws::WM_NCLBUTTONDOWN) return ws::DefWindowProc(h, m, wp, lp);
+             if (m == ws::WM_USER + 1) return hooked;
+             if (m == ws::WM_USER + 3) return last.process;
+             if (m == ws::WM_USER + 4) return last.shift * 2 + (last.down ? 1 : 0);
              if (m == ws::WM_USER) {
                  if (mode == "crash") _exit(9);
                  if (mode == "hang") std::this_thread::sleep_for(std::chrono::seconds(3));

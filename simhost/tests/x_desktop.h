@@ -1,0 +1,377 @@
+// What the window tests share: an X server of the test's own (Xvfb),
+// programs started under it, the windows it shows and its screen read back,
+// X input events, and a simulator folder of the test's own with the
+// shipped panel's design coordinates.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/windows.h"
+#include "simhost/host.h"
+#include "simhost/module_loader.h"
+#include "simhost/panel_config.h"
+
+// Last: the X headers define names (Status, None, Bool) that others use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace xdesk {
+
+namespace fsys = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline bool wait_for(const std::function<bool()>& done, int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// A program started with extra environment variables (name=value; a bare
+// name removes the variable).
+class Process {
+public:
+    Process(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& output = {}) {
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            bool replaced = false;
+            for (const auto& x : env) replaced = replaced || v.substr(0, v.find('=')) == x.substr(0, x.find('='));
+            if (!replaced) vars.push_back(v);
+        }
+        for (const auto& x : env)
+            if (x.find('=') != std::string::npos) vars.push_back(x);
+        std::vector<char*> args, envp;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        for (auto& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!output.empty())
+            posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process() { stop(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The exit status once the program ended within `ms` (-1 for a signal).
+    std::optional<int> wait(int ms) {
+        if (status_) return status_;
+        wait_for([&] {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) != pid_) return false;
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            return true;
+        }, ms);
+        return status_;
+    }
+    void stop() {
+        if (pid_ <= 0 || status_) return;
+        ::kill(pid_, SIGTERM);
+        if (!wait(3000)) {
+            ::kill(pid_, SIGKILL);
+            wait(3000);
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+// True while a process (not a child of ours) runs: not gone, not a zombie.
+inline bool process_runs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
+}
+
+// An X server of the test's own on a free display number.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb gets the writing end only
+        xvfb_ = std::make_unique<Process>(
+            std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+                                     "-nolisten", "tcp", "-noreset"},
+            std::vector<std::string>{});
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        name_ = ":" + number;
+        display_ = XOpenDisplay(name_.c_str());
+    }
+    ~XServer() {
+        if (display_) XCloseDisplay(display_);
+    }
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::unique_ptr<Process> xvfb_;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+inline std::string title_of(Display* d, Window w) {
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+inline long cardinal_of(Display* d, Window w, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (count == 1) value = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return value;
+}
+
+struct ShownWindow {
+    Window id = 0;
+    std::string title;
+    long pid = 0;
+    int x = 0, y = 0, width = 0, height = 0;  // on the screen
+};
+
+// The mapped top-level windows (no window manager: the root's children).
+inline std::vector<ShownWindow> shown_windows(Display* d) {
+    std::vector<ShownWindow> out;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+        out.push_back({children[i], title_of(d, children[i]), cardinal_of(d, children[i], "_NET_WM_PID"), a.x, a.y,
+                       a.width, a.height});
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+inline std::optional<ShownWindow> shown(Display* d, const std::string& title) {
+    for (const auto& w : shown_windows(d))
+        if (w.title == title) return w;
+    return std::nullopt;
+}
+
+inline QImage screen(Display* d) {
+    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+    XImage* x = XGetImage(d, DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!x) return {};
+    QImage img;
+    if (x->bits_per_pixel == 32 && x->byte_order == LSBFirst) {
+        img = QImage(reinterpret_cast<const uchar*>(x->data), w, h, x->bytes_per_line, QImage::Format_RGB32).copy();
+    } else {
+        img = QImage(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w; ++i) img.setPixel(i, y, static_cast<QRgb>(XGetPixel(x, i, y)) | 0xFF000000u);
+    }
+    XDestroyImage(x);
+    return img;
+}
+
+// The share of pixels in a screen rectangle that `is` picks.
+inline double share(const QImage& img, int x, int y, int w, int h, const std::function<bool(QColor)>& is) {
+    int hits = 0, all = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i, ++all)
+            if (img.valid(i, j) && is(img.pixelColor(i, j))) ++hits;
+    return all ? static_cast<double>(hits) / all : 0;
+}
+
+inline void click(Display* d, int x, int y) {
+    XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, 30);
+    XTestFakeButtonEvent(d, 1, False, 60);
+    XFlush(d);
+}
+
+// What a window manager sends for the close button of the title bar.
+inline void ask_to_close(Display* d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+// A simulator folder of the test's own, from the laid-out one: files copied
+// (the programs write their settings and state beside themselves), the
+// large read-only folders linked, and of the programs only the 72-500's.
+inline fsys::path lay_out_root(const fsys::path& root) {
+    const fsys::path from = LAID_OUT_ROOT;
+    const fsys::path nc = fsys::path("Skyrail Software") / "Waypoint Navigator";
+    fsys::remove_all(root);
+    fsys::create_directories(root / nc);
+    for (const auto& e : fsys::directory_iterator(from)) {
+        const fsys::path name = e.path().filename();
+        if (name == "Sound")
+            fsys::create_directory_symlink(e.path(), root / name);
+        else if (name != "Skyrail Software")
+            fsys::copy(e.path(), root / name, fsys::copy_options::recursive);
+    }
+    for (const auto& e : fsys::directory_iterator(from / nc)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_directory() && name != "Saved Plans")
+            fsys::create_directory_symlink(e.path(), root / nc / name);
+        else if (e.is_directory() || name.find('.') != std::string::npos || name == "Navcomputer72-500")
+            fsys::copy(e.path(), root / nc / name, fsys::copy_options::recursive);
+    }
+    return root;
+}
+
+// Design coordinates: a point of a gauge (in its own pixels) in its window
+// of the shipped panel file.
+struct PanelMap {
+    simhost::PanelConfig config;
+    simhost::GaugeModule module;
+
+    const simhost::PanelWindowConfig* window(std::uint32_t ident) const {
+        for (const auto& w : config.windows)
+            if (w.ident == ident) return &w;
+        return nullptr;
+    }
+    // The window of the gauge's first placement and the point in it.
+    std::pair<std::uint32_t, QPoint> at(const std::string& gauge, double gx, double gy) const {
+        const panel::GAUGEHDR* g = module.find(gauge);
+        for (const auto& w : config.windows)
+            for (const auto& p : w.gauges)
+                if (g && p.gauge == gauge) {
+                    const double design = g->size_x_mm > 0 ? g->size_x_mm : 100;
+                    const double scale = p.w > 0 ? p.w / design : 1.0;
+                    return {w.ident, QPoint(p.x + static_cast<int>(gx * scale), p.y + static_cast<int>(gy * scale))};
+                }
+        ADD_FAILURE() << "no gauge " << gauge << " on the panel";
+        return {0, {}};
+    }
+};
+
+
+constexpr const char* kAircraft = "Aircraft\\ATR 72-500 Aerovane Pro";
+
+// A window test: a namespace and simulator folder of its own, the shipped
+// panel's map, and the programs it started ended at its end.
+class DesktopTest : public ::testing::Test {
+protected:
+    explicit DesktopTest(std::string name) : name_(std::move(name)) {}
+    void SetUp() override {
+        tag_ = std::to_string(::getpid());
+        ws::setNamespace(name_ + tag_);
+        root_ = lay_out_root(fsys::temp_directory_path() / (name_ + "_window_" + tag_));
+        const auto cfg = simhost::read_panel_config((root_ / "Aircraft" / "ATR 72-500 Aerovane Pro" / "panel" / "panel.cfg").string());
+        ASSERT_TRUE(cfg);
+        map_.config = *cfg;
+        ASSERT_TRUE(map_.module.load(root_ / "Gauges" / "Gaugepack.gau", simhost::Host::panels())) << map_.module.error();
+    }
+    void TearDown() override {
+        simhost_.reset();
+        for (long pid : others_)
+            if (process_runs(static_cast<pid_t>(pid))) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        map_.module.unload();
+        ws::ShutdownWindows();
+        std::error_code ec;
+        fsys::remove_all(ws::runtimeFolder(), ec);
+        fsys::remove_all(root_, ec);
+    }
+
+    // simhost with the module on the 72-500's panel, its windows on the
+    // test's display, with further options; its standard output into
+    // `output` when one is given.
+    void start_simhost(const XServer& x, const std::vector<std::string>& options, const std::string& output = {}) {
+        std::vector<std::string> argv{SIMHOST_PROGRAM, "--simroot", root_.string(), "--module",
+                                      (root_ / "Gauges" / "Gaugepack.gau").string(), "--aircraft", kAircraft, "--window"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        simhost_ = std::make_unique<Process>(
+            argv,
+            std::vector<std::string>{"DISPLAY=" + x.name(), "QT_QPA_PLATFORM", "AV_NAMESPACE=" + name_ + tag_,
+                                     "AV_SIMROOT=" + root_.string(),
+                                     // The X keyboard library reads counted strings with strndup.
+                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0"},
+            output);
+    }
+
+    // Clicks a gauge point in its window as shown on the screen.
+    void click_gauge(Display* d, const std::string& gauge, double gx, double gy) {
+        const auto [ident, point] = map_.at(gauge, gx, gy);
+        const auto* w = map_.window(ident);
+        ASSERT_TRUE(w);
+        const auto shown_window = shown(d, w->title);
+        ASSERT_TRUE(shown_window) << w->title << " is not on the screen";
+        click(d, shown_window->x + point.x() * shown_window->width / w->width,
+              shown_window->y + point.y() * shown_window->height / w->height);
+    }
+
+    std::string name_;
+    std::string tag_;
+    fsys::path root_;
+    PanelMap map_;
+    std::unique_ptr<Process> simhost_;
+    std::vector<long> others_;  // programs the run started (to end should the test fail)
+};
+
+}  // namespace xdesk
