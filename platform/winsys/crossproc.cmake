@@ -29,6 +29,12 @@ find_package(X11)
 if(TARGET av_winsys_xp AND X11_xcb_FOUND)
   target_link_libraries(av_winsys_xp PRIVATE X11::xcb)
   target_compile_definitions(av_winsys_xp PRIVATE AV_HAVE_XCB)
+  # On an X server of the test's own (Xvfb, scripts/setup).
+  av_test(NAME av_winsys_native_focus_tests LABEL window
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/tests/native_focus_test.cpp
+      ${CMAKE_SOURCE_DIR}/platform/gfx/tests/sanitizer_options.cpp
+    LIBS av_winsys_xp X11::X11 Qt6::Widgets)
 endif()
 
 av_program(NAME xp_peer

@@ -17,8 +17,9 @@ namespace {
 using detail::SharedState;
 using detail::StateLock;
 
-// The longest a subscriber may take over one key before it is passed over.
-constexpr UINT kHookTimeoutMs = 300;
+// The longest a subscriber may take over one key before it is passed over
+// (a subscriber may draw on a key; one that hangs costs each key this long).
+constexpr UINT kHookTimeoutMs = 1000;
 
 // The hook's message to a subscriber's window: wParam = 1 down, 0 up, with
 // the shift state in bits 16..31; lParam = the target process.  The answer
