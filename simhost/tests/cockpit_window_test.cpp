@@ -18,7 +18,6 @@ namespace {
 
 using namespace xdesk;
 
-constexpr int kOverhead = 20;  // the overhead panel's window ident
 
 class CockpitWindow : public xdesk::DesktopTest {
 protected:
@@ -51,16 +50,8 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(share(screen(d), pfd_rect.x(), pfd_rect.y(), pfd_rect.width(), pfd_rect.height(), sky), 0.02);
 
-    // The overhead from its hot spot on the main panel, the battery on it,
-    // then the overhead closed by its own hot spot.
-    const auto* overhead = map_.window(kOverhead);
-    ASSERT_TRUE(overhead);
-    click_gauge(d, "MPNL", 1000, 50);
-    ASSERT_TRUE(wait_for([&] { return shown(d, overhead->title).has_value(); }, 15000)) << overhead->title;
-    click_gauge(d, "ELEC", 220, 180);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    click_gauge(d, "OVHC", 40, 15);
-    ASSERT_TRUE(wait_for([&] { return !shown(d, overhead->title).has_value(); }, 15000)) << "the overhead stays open";
+    battery_on(d);
+    if (HasFatalFailure()) return;
 
     // The displays have power: the PFD's sky.
     EXPECT_TRUE(wait_for([&] { return share(screen(d), pfd_rect.x(), pfd_rect.y(), pfd_rect.width(), pfd_rect.height(), sky) > 0.1; },
@@ -69,23 +60,10 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
 
     // The FMC gauge starts Navcomputer, whose CDU docks into the gauge's pop-up.
     const QImage panel_only = screen(d);
-    click_gauge(d, "FMC", 62, 15);
-    ws::HWND popup = 0;
-    ASSERT_TRUE(wait_for([&] {
-        popup = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop");
-        return popup != 0 && !ws::ChildWindows(popup).empty();
-    }, 30000)) << "the CDU did not dock";
-    std::optional<ShownWindow> cdu;
-    ws::RECT r{};
-    ASSERT_TRUE(wait_for([&] {
-        if (!ws::GetWindowRect(popup, &r)) return false;
-        for (const auto& w : shown_windows(d))
-            if (w.pid != 0 && w.id != main->id && w.x == r.left && w.y == r.top && w.width == r.right - r.left &&
-                w.height == r.bottom - r.top)
-                cdu = w;
-        return cdu.has_value();
-    }, 20000)) << "no window on the screen at the pop-up " << r.left << "," << r.top << " " << r.right - r.left << "x"
-               << r.bottom - r.top;
+    const ws::HWND popup = dock_cdu(d);
+    ASSERT_NE(popup, 0u) << "the CDU did not dock";
+    const std::optional<ShownWindow> cdu = window_at(d, popup, main->id, 20000);
+    ASSERT_TRUE(cdu) << "no window on the screen at the pop-up";
     others_.push_back(cdu->pid);
     // The CDU face is drawn there, over the panel: most of the pixels changed,
     // the screen's green text among them.

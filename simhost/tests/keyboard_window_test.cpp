@@ -23,8 +23,6 @@ namespace {
 
 using namespace xdesk;
 
-constexpr int kOverhead = 20;  // the overhead panel's window ident
-
 class KeyboardWindow : public DesktopTest {
 protected:
     KeyboardWindow() : DesktopTest("keys") {}
@@ -102,32 +100,14 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
     ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 40000));
     ASSERT_TRUE(main) << "simhost ended before showing \"" << main_config.title << "\"";
 
-    // Battery on (on the overhead), then the FMC gauge docks the CDU.
-    const auto* overhead = map_.window(kOverhead);
-    ASSERT_TRUE(overhead);
-    click_gauge(d, "MPNL", 1000, 50);
-    ASSERT_TRUE(wait_for([&] { return shown(d, overhead->title).has_value(); }, 15000)) << overhead->title;
-    click_gauge(d, "ELEC", 220, 180);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    click_gauge(d, "OVHC", 40, 15);
-    ASSERT_TRUE(wait_for([&] { return !shown(d, overhead->title).has_value(); }, 15000)) << "the overhead stays open";
-    click_gauge(d, "FMC", 62, 15);
-    ws::HWND popup = 0;
-    ASSERT_TRUE(wait_for([&] {
-        popup = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop");
-        return popup != 0 && !ws::ChildWindows(popup).empty();
-    }, 30000)) << "the CDU did not dock";
-    const auto cdu_at_popup = [&]() -> std::optional<ShownWindow> {
-        ws::RECT r{};
-        if (!ws::GetWindowRect(popup, &r)) return std::nullopt;
-        for (const auto& w : shown_windows(d))
-            if (w.pid != 0 && w.id != main->id && w.x == r.left && w.y == r.top && w.width == r.right - r.left &&
-                w.height == r.bottom - r.top && w.width > 1)
-                return w;
-        return std::nullopt;
-    };
-    std::optional<ShownWindow> cdu;
-    ASSERT_TRUE(wait_for([&] { return (cdu = cdu_at_popup()).has_value(); }, 20000)) << "no CDU window at the pop-up";
+    // Battery on, then the FMC gauge docks the CDU.
+    battery_on(d);
+    if (HasFatalFailure()) return;
+    const ws::HWND popup = dock_cdu(d);
+    ASSERT_NE(popup, 0u) << "the CDU did not dock";
+    const auto cdu_at_popup = [&](int ms) { return window_at(d, popup, main->id, ms); };
+    std::optional<ShownWindow> cdu = cdu_at_popup(20000);
+    ASSERT_TRUE(cdu) << "no CDU window at the pop-up";
     others_.push_back(cdu->pid);
     const QRect scratchpad = on_screen(*cdu, {cdu_face::kScreen.x, 300, cdu_face::kScreen.w, 41});
     ASSERT_TRUE(wait_for([&] {
@@ -158,7 +138,7 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
     // the second Tab, from the same panel, shows it again where it was.
     const ShownWindow docked = *cdu;
     type(d, XK_Tab);
-    EXPECT_TRUE(wait_for([&] { return !cdu_at_popup() && !shown(d, docked.title).has_value(); }, 10000))
+    EXPECT_TRUE(wait_for([&] { return !cdu_at_popup(0) && !shown(d, docked.title).has_value(); }, 10000))
         << "the first Tab did not hide the CDU";
     ws::RECT hidden{};
     EXPECT_TRUE(ws::GetWindowRect(popup, &hidden));
@@ -166,7 +146,7 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
     EXPECT_EQ(focus_window(d), main->id);
     type(d, XK_Tab);
     EXPECT_TRUE(wait_for([&] {
-        cdu = cdu_at_popup();
+        cdu = cdu_at_popup(0);
         return cdu && cdu->x == docked.x && cdu->y == docked.y && cdu->width == docked.width;
     }, 10000)) << "the second Tab did not show the CDU again";
     EXPECT_TRUE(wait_for([&] {

@@ -208,6 +208,7 @@ struct PanelMap {
 
 
 constexpr const char* kAircraft = "Aircraft\\ATR 72-500 Aerovane Pro";
+constexpr int kOverheadIdent = 20;  // the overhead panel's window ident
 
 // A window test: a namespace and simulator folder of its own, the shipped
 // panel's map, and the programs it started ended at its end.
@@ -248,6 +249,47 @@ protected:
                                      // The X keyboard library reads counted strings with strndup.
                                      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0"},
             output);
+    }
+
+    // The battery switched on: the overhead opened from its hot spot on the
+    // main panel, the switch clicked, the overhead closed by its own spot.
+    void battery_on(Display* d) {
+        const auto* overhead = map_.window(kOverheadIdent);
+        ASSERT_TRUE(overhead);
+        click_gauge(d, "MPNL", 1000, 50);
+        ASSERT_TRUE(wait_for([&] { return shown(d, overhead->title).has_value(); }, 15000)) << overhead->title;
+        click_gauge(d, "ELEC", 220, 180);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        click_gauge(d, "OVHC", 40, 15);
+        ASSERT_TRUE(wait_for([&] { return !shown(d, overhead->title).has_value(); }, 15000)) << "the overhead stays open";
+    }
+
+    // The FMC gauge clicked: Navcomputer starts and docks its CDU into the
+    // gauge's pop-up, which comes back (0 when it did not dock).
+    ws::HWND dock_cdu(Display* d) {
+        click_gauge(d, "FMC", 62, 15);
+        ws::HWND popup = 0;
+        const bool docked = wait_for([&] {
+            popup = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop");
+            return popup != 0 && !ws::ChildWindows(popup).empty();
+        }, 30000);
+        return docked ? popup : 0;
+    }
+
+    // The window of another program shown exactly at the pop-up's place
+    // (the docked CDU), waited for up to `ms`.
+    std::optional<ShownWindow> window_at(Display* d, ws::HWND popup, Window except, int ms) {
+        std::optional<ShownWindow> found;
+        wait_for([&] {
+            ws::RECT r{};
+            if (!ws::GetWindowRect(popup, &r)) return false;
+            for (const auto& w : shown_windows(d))
+                if (w.pid != 0 && w.id != except && w.x == r.left && w.y == r.top && w.width == r.right - r.left &&
+                    w.height == r.bottom - r.top && w.width > 1)
+                    found = w;
+            return found.has_value();
+        }, ms);
+        return found;
     }
 
     // Clicks a gauge point in its window as shown on the screen.
