@@ -23,6 +23,7 @@
 #include "platform/winsys/windows.h"
 #include "platform/winsys/windows_qt.h"
 #include "simhost/application.h"
+#include "simhost/select_keys.h"
 
 namespace simhost {
 
@@ -162,12 +163,23 @@ void PanelWindow::closeEvent(QCloseEvent* e) {
 }
 
 // The simulator's keyboard: what reaches a panel window (after the desktop
-// keyboard's hook let it through).
-void PanelWindow::keyPressEvent(QKeyEvent* e) {
+// keyboard's hook let it through) is written to the key log, and the select
+// mode's keys act.
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
     if (key_log_)
-        *key_log_ << "key down \"" << e->text().toStdString() << "\" " << e->key() << " in \""
+        *key_log_ << "key down \"" << text.toStdString() << "\" " << event->key() << " in \""
                   << windowTitle().toStdString() << "\"" << std::endl;
-    QWidget::keyPressEvent(e);
+    char key = 0;
+    if (event->key() == Qt::Key_Escape)
+        key = select::kEscape;
+    else if (text.size() == 1 && text[0].unicode() < 0x80)
+        key = static_cast<char>(text[0].unicode());
+    if (key != 0 && view_.host().type_key(key)) {
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PanelWindow::keyReleaseEvent(QKeyEvent* e) {
