@@ -180,6 +180,9 @@ void press_cdu_button(int index) {
 
 void handle_key_down(int code, std::int16_t shift) {
   set_priority_above_normal();
+  // A CDU key by the PC keyboard, as by the mouse: the keyboard goes back to
+  // the simulator FocusTime seconds on.
+  call(hooks().arm_focus_return);
   std::string& sp = g_frame.scratchpad;
   int pressed = code;
   if (code == kPcTab) {

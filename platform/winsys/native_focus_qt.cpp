@@ -93,8 +93,13 @@ class FocusWatch : public QObject {
 public:
     explicit FocusWatch(QGuiApplication* app) : QObject(app) {
         QObject::connect(app, &QGuiApplication::focusWindowChanged, this, [](QWindow* w) {
-            if (!w) return;
-            if (const HWND hwnd = FindNativeWindow(w->winId())) NoteFocus(hwnd);
+            if (w) {
+                if (const HWND hwnd = FindNativeWindow(w->winId())) NoteFocus(hwnd);
+            } else if (const HWND had = GetFocus(); had != 0 && IsOwnWindow(had)) {
+                // The keyboard left this program (for one of ours, which
+                // records itself, or a stranger's): none of ours has it.
+                NoteFocus(0);
+            }
         });
     }
 };

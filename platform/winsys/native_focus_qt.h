@@ -3,7 +3,8 @@
 // the keyboard to a window's native window, through the window manager when
 // one runs (_NET_ACTIVE_WINDOW) and straight from the X server when none
 // does; and when the window system gives one of this program's windows the
-// keyboard, the focus record follows.  AttachMessagesToQt (windows_qt.h)
+// keyboard, the focus record follows (and names none of ours once the
+// keyboard leaves the program).  AttachMessagesToQt (windows_qt.h)
 // installs it.
 
 #include <cstdint>

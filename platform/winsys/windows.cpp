@@ -503,7 +503,7 @@ HWND SetFocus(HWND hwnd) {
 }
 
 void NoteFocus(HWND hwnd) {
-    if (IsWindow(hwnd)) moveFocus(hwnd);
+    if (hwnd == 0 || IsWindow(hwnd)) moveFocus(hwnd);
 }
 
 BOOL SetNativeWindow(HWND hwnd, std::uint64_t native) {

@@ -209,8 +209,9 @@ HWND SetParent(HWND child, HWND newParent);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND GetForegroundWindow();
-// Moves the focus record to an existing window without touching the window
-// system (it moved the keyboard itself: the user clicked a window).
+// Moves the focus record to an existing window (or to none, 0) without
+// touching the window system (it moved the keyboard itself: the user clicked
+// a window).
 void NoteFocus(HWND hwnd);
 
 // The window system's window that shows a window (an X11 window id; 0 =

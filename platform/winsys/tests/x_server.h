@@ -40,7 +40,11 @@ inline bool wait_for(const std::function<bool()>& done, int ms) {
 // name removes the variable).
 class Process {
 public:
-    Process(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& output = {}) {
+    // `output`: standard output into that file; `quiet`: standard output and
+    // error to nowhere (a program that may outlive a test that crashed must
+    // not hold the test runner's output open).
+    Process(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& output = {},
+            bool quiet = false) {
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
@@ -60,6 +64,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         if (!output.empty())
             posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (quiet) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        }
         if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -110,9 +118,11 @@ public:
         if (::pipe(fds) != 0) return;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb gets the writing end only
         xvfb_ = std::make_unique<Process>(
+            // It ends when its last client goes, the test's own connection
+            // last of all, also when the test itself dies.
             std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
-                                     "-nolisten", "tcp", "-noreset"},
-            std::vector<std::string>{});
+                                     "-nolisten", "tcp", "-terminate"},
+            std::vector<std::string>{}, std::string{}, true);
         ::close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
