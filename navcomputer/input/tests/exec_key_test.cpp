@@ -193,6 +193,7 @@ TEST(ExecKey, CruiseWithoutPageAltitudeKeepsTheCruiseAltitude) {
   g_crz_page = {};
   g_crz_page.crz_page_state = 2;
   g_crz_page.crz_page_cas = 280;
+  g_crz_page.crz_page_mach = 0.45f;
   g_crz_page.step_entered = kTrue;
   g_crz_page.step_alt = 34000;
   g_cdu.exec_pending = 4;
