@@ -1,6 +1,7 @@
 // Panel faces: the main panel, overhead and pedestal backgrounds, the
 // control stand with its quadrant, the pedestal trim panel and the approach
-// view; lit pictures are the same under the flood lights.
+// view; lit pictures are the same under integral lighting (dark paint,
+// glowing legends).
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <sstream>
@@ -13,7 +14,8 @@ namespace art {
 
 namespace {
 
-QColor lit(const Row& r, QColor c) { return r.lit ? flood(c) : c; }
+QColor lit(const Row& r, QColor c) { return r.lit ? integral(c) : c; }
+QColor legend_ink(const Row& r) { return r.lit ? kGlow : kMarking; }
 
 std::vector<double> numbers(const std::string& s) {
   std::vector<double> out;
@@ -66,7 +68,7 @@ void quadrant(QPainter& p, const Row& r) {
   for (double x : {530.0, 621.0}) p.drawRoundedRect(QRectF(x - 6, 95, 12, 465), 5, 5);
   p.drawRoundedRect(QRectF(779 - 6, 160, 12, 330), 5, 5);
   p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
-  const QColor ink = lit(r, kMarking);
+  const QColor ink = legend_ink(r);
   auto legend = [&](double x, double y, const char* t, double size = 12) {
     text_at(p, QPointF(x, y), QString::fromLatin1(t), size, ink, true);
   };
@@ -133,8 +135,8 @@ QImage draw_panel(const Row& r) {
     p.setBrush(panel);
     p.drawRoundedRect(QRectF(120, 10, 912, 800), 20, 20);
     p.fillRect(QRectF(0, 820, r.width, 44), lit(r, QColor(36, 40, 46)));
-    text_at(p, QPointF(751, 847), QStringLiteral("PEDESTAL"), 14, lit(r, kMarking), true);
-    text_at(p, QPointF(1072, 847), QStringLiteral("PEDESTAL"), 14, lit(r, kMarking), true);
+    text_at(p, QPointF(751, 847), QStringLiteral("PEDESTAL"), 14, legend_ink(r), true);
+    text_at(p, QPointF(1072, 847), QStringLiteral("PEDESTAL"), 14, legend_ink(r), true);
   } else if (style == "trim") {
     grid(p, all, 1, 1, panel);
   } else if (style == "approach") {
@@ -167,7 +169,7 @@ QImage draw_panel(const Row& r) {
     const auto f = numbers(t);
     const auto comma = t.rfind(',');
     if (f.size() < 4 || comma == std::string::npos) continue;
-    text_at(p, QPointF(f[0], f[1]), QString::fromStdString(t.substr(comma + 1)), f[2], lit(r, kMarking), true);
+    text_at(p, QPointF(f[0], f[1]), QString::fromStdString(t.substr(comma + 1)), f[2], legend_ink(r), true);
   }
   for (std::stringstream ss(r.param("windows")); ss.good();) {
     std::string t;
@@ -179,7 +181,7 @@ QImage draw_panel(const Row& r) {
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
   }
   if (!r.label.empty() && style != "quadrant" && style != "main")
-    text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
+    text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, legend_ink(r), true);
   return img;
 }
 
