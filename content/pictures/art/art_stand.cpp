@@ -62,7 +62,6 @@ double condition_y(double v) { return 428 + 15 - 328.0 * v; }
 double flap_y(double travel) { return 166 + 20 + 300 * travel; }
 constexpr double kPowerSlots[] = {241, 365}, kConditionSlots[] = {530, 621}, kFlapSlot = 779;
 
-
 void legend(QPainter& p, const Row& r, double x, double y, const char* t, double size = 12) {
   text_at(p, QPointF(x, y), QString::fromLatin1(t), size, ink_of(r), true);
 }
