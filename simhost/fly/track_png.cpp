@@ -180,7 +180,7 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
             approach->threshold_lon + kApproachNm / 60.0 * std::sin(back) / std::cos(approach->threshold_lat * geo::kRad);
         g.setPen(QPen(QColor(20, 150, 40), 2, Qt::DashDotLine));
         g.drawLine(proj(out_lat, out_lon), proj(approach->threshold_lat, approach->threshold_lon));
-        g.drawText(proj(out_lat, out_lon) + QPointF(-40, 16),
+        g.drawText(proj(out_lat, out_lon) + QPointF(-210, 4),
                    QString::fromStdString(approach->label) + QString(" %1\u00B0T").arg(approach->course_true, 0, 'f', 0));
     }
     if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted", 0);
