@@ -15,6 +15,7 @@
 #include "platform/winsys/paths.h"
 #include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
+#include "simhost/select_keys.h"
 
 namespace simhost {
 
@@ -641,6 +642,16 @@ void Host::svc_initialize_var(panel::MODULE_VAR* var) {
     if (!g_host || !var) return;
     g_host->vars_.lookup(var);
     var->var_ptr = &g_host->vars_;
+}
+
+bool Host::type_key(char key) {
+    if (!is_select_key(key)) return false;
+    const int state = elements_.select();
+    if (key == '+' || key == '=' || key == '-')
+        step_selected(state, key == '-' ? -1 : 1, vars_, keys_, now_ms(), frames_);
+    else
+        elements_.set_select(select_after_key(state, key));
+    return true;
 }
 
 void Host::svc_trigger_key_event(std::uint32_t id, std::int32_t value) {

@@ -159,6 +159,11 @@ public:
     static constexpr int kRepeatDelayMs = 250;
     static constexpr int kRepeatPeriodMs = 100;
 
+    // A key typed on the simulator's keyboard with a panel window active:
+    // the select mode's keys (select_keys.h) choose and step the radio
+    // digit groups.  False when the key means nothing to the simulator.
+    bool type_key(char key);
+
     Variables& variables() { return vars_; }
     KeyEvents& keys() { return keys_; }
     Failures& failures() { return failures_; }

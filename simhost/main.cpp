@@ -69,7 +69,16 @@ const char* const k_usage =
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
     "  --window              show the panel windows until the main window is closed\n"
-    "  --help                print this text\n";
+    "  --help                print this text\n"
+    "\n"
+    "Keys in the panel windows (the simulator's select mode of the radios):\n"
+    "  C                     COM 1 whole MHz; again: COM 1 fraction, COM 2 whole, COM 2 fraction\n"
+    "  N                     NAV 1 whole MHz; again: NAV 1 fraction, NAV 2 whole, NAV 2 fraction\n"
+    "  A                     ADF hundreds; again: tens, units, tenths\n"
+    "  T                     transponder, first digit; again: the next digit\n"
+    "  1 2 3 4               after C or N: radio 1 or 2; after A or T: that group from the left\n"
+    "  + (or =), -           step the chosen group up, down\n"
+    "  Esc                   leave the select mode\n";
 
 int usage(bool asked = false) { return rt::print_usage(k_usage, "simhost", asked); }
 

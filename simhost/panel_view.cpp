@@ -264,8 +264,8 @@ void PanelView::draw_surface(QPainter& p, const EvaluatedElement& rec) {
 
 // A string: the text centred both ways in its box, in the mapped font sized
 // to the box, over the back colour unless the element is transparent;
-// highlighted characters are drawn in the back colour on the highlight
-// colour.
+// highlighted characters are drawn in the highlight colour in place of the
+// text colour (the radios' selected digits white among orange ones).
 void PanelView::draw_string(QPainter& p, const EvaluatedElement& rec) {
     const auto* s = panel::as<panel::ElementString>(rec.element);
     const QString text = QString::fromLatin1(rec.text.data(), static_cast<qsizetype>(rec.text.size()));
@@ -294,8 +294,8 @@ void PanelView::draw_string(QPainter& p, const EvaluatedElement& rec) {
         if (start < 0 || count <= 0 || start >= text.size()) continue;
         const QString run = text.mid(start, count);
         const double rx = x0 + fm.horizontalAdvance(text.left(start));
-        p.fillRect(QRectF(rx, box.y(), fm.horizontalAdvance(run), box.height()), hilite);
-        p.setPen(back);
+        if (!rec.transparent) p.fillRect(QRectF(rx, box.y(), fm.horizontalAdvance(run), box.height()), back);
+        p.setPen(hilite);
         p.drawText(QPointF(rx, baseline), run);
     }
     p.restore();

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,7 @@
 #include "platform/winsys/windows.h"
 #include "platform/winsys/windows_qt.h"
 #include "simhost/application.h"
+#include "simhost/select_keys.h"
 
 namespace simhost {
 
@@ -156,6 +158,20 @@ void PanelWindow::closeEvent(QCloseEvent* e) {
     view_.host().close_window(ident_);
     closed_by_user_ = true;
     e->accept();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    char key = 0;
+    if (event->key() == Qt::Key_Escape)
+        key = select::kEscape;
+    else if (text.size() == 1 && text[0].unicode() < 0x80)
+        key = static_cast<char>(text[0].unicode());
+    if (key != 0 && view_.host().type_key(key)) {
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool PanelWindow::event(QEvent* e) {

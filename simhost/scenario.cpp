@@ -18,6 +18,7 @@
 #include "sharedblocks/catalog.h"
 #include "simhost/block_fields.h"
 #include "simhost/host.h"
+#include "simhost/select_keys.h"
 
 namespace simhost {
 
@@ -128,6 +129,13 @@ std::optional<double> element_field(std::string_view name, const EvaluatedElemen
 
 bool is_button(std::string_view s) { return s == "left" || s == "right"; }
 
+// A word of "type": one key of the select mode, or "esc".
+std::optional<char> typed_key(std::string_view word) {
+    if (word == "esc") return select::kEscape;
+    if (word.size() == 1 && word[0] != select::kEscape && is_select_key(word[0])) return word[0];
+    return std::nullopt;
+}
+
 // "NAME=VALUE": a non-empty name before the first '=', any value after it.
 std::optional<std::pair<std::string, std::string>> assignment(std::string_view word) {
     const auto eq = word.find('=');
@@ -162,6 +170,11 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "open" || c == "close" || c == "toggle") return n == 2 && integer(1) ? "" : c + " IDENT";
     if (c == "fail") return n == 3 && integer(1) && (w[2] == "on" || w[2] == "off") ? "" : "fail N on|off";
     if (c == "select") return n == 2 && integer(1) && *to_int(w[1]) >= 0 ? "" : "select N (0 for none)";
+    if (c == "type") {
+        for (std::size_t i = 1; i < n; ++i)
+            if (!typed_key(w[i])) return "type KEY ... (c n a t 1 2 3 4 + = - esc)";
+        return n >= 2 ? "" : "type KEY ...";
+    }
     if (c == "env") return n == 3 ? "" : "env NAME VALUE";
     if (c == "place")
         return (n == 4 || (n == 5 && num(4) && std::fabs(*to_number(w[4])) < 30000)) && num(1) && std::fabs(*to_number(w[1])) < 90 && num(2) &&
@@ -344,6 +357,10 @@ public:
         }
         if (c == "fail") return host_.failures().set(static_cast<int>(*to_int(w[1])), w[2] == "on");
         if (c == "select") return host_.elements().set_select(static_cast<int>(*to_int(w[1])));
+        if (c == "type") {
+            for (std::size_t i = 1; i < w.size(); ++i) host_.type_key(*typed_key(w[i]));
+            return;
+        }
         if (c == "env") {
             if (!ws::env_set(w[1], w[2])) fail("cannot set " + w[1]);
             return;

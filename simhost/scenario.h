@@ -16,6 +16,9 @@
 //   open|close|toggle IDENT   panel windows by ident
 //   fail N on|off             simulator failure N
 //   select N                  the select mode's digit group N (0: none)
+//   type KEY ...              keys typed on the simulator's keyboard: the
+//                             select mode's c n a t 1-4 + = - and esc
+//                             (select_keys.h)
 //   env NAME "VALUE"          sets a process environment variable
 //   pause on|off              the simulator's pause
 //   radios on|off             the radios publish what they receive on every

@@ -148,8 +148,8 @@ QImage display_panel(const Palette& c) {
   // Bearing selectors, dimmers and the decision height.
   knob_legends(p, QPointF(76, 133), 36, {"OFF", "VOR1", "ADF", "RNAV"}, 4, c, 8);
   knob_legends(p, QPointF(376, 133), 36, {"OFF", "VOR2", "ADF", "RNAV"}, 4, c, 8);
-  art::text_in(p, QRectF(46, 170, 60, 12), "BRG 1", 9, c.ink);
-  art::text_in(p, QRectF(346, 170, 60, 12), "BRG 2", 9, c.ink);
+  art::text_in(p, QRectF(46, 182, 60, 12), "BRG 1", 9, c.ink);
+  art::text_in(p, QRectF(346, 182, 60, 12), "BRG 2", 9, c.ink);
   art::text_in(p, QRectF(155, 78, 60, 12), "PFD", 9, c.ink);
   art::text_in(p, QRectF(155, 146, 60, 12), "DIM / DH", 8, c.ink);
   art::text_in(p, QRectF(243, 78, 60, 12), "ND", 9, c.ink);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "content/pictures/art/art_program.h"
+#include "content/pictures/art/pixel_font.h"
 #include "platform/gfx/gui_app.h"
 #include "platform/runtime/command_line.h"
 
@@ -108,40 +109,69 @@ QColor lamp_colour(char c) {
   }
 }
 
-QFont font(double px, bool bold = true) {
+QFont font(double px, bool bold = true, bool condensed = false) {
   QFont f("DejaVu Sans");
   f.setPixelSize(std::max(4, static_cast<int>(std::lround(px))));
   f.setBold(bold);
+  if (condensed) f.setStretch(QFont::Condensed);
   return f;
 }
 
-// Text centred in a box, shrunk until it fits.
-void fitted_text(QPainter& p, const QRectF& box, const QString& text, const QColor& c, double px) {
+// Text in a box (centred unless told), shrunk until it fits: at each size
+// the condensed letters are tried before a smaller size.
+void fitted_text(QPainter& p, const QRectF& box, const QString& text, const QColor& c, double px,
+                 Qt::Alignment align = Qt::AlignCenter) {
   const QStringList lines = text.split('/');
-  double size = px;
-  for (; size > 4; size -= 0.5) {
-    QFontMetricsF m(font(size));
-    double w = 0;
-    for (const auto& l : lines) w = std::max(w, m.horizontalAdvance(l));
-    if (w <= box.width() - 2 && m.height() * lines.size() <= box.height() + 2) break;
-  }
-  p.setFont(font(size));
+  QFont chosen = font(4, true, true);
+  for (double size = px; size > 4 && chosen.pixelSize() == 4; size -= 0.5)
+    for (bool condensed : {false, true}) {
+      const QFont f = font(size, true, condensed);
+      QFontMetricsF m(f);
+      double w = 0;
+      for (const auto& l : lines) w = std::max(w, m.horizontalAdvance(l));
+      if (w <= box.width() - 2 && m.height() * lines.size() <= box.height() + 2) {
+        chosen = f;
+        break;
+      }
+    }
+  p.setFont(chosen);
   p.setPen(c);
-  p.drawText(box, Qt::AlignCenter, lines.join('\n'));
+  p.drawText(box, align, lines.join('\n'));
 }
 
 // Engraved legend: a dark shadow under white letters.
-void engraved(QPainter& p, const QRectF& box, const QString& text, double px) {
-  fitted_text(p, box.translated(0.8, 0.8), text, QColor(40, 42, 44), px);
-  fitted_text(p, box, text, kEngrave, px);
+void engraved(QPainter& p, const QRectF& box, const QString& text, double px, Qt::Alignment align = Qt::AlignCenter) {
+  fitted_text(p, box.translated(0.8, 0.8), text, QColor(40, 42, 44), px, align);
+  fitted_text(p, box, text, kEngrave, px, align);
 }
 
 // ---------------------------------------------------------------- controls
+// The legend of a tile too small for an outline font, in the pixel font:
+// its lines ("|" between them) centred; false when a line does not fit.
+bool pixel_legend(QPainter& p, const Row& r, const QColor& c) {
+  const auto lines = split(r.get("mini"), '|');
+  const int n = static_cast<int>(lines.size());
+  const int block = n * art::kPixelFontHeight + (n - 1);
+  int y = (r.height - block + 1) / 2;
+  for (const auto& line : lines) {
+    const int w = art::pixel_text_width(line);
+    if (w > r.width || block > r.height) return false;
+    art::draw_pixel_text(p, (r.width - w + 1) / 2, y, line, c);
+    y += art::kPixelFontHeight + 1;
+  }
+  return true;
+}
+
 // Square pushbutton: segments stacked from the top; picture k lights the
 // segments its `pics` entry lists (x: all, -: none); k = -1 is unlit.
 void draw_pb(QPainter& p, const Row& r, int k) {
   const QRectF outer(0, 0, r.width, r.height);
   p.fillRect(outer, QColor(16, 17, 18));
+  if (!r.get("mini").empty()) {  // a miniature button: a thin rim, its legend in the pixel font
+    p.fillRect(outer.adjusted(1, 1, -1, -1), kBody);
+    pixel_legend(p, r, k >= 0 ? lamp_colour('w') : QColor(112, 114, 116));
+    return;
+  }
   const QRectF face = outer.adjusted(2, 2, -2, -2);
   p.fillRect(face, kBody);
   p.setPen(QPen(QColor(60, 62, 64), 1));
@@ -166,11 +196,18 @@ void draw_pb(QPainter& p, const Row& r, int k) {
   }
 }
 
-// Annunciator tile: one legend in its colour, lit or dark.
+// Annunciator tile: one legend in its colour, lit or dark.  A miniature
+// tile (with a `mini` legend) fills its whole picture.
 void draw_tile(QPainter& p, const Row& r, int k) {
   const QRectF outer(0, 0, r.width, r.height);
   const char colour = r.get("c", "a")[0];
   p.fillRect(outer, QColor(14, 15, 16));
+  if (!r.get("mini").empty()) {
+    const QColor on = lamp_colour(colour);
+    p.fillRect(outer, k >= 0 ? QColor(on.red() * 3 / 10, on.green() * 3 / 10, on.blue() * 3 / 10) : QColor(28, 29, 30));
+    pixel_legend(p, r, k >= 0 ? on : QColor(112, 114, 116));
+    return;
+  }
   const QRectF face = outer.adjusted(1, 1, -1, -1);
   const QColor on = lamp_colour(colour);
   const QColor fill = k >= 0 ? QColor(on.red() * 3 / 10, on.green() * 3 / 10, on.blue() * 3 / 10) : QColor(28, 29, 30);
@@ -198,13 +235,13 @@ void draw_toggle(QPainter& p, const Row& r, int k) {
   p.drawEllipse(c, base, base);
   if (k < 0) return;
   const double t = positions == 1 ? 0 : -1.0 + 2.0 * pos / (positions - 1);  // -1 down .. +1 up
-  const double reach = (h / 2 - 3) * t;
+  const double knob = std::max(2.5, w * 0.13);
+  const double reach = (h / 2 - knob - 1.5) * t;  // the knob stays whole in the picture
   const QPointF tip(c.x(), c.y() - reach);
   p.setPen(QPen(QColor(200, 204, 208), std::max(3.0, w * 0.16), Qt::SolidLine, Qt::RoundCap));
   p.drawLine(c, tip);
   p.setPen(QPen(QColor(20, 20, 20), 1));
   p.setBrush(QColor(230, 232, 234));
-  const double knob = std::max(2.5, w * 0.13);
   p.drawEllipse(tip, knob, knob);
 }
 
@@ -498,6 +535,7 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
         const double ps = to_int(r.get("psize", "8"));
         for (int i = 0; i < n; ++i) {
           QPointF at;
+          Qt::Alignment align = Qt::AlignCenter;
           if (r.kind == "toggle") {
             const double t = n == 1 ? 0 : -1.0 + 2.0 * i / (n - 1);
             at = QPointF(x + r.width + 4 + 22, y + r.height / 2.0 - t * (r.height / 2.0 - ps / 2));
@@ -507,10 +545,18 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
             const double a = (rotary_angle(r, i) - 90) * M_PI / 180;
             const double rad = std::max(r.width, r.height) * 0.5 + to_int(r.get("pgap", "8"));
             at = QPointF(x + r.width / 2.0 + std::cos(a) * rad, y + r.height / 2.0 + std::sin(a) * rad);
+            // Legends beside or above the knob start from it, outwards;
+            // those below it stand centred under their position.
+            if (std::sin(a) < 0.8 && std::cos(a) < -0.2) align = Qt::AlignRight | Qt::AlignVCenter;
+            if (std::sin(a) < 0.8 && std::cos(a) > 0.2) align = Qt::AlignLeft | Qt::AlignVCenter;
           }
           const double tw = to_int(r.get("pwidth", "44"));
-          engraved(p, QRectF(at.x() - tw / 2, at.y() - ps / 2, tw, ps),
-                   QString::fromStdString(positions[static_cast<std::size_t>(i)]), ps * 0.85);
+          const QString legend = QString::fromStdString(positions[static_cast<std::size_t>(i)]);
+          const double th = ps * static_cast<double>(legend.count('/') + 1);
+          QRectF box(at.x() - tw / 2, at.y() - th / 2, tw, th);
+          if (align & Qt::AlignRight) box.moveRight(at.x());
+          if (align & Qt::AlignLeft) box.moveLeft(at.x());
+          engraved(p, box, legend, ps * 0.85, align);
         }
       }
     }
@@ -578,6 +624,15 @@ int main(int argc, char** argv) {
         draw_control(p, r, k);
       }
       p.end();
+      if ((r.kind == "tile" || r.kind == "pb") && !r.get("mini").empty()) {
+        QImage probe(r.width, r.height, QImage::Format_RGB32);
+        QPainter pp(&probe);
+        if (!pixel_legend(pp, r, Qt::white)) {
+          std::fprintf(stderr, "%d: the legend \"%s\" does not fit its %d x %d picture\n", r.id, r.get("mini").c_str(),
+                       r.width, r.height);
+          return 1;
+        }
+      }
       if (!art::save_picture(dir, r.id + k, out.convertToFormat(QImage::Format_RGB888))) return 1;
       ++written;
     }

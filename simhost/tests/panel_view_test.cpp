@@ -275,23 +275,30 @@ TEST_F(PanelViewTest, StringsFillTheirBoxAndMarkHighlightedCharacters) {
     host_->elements().set_select(7);
     host_->run_frames(1);
 
+    // The highlighted characters are drawn red, the others white, all on
+    // the blue back colour.
     const QImage img = view_->render(0);
-    int red_columns = 0, first_red = 1000, last_red = -1, blended = 0;
-    for (int x = telm(43, 0).x(); x < telm(100, 0).x(); ++x) {  // the knob sprite ends at 42
-        const QColor c = img.pixelColor(x, telm(0, 30.5).y());  // the box's top row: no glyphs
-        if (near(c, QColor(255, 0, 0))) {
-            ++red_columns;
-            first_red = std::min(first_red, x);
-            last_red = std::max(last_red, x);
-        } else if (!near(c, QColor(0, 0, 128))) {
-            ++blended;  // the run's edges fall between pixels
+    int first_red = 1000, last_red = -1, first_white = 1000, last_white = -1;
+    for (int y = telm(0, 31).y(); y < telm(0, 49).y(); ++y)
+        for (int x = telm(43, 0).x(); x < telm(100, 0).x(); ++x) {  // the knob sprite ends at 42
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                first_red = std::min(first_red, x);
+                last_red = std::max(last_red, x);
+            } else if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+                first_white = std::min(first_white, x);
+                last_white = std::max(last_white, x);
+            }
         }
-    }
-    EXPECT_LE(blended, 2);
-    // Two of five centred characters: inside the middle of the box.
-    EXPECT_GT(red_columns, 8);
+    // Two of five centred characters: inside the middle of the box, the
+    // white ones either side.
+    EXPECT_GT(last_red - first_red, 8);
     EXPECT_GT(first_red, telm(50, 0).x());
     EXPECT_LT(last_red, telm(80, 0).x());
+    EXPECT_LT(first_white, first_red);
+    EXPECT_GT(last_white, last_red);
+    for (int x = first_red; x <= last_red; ++x)  // the box's top row: no glyphs, no fill
+        EXPECT_TRUE(near(img.pixelColor(x, telm(0, 30.5).y()), QColor(0, 0, 128))) << x;
 
     text->header.image_flags |= panel::image::kTransparent;  // no back colour
     host_->run_frames(1);

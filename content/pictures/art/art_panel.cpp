@@ -1,5 +1,5 @@
 // Panel faces: the main panel, overhead and pedestal backgrounds, the
-// control stand with its quadrant, the pedestal trim panel and the approach
+// control stand (art_stand.cpp), the pedestal trim panel and the approach
 // view; lit pictures are the same under the flood lights.
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -8,6 +8,7 @@
 
 #include "content/pictures/art/art.h"
 #include "content/pictures/art/art_main_panel.h"
+#include "content/pictures/art/art_stand.h"
 
 namespace art {
 
@@ -51,52 +52,6 @@ void grid(QPainter& p, const QRectF& area, int cols, int rows, QColor c) {
     }
 }
 
-void quadrant(QPainter& p, const Row& r) {
-  // Slots of the levers with their notch marks, on the see-through stand.
-  const QColor plate = lit(r, QColor(48, 54, 60));
-  const QColor slot(16, 16, 18);
-  p.setPen(QPen(plate.darker(140), 2));
-  p.setBrush(plate);
-  p.drawRoundedRect(QRectF(180, 60, 520, 610), 14, 14);
-  p.drawRoundedRect(QRectF(715, 130, 130, 380), 10, 10);
-  p.drawRoundedRect(QRectF(2, 70, 150, 380), 10, 10);
-  p.setPen(Qt::NoPen);
-  p.setBrush(slot);
-  for (double x : {241.0, 365.0}) p.drawRoundedRect(QRectF(x - 6, 90, 12, 560), 5, 5);
-  for (double x : {530.0, 621.0}) p.drawRoundedRect(QRectF(x - 6, 95, 12, 465), 5, 5);
-  p.drawRoundedRect(QRectF(779 - 6, 160, 12, 330), 5, 5);
-  p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
-  const QColor ink = lit(r, kMarking);
-  auto legend = [&](double x, double y, const char* t, double size = 12) {
-    text_at(p, QPointF(x, y), QString::fromLatin1(t), size, ink, true);
-  };
-  // Power levers: 0.77 of the travel is the notch (y from the lever's rest).
-  for (auto [y, t] : {std::pair{461 - 282.0 + 30, "NOTCH"}, {461 - 366.0 + 30, "RAMP"}, {461.0 + 30, "FI"}, {600.0, "GI"}})
-    legend(303, y, t, 11);
-  for (auto [y, t] : {std::pair{428 - 328.0 + 25, "100 OVRD"}, {428 - 98.4 + 25, "AUTO"}, {428.0 + 25, "FTR"}})
-    legend(576, y, t, 11);
-  for (auto [y, t] : {std::pair{166 + 10.0, "0"}, {166 + 150.0, "15"}, {166 + 300.0, "30"}}) legend(822, y, t, 12);
-  legend(780, 145, "FLAPS", 13);
-  legend(76, 85, "OFF", 12);
-  legend(76, 440, "PARK", 12);
-  legend(440, 640, "POWER", 12);
-  legend(576, 625, "CONDITION", 12);
-  p.setPen(QPen(ink, 2));
-  // Notch marks beside the power and condition slots.
-  p.drawLine(QPointF(215, 461 - 282.0 + 30), QPointF(228, 461 - 282.0 + 30));
-  p.drawLine(QPointF(505, 428 - 98.4 + 25), QPointF(518, 428 - 98.4 + 25));
-  // The FSUIPC area and the fuel shut-off buttons.
-  p.setPen(QPen(plate.darker(150), 2));
-  p.setBrush(lit(r, QColor(70, 76, 84)));
-  p.drawRoundedRect(QRectF(672, 702, 136, 56), 6, 6);
-  legend(740, 730, "ENG START", 12);
-  p.setBrush(lit(r, QColor(160, 36, 30)));
-  p.drawEllipse(QPointF(536, 592), 30, 30);
-  p.drawEllipse(QPointF(661, 592), 30, 30);
-  legend(536, 592, "SO 1", 11);
-  legend(661, 592, "SO 2", 11);
-}
-
 }  // namespace
 
 // Parameters: style=main|overhead|pedestal|stand|quadrant|trim|approach|case,
@@ -109,7 +64,7 @@ QImage draw_panel(const Row& r) {
   const QColor panel = lit(r, kPanel);
   const QRectF all(0, 0, r.width, r.height);
   if (style == "quadrant") {
-    quadrant(p, r);
+    // See-through: the stand picture under CSTD draws the model's quadrant.
   } else if (style == "main") {
     draw_main_panel(p, r);
   } else if (style == "approach_panel") {
@@ -124,17 +79,7 @@ QImage draw_panel(const Row& r) {
     grid(p, QRectF(0, 0, r.width, r.height * 0.55), 6, 1, panel);
     grid(p, QRectF(0, r.height * 0.55, r.width, r.height * 0.45), 3, 1, panel);
   } else if (style == "stand") {
-    QLinearGradient g(0, 0, r.width, 0);
-    g.setColorAt(0, lit(r, QColor(30, 34, 38)));
-    g.setColorAt(0.5, lit(r, QColor(58, 66, 74)));
-    g.setColorAt(1, lit(r, QColor(30, 34, 38)));
-    p.fillRect(all, g);
-    p.setPen(QPen(lit(r, QColor(24, 26, 30)), 3));
-    p.setBrush(panel);
-    p.drawRoundedRect(QRectF(120, 10, 912, 800), 20, 20);
-    p.fillRect(QRectF(0, 820, r.width, 44), lit(r, QColor(36, 40, 46)));
-    text_at(p, QPointF(751, 847), QStringLiteral("PEDESTAL"), 14, lit(r, kMarking), true);
-    text_at(p, QPointF(1072, 847), QStringLiteral("PEDESTAL"), 14, lit(r, kMarking), true);
+    draw_stand(p, r);
   } else if (style == "trim") {
     grid(p, all, 1, 1, panel);
   } else if (style == "approach") {
@@ -178,7 +123,7 @@ QImage draw_panel(const Row& r) {
     p.setBrush(kInk);
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
   }
-  if (!r.label.empty() && style != "quadrant" && style != "main")
+  if (!r.label.empty() && style != "quadrant" && style != "main" && style != "stand")
     text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
   return img;
 }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +37,16 @@ std::string read(const fs::path& p) {
   return ss.str();
 }
 
-// Runs simhost with the 72-500 panel on a scenario; returns its exit status
-// and output.
-int run_simhost(const fs::path& scenario, const fs::path& shots, std::string& output) {
+// Runs simhost with a model's panel (the 72-500's unless told) on a
+// scenario; returns its exit status and output.
+int run_simhost(const fs::path& scenario, const fs::path& shots, std::string& output,
+                const std::string& model = "72-500") {
   // A namespace of its own: no other simulator of this user answers.
   const std::string command = "AV_NAMESPACE=gpinstr" + std::to_string(::getpid()) +
                               " ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen '" + std::string(GP_SIMHOST_PROGRAM) +
                               "' --simroot '" + simroot().string() + "' --module '" +
                               (simroot() / "Gauges" / "Gaugepack.gau").string() +
-                              "' --aircraft 'Aircraft/ATR 72-500 Aerovane Pro' --scenario '" + scenario.string() +
+                              "' --aircraft 'Aircraft/ATR " + model + " Aerovane Pro' --scenario '" + scenario.string() +
                               "' --screenshot '" + shots.string() + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -212,6 +214,67 @@ TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
   ASSERT_FALSE(pedestal.isNull());
   // TRMS at 20,300: the aileron switch is back in the centre.
   EXPECT_GT(gray(pedestal, 153, 394), 180);
+}
+
+// The quadrant of each model under CSTD (at 150,0, scaled 911/867): the
+// power levers' notch on all but the 42-300, the condition levers' AUTO
+// notch on the -500 series and a MIN to MAX RPM range on the others, the
+// flap gates of the model; the link across the bottom that opens the aft
+// pedestal (APDT at 175,790) is marked, the stand's own zones at the
+// bottom right are not.
+TEST(ControlStandInHost, QuadrantPerModelAndThePedestalLink) {
+  const fs::path dir = fs::temp_directory_path() / ("gp_stand_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path scenario = dir / "stand.scn";
+  std::ofstream(scenario) << "open 21\nframes 2\n";
+  const auto at = [](double x, double y) { return QPoint(150 + static_cast<int>(x * 911 / 867), static_cast<int>(y * 911 / 867)); };
+  // The brightest pixel about a point of CSTD's picture.
+  const auto mark = [&](const QImage& img, double x, double y) {
+    const QPoint c = at(x, y);
+    int best = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) best = std::max(best, gray(img, c.x() + dx, c.y() + dy));
+    return best;
+  };
+  const auto flap_gate = [](double travel) { return 186 + 300 * travel; };
+  struct Case {
+    const char* model;
+    bool power_notch, condition_auto;
+    double flap_gates[4];
+    int gates;
+  };
+  const Case cases[] = {{"42-300", false, false, {0, 1 / 3.0, 2 / 3.0, 1}, 4},
+                        {"42-500", true, true, {0, 1 / 3.0, 2 / 3.0, 1}, 4},
+                        {"72-200", true, false, {0, 0.5, 1}, 3},
+                        {"72-500", true, true, {0, 0.5, 1}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::string out;
+    ASSERT_EQ(run_simhost(scenario, dir / c.model, out, c.model), 0) << out;
+    const QImage stand(QString::fromStdString((dir / c.model / "window-21.png").string()));
+    ASSERT_FALSE(stand.isNull()) << out;
+    // The notch ticks left of power lever 1's slot at 0.77 of the travel.
+    EXPECT_EQ(mark(stand, 229, 479 - 366.25 * 0.77) > 190, c.power_notch) << "power lever notch";
+    // AUTO's ticks left of condition lever 1's slot; else the RPM range
+    // line between the two slots.
+    EXPECT_EQ(mark(stand, 518, 443 - 328 * 0.3) > 190, c.condition_auto) << "AUTO notch";
+    EXPECT_EQ(mark(stand, 575.5, 230) > 190, !c.condition_auto) << "MIN to MAX RPM range";
+    // The flap gates' ticks left of the slot (the lever rests over the 0
+    // gate), and none where the model has no gate (between 0 and 15 on the
+    // 72, at a third of the travel).
+    for (int i = 1; i < c.gates; ++i) EXPECT_GT(mark(stand, 767, flap_gate(c.flap_gates[i])), 190) << "flap gate " << i;
+    EXPECT_EQ(mark(stand, 767, flap_gate(1 / 3.0)) > 190, c.gates == 4) << "the 42's 15 gate";
+    // The pedestal link's legend, and nothing bright on the stand's own
+    // zones at the bottom right.
+    int link = 0, zones = 0;
+    for (int y = 792; y < 840; ++y)
+      for (int x = 177; x < 975; ++x) link += gray(stand, x, y) > 200;
+    for (int y = 845; y < 864; ++y)
+      for (int x = 670; x < 1152; ++x) zones += gray(stand, x, y) > 200;
+    EXPECT_GT(link, 40) << "PEDESTAL on the link";
+    EXPECT_EQ(zones, 0) << "no legend on the zones that open the stand itself";
+  }
+  fs::remove_all(dir);
 }
 
 // The main panel in cruise (cockpit.scn, the README's pictures): the

@@ -53,7 +53,20 @@ int brightness(const QImage& image, int x, int y) { return qGray(image.pixel(x, 
 // Placements of the panel configuration, in window pixels.
 constexpr int kElecX = 10, kElecY = 225;  // window 20
 constexpr int kFirlX = 10, kFirlY = 10;   // window 20
+constexpr int kEngsX = 290, kEngsY = 225;  // window 20
+constexpr int kTempX = 290, kTempY = 730;  // window 20
+constexpr int kCallX = 10, kCallY = 760;   // window 20
 constexpr int kCcasX = main_panel::at("CCAS").x, kCcasY = main_panel::at("CCAS").y;  // window 0
+constexpr int kAnnpX = main_panel::at("ANNP").x, kAnnpY = main_panel::at("ANNP").y;  // window 0
+
+// Pixels of a box (window pixels) that pass the test.
+int count_pixels(const QImage& image, int x, int y, int w, int h, const std::function<bool(QColor)>& test) {
+  int n = 0;
+  for (int yy = y; yy < y + h; ++yy)
+    for (int xx = x; xx < x + w; ++xx) n += image.valid(xx, yy) && test(image.pixelColor(xx, yy));
+  return n;
+}
+bool engraved(QColor c) { return c.red() > 225 && c.green() > 225 && c.blue() > 215; }
 
 TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   ws::setNamespace("gpovhd" + std::to_string(::getpid()));
@@ -86,6 +99,10 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   EXPECT_TRUE(any_pixel(overhead, kElecX + 25 + 4, kElecY + 477 + 3, 32, 16, amber)) << "DC GEN 1 FAULT legend";
   EXPECT_FALSE(any_pixel(overhead, kElecX + 25 + 4, kElecY + 477 + 21, 32, 16, amber)) << "the OFF legend is white";
   EXPECT_TRUE(any_pixel(main_panel, kCcasX + 15, kCcasY + 3, 24, 6, red)) << "ENG 1 FIRE tile";
+  // The miniature crew-alerting legends in the pixel font, whole: FIRE
+  // under ENG 1, NOT DN under GEAR, each line inside its tile.
+  EXPECT_GE(count_pixels(main_panel, kCcasX + 15, kCcasY + 3 + 7, 24, 5, red), 12) << "FIRE, the tile's second line";
+  EXPECT_GE(count_pixels(main_panel, kCcasX + 4, kCcasY + 17 + 6, 24, 5, red), 12) << "NOT DN, the gear tile's second line";
   EXPECT_TRUE(any_pixel(overhead, kFirlX + 51 + 40, kFirlY + 14, 100, 30, red)) << "fire handle";
   // BAT (at 208,141 of ELEC, 35 x 100) is on: one lever, up, and nothing
   // of an OFF lever below its base.
@@ -101,6 +118,22 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   overhead = view.render(20);
   EXPECT_FALSE(any_pixel(overhead, kElecX + 25 + 4, kElecY + 477 + 3, 32, 16, amber));
   const int face_day = brightness(overhead, kElecX + 130, kElecY + 60);
+  // Legends at design size: NO SMKG's first line whole in its tile (the
+  // N at 7,7 of the 22 x 24 tile); EXTERIOR LIGHTS clear of the PROP BRK
+  // lever (off, down) above it; COLD and HOT under the temperature knobs
+  // inside the face; the STBY COMP toggle's knob whole above the CALL
+  // panel's edge.
+  main_panel = view.render(0);
+  const auto legend_grey = [](QColor c) { return qGray(c.rgb()) > 90; };
+  EXPECT_GE(count_pixels(main_panel, kAnnpX + 6, kAnnpY + 6, 10, 7, legend_grey), 14) << "NO on the NO SMKG light";
+  EXPECT_EQ(count_pixels(main_panel, kAnnpX + 0, kAnnpY + 6, 6, 7, legend_grey), 0) << "nothing of NO cut at the left";
+  EXPECT_GE(count_pixels(overhead, kEngsX + 60, kEngsY + 182, 114, 10, engraved), 40) << "EXTERIOR LIGHTS";
+  const auto knob = [](QColor c) { return qGray(c.rgb()) > 220; };
+  EXPECT_GE(count_pixels(overhead, kEngsX + 108, kEngsY + 164, 15, 14, knob), 20) << "PROP BRK knob above the legend";
+  EXPECT_GE(count_pixels(overhead, kTempX + 6, kTempY + 217, 26, 9, engraved), 6) << "COLD";
+  EXPECT_GE(count_pixels(overhead, kTempX + 38, kTempY + 217, 26, 9, engraved), 6) << "HOT";
+  EXPECT_EQ(count_pixels(overhead, kTempX + 0, kTempY + 164, 3, 62, engraved), 0) << "COLD inside the face";
+  EXPECT_GE(count_pixels(overhead, kCallX + 67 + 12, kCallY + 161 + 44, 11, 9, knob), 20) << "STBY COMP knob whole";
 
   // Dome lights on: the lit copies draw; at night the faces darken and the
   // lit copies keep their brightness.
@@ -113,6 +146,16 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   overhead = view.render(20);
   EXPECT_LT(brightness(overhead, kElecX + 130, kElecY + 60), face_day / 2) << "the face darkens at night";
   EXPECT_NEAR(brightness(overhead, kFirlX + 51 + 93, kFirlY + 28), handle_day, 12) << "the lit handle stays bright";
+  // The display control panel: its window as high as its picture, BRG 1
+  // below the ADF position of its selector with a clear row between.
+  result = simhost::run_scenario(host, "open 27\nframes 1\n", out);
+  EXPECT_EQ(result.failures, 0);
+  const QImage dspp = view.render(27);
+  EXPECT_EQ(dspp.height(), 353);
+  const auto ink = [](QColor c) { return qGray(c.rgb()) > 150; };
+  EXPECT_GE(count_pixels(dspp, 46, 163, 60, 12, ink), 15) << "ADF";
+  EXPECT_GE(count_pixels(dspp, 46, 182, 60, 12, ink), 15) << "BRG 1";
+  EXPECT_EQ(count_pixels(dspp, 46, 177, 60, 3, ink), 0) << "ADF and BRG 1 apart";
   host.stop();
 }
 

@@ -1,27 +1,148 @@
 // The built module in the simulator stand-in: the radio heads of the main
-// panel and the pedestal powered, their windows, needles and buttons.
+// panel and the pedestal powered, their windows, needles and buttons, the
+// select mode typed on the simulator's keys, and the failure actions as the
+// pedestal draws them (pixel probes).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <QImage>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "platform/winsys/namespace.h"
+#include "simhost/host.h"
+#include "simhost/panel_config.h"
+#include "simhost/panel_view.h"
+#include "simhost/panel_view_window.h"
 #include "simhost/scenario.h"
 
 namespace {
 
-TEST(RadiosInHost, HeadsShowAndTuneTheRadios) {
-  ws::setNamespace("gpradio" + std::to_string(::getpid()));
+namespace fs = std::filesystem;
+
+fs::path simroot() {
   const char* root = std::getenv("AV_SIMROOT");
-  std::ostringstream out;
-  const auto result =
-      simhost::run_module_scenario(root ? root : GP_SIMROOT, "ATR 72-500 Aerovane Pro", GP_RADIOS_SCENARIO, out);
-  EXPECT_TRUE(result.ok) << out.str();
-  EXPECT_EQ(result.failures, 0) << out.str();
-  EXPECT_EQ(result.expectations, 40) << out.str();
+  return root != nullptr ? fs::path(root) : fs::path(GP_SIMROOT);
+}
+
+std::string read(const char* path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A text line of a head on the Aft Pedestal (window 22): the head's place
+// there plus the line's box (upper (4,14), lower (4,43), 104 x 25).
+struct Line {
+  int x, y;
+};
+constexpr int kLineW = 104, kLineH = 25;
+constexpr Line kAdfUpper{20 + 4, 40 + 14}, kCom1Lower{170 + 4, 40 + 43}, kXpdr{470 + 4, 40 + 14};
+
+bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+bool orange(QColor c) { return c.red() > 200 && c.green() > 40 && c.green() < 130 && c.blue() < 60; }
+
+// The first and last column of the line with a pixel that passes (-1, -1
+// for none).
+std::pair<int, int> columns(const QImage& image, Line line, const std::function<bool(QColor)>& test) {
+  int first = -1, last = -1;
+  for (int x = line.x; x < line.x + kLineW; ++x)
+    for (int y = line.y; y < line.y + kLineH; ++y)
+      if (test(image.pixelColor(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+QImage box(const QImage& image, Line line) { return image.copy(line.x, line.y, kLineW, kLineH); }
+
+class RadiosInHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws::setNamespace("gpradio" + std::to_string(::getpid()));
+    options_.module = simroot() / "Gauges" / "Gaugepack.gau";
+    const auto config = simhost::read_panel_config(
+        (simroot() / "Aircraft" / "ATR 72-500 Aerovane Pro" / "panel" / "panel.cfg").string());
+    ASSERT_TRUE(config.has_value());
+    options_.panel = *config;
+    options_.virtual_clock = true;
+    options_.headless = true;
+    panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
+    panels_->prepare(options_);
+    host_ = std::make_unique<simhost::Host>(options_);
+    panels_->attach(*host_);
+    ASSERT_TRUE(host_->start()) << host_->error();
+  }
+  void TearDown() override {
+    if (host_) host_->stop();
+  }
+  void run(const std::string& text) {
+    const auto result = simhost::run_scenario(*host_, text, out_);
+    EXPECT_TRUE(result.ok) << out_.str();
+  }
+  QImage pedestal() { return panels_->view()->render(22); }
+
+  simhost::HostOptions options_;
+  std::unique_ptr<simhost::PanelViewSession> panels_;
+  std::unique_ptr<simhost::Host> host_;
+  std::ostringstream out_;
+};
+
+TEST_F(RadiosInHost, HeadsShowTuneAndSelectTheRadios) {
+  const auto result = simhost::run_scenario(*host_, read(GP_RADIOS_SCENARIO), out_);
+  EXPECT_TRUE(result.ok) << out_.str();
+  EXPECT_EQ(result.failures, 0) << out_.str();
+  EXPECT_EQ(result.expectations, 60) << out_.str();
+
+  // The transponder's tens digit selected: drawn white between orange
+  // digits; the other heads' lines have nothing white.
+  run("type t 3\nframes 1\n");
+  QImage image = pedestal();
+  const auto [white_first, white_last] = columns(image, kXpdr, white);
+  const auto [orange_first, orange_last] = columns(image, kXpdr, orange);
+  ASSERT_GE(white_first, 0) << "no white digit";
+  ASSERT_GE(orange_first, 0);
+  EXPECT_GT(white_last - white_first, 4);
+  EXPECT_LT(orange_first, white_first);
+  EXPECT_GT(orange_last, white_last);
+  EXPECT_LT(white_last - white_first, (orange_last - orange_first) / 2) << "one digit of four";
+  EXPECT_EQ(columns(image, kAdfUpper, white).first, -1);
+  EXPECT_EQ(columns(image, kCom1Lower, white).first, -1);
+  // Escape: no white left.
+  run("type esc\nframes 1\n");
+  EXPECT_EQ(columns(pedestal(), kXpdr, white).first, -1);
+}
+
+TEST_F(RadiosInHost, FailuresFreezeAndBlankTheReadouts) {
+  run("reinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1 ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 "
+      "ATR_MSYS_XPDR_POWER=1\nset 617 0x2175\nopen 22\nwait 300\nframes 4\n");
+  const QImage before = pedestal();
+  ASSERT_GE(columns(before, kCom1Lower, orange).first, 0) << out_.str();
+  ASSERT_GE(columns(before, kAdfUpper, orange).first, 0);
+
+  // COM failure (9, freeze): the COM 1 standby line keeps its picture while
+  // the frequency moves, and follows again once the failure is over.
+  run("fail 9 on\nset 617 0x3000\nframes 2\nexpect text CMM1 2 \"121.75\"\n");
+  EXPECT_EQ(box(pedestal(), kCom1Lower), box(before, kCom1Lower));
+  run("fail 9 off\nframes 1\nexpect text CMM1 2 \"130.00\"\n");
+  EXPECT_NE(box(pedestal(), kCom1Lower), box(before, kCom1Lower));
+
+  // Failure 20 (no draw): the read-outs vanish and come back.
+  run("fail 20 on\nframes 2\n");
+  QImage failed = pedestal();
+  EXPECT_EQ(columns(failed, kAdfUpper, orange).first, -1);
+  EXPECT_EQ(columns(failed, kXpdr, orange).first, -1);
+  EXPECT_EQ(columns(failed, kCom1Lower, orange).first, -1);
+  run("fail 20 off\nframes 2\n");
+  EXPECT_GE(columns(pedestal(), kAdfUpper, orange).first, 0);
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+// The control-stand window's pictures, one per model by day and lit: the
+// stand's body, the lever quadrant with the model's own markings (CSTD's
+// background is see-through, so the quadrant under its levers is drawn
+// here), the link that opens the aft pedestal and the window's close mark.
+//
+// What differs between the models on the real quadrant:
+// - the power levers' notch and ramp: every model but the 42-300, whose
+//   levers have no notch;
+// - the condition levers: AUTO in a notch with 100 OVRD above on the -500
+//   series, a MIN RPM to MAX RPM range on the older ones;
+// - the flap lever's gates, as the model's flap indicator reads them:
+//   0/15/25/45 on the 42-300, 0/15/25/35 on the 42-500, 0/15/30 on the 72.
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <string>
+#include <vector>
+
+#include "content/pictures/art/art.h"
+#include "content/pictures/art/art_stand.h"
+
+namespace art {
+
+namespace {
+
+// CSTD's place in the control-stand window (the panel configuration puts
+// it at 150,0, 911 wide for its 867 design pixels).
+constexpr double kCstdX = 150, kCstdScale = 911.0 / 867.0;
+// The stand window's links: APDT opens the aft pedestal, CSTC closes the
+// window.
+const QRectF kPedestalLink(175, 790, 802, 52);
+const QRectF kCloseLink(1070, 0, 78, 30);
+
+struct Gate {
+  double travel;  // 0 = up (flaps 0) to 1 = fully down
+  const char* legend;
+};
+
+struct Quadrant {
+  const char* model;  // the picture row's label
+  bool power_notch, condition_auto;
+  std::vector<Gate> flaps;
+};
+
+const Quadrant kQuadrants[] = {
+    {"ATR 42-300", false, false, {{0, "0"}, {1 / 3.0, "15"}, {2 / 3.0, "25"}, {1, "45"}}},
+    {"ATR 42-500", true, true, {{0, "0"}, {1 / 3.0, "15"}, {2 / 3.0, "25"}, {1, "35"}}},
+    {"ATR 72", true, false, {{0, "0"}, {0.5, "15"}, {1, "30"}}},
+    {"ATR 72-500", true, true, {{0, "0"}, {0.5, "15"}, {1, "30"}}},
+};
+
+const Quadrant& quadrant_of(const std::string& model) {
+  for (const auto& q : kQuadrants)
+    if (model == q.model) return q;
+  return kQuadrants[3];
+}
+
+// Where the levers' grips stand, in CSTD's pixels, for a lever value
+// (fraction of full travel) or a flap gate: the lever pictures' places and
+// the offsets the gauge gives them.
+double power_y(double v) { return 461 + 18 - 366.2463918 * v; }
+double condition_y(double v) { return 428 + 15 - 328.0 * v; }
+double flap_y(double travel) { return 166 + 20 + 300 * travel; }
+constexpr double kPowerSlots[] = {241, 365}, kConditionSlots[] = {530, 621}, kFlapSlot = 779;
+
+QColor shade(const Row& r, QColor c) { return r.lit ? flood(c) : c; }
+
+void legend(QPainter& p, const Row& r, double x, double y, const char* t, double size = 12) {
+  text_at(p, QPointF(x, y), QString::fromLatin1(t), size, shade(r, kMarking), true);
+}
+
+// A detent across a slot: a notch cut into both its edges.
+void notch(QPainter& p, const Row& r, double x, double y) {
+  p.setPen(QPen(shade(r, kMarking), 2));
+  p.drawLine(QPointF(x - 16, y), QPointF(x - 8, y));
+  p.drawLine(QPointF(x + 8, y), QPointF(x + 16, y));
+}
+
+void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
+  const QColor plate = shade(r, QColor(48, 54, 60));
+  const QColor slot(16, 16, 18);
+  p.setPen(QPen(plate.darker(140), 2));
+  p.setBrush(plate);
+  p.drawRoundedRect(QRectF(180, 60, 520, 610), 14, 14);
+  p.drawRoundedRect(QRectF(705, 130, 140, 380), 10, 10);
+  p.drawRoundedRect(QRectF(2, 70, 150, 380), 10, 10);
+  p.setPen(Qt::NoPen);
+  p.setBrush(slot);
+  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, 560), 5, 5);
+  for (double x : kConditionSlots) p.drawRoundedRect(QRectF(x - 6, 95, 12, 465), 5, 5);
+  p.drawRoundedRect(QRectF(kFlapSlot - 6, 160, 12, 330), 5, 5);
+  p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
+
+  // Power levers: flight idle, ground idle and reverse below; the notch
+  // and the ramp above it where the model has them.
+  const double power_mid = (kPowerSlots[0] + kPowerSlots[1]) / 2;
+  legend(p, r, power_mid, power_y(0), "FI", 11);
+  legend(p, r, power_mid, 560, "GI", 11);
+  legend(p, r, power_mid, 620, "REV", 11);
+  if (q.power_notch) {
+    for (double x : kPowerSlots) notch(p, r, x, power_y(0.77));
+    legend(p, r, power_mid, power_y(0.77), "NOTCH", 11);
+    // The ramp: a wedge beside each slot from the notch to full travel.
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(r, kMarking));
+    for (double x : kPowerSlots) {
+      QPainterPath ramp;
+      ramp.moveTo(x + 10, power_y(0.77) - 6);
+      ramp.lineTo(x + 20, power_y(1.0));
+      ramp.lineTo(x + 10, power_y(1.0));
+      ramp.closeSubpath();
+      p.drawPath(ramp);
+    }
+    legend(p, r, power_mid, power_y(0.9), "RAMP", 11);
+  }
+  // Condition levers.
+  const double cond_mid = (kConditionSlots[0] + kConditionSlots[1]) / 2;
+  if (q.condition_auto) {
+    legend(p, r, cond_mid, condition_y(1.0), "100 OVRD", 11);
+    for (double x : kConditionSlots) notch(p, r, x, condition_y(0.3));
+    legend(p, r, cond_mid, condition_y(0.3), "AUTO", 11);
+  } else {
+    legend(p, r, cond_mid, condition_y(1.0), "MAX RPM", 11);
+    legend(p, r, cond_mid, condition_y(0.3), "MIN RPM", 11);
+    // The range the propeller speed is set in.
+    p.setPen(QPen(shade(r, kMarking), 2));
+    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 10), QPointF(cond_mid, condition_y(0.3) - 10));
+  }
+  legend(p, r, cond_mid, condition_y(-0.25), "FTR", 11);
+
+  // Flap lever: a gate at each setting, its figure beside the slot.
+  legend(p, r, kFlapSlot, 145, "FLAPS", 13);
+  for (const Gate& g : q.flaps) {
+    notch(p, r, kFlapSlot, flap_y(g.travel));
+    legend(p, r, 832, flap_y(g.travel), g.legend, 12);
+  }
+  legend(p, r, 76, 85, "OFF", 12);
+  legend(p, r, 76, 440, "PARK", 12);
+  legend(p, r, 440, 655, "POWER", 12);
+  legend(p, r, 576, 640, "CONDITION", 12);
+
+  // The engine start area and the fuel shut-off buttons.
+  p.setPen(QPen(plate.darker(150), 2));
+  p.setBrush(shade(r, QColor(70, 76, 84)));
+  p.drawRoundedRect(QRectF(672, 702, 136, 44), 6, 6);
+  legend(p, r, 740, 724, "ENG START", 12);
+  p.setBrush(shade(r, QColor(160, 36, 30)));
+  p.drawEllipse(QPointF(536, 592), 30, 30);
+  p.drawEllipse(QPointF(661, 592), 30, 30);
+  legend(p, r, 536, 592, "SO 1", 11);
+  legend(p, r, 661, 592, "SO 2", 11);
+}
+
+}  // namespace
+
+void draw_stand(QPainter& p, const Row& r) {
+  const QRectF all(0, 0, r.width, r.height);
+  QLinearGradient g(0, 0, r.width, 0);
+  g.setColorAt(0, shade(r, QColor(30, 34, 38)));
+  g.setColorAt(0.5, shade(r, QColor(58, 66, 74)));
+  g.setColorAt(1, shade(r, QColor(30, 34, 38)));
+  p.fillRect(all, g);
+  p.setPen(QPen(shade(r, QColor(24, 26, 30)), 3));
+  p.setBrush(shade(r, kPanel));
+  p.drawRoundedRect(QRectF(120, 10, 930, 776), 20, 20);
+
+  p.save();
+  p.translate(kCstdX, 0);
+  p.scale(kCstdScale, kCstdScale);
+  quadrant(p, r, quadrant_of(r.label));
+  p.restore();
+
+  // The aft pedestal lies below the stand: its link across the bottom.
+  const QRectF link = kPedestalLink.adjusted(2, 2, -2, -2);
+  QLinearGradient face(link.topLeft(), link.bottomLeft());
+  face.setColorAt(0, shade(r, QColor(74, 84, 94)));
+  face.setColorAt(1, shade(r, QColor(44, 50, 58)));
+  p.setPen(QPen(shade(r, QColor(24, 26, 30)), 1.5));
+  p.setBrush(face);
+  p.drawRoundedRect(link, 5, 5);
+  text_at(p, link.center(), QStringLiteral("PEDESTAL"), 15, shade(r, kMarking), true);
+  // Arrows down either side of the legend.
+  p.setPen(Qt::NoPen);
+  p.setBrush(shade(r, kMarking));
+  for (double dx : {-90.0, 90.0}) {
+    const QPointF c = link.center() + QPointF(dx, 0);
+    p.drawPolygon(QPolygonF({c + QPointF(-8, -5), c + QPointF(8, -5), c + QPointF(0, 6)}));
+  }
+  draw_close_mark(p, kCloseLink.adjusted(20, 2, -20, -2),
+                  {shade(r, QColor(24, 26, 30)), 1.5, shade(r, QColor(58, 66, 74)), shade(r, kMarking), 2.5,
+                   QPointF(12, 7)});
+  text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, shade(r, kMarking), true);
+}
+
+}  // namespace art

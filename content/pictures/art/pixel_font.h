@@ -1,0 +1,17 @@
+#pragma once
+// A pixel font five pixels high for legends too small for an outline font
+// (the crew-alerting panel's miniature tiles): upper-case letters, digits
+// and a few signs, one pixel between letters, two for a space; "^" draws
+// a delta.  Letters it does not know are left out.
+#include <QColor>
+#include <QPainter>
+#include <string_view>
+
+namespace art {
+
+inline constexpr int kPixelFontHeight = 5;
+int pixel_text_width(std::string_view text);
+// Draws the text with its top left corner at x, y, one square per pixel.
+void draw_pixel_text(QPainter& p, int x, int y, std::string_view text, QColor colour);
+
+}  // namespace art
