@@ -7,6 +7,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runway_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
   LIBS simhost_core Qt6::Gui)
 

@@ -29,6 +29,7 @@
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
 #include "simhost/fly/geo.h"
+#include "simhost/fly/run_parts.h"
 #include "simhost/fly/runway_check.h"
 #include "simhost/fly/track_png.h"
 #include "simhost/host.h"
@@ -100,91 +101,6 @@ constexpr const char* kReadyToGo[][2] = {
     {"ATR_MSYS_NAV2_POWER", "1"},  {"ATR_DSPP_RNAV", "1"},        {"ATR_ABLD_BLEED1", "1"},
     {"ATR_ABLD_BLEED2", "1"},      {"ATR_DSPP_PFD_DIM", "100"},
 };
-
-// One of the gauge's shared blocks, mapped by name as a second user does.
-class Block {
-public:
-    explicit Block(BlockId id) : id_(id) {}
-    ~Block() { close(); }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    bool open() {
-        if (view_) return true;
-        handle_ = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, blocks::spec(id_).mapping_name);
-        if (handle_ != 0) view_ = static_cast<std::byte*>(ws::MapViewOfFile(handle_, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
-        return view_ != nullptr;
-    }
-    void close() {
-        if (view_) ws::UnmapViewOfFile(view_);
-        if (handle_) ws::CloseHandle(handle_);
-        view_ = nullptr, handle_ = 0;
-    }
-    template <BlockId B>
-    blocks::View<B> view() {
-        return blocks::View<B>(std::span<std::byte>(view_, blocks::spec(id_).size));
-    }
-
-private:
-    BlockId id_;
-    ws::HANDLE handle_ = 0;
-    std::byte* view_ = nullptr;
-};
-
-std::string clean_ident(std::string s) {
-    std::string out;
-    for (char c : s)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '/') out += c;
-    return out;
-}
-
-std::string read_file(const fsys::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A simulator root of the flight's own beside its log: links to the laid-out
-// root's folders, with copies of the files the programs write (the FMC
-// program's settings) and room for the gauge's log.  Flights and tests that
-// run side by side then share nothing they write.
-bool make_private_root(const fsys::path& from, const fsys::path& to, std::string& error) {
-    std::error_code ec;
-    fsys::remove_all(to, ec);
-    fsys::create_directories(to, ec);
-    const auto mirror = [&](const fsys::path& src, const fsys::path& dst, const auto& self, int depth) -> bool {
-        for (const auto& e : fsys::directory_iterator(src, ec)) {
-            const std::string name = e.path().filename().string();
-            if (name == "PerformanceGauge.txt") continue;
-            const fsys::path target = dst / name;
-            if (e.is_directory() && depth < 2 && (name == "Skyrail Software" || name == "Waypoint Navigator")) {
-                fsys::create_directories(target, ec);
-                if (!self(e.path(), target, self, depth + 1)) return false;
-            } else if (e.is_regular_file() && e.path().extension() == ".cfg") {
-                fsys::copy_file(e.path(), target, fsys::copy_options::overwrite_existing, ec);
-            } else {
-                fsys::create_symlink(fsys::absolute(e.path()), target, ec);
-            }
-            if (ec) {
-                error = target.string() + ": " + ec.message();
-                return false;
-            }
-        }
-        return !ec;
-    };
-    if (!mirror(from, to, mirror, 0)) {
-        if (error.empty()) error = from.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
-}
-
-std::string clock_text(double s) {
-    char b[32];
-    const int t = static_cast<int>(s);
-    std::snprintf(b, sizeof b, "%d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
-    return b;
-}
 
 class FlightRun {
 public:
