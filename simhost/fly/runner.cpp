@@ -131,6 +131,7 @@ private:
     std::string start_approach(const std::string& model);
     void approach_sample(Sample& s);
     void crew(const Sample& s);
+    std::vector<std::string> surface_texts(std::string_view gauge) const;
 
     const RunOptions& o_;
     const fly::Flight& f_;
@@ -259,15 +260,20 @@ void FlightRun::approach_sample(Sample& s) {
     s.gear_down = v.number(pv::kGearHandle) != 0;
     static constexpr const char* kLateral[] = {"HDG ", "VOR*", "VOR ", "LOC*", "LOC ", "LNAV"};
     static constexpr const char* kVertical[] = {"IAS", "VS", "ALT*", "ALT ", " GS*", " GS "};
-    if (const auto* frame = host_->evaluated("PFD")) {
-        for (const simhost::EvaluatedElement& e : *frame) {
-            if (!e.surface || e.element == nullptr || e.element->image_data.dc == nullptr) continue;
-            for (const std::string& t : static_cast<const gfx::ElementSurface*>(e.element->image_data.dc)->texts) {
-                if (std::find(std::begin(kLateral), std::end(kLateral), t) != std::end(kLateral)) s.fma_lateral = t;
-                if (std::find(std::begin(kVertical), std::end(kVertical), t) != std::end(kVertical)) s.fma_vertical = t;
-            }
-        }
+    for (const std::string& t : surface_texts("PFD")) {
+        if (std::find(std::begin(kLateral), std::end(kLateral), t) != std::end(kLateral)) s.fma_lateral = t;
+        if (std::find(std::begin(kVertical), std::end(kVertical), t) != std::end(kVertical)) s.fma_vertical = t;
     }
+}
+
+// What a gauge's drawing surfaces said in its last frame.
+std::vector<std::string> FlightRun::surface_texts(std::string_view gauge) const {
+    std::vector<std::string> out;
+    if (const auto* frame = host_->evaluated(gauge))
+        for (const simhost::EvaluatedElement& e : *frame)
+            if (e.surface && e.element != nullptr && e.element->image_data.dc != nullptr)
+                for (const std::string& t : static_cast<const gfx::ElementSurface*>(e.element->image_data.dc)->texts) out.push_back(t);
+    return out;
 }
 
 void FlightRun::read_route() {
@@ -495,7 +501,11 @@ void FlightRun::crew(const Sample& s) {
         out_ << "fly: " << clock_text(s.t) << " approach phase " << static_cast<int>(crew_->phase()) << " at "
              << std::lround(s.threshold_nm * 10) / 10.0 << " NM, " << std::lround(s.above_threshold_ft) << " ft above the threshold, "
              << std::lround(s.ias_kt) << " kt, flaps " << crew_->flaps_deg() << (crew_->gear_down() ? ", gear down" : "")
-             << ", LOC " << s.loc_dots << " GS " << s.gs_dots << " dot, FMA '" << s.fma_lateral << "' '" << s.fma_vertical << "'\n";
+             << ", LOC " << s.loc_dots << " GS " << s.gs_dots << " dot, FMA '" << s.fma_lateral << "' '" << s.fma_vertical << "', ADU";
+    if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down)) {
+        for (const std::string& t : surface_texts("APLT")) out_ << " '" << t << "'";
+        out_ << "\n";
+    }
 }
 
 int FlightRun::finish(bool end_reached, const std::string& ended) {
