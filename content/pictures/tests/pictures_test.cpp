@@ -49,13 +49,28 @@ TEST(GaugePictures, EveryListedPictureExistsAtItsSize) {
   EXPECT_EQ(store.find(1080)->size(), QSize(174, 140));
 }
 
-TEST(GaugePictures, LitPanelsAreLighterThanUnlit) {
+// The lit stand, overhead, pedestal, display control and pushback faces
+// under integral lighting: their paint darker than by day and as cool, not
+// flooded olive.
+TEST(GaugePictures, LitPanelsStayDark) {
   gfx::PictureStore store(bitmap_dir());
-  for (auto [unlit_id, lit_id] : {std::pair{1050, 1051}, {1056, 1057}}) {
-    const QImage* unlit = store.find(unlit_id);
+  struct Pair {
+    int unlit_id, lit_id;
+    QPoint paint;
+  };
+  for (const Pair& c : {Pair{1050, 1051, {200, 400}}, Pair{1056, 1057, {200, 400}}, Pair{12200, 12210, {30, 60}},
+                        Pair{24100, 24130, {20, 100}}}) {
+    const QImage* unlit = store.find(c.unlit_id);
+    const QImage* lit = store.find(c.lit_id);
+    ASSERT_TRUE(unlit && lit) << c.unlit_id;
+    const QRgb day = unlit->pixel(c.paint), night = lit->pixel(c.paint);
+    EXPECT_LT(qGray(night), qGray(day) - 20) << c.lit_id;
+    EXPECT_LE(qRed(night), qBlue(night)) << c.lit_id << ": the cool grey, not an olive tint";
+  }
+  for (int lit_id : {1040, 1060}) {
     const QImage* lit = store.find(lit_id);
-    ASSERT_TRUE(unlit && lit) << unlit_id;
-    EXPECT_GT(qGray(lit->pixel(100, 100)), qGray(unlit->pixel(100, 100)) + 30) << lit_id;
+    ASSERT_TRUE(lit) << lit_id;
+    EXPECT_LT(qGray(lit->pixel(100, 100)), 40) << lit_id;
   }
 }
 

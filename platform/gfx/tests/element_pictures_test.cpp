@@ -51,6 +51,36 @@ TEST_F(ElementPicturesTest, TransparencyBrightnessAndNightDarkening) {
   EXPECT_EQ(g.pixel(47, 5), qRgb(0, 0, 0));       // opaque black without the flag
 }
 
+// At night with the panel lights on: white legend paint glows warm, grey
+// paint and coloured paint darken as without them, colour 0 stays
+// see-through.
+TEST_F(ElementPicturesTest, PanelLightsLightTheLegendsAtNight) {
+  QImage pic(40, 10, QImage::Format_RGB32);
+  pic.fill(Qt::black);
+  {
+    QPainter p(&pic);
+    p.fillRect(0, 0, 10, 10, QColor(236, 236, 230));  // legend
+    p.fillRect(10, 0, 10, 10, QColor(62, 72, 82));    // panel paint
+    p.fillRect(20, 0, 10, 10, QColor(255, 168, 32));  // amber paint
+  }
+  QImage lit = gauge(), dark = gauge();
+  {
+    QPainter p(&lit), q(&dark);
+    draw_picture(p, pic, QPointF(0, 0), picture_transparent, 1.0, true);
+    draw_picture(q, pic, QPointF(0, 0), picture_transparent, 1.0, false);
+  }
+  EXPECT_EQ(lit.pixel(5, 5), kLegendGlow);
+  EXPECT_LT(qGray(dark.pixel(5, 5)), 70) << "unlit legends darken";
+  for (int x : {15, 25}) {
+    const QRgb a = lit.pixel(x, 5), b = dark.pixel(x, 5);
+    EXPECT_NEAR(qRed(a), qRed(b), 2) << x;
+    EXPECT_NEAR(qGreen(a), qGreen(b), 2) << x;
+    EXPECT_NEAR(qBlue(a), qBlue(b), 2) << x;
+  }
+  EXPECT_LT(qRed(lit.pixel(25, 5)), 70);
+  EXPECT_EQ(lit.pixel(35, 5), qRgb(0, 0, 80));
+}
+
 TEST(ResourceFolder, LiesBesideTheModule) {
   EXPECT_EQ(resource_folder_of("/sim/Gauges/Gaugepack.so"), std::filesystem::path("/sim/Gauges/Gaugepack.res"));
   EXPECT_EQ(bitmap_resource("/sim/Gauges/Gaugepack.so", 1070),
@@ -87,6 +117,22 @@ TEST_F(ElementPicturesTest, ModuleDrawsOnTheSurfaceBehindTheDeviceContext) {
   }
   EXPECT_EQ(surface.image.pixel(5, 5), qRgb(50, 205, 50));
   EXPECT_EQ(surface.image.pixel(20, 20), qRgb(0, 0, 0));
+}
+
+// The surface keeps what its last drawing said, in order, blanks and all;
+// the next drawing starts the list again.
+TEST_F(ElementPicturesTest, SurfaceKeepsTheTextsOfItsLastDrawing) {
+  ElementSurface surface(QSize(120, 53));
+  const auto draw = [&](std::initializer_list<const char*> texts) {
+    auto c = canvas_for_dc(&surface);
+    for (const char* t : texts) c->draw_string(t, Font{"Arial", 8, 0}, {2, 2}, StringFormat{}, Brush{0xFF32CD32});
+  };
+  draw({"LOC*", " GS*"});
+  EXPECT_EQ(surface.texts, (std::vector<std::string>{"LOC*", " GS*"}));
+  draw({"LOC "});
+  EXPECT_EQ(surface.texts, std::vector<std::string>{"LOC "});
+  draw({});
+  EXPECT_TRUE(surface.texts.empty());
 }
 
 TEST_F(ElementPicturesTest, StandInsShowIndexAndLighting) {
