@@ -62,7 +62,7 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     const QImage panel_only = screen(d);
     const ws::HWND popup = dock_cdu(d);
     ASSERT_NE(popup, 0u) << "the CDU did not dock";
-    const std::optional<ShownWindow> cdu = window_at(d, popup, main->id, 20000);
+    const std::optional<ShownWindow> cdu = cdu_at(d, popup, main->id, 20000);
     ASSERT_TRUE(cdu) << "no window on the screen at the pop-up";
     others_.push_back(cdu->pid);
     // The CDU face is drawn there, over the panel: most of the pixels changed,

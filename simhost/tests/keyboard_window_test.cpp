@@ -105,7 +105,7 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
     if (HasFatalFailure()) return;
     const ws::HWND popup = dock_cdu(d);
     ASSERT_NE(popup, 0u) << "the CDU did not dock";
-    const auto cdu_at_popup = [&](int ms) { return window_at(d, popup, main->id, ms); };
+    const auto cdu_at_popup = [&](int ms) { return cdu_at(d, popup, main->id, ms); };
     std::optional<ShownWindow> cdu = cdu_at_popup(20000);
     ASSERT_TRUE(cdu) << "no CDU window at the pop-up";
     others_.push_back(cdu->pid);

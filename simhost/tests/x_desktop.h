@@ -276,16 +276,17 @@ protected:
         return docked ? popup : 0;
     }
 
-    // The window of another program shown exactly at the pop-up's place
-    // (the docked CDU), waited for up to `ms`.
-    std::optional<ShownWindow> window_at(Display* d, ws::HWND popup, Window except, int ms) {
+    // The docked CDU: the window of another program shown exactly at the
+    // pop-up's place with the face's shape (508 x 768; the start-up's splash
+    // shows there first), waited for up to `ms`.
+    std::optional<ShownWindow> cdu_at(Display* d, ws::HWND popup, Window except, int ms) {
         std::optional<ShownWindow> found;
         wait_for([&] {
             ws::RECT r{};
             if (!ws::GetWindowRect(popup, &r)) return false;
             for (const auto& w : shown_windows(d))
                 if (w.pid != 0 && w.id != except && w.x == r.left && w.y == r.top && w.width == r.right - r.left &&
-                    w.height == r.bottom - r.top && w.width > 1)
+                    w.height == r.bottom - r.top && w.width > 1 && std::abs(w.height * 508 - w.width * 768) <= 768)
                     found = w;
             return found.has_value();
         }, ms);
