@@ -485,7 +485,14 @@ void FlightRun::crew(const Sample& s) {
     if (a.push_alt) hands += kAltPush;
     if (a.push_app) hands += kAppPush;
     if (!hands.empty()) scenario(hands);
-    if (a.flaps_deg) v.set(pv::kFlapsHandle, std::round(*a.flaps_deg / figures_.flap_travel_deg * 16383.0));
+    if (a.flaps_deg) {
+        // The lever into the detent of that setting.
+        const simhost::FlapLever& lever = v.flap_lever();
+        int detent = 0;
+        for (int i = 1; i < static_cast<int>(lever.detents().size()); ++i)
+            if (std::fabs(lever.detents()[i] - *a.flaps_deg) < std::fabs(lever.detents()[detent] - *a.flaps_deg)) detent = i;
+        v.set(pv::kFlapsHandle, lever.handle(detent));
+    }
     if (a.gear_down) v.set(pv::kGearHandle, 1);
     if (a.power) v.set(pv::kThrottle1, *a.power), v.set(pv::kThrottle2, *a.power);
     if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down))
