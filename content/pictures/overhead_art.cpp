@@ -117,11 +117,10 @@ QFont font(double px, bool bold = true, bool condensed = false) {
   return f;
 }
 
-// Text in a box (centred unless told), shrunk until it fits: at each size
-// the condensed letters are tried before a smaller size.
-void fitted_text(QPainter& p, const QRectF& box, const QString& text, const QColor& c, double px,
-                 Qt::Alignment align = Qt::AlignCenter) {
-  const QStringList lines = text.split('/');
+// The font that fits text ("/" between its lines) in a box, from the size
+// asked down: at each size the condensed letters are tried before a
+// smaller size.
+QFont fitting_font(const QRectF& box, const QStringList& lines, double px) {
   QFont chosen = font(4, true, true);
   for (double size = px; size > 4 && chosen.pixelSize() == 4; size -= 0.5)
     for (bool condensed : {false, true}) {
@@ -134,7 +133,14 @@ void fitted_text(QPainter& p, const QRectF& box, const QString& text, const QCol
         break;
       }
     }
-  p.setFont(chosen);
+  return chosen;
+}
+
+// Text in a box (centred unless told), shrunk until it fits.
+void fitted_text(QPainter& p, const QRectF& box, const QString& text, const QColor& c, double px,
+                 Qt::Alignment align = Qt::AlignCenter) {
+  const QStringList lines = text.split('/');
+  p.setFont(fitting_font(box, lines, px));
   p.setPen(c);
   p.drawText(box, align, lines.join('\n'));
 }
@@ -146,20 +152,26 @@ void engraved(QPainter& p, const QRectF& box, const QString& text, double px, Qt
 }
 
 // ---------------------------------------------------------------- controls
-// The legend of a tile too small for an outline font, in the pixel font:
-// its lines ("|" between them) centred; false when a line does not fit.
-bool pixel_legend(QPainter& p, const Row& r, const QColor& c) {
-  const auto lines = split(r.get("mini"), '|');
+// Lines in the pixel font centred in a box; nothing drawn and false when
+// they do not fit.
+bool pixel_lines(QPainter& p, const std::vector<std::string>& lines, const QRect& box, const QColor& c) {
   const int n = static_cast<int>(lines.size());
   const int block = n * art::kPixelFontHeight + (n - 1);
-  int y = (r.height - block + 1) / 2;
+  if (block > box.height()) return false;
+  for (const auto& line : lines)
+    if (art::pixel_text_width(line) > box.width()) return false;
+  int y = box.top() + (box.height() - block + 1) / 2;
   for (const auto& line : lines) {
-    const int w = art::pixel_text_width(line);
-    if (w > r.width || block > r.height) return false;
-    art::draw_pixel_text(p, (r.width - w + 1) / 2, y, line, c);
+    art::draw_pixel_text(p, box.left() + (box.width() - art::pixel_text_width(line) + 1) / 2, y, line, c);
     y += art::kPixelFontHeight + 1;
   }
   return true;
+}
+
+// The legend of a miniature tile or button in the pixel font: its lines
+// ("|" between them) over the whole picture.
+bool pixel_legend(QPainter& p, const Row& r, const QColor& c) {
+  return pixel_lines(p, split(r.get("mini"), '|'), QRect(0, 0, r.width, r.height), c);
 }
 
 // Square pushbutton: segments stacked from the top; picture k lights the
@@ -212,8 +224,14 @@ void draw_tile(QPainter& p, const Row& r, int k) {
   const QColor on = lamp_colour(colour);
   const QColor fill = k >= 0 ? QColor(on.red() * 3 / 10, on.green() * 3 / 10, on.blue() * 3 / 10) : QColor(28, 29, 30);
   p.fillRect(face, fill);
-  fitted_text(p, face, QString::fromStdString(r.get("text")), k >= 0 ? lamp_colour(colour) : kUnlitInk,
-              std::min(face.height() * 0.7, 11.0));
+  // A legend the outline font would shrink below six pixels stands in the
+  // pixel font where that fits.
+  const QString text = QString::fromStdString(r.get("text"));
+  const double px = std::min(face.height() * 0.7, 11.0);
+  if (fitting_font(face, text.split('/'), px).pixelSize() < 6 &&
+      pixel_lines(p, split(r.get("text"), '/'), face.toRect(), k >= 0 ? on : QColor(112, 114, 116)))
+    return;
+  fitted_text(p, face, text, k >= 0 ? on : kUnlitInk, px);
 }
 
 // Toggle switch seen from the front: a round base and a lever pointing

@@ -83,6 +83,8 @@ struct Program {
   std::unique_ptr<FmcForm> form;
   ws::HWND cdu_window = 0;      // the CDU form: top level, captioned "<ident> FMC"
   ws::HWND picture_window = 0;  // the CDU picture, docked into the pop-up
+  ws::HWND splash_picture = 0;  // the splash inside the pop-up at a docked start
+  bool splash_was_in_popup = false;
   int sim_watch_count = 0, link_retry_count = 0;
   Corner hidden_popup{0, 0};      // where the pop-up was when it was hidden
   // Where the own window was when it was docked: the undock shows it there
@@ -96,6 +98,8 @@ void set_nice(int value) {
   // Raising the priority needs privileges a user rarely has; failing is harmless.
   (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), value);
 }
+
+constexpr const char* kSplashClass = "NavcomputerSplash";
 
 ws::HWND find_sim_window() { return ws::FindWindow(kSimMainClass, std::nullopt); }
 ws::HWND find_popup() { return ws::FindWindow(std::nullopt, kPopupTitle); }
@@ -393,12 +397,43 @@ void update_panel_commands(Program& p) {
   }
 }
 
+// The docked start's splash: the pop-up at the splash's size, centred on
+// the simulator window, with the splash picture as its child.  False when
+// either window is missing.
+bool splash_in_popup(Program& p) {
+  g_frame.sim_main_window = find_sim_window();
+  g_frame.popup_window = find_popup();
+  ws::RECT r;
+  if (!g_frame.sim_main_window || !g_frame.popup_window || !ws::GetWindowRect(g_frame.sim_main_window, &r))
+    return false;
+  int w = 0, h = 0;
+  splash_size(w, h);
+  const Corner c = centred_on(r.left, r.top, r.right, r.bottom, w, h);
+  ws::SetWindowPos(g_frame.popup_window, 0, c.left, c.top, w, h, 0);
+  ws::WindowSpec picture;
+  picture.className = kSplashClass;
+  picture.style = ws::WS_CHILD | ws::WS_VISIBLE;
+  picture.rect = {0, 0, w, h};
+  picture.parent = g_frame.popup_window;
+  p.splash_picture = ws::CreateWindow(picture);
+  p.splash_was_in_popup = true;
+  show_splash_at(c.left, c.top, w, h);
+  return true;
+}
+
+// The splash goes, and its picture out of the pop-up.
+void close_splash(Program& p) {
+  if (p.splash_picture != 0) ws::DestroyWindow(p.splash_picture);
+  p.splash_picture = 0;
+  unload_splash();
+}
+
 void dock_at_startup(Program& p, bool wanted) {
   g_frame.sim_main_window = wanted ? find_sim_window() : 0;
   g_frame.popup_window = wanted ? find_popup() : 0;
   switch (startup_dock(wanted, g_frame.sim_main_window != 0, g_frame.popup_window != 0)) {
     case StartupDock::Docked: {
-      unload_splash();
+      close_splash(p);
       g_frame.face_drawn = false;
       // The form stays a hidden top-level window (the gauge finds it by its
       // caption at its end); the picture goes into the pop-up.
@@ -419,11 +454,11 @@ void dock_at_startup(Program& p, bool wanted) {
     }
     case StartupDock::FloatAndRequest:
       send_fmc_visible(blocks::fmc_visible::kDockRequest);
-      unload_splash();
+      close_splash(p);
       show_floating(p);
       break;
     case StartupDock::Float:
-      unload_splash();
+      close_splash(p);
       show_floating(p);
       break;
   }
@@ -509,19 +544,11 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   read_config(p.files, g_settings, g_fmc);
   is_small_fonts();
 
-  // 4. Docking wanted?  With both windows there, the pop-up takes the
-  // CDU's size, centred on the simulator window.
+  // 4. Docking wanted?  With both windows there, the splash shows inside
+  // the pop-up, which takes the splash's size centred on the simulator
+  // window; else in its own window.
   const bool wanted = docking_wanted(command_text(args), g_settings.In_FltSim);
-  if (wanted) {
-    g_frame.sim_main_window = find_sim_window();
-    g_frame.popup_window = find_popup();
-    ws::RECT r;
-    if (g_frame.sim_main_window && g_frame.popup_window && ws::GetWindowRect(g_frame.sim_main_window, &r)) {
-      const int w = twips_to_pixels(g_settings.Width), h = twips_to_pixels(g_settings.Height);
-      const Corner c = centred_on(r.left, r.top, r.right, r.bottom, w, h);
-      ws::SetWindowPos(g_frame.popup_window, 0, c.left, c.top, w, h, 0);
-    }
-  }
+  if (!wanted || !splash_in_popup(p)) show_splash();
 
   // 5. The CDU window.
   form_load(p);
@@ -575,7 +602,8 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
 
   p.trace.operations("start command \"" + command_text(args) + "\" docked " + std::to_string(g_frame.cdu_docked) +
                      " airports " + std::to_string(nav_database().airports.size()) + " database_errors " +
-                     std::to_string(nav_database().errors.size()));
+                     std::to_string(nav_database().errors.size()) + " splash_in_popup " +
+                     std::to_string(p.splash_was_in_popup ? 1 : 0));
 
   hooks().update_panel_commands = [] { update_panel_commands(*g_program); };
   hooks().toggle_docked_hidden = [] { toggle_docked_hidden(); };

@@ -77,6 +77,26 @@ std::filesystem::path CduImages::image_folder() const {
 
 DdResult CduImages::load(std::string_view file, std::shared_ptr<gfx::Surface>& out) {
   std::string rel = "Images." + std::string(rt::trim(g_settings.ImageFolder)) + std::string(file);
+  // The lamps are asked for in every frame: a picture already looked at
+  // since the files were last checked is taken as it is, without asking the
+  // disk (the folder's name is part of `rel`).
+  if (auto seen = checked_.find(rel); seen != checked_.end() && seen->second.generation == generation_) {
+    const auto& s = seen->second.surface;
+    if (seen->second.result != DdResult::ok || !s) {
+      out.reset();
+      return seen->second.result;
+    }
+    if (!s->is_lost()) {
+      out = s;
+      return DdResult::ok;
+    }
+  }
+  const DdResult r = load_checked(rel, out);
+  checked_[std::move(rel)] = {generation_, r, out};
+  return r;
+}
+
+DdResult CduImages::load_checked(const std::string& rel, std::shared_ptr<gfx::Surface>& out) {
   const std::filesystem::path path = ws::resolve_path(rel, program_folder_);
   std::error_code ec;
   const auto stamp = std::filesystem::last_write_time(path, ec);
@@ -132,6 +152,9 @@ DdResult CduImages::create_back_buffer(int width, int height) {
 }
 
 DdResult CduImages::load_face_bitmaps() {
+  // The face is loaded on the events that change the look (lighting, help,
+  // chart view, menu, start): the files are checked again from here on.
+  recheck_files();
   return load(cdu_files::face(g_settings.current_lighting_mode, help_or_chart()), face);
 }
 

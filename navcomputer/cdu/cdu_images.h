@@ -68,11 +68,17 @@ class CduImages {
   // How many files were read from disk (a picture unchanged on disk is
   // taken from memory).
   std::size_t files_read() const { return files_read_; }
+  // The files are looked at again on the next load of each picture (a face
+  // load does this too): until then a picture loaded, or found missing,
+  // once is taken from memory without asking the disk.
+  void recheck_files() { ++generation_; }
   // Pictures that could not be loaded, each reported once.
   const std::set<std::string>& missing() const { return missing_; }
 
  private:
   gfx::DdResult load(std::string_view file, std::shared_ptr<gfx::Surface>& out);
+  // Asks the disk: the file's time and size against the cached copy.
+  gfx::DdResult load_checked(const std::string& rel, std::shared_ptr<gfx::Surface>& out);
 
   std::filesystem::path program_folder_;
   gfx::DrawDevice device_;
@@ -82,6 +88,15 @@ class CduImages {
     std::shared_ptr<gfx::Surface> surface;
   };
   std::map<std::filesystem::path, Cached> cache_;
+  // By name below the program folder: what the last check found, and in
+  // which generation of checks.
+  struct Checked {
+    std::uint64_t generation = 0;
+    gfx::DdResult result = gfx::DdResult::ok;
+    std::shared_ptr<gfx::Surface> surface;
+  };
+  std::map<std::string, Checked, std::less<>> checked_;
+  std::uint64_t generation_ = 1;
   std::set<std::string> missing_;
   std::size_t files_read_ = 0;
 };

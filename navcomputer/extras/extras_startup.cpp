@@ -23,6 +23,9 @@ void install_extras() {
   s.is_small_fonts = nc::extras::is_small_fonts;
   s.load_splash = nc::extras::load_splash;
   s.unload_splash = nc::extras::unload_splash;
+  s.show_splash = nc::extras::show_splash;
+  s.show_splash_at = nc::extras::show_splash_at;
+  s.splash_size = nc::extras::splash_size;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -149,10 +150,31 @@ QImage splash_picture() {
 void load_splash() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   unload_splash();
-  auto w = build_window();
-  w->show();
+  window_slot() = build_window().release();
+}
 
-  window_slot() = w.release();
+void show_splash() {
+  if (QWidget* w = window_slot()) {
+    w->show();
+    w->repaint();
+  }
+}
+
+void show_splash_at(int left, int top, int width, int height) {
+  QWidget* w = window_slot();
+  if (w == nullptr) return;
+  // Inside the pop-up: no frame, not a window of its own in the task list.
+  w->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+  w->setFixedSize(std::max(1, width), std::max(1, height));
+  w->move(left, top);
+  w->show();
+  w->repaint();
+}
+
+void splash_size(int& width, int& height) {
+  const FormLayout form = splash_layout();
+  width = twips_to_screen_pixels(form.width);
+  height = twips_to_screen_pixels(form.height);
 }
 
 void unload_splash() {

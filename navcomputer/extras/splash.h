@@ -21,10 +21,17 @@ QImage splash_picture();
 // The design of the window (twips, points): BG, Label2, Label1.
 FormLayout splash_layout();
 
-// Creates and shows the splash window (no-op without a GUI application);
-// unload_splash closes and deletes it.
+// Creates the splash window without showing it (no-op without a GUI
+// application); unload_splash closes and deletes it.
 void load_splash();
 void unload_splash();
+// Shows the loaded splash in its own window, centred on the screen.
+void show_splash();
+// Shows the loaded splash without a frame over a screen rectangle (pixels):
+// the gauge's pop-up at a docked start, sized to the splash.
+void show_splash_at(int left, int top, int width, int height);
+// The splash window's size in pixels at the screen's resolution.
+void splash_size(int& width, int& height);
 QWidget* splash_window();
 // The splash as it would appear, drawn off screen.
 QImage render_splash();

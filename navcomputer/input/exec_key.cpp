@@ -36,6 +36,24 @@ void call(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
 
+// A page speed of 0 or less was never computed or entered (a page opened
+// before its figures, a record from an empty plan): the target in force
+// stays, so the gauge is never sent 0 kt or M.000.  True when the target is
+// one to send.
+template <class T>
+bool take_speed(T& target, T page_value) {
+  if (page_value > 0) target = page_value;
+  return target > 0;
+}
+
+// The speed field and its change, when there is a speed to send.
+template <class Field, class T>
+void export_speed(bool valid, Field field, T value, std::string_view name) {
+  if (!valid) return;
+  g_performance_export.set(field, value);
+  add_change("PERF", name);
+}
+
 void route_exported() {
   if (g_fmc.route_built != 0) call(key_services().recompute_route);
   add_change("FLTP", "ALL");
@@ -62,21 +80,19 @@ void route_activation() {
 
 void climb_execution() {
   const ClimbPageRecord& p = g_clb_page;
-  g_fmc.tgt_clb_spd = p.clb_page_cas;
+  const bool cas = take_speed(g_fmc.tgt_clb_spd, p.clb_page_cas);
   g_fmc.clb_mode = p.climb_mode;
-  g_fmc.tgt_clb_mach = p.clb_page_mach;
+  const bool mach = take_speed(g_fmc.tgt_clb_mach, p.clb_page_mach);
   // A page without a cruise altitude (0) keeps the one in force: the gauge
   // is not sent 0 over the PERF INIT altitude.
   const bool has_crz_alt = p.clb_page_alt != 0;
   if (has_crz_alt) g_fmc.crz_alt = p.clb_page_alt;
   g_flags.crz_alt_entered = kTrue;
   if (has_crz_alt) g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
-  g_performance_export.set(pf::clbspd, g_fmc.tgt_clb_spd);
-  g_performance_export.set(pf::clbmach, g_fmc.tgt_clb_mach);
   g_change_export.set(ch::perf_change, 2);
   if (has_crz_alt) add_change("PERF", "crz_altitude");
-  add_change("PERF", "clbspd");
-  add_change("PERF", "clbmach");
+  export_speed(cas, pf::clbspd, g_fmc.tgt_clb_spd, "clbspd");
+  export_speed(mach, pf::clbmach, g_fmc.tgt_clb_mach, "clbmach");
   add_change("CHNG", "perf_change");
   clear_bit(kBitClb);
   execute_state(g_clb_page.clb_page_state, ch::climb_status, "climb_status");
@@ -88,8 +104,8 @@ void cruise_execution() {
   CruisePageRecord& p = g_crz_page;
   g_fmc.crz_state = p.crz_page_state;
   g_fmc.crz_mode = p.crz_speed_mode;
-  g_fmc.tgt_crz_mach = p.crz_page_mach;
-  g_fmc.tgt_crz_spd = p.crz_page_cas;
+  const bool mach = take_speed(g_fmc.tgt_crz_mach, p.crz_page_mach);
+  const bool cas = take_speed(g_fmc.tgt_crz_spd, p.crz_page_cas);
   // Without an altitude entered on the page the cruise altitude stays as it
   // is (PERF INIT's), and no step is asked for.
   const bool alt_entered = p.crz_page_alt_entered != 0;
@@ -110,12 +126,10 @@ void cruise_execution() {
     if (p.step_alt == p.crz_page_alt) p.step_entered = 0;
   }
   call(key_services().calc_opt_alt_penalty);
-  g_performance_export.set(pf::crzspd, g_fmc.tgt_crz_spd);
   if (alt_entered) g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
-  g_performance_export.set(pf::crzmach, g_fmc.tgt_crz_mach);
   g_change_export.set(ch::perf_change, 2);
-  add_change("PERF", "crzspd");
-  add_change("PERF", "crzmach");
+  export_speed(cas, pf::crzspd, g_fmc.tgt_crz_spd, "crzspd");
+  export_speed(mach, pf::crzmach, g_fmc.tgt_crz_mach, "crzmach");
   if (alt_entered) add_change("PERF", "crz_altitude");
   add_change("CHNG", "perf_change");
   clear_bit(kBitCrz);
@@ -126,17 +140,15 @@ void cruise_execution() {
 
 void descent_execution() {
   const DescentPageRecord& p = g_des_page;
-  g_fmc.tgt_des_spd = p.des_page_cas;
+  const bool cas = take_speed(g_fmc.tgt_des_spd, p.des_page_cas);
   g_fmc.des_speed_mode = p.des_speed_mode;
-  g_fmc.tgt_des_mach = p.des_page_mach;
+  const bool mach = take_speed(g_fmc.tgt_des_mach, p.des_page_mach);
   g_fmc.des_path_mode = p.des_path_mode;
-  g_performance_export.set(pf::desspd, g_fmc.tgt_des_spd);
-  g_performance_export.set(pf::desmach, g_fmc.tgt_des_mach);
   g_performance_export.set(pf::destype, g_fmc.des_path_mode);
   g_change_export.set(ch::perf_change, 2);
   add_change("PERF", "destype");
-  add_change("PERF", "desspd");
-  add_change("PERF", "desmach");
+  export_speed(cas, pf::desspd, g_fmc.tgt_des_spd, "desspd");
+  export_speed(mach, pf::desmach, g_fmc.tgt_des_mach, "desmach");
   add_change("CHNG", "perf_change");
   clear_bit(kBitDes);
   execute_state(g_des_page.des_page_state, ch::descent_status, "descent_status");

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <sstream>
 
 #include "navcomputer/app/app.h"
@@ -51,6 +53,20 @@ const CduKeyRecord* find_key(std::string_view key) {
       return &k;
   }
   return nullptr;
+}
+
+// The first pixel of the design rectangle (x1, y1)-(x2, y2) that is not the
+// screen's background, in design units; none when all are.
+std::optional<QPoint> first_lit_pixel(const QImage& image, int x1, int y1, int x2, int y2) {
+  const double s = g_settings.window_scale;
+  const QRgb background = qRgb(13, 13, 13);
+  const int px1 = std::max(0, static_cast<int>(x1 * s)), py1 = std::max(0, static_cast<int>(y1 * s));
+  const int px2 = std::min(image.width(), static_cast<int>(x2 * s)), py2 = std::min(image.height(), static_cast<int>(y2 * s));
+  for (int y = py1; y < py2; ++y)
+    for (int x = px1; x < px2; ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+        return QPoint(static_cast<int>(x / s), static_cast<int>(y / s));
+  return std::nullopt;
 }
 
 std::string type_key_for(char c) {
@@ -278,6 +294,19 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
       const std::string want(rt::trim(after_words(line, 3)));
       const std::string got(rt::trim(s[static_cast<std::size_t>(*row - 1)]));
       if (got != want) fail("line " + words[2] + " is \"" + got + "\", expected \"" + want + "\"");
+      return true;
+    }
+    if (n >= 2 && rt::iequals(words[1], "clear")) {
+      // A pixel probe: the design rectangle X1 Y1 X2 Y2 shows the screen's
+      // background only (no text, nothing left of an earlier page).
+      const auto x1 = n > 5 ? integer(words[2]) : std::nullopt, y1 = n > 5 ? integer(words[3]) : std::nullopt;
+      const auto x2 = n > 5 ? integer(words[4]) : std::nullopt, y2 = n > 5 ? integer(words[5]) : std::nullopt;
+      if (!x1 || !y1 || !x2 || !y2 || *x2 <= *x1 || *y2 <= *y1) return refuse("expect clear X1 Y1 X2 Y2");
+      const QImage* image = cdu_view_picture();
+      if (!image) return refuse("expect clear: no CDU window");
+      if (const auto lit = first_lit_pixel(*image, *x1, *y1, *x2, *y2))
+        fail("expect clear: the pixel at design " + std::to_string(lit->x()) + "," + std::to_string(lit->y()) +
+             " is not the screen's background");
       return true;
     }
     if (const auto id = n >= 4 ? find_block(words[1]) : std::nullopt) {

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 #include <cstdlib>
@@ -38,11 +39,26 @@ QFont qfont(const DdFont& f, int dpi) {
   return make_font(f.name, f.size_pt, (f.bold ? style_bold : 0) | (f.italic ? style_italic : 0), dpi);
 }
 
+// What the glyphs of a run cover, from their outlines (the run's own box is
+// the line's, which a glyph's edge may pass).
+QRectF ink_of(const QGlyphRun& run) {
+  const QRawFont font = run.rawFont();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> at = run.positions();
+  QRectF ink;
+  for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+    const QRectF g = font.boundingRect(glyphs[i]);
+    if (!g.isEmpty()) ink |= g.translated(at[i]);
+  }
+  return ink;
+}
+
 // A text shaped once: its glyphs with their positions from the start of the
 // baseline, and its advance width.
 struct ShapedText {
   QList<QGlyphRun> runs;
   qreal advance = 0;
+  QRectF ink;  // what the glyphs cover, from the start of the baseline
 };
 
 // A font as the surfaces use it, with the texts already shaped in it.  The
@@ -76,6 +92,7 @@ struct FontEntry {
       QList<QPointF> at = run.positions();
       for (QPointF& p : at) p.ry() -= baseline;
       run.setPositions(at);
+      out.ink |= ink_of(run);
     }
     return texts.emplace(std::string(text), std::move(out)).first->second;
   }
@@ -185,9 +202,18 @@ DdResult Surface::draw_text(int x, int y, std::string_view text) {
   FontEntry& fe = font_entry(font_, image_);
   const ShapedText& st = fe.shaped(text);
   QPainter& p = text_painter();
-  if (!transparent_) p.fillRect(QRectF(x, y, st.advance, fe.height), qcolour(back_));
-  p.setPen(qcolour(fore_));
   const QPointF baseline(x, y + fe.ascent);
+  // The background lies under every pixel the glyphs touch, also where a
+  // glyph reaches past its advance: text drawn again over it in the
+  // background colour then leaves nothing of itself behind.
+  if (!transparent_) {
+    const QRectF box(x, y, st.advance, fe.height), ink = st.ink.translated(baseline);
+    p.fillRect(box, qcolour(back_));
+    // A pixel more all round: antialiasing and hinting may reach past the
+    // outline.
+    if (!box.contains(ink)) p.fillRect(ink.toAlignedRect().adjusted(-1, -1, 1, 1), qcolour(back_));
+  }
+  p.setPen(qcolour(fore_));
   for (const QGlyphRun& run : st.runs) p.drawGlyphRun(baseline, run);
   return DdResult::ok;
 }

@@ -113,7 +113,7 @@ sockaddr_un wakeAddress(pid_t pid, bool* ok) {
 }
 
 void closeWakeSocket() {
-    if (g_wake.fd >= 0 && g_wake.pid == getpid()) {
+    if (g_wake.fd >= 0 && g_wake.pid == currentPid()) {
         close(g_wake.fd);
         unlink(g_wake.path.c_str());
     }
@@ -122,10 +122,10 @@ void closeWakeSocket() {
 }
 
 int wakeSocket() {
-    if (g_wake.fd >= 0 && g_wake.pid == getpid()) return g_wake.fd;
+    if (g_wake.fd >= 0 && g_wake.pid == currentPid()) return g_wake.fd;
     g_wake = {};
     bool ok = false;
-    sockaddr_un a = wakeAddress(getpid(), &ok);
+    sockaddr_un a = wakeAddress(currentPid(), &ok);
     if (!ok) return -1;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
@@ -134,12 +134,12 @@ int wakeSocket() {
         close(fd);
         return -1;
     }
-    g_wake = WakeSocket{fd, getpid(), a.sun_path};
+    g_wake = WakeSocket{fd, currentPid(), a.sun_path};
     return fd;
 }
 
 void drainWakes() {
-    if (g_wake.fd < 0 || g_wake.pid != getpid()) return;
+    if (g_wake.fd < 0 || g_wake.pid != currentPid()) return;
     char buf[64];
     while (recv(g_wake.fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
     }
@@ -159,7 +159,7 @@ bool wakeProcess(pid_t pid) {
 
 Block* attachBlock() {
     const std::string ns = currentNamespace();
-    if (g_map.block && g_map.ns == ns && g_map.pid == getpid()) return g_map.block;
+    if (g_map.block && g_map.ns == ns && g_map.pid == currentPid()) return g_map.block;
     if (g_map.block) {
         munmap(g_map.block, sizeof(Block));
         close(g_map.fd);
@@ -194,7 +194,7 @@ Block* attachBlock() {
         b->magic = kMagic;
     }
     flock(fd, LOCK_UN);
-    g_map = Mapping{fd, b, ns, getpid()};
+    g_map = Mapping{fd, b, ns, currentPid()};
     return b;
 }
 
@@ -309,7 +309,7 @@ void detachFollower() {
     if (!attachedFollower()) return;
     g_follower->detach();
     BlockLock lock;
-    if (mySlot().pid.load() == getpid()) clearSlot(mySlot());
+    if (mySlot().pid.load() == currentPid()) clearSlot(mySlot());
 }
 
 // The follower hands its turn back: its next due time and whether it has
@@ -339,7 +339,7 @@ void FollowerClock::sleep(std::uint32_t ms) {
     endTurn(target, false);
     for (;;) {
         waitIncoming(static_cast<int>(kLivenessPeriod.count()));
-        if (masterGone() || mySlot().pid.load() != getpid()) {
+        if (masterGone() || mySlot().pid.load() != currentPid()) {
             const std::int64_t left = target - monotonicMs();
             detachFollower();
             if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
@@ -558,7 +558,7 @@ void followIfWanted() {
 }
 
 void leaveSharedClock() {
-    if (g_role == SharedClockRole::none || !g_map.block || g_map.pid != getpid()) {
+    if (g_role == SharedClockRole::none || !g_map.block || g_map.pid != currentPid()) {
         g_role = SharedClockRole::none;
         return;
     }
@@ -567,7 +567,7 @@ void leaveSharedClock() {
         if (VirtualClock* vc = virtualClock()) vc->publishTo(nullptr, nullptr);
         {
             BlockLock lock;
-            if (b->masterPid.load() == getpid()) {
+            if (b->masterPid.load() == currentPid()) {
                 b->masterGone = 1;
                 b->masterPid = 0;
             }
@@ -583,7 +583,7 @@ void leaveSharedClock() {
         if (attached) {
             {
                 BlockLock lock;
-                if (mySlot().pid.load() == getpid()) clearSlot(mySlot());
+                if (mySlot().pid.load() == currentPid()) clearSlot(mySlot());
             }
             wakeMaster();
         }
@@ -617,7 +617,7 @@ int sharedClockFollowerWait(int timeoutMs) {
     endTurn(std::min(earliestTimerDue(), bound), postedPending());
     for (;;) {
         waitIncoming(static_cast<int>(kLivenessPeriod.count()));
-        if (!attachedFollower() || mySlot().pid.load() != getpid() || masterGone()) {
+        if (!attachedFollower() || mySlot().pid.load() != currentPid() || masterGone()) {
             detachFollower();
             return pumpNested();
         }
@@ -628,7 +628,7 @@ int sharedClockFollowerWait(int timeoutMs) {
 void sharedClockFollowerAdvance(std::int64_t ms) {
     const std::int64_t target = followerClock().monotonicMs() + std::max<std::int64_t>(ms, 0);
     for (;;) {
-        if (!attachedFollower() || mySlot().pid.load() != getpid() || masterGone()) {
+        if (!attachedFollower() || mySlot().pid.load() != currentPid() || masterGone()) {
             // On alone: real time passes as the loop waits.
             detachFollower();
             if (g_follower) g_follower->detach();
@@ -648,7 +648,7 @@ void sharedClockFollowerAdvance(std::int64_t ms) {
 }
 
 int sharedClockWakeFd() {
-    return g_role != SharedClockRole::none && g_wake.pid == getpid() ? g_wake.fd : -1;
+    return g_role != SharedClockRole::none && g_wake.pid == currentPid() ? g_wake.fd : -1;
 }
 
 bool sharedClockHoldsLoop() {
@@ -656,7 +656,7 @@ bool sharedClockHoldsLoop() {
     drainWakes();  // the state tells what to do; a wake only wakes
     if (!attachedFollower()) return false;
     // Given up by the master (or the master gone): on alone.
-    if (mySlot().pid.load() != getpid()) {
+    if (mySlot().pid.load() != currentPid()) {
         g_follower->detach();
         return false;
     }

@@ -103,6 +103,10 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   // under ENG 1, NOT DN under GEAR, each line inside its tile.
   EXPECT_GE(count_pixels(main_panel, kCcasX + 15, kCcasY + 3 + 7, 24, 5, red), 12) << "FIRE, the tile's second line";
   EXPECT_GE(count_pixels(main_panel, kCcasX + 4, kCcasY + 17 + 6, 24, 5, red), 12) << "NOT DN, the gear tile's second line";
+  // A door's OPEN light (18 x 16, FUEL at 540,505) in the pixel font: crisp
+  // letters in the lamp's own red where an outline font would blur.
+  const auto lamp_red = [](QColor c) { return c.red() == 244 && c.green() == 52 && c.blue() == 40; };
+  EXPECT_GE(count_pixels(overhead, 540 + 163, 505 + 35, 18, 16, lamp_red), 20) << "OPEN";
   EXPECT_TRUE(any_pixel(overhead, kFirlX + 51 + 40, kFirlY + 14, 100, 30, red)) << "fire handle";
   // BAT (at 208,141 of ELEC, 35 x 100) is on: one lever, up, and nothing
   // of an OFF lever below its base.

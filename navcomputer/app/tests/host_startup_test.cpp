@@ -194,6 +194,8 @@ TEST_F(HostStartupTest, ClickStartsItDockedAndTheCodesRunBothWaysUntilTheGaugeCl
   EXPECT_NE(command_line(pid).find("Navcomputer42-300 /fs"), std::string::npos) << command_line(pid);
   const std::string start = trace().lines.at(0);
   EXPECT_NE(start.find("command \"/fs\" docked 1"), std::string::npos) << start;
+  // The splash showed inside the pop-up while the start-up ran.
+  EXPECT_NE(start.find("splash_in_popup 1"), std::string::npos) << start;
   EXPECT_EQ(start.find(" airports 0 "), std::string::npos) << "the database was read: " << start;
   EXPECT_EQ(fsys::file_size(root / "Skyrail Software" / "Waypoint Navigator" / "Data" / "magdec.fmc"), grid.size());
   // Docked and shown, told with the first drained queue.
@@ -328,6 +330,7 @@ TEST_F(HostStartupTest, StartedDockedWithoutThePopupItAsksDocksAndFollowsTheClic
   ASSERT_NE(popup, 0u);
   EXPECT_FALSE(ws::ChildWindows(popup).empty());
   EXPECT_NE(trace().lines.at(0).find("command \"/fs\" docked 0"), std::string::npos) << trace().lines.at(0);
+  EXPECT_NE(trace().lines.at(0).find("splash_in_popup 0"), std::string::npos) << trace().lines.at(0);
 
   // The pilot's clicks on the FMC gauge hide (8 -> 7) and show (9 -> 1) it.
   expect_scenario(host, "click FMC 60 15");

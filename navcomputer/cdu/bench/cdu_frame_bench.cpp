@@ -12,6 +12,7 @@
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/cdu/tests/cdu_program_folder.h"
 #include "navcomputer/cdu/tests/full_cdu_page.h"
+#include "platform/winsys/bench/syscall_count.h"
 #include "sharedblocks/panel.h"
 
 namespace {
@@ -36,11 +37,14 @@ void run(benchmark::State& state, bool whole_face) {
   images.init(picture.inner_width(), picture.inner_height());
   nc::CduRenderer renderer(images, text, picture);
   nc::register_page_routine("draw_route_page", full_page);
+  renderer.render_cdu(true);  // the pictures and the texts' shapes as a running CDU holds them
+  benchsys::SyscallCount calls;
   for (auto _ : state) {
     if (whole_face) nc::g_frame.face_drawn = false;
     renderer.render_cdu(true);
     picture.copies.clear();
   }
+  calls.report(state);
   nc::register_page_routine("draw_route_page", {});
 }
 

@@ -201,5 +201,28 @@ TEST(CduImages, UnchangedPicturesAreNotReadAgain) {
   EXPECT_GT(cdu.images.files_read(), after_init);
 }
 
+// The lamps are asked for in every frame, but the disk only when the look
+// changes (a face load: lighting, help, chart view, menu): a lamp file taken
+// away meanwhile is noticed at the next lighting change, not before.
+TEST(CduImages, FilesAreLookedAtAgainOnlyWhenTheLookChanges) {
+  const auto folder = std::filesystem::temp_directory_path() / ("cdu_recheck_" + std::to_string(::getpid()));
+  std::filesystem::copy(cdu_program_folder(), folder, std::filesystem::copy_options::recursive);
+  {
+    Cdu cdu(768, folder);
+    cdu.renderer.render_cdu(true);
+    ASSERT_NE(cdu.images.msg_lamp, nullptr);
+    std::filesystem::remove(folder / "Images.ATR/Buttons/MSG_lt.BMP");
+    for (int i = 0; i < 3; ++i) cdu.renderer.render_cdu(true);
+    EXPECT_NE(cdu.images.msg_lamp, nullptr);
+    EXPECT_TRUE(cdu.images.missing().empty());
+    cdu.images.reload_bitmaps();  // a lighting change
+    cdu.renderer.render_cdu(true);
+    EXPECT_EQ(cdu.images.msg_lamp, nullptr);
+    EXPECT_EQ(cdu.images.missing().count("Images.ATR\\Buttons\\MSG_lt.BMP"), 1u);
+    EXPECT_TRUE(cdu.renderer.last_frame_complete());
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace nc::test

@@ -105,6 +105,7 @@ TEST(Splash, DrawnWithItsTextsAndCaption) {
   EXPECT_GT(light, 40);
   load_splash();
   ASSERT_NE(splash_window(), nullptr);
+  EXPECT_FALSE(splash_window()->isVisible());  // loaded hidden: the start-up decides where it shows
   EXPECT_EQ(splash_window()->windowTitle(), "737-400 FMC");
   QStringList texts;
   for (const QLabel* l : splash_window()->findChildren<QLabel*>()) texts << l->text();
@@ -112,6 +113,29 @@ TEST(Splash, DrawnWithItsTextsAndCaption) {
   EXPECT_TRUE(texts.contains(QString::fromStdString(program_version_text())));
   unload_splash();
   EXPECT_EQ(splash_window(), nullptr);
+}
+
+// A docked start lays the splash, without a frame, over the pop-up that was
+// sized to it; otherwise it has its own window.
+TEST(Splash, ShownInThePopupOrInItsOwnWindow) {
+  ASSERT_NE(widget_app, nullptr);
+  dpi_source() = [] { return 96; };
+  int w = 0, h = 0;
+  splash_size(w, h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  load_splash();
+  show_splash_at(140, 90, w, h);
+  ASSERT_NE(splash_window(), nullptr);
+  EXPECT_TRUE(splash_window()->isVisible());
+  EXPECT_TRUE(splash_window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(splash_window()->geometry(), QRect(140, 90, 320, 200));
+  unload_splash();
+  load_splash();
+  show_splash();
+  EXPECT_TRUE(splash_window()->isVisible());
+  EXPECT_EQ(splash_window()->size(), QSize(320, 200));
+  unload_splash();
 }
 
 }  // namespace

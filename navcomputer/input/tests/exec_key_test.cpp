@@ -193,6 +193,7 @@ TEST(ExecKey, CruiseWithoutPageAltitudeKeepsTheCruiseAltitude) {
   g_crz_page = {};
   g_crz_page.crz_page_state = 2;
   g_crz_page.crz_page_cas = 280;
+  g_crz_page.crz_page_mach = 0.45f;
   g_crz_page.step_entered = kTrue;
   g_crz_page.step_alt = 34000;
   g_cdu.exec_pending = 4;
@@ -243,6 +244,55 @@ TEST(ExecKey, ThrustRatingsAndHoldAndSettings) {
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(g_frame.current_page, 201);
   EXPECT_FALSE(g_page_states.settings_changed);
+}
+
+// A phase page whose speed is 0 (never computed, an empty plan's record)
+// keeps the target in force; with no target at all nothing is sent: the
+// gauge never gets 0 kt or M.000.
+TEST(ExecKey, PhasePagesNeverSendAZeroSpeed) {
+  struct Case {
+    const char* name;
+    std::int16_t page;
+    std::uint8_t bit;
+    std::int16_t FmcState::*cas;
+    float FmcState::*mach;
+    blocks::I32<blocks::BlockId::Performance> cas_field;
+    blocks::F32<blocks::BlockId::Performance> mach_field;
+    const char* cas_change;
+    const char* mach_change;
+  };
+  const Case cases[] = {
+      {"CLB", 900, 64, &FmcState::tgt_clb_spd, &FmcState::tgt_clb_mach, pf::clbspd, pf::clbmach, "PERF clbspd",
+       "PERF clbmach"},
+      {"CRZ", 1000, 4, &FmcState::tgt_crz_spd, &FmcState::tgt_crz_mach, pf::crzspd, pf::crzmach, "PERF crzspd",
+       "PERF crzmach"},
+      {"DES", 1100, 32, &FmcState::tgt_des_spd, &FmcState::tgt_des_mach, pf::desspd, pf::desmach, "PERF desspd",
+       "PERF desmach"},
+  };
+  for (const Case& c : cases) {
+    for (const bool in_force : {true, false}) {
+      ExecCdu cdu;
+      g_clb_page = {};
+      g_crz_page = {};
+      g_des_page = {};
+      g_fmc.*c.cas = in_force ? 215 : 0;
+      g_fmc.*c.mach = in_force ? 0.45f : 0.0f;
+      g_performance_export.set(c.cas_field, 199);
+      g_performance_export.set(c.mach_field, 0.4f);
+      g_cdu.exec_pending = c.bit;
+      g_frame.current_page = c.page;
+      handle_exec_key();
+      const auto q = queued();
+      const bool cas_sent = std::find(q.begin(), q.end(), c.cas_change) != q.end();
+      const bool mach_sent = std::find(q.begin(), q.end(), c.mach_change) != q.end();
+      EXPECT_EQ(cas_sent, in_force) << c.name;
+      EXPECT_EQ(mach_sent, in_force) << c.name;
+      EXPECT_EQ(g_performance_export.get(c.cas_field), in_force ? 215 : 199) << c.name;
+      EXPECT_FLOAT_EQ(g_performance_export.get(c.mach_field), in_force ? 0.45f : 0.4f) << c.name;
+      EXPECT_EQ(g_fmc.*c.cas, in_force ? 215 : 0) << c.name;
+      EXPECT_EQ(g_cdu.exec_pending, 0) << c.name;  // the page was executed all the same
+    }
+  }
 }
 
 }  // namespace

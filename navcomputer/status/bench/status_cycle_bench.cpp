@@ -31,6 +31,7 @@
 #include "navcomputer/cdu/tests/cdu_program_folder.h"
 #include "navcomputer/cdu/tests/full_cdu_page.h"
 #include "platform/gfx/gui_app.h"
+#include "platform/winsys/bench/syscall_count.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/shared_memory.h"
@@ -138,6 +139,7 @@ void BM_WorstStatusCycle(benchmark::State& state) {
   std::int32_t n = 0;
   int lighting_changes = 0;
   cycle.tick();  // links
+  benchsys::SyscallCount calls;
   for (auto _ : state) {
     ++n;
     cycle.reload_countdown = -1;  // the full re-read falls in this cycle
@@ -152,6 +154,7 @@ void BM_WorstStatusCycle(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.copies.size());
     picture.copies.clear();
   }
+  calls.report(state);
   // What the cycles did: a re-read and a lighting change in each, and the
   // gauge's blocks as the last cycle left them.
   state.counters["full_reads"] = static_cast<double>(cycle.full_reads());

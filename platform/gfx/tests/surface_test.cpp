@@ -4,7 +4,10 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <filesystem>
 
 #include "platform/gfx/font_map.h"
@@ -90,7 +93,26 @@ TEST_F(SurfaceTest, KeptTextsDrawExactlyAsThePainterDrawsTheString) {
     const QFontMetricsF fm(f, &img);
     const QString s = QString::fromUtf8(text);
     QPainter p(&img);
-    if (!transparent) p.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), QColor(13, 96, 13));
+    // The opaque background reaches under the glyphs' outlines, a pixel
+    // more, where they pass the advance.
+    if (!transparent) {
+      const QRectF box(x, y, fm.horizontalAdvance(s), fm.height());
+      // The glyphs' own boxes, laid out as one line.
+      QTextLayout layout(s, f, &img);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setPosition(QPointF(0, 0));
+      layout.endLayout();
+      QRectF ink;
+      for (const QGlyphRun& run : layout.glyphRuns())
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+          const QRectF g = run.rawFont().boundingRect(run.glyphIndexes()[i]);
+          if (!g.isEmpty()) ink |= g.translated(run.positions()[i]);
+        }
+      ink.translate(x, y + fm.ascent() - line.ascent());
+      p.fillRect(box, QColor(13, 96, 13));
+      if (!box.contains(ink)) p.fillRect(ink.toAlignedRect().adjusted(-1, -1, 1, 1), QColor(13, 96, 13));
+    }
     p.setFont(f);
     p.setPen(QColor(13, 255, 13));
     p.drawText(QPointF(x, y + fm.ascent()), s);
@@ -121,6 +143,36 @@ TEST_F(SurfaceTest, KeptTextsDrawExactlyAsThePainterDrawsTheString) {
   ASSERT_EQ(s->draw_text(120, 10, "MOD RTE LEGS"), DdResult::ok);
   EXPECT_TRUE(taken == kept);
   EXPECT_FALSE(s->image() == kept);
+}
+
+// A page's text is taken away by drawing it again, opaque, in the
+// background colour: not one pixel of it may stay, also where a glyph's
+// antialiased edge passes its advance (a right-aligned text ending in a
+// round letter, a slash).
+TEST_F(SurfaceTest, OpaqueRedrawInTheBackgroundColourLeavesNothing) {
+  const std::uint32_t background = rgb(13, 13, 13);
+  const DdFont fonts[] = {{"Arial", 10}, {"Arial", 12}, {"Arial", 14}, {"Arial", 21}, {"Arial", 14, true}};
+  const char* texts[] = {"DTG", "FUEL QTY", "3036  2207 Z", "000\u00b0/ 000", "/ 3000A", "WJ", "ALTERNATE DESTS"};
+  auto s = make(260, 40);
+  int n = 0;
+  for (const DdFont& font : fonts)
+    for (const char* text : texts) {
+      const int x = 3 + n % 7, y = 2 + n % 5;
+      ++n;
+      ASSERT_EQ(s->fill(s->rect(), background), DdResult::ok);
+      s->set_font(font);
+      s->set_font_transparency(true);
+      s->set_fore_color(rgb(13, 255, 13));
+      ASSERT_EQ(s->draw_text(x, y, text), DdResult::ok);
+      s->set_font_transparency(false);
+      s->set_fore_color(background);
+      s->set_font_back_color(background);
+      ASSERT_EQ(s->draw_text(x, y, text), DdResult::ok);
+      int left = 0;
+      for (int py = 0; py < s->height(); ++py)
+        for (int px = 0; px < s->width(); ++px) left += s->pixel(px, py) != background;
+      EXPECT_EQ(left, 0) << font.size_pt << (font.bold ? " bold" : "") << " \"" << text << "\"";
+    }
 }
 
 TEST_F(SurfaceTest, DottedLinesSkipEveryOtherPixelAndOnlyAtWidthOne) {
