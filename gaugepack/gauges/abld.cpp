@@ -51,8 +51,8 @@ struct BleedPanel {
   panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kLamp, kNoFailureList);
   panel::ElementIcon annunciator_lights =
       icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kLamp, kNoFailureList);
-  panel::ElementIcon lit[6] = {flood_lit(pack1, true), flood_lit(pack2), flood_lit(bleed1),
-                               flood_lit(bleed2),      flood_lit(wiper), flood_lit(annunciator_lights)};
+  panel::ElementIcon lit[6] = {lit_unlisted(pack1, true), lit_unlisted(pack2), lit_unlisted(bleed1),
+                               lit_unlisted(bleed2),      lit_unlisted(wiper), lit_unlisted(annunciator_lights)};
   ElementChain<16> chain{&face_el,       &pack1.header,  &pack2.header,  &ground_crossfeed.header,
                          &bleed1.header, &bleed2.header, &light1.header, &light2.header,
                          &wiper.header,  &annunciator_lights.header, &lit[0].header, &lit[1].header,

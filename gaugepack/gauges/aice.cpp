@@ -77,11 +77,11 @@ struct AntiIcingPanel {
       icon(20460, 107, 279, 3, GP_VALUE(return state.ATR_AICE_EMEREXIT), kLamp, kNoFailureList);
   panel::ElementIcon emer_exit_light =
       icon(20465, 144, 284, 1, GP_VALUE(return lamp(GP_DC2, state.ATR_AICE_EMEREXIT != 1)), kLamp);
-  panel::ElementIcon lit[15] = {flood_lit(prop1, true),   flood_lit(prop2),       flood_lit(mode_sel),
-                                flood_lit(horns_left),    flood_lit(horns_right), flood_lit(side_windows),
-                                flood_lit(eng1),          flood_lit(eng2),        flood_lit(slow),
-                                flood_lit(override_norm), flood_lit(airframe),    flood_lit(air_bleed),
-                                flood_lit(no_smoking),    flood_lit(seat_belts),  flood_lit(emer_exit)};
+  panel::ElementIcon lit[15] = {lit_unlisted(prop1, true),   lit_unlisted(prop2),       lit_unlisted(mode_sel),
+                                lit_unlisted(horns_left),    lit_unlisted(horns_right), lit_unlisted(side_windows),
+                                lit_unlisted(eng1),          lit_unlisted(eng2),        lit_unlisted(slow),
+                                lit_unlisted(override_norm), lit_unlisted(airframe),    lit_unlisted(air_bleed),
+                                lit_unlisted(no_smoking),    lit_unlisted(seat_belts),  lit_unlisted(emer_exit)};
   ElementChain<32> chain{&face_el,           &prop1.header,          &prop2.header,       &mode_sel.header,
                          &horns_left.header, &horns_right.header,    &side_windows.header, &eng1.header,
                          &eng2.header,       &slow.header,           &override_norm.header, &airframe.header,

@@ -37,8 +37,9 @@ struct CallPanel {
       icon(21065, 67, 161, 2, GP_VALUE(return state.ATR_CALL_STBY_COMP ? 1 : 0), kLamp);
   panel::ElementIcon storm = icon(21070, 111, 161, 2, GP_VALUE(return state.ATR_CALL_STORM ? 1 : 0), kLamp);
   panel::ElementIcon wiper = icon(21075, 171, 146, 3, GP_VALUE(return state.ATR_CALL_WIPER), kLamp, kNoFailureList);
-  panel::ElementIcon lit[7] = {flood_lit(attendant, true), flood_lit(mechanic), flood_lit(dome), flood_lit(min_cabin),
-                               flood_lit(standby_compass), flood_lit(storm),    flood_lit(wiper)};
+  panel::ElementIcon lit[7] = {
+      lit_unlisted(attendant, true), lit_unlisted(mechanic), lit_unlisted(dome), lit_unlisted(min_cabin),
+      lit_unlisted(standby_compass), lit_unlisted(storm),    lit_unlisted(wiper)};
   ElementChain<15> chain{&face_el,        &attendant.header, &mechanic.header, &dome.header,  &min_cabin.header,
                          &standby_compass.header, &storm.header, &wiper.header, &lit[0].header, &lit[1].header,
                          &lit[2].header,  &lit[3].header,    &lit[4].header,   &lit[5].header, &lit[6].header};

@@ -127,18 +127,18 @@ struct ElecPanel {
   panel::ElementIcon gen2 =
       icon(20185, 214, 478, 3, GP_VALUE(return generator_light(state.ATR_ELEC_GEN2, kGenerator2Speed)), kLamp);
   // The lit copy: the switches and the ammeter under the flood lights.
-  panel::ElementIcon lit_battery = flood_lit(battery, true);
-  panel::ElementIcon lit_emer_charge = flood_lit(emer_charge);
-  panel::ElementIcon lit_main_charge = flood_lit(main_charge);
-  panel::ElementNeedle lit_ammeter = flood_lit(ammeter);
-  panel::ElementIcon lit_bat_sel = flood_lit(bat_sel);
-  panel::ElementIcon lit_bus_tie = flood_lit(bus_tie);
-  panel::ElementIcon lit_service_bus = flood_lit(service_bus);
-  panel::ElementIcon lit_external = flood_lit(external);
-  panel::ElementIcon lit_gen1 = flood_lit(gen1);
-  panel::ElementIcon lit_gen2 = flood_lit(gen2);
-  panel::ElementIcon lit_stby_bus = flood_lit(stby_bus);
-  panel::ElementIcon lit_ess_bus = flood_lit(ess_bus);
+  panel::ElementIcon lit_battery = lit_unlisted(battery, true);
+  panel::ElementIcon lit_emer_charge = lit_unlisted(emer_charge);
+  panel::ElementIcon lit_main_charge = lit_unlisted(main_charge);
+  panel::ElementNeedle lit_ammeter = lit_unlisted(ammeter);
+  panel::ElementIcon lit_bat_sel = lit_unlisted(bat_sel);
+  panel::ElementIcon lit_bus_tie = lit_unlisted(bus_tie);
+  panel::ElementIcon lit_service_bus = lit_unlisted(service_bus);
+  panel::ElementIcon lit_external = lit_unlisted(external);
+  panel::ElementIcon lit_gen1 = lit_unlisted(gen1);
+  panel::ElementIcon lit_gen2 = lit_unlisted(gen2);
+  panel::ElementIcon lit_stby_bus = lit_unlisted(stby_bus);
+  panel::ElementIcon lit_ess_bus = lit_unlisted(ess_bus);
   ElementChain<29> chain{
       &face_el,          &ac_bus1.header,        &ac_bus2.header,         &stby_bus.header,     &battery.header,
       &ess_bus.header,   &emer_charge.header,    &main_charge.header,     &ammeter.header,      &dc_bus1.header,

@@ -65,10 +65,10 @@ struct StartPanel {
   panel::ElementIcon land_left = icon(20260, 73, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kLamp);
   panel::ElementIcon land_right = icon(20265, 131, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kLamp);
   panel::ElementIcon wing = icon(20270, 174, 251, 2, GP_VALUE(return light_switch(var::kWingLights)), kLamp);
-  panel::ElementIcon lit[12] = {flood_lit(selector, true), flood_lit(start1),     flood_lit(start2),
-                                flood_lit(prop_brake),     flood_lit(beacon),     flood_lit(nav),
-                                flood_lit(strobe),         flood_lit(logo),       flood_lit(taxi),
-                                flood_lit(land_left),      flood_lit(land_right), flood_lit(wing)};
+  panel::ElementIcon lit[12] = {lit_unlisted(selector, true), lit_unlisted(start1),     lit_unlisted(start2),
+                                lit_unlisted(prop_brake),     lit_unlisted(beacon),     lit_unlisted(nav),
+                                lit_unlisted(strobe),         lit_unlisted(logo),       lit_unlisted(taxi),
+                                lit_unlisted(land_left),      lit_unlisted(land_right), lit_unlisted(wing)};
   ElementChain<25> chain{&face_el,        &selector.header,   &start1.header,     &start2.header, &prop_brake.header,
                          &beacon.header,  &nav.header,        &strobe.header,     &logo.header,   &taxi.header,
                          &land_left.header, &land_right.header, &wing.header,     &lit[0].header, &lit[1].header,

@@ -137,8 +137,8 @@ struct FirePanel {
                     GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_b)), kLamp)),
         agent2(icon(l.handle_picture + 25, l.agent2.x, l.agent2.y, 3,
                     GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT2, state.ATR_FIRE_AGENT2_CNT)), kLamp)),
-        lit_handle(flood_lit(handle, true)),
-        lit_test(flood_lit(test)) {}
+        lit_handle(lit_unlisted(handle, true)),
+        lit_test(lit_unlisted(test)) {}
   panel::ElementHeader face_el;
   panel::ElementIcon handle, test, agent1, loop_a, loop_b, agent2, lit_handle, lit_test;
   ElementChain<9> chain{&face_el,       &handle.header, &test.header,       &agent1.header,  &loop_a.header,

@@ -160,11 +160,11 @@ T lit_by_panel_power(const T& record, bool head = false) {
   return copy;
 }
 
-// The flood-lit copy of a face (the overhead panels, the crew-alerting
-// panel's buttons): drawn under the flood lights as its unlit copy is, with
-// no failure list of its own.
+// The lit copy of an element with no failure list of its own: the overhead
+// panels' flood-lit faces and the crew-alerting panel's buttons, and the RMI
+// cards and needles, whose unlit twins alone say what a failure does.
 template <class T>
-T flood_lit(const T& record, bool head = false) {
+T lit_unlisted(const T& record, bool head = false) {
   T copy = bright(record, head);
   copy.header.failure_systems = kNoFailureList;
   return copy;

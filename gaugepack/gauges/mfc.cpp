@@ -62,7 +62,7 @@ struct ComputerPanel {
   panel::ElementIcon gear_right = icon(20105, 191, 151, 3, GP_VALUE(return gear_light(panel::var::kGearRight)), kLamp);
   panel::ElementIcon spoiler_left = icon(20110, 23, 169, 1, GP_VALUE(return spoiler_light(true)), kLamp);
   panel::ElementIcon spoiler_right = icon(20112, 47, 169, 1, GP_VALUE(return spoiler_light(false)), kLamp);
-  panel::ElementIcon lit_tlu = flood_lit(tlu, true);
+  panel::ElementIcon lit_tlu = lit_unlisted(tlu, true);
   ElementChain<12> chain{&face_el,          &m1a.header,        &m1b.header,          &m2a.header,
                          &m2b.header,       &tlu.header,        &gear_left.header,    &gear_nose.header,
                          &gear_right.header, &spoiler_left.header, &spoiler_right.header, &lit_tlu.header};

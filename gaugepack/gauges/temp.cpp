@@ -78,16 +78,16 @@ struct TemperaturePanel {
       compartment_table, GP_VALUE(if (!ess()) return 0.0; return state.ATR_TEMP_COMPT_SEL ? 21.0 : 19.0));
   panel::ElementNeedle duct_needle = temperature_needle(duct_table, GP_VALUE(return ess() ? 74.0 : 0.0));
   panel::ElementHeader hub = face(21120, 108, 68, kLamp);
-  panel::ElementIcon lit_fan1 = flood_lit(fan1, true);
-  panel::ElementIcon lit_fan2 = flood_lit(fan2);
-  panel::ElementIcon lit_manual_left = flood_lit(manual_left);
-  panel::ElementIcon lit_manual_right = flood_lit(manual_right);
-  panel::ElementIcon lit_compartment = flood_lit(compartment);
-  panel::ElementIcon lit_flow = flood_lit(flow);
-  panel::ElementIcon lit_knob_left = flood_lit(knob_left);
-  panel::ElementIcon lit_knob_right = flood_lit(knob_right);
-  panel::ElementNeedle lit_compartment_needle = flood_lit(compartment_needle);
-  panel::ElementNeedle lit_duct_needle = flood_lit(duct_needle);
+  panel::ElementIcon lit_fan1 = lit_unlisted(fan1, true);
+  panel::ElementIcon lit_fan2 = lit_unlisted(fan2);
+  panel::ElementIcon lit_manual_left = lit_unlisted(manual_left);
+  panel::ElementIcon lit_manual_right = lit_unlisted(manual_right);
+  panel::ElementIcon lit_compartment = lit_unlisted(compartment);
+  panel::ElementIcon lit_flow = lit_unlisted(flow);
+  panel::ElementIcon lit_knob_left = lit_unlisted(knob_left);
+  panel::ElementIcon lit_knob_right = lit_unlisted(knob_right);
+  panel::ElementNeedle lit_compartment_needle = lit_unlisted(compartment_needle);
+  panel::ElementNeedle lit_duct_needle = lit_unlisted(duct_needle);
   panel::ElementHeader lit_hub = bright(hub);
   ElementChain<23> chain{&face_el,
                          &fan1.header,
