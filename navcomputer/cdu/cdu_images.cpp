@@ -1,5 +1,7 @@
 #include "navcomputer/cdu/cdu_images.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "navcomputer/settings/config.h"
@@ -97,15 +99,25 @@ DdResult CduImages::load(std::string_view file, std::shared_ptr<gfx::Surface>& o
 }
 
 DdResult CduImages::load_checked(const std::string& rel, std::shared_ptr<gfx::Surface>& out) {
-  const std::filesystem::path path = ws::resolve_path(rel, program_folder_);
-  std::error_code ec;
-  const auto stamp = std::filesystem::last_write_time(path, ec);
-  const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-  if (ec || !std::filesystem::is_regular_file(path, ec)) {
+  // One look at the file: its kind, size and time together.  The name's
+  // place on disk (its letters' case) is looked up again only when the
+  // place found before no longer holds a file.
+  struct stat st {};
+  auto found = resolved_.find(rel);
+  bool ok = found != resolved_.end() && ::stat(found->second.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) {
+    const std::filesystem::path where = ws::resolve_path(rel, program_folder_);
+    ok = ::stat(where.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    found = resolved_.insert_or_assign(rel, where).first;
+  }
+  if (!ok) {
     out.reset();
     if (missing_.insert(rel).second) std::fprintf(stderr, "Navcomputer: CDU picture missing: %s\n", rel.c_str());
     return DdResult::not_found;
   }
+  const std::filesystem::path& path = found->second;
+  const FileStamp stamp{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
   auto it = cache_.find(path);
   if (it != cache_.end() && it->second.stamp == stamp && it->second.size == size && !it->second.surface->is_lost()) {
     out = it->second.surface;

@@ -82,8 +82,13 @@ class CduImages {
 
   std::filesystem::path program_folder_;
   gfx::DrawDevice device_;
+  // A file's modification time, to the nanosecond.
+  struct FileStamp {
+    std::int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
   struct Cached {
-    std::filesystem::file_time_type stamp;
+    FileStamp stamp;
     std::uintmax_t size = 0;
     std::shared_ptr<gfx::Surface> surface;
   };
@@ -96,6 +101,8 @@ class CduImages {
     std::shared_ptr<gfx::Surface> surface;
   };
   std::map<std::string, Checked, std::less<>> checked_;
+  // Where each name was found on disk.
+  std::map<std::string, std::filesystem::path, std::less<>> resolved_;
   std::uint64_t generation_ = 1;
   std::set<std::string> missing_;
   std::size_t files_read_ = 0;
