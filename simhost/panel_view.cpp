@@ -9,6 +9,7 @@
 
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/gui_app.h"
+#include "platform/panel/variables.h"
 #include "simhost/gps_map.h"
 
 namespace simhost {
@@ -125,6 +126,7 @@ void PanelView::take_surfaces() {
 
 QImage PanelView::render(std::uint32_t ident) {
     night_ = std::clamp(host_.night(), 0.0, 1.0);
+    panel_lights_ = host_.variables().number(panel::var::kPanelLights) != 0;
     gfx::ensure_gui_app();
     take_surfaces();
     const WindowView* w = window(ident);
@@ -173,11 +175,11 @@ void PanelView::draw_element(QPainter& p, const EvaluatedElement& rec) {
                 const auto* n = panel::as<panel::ElementNeedle>(rec.element);
                 centre = QPointF(n->reference.x, n->reference.y);
             }
-            gfx::draw_needle(p, *picture, at, centre, std::fmod(sane(rec.needle_degrees), 360.0) - 90.0, flags, night_);
+            gfx::draw_needle(p, *picture, at, centre, std::fmod(sane(rec.needle_degrees), 360.0) - 90.0, flags, night_, panel_lights_);
             break;
         }
         case panel::kElementSlider:
-            gfx::draw_picture(p, *picture, at + QPointF(sane(rec.offset_x), sane(rec.offset_y)), flags, night_);
+            gfx::draw_picture(p, *picture, at + QPointF(sane(rec.offset_x), sane(rec.offset_y)), flags, night_, panel_lights_);
             break;
         case panel::kElementMoving:
             draw_moving(p, rec, *picture);
@@ -186,7 +188,7 @@ void PanelView::draw_element(QPainter& p, const EvaluatedElement& rec) {
             draw_sprite(p, rec, *picture);
             break;
         default:  // static pictures and icons (the record holds the icon's picture id)
-            gfx::draw_picture(p, *picture, at, flags, night_);
+            gfx::draw_picture(p, *picture, at, flags, night_, panel_lights_);
             break;
     }
 }
@@ -207,7 +209,7 @@ void PanelView::draw_moving(QPainter& p, const EvaluatedElement& rec, const QIma
     const QPointF at(rec.position.x, rec.position.y);
     if (range_x || range_y)
         p.setClipRect(QRectF(at.x() + (range_x ? 0 : dx), at.y() + (range_y ? 0 : dy), cell_w, cell_h), Qt::IntersectClip);
-    gfx::draw_picture(p, picture, at + QPointF(dx, dy), picture_flags(rec), night_);
+    gfx::draw_picture(p, picture, at + QPointF(dx, dy), picture_flags(rec), night_, panel_lights_);
     p.restore();
 }
 
@@ -233,7 +235,7 @@ void PanelView::draw_sprite(QPainter& p, const EvaluatedElement& rec, const QIma
     const double sy = std::isfinite(s->texture_scale_y) && s->texture_scale_y > 0 ? std::min(s->texture_scale_y, 100.0) : 1.0;
     p.scale(sx, sy);
     gfx::draw_needle(p, picture, QPointF(0, 0), centre, -std::fmod(sane(rec.angle_degrees), 360.0),
-                     picture_flags(rec) | gfx::picture_bilinear, night_);
+                     picture_flags(rec) | gfx::picture_bilinear, night_, panel_lights_);
     p.restore();
 }
 

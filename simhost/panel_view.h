@@ -109,6 +109,7 @@ private:
     PanelConfig config_;
     PanelPictures& pictures_;
     double night_ = 0;  // the host's darkening while a picture is drawn
+    bool panel_lights_ = false;  // the simulator's panel lights: legends lit at night
     std::vector<WindowView> windows_;
     bool laid_out_ = false;
     const void* laid_out_for_ = nullptr;  // the module's gauge table the layout was made with

@@ -106,7 +106,7 @@ std::int32_t alta_baro_mouse(panel::Pixpoint*, std::uint32_t flags) {
 struct Altimeter {
   dials::Dial dial = *dials::find_dial("alt");
   NeedleTable<3> table{dial.points};
-  panel::ElementHeader face_el = face(1150);
+  panel::ElementHeader face_el = face(1150, 0, 0, img::kTransparent);  // round: the panel shows at its corners
   panel::ElementMoving last_two = drum(1165, 73, 34, 0, 100, last_two_value, 0);
   panel::ElementMoving hundreds = drum(1160, 61, 34, 0, 10, hundreds_value, 0);
   panel::ElementMoving thousands = drum(1160, 38, 34, 0, 10, thousands_value, 0);

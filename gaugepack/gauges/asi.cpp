@@ -129,7 +129,7 @@ constexpr std::uint32_t kNeedleFlags = img::kTransparent;
 struct AirspeedIndicator {
   dials::Dial dial = *dials::find_dial("asi");
   NeedleTable<10> table{dial.points};
-  panel::ElementHeader face_el = face(1090);
+  panel::ElementHeader face_el = face(1090, 0, 0, img::kTransparent);  // round: the panel shows at its corners
   panel::ElementNeedle pointer = needle(1135, dial.cx, dial.cy, table, airspeed_value, 1, kNeedleFlags, kNoFailureList);
   panel::ElementNeedle vmo = needle(1140, dial.cx, dial.cy, table, max_speed_value, 3, kNeedleFlags, kNoFailureList);
   panel::ElementIcon knob;

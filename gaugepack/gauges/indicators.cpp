@@ -224,7 +224,7 @@ struct Clock {
   dials::Dial minutes = *dials::find_dial("clock_m");
   NeedleTable<5> hour_table{hours.points};
   NeedleTable<3> minute_table{minutes.points};
-  panel::ElementHeader face_el = face(1330);
+  panel::ElementHeader face_el = face(1330, 0, 0, img::kTransparent);  // round: the panel shows at its corners
   panel::ElementNeedle hour = needle(1335, hours.cx, hours.cy, hour_table, nullptr, 360, 0, kFailNoDraw,
                                      static_cast<int>(panel::var::kClockHour));
   panel::ElementNeedle minute = needle(1340, minutes.cx, minutes.cy, minute_table, nullptr, 360, 0, kFailNoDraw,

@@ -37,7 +37,7 @@ panel::ElementSprite attitude_sprite(const panel::FailureRecord* failures) {
 }
 
 struct StandbyAttitude {
-  panel::ElementHeader face_el = face(1350);
+  panel::ElementHeader face_el = face(1350, 0, 0, img::kTransparent);  // round: the panel shows at its corners
   panel::ElementSprite sprite = attitude_sprite(kFailHorizon);
   panel::ElementIcon symbol = icon(1360, 21, 37, 1, symbol_value, img::kTransparent);
   panel::ElementSprite lit_sprite = [this] {
@@ -60,7 +60,7 @@ double salt_pointer(panel::ElementHeader*) { return std::fmod(altitude(), 1000.0
 struct StandbyAltimeter {
   dials::Dial dial = *dials::find_dial("salt");
   NeedleTable<3> table{dial.points};
-  panel::ElementHeader face_el = face(1365);
+  panel::ElementHeader face_el = face(1365, 0, 0, img::kTransparent);  // round: the panel shows at its corners
   // Pneumatic: only the light goes out with the panel power.
   panel::ElementMoving hundreds = drum(1380, 28, 14, 0, 1000, salt_hundreds, 0, kNoFailureList);
   panel::ElementMoving thousands = drum(1375, 21, 13, 0, 10, salt_thousands, 0, kNoFailureList);
@@ -82,7 +82,7 @@ StandbyAltimeter g_salt;
 struct StandbyAirspeed {
   dials::Dial dial = *dials::find_dial("sasi");
   NeedleTable<9> table{dial.points};
-  panel::ElementHeader face_el = face(1395);
+  panel::ElementHeader face_el = face(1395, 0, 0, img::kTransparent);  // round: the panel shows at its corners
   // Pneumatic: only the light goes out with the panel power.
   panel::ElementNeedle pointer =
       needle(1400, dial.cx, dial.cy, table, nullptr, 360, 0, kNoFailureList, static_cast<int>(panel::var::kAirspeed));

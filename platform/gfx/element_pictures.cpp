@@ -45,12 +45,46 @@ namespace {
 
 bool darkened(std::uint32_t flags, double night) { return !(flags & picture_bright) && night > 0; }
 
-QImage prepared(const QImage& picture, std::uint32_t flags, double night) {
+// Darkens a premultiplied picture to `k` of its brightness, its white
+// legends and markings lit instead: a pixel counts as legend paint by how
+// bright and how grey it is, so the legends' smoothed edges fade into the
+// dark paint and coloured paint (lamps, arcs) darkens as the rest.
+void darken_lit_legends(QImage& img, double k) {
+  const int keep = static_cast<int>(std::lround(k * 256));
+  const int glow[3] = {qRed(kLegendGlow), qGreen(kLegendGlow), qBlue(kLegendGlow)};
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb px = line[x];
+      const int a = qAlpha(px);
+      if (a == 0) continue;
+      const int c[3] = {qRed(px), qGreen(px), qBlue(px)};
+      const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+      // Legend weight 0 to 256: from grey 150 to 220 (at full alpha), and
+      // only for paint whose channels lie within 40 of each other.
+      int w = hi - lo > 40 * a / 255 ? 0 : std::clamp((lo * 255 / a - 150) * 256 / 70, 0, 256);
+      int out[3];
+      for (int i = 0; i < 3; ++i) {
+        const int dark = c[i] * keep >> 8, lit = glow[i] * a / 255;
+        out[i] = dark + ((lit - dark) * w >> 8);
+      }
+      line[x] = qRgba(out[0], out[1], out[2], a);
+    }
+  }
+}
+
+QImage prepared(const QImage& picture, std::uint32_t flags, double night, bool panel_lights) {
   QImage img = (flags & picture_transparent) && !picture.hasAlphaChannel()
                    ? key_out_black(picture)
                    : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (darkened(flags, night)) {
     const double k = 1.0 - std::clamp(night, 0.0, 1.0) * 0.75;
+    if (panel_lights) {
+      if (img.format() != QImage::Format_ARGB32_Premultiplied)
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      darken_lit_legends(img, k);
+      return img;
+    }
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     p.fillRect(img.rect(), QColor(0, 0, 0, static_cast<int>(std::lround((1 - k) * 255))));
@@ -60,17 +94,18 @@ QImage prepared(const QImage& picture, std::uint32_t flags, double night) {
 
 }  // namespace
 
-void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night) {
+void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night,
+                  bool panel_lights) {
   const bool keyed = !(image_flags & picture_transparent) || picture.hasAlphaChannel();
   if (keyed && !darkened(image_flags, night)) {
     p.drawImage(at, picture);  // nothing to change: no copy
     return;
   }
-  p.drawImage(at, prepared(picture, image_flags, night));
+  p.drawImage(at, prepared(picture, image_flags, night, panel_lights));
 }
 
 void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centre, double degrees,
-                 std::uint32_t image_flags, double night) {
+                 std::uint32_t image_flags, double night, bool panel_lights) {
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, (image_flags & picture_bilinear) != 0);
   p.translate(pivot);
@@ -79,7 +114,7 @@ void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centr
   if (keyed && !darkened(image_flags, night))
     p.drawImage(-centre, needle);
   else
-    p.drawImage(-centre, prepared(needle, image_flags, night));
+    p.drawImage(-centre, prepared(needle, image_flags, night, panel_lights));
   p.restore();
 }
 

@@ -53,15 +53,22 @@ class PictureStore {
 };
 
 // Draws a picture at a point of the gauge by the image flags; `night` from 0
-// (day) to 1 (dark) darkens pictures that are not bright.  A picture that is
-// already keyed (it has an alpha channel) is not keyed again, so hosts that
-// draw every frame pass find_keyed() pictures.
-void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night = 0.0);
+// (day) to 1 (dark) darkens pictures that are not bright.  With the panel
+// lights on (`panel_lights`), integral lighting: the white legends and
+// markings of a darkened picture stay lit in the lights' warm white
+// (kLegendGlow) while its paint darkens.  A picture that is already keyed
+// (it has an alpha channel) is not keyed again, so hosts that draw every
+// frame pass find_keyed() pictures.
+void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night = 0.0,
+                  bool panel_lights = false);
 
 // Draws a needle picture turned by `degrees` clockwise so that its point
 // `centre` (in the picture) lies on `pivot` (in the gauge).
 void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centre, double degrees,
-                 std::uint32_t image_flags, double night = 0.0);
+                 std::uint32_t image_flags, double night = 0.0, bool panel_lights = false);
+
+// The colour the panel lights give a white legend.
+inline constexpr QRgb kLegendGlow = 0xFFFFE2A8;  // red 255, green 226, blue 168
 
 // Draws a string element: the text centred horizontally and vertically in
 // `box` (the element's text format), in the mapped font.  A back colour with

@@ -55,8 +55,15 @@ struct CloseMark {
   QPointF inset;
 };
 void draw_close_mark(QPainter& p, const QRectF& box, const CloseMark& m);
-// The panel paint under flood light: warmer and brighter.
-QColor flood(QColor c);
+// Integral panel lighting (the lit copies, drawn unaffected by the night):
+// the paint as dark as the night leaves it, the engraved legends and
+// markings lit from within in the lights' warm white.
+inline const QColor kGlow(255, 226, 168);
+QColor integral(QColor paint);
+// A row's paint and legend ink: as by day, or under integral lighting on a
+// lit row.
+inline QColor paint_of(const Row& r, QColor day) { return r.lit ? integral(day) : day; }
+inline QColor ink_of(const Row& r) { return r.lit ? kGlow : kMarking; }
 
 // The kinds (art_*.cpp); each returns the picture at the row's size.
 QImage draw_dial(const Row& r);     // black face, white marks at the calibration points

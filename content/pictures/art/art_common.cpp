@@ -80,9 +80,8 @@ void draw_close_mark(QPainter& p, const QRectF& box, const CloseMark& m) {
   p.drawLine(box.topRight() + up, box.bottomLeft() - up);
 }
 
-QColor flood(QColor c) {
-  return QColor(std::min(255, c.red() * 14 / 10 + 40), std::min(255, c.green() * 13 / 10 + 30),
-                std::min(255, c.blue() + 10));
+QColor integral(QColor paint) {
+  return QColor(paint.red() * 2 / 5, paint.green() * 2 / 5, paint.blue() * 2 / 5, paint.alpha());
 }
 
 }  // namespace art

@@ -128,13 +128,14 @@ std::vector<double> fields(const std::string& s) {
 // of the numbers, windows=x,y,w,h|... (black read-out windows),
 // texts=x,y,size,TEXT|... (legends), ring=colour arcs are not used.
 QImage draw_dial(const Row& r) {
-  QImage img = canvas(r, kPanel);
+  const std::string face = r.param("face", "round");
+  // Outside a round face colour 0, so the panel shows at the corners.
+  QImage img = canvas(r, face == "round" ? Qt::black : kPanel);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   // A face placed off the gauge's origin draws the gauge's points shifted.
   p.translate(-r.number("x", 0), -r.number("y", 0));
   const QColor face_ink(22, 22, 24);
-  const std::string face = r.param("face", "round");
   const auto names = split(r.param("dials"), '|');
   if (face == "plate") {
     p.setPen(QPen(kPanelLine, 2));
@@ -184,7 +185,7 @@ QImage draw_dial(const Row& r) {
 }
 
 QImage draw_clock(const Row& r) {
-  QImage img = canvas(r, kPanel);
+  QImage img = canvas(r, Qt::black);  // see-through around the round face
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   const QPointF c(r.number("cx", r.width / 2.0), r.number("cy", r.height / 2.0));

@@ -33,11 +33,8 @@ Paint paint(bool lit) {
                   QColor(40, 44, 48),
                   QColor(52, 60, 68)};
   if (!lit) return day;
-  // Integral lighting: the paint as dark as the night leaves it, the
-  // engraved legends lit from within.
-  const auto dim = [](QColor c) { return QColor(c.red() * 2 / 5, c.green() * 2 / 5, c.blue() * 2 / 5); };
-  return {dim(day.panel), dim(day.panel_line), dim(day.glare), dim(day.glare_edge), day.recess,
-          QColor(255, 226, 168), QColor(16, 22, 34), QColor(24, 30, 42), dim(day.post), dim(day.plate)};
+  return {integral(day.panel), integral(day.panel_line), integral(day.glare), integral(day.glare_edge), day.recess,
+          kGlow, QColor(16, 22, 34), QColor(24, 30, 42), integral(day.post), integral(day.plate)};
 }
 
 void screw(QPainter& p, QPointF at, QColor panel) {
@@ -70,6 +67,40 @@ void cut_out(QPainter& p, const QRectF& box, const Paint& c) {
   p.setPen(QPen(c.panel.lighter(130), 1));
   p.drawLine(rim.bottomLeft() + QPointF(-0.5, 0.5), rim.bottomRight() + QPointF(0.5, 0.5));
   p.drawLine(rim.topRight() + QPointF(0.5, -0.5), rim.bottomRight() + QPointF(0.5, 0.5));
+}
+
+// The round hole of a round instrument, its face's outer edge `radius`
+// from the centre: the panel shows at the corners of the instrument's
+// box, by day and at night.
+void round_cut_out(QPainter& p, QPointF centre, double radius, const Paint& c) {
+  const double rim = radius + 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(c.recess);
+  p.drawEllipse(centre, rim, rim);
+  p.setBrush(Qt::NoBrush);
+  const QRectF ring(centre.x() - rim - 0.5, centre.y() - rim - 0.5, 2 * rim + 1, 2 * rim + 1);
+  p.setPen(QPen(c.panel.darker(160), 1));
+  p.drawArc(ring, 45 * 16, 180 * 16);
+  p.setPen(QPen(c.panel.lighter(130), 1));
+  p.drawArc(ring, 225 * 16, 180 * 16);
+}
+
+// Where a round instrument's face lies in its box: centre and outer edge
+// (the clock's face sits left of its box's middle).
+bool round_face(const main_panel::Box& b, QPointF& centre, double& radius) {
+  const std::string name = b.name;
+  if (name == "CLCK") {
+    centre = QPointF(b.x + 35, b.y + 39);
+    radius = 33;
+    return true;
+  }
+  for (const char* round : {"ASI", "ASIA", "ALT", "ALTA", "SADI", "SALT", "SASI"})
+    if (name == round) {
+      centre = QPointF(b.x + b.w / 2.0, b.y + b.h / 2.0);
+      radius = std::min(b.w, b.h) / 2.0;
+      return true;
+    }
+  return false;
 }
 
 // A raised push button with its legend fitted to it.
@@ -197,7 +228,14 @@ void draw_main_panel(QPainter& p, const Row& r) {
   windscreen(p, c);
   glare_shield(p, c);
   panel_face(p, c);
-  for (const auto& b : main_panel::kGauges) cut_out(p, box_of(b), c);
+  for (const auto& b : main_panel::kGauges) {
+    QPointF centre;
+    double radius = 0;
+    if (round_face(b, centre, radius))
+      round_cut_out(p, centre, radius, c);
+    else
+      cut_out(p, box_of(b), c);
+  }
   gps_unit(p, c);
   for (const auto& l : main_panel::kLinks) {
     const std::string legend = l.legend;

@@ -1,6 +1,7 @@
 // Panel faces: the main panel, overhead and pedestal backgrounds, the
 // control stand (art_stand.cpp), the pedestal trim panel and the approach
-// view; lit pictures are the same under the flood lights.
+// view; lit pictures are the same under integral lighting (dark paint,
+// glowing legends).
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <sstream>
@@ -14,7 +15,6 @@ namespace art {
 
 namespace {
 
-QColor lit(const Row& r, QColor c) { return r.lit ? flood(c) : c; }
 
 std::vector<double> numbers(const std::string& s) {
   std::vector<double> out;
@@ -58,10 +58,10 @@ void grid(QPainter& p, const QRectF& area, int cols, int rows, QColor c) {
 // model (written on the panel), texts=x,y,size,TEXT|... legends.
 QImage draw_panel(const Row& r) {
   const std::string style = r.param("style", "case");
-  QImage img = canvas(r, style == "quadrant" ? Qt::black : lit(r, kPanel));
+  QImage img = canvas(r, style == "quadrant" ? Qt::black : paint_of(r, kPanel));
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor panel = lit(r, kPanel);
+  const QColor panel = paint_of(r, kPanel);
   const QRectF all(0, 0, r.width, r.height);
   if (style == "quadrant") {
     // See-through: the stand picture under CSTD draws the model's quadrant.
@@ -112,7 +112,7 @@ QImage draw_panel(const Row& r) {
     const auto f = numbers(t);
     const auto comma = t.rfind(',');
     if (f.size() < 4 || comma == std::string::npos) continue;
-    text_at(p, QPointF(f[0], f[1]), QString::fromStdString(t.substr(comma + 1)), f[2], lit(r, kMarking), true);
+    text_at(p, QPointF(f[0], f[1]), QString::fromStdString(t.substr(comma + 1)), f[2], ink_of(r), true);
   }
   for (std::stringstream ss(r.param("windows")); ss.good();) {
     std::string t;
@@ -124,7 +124,7 @@ QImage draw_panel(const Row& r) {
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
   }
   if (!r.label.empty() && style != "quadrant" && style != "main" && style != "stand")
-    text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, lit(r, kMarking), true);
+    text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, ink_of(r), true);
   return img;
 }
 

@@ -62,21 +62,19 @@ double condition_y(double v) { return 428 + 15 - 328.0 * v; }
 double flap_y(double travel) { return 166 + 20 + 300 * travel; }
 constexpr double kPowerSlots[] = {241, 365}, kConditionSlots[] = {530, 621}, kFlapSlot = 779;
 
-QColor shade(const Row& r, QColor c) { return r.lit ? flood(c) : c; }
-
 void legend(QPainter& p, const Row& r, double x, double y, const char* t, double size = 12) {
-  text_at(p, QPointF(x, y), QString::fromLatin1(t), size, shade(r, kMarking), true);
+  text_at(p, QPointF(x, y), QString::fromLatin1(t), size, ink_of(r), true);
 }
 
 // A detent across a slot: a notch cut into both its edges.
 void notch(QPainter& p, const Row& r, double x, double y) {
-  p.setPen(QPen(shade(r, kMarking), 2));
+  p.setPen(QPen(ink_of(r), 2));
   p.drawLine(QPointF(x - 16, y), QPointF(x - 8, y));
   p.drawLine(QPointF(x + 8, y), QPointF(x + 16, y));
 }
 
 void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
-  const QColor plate = shade(r, QColor(48, 54, 60));
+  const QColor plate = paint_of(r, QColor(48, 54, 60));
   const QColor slot(16, 16, 18);
   p.setPen(QPen(plate.darker(140), 2));
   p.setBrush(plate);
@@ -101,7 +99,7 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
     legend(p, r, power_mid, power_y(0.77), "NOTCH", 11);
     // The ramp: a wedge beside each slot from the notch to full travel.
     p.setPen(Qt::NoPen);
-    p.setBrush(shade(r, kMarking));
+    p.setBrush(ink_of(r));
     for (double x : kPowerSlots) {
       QPainterPath ramp;
       ramp.moveTo(x + 10, power_y(0.77) - 6);
@@ -122,7 +120,7 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
     legend(p, r, cond_mid, condition_y(1.0), "MAX RPM", 11);
     legend(p, r, cond_mid, condition_y(0.3), "MIN RPM", 11);
     // The range the propeller speed is set in.
-    p.setPen(QPen(shade(r, kMarking), 2));
+    p.setPen(QPen(ink_of(r), 2));
     p.drawLine(QPointF(cond_mid, condition_y(1.0) + 10), QPointF(cond_mid, condition_y(0.3) - 10));
   }
   legend(p, r, cond_mid, condition_y(-0.25), "FTR", 11);
@@ -140,10 +138,10 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
 
   // The engine start area and the fuel shut-off buttons.
   p.setPen(QPen(plate.darker(150), 2));
-  p.setBrush(shade(r, QColor(70, 76, 84)));
+  p.setBrush(paint_of(r, QColor(70, 76, 84)));
   p.drawRoundedRect(QRectF(672, 702, 136, 44), 6, 6);
   legend(p, r, 740, 724, "ENG START", 12);
-  p.setBrush(shade(r, QColor(160, 36, 30)));
+  p.setBrush(paint_of(r, QColor(160, 36, 30)));
   p.drawEllipse(QPointF(536, 592), 30, 30);
   p.drawEllipse(QPointF(661, 592), 30, 30);
   legend(p, r, 536, 592, "SO 1", 11);
@@ -155,12 +153,12 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
 void draw_stand(QPainter& p, const Row& r) {
   const QRectF all(0, 0, r.width, r.height);
   QLinearGradient g(0, 0, r.width, 0);
-  g.setColorAt(0, shade(r, QColor(30, 34, 38)));
-  g.setColorAt(0.5, shade(r, QColor(58, 66, 74)));
-  g.setColorAt(1, shade(r, QColor(30, 34, 38)));
+  g.setColorAt(0, paint_of(r, QColor(30, 34, 38)));
+  g.setColorAt(0.5, paint_of(r, QColor(58, 66, 74)));
+  g.setColorAt(1, paint_of(r, QColor(30, 34, 38)));
   p.fillRect(all, g);
-  p.setPen(QPen(shade(r, QColor(24, 26, 30)), 3));
-  p.setBrush(shade(r, kPanel));
+  p.setPen(QPen(paint_of(r, QColor(24, 26, 30)), 3));
+  p.setBrush(paint_of(r, kPanel));
   p.drawRoundedRect(QRectF(120, 10, 930, 776), 20, 20);
 
   p.save();
@@ -172,23 +170,23 @@ void draw_stand(QPainter& p, const Row& r) {
   // The aft pedestal lies below the stand: its link across the bottom.
   const QRectF link = kPedestalLink.adjusted(2, 2, -2, -2);
   QLinearGradient face(link.topLeft(), link.bottomLeft());
-  face.setColorAt(0, shade(r, QColor(74, 84, 94)));
-  face.setColorAt(1, shade(r, QColor(44, 50, 58)));
-  p.setPen(QPen(shade(r, QColor(24, 26, 30)), 1.5));
+  face.setColorAt(0, paint_of(r, QColor(74, 84, 94)));
+  face.setColorAt(1, paint_of(r, QColor(44, 50, 58)));
+  p.setPen(QPen(paint_of(r, QColor(24, 26, 30)), 1.5));
   p.setBrush(face);
   p.drawRoundedRect(link, 5, 5);
-  text_at(p, link.center(), QStringLiteral("PEDESTAL"), 15, shade(r, kMarking), true);
+  text_at(p, link.center(), QStringLiteral("PEDESTAL"), 15, ink_of(r), true);
   // Arrows down either side of the legend.
   p.setPen(Qt::NoPen);
-  p.setBrush(shade(r, kMarking));
+  p.setBrush(ink_of(r));
   for (double dx : {-90.0, 90.0}) {
     const QPointF c = link.center() + QPointF(dx, 0);
     p.drawPolygon(QPolygonF({c + QPointF(-8, -5), c + QPointF(8, -5), c + QPointF(0, 6)}));
   }
   draw_close_mark(p, kCloseLink.adjusted(20, 2, -20, -2),
-                  {shade(r, QColor(24, 26, 30)), 1.5, shade(r, QColor(58, 66, 74)), shade(r, kMarking), 2.5,
+                  {paint_of(r, QColor(24, 26, 30)), 1.5, paint_of(r, QColor(58, 66, 74)), ink_of(r), 2.5,
                    QPointF(12, 7)});
-  text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, shade(r, kMarking), true);
+  text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, ink_of(r), true);
 }
 
 }  // namespace art

@@ -49,13 +49,22 @@ TEST(GaugePictures, EveryListedPictureExistsAtItsSize) {
   EXPECT_EQ(store.find(1080)->size(), QSize(174, 140));
 }
 
-TEST(GaugePictures, LitPanelsAreLighterThanUnlit) {
+// The lit stand, overhead and pedestal backgrounds under integral lighting:
+// their paint darker than by day and as cool, not flooded olive.
+TEST(GaugePictures, LitPanelsStayDark) {
   gfx::PictureStore store(bitmap_dir());
   for (auto [unlit_id, lit_id] : {std::pair{1050, 1051}, {1056, 1057}}) {
     const QImage* unlit = store.find(unlit_id);
     const QImage* lit = store.find(lit_id);
     ASSERT_TRUE(unlit && lit) << unlit_id;
-    EXPECT_GT(qGray(lit->pixel(100, 100)), qGray(unlit->pixel(100, 100)) + 30) << lit_id;
+    const QRgb day = unlit->pixel(200, 400), night = lit->pixel(200, 400);
+    EXPECT_LT(qGray(night), qGray(day) - 20) << lit_id;
+    EXPECT_LE(qRed(night), qBlue(night)) << lit_id << ": the cool grey, not an olive tint";
+  }
+  for (int lit_id : {1040, 1060}) {
+    const QImage* lit = store.find(lit_id);
+    ASSERT_TRUE(lit) << lit_id;
+    EXPECT_LT(qGray(lit->pixel(100, 100)), 40) << lit_id;
   }
 }
 

@@ -216,6 +216,63 @@ TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
   EXPECT_GT(gray(pedestal, 153, 394), 180);
 }
 
+// The brightest pixel of a box.
+QColor brightest_in(const QImage& img, QRect box) {
+  QColor best(0, 0, 0);
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (img.valid(x, y) && qGray(img.pixel(x, y)) > qGray(best.rgb())) best = img.pixelColor(x, y);
+  return best;
+}
+
+// Integral lighting: at night with the panel lights on the panels are
+// darker than by day (not flooded), the legends glow warm white where by
+// day they are white, and the round dials show the panel at their corners
+// by day and at night.
+TEST_F(InstrumentsInHost, AtNightThePanelStaysDarkAndTheLegendsGlow) {
+  struct Window {
+    int id;
+    QPoint paint;
+    QRect legend;  // around an engraved legend
+    const char* what;
+  };
+  const Window windows[] = {
+      {0, {60, 730}, {185, 770, 60, 12}, "main panel, CAPTAIN"},
+      {21, {140, 600}, {940, 144, 60, 18}, "control stand, FLAPS"},
+      {22, {40, 560}, {110, 351, 86, 12}, "pedestal, AIL TRIM"},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.what);
+    const QImage day = shot("day", w.id), night = shot("night", w.id);
+    ASSERT_FALSE(day.isNull());
+    ASSERT_FALSE(night.isNull());
+    const QColor paint_day = day.pixelColor(w.paint), paint_night = night.pixelColor(w.paint);
+    EXPECT_LT(qGray(paint_night.rgb()), qGray(paint_day.rgb()) - 20) << "the paint darkens";
+    EXPECT_LE(paint_night.red(), paint_night.blue() + 4) << "no flood tint";
+    const QColor legend_day = brightest_in(day, w.legend), legend_night = brightest_in(night, w.legend);
+    EXPECT_GT(legend_day.blue(), 200) << "white by day";
+    EXPECT_GT(legend_night.red(), 220) << "lit at night";
+    EXPECT_GT(legend_night.green(), 180);
+    EXPECT_LT(legend_night.blue(), legend_night.red() - 50) << "in the lights' warm white";
+  }
+  // The round faces are colour 0 (see-through) outside the face.
+  for (int face : {1090, 1150, 1330, 1350, 1365, 1395}) {
+    const QImage picture(
+        QString::fromStdString((simroot() / "Gauges" / "Gaugepack.res" / "BITMAP" / (std::to_string(face) + ".bmp")).string()));
+    ASSERT_FALSE(picture.isNull()) << face;
+    EXPECT_EQ(picture.pixel(1, 1) & 0xFFFFFFu, 0u) << face;
+  }
+  constexpr main_panel::Box asi = main_panel::at("ASI"), alt = main_panel::at("ALT");
+  for (const char* when : {"day", "night"}) {
+    SCOPED_TRACE(when);
+    const QImage main = shot(when, 0);
+    for (const main_panel::Box& b : {asi, alt}) {
+      const int corner = gray(main, b.x + 3, b.y + 3), beside = gray(main, b.x + b.w / 2, b.y - 8);
+      EXPECT_NEAR(corner, beside, 8) << b.name << ": the panel at the corner, not a square";
+    }
+  }
+}
+
 // The quadrant of each model under CSTD (at 150,0, scaled 911/867): the
 // power levers' notch on all but the 42-300, the condition levers' AUTO
 // notch on the -500 series and a MIN to MAX RPM range on the others, the

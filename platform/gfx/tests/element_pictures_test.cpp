@@ -51,6 +51,36 @@ TEST_F(ElementPicturesTest, TransparencyBrightnessAndNightDarkening) {
   EXPECT_EQ(g.pixel(47, 5), qRgb(0, 0, 0));       // opaque black without the flag
 }
 
+// At night with the panel lights on: white legend paint glows warm, grey
+// paint and coloured paint darken as without them, colour 0 stays
+// see-through.
+TEST_F(ElementPicturesTest, PanelLightsLightTheLegendsAtNight) {
+  QImage pic(40, 10, QImage::Format_RGB32);
+  pic.fill(Qt::black);
+  {
+    QPainter p(&pic);
+    p.fillRect(0, 0, 10, 10, QColor(236, 236, 230));  // legend
+    p.fillRect(10, 0, 10, 10, QColor(62, 72, 82));    // panel paint
+    p.fillRect(20, 0, 10, 10, QColor(255, 168, 32));  // amber paint
+  }
+  QImage lit = gauge(), dark = gauge();
+  {
+    QPainter p(&lit), q(&dark);
+    draw_picture(p, pic, QPointF(0, 0), picture_transparent, 1.0, true);
+    draw_picture(q, pic, QPointF(0, 0), picture_transparent, 1.0, false);
+  }
+  EXPECT_EQ(lit.pixel(5, 5), kLegendGlow);
+  EXPECT_LT(qGray(dark.pixel(5, 5)), 70) << "unlit legends darken";
+  for (int x : {15, 25}) {
+    const QRgb a = lit.pixel(x, 5), b = dark.pixel(x, 5);
+    EXPECT_NEAR(qRed(a), qRed(b), 2) << x;
+    EXPECT_NEAR(qGreen(a), qGreen(b), 2) << x;
+    EXPECT_NEAR(qBlue(a), qBlue(b), 2) << x;
+  }
+  EXPECT_LT(qRed(lit.pixel(25, 5)), 70);
+  EXPECT_EQ(lit.pixel(35, 5), qRgb(0, 0, 80));
+}
+
 TEST(ResourceFolder, LiesBesideTheModule) {
   EXPECT_EQ(resource_folder_of("/sim/Gauges/Gaugepack.so"), std::filesystem::path("/sim/Gauges/Gaugepack.res"));
   EXPECT_EQ(bitmap_resource("/sim/Gauges/Gaugepack.so", 1070),
