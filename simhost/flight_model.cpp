@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/panel/variables.h"
+#include "simhost/angles.h"
 
 namespace simhost {
 
@@ -48,17 +49,6 @@ constexpr std::array kFigures = std::to_array<AircraftFigures>({
     {"72-212", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2750 * kWatt, 0.0165, 0.85, 0.408, 60, 28219, 48502, 822, 110, 140, 250},
     {"72-500", 61.0, 0.0245, 0.0335, 0.35, 5.5, 1.50, 0.90, 0.060, 0.020, 2750 * kWatt, 0.0165, 0.85, 0.408, 60, 28219, 50265, 822, 110, 140, 250},
 });
-
-double wrap360(double deg) {
-    double d = std::fmod(deg, 360.0);
-    if (d < 0) d += 360.0;
-    return d;
-}
-
-double wrap180(double deg) {
-    const double d = wrap360(deg);
-    return d > 180.0 ? d - 360.0 : d;
-}
 
 // Moves value toward target by a lag of `lag` seconds, at most `rate` a second.
 double follow(double value, double target, double lag, double rate, double dt) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/panel/variables.h"
+#include "simhost/angles.h"
 
 namespace simhost {
 
@@ -19,12 +20,6 @@ constexpr double kPilotSpeedGain = 0.3;              // degrees of pitch per kno
 constexpr double kPilotSpeedIntegral = 0.05;         // degrees a second per knot
 constexpr double kVsIntegral = 0.0005;               // degrees a second per foot a minute
 constexpr double kFoot = FlightModel::kFoot;
-
-double wrap180(double deg) {
-    double d = std::fmod(deg + 180.0, 360.0);
-    if (d < 0) d += 360.0;
-    return d - 180.0;
-}
 
 double approach(double value, double target, double step) {
     if (value < target) return std::min(value + step, target);

@@ -26,9 +26,11 @@ Palette day() {
   return {QColor(62, 72, 82), QColor(26, 28, 31), QColor(36, 38, 42), QColor(96, 100, 106), QColor(222, 222, 216),
           QColor(110, 114, 120)};
 }
+// Under integral lighting: the paint dark, the legends glowing.
 Palette lit() {
-  return {QColor(72, 66, 56), QColor(30, 27, 22), QColor(44, 40, 34), QColor(120, 110, 90), QColor(255, 226, 160),
-          QColor(130, 120, 100)};
+  const Palette d = day();
+  return {art::integral(d.panel),       art::integral(d.frame), art::integral(d.button),
+          art::integral(d.button_edge), art::kGlow,             art::integral(d.screw)};
 }
 
 void frame(QPainter& p, QSize size, const Palette& c) {

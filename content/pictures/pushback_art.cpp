@@ -32,10 +32,13 @@ Palette day() {
           QColor(214, 170, 40),  QColor(225, 225, 220)};
 }
 
+// Under integral lighting: the paint dark, the legends and the markings
+// (the fuselage's outline, the arrows) glowing.
 Palette lit() {
-  return {QColor(70, 62, 48),   QColor(30, 26, 20),   QColor(255, 228, 170), QColor(214, 196, 160),
-          QColor(140, 124, 96), QColor(255, 236, 180), QColor(220, 60, 40), QColor(255, 240, 210),
-          QColor(250, 200, 70), QColor(255, 232, 180)};
+  using art::integral, art::kGlow;
+  const Palette d = day();
+  return {integral(d.panel), integral(d.frame), kGlow, integral(d.fuselage), kGlow, kGlow, integral(d.stop), kGlow,
+          integral(d.tug), kGlow};
 }
 
 void arrow_head(QPainter& p, QPointF tip, double angle, double size, const QColor& c) {

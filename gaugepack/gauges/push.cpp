@@ -78,7 +78,12 @@ panel::ElementIcon icon(int bitmap, panel::ElementCallback cb, panel::ElementHea
   return e;
 }
 
-panel::ElementIcon g_lit = icon(kBitmapLit, push_lit_cb, nullptr);
+// The lit picture, as every lit picture, drawn unaffected by the night.
+panel::ElementIcon g_lit = [] {
+  panel::ElementIcon e = icon(kBitmapLit, push_lit_cb, nullptr);
+  e.header.image_flags |= panel::image::kBright;
+  return e;
+}();
 panel::ElementHeader* g_lit_list[] = {&g_lit.header, nullptr};
 panel::ElementIcon g_freighter = icon(kBitmapFreighter, push_freighter_cb, g_lit_list);
 panel::ElementHeader* g_freighter_list[] = {&g_freighter.header, nullptr};

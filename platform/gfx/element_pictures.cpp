@@ -138,7 +138,11 @@ ElementSurface::ElementSurface(QSize size) : image(size, QImage::Format_ARGB32_P
 
 std::unique_ptr<Canvas> canvas_for_dc(void* dc) {
   if (dc == nullptr) return nullptr;
-  return std::make_unique<QtCanvas>(static_cast<ElementSurface*>(dc)->image);
+  auto* surface = static_cast<ElementSurface*>(dc);
+  surface->texts.clear();
+  auto canvas = std::make_unique<QtCanvas>(surface->image);
+  canvas->keep_texts(&surface->texts);
+  return canvas;
 }
 
 QImage make_stand_in(const StandInSpec& s) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/canvas.h"
 #include "platform/panel/module_resources.h"
@@ -80,10 +81,14 @@ void draw_text_box(QPainter& p, const QRectF& box, std::string_view text, std::s
 // hands its address to the module as the element's device context.
 struct ElementSurface {
   QImage image;
+  // The texts of the module's last drawing on it, in the order drawn: what
+  // the picture says, for a reader that cannot read pixels.
+  std::vector<std::string> texts;
   explicit ElementSurface(QSize size);
 };
 
-// A canvas on the surface behind a device-context pointer (null for null).
+// A canvas on the surface behind a device-context pointer (null for null);
+// the surface's texts start again with it.
 std::unique_ptr<Canvas> canvas_for_dc(void* dc);
 
 // Schematic stand-ins for pictures that are not shipped.

@@ -196,6 +196,7 @@ void QtCanvas::draw_arc(const Pen& pen, const RectF& box, float start_deg, float
 
 void QtCanvas::draw_string(std::string_view text, const Font& font, PointF at, const StringFormat& format,
                            const Brush& brush) {
+  if (texts_ != nullptr) texts_->emplace_back(text);
   const FontEntry& f = fonts_->get(font, image_);
   const QString s = qtext(text);
   double x = at.x, y = at.y;

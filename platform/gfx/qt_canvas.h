@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/canvas.h"
 
@@ -35,6 +37,10 @@ class QtCanvas final : public Canvas {
                    const Brush& brush) override;
   SizeF measure_string(std::string_view text, const Font& font) const override;
 
+  // Every text drawn from now on is also appended to `into` (null: none
+  // kept), so that a reader of the picture knows what it says.
+  void keep_texts(std::vector<std::string>* into) { texts_ = into; }
+
  private:
   void transform_changed() override;
   void use_pen(const Pen& pen);
@@ -44,6 +50,7 @@ class QtCanvas final : public Canvas {
   QImage& image_;
   struct FontCache;  // the fonts of this canvas's texts with their metrics
   std::unique_ptr<FontCache> fonts_;
+  std::vector<std::string>* texts_ = nullptr;
 };
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
 #include "simhost/fly/flight_file.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -158,6 +159,22 @@ FlightParse parse_flight(std::string_view text) {
             } else {
                 fail("expect: sequenced, xtk, cruise, tod, constraints or vmo expected");
             }
+        } else if (verb == "approach") {
+            if (words.size() != 4 || words[1] != "ILS") {
+                fail("approach: ILS, an airport and a runway expected");
+                continue;
+            }
+            const auto ident = [](const std::string& w, std::size_t lo, std::size_t hi) {
+                if (w.size() < lo || w.size() > hi) return false;
+                for (char c : w)
+                    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+                return true;
+            };
+            if (!ident(words[2], 3, 4) || !ident(words[3], 2, 3) || !std::isdigit(static_cast<unsigned char>(words[3][0]))) {
+                fail("approach: an airport (EDDM) and a runway (08L) expected");
+                continue;
+            }
+            f.approach = Approach{words[1], words[2], words[3]};
         } else {
             fail("unknown statement: " + verb);
         }
@@ -168,7 +185,7 @@ FlightParse parse_flight(std::string_view text) {
     }
     if (!f.has_start) out.errors.push_back("no start position");
     if (f.keys.empty()) out.errors.push_back("no key script");
-    if (f.ends.empty()) out.errors.push_back("no end condition");
+    if (f.ends.empty() && !f.approach) out.errors.push_back("no end condition");
     return out;
 }
 

@@ -25,8 +25,12 @@
 //                                    restriction met within
 //   expect vmo on|off                the speed kept at or below VMO and MMO, and
 //                                    no overspeed warning (on unless turned off)
+//   approach ILS AIRPORT RUNWAY    the route ends with that runway's ILS, flown
+//                                  by the crew to the decision height, where the
+//                                  flight ends (simhost/fly/approach.h)
 //
-// At least one end condition is needed; the first one reached ends the flight.
+// At least one end condition (or an approach) is needed; the first one
+// reached ends the flight.
 
 #include <optional>
 #include <string>
@@ -56,6 +60,13 @@ struct Checks {
     double vmo_kt = 250, mmo = 0.55;        // the aircraft's (the runner sets them)
 };
 
+// The instrument approach at the end of the route.
+struct Approach {
+    std::string kind;     // "ILS"
+    std::string airport;  // "EDDM"
+    std::string runway;   // "08L"
+};
+
 struct Flight {
     std::string aircraft = "ATR 72-500 Aerovane Pro";
     std::string model;  // empty: the folder's
@@ -69,6 +80,7 @@ struct Flight {
     double limit_s = 3 * 3600;
     double stall_s = 300;
     Checks checks;
+    std::optional<Approach> approach;
 };
 
 struct FlightParse {

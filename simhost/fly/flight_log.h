@@ -26,6 +26,15 @@ struct Sample {
     int vnav_state = -1;           // the VNAV phase the gauge publishes
     double fuel_lb = 0;
     bool overspeed_warning = false;  // Gaugepack's overspeed warning sounds
+    // The approach (approach_phase -1: none flown).
+    int approach_phase = -1;       // ApproachCrew::Phase
+    bool nav1_signal = false, localizer = false;
+    double loc_dots = 0, gs_dots = 0;  // positive: fly right, fly down
+    double threshold_nm = 0, above_threshold_ft = 0;
+    double target_kt = 0;          // the approach speed the crew flies (0: none)
+    double flaps_deg = 0;
+    bool gear_down = false;
+    std::string fma_lateral, fma_vertical;  // the PFD's active modes
 };
 
 struct RoutePoint {

@@ -6,6 +6,8 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/flight_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runway_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
   LIBS simhost_core Qt6::Gui)
 
@@ -14,7 +16,7 @@ simhost_exports(fly)
 
 av_test(NAME simhost_fly_tests LABEL fly
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_file_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/runway_check_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/runway_check_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_test.cpp
   LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
@@ -30,15 +32,20 @@ if(TARGET simhost_fly_process_tests)
   endif()
 endif()
 
-# The shipped flights.  The short one runs with the tests (a few minutes of
-# wall time in the dev build); the longer one only in the release build,
-# under its own label, which scripts/bench runs.  Each flight has a
-# simulator root of its own under its output folder.
+# The shipped flights.  The short one and the ILS flight (the longer
+# route, then the approach to the decision height) run with the tests (a
+# minute or a few of wall time each in the dev build); the longer one only
+# in the release build, under its own label, which scripts/bench runs.
+# Each flight has a simulator root of its own under its output folder.
 set(_fly_flights ${CMAKE_SOURCE_DIR}/flights)
 if(NOT AV_FUZZ)
   add_test(NAME fly.short
     COMMAND fly ${_fly_flights}/short.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/short)
   set_tests_properties(fly.short PROPERTIES LABELS fly TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME fly.ils
+    COMMAND fly ${_fly_flights}/ils.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/ils)
+  set_tests_properties(fly.ils PROPERTIES LABELS fly TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     add_test(NAME fly.long

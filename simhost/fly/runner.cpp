@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -23,10 +24,12 @@
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
+#include "simhost/fly/approach.h"
 #include "simhost/fly/flight_check.h"
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
 #include "simhost/fly/geo.h"
+#include "simhost/fly/run_parts.h"
 #include "simhost/fly/runway_check.h"
 #include "simhost/fly/track_png.h"
 #include "simhost/host.h"
@@ -55,9 +58,13 @@ constexpr double kTakeoffFlaps = 16383.0 * 15.0 / 33.0;  // the lever at 15 of i
 // management, LNAV coupling), the FMC gauge (link and guidance, and the
 // click that starts Navcomputer), the sound gauge (the warnings the runner
 // listens for), the autopilot panel, the power-management selector and the
-// control stand.
+// control stand; and, in a window the crew opens for an approach, the
+// primary flight display whose mode annunciator they read.
+constexpr std::uint32_t kApproachWindow = 10;
 std::string panel_text(const std::string& model) {
-    return "[Window Titles]\nWindow00=Main Panel\n[Window00]\nident=0\nsize=1024,768\nvisible=1\n"
+    return "[Window Titles]\nWindow00=Main Panel\nWindow01=Approach\n"
+           "[Window01]\nident=10\nsize=400,400\nvisible=0\ngauge00=Gaugepack!PFD, 0,0\n"
+           "[Window00]\nident=0\nsize=1024,768\nvisible=1\n"
            "gauge00=Gaugepack!MSYS, 0,0,10,10, " + model + "\n"
            "gauge01=Gaugepack!FMC, 200,600,124,30\n"
            "gauge02=Gaugepack!APLT, 0,0\n"
@@ -70,6 +77,11 @@ std::string panel_text(const std::string& model) {
 constexpr const char* kEngageAutopilot = "click APLT 115 67\n";
 constexpr const char* kNavPush = "click APLT 15 80\n";
 constexpr const char* kIasPush = "click APLT 77 69\n";
+constexpr const char* kVsPush = "click APLT 77 85\n";
+constexpr const char* kWheelDown = "click APLT 98 70\n";  // nose down: VS 100 ft/min more down
+constexpr const char* kWheelUp = "click APLT 98 110\n";
+constexpr const char* kAltPush = "click APLT 77 103\n";
+constexpr const char* kAppPush = "click APLT 24 103\n";
 // The crew's hands at the top of climb and of descent: the selector's
 // right button turns it one step up (three steps from anywhere reach CRZ);
 // the right button on both power levers or both condition levers puts
@@ -87,93 +99,8 @@ constexpr const char* kReadyToGo[][2] = {
     {"ATR_ELEC_BATTERY", "1"},     {"ATR_ELEC_GEN1", "1"},        {"ATR_ELEC_GEN2", "1"},
     {"ATR_ACWP_GEN1", "1"},        {"ATR_ACWP_GEN2", "1"},        {"ATR_MSYS_NAV1_POWER", "1"},
     {"ATR_MSYS_NAV2_POWER", "1"},  {"ATR_DSPP_RNAV", "1"},        {"ATR_ABLD_BLEED1", "1"},
-    {"ATR_ABLD_BLEED2", "1"},
+    {"ATR_ABLD_BLEED2", "1"},      {"ATR_DSPP_PFD_DIM", "100"},
 };
-
-// One of the gauge's shared blocks, mapped by name as a second user does.
-class Block {
-public:
-    explicit Block(BlockId id) : id_(id) {}
-    ~Block() { close(); }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    bool open() {
-        if (view_) return true;
-        handle_ = ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, blocks::spec(id_).mapping_name);
-        if (handle_ != 0) view_ = static_cast<std::byte*>(ws::MapViewOfFile(handle_, ws::FILE_MAP_ALL_ACCESS, 0, 0, 0));
-        return view_ != nullptr;
-    }
-    void close() {
-        if (view_) ws::UnmapViewOfFile(view_);
-        if (handle_) ws::CloseHandle(handle_);
-        view_ = nullptr, handle_ = 0;
-    }
-    template <BlockId B>
-    blocks::View<B> view() {
-        return blocks::View<B>(std::span<std::byte>(view_, blocks::spec(id_).size));
-    }
-
-private:
-    BlockId id_;
-    ws::HANDLE handle_ = 0;
-    std::byte* view_ = nullptr;
-};
-
-std::string clean_ident(std::string s) {
-    std::string out;
-    for (char c : s)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '/') out += c;
-    return out;
-}
-
-std::string read_file(const fsys::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A simulator root of the flight's own beside its log: links to the laid-out
-// root's folders, with copies of the files the programs write (the FMC
-// program's settings) and room for the gauge's log.  Flights and tests that
-// run side by side then share nothing they write.
-bool make_private_root(const fsys::path& from, const fsys::path& to, std::string& error) {
-    std::error_code ec;
-    fsys::remove_all(to, ec);
-    fsys::create_directories(to, ec);
-    const auto mirror = [&](const fsys::path& src, const fsys::path& dst, const auto& self, int depth) -> bool {
-        for (const auto& e : fsys::directory_iterator(src, ec)) {
-            const std::string name = e.path().filename().string();
-            if (name == "PerformanceGauge.txt") continue;
-            const fsys::path target = dst / name;
-            if (e.is_directory() && depth < 2 && (name == "Skyrail Software" || name == "Waypoint Navigator")) {
-                fsys::create_directories(target, ec);
-                if (!self(e.path(), target, self, depth + 1)) return false;
-            } else if (e.is_regular_file() && e.path().extension() == ".cfg") {
-                fsys::copy_file(e.path(), target, fsys::copy_options::overwrite_existing, ec);
-            } else {
-                fsys::create_symlink(fsys::absolute(e.path()), target, ec);
-            }
-            if (ec) {
-                error = target.string() + ": " + ec.message();
-                return false;
-            }
-        }
-        return !ec;
-    };
-    if (!mirror(from, to, mirror, 0)) {
-        if (error.empty()) error = from.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
-}
-
-std::string clock_text(double s) {
-    char b[32];
-    const int t = static_cast<int>(s);
-    std::snprintf(b, sizeof b, "%d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
-    return b;
-}
 
 class FlightRun {
 public:
@@ -201,6 +128,10 @@ private:
     bool ended(const Sample& s, std::string& why) const;
     void pilot(const Sample& s);
     int finish(bool end_reached, const std::string& ended);
+    std::string start_approach(const std::string& model);
+    void approach_sample(Sample& s);
+    void crew(const Sample& s);
+    std::vector<std::string> surface_texts(std::string_view gauge) const;
 
     const RunOptions& o_;
     const fly::Flight& f_;
@@ -216,6 +147,8 @@ private:
     double max_alt_ = -1e9;
     bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;
     std::string name_;
+    std::optional<ApproachCrew> crew_;
+    ApproachFigures figures_;
     std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
 
@@ -306,7 +239,41 @@ Sample FlightRun::sample() {
             }
         }
     }
+    approach_sample(s);
     return s;
+}
+
+// The approach's readings: the NAV1 receiver, the PFD's mode annunciator,
+// the crew's configuration and target.
+void FlightRun::approach_sample(Sample& s) {
+    if (!crew_) return;
+    auto& v = host_->variables();
+    s.approach_phase = static_cast<int>(crew_->phase());
+    s.nav1_signal = v.number(pv::kNav1Signal) > 0;
+    s.localizer = (static_cast<std::uint32_t>(v.number(46)) & 0x80u) != 0;
+    s.loc_dots = v.number(pv::kNav1Deviation) / kNeedlePerDot;
+    s.gs_dots = v.number(pv::kGlideSlopeDeviation) / kNeedlePerDot;
+    s.threshold_nm = crew_->threshold_nm(s);
+    s.above_threshold_ft = crew_->above_threshold_ft(s);
+    s.target_kt = crew_->target_kt();
+    s.flaps_deg = crew_->flaps_deg();
+    s.gear_down = v.number(pv::kGearHandle) != 0;
+    static constexpr const char* kLateral[] = {"HDG ", "VOR*", "VOR ", "LOC*", "LOC ", "LNAV"};
+    static constexpr const char* kVertical[] = {"IAS", "VS", "ALT*", "ALT ", " GS*", " GS "};
+    for (const std::string& t : surface_texts("PFD")) {
+        if (std::find(std::begin(kLateral), std::end(kLateral), t) != std::end(kLateral)) s.fma_lateral = t;
+        if (std::find(std::begin(kVertical), std::end(kVertical), t) != std::end(kVertical)) s.fma_vertical = t;
+    }
+}
+
+// What a gauge's drawing surfaces said in its last frame.
+std::vector<std::string> FlightRun::surface_texts(std::string_view gauge) const {
+    std::vector<std::string> out;
+    if (const auto* frame = host_->evaluated(gauge))
+        for (const simhost::EvaluatedElement& e : *frame)
+            if (e.surface && e.element != nullptr && e.element->image_data.dc != nullptr)
+                for (const std::string& t : static_cast<const gfx::ElementSurface*>(e.element->image_data.dc)->texts) out.push_back(t);
+    return out;
 }
 
 void FlightRun::read_route() {
@@ -350,6 +317,14 @@ void FlightRun::read_route() {
                 break;
             }
     }
+    // An approach leaves the route at its approach fix, the point before
+    // the runway: that one and those after it need not be passed.
+    if (f_.approach)
+        for (int i = 2; i < static_cast<int>(r.points.size()); ++i)
+            if (r.points[i].ident == "RW" + f_.approach->runway) {
+                r.goal = i - 1;
+                break;
+            }
     route_ = std::move(r);
 }
 
@@ -401,6 +376,7 @@ void FlightRun::pilot(const Sample& s) {
     auto& v = host_->variables();
     if (!s.on_ground) airborne_ = true;
     max_alt_ = std::max(max_alt_, s.alt_ft);
+    if (crew_ && crew_->flying()) return;  // the approach crew has the aircraft
     // Clean up: gear up once climbing away, flaps up at 1000 ft above the ground.
     if (airborne_ && s.height_ft > 50 && s.vs_fpm > 300) v.set(pv::kGearHandle, 0);
     if (airborne_ && s.height_ft > 1000 && v.number(pv::kFlapsHandle) != 0) {
@@ -466,13 +442,85 @@ void FlightRun::pilot(const Sample& s) {
     }
 }
 
+// The approach: the runway's ILS from the radio stations; an error when
+// there is none to fly.
+std::string FlightRun::start_approach(const std::string& model) {
+    if (!f_.approach) return {};
+    const Approach& a = *f_.approach;
+    const simhost::radio::StationTable* table = host_->radios().stations();
+    if (table == nullptr) return "no radio stations (SCENERY\\radios.bin) for the approach";
+    const simhost::radio::Station* loc = table->localizer(a.airport, a.runway);
+    if (loc == nullptr || !loc->has_threshold) return "no ILS for " + a.airport + " " + a.runway + " in the radio stations";
+    if (loc->glide < 0) return "the localiser of " + a.airport + " " + a.runway + " has no glide slope";
+    IlsRunway ils;
+    ils.ident = loc->ident;
+    ils.frequency_mhz = loc->frequency / 100.0;
+    ils.course_true = loc->course;
+    ils.threshold_lat = loc->threshold.lat, ils.threshold_lon = loc->threshold.lon;
+    ils.threshold_elevation_ft = loc->threshold_elevation_ft;
+    ils.glide_angle = table->at(loc->glide).glide_angle;
+    figures_ = approach_figures(model);
+    crew_.emplace(a, ils, figures_);
+    return {};
+}
+
+// The crew's hands on the approach: the radio, the autopilot panel, the
+// flap and gear levers and the power levers.
+void FlightRun::crew(const Sample& s) {
+    if (!crew_) return;
+    auto& v = host_->variables();
+    ApproachReadings r;
+    r.nav1_signal = s.nav1_signal, r.localizer = s.localizer;
+    r.glide_valid = (static_cast<std::uint32_t>(v.number(46)) & 0x40u) != 0;
+    r.loc_needle = v.number(pv::kNav1Deviation), r.gs_needle = v.number(pv::kGlideSlopeDeviation);
+    const double magvar = v.number(pv::kMagneticVariation);
+    r.magnetic_variation = magvar > 180 ? magvar - 360 : magvar;
+    r.fma_lateral = s.fma_lateral, r.fma_vertical = s.fma_vertical;
+    if (panel_.open()) r.vref_kt = panel_.view<BlockId::Panel>().get(pn::vref);
+    r.final_leg = route_.goal > 0 && s.active >= route_.goal;
+    const auto before = crew_->phase();
+    const CrewActions a = crew_->step(s, r, descent_set_, v.number(pv::kThrottle1));
+    std::string hands;
+    char b[120];
+    if (a.nav1_bcd) {
+        std::snprintf(b, sizeof b, "set nav1_frequency 0x%04X\nset nav1_course %d\n", *a.nav1_bcd, a.nav1_course.value_or(0));
+        hands += b;
+    }
+    if (a.show_pfd) hands += "open " + std::to_string(kApproachWindow) + "\n";
+    if (a.vnav_off && panel_.open()) panel_.view<BlockId::Panel>().set(pn::vnav, 0);
+    if (a.push_vs) hands += kVsPush;
+    if (a.vs_clicks < 0) hands += kWheelDown;
+    if (a.vs_clicks > 0) hands += kWheelUp;
+    if (a.push_alt) hands += kAltPush;
+    if (a.push_app) hands += kAppPush;
+    if (!hands.empty()) scenario(hands);
+    if (a.flaps_deg) v.set(pv::kFlapsHandle, std::round(*a.flaps_deg / figures_.flap_travel_deg * 16383.0));
+    if (a.gear_down) v.set(pv::kGearHandle, 1);
+    if (a.power) v.set(pv::kThrottle1, *a.power), v.set(pv::kThrottle2, *a.power);
+    if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down))
+        out_ << "fly: " << clock_text(s.t) << " approach phase " << static_cast<int>(crew_->phase()) << " at "
+             << std::lround(s.threshold_nm * 10) / 10.0 << " NM, " << std::lround(s.above_threshold_ft) << " ft above the threshold, "
+             << std::lround(s.ias_kt) << " kt, flaps " << crew_->flaps_deg() << (crew_->gear_down() ? ", gear down" : "")
+             << ", LOC " << s.loc_dots << " GS " << s.gs_dots << " dot, FMA '" << s.fma_lateral << "' '" << s.fma_vertical << "', ADU";
+    if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down)) {
+        for (const std::string& t : surface_texts("APLT")) out_ << " '" << t << "'";
+        out_ << "\n";
+    }
+}
+
 int FlightRun::finish(bool end_reached, const std::string& ended) {
     read_route();
     Checks checks = f_.checks;
     const simhost::AircraftFigures& figures = host_->aircraft_model().flight_model().figures();
     checks.vmo_kt = figures.vmo_kt, checks.mmo = figures.mmo;
-    const Summary sum = summarize(samples_, route_, checks, end_reached, ended);
-    const std::string line = summary_line(name_, sum, route_, ended);
+    Summary sum = summarize(samples_, route_, checks, end_reached, ended);
+    std::string how = ended;
+    if (crew_) {
+        const ApproachSummary ap = summarize_approach(samples_);
+        sum.failures.insert(sum.failures.end(), ap.failures.begin(), ap.failures.end());
+        how = approach_line(*f_.approach, ap) + ", " + ended;
+    }
+    const std::string line = summary_line(name_, sum, route_, how);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
     const double simulated = samples_.empty() ? 0 : samples_.back().t;
     char timing[160];
@@ -485,7 +533,13 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     }
     const int descent = flown_descent_start(samples_, route_.cruise_ft);
     const std::string title = name_ + ": " + route_.origin + " - " + route_.destination + "   " + ended;
-    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, route_, descent))
+    std::optional<ApproachPicture> picture;
+    if (crew_) {
+        const IlsRunway& ils = crew_->ils();
+        picture = ApproachPicture{f_.approach->kind + " " + f_.approach->airport + " " + f_.approach->runway + " (" + ils.ident + ")",
+                                  ils.threshold_lat, ils.threshold_lon, ils.course_true, ils.glide_angle};
+    }
+    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, route_, descent, picture ? &*picture : nullptr))
         out_ << "fly: cannot write " << (o_.out_dir / (name_ + ".png")).string() << "\n";
     {
         std::ofstream txt(o_.out_dir / (name_ + ".txt"));
@@ -547,6 +601,10 @@ int FlightRun::run() {
         return 2;
     }
     place_aircraft();
+    if (const std::string why = start_approach(model); !why.empty()) {
+        out_ << "fly: " << o_.flight_file.string() << ": " << why << "\n";
+        return 2;
+    }
     std::string ready = "reinstall";
     for (const auto& kv : kReadyToGo) ready += std::string(" ") + kv[0] + "=" + kv[1];
     scenario(ready + "\nframes 2\n");
@@ -631,6 +689,7 @@ int FlightRun::run() {
             next_route_read = s.t + 10;
         }
         pilot(s);
+        crew(s);
         samples_.push_back(s);
         if (o_.verbose && samples_.size() % 60 == 0)
             out_ << "fly: " << clock_text(s.t) << " " << std::lround(s.alt_ft) << " ft " << std::lround(s.ias_kt) << " kt point "
@@ -639,6 +698,12 @@ int FlightRun::run() {
         if (!route_frozen_ && route_.cruise_ft > 0 && max_alt_ > route_.cruise_ft - 100 && s.alt_ft < route_.cruise_ft - 300)
             route_frozen_ = true;
         if (ended(s, why)) return finish(true, why);
+        if (crew_ && crew_->phase() == ApproachCrew::Phase::Minimums) {
+            char b[120];
+            std::snprintf(b, sizeof b, "decision height %.0f ft above the threshold after %s", s.above_threshold_ft,
+                          clock_text(s.t).c_str());
+            return finish(true, b);
+        }
         if (!navcomputer_alive(why)) return finish(false, why);
         if (s.t >= f_.limit_s) return finish(false, "time limit " + clock_text(f_.limit_s) + " reached");
         double to_go = 0;

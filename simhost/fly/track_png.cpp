@@ -13,7 +13,10 @@ namespace fly {
 
 namespace {
 
-constexpr int kWidth = 1200, kMapHeight = 860, kProfileHeight = 240, kMargin = 50;
+constexpr int kWidth = 1200, kMapHeight = 860, kProfileHeight = 240, kApproachHeight = 260, kMargin = 50;
+constexpr double kApproachNm = 15;       // the approach strip's reach
+constexpr double kApproachTopFt = 5000;
+constexpr double kDotDeg = 0.7 * 45.0 / 127.0;  // a dot of the glide-slope scale
 
 struct Projection {
     double lat0 = 0, lon0 = 0, k = 1, cos_lat = 1;
@@ -54,11 +57,57 @@ void mark(QPainter& g, QPointF at, QColor c, const QString& label, int row) {
     g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
 }
 
+// The final approach: height above the threshold against the distance to
+// it, the glide path with a dot either side, the decision height.
+void approach_strip(QPainter& g, const QRectF& strip, const std::vector<Sample>& samples, const ApproachPicture& a) {
+    g.setPen(QPen(QColor(160, 160, 160), 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(strip);
+    const auto at = [&](double nm, double ft) {
+        return QPointF(strip.right() - std::clamp(nm, 0.0, kApproachNm) / kApproachNm * strip.width(),
+                       strip.bottom() - std::clamp(ft, 0.0, kApproachTopFt) / kApproachTopFt * strip.height());
+    };
+    g.setPen(QColor(90, 90, 90));
+    for (double ft = 0; ft <= kApproachTopFt; ft += 1000) {
+        g.drawText(QPointF(4, at(0, ft).y() + 4), QString("%1").arg(ft, 0, 'f', 0));
+        g.setPen(QPen(QColor(220, 220, 220), 1));
+        g.drawLine(at(kApproachNm, ft), at(0, ft));
+        g.setPen(QColor(90, 90, 90));
+    }
+    for (double nm = 0; nm <= kApproachNm; nm += 1)
+        g.drawText(QPointF(at(nm, 0).x() - 8, strip.bottom() + 16), QString("%1").arg(nm, 0, 'f', 0));
+    // The path crosses the threshold 50 ft up.
+    const auto path_ft = [&](double nm, double angle) { return 50 + nm * 6076.12 * std::tan(angle * geo::kRad); };
+    for (const double off : {-kDotDeg, kDotDeg}) {
+        g.setPen(QPen(QColor(20, 150, 40), 1, Qt::DashLine));
+        g.drawLine(at(0, path_ft(0, a.glide_angle + off)), at(kApproachNm, path_ft(kApproachNm, a.glide_angle + off)));
+    }
+    g.setPen(QPen(QColor(20, 150, 40), 2));
+    g.drawLine(at(0, path_ft(0, a.glide_angle)), at(kApproachNm, path_ft(kApproachNm, a.glide_angle)));
+    g.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    g.drawLine(at(kApproachNm, 200), at(0, 200));
+    g.drawText(at(kApproachNm, 200) + QPointF(6, -4), "DH 200 ft");
+    QPainterPath flown;
+    bool started = false;
+    for (const Sample& s : samples) {
+        if (s.approach_phase < 0 || s.threshold_nm > kApproachNm) continue;
+        const QPointF p = at(s.threshold_nm, s.above_threshold_ft);
+        started ? flown.lineTo(p) : flown.moveTo(p);
+        started = true;
+    }
+    g.setPen(QPen(QColor(20, 20, 20), 2));
+    g.drawPath(flown);
+    g.setPen(QColor(30, 30, 30));
+    g.drawText(QPointF(strip.left() + 6, strip.top() + 14),
+               QString::fromStdString(a.label) + QString(": height above the threshold (ft) against the distance to it (NM); "
+                                                         "glide path %1\u00B0, a dot either side").arg(a.glide_angle, 0, 'f', 1));
+}
+
 }  // namespace
 
 bool write_track_png(const std::filesystem::path& file, const std::string& title, const std::vector<Sample>& samples,
-                     const Route& route, int descent_start) {
-    QImage img(kWidth, kMapHeight + kProfileHeight, QImage::Format_RGB32);
+                     const Route& route, int descent_start, const ApproachPicture* approach) {
+    QImage img(kWidth, kMapHeight + kProfileHeight + (approach ? kApproachHeight : 0), QImage::Format_RGB32);
     img.fill(QColor(250, 249, 244));
     QPainter g(&img);
     g.setRenderHint(QPainter::Antialiasing);
@@ -123,6 +172,17 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
         g.drawText(box.bottomLeft() + QPointF(1, -4), label);
     }
 
+    if (approach) {
+        // The localiser's course, 15 NM out from the threshold.
+        const double back = std::fmod(approach->course_true + 180.0, 360.0) * geo::kRad;
+        const double out_lat = approach->threshold_lat + kApproachNm / 60.0 * std::cos(back);
+        const double out_lon =
+            approach->threshold_lon + kApproachNm / 60.0 * std::sin(back) / std::cos(approach->threshold_lat * geo::kRad);
+        g.setPen(QPen(QColor(20, 150, 40), 2, Qt::DashDotLine));
+        g.drawLine(proj(out_lat, out_lon), proj(approach->threshold_lat, approach->threshold_lon));
+        g.drawText(proj(out_lat, out_lon) + QPointF(-210, 4),
+                   QString::fromStdString(approach->label) + QString(" %1\u00B0T").arg(approach->course_true, 0, 'f', 0));
+    }
     if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted", 0);
     if (descent_start >= 0 && descent_start < static_cast<int>(samples.size()))
         mark(g, proj(samples[descent_start].lat, samples[descent_start].lon), QColor(0, 0, 0), "descent began", 1);
@@ -175,6 +235,9 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
     }
     g.setPen(QColor(30, 30, 30));
     g.drawText(QPointF(strip.left() + 6, strip.top() + 14), "altitude (ft) against time (min)");
+    if (approach)
+        approach_strip(g, QRectF(kMargin, kMapHeight + kProfileHeight + 10, kWidth - 2 * kMargin, kApproachHeight - 40), samples,
+                       *approach);
     g.end();
     return img.save(QString::fromStdString(file.string()), "PNG");
 }

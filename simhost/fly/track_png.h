@@ -12,8 +12,17 @@
 
 namespace fly {
 
+// The ILS of an approach: its course drawn on the map, and a strip below
+// the profile with the glide path (a dot either side of it and the decision
+// height) and the height flown against the distance to the threshold.
+struct ApproachPicture {
+    std::string label;              // "ILS EDDM 08L"
+    double threshold_lat = 0, threshold_lon = 0;
+    double course_true = 0, glide_angle = 3;
+};
+
 // Writes the PNG; false when it cannot be written.
 bool write_track_png(const std::filesystem::path& file, const std::string& title, const std::vector<Sample>& samples,
-                     const Route& route, int descent_start);
+                     const Route& route, int descent_start, const ApproachPicture* approach = nullptr);
 
 }  // namespace fly

@@ -5,17 +5,6 @@
 
 namespace simhost::radio {
 
-double wrap360(double deg) {
-    double d = std::fmod(deg, 360.0);
-    if (d < 0) d += 360.0;
-    return d;
-}
-
-double wrap180(double deg) {
-    const double d = wrap360(deg);
-    return d > 180.0 ? d - 360.0 : d;
-}
-
 double distance_nm(LatLon a, LatLon b) {
     const double s1 = std::sin((b.lat - a.lat) * kDeg / 2), s2 = std::sin((b.lon - a.lon) * kDeg / 2);
     const double h = s1 * s1 + std::cos(a.lat * kDeg) * std::cos(b.lat * kDeg) * s2 * s2;

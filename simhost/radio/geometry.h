@@ -7,7 +7,12 @@
 // aircraft is left of it: fly right); the glide-slope needle is positive
 // when the aircraft is above the path (fly down).
 
+#include "simhost/angles.h"
+
 namespace simhost::radio {
+
+using simhost::wrap180;
+using simhost::wrap360;
 
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kDeg = kPi / 180.0;
@@ -24,8 +29,6 @@ struct LatLon {
     double lat = 0, lon = 0;
 };
 
-double wrap360(double deg);
-double wrap180(double deg);
 double distance_nm(LatLon a, LatLon b);
 // Initial great-circle course from a to b, degrees true 0..360.
 double bearing_true(LatLon from, LatLon to);

@@ -49,17 +49,23 @@ TEST(GaugePictures, EveryListedPictureExistsAtItsSize) {
   EXPECT_EQ(store.find(1080)->size(), QSize(174, 140));
 }
 
-// The lit stand, overhead and pedestal backgrounds under integral lighting:
-// their paint darker than by day and as cool, not flooded olive.
+// The lit stand, overhead, pedestal, display control and pushback faces
+// under integral lighting: their paint darker than by day and as cool, not
+// flooded olive.
 TEST(GaugePictures, LitPanelsStayDark) {
   gfx::PictureStore store(bitmap_dir());
-  for (auto [unlit_id, lit_id] : {std::pair{1050, 1051}, {1056, 1057}}) {
-    const QImage* unlit = store.find(unlit_id);
-    const QImage* lit = store.find(lit_id);
-    ASSERT_TRUE(unlit && lit) << unlit_id;
-    const QRgb day = unlit->pixel(200, 400), night = lit->pixel(200, 400);
-    EXPECT_LT(qGray(night), qGray(day) - 20) << lit_id;
-    EXPECT_LE(qRed(night), qBlue(night)) << lit_id << ": the cool grey, not an olive tint";
+  struct Pair {
+    int unlit_id, lit_id;
+    QPoint paint;
+  };
+  for (const Pair& c : {Pair{1050, 1051, {200, 400}}, Pair{1056, 1057, {200, 400}}, Pair{12200, 12210, {30, 60}},
+                        Pair{24100, 24130, {20, 100}}}) {
+    const QImage* unlit = store.find(c.unlit_id);
+    const QImage* lit = store.find(c.lit_id);
+    ASSERT_TRUE(unlit && lit) << c.unlit_id;
+    const QRgb day = unlit->pixel(c.paint), night = lit->pixel(c.paint);
+    EXPECT_LT(qGray(night), qGray(day) - 20) << c.lit_id;
+    EXPECT_LE(qRed(night), qBlue(night)) << c.lit_id << ": the cool grey, not an olive tint";
   }
   for (int lit_id : {1040, 1060}) {
     const QImage* lit = store.find(lit_id);

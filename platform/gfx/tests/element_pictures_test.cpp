@@ -119,6 +119,22 @@ TEST_F(ElementPicturesTest, ModuleDrawsOnTheSurfaceBehindTheDeviceContext) {
   EXPECT_EQ(surface.image.pixel(20, 20), qRgb(0, 0, 0));
 }
 
+// The surface keeps what its last drawing said, in order, blanks and all;
+// the next drawing starts the list again.
+TEST_F(ElementPicturesTest, SurfaceKeepsTheTextsOfItsLastDrawing) {
+  ElementSurface surface(QSize(120, 53));
+  const auto draw = [&](std::initializer_list<const char*> texts) {
+    auto c = canvas_for_dc(&surface);
+    for (const char* t : texts) c->draw_string(t, Font{"Arial", 8, 0}, {2, 2}, StringFormat{}, Brush{0xFF32CD32});
+  };
+  draw({"LOC*", " GS*"});
+  EXPECT_EQ(surface.texts, (std::vector<std::string>{"LOC*", " GS*"}));
+  draw({"LOC "});
+  EXPECT_EQ(surface.texts, std::vector<std::string>{"LOC "});
+  draw({});
+  EXPECT_TRUE(surface.texts.empty());
+}
+
 TEST_F(ElementPicturesTest, StandInsShowIndexAndLighting) {
   auto mean = [](const QImage& img) {
     long sum = 0;

@@ -73,6 +73,10 @@ TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
         {"keys ../../etc/passwd", "line 4: keys: a file beside the flight file expected"},
         {"aircraft \"ATR 72", "line 4: unclosed quote"},
         {"fly away", "line 4: unknown statement: fly"},
+        {"approach VOR EDDM 08L", "line 4: approach: ILS, an airport and a runway expected"},
+        {"approach ILS EDDM", "line 4: approach: ILS, an airport and a runway expected"},
+        {"approach ILS ED/M 08L", "line 4: approach: an airport (EDDM) and a runway (08L) expected"},
+        {"approach ILS EDDM L08", "line 4: approach: an airport (EDDM) and a runway (08L) expected"},
     };
     for (const auto& c : cases) {
         const auto p = fly::parse_flight(base + c.line + "\n");
@@ -84,6 +88,12 @@ TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
 TEST(FlightFile, NeedsAStartAKeyScriptAndAnEnd) {
     const auto p = fly::parse_flight("fuel 50\n");
     EXPECT_EQ(p.errors, (std::vector<std::string>{"no start position", "no key script", "no end condition"}));
+    // An approach ends the flight at its decision height.
+    const auto a = fly::parse_flight("keys k.cdu\nstart 1 2 3 4\napproach ILS EDDM 08L\n");
+    ASSERT_TRUE(a.ok()) << a.errors.front();
+    ASSERT_TRUE(a.flight.approach.has_value());
+    EXPECT_EQ(a.flight.approach->airport, "EDDM");
+    EXPECT_EQ(a.flight.approach->runway, "08L");
     // A file without a statement says just that.
     for (const char* empty : {"", "# nothing\n\n", "\n  \n"})
         EXPECT_EQ(fly::parse_flight(empty).errors, std::vector<std::string>{"the flight file is empty"}) << empty;

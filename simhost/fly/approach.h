@@ -1,0 +1,134 @@
+#pragma once
+// The ILS approach at the end of a flight: what the crew does and what the
+// flight is judged by.
+//
+// The crew, once the descent has begun and the runway is within 45 NM,
+// tunes NAV1 to the runway's ILS and sets its front course, takes VNAV
+// off and descends in VS (1000 to 1800 ft/min, set with the pitch wheel)
+// to the altitude the glide slope is met from, 2500 ft above the
+// threshold, where ALT holds it; they fly the power levers from then on:
+// 210 kt, 180 kt below 7000 ft.  On the route's last leg, to the approach
+// fix (the localiser received, inside 20 NM, the runway within 30 degrees
+// of the course ahead, the track within 60), they arm APP on the
+// autopilot panel: below the glide path under the altitude hold (ALT
+// first), above it in the descent, which then meets it from above.
+//   - clean at 170 kt until the glide slope comes alive (within 2 dots),
+//     then flaps 15 and 150 kt;
+//   - at the glide-slope capture gear down, flaps to the landing setting,
+//     and the approach speed, Vref + 5 kt;
+// each flap setting or the gear only below its limit speed (VFE, VLE).
+// The flight ends at the decision height, 200 ft above the threshold.
+//
+// The verdict: from 1000 ft above the threshold down to the decision
+// height the localiser within 0.5 dot and the glide slope within 1 dot,
+// the airspeed within +10/-5 kt of the approach speed, and the primary
+// display's mode annunciator showing LOC and GS captured.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simhost/fly/flight_file.h"
+#include "simhost/fly/flight_log.h"
+
+namespace fly {
+
+// The runway's ILS as the radios' stations give it.
+struct IlsRunway {
+    std::string ident;              // "IMNE"
+    double frequency_mhz = 0;       // 109.50
+    double course_true = 0;         // the front course
+    double threshold_lat = 0, threshold_lon = 0, threshold_elevation_ft = 0;
+    double glide_angle = 3;
+};
+
+// Limit speeds and the landing flaps of the variant.
+struct ApproachFigures {
+    double vfe15_kt = 185, vfe_landing_kt = 150, vle_kt = 185;
+    double landing_flaps_deg = 30;
+    double flap_travel_deg = 33;    // the lever's full travel
+};
+ApproachFigures approach_figures(const std::string& model);
+
+inline constexpr double kNeedlePerDot = 45.0;  // the PFD's scales: a dot every 10 units, 0.2222 units a needle step
+inline constexpr double kDecisionHeightFt = 200.0;
+inline constexpr double kStabilisedFt = 1000.0;
+
+// The BCD word of the NAV1 frequency variable (109.50 -> 0x0950).
+unsigned nav_bcd(double mhz);
+
+// The NAV1 receiver and the annunciations, as the crew reads them.
+struct ApproachReadings {
+    bool nav1_signal = false, localizer = false, glide_valid = false;
+    double loc_needle = 0, gs_needle = 0;  // simulator units, 127 full scale
+    double magnetic_variation = 0;         // degrees east
+    std::string fma_lateral, fma_vertical; // the PFD's active lateral and vertical modes
+    double vref_kt = 0;                    // what APPROACH REF gave the gauges (0: none)
+    bool final_leg = false;                // the route's leg to the approach fix is active
+};
+
+// What the crew's hands do this second.
+struct CrewActions {
+    std::optional<unsigned> nav1_bcd;
+    std::optional<int> nav1_course;        // magnetic
+    bool vnav_off = false, push_vs = false, push_alt = false, push_app = false, show_pfd = false;
+    int vs_clicks = 0;                     // the pitch wheel: -1 a hundred feet a minute more down, +1 less
+    std::optional<double> flaps_deg;
+    bool gear_down = false;
+    std::optional<double> power;           // both power levers, 0 flight idle .. 1
+};
+
+class ApproachCrew {
+public:
+    enum class Phase { Enroute, Tuned, Armed, Configured, Minimums };
+
+    ApproachCrew(const Approach& approach, const IlsRunway& ils, const ApproachFigures& figures)
+        : approach_(approach), ils_(ils), figures_(figures) {}
+
+    // One second: `descending` once the descent to the destination has
+    // begun; `power` the levers as they are.
+    CrewActions step(const Sample& s, const ApproachReadings& r, bool descending, double power);
+
+    Phase phase() const { return phase_; }
+    bool flying() const { return phase_ >= Phase::Tuned; }  // the crew has the aircraft
+    double target_kt() const { return target_kt_; }
+    double flaps_deg() const { return flaps_deg_; }
+    bool gear_down() const { return gear_down_; }
+    double vref_kt() const { return vref_kt_; }
+
+    // Distance to the threshold and height above it.
+    double threshold_nm(const Sample& s) const;
+    double above_threshold_ft(const Sample& s) const { return s.alt_ft - ils_.threshold_elevation_ft; }
+    const IlsRunway& ils() const { return ils_; }
+    const Approach& approach() const { return approach_; }
+
+private:
+    double power_for(const Sample& s, double power);
+
+    Approach approach_;
+    IlsRunway ils_;
+    ApproachFigures figures_;
+    Phase phase_ = Phase::Enroute;
+    double target_kt_ = 0, flaps_deg_ = 0, vref_kt_ = 0;
+    bool gear_down_ = false, app_pending_ = false, level_ = false;
+    double integral_ = 0;
+    bool have_power_ = false;
+};
+
+// The approach's own part of the verdict.
+struct ApproachSummary {
+    bool reached_minimums = false;
+    bool stabilised_window = false;      // samples between 1000 ft and the decision height
+    double loc_max_dots = 0, gs_max_dots = 0;
+    double speed_low_kt = 0, speed_high_kt = 0;  // most below and above the target, below 1000 ft
+    double target_kt = 0;
+    std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the annunciations' capture
+    int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS
+    std::vector<std::string> failures;
+};
+
+ApproachSummary summarize_approach(const std::vector<Sample>& samples);
+// "ILS 08L: LOC max 0.12 dot, GS max 0.40 dot, ..."
+std::string approach_line(const Approach& a, const ApproachSummary& s);
+
+}  // namespace fly
