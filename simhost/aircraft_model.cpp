@@ -22,7 +22,6 @@ namespace {
 constexpr std::uint32_t kEngine1N1Export = 626;  // the FMC link reads N1 here
 constexpr std::uint32_t kEngine2N1Export = 645;
 constexpr std::uint32_t kAutothrottleArm = 123;  // the thrust targets act while it is 1
-constexpr double kLeverTravel = 16383.0;
 
 double approach(double value, double target, double step) {
     if (value < target) return std::min(value + step, target);
@@ -129,7 +128,9 @@ void AircraftModel::configure(const PanelConfig& panel) {
         for (const auto& g : w.gauges)
             if (model.empty() && g.gauge == "MSYS" && g.has_parameters) model = g.parameters;
     if (model.empty()) model = "42-300";
-    set_aircraft(model, read_zero_fuel_weight_lb("Aircraft\\ATR " + model + " Aerovane Pro\\aircraft.cfg"));
+    const std::string cfg = "Aircraft\\ATR " + model + " Aerovane Pro\\aircraft.cfg";
+    set_aircraft(model, read_zero_fuel_weight_lb(cfg));
+    vars_.flap_lever().set_detents(read_flap_detents(cfg));
     if (load_variation_grid("SCENERY\\magdec.bgl")) flight_.set_variation_source(grid_variation);
 }
 
@@ -153,7 +154,7 @@ void AircraftModel::step(double dt) {
     c.power_w[1] = std::max(0.0, vars_.number(pv::kEngine2Torque) * vars_.number(pv::kPropeller2Speed)) * full;
     c.gear_down = vars_.number(pv::kGearHandle) != 0.0;
     c.brakes = vars_.number(pv::kParkingBrake) != 0.0;
-    c.flaps = std::clamp(vars_.number(pv::kFlapsPosition) / kLeverTravel, 0.0, 1.0);
+    c.flaps = std::clamp(vars_.number(pv::kFlapsPosition) / FlapLever::kFullFlaps, 0.0, 1.0);
     flight_.step(dt, c);
 }
 

@@ -66,10 +66,9 @@ void trim_step(Variables& v, std::int32_t) {
 }
 
 void flaps_step(Variables& v, int dir) {
-    // Four handle positions over 0..16383.
-    const double step = 16383.0 / 3.0;
-    const double pos = std::round(v.number(pv::kFlapsHandle) / step) + dir;
-    v.set(pv::kFlapsHandle, std::round(std::clamp(pos, 0.0, 3.0) * step));
+    // One detent of the aircraft's lever.
+    const FlapLever& lever = v.flap_lever();
+    v.set(pv::kFlapsHandle, lever.handle(lever.detent(v.number(pv::kFlapsHandle)) + dir));
 }
 
 const std::unordered_map<std::uint32_t, Effect>& effects() {

@@ -206,7 +206,7 @@ void Variables::derive(std::uint32_t token) {
         }
         case pv::kFlapsHandle: {
             panel::VarValue v{};
-            v.n = number(pv::kFlapsHandle);
+            v.n = flaps_.position(number(pv::kFlapsHandle));
             store(pv::kFlapsPosition, v);
             break;
         }

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include "simhost/flap_lever.h"
+
 #include "platform/panel/panel.h"
 
 namespace simhost {
@@ -46,6 +48,9 @@ public:
     // Pointer to a token's stored text (stable until the next set_text of it).
     const char* text_ptr(std::uint32_t token);
 
+    // The flap lever whose detents turn the handle into the flap position.
+    FlapLever& flap_lever() { return flaps_; }
+
 private:
     struct Slot {
         panel::VarValue value{};
@@ -58,6 +63,7 @@ private:
     std::map<std::uint32_t, Slot> slots_;
     std::map<std::uint32_t, panel::VarValue> last_read_;
     ClockSource clock_;
+    FlapLever flaps_;
 };
 
 // Key units of a lever (16384 = full travel) as a fraction and back.

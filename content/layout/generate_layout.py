@@ -114,13 +114,24 @@ def aircraft_cfg(model):
     if centre:
         lines.append(f"Center1=0.0, 0.0, -1.0, {centre}, 10")
     lines += ["fuel_type=2", "number_of_tank_selectors=2", "", "[flaps.0]", "type=1", "span-outboard=0.6",
-              "extending-time=8", "flaps-position.0=0", "flaps-position.1=15", "flaps-position.2=30",
-              "flaps-position.3=45" if "42" in folder else "flaps-position.3=35", "",
+              "extending-time=8"] + [f"flaps-position.{n}={d}" for n, d in enumerate(flap_detents(folder))] + ["",
               "[airplane_geometry]", f"wing_area={area}", f"wing_span={span}", "wing_root_chord=8.5",
               "wing_dihedral=2.5", "wing_incidence=3.0", "", "[Reference Speeds]", f"cruise_speed={cruise}",
               "max_indicated_speed=250" if kind == "turboprop" else "max_indicated_speed=300",
               "", "[Views]", "eyepoint=" + f"{length * 0.45 - 2:.1f}, -1.7, 3.2", ""]
     return CRLF.join(lines)
+
+
+def flap_detents(folder):
+    """The flap lever's gates in degrees: the ATR 42-300 0/15/30/45, the 42-500 0/15/25/35, the ATR 72s
+    0/15/30; the other aircraft a lever of four gates."""
+    if "ATR 42-300" in folder:
+        return [0, 15, 30, 45]
+    if "ATR 42" in folder:
+        return [0, 15, 25, 35]
+    if "ATR 72" in folder:
+        return [0, 15, 30]
+    return [0, 15, 30, 35]
 
 
 # ---------------------------------------------------------------- output

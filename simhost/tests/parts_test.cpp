@@ -8,6 +8,7 @@
 #include "platform/panel/variables.h"
 #include "simhost/aircraft_model.h"
 #include "simhost/elements.h"
+#include "simhost/flap_lever.h"
 #include "simhost/key_events.h"
 #include "simhost/panel_config.h"
 #include "simhost/variables.h"
@@ -83,6 +84,40 @@ TEST(KeyEffects, CloseTheModuleLoopsOnVariables) {
         EXPECT_NEAR(vars.number(c.token), c.expected, 1e-9) << c.what;
         EXPECT_EQ(keys.log().size(), c.events.size()) << c.what;
     }
+}
+
+// The flap lever of each ATR family steps through its detents and reports
+// the positions the flap calls and indicators are calibrated for.
+TEST(FlapLever, DetentsGiveTheFamiliesPositions) {
+    struct Case {
+        const char* model;
+        std::vector<double> detents;
+        std::vector<double> positions;  // after each extension step, the last one past full
+    };
+    const Case cases[] = {
+        {"42-300", {0, 15, 30, 45}, {5461, 10922, 16384, 16384}},
+        {"42-500", {0, 15, 25, 35}, {7021, 11702, 16384, 16384}},
+        {"72", {0, 15, 30}, {8192, 16384, 16384}},
+    };
+    for (const Case& c : cases) {
+        Variables vars;
+        ASSERT_TRUE(vars.flap_lever().set_detents(c.detents)) << c.model;
+        KeyEvents keys(vars);
+        for (double expected : c.positions) {
+            keys.trigger(k::kFlapsIncr, 0, 0, 0);
+            EXPECT_EQ(vars.number(pv::kFlapsPosition), expected) << c.model;
+        }
+        EXPECT_EQ(vars.number(pv::kFlapsHandle), 16383) << c.model;
+        keys.trigger(k::kFlapsDecr, 0, 0, 0);
+        EXPECT_EQ(vars.number(pv::kFlapsPosition), c.positions[c.positions.size() - 3]) << c.model;
+        // A handle set between detents moves the flaps to the nearest one.
+        vars.set(pv::kFlapsHandle, 16383.0 * 0.4 / (c.detents.size() - 1));
+        EXPECT_EQ(vars.number(pv::kFlapsPosition), 0) << c.model;
+    }
+    FlapLever lever;
+    for (const std::vector<double>& bad : {std::vector<double>{}, {0}, {5, 15}, {0, 15, 15}, {0, 30, 15}})
+        EXPECT_FALSE(lever.set_detents(bad));
+    EXPECT_EQ(lever.detents(), (std::vector<double>{0, 15, 30, 45}));
 }
 
 TEST(KeyEffects, UnknownEventsAreRecordedOnly) {

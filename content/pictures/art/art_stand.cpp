@@ -8,8 +8,8 @@
 //   levers have no notch;
 // - the condition levers: AUTO in a notch with 100 OVRD above on the -500
 //   series, a MIN RPM to MAX RPM range on the older ones;
-// - the flap lever's gates, as the model's flap indicator reads them:
-//   0/15/25/45 on the 42-300, 0/15/25/35 on the 42-500, 0/15/30 on the 72.
+// - the flap lever's gates, the model's flap detents:
+//   0/15/30/45 on the 42-300, 0/15/25/35 on the 42-500, 0/15/30 on the 72.
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <string>
@@ -42,7 +42,7 @@ struct Quadrant {
 };
 
 const Quadrant kQuadrants[] = {
-    {"ATR 42-300", false, false, {{0, "0"}, {1 / 3.0, "15"}, {2 / 3.0, "25"}, {1, "45"}}},
+    {"ATR 42-300", false, false, {{0, "0"}, {1 / 3.0, "15"}, {2 / 3.0, "30"}, {1, "45"}}},
     {"ATR 42-500", true, true, {{0, "0"}, {1 / 3.0, "15"}, {2 / 3.0, "25"}, {1, "35"}}},
     {"ATR 72", true, false, {{0, "0"}, {0.5, "15"}, {1, "30"}}},
     {"ATR 72-500", true, true, {{0, "0"}, {0.5, "15"}, {1, "30"}}},
