@@ -632,6 +632,15 @@ const std::vector<EvaluatedElement>* Host::evaluated(std::string_view gauge) con
     return g ? elements_.last(g) : nullptr;
 }
 
+std::vector<std::string> Host::drawn_texts(std::string_view gauge) const {
+    std::vector<std::string> out;
+    if (const auto* frame = evaluated(gauge))
+        for (const EvaluatedElement& e : *frame)
+            if (e.surface && e.element != nullptr && e.element->image_data.dc != nullptr)
+                for (const std::string& t : static_cast<const gfx::ElementSurface*>(e.element->image_data.dc)->texts) out.push_back(t);
+    return out;
+}
+
 // ---------------------------------------------------------------- PANELS
 
 void Host::svc_lookup_var(panel::MODULE_VAR* var) {

@@ -189,6 +189,9 @@ public:
 
     // The evaluated elements of a gauge's last frame (null before one).
     const std::vector<EvaluatedElement>* evaluated(std::string_view gauge) const;
+    // The texts the module drew on a gauge's drawing surfaces in its last
+    // frame, in order (the mode annunciator, the ADU's lines).
+    std::vector<std::string> drawn_texts(std::string_view gauge) const;
     panel::GAUGEHDR* gauge(std::string_view name) const { return module_.find(name); }
 
     // The PANELS table the module gets.

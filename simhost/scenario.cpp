@@ -1,5 +1,6 @@
 #include "simhost/scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -199,7 +200,7 @@ std::string check(const std::vector<std::string>& w) {
         if (n < 2) return "print WHAT";
         const std::string& what = w[1];
         if (what == "keys" || what == "gauges" || what == "services" || what == "sounds") return n == 2 ? "" : "print " + what;
-        if (what == "var" || what == "env" || what == "elements") return n == 3 ? "" : "print " + what + " NAME";
+        if (what == "var" || what == "env" || what == "elements" || what == "drawn") return n == 3 ? "" : "print " + what + " NAME";
         if (what == "window") return n == 3 && integer(2) ? "" : "print window IDENT";
         if (what == "block") return n == 4 ? "" : "print block BLOCK FIELD";
         if (what == "tooltip") return n == 5 && num(3) && num(4) ? "" : "print tooltip GAUGE X Y";
@@ -223,6 +224,7 @@ std::string check(const std::vector<std::string>& w) {
                        ? ""
                        : "expect element GAUGE INDEX FIELD OP VALUE [TOL]";
         if (what == "text") return n == 5 && integer(3) ? "" : "expect text GAUGE INDEX TEXT";
+        if (what == "drawn") return n == 4 ? "" : "expect drawn GAUGE TEXT";
         if (what == "sound")
             return n == 4 && (w[3] == "playing" || w[3] == "looping" || w[3] == "stopped") ? "" : "expect sound NAME playing|looping|stopped";
         if (what == "soundcount") return n == 4 && integer(3) ? "" : "expect soundcount NAME N";
@@ -479,6 +481,8 @@ private:
         } else if (what == "tooltip") {
             const TooltipAt t = host_.tooltip(w[2], *to_number(w[3]), *to_number(w[4]));
             out_ << "tooltip \"" << t.text << "\" help " << t.help_id << " cursor " << t.cursor << "\n";
+        } else if (what == "drawn") {
+            for (const std::string& t : host_.drawn_texts(w[2])) out_ << "drawn " << w[2] << " \"" << t << "\"\n";
         } else if (what == "elements") {
             const auto* list = host_.evaluated(w[2]);
             if (!list) return fail("no frame of " + w[2]);
@@ -581,6 +585,9 @@ private:
                 check_that(compare(v, w[5], *to_number(w[6]), w.size() == 8 ? *to_number(w[7]) : 1e-6),
                            w[2] + "[" + w[3] + "] " + w[4] + " " + w[5] + " " + w[6] + ", is " + format_number(v));
             }
+        } else if (what == "drawn") {
+            const std::vector<std::string> texts = host_.drawn_texts(w[2]);
+            check_that(std::find(texts.begin(), texts.end(), w[3]) != texts.end(), w[2] + " drew \"" + w[3] + "\"");
         } else if (what == "fsuipc") {
             const double v = fsuipc_value(w[2], w[3]);
             check_that(compare(v, w[4], *to_number(w[5]), 1e-9), "fsuipc " + w[2] + " " + w[4] + " " + w[5] + ", is " + format_number(v));

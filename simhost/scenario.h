@@ -55,7 +55,7 @@
 //   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
-//         services | sounds
+//         services | sounds | drawn GAUGE
 //   expect var VAR OP VALUE [TOL]    OP one of == != < <= > >=
 //   expect key NAME [VALUE]          an event was recorded (with that value)
 //   expect nokey NAME
@@ -72,6 +72,9 @@
 //                             highlighted character or -1, highlighted:
 //                             how many are)
 //   expect text GAUGE INDEX "TEXT"              a string element's text
+//   expect drawn GAUGE "TEXT"   the module drew that text on one of the
+//                             gauge's surfaces in the last frame (the mode
+//                             annunciator's "LOC ", " GS*")
 //   expect sound NAME playing|looping|stopped   the newest buffer labelled NAME
 //                             ("IDR_STALL", "ZELTA_dt_70.wav"); playing holds
 //                             for a loop too

@@ -48,10 +48,11 @@ struct BleedPanel {
       icon(21185, 157, 54, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_BLEED2, 0, 2)), kLamp);
   panel::ElementIcon light1 = icon(21170, 10, 61, 1, light_test_only_icon, kLamp);
   panel::ElementIcon light2 = icon(21170, 201, 60, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kLamp);
-  panel::ElementIcon annunciator_lights = icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kLamp);
-  panel::ElementIcon lit[6] = {bright(pack1, true), bright(pack2), bright(bleed1),
-                               bright(bleed2),      bright(wiper), bright(annunciator_lights)};
+  panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kLamp, kNoFailureList);
+  panel::ElementIcon annunciator_lights =
+      icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kLamp, kNoFailureList);
+  panel::ElementIcon lit[6] = {lit_unlisted(pack1, true), lit_unlisted(pack2), lit_unlisted(bleed1),
+                               lit_unlisted(bleed2),      lit_unlisted(wiper), lit_unlisted(annunciator_lights)};
   ElementChain<16> chain{&face_el,       &pack1.header,  &pack2.header,  &ground_crossfeed.header,
                          &bleed1.header, &bleed2.header, &light1.header, &light2.header,
                          &wiper.header,  &annunciator_lights.header, &lit[0].header, &lit[1].header,

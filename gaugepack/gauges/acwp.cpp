@@ -134,8 +134,9 @@ struct AcwPanel {
   panel::ElementIcon aux_fault = icon(20330, 51, 176, 1, GP_VALUE(return probe_fault(GP_AUX)), kLamp);
   panel::ElementIcon fo_fault1 = icon(20325, 101, 153, 1, GP_VALUE(return probe_fault(GP_FO)), kLamp);
   panel::ElementIcon fo_fault2 = icon(20330, 100, 176, 1, GP_VALUE(return probe_fault(GP_FO)), kLamp);
-  panel::ElementIcon lit[9] = {bright(gen1, true), bright(gen2),     bright(external), bright(bus_tie), bright(ws_left),
-                               bright(ws_right),   bright(cpt),      bright(aux),      bright(fo)};
+  panel::ElementIcon lit[9] = {lit_unlisted(gen1, true), lit_unlisted(gen2),    lit_unlisted(external),
+                               lit_unlisted(bus_tie),    lit_unlisted(ws_left), lit_unlisted(ws_right),
+                               lit_unlisted(cpt),        lit_unlisted(aux),     lit_unlisted(fo)};
   ElementChain<26> chain{&face_el,        &bus1.header,       &bus2.header,      &gen1.header,      &gen2.header,
                          &external.header, &bus_tie.header,   &ws_left.header,   &ws_right.header,  &cpt.header,
                          &aux.header,     &fo.header,         &cpt_fault1.header, &cpt_fault2.header, &aux_fault.header,

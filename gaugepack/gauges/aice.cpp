@@ -73,13 +73,15 @@ struct AntiIcingPanel {
       icon(20445, 128, 200, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_AIRBLEED)), kLamp);
   panel::ElementIcon no_smoking = icon(20450, 21, 282, 2, GP_VALUE(return state.ATR_AICE_NO_SMK ? 1 : 0), kLamp);
   panel::ElementIcon seat_belts = icon(20455, 56, 282, 2, GP_VALUE(return state.ATR_AICE_SEATBELTS ? 1 : 0), kLamp);
-  panel::ElementIcon emer_exit = icon(20460, 107, 279, 3, GP_VALUE(return state.ATR_AICE_EMEREXIT), kLamp);
+  panel::ElementIcon emer_exit =
+      icon(20460, 107, 279, 3, GP_VALUE(return state.ATR_AICE_EMEREXIT), kLamp, kNoFailureList);
   panel::ElementIcon emer_exit_light =
       icon(20465, 144, 284, 1, GP_VALUE(return lamp(GP_DC2, state.ATR_AICE_EMEREXIT != 1)), kLamp);
-  panel::ElementIcon lit[15] = {bright(prop1, true), bright(prop2),      bright(mode_sel),      bright(horns_left),
-                                bright(horns_right), bright(side_windows), bright(eng1),        bright(eng2),
-                                bright(slow),        bright(override_norm), bright(airframe),   bright(air_bleed),
-                                bright(no_smoking),  bright(seat_belts),   bright(emer_exit)};
+  panel::ElementIcon lit[15] = {lit_unlisted(prop1, true),   lit_unlisted(prop2),       lit_unlisted(mode_sel),
+                                lit_unlisted(horns_left),    lit_unlisted(horns_right), lit_unlisted(side_windows),
+                                lit_unlisted(eng1),          lit_unlisted(eng2),        lit_unlisted(slow),
+                                lit_unlisted(override_norm), lit_unlisted(airframe),    lit_unlisted(air_bleed),
+                                lit_unlisted(no_smoking),    lit_unlisted(seat_belts),  lit_unlisted(emer_exit)};
   ElementChain<32> chain{&face_el,           &prop1.header,          &prop2.header,       &mode_sel.header,
                          &horns_left.header, &horns_right.header,    &side_windows.header, &eng1.header,
                          &eng2.header,       &slow.header,           &override_norm.header, &airframe.header,

@@ -123,36 +123,39 @@ std::int32_t asia_orange_up(panel::Pixpoint*, std::uint32_t f) {
 constexpr std::uint32_t kKnobFlags = m::kRightSingle | m::kLeftSingle | m::kDownRepeat;  // 0xA0200000
 constexpr std::uint32_t kNeedleFlags = img::kTransparent;
 
-// The eight needles and the knob of one indicator, unlit and lit.
+// The eight needles and the knob of one indicator, unlit and lit.  The
+// indicator is pneumatic and its bugs and knob mechanical: only the light
+// goes out with the panel power.
 struct AirspeedIndicator {
   dials::Dial dial = *dials::find_dial("asi");
   NeedleTable<10> table{dial.points};
   panel::ElementHeader face_el = face(1090, 0, 0, img::kTransparent);  // round: the panel shows at its corners
-  panel::ElementNeedle pointer = needle(1135, dial.cx, dial.cy, table, airspeed_value, 1, kNeedleFlags);
-  panel::ElementNeedle vmo = needle(1140, dial.cx, dial.cy, table, max_speed_value, 3, kNeedleFlags);
+  panel::ElementNeedle pointer = needle(1135, dial.cx, dial.cy, table, airspeed_value, 1, kNeedleFlags, kNoFailureList);
+  panel::ElementNeedle vmo = needle(1140, dial.cx, dial.cy, table, max_speed_value, 3, kNeedleFlags, kNoFailureList);
   panel::ElementIcon knob;
-  panel::ElementNeedle orange = needle(1110, dial.cx, dial.cy, table, orange_bug_value, 360, kNeedleFlags);
-  panel::ElementNeedle yellow = needle(1115, dial.cx, dial.cy, table, yellow_value, 360, kNeedleFlags);
-  panel::ElementNeedle white = needle(1120, dial.cx, dial.cy, table, white_value, 360, kNeedleFlags);
-  panel::ElementNeedle red = needle(1125, dial.cx, dial.cy, table, red_value, 360, kNeedleFlags);
-  panel::ElementNeedle green = needle(1130, dial.cx, dial.cy, table, green_value, 360, kNeedleFlags);
-  panel::ElementNeedle lit_pointer = bright(pointer, true);
-  panel::ElementNeedle lit_vmo = bright(vmo);
+  panel::ElementNeedle orange =
+      needle(1110, dial.cx, dial.cy, table, orange_bug_value, 360, kNeedleFlags, kNoFailureList);
+  panel::ElementNeedle yellow = needle(1115, dial.cx, dial.cy, table, yellow_value, 360, kNeedleFlags, kNoFailureList);
+  panel::ElementNeedle white = needle(1120, dial.cx, dial.cy, table, white_value, 360, kNeedleFlags, kNoFailureList);
+  panel::ElementNeedle red = needle(1125, dial.cx, dial.cy, table, red_value, 360, kNeedleFlags, kNoFailureList);
+  panel::ElementNeedle green = needle(1130, dial.cx, dial.cy, table, green_value, 360, kNeedleFlags, kNoFailureList);
+  panel::ElementNeedle lit_pointer = lit_by_panel_power(pointer, true);
+  panel::ElementNeedle lit_vmo = lit_by_panel_power(vmo);
   panel::ElementIcon lit_knob;
-  panel::ElementNeedle lit_orange = bright(orange);
-  panel::ElementNeedle lit_yellow = bright(yellow);
-  panel::ElementNeedle lit_white = bright(white);
-  panel::ElementNeedle lit_red = bright(red);
-  panel::ElementNeedle lit_green = bright(green);
+  panel::ElementNeedle lit_orange = lit_by_panel_power(orange);
+  panel::ElementNeedle lit_yellow = lit_by_panel_power(yellow);
+  panel::ElementNeedle lit_white = lit_by_panel_power(white);
+  panel::ElementNeedle lit_red = lit_by_panel_power(red);
+  panel::ElementNeedle lit_green = lit_by_panel_power(green);
   ElementChain<17> chain;
 
   explicit AirspeedIndicator(panel::ElementCallback knob_value)
-      : knob(icon(1100, 94, 94, 8, knob_value, img::kTransparent)),
-        lit_knob(bright(knob)),
-        chain{&face_el,          &pointer.header,     &vmo.header,      &knob.header,        &orange.header,
-              &yellow.header,    &white.header,       &red.header,      &green.header,       &lit_pointer.header,
-              &lit_vmo.header,   &lit_knob.header,    &lit_orange.header, &lit_yellow.header, &lit_white.header,
-              &lit_red.header,   &lit_green.header} {}
+      : knob(icon(1100, 94, 94, 8, knob_value, img::kTransparent, kNoFailureList)),
+        lit_knob(lit_by_panel_power(knob)),
+        chain{&face_el,        &pointer.header,  &vmo.header,        &knob.header,       &orange.header,
+              &yellow.header,  &white.header,    &red.header,        &green.header,      &lit_pointer.header,
+              &lit_vmo.header, &lit_knob.header, &lit_orange.header, &lit_yellow.header, &lit_white.header,
+              &lit_red.header, &lit_green.header} {}
 };
 
 AirspeedIndicator g_asi(asi_knob_value);

@@ -31,14 +31,15 @@ struct CallPanel {
       icon(21045, 80, 30, 1, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_CALL_ATT)), kLamp);
   panel::ElementIcon mechanic =
       icon(21050, 123, 30, 1, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_CALL_MECH)), kLamp);
-  panel::ElementIcon dome = icon(21055, 38, 82, 3, GP_VALUE(return state.ATR_CALL_DOME), kLamp);
+  panel::ElementIcon dome = icon(21055, 38, 82, 3, GP_VALUE(return state.ATR_CALL_DOME), kLamp, kNoFailureList);
   panel::ElementIcon min_cabin = icon(21060, 177, 37, 2, GP_VALUE(return state.ATR_CALL_MINCAB ? 1 : 0), kLamp);
   panel::ElementIcon standby_compass =
       icon(21065, 67, 161, 2, GP_VALUE(return state.ATR_CALL_STBY_COMP ? 1 : 0), kLamp);
   panel::ElementIcon storm = icon(21070, 111, 161, 2, GP_VALUE(return state.ATR_CALL_STORM ? 1 : 0), kLamp);
-  panel::ElementIcon wiper = icon(21075, 171, 146, 3, GP_VALUE(return state.ATR_CALL_WIPER), kLamp);
-  panel::ElementIcon lit[7] = {bright(attendant, true), bright(mechanic),        bright(dome), bright(min_cabin),
-                               bright(standby_compass), bright(storm),           bright(wiper)};
+  panel::ElementIcon wiper = icon(21075, 171, 146, 3, GP_VALUE(return state.ATR_CALL_WIPER), kLamp, kNoFailureList);
+  panel::ElementIcon lit[7] = {
+      lit_unlisted(attendant, true), lit_unlisted(mechanic), lit_unlisted(dome), lit_unlisted(min_cabin),
+      lit_unlisted(standby_compass), lit_unlisted(storm),    lit_unlisted(wiper)};
   ElementChain<15> chain{&face_el,        &attendant.header, &mechanic.header, &dome.header,  &min_cabin.header,
                          &standby_compass.header, &storm.header, &wiper.header, &lit[0].header, &lit[1].header,
                          &lit[2].header,  &lit[3].header,    &lit[4].header,   &lit[5].header, &lit[6].header};

@@ -140,7 +140,7 @@ struct AlertingPanel {
       order[n++] = &buttons[i].header;
     }
     for (int i = 0; i < 3; ++i) {
-      lit_buttons[i] = parts::bright(buttons[i], i == 0);
+      lit_buttons[i] = parts::lit_unlisted(buttons[i], i == 0);
       order[n++] = &lit_buttons[i].header;
     }
     for (std::size_t k = 0; k < Total; ++k) {

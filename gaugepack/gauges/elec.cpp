@@ -93,7 +93,7 @@ struct ElecPanel {
   panel::ElementIcon ac_bus1 = icon(20135, 43, 105, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_1)), kLamp);
   panel::ElementIcon ac_bus2 = icon(20140, 185, 106, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_2)), kLamp);
   panel::ElementIcon stby_bus = icon(20130, 119, 123, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon battery = icon(20125, 208, 141, 2, GP_VALUE(return state.ATR_ELEC_BATTERY), kLamp);
+  panel::ElementIcon battery = icon(20125, 208, 141, 2, GP_VALUE(return state.ATR_ELEC_BATTERY), kLamp, kNoFailureList);
   panel::ElementIcon ess_bus =
       icon(20145, 119, 224, 1,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_ESS_BUS || state.ATR_MSYS_ELEC_DC_EMER_BUS,
@@ -116,7 +116,7 @@ struct ElecPanel {
   }();
   panel::ElementIcon dc_bus1 = icon(20160, 44, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_1)), kLamp);
   panel::ElementIcon dc_bus2 = icon(20165, 181, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_2)), kLamp);
-  panel::ElementIcon bat_sel = icon(20202, 114, 379, 2, GP_VALUE(return state.ATR_ELEC_BAT_SEL), kLamp);
+  panel::ElementIcon bat_sel = icon(20202, 114, 379, 2, GP_VALUE(return state.ATR_ELEC_BAT_SEL), kLamp, kNoFailureList);
   panel::ElementIcon bus_tie = icon(20170, 189, 414, 8, bus_tie_picture, kLamp);
   panel::ElementIcon service_bus =
       icon(20190, 122, 451, 3,
@@ -127,18 +127,18 @@ struct ElecPanel {
   panel::ElementIcon gen2 =
       icon(20185, 214, 478, 3, GP_VALUE(return generator_light(state.ATR_ELEC_GEN2, kGenerator2Speed)), kLamp);
   // The lit copy: the switches and the ammeter under the flood lights.
-  panel::ElementIcon lit_battery = bright(battery, true);
-  panel::ElementIcon lit_emer_charge = bright(emer_charge);
-  panel::ElementIcon lit_main_charge = bright(main_charge);
-  panel::ElementNeedle lit_ammeter = bright(ammeter);
-  panel::ElementIcon lit_bat_sel = bright(bat_sel);
-  panel::ElementIcon lit_bus_tie = bright(bus_tie);
-  panel::ElementIcon lit_service_bus = bright(service_bus);
-  panel::ElementIcon lit_external = bright(external);
-  panel::ElementIcon lit_gen1 = bright(gen1);
-  panel::ElementIcon lit_gen2 = bright(gen2);
-  panel::ElementIcon lit_stby_bus = bright(stby_bus);
-  panel::ElementIcon lit_ess_bus = bright(ess_bus);
+  panel::ElementIcon lit_battery = lit_unlisted(battery, true);
+  panel::ElementIcon lit_emer_charge = lit_unlisted(emer_charge);
+  panel::ElementIcon lit_main_charge = lit_unlisted(main_charge);
+  panel::ElementNeedle lit_ammeter = lit_unlisted(ammeter);
+  panel::ElementIcon lit_bat_sel = lit_unlisted(bat_sel);
+  panel::ElementIcon lit_bus_tie = lit_unlisted(bus_tie);
+  panel::ElementIcon lit_service_bus = lit_unlisted(service_bus);
+  panel::ElementIcon lit_external = lit_unlisted(external);
+  panel::ElementIcon lit_gen1 = lit_unlisted(gen1);
+  panel::ElementIcon lit_gen2 = lit_unlisted(gen2);
+  panel::ElementIcon lit_stby_bus = lit_unlisted(stby_bus);
+  panel::ElementIcon lit_ess_bus = lit_unlisted(ess_bus);
   ElementChain<29> chain{
       &face_el,          &ac_bus1.header,        &ac_bus2.header,         &stby_bus.header,     &battery.header,
       &ess_bus.header,   &emer_charge.header,    &main_charge.header,     &ammeter.header,      &dc_bus1.header,

@@ -194,20 +194,23 @@ struct EngineDials {
   panel::ElementNeedle n22 = tq_l.make(1205, target1, 1, img::kBilinear);
   panel::ElementNeedle n23 = tq_r.make(1200, bug2, 5, img::kBilinear);
   panel::ElementNeedle n24 = tq_l.make(1200, bug1, 5, img::kBilinear);
-  panel::ElementNeedle c11 = bright(n11, true), c12 = bright(n12), c13 = bright(n13), c14 = bright(n14),
-                       c15 = bright(n15), c16 = bright(n16);
+  // The lit needles go out with the panel power; the unlit ones beneath
+  // show zero.
+  panel::ElementNeedle c11 = lit_by_panel_power(n11, true), c12 = lit_by_panel_power(n12),
+                       c13 = lit_by_panel_power(n13), c14 = lit_by_panel_power(n14), c15 = lit_by_panel_power(n15),
+                       c16 = lit_by_panel_power(n16);
   panel::ElementNeedle c17 = [this] {
-    auto c = bright(n17);
+    auto c = lit_by_panel_power(n17);
     c.update_cb = np2_lit;
     return c;
   }();
   panel::ElementNeedle c18 = [this] {
-    auto c = bright(n18);
+    auto c = lit_by_panel_power(n18);
     c.update_cb = np1_lit;
     return c;
   }();
-  panel::ElementNeedle c19 = bright(n19), c20 = bright(n20), c21 = bright(n21), c22 = bright(n22), c23 = bright(n23),
-                       c24 = bright(n24);
+  panel::ElementNeedle c19 = lit_by_panel_power(n19), c20 = lit_by_panel_power(n20), c21 = lit_by_panel_power(n21),
+                       c22 = lit_by_panel_power(n22), c23 = lit_by_panel_power(n23), c24 = lit_by_panel_power(n24);
   ElementChain<39> chain{&face_el,           &r_gg_text.header,  &l_gg_text.header,  &r_itt_light.header,
                          &r_itt_text.header, &l_itt_light.header, &l_itt_text.header, &r_np_text.header,
                          &l_np_text.header,  &r_tq_text.header,  &l_tq_text.header,  &n11.header,
@@ -285,8 +288,9 @@ struct OilFuelDials {
   panel::ElementNeedle n6 = oilp_r.make(1215, oil_p2, 5, 0);
   panel::ElementNeedle n7 = oilt_l.make(1215, oil_t1, 5, 0);
   panel::ElementNeedle n8 = oilp_l.make(1215, oil_p1, 5, 0);
-  panel::ElementNeedle c3 = bright(n3, true), c4 = bright(n4), c5 = bright(n5), c6 = bright(n6), c7 = bright(n7),
-                       c8 = bright(n8);
+  // As on ENG1: the lit needles go out with the panel power.
+  panel::ElementNeedle c3 = lit_by_panel_power(n3, true), c4 = lit_by_panel_power(n4), c5 = lit_by_panel_power(n5),
+                       c6 = lit_by_panel_power(n6), c7 = lit_by_panel_power(n7), c8 = lit_by_panel_power(n8);
   ElementChain<15> chain{&face_el,   &fu2.header, &fu1.header, &n3.header, &n4.header,
                          &n5.header, &n6.header,  &n7.header,  &n8.header, &c3.header,
                          &c4.header, &c5.header,  &c6.header,  &c7.header, &c8.header};

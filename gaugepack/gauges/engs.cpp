@@ -51,7 +51,7 @@ double light_switch(int variable) { return sim_var(variable) != 0 ? 1 : 0; }
 
 struct StartPanel {
   panel::ElementHeader face_el = face(20205);
-  panel::ElementIcon selector = icon(20210, 85, 51, 6, GP_VALUE(return state.ATR_ENGS_SWITCH), kLamp);
+  panel::ElementIcon selector = icon(20210, 85, 51, 6, GP_VALUE(return state.ATR_ENGS_SWITCH), kLamp, kNoFailureList);
   panel::ElementIcon start1 =
       icon(20220, 8, 87, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_EMER_BUS, state.ATR_ENGS_START1, 0, 2)), kLamp);
   panel::ElementIcon start2 = icon(
@@ -65,9 +65,10 @@ struct StartPanel {
   panel::ElementIcon land_left = icon(20260, 73, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kLamp);
   panel::ElementIcon land_right = icon(20265, 131, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kLamp);
   panel::ElementIcon wing = icon(20270, 174, 251, 2, GP_VALUE(return light_switch(var::kWingLights)), kLamp);
-  panel::ElementIcon lit[12] = {bright(selector, true), bright(start1), bright(start2),    bright(prop_brake),
-                                bright(beacon),         bright(nav),    bright(strobe),    bright(logo),
-                                bright(taxi),           bright(land_left), bright(land_right), bright(wing)};
+  panel::ElementIcon lit[12] = {lit_unlisted(selector, true), lit_unlisted(start1),     lit_unlisted(start2),
+                                lit_unlisted(prop_brake),     lit_unlisted(beacon),     lit_unlisted(nav),
+                                lit_unlisted(strobe),         lit_unlisted(logo),       lit_unlisted(taxi),
+                                lit_unlisted(land_left),      lit_unlisted(land_right), lit_unlisted(wing)};
   ElementChain<25> chain{&face_el,        &selector.header,   &start1.header,     &start2.header, &prop_brake.header,
                          &beacon.header,  &nav.header,        &strobe.header,     &logo.header,   &taxi.header,
                          &land_left.header, &land_right.header, &wing.header,     &lit[0].header, &lit[1].header,

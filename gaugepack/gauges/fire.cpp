@@ -127,20 +127,18 @@ struct FirePanel {
       : face_el(face(l.background)),
         handle(icon(l.handle_picture, l.handle.x, l.handle.y, 4, GP_VALUE(return handle_picture(Side())),
                     img::kTransparent)),
-        test(icon(l.handle_picture + 5, l.test.x, l.test.y, 3, GP_VALUE(return Side().test_picture),
-                  img::kTransparent)),
+        test(
+            icon(l.handle_picture + 5, l.test.x, l.test.y, 3, GP_VALUE(return Side().test_picture), img::kTransparent)),
         agent1(icon(l.handle_picture + 10, l.agent1.x, l.agent1.y, 3,
-                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT1, state.ATR_FIRE_AGENT1_CNT)),
-                    kLamp)),
+                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT1, state.ATR_FIRE_AGENT1_CNT)), kLamp)),
         loop_a(icon(l.handle_picture + 15, l.loop_a.x, l.loop_a.y, 3,
                     GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_a)), kLamp)),
         loop_b(icon(l.handle_picture + 20, l.loop_b.x, l.loop_b.y, 3,
                     GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_b)), kLamp)),
         agent2(icon(l.handle_picture + 25, l.agent2.x, l.agent2.y, 3,
-                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT2, state.ATR_FIRE_AGENT2_CNT)),
-                    kLamp)),
-        lit_handle(bright(handle, true)),
-        lit_test(bright(test)) {}
+                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT2, state.ATR_FIRE_AGENT2_CNT)), kLamp)),
+        lit_handle(lit_unlisted(handle, true)),
+        lit_test(lit_unlisted(test)) {}
   panel::ElementHeader face_el;
   panel::ElementIcon handle, test, agent1, loop_a, loop_b, agent2, lit_handle, lit_test;
   ElementChain<9> chain{&face_el,       &handle.header, &test.header,       &agent1.header,  &loop_a.header,

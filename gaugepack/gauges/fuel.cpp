@@ -126,8 +126,8 @@ struct FuelPanel {
            GP_VALUE(return pump_light(state.ATR_FUEL_RIGHT_PUMP, var::kEngine2N1, var::kEngine1N1,
                                       state.ATR_MSYS_WARN_FUEL_RIGHT)),
            kLamp);
-  panel::ElementIcon lit[5] = {bright(lp1, true), bright(lp2), bright(crossfeed), bright(pump_left),
-                               bright(pump_right)};
+  panel::ElementIcon lit[5] = {lit_unlisted(lp1, true), lit_unlisted(lp2), lit_unlisted(crossfeed),
+                               lit_unlisted(pump_left), lit_unlisted(pump_right)};
   ElementChain<20> chain{&face_el,         &doors_test.header, &test_light.header, &door1.header,
                          &door2.header,    &door3.header,      &door4.header,      &pax_door.header,
                          &feed_left.header, &feed_right.header, &lp1.header,       &lp2.header,

@@ -147,6 +147,29 @@ inline panel::ElementHeader bright(const panel::ElementHeader& record, bool head
   return copy;
 }
 
+// The failure list of what keeps its picture through a panel power failure:
+// switch positions and knobs, and the pneumatic instruments' unlit copies.
+inline constexpr const panel::FailureRecord* kNoFailureList = nullptr;
+
+// The bright copy of an element that keeps working without panel power: the
+// light goes out with the panel power (failure 20), the unlit copy stays.
+template <class T>
+T lit_by_panel_power(const T& record, bool head = false) {
+  T copy = bright(record, head);
+  copy.header.failure_systems = kFailNoDraw;
+  return copy;
+}
+
+// The lit copy of an element with no failure list of its own: the overhead
+// panels' flood-lit faces and the crew-alerting panel's buttons, and the RMI
+// cards and needles, whose unlit twins alone say what a failure does.
+template <class T>
+T lit_unlisted(const T& record, bool head = false) {
+  T copy = bright(record, head);
+  copy.header.failure_systems = kNoFailureList;
+  return copy;
+}
+
 // The module's saturating truncation (NaN gives 0, values beyond the range
 // its ends).
 inline std::int32_t to_i32(double v) { return sim_trunc<std::int32_t>(v); }

@@ -58,11 +58,11 @@ struct HydraulicPanel {
   panel::ElementIcon light1 = icon(20375, 12, 111, 1, light_test_only_icon, kLamp);
   panel::ElementIcon light2 = icon(20380, 64, 111, 1, light_test_only_icon, kLamp);
   panel::ElementIcon light3 = icon(20375, 180, 112, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon lit_blue = bright(blue, true);
-  panel::ElementIcon lit_aux = bright(aux);
-  panel::ElementIcon lit_crossfeed = bright(crossfeed);
+  panel::ElementIcon lit_blue = lit_unlisted(blue, true);
+  panel::ElementIcon lit_aux = lit_unlisted(aux);
+  panel::ElementIcon lit_crossfeed = lit_unlisted(crossfeed);
   panel::ElementIcon lit_green = [this] {
-    panel::ElementIcon i = bright(green);
+    panel::ElementIcon i = lit_unlisted(green);
     i.header.resource_id = 20370;
     return i;
   }();

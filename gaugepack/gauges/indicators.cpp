@@ -209,9 +209,10 @@ struct BrakePressure {
   panel::ElementNeedle acc_needle = needle(1440, acc.cx, acc.cy, acc_table, acc_value, 1, 0, kFailZero);
   panel::ElementNeedle right_needle = needle(1440, right.cx, right.cy, right_table, right_value, 1, 0, kFailZero);
   panel::ElementNeedle left_needle = needle(1440, left.cx, left.cy, left_table, left_value, 1, 0, kFailZero);
-  panel::ElementNeedle lit_acc = bright(acc_needle, true);
-  panel::ElementNeedle lit_right = bright(right_needle);
-  panel::ElementNeedle lit_left = bright(left_needle);
+  // The lit needles go out with the panel power; the unlit ones show zero.
+  panel::ElementNeedle lit_acc = lit_by_panel_power(acc_needle, true);
+  panel::ElementNeedle lit_right = lit_by_panel_power(right_needle);
+  panel::ElementNeedle lit_left = lit_by_panel_power(left_needle);
   ElementChain<7> chain{&face_el,        &acc_needle.header, &right_needle.header, &left_needle.header,
                         &lit_acc.header, &lit_right.header,  &lit_left.header};
 };

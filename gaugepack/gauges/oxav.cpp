@@ -38,10 +38,10 @@ struct OxygenPanel {
     n.reference = {4, 4};
     return n;
   }();
-  panel::ElementIcon lit_main = bright(main_supply, true);
-  panel::ElementIcon lit_pax = bright(pax_supply);
-  panel::ElementIcon lit_exhaust = bright(exhaust);
-  panel::ElementNeedle lit_pressure = bright(pressure);
+  panel::ElementIcon lit_main = lit_unlisted(main_supply, true);
+  panel::ElementIcon lit_pax = lit_unlisted(pax_supply);
+  panel::ElementIcon lit_exhaust = lit_unlisted(exhaust);
+  panel::ElementNeedle lit_pressure = lit_unlisted(pressure);
   ElementChain<10> chain{&face_el,       &main_supply.header, &pax_supply.header, &exhaust.header,
                          &light.header,  &pressure.header,    &lit_main.header,   &lit_pax.header,
                          &lit_exhaust.header, &lit_pressure.header};

@@ -82,10 +82,10 @@ struct AdfGauge {
   panel::ElementHeader face_el = face(12000);
   panel::ElementString upper = line(14, 6, adf_active, kFailAdfReadout, kAdfHighlights);
   panel::ElementString lower = line(43, 6, adf_standby, kFailAdfReadout);
-  panel::ElementIcon power = icon(12010, 14, 111, 2, adf_power, img::kTransparent);
-  panel::ElementIcon transfer = icon(12015, 111, 25, 3, adf_transfer, img::kTransparent);
-  panel::ElementIcon lit_power = bright(power, true);
-  panel::ElementIcon lit_transfer = bright(transfer);
+  panel::ElementIcon power = icon(12010, 14, 111, 2, adf_power, img::kTransparent, kNoFailureList);
+  panel::ElementIcon transfer = icon(12015, 111, 25, 3, adf_transfer, img::kTransparent, kNoFailureList);
+  panel::ElementIcon lit_power = lit_by_panel_power(power, true);
+  panel::ElementIcon lit_transfer = lit_by_panel_power(transfer);
   ElementChain<7> chain{&face_el,      &upper.header,     &lower.header,       &power.header,
                         &transfer.header, &lit_power.header, &lit_transfer.header};
 };
@@ -164,10 +164,10 @@ struct ComGauge {
   panel::ElementHeader face_el = face(12020);
   panel::ElementString upper = line(14, 6, com_line<Com, false>, kFailComReadout);
   panel::ElementString lower = line(43, 6, com_line<Com, true>, kFailComReadout, Com == 0 ? kCom1Highlights : kCom2Highlights);
-  panel::ElementIcon power = icon(12030, 18, 113, 2, com_power<Com>, img::kTransparent);
-  panel::ElementIcon transfer = icon(12035, 112, 23, 3, com_transfer<Com>, img::kTransparent);
-  panel::ElementIcon lit_power = bright(power, true);
-  panel::ElementIcon lit_transfer = bright(transfer);
+  panel::ElementIcon power = icon(12030, 18, 113, 2, com_power<Com>, img::kTransparent, kNoFailureList);
+  panel::ElementIcon transfer = icon(12035, 112, 23, 3, com_transfer<Com>, img::kTransparent, kNoFailureList);
+  panel::ElementIcon lit_power = lit_by_panel_power(power, true);
+  panel::ElementIcon lit_transfer = lit_by_panel_power(transfer);
   ElementChain<7> chain{&face_el,      &upper.header,     &lower.header,       &power.header,
                         &transfer.header, &lit_power.header, &lit_transfer.header};
 };
@@ -227,8 +227,8 @@ double xpdr_power(panel::ElementHeader*) { return state.ATR_MSYS_XPDR_POWER; }
 struct XpdrGauge {
   panel::ElementHeader face_el = face(12060);
   panel::ElementString code = line(14, 4, squawk_line, kFailXpdrReadout, kXpdrHighlights);
-  panel::ElementIcon power = icon(12030, 18, 112, 2, xpdr_power, img::kTransparent);
-  panel::ElementIcon lit_power = bright(power, true);
+  panel::ElementIcon power = icon(12030, 18, 112, 2, xpdr_power, img::kTransparent, kNoFailureList);
+  panel::ElementIcon lit_power = lit_by_panel_power(power, true);
   ElementChain<4> chain{&face_el, &code.header, &power.header, &lit_power.header};
 };
 XpdrGauge g_xpdr;

@@ -54,15 +54,6 @@ panel::ElementSprite card() {
   return s;
 }
 
-// The lit copy of a card or needle: it goes with its unlit twin, whose
-// list alone says what a failure does.
-template <class T>
-T lit_twin(const T& record, bool head = false) {
-  T copy = bright(record, head);
-  copy.header.failure_systems = nullptr;
-  return copy;
-}
-
 template <int Gauge>
 struct RmiGauge {
   NeedleTable<3> table{kRmiDial};
@@ -72,9 +63,9 @@ struct RmiGauge {
   panel::ElementNeedle first = needle(1310, 62, 58, table, needle_value<Gauge, false>, 360, 0, kFailFrozenAdf);
   panel::ElementIcon left = icon(1320, 5, 95, 2, knob_picture<Gauge, false>, img::kTransparent);
   panel::ElementIcon right = icon(1325, 93, 92, 2, knob_picture<Gauge, true>, img::kTransparent);
-  panel::ElementSprite lit_card = lit_twin(card_el, true);
-  panel::ElementNeedle lit_second = lit_twin(second);
-  panel::ElementNeedle lit_first = lit_twin(first);
+  panel::ElementSprite lit_card = lit_unlisted(card_el, true);
+  panel::ElementNeedle lit_second = lit_unlisted(second);
+  panel::ElementNeedle lit_first = lit_unlisted(first);
   panel::ElementIcon lit_left = bright(left);
   panel::ElementIcon lit_right = bright(right);
   ElementChain<11> chain{&face_el,         &card_el.header,    &second.header,    &first.header,

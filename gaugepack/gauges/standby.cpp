@@ -61,16 +61,17 @@ struct StandbyAltimeter {
   dials::Dial dial = *dials::find_dial("salt");
   NeedleTable<3> table{dial.points};
   panel::ElementHeader face_el = face(1365, 0, 0, img::kTransparent);  // round: the panel shows at its corners
-  panel::ElementMoving hundreds = drum(1380, 28, 14, 0, 1000, salt_hundreds, 0);
-  panel::ElementMoving thousands = drum(1375, 21, 13, 0, 10, salt_thousands, 0);
-  panel::ElementMoving ten_thousands = drum(1370, 14, 14, 0, 10, salt_ten_thousands, 0);
-  panel::ElementIcon negative = icon(1390, 14, 14, 1, salt_negative, 0);
-  panel::ElementNeedle pointer = needle(1385, dial.cx, dial.cy, table, salt_pointer, 360, 0);
-  panel::ElementMoving lit_hundreds = bright(hundreds, true);
-  panel::ElementMoving lit_thousands = bright(thousands);
-  panel::ElementMoving lit_ten_thousands = bright(ten_thousands);
-  panel::ElementIcon lit_negative = bright(negative);
-  panel::ElementNeedle lit_pointer = bright(pointer);
+  // Pneumatic: only the light goes out with the panel power.
+  panel::ElementMoving hundreds = drum(1380, 28, 14, 0, 1000, salt_hundreds, 0, kNoFailureList);
+  panel::ElementMoving thousands = drum(1375, 21, 13, 0, 10, salt_thousands, 0, kNoFailureList);
+  panel::ElementMoving ten_thousands = drum(1370, 14, 14, 0, 10, salt_ten_thousands, 0, kNoFailureList);
+  panel::ElementIcon negative = icon(1390, 14, 14, 1, salt_negative, 0, kNoFailureList);
+  panel::ElementNeedle pointer = needle(1385, dial.cx, dial.cy, table, salt_pointer, 360, 0, kNoFailureList);
+  panel::ElementMoving lit_hundreds = lit_by_panel_power(hundreds, true);
+  panel::ElementMoving lit_thousands = lit_by_panel_power(thousands);
+  panel::ElementMoving lit_ten_thousands = lit_by_panel_power(ten_thousands);
+  panel::ElementIcon lit_negative = lit_by_panel_power(negative);
+  panel::ElementNeedle lit_pointer = lit_by_panel_power(pointer);
   ElementChain<11> chain{&face_el,          &hundreds.header,          &thousands.header,    &ten_thousands.header,
                          &negative.header,  &pointer.header,           &lit_hundreds.header, &lit_thousands.header,
                          &lit_ten_thousands.header, &lit_negative.header, &lit_pointer.header};
@@ -82,9 +83,10 @@ struct StandbyAirspeed {
   dials::Dial dial = *dials::find_dial("sasi");
   NeedleTable<9> table{dial.points};
   panel::ElementHeader face_el = face(1395, 0, 0, img::kTransparent);  // round: the panel shows at its corners
+  // Pneumatic: only the light goes out with the panel power.
   panel::ElementNeedle pointer =
-      needle(1400, dial.cx, dial.cy, table, nullptr, 360, 0, kFailNoDraw, static_cast<int>(panel::var::kAirspeed));
-  panel::ElementNeedle lit_pointer = bright(pointer, true);
+      needle(1400, dial.cx, dial.cy, table, nullptr, 360, 0, kNoFailureList, static_cast<int>(panel::var::kAirspeed));
+  panel::ElementNeedle lit_pointer = lit_by_panel_power(pointer, true);
   ElementChain<3> chain{&face_el, &pointer.header, &lit_pointer.header};
 };
 StandbyAirspeed g_sasi;

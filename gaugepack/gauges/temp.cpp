@@ -70,22 +70,24 @@ struct TemperaturePanel {
   panel::ElementIcon compartment =
       icon(21145, 93, 138, 3, GP_VALUE(return state.ATR_TEMP_COMPT_SEL ? 2 : 0), kLamp);
   panel::ElementIcon flow = icon(21150, 87, 187, 1, GP_VALUE(return lamp(ess(), state.ATR_TEMP_FLOW)), kLamp);
-  panel::ElementIcon knob_left = icon(21155, 5, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_LEFT), kLamp);
-  panel::ElementIcon knob_right = icon(21155, 133, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_RIGHT), kLamp);
+  panel::ElementIcon knob_left =
+      icon(21155, 5, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_LEFT), kLamp, kNoFailureList);
+  panel::ElementIcon knob_right =
+      icon(21155, 133, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_RIGHT), kLamp, kNoFailureList);
   panel::ElementNeedle compartment_needle = temperature_needle(
       compartment_table, GP_VALUE(if (!ess()) return 0.0; return state.ATR_TEMP_COMPT_SEL ? 21.0 : 19.0));
   panel::ElementNeedle duct_needle = temperature_needle(duct_table, GP_VALUE(return ess() ? 74.0 : 0.0));
   panel::ElementHeader hub = face(21120, 108, 68, kLamp);
-  panel::ElementIcon lit_fan1 = bright(fan1, true);
-  panel::ElementIcon lit_fan2 = bright(fan2);
-  panel::ElementIcon lit_manual_left = bright(manual_left);
-  panel::ElementIcon lit_manual_right = bright(manual_right);
-  panel::ElementIcon lit_compartment = bright(compartment);
-  panel::ElementIcon lit_flow = bright(flow);
-  panel::ElementIcon lit_knob_left = bright(knob_left);
-  panel::ElementIcon lit_knob_right = bright(knob_right);
-  panel::ElementNeedle lit_compartment_needle = bright(compartment_needle);
-  panel::ElementNeedle lit_duct_needle = bright(duct_needle);
+  panel::ElementIcon lit_fan1 = lit_unlisted(fan1, true);
+  panel::ElementIcon lit_fan2 = lit_unlisted(fan2);
+  panel::ElementIcon lit_manual_left = lit_unlisted(manual_left);
+  panel::ElementIcon lit_manual_right = lit_unlisted(manual_right);
+  panel::ElementIcon lit_compartment = lit_unlisted(compartment);
+  panel::ElementIcon lit_flow = lit_unlisted(flow);
+  panel::ElementIcon lit_knob_left = lit_unlisted(knob_left);
+  panel::ElementIcon lit_knob_right = lit_unlisted(knob_right);
+  panel::ElementNeedle lit_compartment_needle = lit_unlisted(compartment_needle);
+  panel::ElementNeedle lit_duct_needle = lit_unlisted(duct_needle);
   panel::ElementHeader lit_hub = bright(hub);
   ElementChain<23> chain{&face_el,
                          &fan1.header,

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/qt_canvas.h"
@@ -92,6 +94,30 @@ QImage prepared(const QImage& picture, std::uint32_t flags, double night, bool p
   return img;
 }
 
+// The pictures prepared for the current night and panel lights, by the
+// picture's cache key and the flags that change them: a host draws the same
+// pictures every frame, and darkening a full-window picture costs far more
+// than drawing it.  Forgotten when the night or the lights change, and when
+// it has grown past a bound.
+const QImage& prepared_once(const QImage& picture, std::uint32_t flags, double night, bool panel_lights) {
+  struct Cache {
+    double night = -1;
+    bool panel_lights = false;
+    std::unordered_map<std::uint64_t, QImage> images;
+  };
+  thread_local Cache cache;
+  if (cache.night != night || cache.panel_lights != panel_lights || cache.images.size() > 2048) {
+    cache.images.clear();
+    cache.night = night;
+    cache.panel_lights = panel_lights;
+  }
+  const std::uint32_t kind = (flags & picture_transparent ? 1u : 0u) | (darkened(flags, night) ? 2u : 0u);
+  const std::uint64_t key = static_cast<std::uint64_t>(picture.cacheKey()) * 4 + kind;
+  auto it = cache.images.find(key);
+  if (it == cache.images.end()) it = cache.images.emplace(key, prepared(picture, flags, night, panel_lights)).first;
+  return it->second;
+}
+
 }  // namespace
 
 void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t image_flags, double night,
@@ -101,7 +127,7 @@ void draw_picture(QPainter& p, const QImage& picture, QPointF at, std::uint32_t 
     p.drawImage(at, picture);  // nothing to change: no copy
     return;
   }
-  p.drawImage(at, prepared(picture, image_flags, night, panel_lights));
+  p.drawImage(at, prepared_once(picture, image_flags, night, panel_lights));
 }
 
 void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centre, double degrees,
@@ -114,7 +140,7 @@ void draw_needle(QPainter& p, const QImage& needle, QPointF pivot, QPointF centr
   if (keyed && !darkened(image_flags, night))
     p.drawImage(-centre, needle);
   else
-    p.drawImage(-centre, prepared(needle, image_flags, night, panel_lights));
+    p.drawImage(-centre, prepared_once(needle, image_flags, night, panel_lights));
   p.restore();
 }
 

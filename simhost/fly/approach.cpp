@@ -43,7 +43,7 @@ ApproachFigures approach_figures(const std::string& model) {
     if (model.rfind("42", 0) == 0) {
         // The ATR 42: flaps 15 up to 180 kt, 35 up to 150 kt, gear 160 kt.
         f.vfe15_kt = 180, f.vfe_landing_kt = 150, f.vle_kt = 160;
-        f.landing_flaps_deg = 35, f.flap_travel_deg = 35;
+        f.landing_flaps_deg = 35;
     }
     return f;
 }

@@ -46,7 +46,6 @@ struct IlsRunway {
 struct ApproachFigures {
     double vfe15_kt = 185, vfe_landing_kt = 150, vle_kt = 185;
     double landing_flaps_deg = 30;
-    double flap_travel_deg = 33;    // the lever's full travel
 };
 ApproachFigures approach_figures(const std::string& model);
 

@@ -131,7 +131,6 @@ private:
     std::string start_approach(const std::string& model);
     void approach_sample(Sample& s);
     void crew(const Sample& s);
-    std::vector<std::string> surface_texts(std::string_view gauge) const;
 
     const RunOptions& o_;
     const fly::Flight& f_;
@@ -260,21 +259,13 @@ void FlightRun::approach_sample(Sample& s) {
     s.gear_down = v.number(pv::kGearHandle) != 0;
     static constexpr const char* kLateral[] = {"HDG ", "VOR*", "VOR ", "LOC*", "LOC ", "LNAV"};
     static constexpr const char* kVertical[] = {"IAS", "VS", "ALT*", "ALT ", " GS*", " GS "};
-    for (const std::string& t : surface_texts("PFD")) {
+    for (const std::string& t : host_->drawn_texts("PFD")) {
         if (std::find(std::begin(kLateral), std::end(kLateral), t) != std::end(kLateral)) s.fma_lateral = t;
         if (std::find(std::begin(kVertical), std::end(kVertical), t) != std::end(kVertical)) s.fma_vertical = t;
     }
 }
 
-// What a gauge's drawing surfaces said in its last frame.
-std::vector<std::string> FlightRun::surface_texts(std::string_view gauge) const {
-    std::vector<std::string> out;
-    if (const auto* frame = host_->evaluated(gauge))
-        for (const simhost::EvaluatedElement& e : *frame)
-            if (e.surface && e.element != nullptr && e.element->image_data.dc != nullptr)
-                for (const std::string& t : static_cast<const gfx::ElementSurface*>(e.element->image_data.dc)->texts) out.push_back(t);
-    return out;
-}
+
 
 void FlightRun::read_route() {
     if (route_frozen_ || !plan_.open() || !perf_.open()) return;
@@ -494,7 +485,14 @@ void FlightRun::crew(const Sample& s) {
     if (a.push_alt) hands += kAltPush;
     if (a.push_app) hands += kAppPush;
     if (!hands.empty()) scenario(hands);
-    if (a.flaps_deg) v.set(pv::kFlapsHandle, std::round(*a.flaps_deg / figures_.flap_travel_deg * 16383.0));
+    if (a.flaps_deg) {
+        // The lever into the detent of that setting.
+        const simhost::FlapLever& lever = v.flap_lever();
+        int detent = 0;
+        for (int i = 1; i < static_cast<int>(lever.detents().size()); ++i)
+            if (std::fabs(lever.detents()[i] - *a.flaps_deg) < std::fabs(lever.detents()[detent] - *a.flaps_deg)) detent = i;
+        v.set(pv::kFlapsHandle, lever.handle(detent));
+    }
     if (a.gear_down) v.set(pv::kGearHandle, 1);
     if (a.power) v.set(pv::kThrottle1, *a.power), v.set(pv::kThrottle2, *a.power);
     if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down))
@@ -503,7 +501,7 @@ void FlightRun::crew(const Sample& s) {
              << std::lround(s.ias_kt) << " kt, flaps " << crew_->flaps_deg() << (crew_->gear_down() ? ", gear down" : "")
              << ", LOC " << s.loc_dots << " GS " << s.gs_dots << " dot, FMA '" << s.fma_lateral << "' '" << s.fma_vertical << "', ADU";
     if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down)) {
-        for (const std::string& t : surface_texts("APLT")) out_ << " '" << t << "'";
+        for (const std::string& t : host_->drawn_texts("APLT")) out_ << " '" << t << "'";
         out_ << "\n";
     }
 }

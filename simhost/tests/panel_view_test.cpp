@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QElapsedTimer>
@@ -496,6 +497,20 @@ TEST_F(PanelViewTest, WidgetPassesClicksAtItsOwnScaleAndShowsCursorAndTooltip) {
     QMouseEvent away(QEvent::MouseMove, QPointF(1, 1), window.mapToGlobal(QPointF(1, 1)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &away);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+
+    // The keyboard: the select mode's keys choose the radio groups; other
+    // keys pass on.
+    const auto key = [&window](int code, const QString& text) {
+        QKeyEvent press_key(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(&window, &press_key);
+        return press_key.isAccepted();
+    };
+    EXPECT_TRUE(key(Qt::Key_T, "t"));
+    EXPECT_TRUE(key(Qt::Key_3, "3"));
+    EXPECT_EQ(host_->elements().select(), 12);
+    EXPECT_FALSE(key(Qt::Key_Q, "q"));
+    EXPECT_TRUE(key(Qt::Key_Escape, "\x1b"));
+    EXPECT_EQ(host_->elements().select(), 0);
 }
 
 TEST_F(PanelViewTest, WindowLoopShowsOpenWindowsRunsFramesAndEndsWhenTheUserClosesThem) {

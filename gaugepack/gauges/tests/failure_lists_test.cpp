@@ -101,5 +101,29 @@ TEST(FailureLists, RadioReadoutsFreezeWithTheirRadioAndCarryTheSelectGroups) {
   }
 }
 
+// Where the table only counts the lists, which elements carry them: the
+// unlit needles of the electric indicators show zero and their lit copies
+// go out (the flap indicator's both show zero); the pneumatic instruments
+// and the switch positions keep their unlit picture and lose their light;
+// the overhead panels' flood-lit faces have no list.
+TEST(FailureLists, ElectricPneumaticAndMechanicalElements) {
+  struct Case {
+    const char* gauge;
+    int depth;
+    const char* failures;
+  };
+  const Case cases[] = {
+      {"ENG1", 11, "20:2"}, {"ENG1", 25, "20:3"}, {"FLAP", 1, "20:2"}, {"FLAP", 2, "20:2"},  {"GEAR", 2, "20:2"},
+      {"ASI", 1, ""},       {"ASI", 9, "20:3"},   {"SALT", 5, ""},     {"SALT", 10, "20:3"}, {"ADF", 3, ""},
+      {"ADF", 5, "20:3"},   {"ELEC", 4, ""},      {"ELEC", 17, ""},    {"ELEC", 1, "20:3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gauge << " depth " << c.depth);
+    panel::ElementHeader* e = element_at_depth(gauge_header(c.gauge), c.depth);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(list_text(e->failure_systems), c.failures);
+  }
+}
+
 }  // namespace
 }  // namespace gp::test

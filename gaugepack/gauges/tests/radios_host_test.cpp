@@ -3,7 +3,6 @@
 // select mode typed on the simulator's keys, and the failure actions as the
 // pedestal draws them (pixel probes).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QImage>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/pictures/main_panel_layout.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
@@ -121,7 +121,7 @@ TEST_F(RadiosInHost, HeadsShowTuneAndSelectTheRadios) {
   EXPECT_EQ(columns(pedestal(), kXpdr, white).first, -1);
 }
 
-TEST_F(RadiosInHost, FailuresFreezeAndBlankTheReadouts) {
+TEST_F(RadiosInHost, FailuresFreezeBlankAndZeroWhatTheyDraw) {
   run("reinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1 ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 "
       "ATR_MSYS_XPDR_POWER=1\nset 617 0x2175\nopen 22\nwait 300\nframes 4\n");
   const QImage before = pedestal();
@@ -132,6 +132,11 @@ TEST_F(RadiosInHost, FailuresFreezeAndBlankTheReadouts) {
   // the frequency moves, and follows again once the failure is over.
   run("fail 9 on\nset 617 0x3000\nframes 2\nexpect text CMM1 2 \"121.75\"\n");
   EXPECT_EQ(box(pedestal(), kCom1Lower), box(before, kCom1Lower));
+  // "print elements" reports the line as drawn: the text it had.
+  std::ostringstream printed;
+  simhost::run_scenario(*host_, "print elements CMM1\n", printed);
+  EXPECT_NE(printed.str().find("CMM1[2] kind 2 picture -1 shown text \"121.75\" failure 1"), std::string::npos)
+      << printed.str();
   run("fail 9 off\nframes 1\nexpect text CMM1 2 \"130.00\"\n");
   EXPECT_NE(box(pedestal(), kCom1Lower), box(before, kCom1Lower));
 
@@ -143,6 +148,19 @@ TEST_F(RadiosInHost, FailuresFreezeAndBlankTheReadouts) {
   EXPECT_EQ(columns(failed, kCom1Lower, orange).first, -1);
   run("fail 20 off\nframes 2\n");
   EXPECT_GE(columns(pedestal(), kAdfUpper, orange).first, 0);
+
+  // Failure 20 on the flap indicator (zero value): with the flaps out its
+  // needle shows what it shows with the flaps up.
+  constexpr auto flap = main_panel::at("FLAP");
+  const auto flap_picture = [&] { return panels_->view()->render(0).copy(flap.x, flap.y, flap.w, flap.h); };
+  run("set flaps_position 0\nframes 40\n");
+  const QImage up = flap_picture();
+  run("set flaps_position 16383\nframes 40\n");
+  EXPECT_NE(flap_picture(), up) << "the needle shows the flaps out";
+  run("fail 20 on\nframes 40\nexpect element FLAP 1 failure == 2\n");
+  EXPECT_EQ(flap_picture(), up) << "the needle at its zero";
+  run("fail 20 off\nframes 40\n");
+  EXPECT_NE(flap_picture(), up);
 }
 
 }  // namespace

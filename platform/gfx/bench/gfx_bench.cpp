@@ -65,8 +65,11 @@ void BM_SurfaceText(benchmark::State& state) {
 BENCHMARK(BM_SurfaceText);
 
 // One panel frame of a host: a full background, forty keyed lamps and ten
-// needles, by day.
+// needles, by day (argument 0), at night (1) and at night with the panel
+// lights on, the legends lit (2).
 void BM_PanelElements(benchmark::State& state) {
+  const double night = state.range(0) > 0 ? 0.8 : 0.0;
+  const bool panel_lights = state.range(0) == 2;
   gfx::ensure_gui_app();
   QImage frame(1152, 864, QImage::Format_ARGB32_Premultiplied);
   const QImage face = gfx::make_stand_in({gfx::StandIn::face, QSize(1152, 864), 0, 1, false, "MAIN"});
@@ -74,15 +77,16 @@ void BM_PanelElements(benchmark::State& state) {
   const QImage needle = gfx::make_stand_in({gfx::StandIn::needle, QSize(50, 4), 0, 1, false, ""});
   for (auto _ : state) {
     QPainter p(&frame);
-    gfx::draw_picture(p, face, {0, 0}, 0);
-    for (int i = 0; i < 40; ++i) gfx::draw_picture(p, lamp, {20.0 + 25 * i, 400}, gfx::picture_transparent);
+    gfx::draw_picture(p, face, {0, 0}, 0, night, panel_lights);
+    for (int i = 0; i < 40; ++i)
+      gfx::draw_picture(p, lamp, {20.0 + 25 * i, 400}, gfx::picture_transparent, night, panel_lights);
     for (int i = 0; i < 10; ++i)
-      gfx::draw_needle(p, needle, {100.0 + 100 * i, 200}, {0, 2}, 7.0 * i, gfx::picture_bilinear);
+      gfx::draw_needle(p, needle, {100.0 + 100 * i, 200}, {0, 2}, 7.0 * i, gfx::picture_bilinear, night, panel_lights);
     p.end();
     benchmark::DoNotOptimize(frame.constBits());
   }
 }
-BENCHMARK(BM_PanelElements);
+BENCHMARK(BM_PanelElements)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -79,6 +79,15 @@ TEST_F(ElementPicturesTest, PanelLightsLightTheLegendsAtNight) {
   }
   EXPECT_LT(qRed(lit.pixel(25, 5)), 70);
   EXPECT_EQ(lit.pixel(35, 5), qRgb(0, 0, 80));
+  // Drawn again (the host keeps the prepared pictures) after the picture
+  // changed and with the lights on again: the new picture, lit.
+  QPainter(&pic).fillRect(0, 0, 10, 10, QColor(62, 72, 82));
+  QImage again = gauge();
+  {
+    QPainter p(&again);
+    draw_picture(p, pic, QPointF(0, 0), picture_transparent, 1.0, true);
+  }
+  EXPECT_LT(qGray(again.pixel(5, 5)), 40) << "not the legend drawn before";
 }
 
 TEST(ResourceFolder, LiesBesideTheModule) {

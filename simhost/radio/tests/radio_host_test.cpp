@@ -130,6 +130,9 @@ TEST(RadioSignalsInHost, HeadsNeedlesPointersAndScales) {
                           "nav1_bearing", "nav2_signal", "nav2_bearing", "adf_signal", "adf_bearing", "marker"})
         s << "print var " << v << "\n";
     s << "expect text NAV1 2 \"109.50\"\nexpect text NAV2 2 \"112.30\"\nprint elements RMI\n";
+    // The flight director on and APP pushed: the mode annunciator and the
+    // ADU read the beams.
+    s << "set flight_director 1\nclick APLT 24 103\nframes 5\nwait 300\nframes 3\nprint drawn PFD\nprint drawn APLT\n";
     const HostRun r = run_scenario(s.str());
     ASSERT_EQ(r.status, 0) << r.output;
     const auto var = [&](const char* name) {
@@ -150,6 +153,14 @@ TEST(RadioSignalsInHost, HeadsNeedlesPointersAndScales) {
     EXPECT_NEAR(var("nav2_bearing"), 60, 25);   // Munich VOR to the right, ahead
     EXPECT_NEAR(var("adf_bearing"), 275, 25);   // MIQ to the left
     EXPECT_EQ(var("marker"), 0);
+    // LOC captured (the needle within 40), the glide slope captured or being
+    // captured by its needle; the ADU's approach category.
+    const auto drew = [&](const char* gauge, const std::string& text) {
+        return r.output.find(std::string("drawn ") + gauge + " \"" + text + "\"") != std::string::npos;
+    };
+    EXPECT_TRUE(drew("PFD", "LOC ")) << r.output;
+    EXPECT_TRUE(drew("PFD", std::fabs(gs) > 40 ? " GS*" : " GS ")) << r.output;
+    EXPECT_TRUE(drew("APLT", "CAT1")) << r.output;
 
     const QImage main = r.window(0);
     ASSERT_FALSE(main.isNull()) << r.output;
