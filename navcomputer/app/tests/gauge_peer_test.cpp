@@ -32,6 +32,12 @@ class GaugePeerTest : public PeerLinkTest {
     connect_in_sim(ClosingTimes{200, 3000, 20, 3000}, {0, 0, 1024, 768});
   }
 
+  // A failed check must not leave the program running past the test.
+  void TearDown() override {
+    if (navcomputer_running()) fmc_closing_road();
+    PeerLinkTest::TearDown();
+  }
+
   std::int32_t code(blocks::I32<BlockId::Change> f) { return view<BlockId::Change>().get(f); }
   static bool navcomputer_running() { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }
 };
@@ -39,9 +45,10 @@ class GaugePeerTest : public PeerLinkTest {
 TEST_F(GaugePeerTest, ClickStartsNavcomputerWhichDocksWorksTheCodesAndEndsOnTheClosingRoad) {
   fmc_launch_click(nullptr, panel::mouse::kLeftSingle);
   ASSERT_NE(fmc_popup.popup_window, 0u);
-  ASSERT_TRUE(run_until([&] { return !ws::ChildWindows(fmc_popup.popup_window).empty(); }))
+  // The splash shows in the pop-up first; the CDU docks there once the
+  // program's window is up.
+  ASSERT_TRUE(run_until([&] { return navcomputer_running() && !ws::ChildWindows(fmc_popup.popup_window).empty(); }))
       << "the CDU picture docks into the pop-up";
-  ASSERT_TRUE(navcomputer_running());
 
   // Navcomputer marks FM_Panel with 2 every cycle; the gauge's next cycle
   // answers 1.
