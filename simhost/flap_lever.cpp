@@ -17,8 +17,10 @@ bool FlapLever::set_detents(std::vector<double> degrees) {
 }
 
 int FlapLever::detent(double handle) const {
+    // A handle value that is not a number rests the lever at its first stop.
+    if (std::isnan(handle)) return 0;
     const double at = std::round(std::clamp(handle, 0.0, kHandleTravel) / step());
-    return static_cast<int>(at);
+    return std::clamp(static_cast<int>(at), 0, static_cast<int>(degrees_.size()) - 1);
 }
 
 double FlapLever::handle(int detent) const {

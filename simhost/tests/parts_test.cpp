@@ -1,6 +1,8 @@
 // The host's parts on their own: key-event effects, derived variables,
 // needle tables and the panel configuration.
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,11 @@ TEST(FlapLever, DetentsGiveTheFamiliesPositions) {
     for (const std::vector<double>& bad : {std::vector<double>{}, {0}, {5, 15}, {0, 15, 15}, {0, 30, 15}})
         EXPECT_FALSE(lever.set_detents(bad));
     EXPECT_EQ(lever.detents(), (std::vector<double>{0, 15, 30, 45}));
+    // Values that no lever can hold rest at the nearest end, not past it.
+    EXPECT_EQ(lever.detent(std::nan("")), 0);
+    EXPECT_EQ(lever.detent(-1e300), 0);
+    EXPECT_EQ(lever.detent(1e300), 3);
+    EXPECT_EQ(lever.position(std::nan("")), 0);
 }
 
 TEST(KeyEffects, UnknownEventsAreRecordedOnly) {
