@@ -137,9 +137,16 @@ QFont fitting_font(const QRectF& box, const QStringList& lines, double px) {
 }
 
 // Text in a box (centred unless told), shrunk until it fits.
+// The lines of a legend: "/" breaks a line, "//" stands for a slash.
+QStringList legend_lines(const QString& text) {
+  QStringList lines = QString(text).replace("//", QChar(0x1f)).split('/');
+  for (QString& line : lines) line.replace(QChar(0x1f), '/');
+  return lines;
+}
+
 void fitted_text(QPainter& p, const QRectF& box, const QString& text, const QColor& c, double px,
                  Qt::Alignment align = Qt::AlignCenter) {
-  const QStringList lines = text.split('/');
+  const QStringList lines = legend_lines(text);
   p.setFont(fitting_font(box, lines, px));
   p.setPen(c);
   p.drawText(box, align, lines.join('\n'));

@@ -56,6 +56,8 @@ constexpr int kFirlX = 10, kFirlY = 10;   // window 20
 constexpr int kEngsX = 290, kEngsY = 225;  // window 20
 constexpr int kTempX = 290, kTempY = 730;  // window 20
 constexpr int kCallX = 10, kCallY = 760;   // window 20
+constexpr int kAcwpX = 540, kAcwpY = 225;  // window 20
+constexpr int kAbldX = 820, kAbldY = 612;  // window 20
 constexpr int kCcasX = main_panel::at("CCAS").x, kCcasY = main_panel::at("CCAS").y;  // window 0
 constexpr int kAnnpX = main_panel::at("ANNP").x, kAnnpY = main_panel::at("ANNP").y;  // window 0
 
@@ -138,6 +140,17 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   EXPECT_GE(count_pixels(overhead, kTempX + 38, kTempY + 217, 26, 9, engraved), 6) << "HOT";
   EXPECT_EQ(count_pixels(overhead, kTempX + 0, kTempY + 164, 3, 62, engraved), 0) << "COLD inside the face";
   EXPECT_GE(count_pixels(overhead, kCallX + 67 + 12, kCallY + 161 + 44, 11, 9, knob), 20) << "STBY COMP knob whole";
+  // Legends clear of each other: ELEC's BTC above its guard and SVCE BUS
+  // alone over its button; the ACW title at the top, the probe buttons'
+  // CAPT/STBY/F/O above them with PROBES HEATING beside; WIPER above its knob in CALL; the
+  // F/O WIPER legend whole inside BLEED.
+  EXPECT_GE(count_pixels(overhead, kElecX + 189, kElecY + 404, 46, 10, engraved), 10) << "BTC above the guard";
+  EXPECT_EQ(count_pixels(overhead, kElecX + 140, kElecY + 426, 48, 12, engraved), 0) << "nothing left of the guard";
+  EXPECT_GE(count_pixels(overhead, kAcwpX + 60, kAcwpY + 3, 116, 11, engraved), 40) << "ACW / ANTI ICING on top";
+  EXPECT_GE(count_pixels(overhead, kAcwpX + 98, kAcwpY + 204, 40, 10, engraved), 4) << "F/O above its button";
+  EXPECT_GE(count_pixels(overhead, kAcwpX + 140, kAcwpY + 226, 94, 10, engraved), 30) << "PROBES HEATING beside";
+  EXPECT_GE(count_pixels(overhead, kCallX + 176, kCallY + 133, 60, 8, engraved), 10) << "WIPER above its knob";
+  EXPECT_GE(count_pixels(overhead, kAbldX + 10, kAbldY + 191, 80, 9, engraved), 20) << "F/O WIPER";
 
   // Dome lights on: the lit copies draw; at night the faces darken and the
   // lit copies keep their brightness.
