@@ -48,7 +48,7 @@ Variables::Variables() {
     set_word(pv::kNav2Standby, 0x1150);
     set_word(pv::kCom1Frequency, 0x1810);
     set_word(pv::kCom1Standby, 0x2170);
-    set_word(pv::kCom2Frequency, 0x1200);
+    set_word(pv::kCom2Frequency, 0x2430);  // 124.30, in the COM band
     set_word(pv::kCom2Standby, 0x2250);
     set_word(pv::kTransponderCode, 0x1200);
     set_word(pv::kAdfFrequency, 0x0350);

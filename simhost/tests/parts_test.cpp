@@ -73,6 +73,7 @@ TEST(KeyEffects, CloseTheModuleLoopsOnVariables) {
         {"nav1 set", {{k::kNav1Set, 0x1110}}, pv::kNav1Frequency, 0x1110},
         {"com1 standby whole up", {{k::kCom1WholeInc, 0}}, pv::kCom1Standby, 0x2270},
         {"com1 swap", {{k::kCom1Swap, 0}}, pv::kCom1Frequency, 0x2170},
+        {"com2 swap brings an active frequency in the COM band", {{k::kCom2Swap, 0}}, pv::kCom2Standby, 0x2430},
         {"nav1 fraction wraps in its MHz", {{k::kNav1FractInc, 0}}, pv::kNav1Standby, 0x1000},
         {"nav2 whole wraps below 108", {{k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}, {k::kNav2WholeDec, 0}}, pv::kNav2Standby, 0x1350},
         {"squawk digit wraps at 8", {{k::kXpndr1000Inc, 0}}, pv::kTransponderCode, 0x2200},
