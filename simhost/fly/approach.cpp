@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "simhost/angles.h"
 #include "simhost/fly/geo.h"
@@ -18,10 +19,21 @@ constexpr double kTuneNm = 45;           // the crew takes the descent and tunes
 constexpr double kArmNm = 20;            // and arms APP no farther out
 constexpr double kInterceptDeg = 60;     // the track at most this far off the course
 constexpr double kDescentKt = 210;       // the descent's speed inside 30 NM
-constexpr double kApproachDescentKt = 180;  // and below
+constexpr double kApproachDescentKt = 170;  // and below
 constexpr double kSlowBelowFt = 7000;
 constexpr double kInterceptAboveFt = 2500;  // the altitude the glide slope is met from, above the threshold
-constexpr double kDescentFpmLow = 1000, kDescentFpmHigh = 1800;
+constexpr double kLowestInterceptFt = 1500; // and never lower
+constexpr double kDescentFpm = 1400;     // the descent's vertical speed
+// The step down from the last constraint to the intercept altitude: its
+// vertical speed, and the level flight wanted under the glide path before
+// meeting it.
+constexpr double kLastStepFpm = 2000;
+constexpr double kLastStepKt = 160;        // with flaps 15
+constexpr double kLevelBeforeGlideNm = 1.0;
+constexpr double kBelowPathNeedle = 0.4 * kNeedlePerDot;  // the step down ends this far under the glide path
+constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
+constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
+constexpr double kFeetPerNm = 6076.12;
 constexpr double kCleanKt = 170;         // the clean speed on the intercept
 constexpr double kFlaps15Kt = 150;       // with flaps 15
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
@@ -70,6 +82,37 @@ double ApproachCrew::power_for(const Sample& s, double power) {
     return std::clamp(integral_ + error * kPowerGain, 0.0, 1.0);
 }
 
+// The intercept altitude from here: 2500 ft above the threshold, or the
+// highest hundred feet below that where a descent at the planned rate
+// levels off far enough before the glide path comes down to it; never
+// lower than 1500 ft above the threshold.  (With the last constraint above
+// the glide path the step down crosses it, and is levelled off under it.)
+double ApproachCrew::intercept_for(const Sample& s) const {
+    const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
+    const double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
+    const double glide_per_nm = kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
+    const double descent_per_nm = kLastStepFpm * 60.0 / std::max(s.gs_kt, 60.0);
+    if (descent_per_nm <= glide_per_nm) return nominal;
+    // Level at h (above the threshold) at d - (now - h) / descent, the glide
+    // path there at h / glide: the first lies kLevelBeforeGlideNm before.
+    const double now = above_threshold_ft(s), d = threshold_nm(s);
+    const double h = (d - kLevelBeforeGlideNm - now / descent_per_nm) / (1.0 / glide_per_nm - 1.0 / descent_per_nm);
+    return std::clamp(std::floor((ils_.threshold_elevation_ft + h) / 100.0) * 100.0, lowest, nominal);
+}
+
+// ALT SEL: the highest constraint still ahead while it lies above the
+// intercept altitude, else the intercept altitude, chosen once.
+int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
+    const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
+    const double floor = r.floor_ahead_ft ? std::ceil(*r.floor_ahead_ft / 100.0) * 100.0 : 0.0;
+    if (!last_step_ && floor > nominal) return static_cast<int>(floor);
+    if (!last_step_) {
+        last_step_ = true;
+        intercept_ft_ = intercept_for(s);
+    }
+    return static_cast<int>(std::max(intercept_ft_, floor));
+}
+
 CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool descending, double power) {
     CrewActions a;
     if (r.vref_kt > 0) vref_kt_ = r.vref_kt;
@@ -81,24 +124,33 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 a.nav1_bcd = nav_bcd(ils_.frequency_mhz);
                 a.nav1_course = static_cast<int>(std::lround(course_mag)) % 360;
                 a.show_pfd = true;
-                // VNAV off, the descent in VS to the intercept altitude.
+                // VNAV off, the descent in VS under ALT SEL.
+                a.alt_sel = cleared_ft(s, r);
                 a.vnav_off = s.vnav;
                 a.push_vs = true;
                 phase_ = Phase::Tuned;
             }
             break;
         case Phase::Tuned: {
-            const double intercept_ft = ils_.threshold_elevation_ft + kInterceptAboveFt;
-            if (!level_ && s.alt_ft <= intercept_ft + 50) {
-                a.push_alt = true;  // the altitude of the moment held
-                level_ = true;
-            } else if (!level_) {
-                // The pitch wheel, a click at a time: 1000 to 1800 ft/min down.
-                if (s.vs_fpm > -kDescentFpmLow) a.vs_clicks = -1;
-                else if (s.vs_fpm < -kDescentFpmHigh) a.vs_clicks = 1;
+            const int cleared = cleared_ft(s, r);
+            a.alt_sel = cleared;
+            const double above = s.alt_ft - cleared;
+            const bool was_level = level_;
+            if (last_step_ && r.glide_valid && r.gs_needle > 0) crossed_path_ = true;  // above it: to be crossed
+            if (!level_ && last_step_ && !r.vs_selected && std::fabs(s.alt_ft - intercept_ft_) <= kCaptureFt) {
+                level_ = true;  // ALT SEL captured at the intercept altitude: ALT holds it
+            } else if (!level_ && crossed_path_ && r.vs_selected && r.glide_valid && r.gs_needle <= -kBelowPathNeedle) {
+                a.push_alt = level_ = true;  // under the glide path already: level off here (ALT)
+            } else if (!level_ && above > kCaptureFt + 50 && !r.vs_selected) {
+                a.push_vs = true;  // held above the altitude now cleared: VS, and the wheel next second
+            } else if (!level_ && r.vs_selected && (above > kWheelClearFt || *r.vs_selected >= 0)) {
+                // The pitch wheel to the rate wanted, short of the capture.
+                const double rate = last_step_ ? kLastStepFpm : kDescentFpm;
+                a.vs_clicks = static_cast<int>(std::lround((-rate - *r.vs_selected) / 100.0));
             }
             // The crew has the power levers from here: the descent's speed.
-            target_kt_ = s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
+            target_kt_ = last_step_ ? kLastStepKt : s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
+            if (last_step_ && flaps_deg_ < 15 && s.ias_kt <= figures_.vfe15_kt - kFlapMargin) a.flaps_deg = flaps_deg_ = 15;
             a.power = power_for(s, power);
             // On the route's last leg: the localiser received, the runway
             // ahead within 30 degrees of its course, the track within 60.
@@ -107,27 +159,25 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                                                         ils_.course_true));
             const double track_off = std::fabs(wrap180(s.hdg_true - ils_.course_true));
             if (r.final_leg && received && distance <= kArmNm && off_course < 30 && track_off < kInterceptDeg) {
-                // Below the glide path: the altitude held first (ALT), so
-                // that the glide slope arms under it and is met from below;
-                // above it, APP at once, and the descent meets it from above.
-                const bool below = !r.glide_valid || r.gs_needle < 0;
-                if (below && !level_) a.push_alt = level_ = true;
-                app_pending_ = a.push_alt;
-                a.push_app = !app_pending_;
-                phase_ = Phase::Armed;
+                // Level under the glide path at the intercept altitude,
+                // ALT holding it: APP arms the glide slope under the
+                // altitude hold, and it is met from below.
+                if (was_level) {
+                    a.push_app = true;
+                    phase_ = Phase::Armed;
+                }
             }
             break;
         }
         case Phase::Armed:
         case Phase::Configured: {
-            if (app_pending_) a.push_app = true, app_pending_ = false;
             const bool glide_alive = r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle;
             const std::string vertical = trimmed(r.fma_vertical);
             const bool glide_captured = vertical == "GS" || vertical == "GS*";
             if (target_kt_ > kCleanKt) target_kt_ = kCleanKt;
-            if (flaps_deg_ < 15 && (glide_alive || glide_captured)) {
+            if (glide_alive || glide_captured) {
                 target_kt_ = std::min(target_kt_ > 0 ? target_kt_ : kFlaps15Kt, kFlaps15Kt);
-                if (s.ias_kt <= figures_.vfe15_kt - kFlapMargin) a.flaps_deg = flaps_deg_ = 15;
+                if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe15_kt - kFlapMargin) a.flaps_deg = flaps_deg_ = 15;
             }
             if (glide_captured && flaps_deg_ >= 15) {
                 phase_ = Phase::Configured;
@@ -144,6 +194,54 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
         case Phase::Minimums: break;
     }
     return a;
+}
+
+std::optional<double> floor_ahead(const Route& route, const Sample& s, int last) {
+    std::optional<double> out;
+    for (int k = std::max(s.active - 1, 1); k <= last && k < static_cast<int>(route.points.size()); ++k) {
+        const RoutePoint& p = route.points[k];
+        if (k < s.active && geo::abeam_or_behind(s.lat, s.lon, s.hdg_true, p.lat, p.lon)) continue;
+        double floor = 0;
+        switch (p.restriction) {
+            case 1: case 3: floor = p.alt1; break;
+            case 4: floor = std::min(p.alt1, p.alt2); break;
+            default: continue;
+        }
+        out = std::max(out.value_or(floor), floor);
+    }
+    return out;
+}
+
+std::optional<int> shown_alt_sel(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) {
+        int feet = 0, used = 0;
+        if (std::sscanf(t.c_str(), "%d FT%n", &feet, &used) == 1 && used == static_cast<int>(t.size())) return feet;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> shown_vs(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) {
+        int fpm = 0, used = 0;
+        if (std::sscanf(t.c_str(), "VS %d FPM%n", &fpm, &used) == 1 && used == static_cast<int>(t.size())) return fpm;
+    }
+    return std::nullopt;
+}
+
+std::vector<int> alt_sel_turns(int from, int to) {
+    constexpr int kLowest = 100, kHighest = 30000, kMostTurns = 100;
+    std::vector<int> turns;
+    for (int at = from; std::abs(to - at) >= 100 && static_cast<int>(turns.size()) < kMostTurns;) {
+        const int gap = to - at;
+        const int step = (std::abs(gap) >= 1000 || (at == kLowest && gap >= 900)) ? 1000 : 100;
+        const int turn = gap > 0 ? step : -step;
+        const int next = turn > 0 ? (at == kLowest && step == 1000 ? 1000 : std::min(at + step, kHighest))
+                                  : std::max(at - step, kLowest);
+        if (next == at) break;
+        turns.push_back(turn);
+        at = next;
+    }
+    return turns;
 }
 
 ApproachSummary summarize_approach(const std::vector<Sample>& samples) {

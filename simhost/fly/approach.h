@@ -4,14 +4,22 @@
 //
 // The crew, once the descent has begun and the runway is within 45 NM,
 // tunes NAV1 to the runway's ILS and sets its front course, takes VNAV
-// off and descends in VS (1000 to 1800 ft/min, set with the pitch wheel)
-// to the altitude the glide slope is met from, 2500 ft above the
-// threshold, where ALT holds it; they fly the power levers from then on:
-// 210 kt, 180 kt below 7000 ft.  On the route's last leg, to the approach
-// fix (the localiser received, inside 20 NM, the runway within 30 degrees
-// of the course ahead, the track within 60), they arm APP on the
-// autopilot panel: below the glide path under the altitude hold (ALT
-// first), above it in the descent, which then meets it from above.
+// off and descends in VS (1400 ft/min, set with the pitch wheel)
+// under the selected altitude (ALT SEL), which the autopilot captures:
+// ALT SEL stays at the highest altitude constraint still ahead on the
+// LEGS page (at, at or above, a window's floor) until its point is passed,
+// then goes to the next one, and after the last to the altitude the glide
+// slope is met from: 2500 ft above the threshold, or lower when the last
+// constraint leaves too little room to be level under the glide path
+// before it (a descent of 2000 ft/min from there, a mile level).  That
+// last step down is flown at 2000 ft/min, with flaps 15 at 160 kt.  Each step
+// begins with VS pushed and the wheel turned to the rate; the autopilot
+// captures ALT SEL (ALT) at its end.  They fly the power levers from then
+// on: 210 kt, 180 kt below 7000 ft.  On the route's last leg, to the
+// approach fix (the localiser received, inside 20 NM, the runway within 30
+// degrees of the course ahead, the track within 60), level at the
+// intercept altitude, they arm APP on the autopilot panel under the
+// altitude hold, so the glide slope is met from below.
 //   - clean at 170 kt until the glide slope comes alive (within 2 dots),
 //     then flaps 15 and 150 kt;
 //   - at the glide-slope capture gear down, flaps to the landing setting,
@@ -64,14 +72,17 @@ struct ApproachReadings {
     std::string fma_lateral, fma_vertical; // the PFD's active lateral and vertical modes
     double vref_kt = 0;                    // what APPROACH REF gave the gauges (0: none)
     bool final_leg = false;                // the route's leg to the approach fix is active
+    std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
+    std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)
 };
 
 // What the crew's hands do this second.
 struct CrewActions {
     std::optional<unsigned> nav1_bcd;
     std::optional<int> nav1_course;        // magnetic
+    std::optional<int> alt_sel;            // the selected altitude wanted (the knob turned to it)
     bool vnav_off = false, push_vs = false, push_alt = false, push_app = false, show_pfd = false;
-    int vs_clicks = 0;                     // the pitch wheel: -1 a hundred feet a minute more down, +1 less
+    int vs_clicks = 0;                     // the pitch wheel: each -1 a hundred feet a minute more down, +1 less
     std::optional<double> flaps_deg;
     bool gear_down = false;
     std::optional<double> power;           // both power levers, 0 flight idle .. 1
@@ -100,19 +111,41 @@ public:
     double above_threshold_ft(const Sample& s) const { return s.alt_ft - ils_.threshold_elevation_ft; }
     const IlsRunway& ils() const { return ils_; }
     const Approach& approach() const { return approach_; }
+    // The altitude the glide slope is met from (0: not yet chosen).
+    double intercept_ft() const { return intercept_ft_; }
 
 private:
     double power_for(const Sample& s, double power);
+    int cleared_ft(const Sample& s, const ApproachReadings& r);
+    double intercept_for(const Sample& s) const;
 
     Approach approach_;
     IlsRunway ils_;
     ApproachFigures figures_;
     Phase phase_ = Phase::Enroute;
-    double target_kt_ = 0, flaps_deg_ = 0, vref_kt_ = 0;
-    bool gear_down_ = false, app_pending_ = false, level_ = false;
+    double target_kt_ = 0, flaps_deg_ = 0, vref_kt_ = 0, intercept_ft_ = 0;
+    bool gear_down_ = false, level_ = false, last_step_ = false, crossed_path_ = false;
     double integral_ = 0;
     bool have_power_ = false;
 };
+
+// The crew's reading of the route and the panel.
+// The highest floor of the altitude constraints (at, at or above, a
+// window's lower altitude) still ahead of the aircraft, to the point
+// `last`: from the active point on, and the point just sequenced while it
+// is not yet abeam (a fly-by point is sequenced as the turn begins); none
+// when none lies there.
+std::optional<double> floor_ahead(const Route& route, const Sample& s, int last);
+// The selected altitude the advisory display shows ("  6000 FT" among the
+// texts drawn on the autopilot panel).
+std::optional<int> shown_alt_sel(const std::vector<std::string>& texts);
+// The VS mode's rate the advisory display shows ("VS -1300 FPM"); none
+// out of that mode.
+std::optional<int> shown_vs(const std::vector<std::string>& texts);
+// The turns of the ALT SEL knob from one altitude to another: +1000 / -1000
+// (a large step) or +100 / -100 (a small one), as the knob counts them
+// (never below 100 ft; from 100 ft a large step up reaches 1000 ft).
+std::vector<int> alt_sel_turns(int from, int to);
 
 // The approach's own part of the verdict.
 struct ApproachSummary {

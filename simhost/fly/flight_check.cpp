@@ -78,7 +78,74 @@ void speeds(const std::vector<Sample>& samples, const Checks& checks, Summary& s
     }
 }
 
+// The floor of an altitude constraint: at, at or above, a window's lower
+// altitude (none for at or below).
+std::optional<double> floor_of(const RoutePoint& p) {
+    switch (p.restriction) {
+        case 1: case 3: return p.alt1;
+        case 4: return std::min(p.alt1, p.alt2);
+        default: return std::nullopt;
+    }
+}
+
+// Within this distance a point abeam or behind the aircraft counts as passed.
+constexpr double kPassedWithinNm = 5;
+
+// The descent's constrained points to the goal, each where it was passed:
+// where it first lay abeam or behind the aircraft close by (half-way round
+// the turn at a fly-by point; the approach fix, left to the localiser,
+// where the aircraft crossed it), or else where the FMC sequenced it.
+void descent_fixes(const std::vector<Sample>& samples, const Route& route, int last, const std::vector<int>& passed_at,
+                   int descent, double tol_ft, Summary& s) {
+    if (samples.empty()) return;
+    std::size_t start = 0;
+    if (descent >= 0) {
+        start = static_cast<std::size_t>(descent);
+    } else {
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (samples[i].alt_ft > samples[start].alt_ft) start = i;
+    }
+    for (int p = 1; p <= last && p < static_cast<int>(route.points.size()); ++p) {
+        const RoutePoint& rp = route.points[p];
+        const auto floor = floor_of(rp);
+        if (!floor) continue;
+        int at = -1;
+        for (std::size_t i = start; i < samples.size() && at < 0; ++i) {
+            const Sample& x = samples[i];
+            if (geo::distance_nm(x.lat, x.lon, rp.lat, rp.lon) <= kPassedWithinNm &&
+                geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, rp.lat, rp.lon))
+                at = static_cast<int>(i);
+        }
+        if (at < 0) at = passed_at[p];
+        if (at >= 0 && static_cast<std::size_t>(at) <= start) continue;  // in the climb
+        FixAltitude f{rp.ident, rp.restriction, rp.alt1, rp.alt2};
+        f.passed = at >= 0;
+        const std::size_t stop = f.passed ? static_cast<std::size_t>(at) : samples.size() - 1;
+        f.at_ft = samples[stop].alt_ft;
+        f.lowest_ft = f.at_ft;
+        for (std::size_t i = start; i <= stop; ++i) f.lowest_ft = std::min(f.lowest_ft, samples[i].alt_ft);
+        f.kept = f.passed && f.lowest_ft >= *floor - tol_ft;
+        s.fixes.push_back(f);
+    }
+}
+
 }  // namespace
+
+std::string fix_line(const FixAltitude& f) {
+    char what[80];
+    switch (f.restriction) {
+        case 1: std::snprintf(what, sizeof what, "at or above %.0f ft", f.alt1); break;
+        case 3: std::snprintf(what, sizeof what, "at %.0f ft", f.alt1); break;
+        default: std::snprintf(what, sizeof what, "between %.0f and %.0f ft", std::min(f.alt1, f.alt2), std::max(f.alt1, f.alt2));
+    }
+    char b[200];
+    if (f.passed)
+        std::snprintf(b, sizeof b, "%s %s: passed at %.0f ft, lowest before %.0f ft, %s", f.ident.c_str(), what, f.at_ft,
+                      f.lowest_ft, f.kept ? "kept" : "undercut");
+    else
+        std::snprintf(b, sizeof b, "%s %s: not passed, lowest %.0f ft", f.ident.c_str(), what, f.lowest_ft);
+    return b;
+}
 
 int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft) {
     if (cruise_ft <= 0) return -1;
@@ -176,6 +243,7 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         }
         if (kept) ++s.constraints_met;
     }
+    descent_fixes(samples, route, last, passed_at, descent, checks.floor_ft.value_or(100), s);
     if (!samples.empty()) s.fuel_used_lb = samples.front().fuel_lb - samples.back().fuel_lb;
     cruise_fuel_flow(samples, route.cruise_ft, descent, s);
     speeds(samples, checks, s);
@@ -203,6 +271,9 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     }
     if (checks.constraint_ft && s.constraints_met != s.constraints)
         s.failures.push_back("constraints met " + std::to_string(s.constraints_met) + " of " + std::to_string(s.constraints));
+    if (checks.floor_ft)
+        for (const FixAltitude& f : s.fixes)
+            if (!f.kept) s.failures.push_back("floor undercut: " + fix_line(f));
     if (checks.speed_limits && s.overspeed_s > 0) {
         std::string over = "over VMO/MMO for " + std::to_string(s.overspeed_s) + " s";
         if (s.vmo_over_kt > 0) over += ", most " + fmt("%.1f", s.vmo_over_kt) + " kt over VMO " + fmt("%.0f", checks.vmo_kt);
@@ -222,6 +293,10 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
         l += ", cruise " + fmt("%.0f", route.cruise_ft) + " ft " +
              (s.cruise_reached ? "held within " + fmt("%.0f", s.cruise_dev_ft) + " ft" : "not reached");
     l += ", constraints " + std::to_string(s.constraints_met) + "/" + std::to_string(s.constraints) + " met";
+    if (!s.fixes.empty()) {
+        const auto kept = std::count_if(s.fixes.begin(), s.fixes.end(), [](const FixAltitude& f) { return f.kept; });
+        l += ", floors kept " + std::to_string(kept) + "/" + std::to_string(s.fixes.size());
+    }
     l += ", TOD " + (s.tod_error_nm ? fmt("%.1f", *s.tod_error_nm) + " NM from predicted" : std::string("-"));
     l += ", IAS max " + fmt("%.0f", s.ias_max_kt) + " kt";
     l += ", fuel " + fmt("%.0f", s.fuel_used_lb) + " lb";

@@ -16,6 +16,17 @@
 
 namespace fly {
 
+// A constrained point of the descent: its altitude where it was passed and
+// the lowest flown from the descent's start to there.
+struct FixAltitude {
+    std::string ident;
+    int restriction = 0;           // as RoutePoint
+    double alt1 = 0, alt2 = 0;
+    bool passed = false;
+    double at_ft = 0, lowest_ft = 0;
+    bool kept = false;             // the floor not undercut beyond the tolerance
+};
+
 struct Summary {
     int sequenced = 0;             // points passed, each the next one
     int total = 0;                 // points the flight had to pass
@@ -24,6 +35,7 @@ struct Summary {
     bool cruise_reached = false;
     double cruise_dev_ft = 0;      // largest deviation while cruising
     int constraints = 0, constraints_met = 0;
+    std::vector<FixAltitude> fixes;      // the descent's constrained points, to the goal
     std::optional<double> tod_error_nm;  // flown against predicted top of descent
     double fuel_used_lb = 0;
     std::optional<double> cruise_fuel_flow_lb_h;  // mean over the cruise
@@ -39,6 +51,9 @@ struct Summary {
 // failed); `end_reached` whether that was one of its end conditions.
 Summary summarize(const std::vector<Sample>& samples, const Route& route, const Checks& checks, bool end_reached,
                   const std::string& ended);
+
+// "MAGAT at or above 6000 ft: passed at 6010 ft, lowest before 6002 ft, kept"
+std::string fix_line(const FixAltitude& f);
 
 // "fly NAME: PASS|FAIL sequenced 9/9 in order, xtk max 0.12 NM, ..."
 std::string summary_line(const std::string& name, const Summary& s, const Route& route, const std::string& ended);

@@ -153,11 +153,13 @@ FlightParse parse_flight(std::string_view text) {
             } else if (what == "constraints") {
                 if (numbers(2, 2) && in_range(n[0], 0, 10000, "altitude") && in_range(n[1], 0, 100, "speed"))
                     c.constraint_ft = n[0], c.constraint_kt = n[1];
+            } else if (what == "floors") {
+                if (numbers(2, 1) && in_range(n[0], 0, 10000, "altitude")) c.floor_ft = n[0];
             } else if (what == "vmo") {
                 if (words.size() == 3 && (words[2] == "on" || words[2] == "off")) c.speed_limits = words[2] == "on";
                 else fail("expect vmo: on or off expected");
             } else {
-                fail("expect: sequenced, xtk, cruise, tod, constraints or vmo expected");
+                fail("expect: sequenced, xtk, cruise, tod, constraints, floors or vmo expected");
             }
         } else if (verb == "approach") {
             if (words.size() != 4 || words[1] != "ILS") {

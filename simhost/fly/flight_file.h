@@ -23,6 +23,9 @@
 //   expect tod NM                    descent begun within NM of the predicted top of descent
 //   expect constraints FEET KT       altitude constraints and the descent's speed
 //                                    restriction met within
+//   expect floors FEET               in the descent, no altitude constraint (at, at or
+//                                    above, a window's floor) undercut by more than FEET
+//                                    before its point is passed (the approach fix too)
 //   expect vmo on|off                the speed kept at or below VMO and MMO, and
 //                                    no overspeed warning (on unless turned off)
 //   approach ILS AIRPORT RUNWAY    the route ends with that runway's ILS, flown
@@ -56,6 +59,7 @@ struct Checks {
     std::optional<double> cruise_ft;
     std::optional<double> tod_nm;
     std::optional<double> constraint_ft, constraint_kt;
+    std::optional<double> floor_ft;         // constraints' floors kept before their points
     bool speed_limits = true;               // VMO, MMO and the overspeed warning
     double vmo_kt = 250, mmo = 0.55;        // the aircraft's (the runner sets them)
 };

@@ -44,4 +44,12 @@ inline double along_track_nm(double alat, double alon, double blat, double blon,
     return std::cos(t13 - t12) < 0 ? -at : at;
 }
 
+// Whether a point lies abeam or behind an aircraft at (alat, alon) heading
+// `heading_true`: its bearing 90 degrees or more off the nose.  A fly-by
+// point is abeam half-way round the turn at it.
+inline bool abeam_or_behind(double alat, double alon, double heading_true, double plat, double plon) {
+    const double off = std::fabs(std::remainder(course_deg(alat, alon, plat, plon) - heading_true, 360.0));
+    return off >= 90.0;
+}
+
 }  // namespace fly::geo

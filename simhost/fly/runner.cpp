@@ -70,7 +70,8 @@ std::string panel_text(const std::string& model) {
            "gauge02=Gaugepack!APLT, 0,0\n"
            "gauge03=Gaugepack!PMGT, 0,0\n"
            "gauge04=Gaugepack!CSTD, 0,0\n"
-           "gauge05=Gaugepack!MSND, 10,0,10,10\n";
+           "gauge05=Gaugepack!MSND, 10,0,10,10\n"
+           "gauge06=Gaugepack!NAV2, 0,0\n";
 }
 
 // Autopilot panel points (gauge pixels) of the pilot's pushes.
@@ -82,6 +83,10 @@ constexpr const char* kWheelDown = "click APLT 98 70\n";  // nose down: VS 100 f
 constexpr const char* kWheelUp = "click APLT 98 110\n";
 constexpr const char* kAltPush = "click APLT 77 103\n";
 constexpr const char* kAppPush = "click APLT 24 103\n";
+// The ALT SEL knob (NAV 2 head's left knob): the left button a small step
+// (100 ft), the right one a large step (1000 ft).
+constexpr const char* kAltSelDown = "click NAV2 9 74";
+constexpr const char* kAltSelUp = "click NAV2 23 74";
 // The crew's hands at the top of climb and of descent: the selector's
 // right button turns it one step up (three steps from anywhere reach CRZ);
 // the right button on both power levers or both condition levers puts
@@ -469,6 +474,9 @@ void FlightRun::crew(const Sample& s) {
     r.fma_lateral = s.fma_lateral, r.fma_vertical = s.fma_vertical;
     if (panel_.open()) r.vref_kt = panel_.view<BlockId::Panel>().get(pn::vref);
     r.final_leg = route_.goal > 0 && s.active >= route_.goal;
+    const std::vector<std::string> adu = host_->drawn_texts("APLT");
+    r.vs_selected = shown_vs(adu);
+    if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
     const auto before = crew_->phase();
     const CrewActions a = crew_->step(s, r, descent_set_, v.number(pv::kThrottle1));
     std::string hands;
@@ -478,10 +486,14 @@ void FlightRun::crew(const Sample& s) {
         hands += b;
     }
     if (a.show_pfd) hands += "open " + std::to_string(kApproachWindow) + "\n";
+    // ALT SEL first: a vertical mode taken after it flies to it.
+    const auto shown = shown_alt_sel(adu);
+    if (a.alt_sel && shown)
+        for (const int turn : alt_sel_turns(*shown, *a.alt_sel))
+            hands += std::string(turn > 0 ? kAltSelUp : kAltSelDown) + (std::abs(turn) >= 1000 ? " right\n" : "\n");
     if (a.vnav_off && panel_.open()) panel_.view<BlockId::Panel>().set(pn::vnav, 0);
     if (a.push_vs) hands += kVsPush;
-    if (a.vs_clicks < 0) hands += kWheelDown;
-    if (a.vs_clicks > 0) hands += kWheelUp;
+    for (int i = 0; i < std::abs(a.vs_clicks); ++i) hands += a.vs_clicks < 0 ? kWheelDown : kWheelUp;
     if (a.push_alt) hands += kAltPush;
     if (a.push_app) hands += kAppPush;
     if (!hands.empty()) scenario(hands);
@@ -550,6 +562,8 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
             txt << b;
         }
         if (route_.has_tod) txt << "predicted top of descent " << route_.tod_lat << " " << route_.tod_lon << "\n";
+        if (!sum.fixes.empty()) txt << "\nconstraints of the descent\n";
+        for (const FixAltitude& f : sum.fixes) txt << fix_line(f) << "\n";
     }
     out_ << timing << "\n" << line << "\n";
     return sum.ok() ? 0 : 1;

@@ -39,47 +39,70 @@ struct Fixture {
     }
 };
 
-TEST(Approach, CrewTunesDescendsArmsAndConfigures) {
+TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     Fixture f;
+    const auto with = [](fly::ApproachReadings r, std::optional<double> floor, std::optional<int> vs) {
+        r.floor_ahead_ft = floor, r.vs_selected = vs;
+        return r;
+    };
     // Out of reach, or not yet descending: nothing.
     EXPECT_FALSE(f.crew.step(f.at(50, 9000, 220), f.heard(false), true, 0.5).nav1_bcd);
     EXPECT_FALSE(f.crew.step(f.at(40, 9000, 220), f.heard(false), false, 0.5).nav1_bcd);
     // Inside 45 NM in the descent: the ILS tuned, its magnetic course set,
-    // VNAV off, VS.
-    auto a = f.crew.step(f.at(40, 9000, 220), f.heard(false), true, 0.5);
+    // ALT SEL to the constraint ahead (above the intercept altitude), VS.
+    auto a = f.crew.step(f.at(40, 9000, 220), with(f.heard(false), 6000, std::nullopt), true, 0.5);
     EXPECT_EQ(a.nav1_bcd, 0x1030u);
     EXPECT_EQ(a.nav1_course, 87);
+    EXPECT_EQ(a.alt_sel, 6000);
     EXPECT_TRUE(a.push_vs && a.show_pfd);
     EXPECT_EQ(f.crew.phase(), Phase::Tuned);
     EXPECT_TRUE(f.crew.flying());
-    // Too shallow a descent: the wheel a click down; the power for 210 kt.
-    a = f.crew.step(f.at(35, 9000, 230, -400), f.heard(false), true, 0.5);
-    EXPECT_EQ(a.vs_clicks, -1);
+    // In VS: the wheel to 1400 ft/min down; the power for 210 kt.
+    a = f.crew.step(f.at(35, 9000, 230, -1100), with(f.heard(false), 6000, -1100), true, 0.5);
+    EXPECT_EQ(a.vs_clicks, -3);
+    EXPECT_FALSE(a.push_vs);
     EXPECT_EQ(f.crew.target_kt(), 210);
     ASSERT_TRUE(a.power);
     EXPECT_LT(*a.power, 0.5);  // too fast: less power
-    // The intercept altitude, 2500 ft above the threshold: ALT.
-    a = f.crew.step(f.at(25, 3020, 180, -1000), f.heard(false), true, *a.power);
+    // Close to ALT SEL the wheel is left alone; captured (ALT), held there
+    // while the constraint lies ahead.
+    EXPECT_EQ(f.crew.step(f.at(30, 6600, 200), with(f.heard(false), 6000, -1400), true, 0.4).vs_clicks, 0);
+    a = f.crew.step(f.at(20, 6000, 180, 0), with(f.heard(false), 6000, std::nullopt), true, 0.4);
+    EXPECT_EQ(a.alt_sel, 6000);
+    EXPECT_FALSE(a.push_vs);
+    EXPECT_EQ(f.crew.target_kt(), 170);
+    // Passed: the step down to the intercept altitude, lower than 2500 ft
+    // above the threshold from this close (a mile level under the glide
+    // path at 2000 ft/min), VS pushed, flaps 15 and 160 kt.
+    auto close = f.at(12, 6000, 170, 0);
+    close.gs_kt = 180;
+    a = f.crew.step(close, with(f.heard(true, 60), 1800, std::nullopt), true, 0.3);
+    EXPECT_EQ(f.crew.intercept_ft(), 2100);
+    EXPECT_EQ(a.alt_sel, 2100);
+    EXPECT_TRUE(a.push_vs);
+    EXPECT_EQ(a.flaps_deg, 15.0);
+    EXPECT_EQ(f.crew.target_kt(), 160);
+    a = f.crew.step(f.at(11.8, 5950, 170, -100), with(f.heard(true, 60), 1800, 0), true, 0.3);
+    EXPECT_EQ(a.vs_clicks, -20);
+    // Above the glide path no APP; through it and 0.4 dot under: ALT, then APP.
+    a = f.crew.step(f.at(8, 4000, 175, -2000), with(f.heard(true, 20), 1800, -2000), true, 0.1);
+    EXPECT_FALSE(a.push_alt || a.push_app);
+    a = f.crew.step(f.at(7.5, 3400, 175, -2000), with(f.heard(true, -20), 1800, -2000), true, 0.1);
     EXPECT_TRUE(a.push_alt);
-    EXPECT_EQ(f.crew.target_kt(), 180);
-    // Not yet on the last leg: no APP.
-    EXPECT_FALSE(f.crew.step(f.at(15, 3000, 180, 0), f.heard(false), true, 0.4).push_app);
-    // On it, below the path and level: APP.
-    a = f.crew.step(f.at(14, 3000, 180, 0), f.heard(true), true, 0.4);
+    EXPECT_FALSE(a.push_app);
+    a = f.crew.step(f.at(7.3, 3350, 172, -300), with(f.heard(true, -30), 1800, std::nullopt), true, 0.1);
     EXPECT_TRUE(a.push_app);
     EXPECT_EQ(f.crew.phase(), Phase::Armed);
-    // The glide slope alive but too fast for flaps 15 (185 kt less 5): 150 kt wanted, no flaps.
-    a = f.crew.step(f.at(12, 3000, 182, 0), f.heard(true, -80), true, 0.3);
+    // The glide slope alive: 150 kt wanted (flaps 15 already out).
+    a = f.crew.step(f.at(7.1, 3350, 165, 0), f.heard(true, -25), true, 0.1);
     EXPECT_FALSE(a.flaps_deg);
     EXPECT_EQ(f.crew.target_kt(), 150);
-    a = f.crew.step(f.at(11.5, 3000, 178, 0), f.heard(true, -80), true, 0.2);
-    EXPECT_EQ(a.flaps_deg, 15.0);
     // Captured: gear down; the landing flaps below their 150 kt; Vref + 5.
-    a = f.crew.step(f.at(9, 3000, 160, -600), f.heard(true, 0, " GS "), true, 0.2);
+    a = f.crew.step(f.at(6.8, 3300, 160, -600), f.heard(true, 0, " GS "), true, 0.2);
     EXPECT_TRUE(a.gear_down);
     EXPECT_FALSE(a.flaps_deg);
     EXPECT_EQ(f.crew.target_kt(), 118);
-    a = f.crew.step(f.at(8.5, 2900, 144, -600), f.heard(true, 0, " GS "), true, 0.2);
+    a = f.crew.step(f.at(6.5, 3200, 144, -600), f.heard(true, 0, " GS "), true, 0.2);
     EXPECT_EQ(a.flaps_deg, 30.0);
     EXPECT_EQ(f.crew.phase(), Phase::Configured);
     // The decision height.
@@ -87,12 +110,46 @@ TEST(Approach, CrewTunesDescendsArmsAndConfigures) {
     EXPECT_EQ(f.crew.phase(), Phase::Minimums);
 }
 
-TEST(Approach, AboveThePathArmsInTheDescent) {
+TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelow) {
     Fixture f;
     f.crew.step(f.at(40, 9000, 220), f.heard(false), true, 0.5);
-    const auto a = f.crew.step(f.at(14, 6000, 180, -1200), f.heard(true, 80), true, 0.3);
+    EXPECT_EQ(f.crew.intercept_ft(), 3000);  // 2500 ft above the threshold
+    // Captured by ALT SEL (no VS any more): level, APP the next second.
+    auto a = f.crew.step(f.at(16, 3000, 180, 0), f.heard(true, -100), true, 0.3);
+    EXPECT_FALSE(a.push_app || a.push_alt || a.push_vs);
+    a = f.crew.step(f.at(15.8, 3000, 180, 0), f.heard(true, -100), true, 0.3);
     EXPECT_TRUE(a.push_app);
-    EXPECT_FALSE(a.push_alt);
+}
+
+TEST(Approach, WhatTheCrewReads) {
+    fly::Route route;
+    const auto point = [](const char* id, double lon, int restriction, double alt1, double alt2) {
+        fly::RoutePoint p;
+        p.ident = id, p.lat = 0, p.lon = lon, p.restriction = restriction, p.alt1 = alt1, p.alt2 = alt2;
+        return p;
+    };
+    route.points = {point("ORIG", 0, 3, 300, 0),  point("WIND", 0.5, 4, 13000, 10000), point("FLOOR", 1.0, 1, 6000, 0),
+                    point("BELOW", 1.2, 2, 5000, 0), point("FIX", 1.5, 3, 2800, 0),       point("RW09", 1.6, 3, 500, 0)};
+    fly::Sample s;
+    s.lat = 0, s.hdg_true = 90;
+    const auto at = [&](double lon, int active) {
+        s.lon = lon, s.active = active;
+        return fly::floor_ahead(route, s, 4);
+    };
+    EXPECT_EQ(at(0.3, 1), 10000);  // a window's floor
+    EXPECT_EQ(at(0.95, 3), 6000);  // FLOOR sequenced as the turn began, still ahead
+    EXPECT_EQ(at(1.05, 3), 2800);  // abeam or behind: passed
+    EXPECT_EQ(at(1.55, 5), std::nullopt);
+    EXPECT_EQ(fly::shown_alt_sel({"ALT SEL", "  6000 FT", " LNAV    ALT "}), 6000);
+    EXPECT_EQ(fly::shown_alt_sel({"ALT SEL", "VS -1300 FPM"}), std::nullopt);
+    EXPECT_EQ(fly::shown_vs({"  100 FT", "VS -1300 FPM"}), -1300);
+    EXPECT_EQ(fly::shown_vs({"VS    +0 FPM"}), 0);
+    EXPECT_EQ(fly::shown_vs({" LNAV    ALT "}), std::nullopt);
+    // The knob: large steps, then small ones; from 100 ft a large step is 1000 ft.
+    EXPECT_EQ(fly::alt_sel_turns(100, 3400), (std::vector<int>{1000, 1000, 1000, 100, 100, 100, 100}));
+    EXPECT_EQ(fly::alt_sel_turns(6000, 4800), (std::vector<int>{-1000, -100, -100}));
+    EXPECT_EQ(fly::alt_sel_turns(300, 100), (std::vector<int>{-100, -100}));
+    EXPECT_TRUE(fly::alt_sel_turns(5000, 5000).empty());
 }
 
 // One stabilised second between 1000 ft and the decision height, captured,

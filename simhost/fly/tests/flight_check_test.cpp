@@ -146,6 +146,42 @@ TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     }
 }
 
+TEST(FlightCheck, FloorsAreKeptTillTheirPointsArePassed) {
+    Route r = equator_route();
+    r.points[2].restriction = 4, r.points[2].alt1 = 12000, r.points[2].alt2 = 8000;  // passed before the descent
+    r.points[3].restriction = 1;                                                      // at or above, in the descent
+    r.points[4].restriction = 3, r.points[4].alt1 = 2000;                             // at, never reached
+    auto samples = fly_route(r, 1.2, on_track);  // 5500 ft at P3
+    for (auto& x : samples) x.hdg_true = 90;
+    fly::Checks c;
+    c.floor_ft = 100;
+    for (auto [floor, kept] : {std::pair{5000.0, true}, std::pair{5550.0, true}, std::pair{6000.0, false}}) {
+        r.points[3].alt1 = floor;
+        const fly::Summary s = fly::summarize(samples, r, c, true, "end");
+        ASSERT_EQ(s.fixes.size(), 2u) << floor;
+        const fly::FixAltitude& p3 = s.fixes[0];
+        EXPECT_EQ(p3.ident, "P3");
+        EXPECT_TRUE(p3.passed);
+        EXPECT_NEAR(p3.at_ft, 5500, 160) << floor;
+        EXPECT_DOUBLE_EQ(p3.lowest_ft, p3.at_ft);
+        EXPECT_EQ(p3.kept, kept) << floor;
+        EXPECT_FALSE(s.fixes[1].passed);  // P4: the flight ended short of it
+        ASSERT_EQ(s.failures.size(), kept ? 1u : 2u) << floor;
+        EXPECT_EQ(s.failures.back().rfind("floor undercut: P4 at 2000 ft: not passed, lowest ", 0), 0u) << s.failures.back();
+        if (!kept) {
+            EXPECT_EQ(s.failures[0].rfind("floor undercut: P3 at or above 6000 ft: passed at ", 0), 0u) << s.failures[0];
+        }
+    }
+    // A dip under the floor before the point, climbing back to it, is caught.
+    r.points[3].alt1 = 5000;
+    for (auto& x : samples)
+        if (x.lon > 1.3 && x.lon < 1.35) x.alt_ft = 4700;
+    const fly::Summary s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_EQ(s.fixes[0].lowest_ft, 4700);
+    EXPECT_FALSE(s.fixes[0].kept);
+    EXPECT_NE(fly::summary_line("f", s, r, "end").find(", floors kept 0/2"), std::string::npos);
+}
+
 TEST(FlightCheck, TheFmcsFuelPredictionComesFromTheProgressPage) {
     const std::string screens = "--- legs\nRTE LEGS\n--- progress\n         PROGRESS   1 / 1\n"
                                 "FROM   ALT    ATA   FUEL\n----- ----- ---- Z  --.-\n014\xc2\xb0   DTG    ETA   FUEL\n"

@@ -22,6 +22,7 @@ expect xtk 0.3
 expect cruise 100
 expect tod 2
 expect constraints 100 10
+expect floors 150
 expect vmo off
 )";
 
@@ -48,6 +49,7 @@ TEST(FlightFile, ReadsEveryStatement) {
     EXPECT_DOUBLE_EQ(*f.checks.xtk_nm, 0.3);
     EXPECT_DOUBLE_EQ(*f.checks.tod_nm, 2);
     EXPECT_DOUBLE_EQ(*f.checks.constraint_kt, 10);
+    EXPECT_DOUBLE_EQ(*f.checks.floor_ft, 150);
     EXPECT_FALSE(f.checks.speed_limits);
     // The speed limits are checked unless a flight turns them off.
     EXPECT_TRUE(fly::parse_flight("keys k.cdu\nstart 1 2 3 4\nend time 60\n").flight.checks.speed_limits);
@@ -68,7 +70,7 @@ TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
         {"end altitude 3000", "line 4: end: distance, height or time expected"},
         {"end distance 1 2", "line 4: end: 3 numbers expected"},
         {"expect xtk", "line 4: expect: 1 number expected"},
-        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod, constraints or vmo expected"},
+        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod, constraints, floors or vmo expected"},
         {"expect vmo 250", "line 4: expect vmo: on or off expected"},
         {"keys ../../etc/passwd", "line 4: keys: a file beside the flight file expected"},
         {"aircraft \"ATR 72", "line 4: unclosed quote"},
