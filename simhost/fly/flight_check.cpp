@@ -91,10 +91,11 @@ std::optional<double> floor_of(const RoutePoint& p) {
 // Within this distance a point abeam or behind the aircraft counts as passed.
 constexpr double kPassedWithinNm = 5;
 
-// The descent's constrained points to the goal, each where it was passed:
-// where it first lay abeam or behind the aircraft close by (half-way round
-// the turn at a fly-by point; the approach fix, left to the localiser,
-// where the aircraft crossed it), or else where the FMC sequenced it.
+// The descent's constrained points to the goal (the goal itself once
+// passed), each where it was passed: where, active or sequenced, it first
+// lay abeam or behind the aircraft close by (half-way round the turn at a
+// fly-by point; the approach fix, left to the localiser, where the
+// aircraft crossed it), or else where the FMC sequenced it.
 void descent_fixes(const std::vector<Sample>& samples, const Route& route, int last, const std::vector<int>& passed_at,
                    int descent, double tol_ft, Summary& s) {
     if (samples.empty()) return;
@@ -112,11 +113,12 @@ void descent_fixes(const std::vector<Sample>& samples, const Route& route, int l
         int at = -1;
         for (std::size_t i = start; i < samples.size() && at < 0; ++i) {
             const Sample& x = samples[i];
-            if (geo::distance_nm(x.lat, x.lon, rp.lat, rp.lon) <= kPassedWithinNm &&
+            if (x.active >= p && geo::distance_nm(x.lat, x.lon, rp.lat, rp.lon) <= kPassedWithinNm &&
                 geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, rp.lat, rp.lon))
                 at = static_cast<int>(i);
         }
         if (at < 0) at = passed_at[p];
+        if (at < 0 && p == last) continue;  // the flight ends short of its goal
         if (at >= 0 && static_cast<std::size_t>(at) <= start) continue;  // in the climb
         FixAltitude f{rp.ident, rp.restriction, rp.alt1, rp.alt2};
         f.passed = at >= 0;

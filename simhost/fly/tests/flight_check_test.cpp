@@ -151,6 +151,8 @@ TEST(FlightCheck, FloorsAreKeptTillTheirPointsArePassed) {
     r.points[2].restriction = 4, r.points[2].alt1 = 12000, r.points[2].alt2 = 8000;  // passed before the descent
     r.points[3].restriction = 1;                                                      // at or above, in the descent
     r.points[4].restriction = 3, r.points[4].alt1 = 2000;                             // at, never reached
+    r.points.push_back({"P5", 0.0, 2.5, 3, 1000, 0, 0, 0});  // the goal, not reached: the flight ends short of it
+    r.goal = 5;
     auto samples = fly_route(r, 1.2, on_track);  // 5500 ft at P3
     for (auto& x : samples) x.hdg_true = 90;
     fly::Checks c;
