@@ -132,6 +132,11 @@ public:
         if (number.empty()) return;
         name_ = ":" + number;
         display_ = XOpenDisplay(name_.c_str());
+        // The windows a test looks at belong to other programs and may go
+        // between a listing and a query (a splash closing): such a request
+        // fails and the caller sees its status, where Xlib's default handler
+        // would end the test and leave its programs running.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~XServer() {
         if (display_) XCloseDisplay(display_);
