@@ -4,23 +4,25 @@
 //
 // The crew, once the descent has begun and the runway is within 45 NM,
 // tunes NAV1 to the runway's ILS and sets its front course, takes VNAV
-// off and descends in VS (1400 ft/min, set with the pitch wheel)
-// under the selected altitude (ALT SEL), which the autopilot captures:
-// ALT SEL stays at the highest altitude constraint still ahead on the
-// LEGS page (at, at or above, a window's floor) until its point is passed,
+// off and descends in VS (1400 ft/min, set with the pitch wheel) under the
+// selected altitude (ALT SEL), which the autopilot captures (ALT): ALT SEL
+// stays at the highest altitude constraint still ahead on the LEGS page
+// (at, at or above, a window's floor) until its point is abeam or behind,
 // then goes to the next one, and after the last to the altitude the glide
-// slope is met from: 2500 ft above the threshold, or lower when the last
-// constraint leaves too little room to be level under the glide path
-// before it (a descent of 2000 ft/min from there, a mile level).  That
-// last step down is flown at 2000 ft/min, with flaps 15 at 160 kt.  Each step
-// begins with VS pushed and the wheel turned to the rate; the autopilot
-// captures ALT SEL (ALT) at its end.  They fly the power levers from then
-// on: 210 kt, 180 kt below 7000 ft.  On the route's last leg, to the
-// approach fix (the localiser received, inside 20 NM, the runway within 30
-// degrees of the course ahead, the track within 60), level at the
-// intercept altitude, they arm APP on the autopilot panel under the
-// altitude hold, so the glide slope is met from below.
-//   - clean at 170 kt until the glide slope comes alive (within 2 dots),
+// slope is met from: 2500 ft above the threshold, or lower (never below
+// 1500 ft) when the last constraint leaves too little room to be level
+// under the glide path a mile before it meets that altitude at 2000
+// ft/min.  That last step down is flown at 2000 ft/min with flaps 15 for
+// 160 kt; where it begins above the glide path it crosses it and is
+// levelled off (ALT) 0.4 dot under it.  Each step begins with VS pushed
+// and the wheel turned to the rate the next second.  They fly the power
+// levers from then on: 210 kt, 170 kt below 7000 ft.  On the route's last
+// leg, to the approach fix (the localiser received, inside 20 NM, the
+// runway within 30 degrees of the course ahead, the track within 60),
+// level under the glide path, they arm APP on the autopilot panel under
+// the altitude hold, so the glide slope is met from below.
+//   - at 170 kt (clean, unless that step put flaps 15 out) until the glide
+//     slope comes alive (within 2 dots),
 //     then flaps 15 and 150 kt;
 //   - at the glide-slope capture gear down, flaps to the landing setting,
 //     and the approach speed, Vref + 5 kt;
