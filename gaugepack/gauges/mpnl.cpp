@@ -25,9 +25,9 @@ double shown(panel::ElementHeader*) { return 0; }
 
 struct MainPanel {
   panel::ElementHeader unlit = face(1020);
-  panel::ElementIcon lit_42300 = icon(1030, 0, 0, 1, shown, img::kBright | img::kHideTree, nullptr);
-  panel::ElementIcon lit_42500 = icon(1033, 0, 0, 1, shown, img::kBright | img::kHideSelf, nullptr);
-  panel::ElementIcon lit_72 = icon(1036, 0, 0, 1, shown, img::kBright | img::kHideSelf, nullptr);
+  panel::ElementIcon lit_42300 = icon(1030, 0, 0, 1, shown, img::kBright | img::kTransparent | img::kHideTree, nullptr);
+  panel::ElementIcon lit_42500 = icon(1033, 0, 0, 1, shown, img::kBright | img::kTransparent | img::kHideSelf, nullptr);
+  panel::ElementIcon lit_72 = icon(1036, 0, 0, 1, shown, img::kBright | img::kTransparent | img::kHideSelf, nullptr);
   ElementChain<4> chain{&unlit, &lit_42300.header, &lit_42500.header, &lit_72.header};
 };
 MainPanel g_mpnl;

@@ -21,6 +21,11 @@ struct Paint {
   QColor panel, panel_line, glare, glare_edge, recess, legend, glass_top, glass_low, post, plate;
 };
 
+// The lit pictures leave the windscreen see-through: the sky outside is the
+// day picture's, darkened with the daylight, whether the panel lights are on
+// or not.
+const QColor kSeeThrough(0, 0, 0);
+
 Paint paint(bool lit) {
   const Paint day{kPanel,
                   kPanelLine,
@@ -34,7 +39,7 @@ Paint paint(bool lit) {
                   QColor(52, 60, 68)};
   if (!lit) return day;
   return {integral(day.panel), integral(day.panel_line), integral(day.glare), integral(day.glare_edge), day.recess,
-          kGlow, QColor(16, 22, 34), QColor(24, 30, 42), integral(day.post), integral(day.plate)};
+          kGlow, kSeeThrough, kSeeThrough, integral(day.post), integral(day.plate)};
 }
 
 void screw(QPainter& p, QPointF at, QColor panel) {

@@ -158,7 +158,12 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   EXPECT_EQ(result.failures, 0);
   EXPECT_FALSE(view.save_screenshots(shots / "lit").empty());
   const int handle_day = brightness(view.render(20), kFirlX + 51 + 93, kFirlY + 28);
+  // The lit main panel leaves the windscreen to the daylight: the sky stays
+  // bright by day and darkens with the night.
+  const int sky_day = brightness(view.render(0), 300, 20);
+  EXPECT_GT(sky_day, 120) << "the day sky behind the lit panel";
   view.set_night(0.85);
+  EXPECT_LT(brightness(view.render(0), 300, 20), sky_day / 2) << "the sky at night";
   EXPECT_FALSE(view.save_screenshots(shots / "night").empty());
   overhead = view.render(20);
   EXPECT_LT(brightness(overhead, kElecX + 130, kElecY + 60), face_day / 2) << "the face darkens at night";
