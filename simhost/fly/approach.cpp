@@ -24,23 +24,41 @@ constexpr double kSlowBelowFt = 7000;
 constexpr double kInterceptAboveFt = 2500;  // the altitude the glide slope is met from, above the threshold
 constexpr double kLowestInterceptFt = 1500; // and never lower
 constexpr double kDescentFpm = 1400;     // the descent's vertical speed
-// The step down from the last constraint to the intercept altitude: its
-// vertical speed, and the level flight wanted under the glide path before
-// meeting it.
-constexpr double kLastStepFpm = 2000;
-constexpr double kLastStepKt = 160;        // with flaps 15
+// Inside this distance to the threshold (below 7000 ft) flaps 15 and 160
+// kt.  The step down from the last constraint to the intercept altitude is
+// steep: flown at 2000 ft/min with the gear down as well, or, where the
+// crew was level above the glide path inside that distance, in landing
+// configuration at the approach speed at 1300 ft/min.  The wheel gives back
+// a hundred feet a minute each second the speed still rises 5 kt over the
+// target with the levers at idle (never below 1000 ft/min), and returns the
+// rate as it comes back under.
+constexpr double kFlaps15Nm = 15;
+constexpr double kLastStepKt = 160;
+constexpr double kLastStepFpm = 2000, kLandingStepFpm = 1300;
+constexpr double kEaseFpm = 100, kEaseOverKt = 5, kLeastStepFpm = 1000;
+// The level flight wanted under the glide path before meeting it.
 constexpr double kLevelBeforeGlideNm = 1.0;
 constexpr double kBelowPathNeedle = 0.4 * kNeedlePerDot;  // the step down ends this far under the glide path
 constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
 constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
 constexpr double kFeetPerNm = 6076.12;
 constexpr double kCleanKt = 170;         // the clean speed on the intercept
-constexpr double kFlaps15Kt = 150;       // with flaps 15
+constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
-constexpr double kFlapMargin = 5;        // a flap setting goes out this far below its limit
+// A flap setting goes out this far below its limit speed or slower, the
+// gear this far below its extension limit (VLO: down, it may fly faster).
+constexpr double kFlapMargin = 15, kGearMargin = 5;
 // The crew's hands on the power levers: a lever fraction per knot off the
-// target, and a second's worth of it per knot held off.
-constexpr double kPowerGain = 0.02, kPowerIntegral = 0.002;
+// target, and a second's worth of it per knot held off; the speed they
+// fly to is where it will be this many seconds on at its present trend.
+constexpr double kPowerGain = 0.03, kPowerIntegral = 0.003, kPowerLeadS = 6;
+// What they put on as the gear and each flap setting go out at the target
+// speed, and with each foot a minute more up (less down).
+constexpr double kGearPower = 0.08, kFlapPower = 0.06, kPowerPerFpm = 0.0004;
+// At the target: within this many knots above it.
+constexpr double kOnSpeedKt = 5;
+// The levers at flight idle.
+constexpr double kIdle = 0.01;
 
 std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -51,10 +69,16 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 ApproachFigures approach_figures(const std::string& model) {
-    ApproachFigures f;
-    if (model.rfind("42", 0) == 0) {
-        // The ATR 42: flaps 15 up to 180 kt, 35 up to 150 kt, gear 160 kt.
-        f.vfe15_kt = 180, f.vfe_landing_kt = 150, f.vle_kt = 160;
+    ApproachFigures f;  // the ATR 72: flaps 15 up to 185 kt, 30 up to 150 kt; gear out below 170, down up to 185
+    if (model.rfind("42-3", 0) == 0) {
+        // The ATR 42-300: flaps 15 up to 180 kt, 30 up to 160, 45 up to 150; gear 160 kt.
+        f.vfe = {{15, 180}, {30, 160}, {45, 150}};
+        f.vlo_kt = f.vle_kt = 160;
+        f.landing_flaps_deg = 30;
+    } else if (model.rfind("42", 0) == 0) {
+        // The ATR 42-500: flaps 15 up to 180 kt, 25 up to 160, 35 up to 150; gear 160 kt.
+        f.vfe = {{15, 180}, {25, 160}, {35, 150}};
+        f.vlo_kt = f.vle_kt = 160;
         f.landing_flaps_deg = 35;
     }
     return f;
@@ -67,19 +91,60 @@ unsigned nav_bcd(double mhz) {
     return bcd;
 }
 
+double ApproachCrew::glide_path_ft(double distance_nm) const {
+    return distance_nm * kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
+}
+
 double ApproachCrew::threshold_nm(const Sample& s) const {
     return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
 }
 
-double ApproachCrew::power_for(const Sample& s, double power) {
+// The levers: where they stood, moved by the speed's error a few seconds
+// ahead (the speed where its trend takes it) and by that error held; the
+// part held does not run on while the levers rest at a stop.  With every
+// change of the vertical speed the levers move with it (less power as the
+// nose goes down, more as it comes up), and `feed_forward` is what the
+// crew puts on or takes off at once for a change of drag.
+double ApproachCrew::power_for(const Sample& s, double power, double feed_forward) {
     if (!have_power_) {
         // Taking the levers where they stand.
         integral_ = power;
+        last_ias_ = s.ias_kt;
+        last_vs_ = s.vs_fpm;
         have_power_ = true;
     }
-    const double error = target_kt_ - s.ias_kt;
-    integral_ = std::clamp(integral_ + error * kPowerIntegral, 0.0, 1.0);
-    return std::clamp(integral_ + error * kPowerGain, 0.0, 1.0);
+    const double trend = s.ias_kt - last_ias_;  // knots a second
+    feed_forward += (s.vs_fpm - last_vs_) * kPowerPerFpm;
+    last_ias_ = s.ias_kt;
+    last_vs_ = s.vs_fpm;
+    integral_ = std::clamp(integral_ + feed_forward, 0.0, 1.0);
+    const double ahead = target_kt_ - (s.ias_kt + trend * kPowerLeadS);
+    const double wanted = integral_ + ahead * kPowerGain;
+    if (!(wanted <= 0 && ahead < 0) && !(wanted >= 1 && ahead > 0))
+        integral_ = std::clamp(integral_ + ahead * kPowerIntegral, 0.0, 1.0);
+    return std::clamp(integral_ + ahead * kPowerGain, 0.0, 1.0);
+}
+
+// Flaps 15, gear down, then the landing flaps, each below its limit speed,
+// and the approach speed; power on for each as it goes out at that speed.
+// True once configured.
+bool ApproachCrew::configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward) {
+    target_kt_ = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    const bool on_speed = s.ias_kt <= target_kt_ + kOnSpeedKt;
+    if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe_for(15) - kFlapMargin) {
+        a.flaps_deg = flaps_deg_ = 15;
+        if (on_speed) feed_forward += kFlapPower;
+    }
+    if (flaps_deg_ >= 15 && !gear_down_ && s.ias_kt <= figures_.vlo_kt - kGearMargin) {
+        a.gear_down = gear_down_ = true;
+        if (on_speed) feed_forward += kGearPower;
+    }
+    if (gear_down_ && flaps_deg_ < figures_.landing_flaps_deg &&
+        s.ias_kt <= figures_.vfe_for(figures_.landing_flaps_deg) - kFlapMargin) {
+        a.flaps_deg = flaps_deg_ = figures_.landing_flaps_deg;
+        if (on_speed) feed_forward += kFlapPower;
+    }
+    return gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg;
 }
 
 // The intercept altitude from here: 2500 ft above the threshold, or the
@@ -91,7 +156,7 @@ double ApproachCrew::intercept_for(const Sample& s) const {
     const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
     const double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
     const double glide_per_nm = kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
-    const double descent_per_nm = kLastStepFpm * 60.0 / std::max(s.gs_kt, 60.0);
+    const double descent_per_nm = step_fpm_ * 60.0 / std::max(s.gs_kt, 60.0);
     if (descent_per_nm <= glide_per_nm) return nominal;
     // Level at h (above the threshold) at d - (now - h) / descent, the glide
     // path there at h / glide: the first lies kLevelBeforeGlideNm before.
@@ -132,6 +197,12 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             }
             break;
         case Phase::Tuned: {
+            // Inside 15 NM (below 7000 ft) and level there above the glide
+            // path, they will have to come down steeper than it: landing
+            // configuration and the approach speed before the last step.
+            const bool inside = distance <= kFlaps15Nm && s.alt_ft < kSlowBelowFt;
+            if (inside && !last_step_ && above_threshold_ft(s) > glide_path_ft(distance)) high_ = true;
+            if (!last_step_) step_fpm_ = high_ ? kLandingStepFpm : kLastStepFpm;
             const int cleared = cleared_ft(s, r);
             a.alt_sel = cleared;
             const double above = s.alt_ft - cleared;
@@ -144,14 +215,36 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             } else if (!level_ && above > kCaptureFt + 50 && !r.vs_selected) {
                 a.push_vs = true;  // held above the altitude now cleared: VS, and the wheel next second
             } else if (!level_ && r.vs_selected && (above > kWheelClearFt || *r.vs_selected >= 0)) {
-                // The pitch wheel to the rate wanted, short of the capture.
-                const double rate = last_step_ ? kLastStepFpm : kDescentFpm;
+                // The pitch wheel to the rate wanted, short of the capture;
+                // on the last step eased while the speed runs over at idle.
+                if (last_step_ && s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > last_ias_ && power <= kIdle)
+                    step_fpm_ = std::max(step_fpm_ - kEaseFpm, kLeastStepFpm);
+                else if (last_step_ && s.ias_kt < target_kt_)
+                    step_fpm_ = std::min(step_fpm_ + kEaseFpm, high_ ? kLandingStepFpm : kLastStepFpm);
+                const double rate = last_step_ ? step_fpm_ : kDescentFpm;
                 a.vs_clicks = static_cast<int>(std::lround((-rate - *r.vs_selected) / 100.0));
             }
-            // The crew has the power levers from here: the descent's speed.
-            target_kt_ = last_step_ ? kLastStepKt : s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
-            if (last_step_ && flaps_deg_ < 15 && s.ias_kt <= figures_.vfe15_kt - kFlapMargin) a.flaps_deg = flaps_deg_ = 15;
-            a.power = power_for(s, power);
+            // The crew has the power levers from here: the descent's speed;
+            // inside 15 NM flaps 15 and 160 kt, and the gear down for a
+            // last step begun there.
+            double feed_forward = 0;
+            if (high_) {
+                configure_for_landing(s, a, feed_forward);
+            } else if (inside) {
+                target_kt_ = kLastStepKt;
+                const bool on_speed = s.ias_kt <= target_kt_ + kOnSpeedKt;
+                if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe_for(15) - kFlapMargin) {
+                    a.flaps_deg = flaps_deg_ = 15;
+                    if (on_speed) feed_forward += kFlapPower;
+                }
+                if (last_step_ && flaps_deg_ >= 15 && !gear_down_ && s.ias_kt <= figures_.vlo_kt - kGearMargin) {
+                    a.gear_down = gear_down_ = true;
+                    if (on_speed) feed_forward += kGearPower;
+                }
+            } else {
+                target_kt_ = s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
+            }
+            a.power = power_for(s, power, feed_forward);
             // On the route's last leg: the localiser received, the runway
             // ahead within 30 degrees of its course, the track within 60.
             const bool received = r.nav1_signal && r.localizer;
@@ -174,20 +267,19 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             const bool glide_alive = r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle;
             const std::string vertical = trimmed(r.fma_vertical);
             const bool glide_captured = vertical == "GS" || vertical == "GS*";
-            if (target_kt_ > kCleanKt) target_kt_ = kCleanKt;
-            if (glide_alive || glide_captured) {
-                target_kt_ = std::min(target_kt_ > 0 ? target_kt_ : kFlaps15Kt, kFlaps15Kt);
-                if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe15_kt - kFlapMargin) a.flaps_deg = flaps_deg_ = 15;
+            double feed_forward = 0;
+            if (glide_alive || glide_captured || high_) {
+                // The glide slope alive: configured for landing before it is met.
+                if (configure_for_landing(s, a, feed_forward)) phase_ = Phase::Configured;
+            } else {
+                // On the localiser: flaps 15 and 150 kt (from 170 kt clean).
+                if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe_for(15) - kFlapMargin) {
+                    a.flaps_deg = flaps_deg_ = 15;
+                    if (s.ias_kt <= target_kt_ + kOnSpeedKt) feed_forward += kFlapPower;
+                }
+                target_kt_ = std::min(target_kt_, flaps_deg_ >= 15 ? kFlaps15Kt : kCleanKt);
             }
-            if (glide_captured && flaps_deg_ >= 15) {
-                phase_ = Phase::Configured;
-                target_kt_ = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
-                if (!gear_down_ && s.ias_kt <= figures_.vle_kt - kFlapMargin) a.gear_down = gear_down_ = true;
-                if (gear_down_ && flaps_deg_ < figures_.landing_flaps_deg &&
-                    s.ias_kt <= figures_.vfe_landing_kt - kFlapMargin)
-                    a.flaps_deg = flaps_deg_ = figures_.landing_flaps_deg;
-            }
-            a.power = power_for(s, power);
+            a.power = power_for(s, power, feed_forward);
             if (above_threshold_ft(s) <= kDecisionHeightFt) phase_ = Phase::Minimums;
             break;
         }
@@ -247,6 +339,9 @@ std::vector<int> alt_sel_turns(int from, int to) {
 ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
     ApproachSummary out;
     bool loc_seen = false, gs_seen = false;
+    // The approach speed: what the crew flies at the decision height.
+    for (auto it = samples.rbegin(); it != samples.rend() && out.target_kt <= 0; ++it)
+        if (it->approach_phase >= static_cast<int>(ApproachCrew::Phase::Armed)) out.target_kt = it->target_kt;
     for (const Sample& s : samples) {
         // From the arming of APP on; before it the heights above the
         // destination's threshold mean nothing (the climb from the origin).
@@ -255,20 +350,26 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         if (!loc_seen && lateral == "LOC") loc_seen = true, out.loc_captured_nm = s.threshold_nm;
         if (!gs_seen && vertical == "GS") gs_seen = true, out.gs_captured_nm = s.threshold_nm;
         if (s.above_threshold_ft <= kDecisionHeightFt) out.reached_minimums = true;
+        // The speed from the glide slope's capture (GS* or GS) down.
+        if (!out.reached_minimums && (out.glide_captured || vertical == "GS" || vertical == "GS*") && out.target_kt > 0) {
+            out.speed_min_kt = out.glide_captured ? std::min(out.speed_min_kt, s.ias_kt) : s.ias_kt;
+            out.speed_max_kt = out.glide_captured ? std::max(out.speed_max_kt, s.ias_kt) : s.ias_kt;
+            out.glide_captured = true;
+        }
         if (s.above_threshold_ft > kStabilisedFt || s.above_threshold_ft < kDecisionHeightFt - 50) continue;
         out.stabilised_window = true;
         out.loc_max_dots = std::max(out.loc_max_dots, std::fabs(s.loc_dots));
         out.gs_max_dots = std::max(out.gs_max_dots, std::fabs(s.gs_dots));
-        if (s.target_kt > 0) {
-            out.target_kt = s.target_kt;
-            out.speed_low_kt = std::max(out.speed_low_kt, s.target_kt - s.ias_kt);
-            out.speed_high_kt = std::max(out.speed_high_kt, s.ias_kt - s.target_kt);
-        }
         if (lateral != "LOC" || vertical != "GS") ++out.modes_not_captured_s;
+    }
+    if (out.glide_captured) {
+        out.speed_low_kt = std::max(0.0, out.target_kt - out.speed_min_kt);
+        out.speed_high_kt = std::max(0.0, out.speed_max_kt - out.target_kt);
     }
     char b[200];
     if (!out.reached_minimums) out.failures.push_back("the decision height not reached");
     if (!out.stabilised_window) out.failures.push_back("no second flown between 1000 ft and the decision height");
+    if (!out.glide_captured) out.failures.push_back("the glide slope not captured");
     if (out.loc_max_dots > 0.5) {
         std::snprintf(b, sizeof b, "localiser %.2f dot off (0.5 allowed)", out.loc_max_dots);
         out.failures.push_back(b);
@@ -278,8 +379,8 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         out.failures.push_back(b);
     }
     if (out.speed_low_kt > 5 || out.speed_high_kt > 10) {
-        std::snprintf(b, sizeof b, "speed %.0f kt below / %.0f kt above %.0f kt (5 / 10 allowed)", out.speed_low_kt,
-                      out.speed_high_kt, out.target_kt);
+        std::snprintf(b, sizeof b, "speed %.0f kt below / %.0f kt above %.0f kt from the glide-slope capture (5 / 10 allowed)",
+                      out.speed_low_kt, out.speed_high_kt, out.target_kt);
         out.failures.push_back(b);
     }
     if (out.modes_not_captured_s > 0) {
@@ -293,10 +394,10 @@ std::string approach_line(const Approach& a, const ApproachSummary& s) {
     char b[300];
     const auto nm = [](const std::optional<double>& d) { return d ? *d : -1.0; };
     std::snprintf(b, sizeof b,
-                  "%s %s %s: LOC max %.2f dot, GS max %.2f dot, speed -%.0f/+%.0f kt of %.0f kt below 1000 ft, "
-                  "LOC captured %.1f NM out, GS %.1f NM out",
-                  a.kind.c_str(), a.airport.c_str(), a.runway.c_str(), s.loc_max_dots, s.gs_max_dots, s.speed_low_kt,
-                  s.speed_high_kt, s.target_kt, nm(s.loc_captured_nm), nm(s.gs_captured_nm));
+                  "%s %s %s: LOC max %.2f dot, GS max %.2f dot, speed %.0f-%.0f kt (-%.0f/+%.0f) of %.0f kt from the GS "
+                  "capture, LOC captured %.1f NM out, GS %.1f NM out",
+                  a.kind.c_str(), a.airport.c_str(), a.runway.c_str(), s.loc_max_dots, s.gs_max_dots, s.speed_min_kt,
+                  s.speed_max_kt, s.speed_low_kt, s.speed_high_kt, s.target_kt, nm(s.loc_captured_nm), nm(s.gs_captured_nm));
     return b;
 }
 

@@ -11,28 +11,41 @@
 // then goes to the next one, and after the last to the altitude the glide
 // slope is met from: 2500 ft above the threshold, or lower (never below
 // 1500 ft) when the last constraint leaves too little room to be level
-// under the glide path a mile before it meets that altitude at 2000
-// ft/min.  That last step down is flown at 2000 ft/min with flaps 15 for
-// 160 kt; where it begins above the glide path it crosses it and is
-// levelled off (ALT) 0.4 dot under it.  Each step begins with VS pushed
-// and the wheel turned to the rate the next second.  They fly the power
-// levers from then on: 210 kt, 170 kt below 7000 ft.  On the route's last
-// leg, to the approach fix (the localiser received, inside 20 NM, the
-// runway within 30 degrees of the course ahead, the track within 60),
-// level under the glide path, they arm APP on the autopilot panel under
-// the altitude hold, so the glide slope is met from below.
-//   - at 170 kt (clean, unless that step put flaps 15 out) until the glide
-//     slope comes alive (within 2 dots),
-//     then flaps 15 and 150 kt;
-//   - at the glide-slope capture gear down, flaps to the landing setting,
-//     and the approach speed, Vref + 5 kt;
-// each flap setting or the gear only below its limit speed (VFE, VLE).
-// The flight ends at the decision height, 200 ft above the threshold.
+// under the glide path a mile before it meets that altitude at the last
+// step's rate.  Each step begins with VS pushed and the wheel turned to
+// the rate the next second.  They fly the power levers from then on: 210
+// kt, 170 kt below 7000 ft; inside 15 NM flaps 15 and 160 kt.
+//   - Level inside 15 NM above the glide path (the last constraint lies
+//     above it, and the descent from it will be steeper): landing
+//     configuration and the approach speed there, before the last step.
+//   - The last step down: at 2000 ft/min with flaps 15 and the gear down
+//     for 160 kt, or configured for landing at 1300 ft/min; the wheel gives
+//     back a hundred feet a minute each second the speed still rises 5 kt
+//     over the target with the levers at idle.  Where it begins above the
+//     glide path it crosses it and is levelled off (ALT) 0.4 dot under it.
+// On the route's last leg, to the approach fix (the localiser received,
+// inside 20 NM, the runway within 30 degrees of the course ahead, the track
+// within 60), level under the glide path, they arm APP on the autopilot
+// panel under the altitude hold, so the glide slope is met from below:
+//   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);
+//   - the glide slope alive (within 2 dots): gear down, the landing flaps,
+//     the approach speed (Vref + 5 kt), so the aircraft meets the glide
+//     slope configured and on speed.
+// Each flap setting goes out 15 kt below its limit speed (VFE) or slower,
+// the gear 5 kt below its extension limit (VLO).  Their hands on the power
+// levers lead the speed: they fly to where its trend takes it a few
+// seconds on (adding power as the speed comes down to the target, not
+// once it has gone below), move the levers with every change of the
+// vertical speed (less power as the nose goes down, more as it comes up),
+// and put on power with the gear and each flap setting that goes out at
+// the target speed.  The flight ends at the decision height, 200 ft above
+// the threshold.
 //
 // The verdict: from 1000 ft above the threshold down to the decision
-// height the localiser within 0.5 dot and the glide slope within 1 dot,
-// the airspeed within +10/-5 kt of the approach speed, and the primary
-// display's mode annunciator showing LOC and GS captured.
+// height the localiser within 0.5 dot and the glide slope within 1 dot and
+// the primary display's mode annunciator showing LOC and GS captured; from
+// the glide-slope capture down the airspeed within +10/-5 kt of the
+// approach speed.
 
 #include <optional>
 #include <string>
@@ -52,10 +65,13 @@ struct IlsRunway {
     double glide_angle = 3;
 };
 
-// Limit speeds and the landing flaps of the variant.
+// Limit speeds and the landing flaps of the variant: each flap setting's
+// VFE, the gear's VLO (extension) and VLE.
 struct ApproachFigures {
-    double vfe15_kt = 185, vfe_landing_kt = 150, vle_kt = 185;
+    std::vector<FlapLimit> vfe{{15, 185}, {30, 150}};
+    double vlo_kt = 170, vle_kt = 185;
     double landing_flaps_deg = 30;
+    double vfe_for(double flaps_deg) const { return fly::vfe_for(vfe, flaps_deg); }
 };
 ApproachFigures approach_figures(const std::string& model);
 
@@ -117,7 +133,9 @@ public:
     double intercept_ft() const { return intercept_ft_; }
 
 private:
-    double power_for(const Sample& s, double power);
+    double power_for(const Sample& s, double power, double feed_forward);
+    bool configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward);
+    double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
 
@@ -127,8 +145,10 @@ private:
     Phase phase_ = Phase::Enroute;
     double target_kt_ = 0, flaps_deg_ = 0, vref_kt_ = 0, intercept_ft_ = 0;
     bool gear_down_ = false, level_ = false, last_step_ = false, crossed_path_ = false;
-    double integral_ = 0;
+    double step_fpm_ = 2000;  // the last step's rate, as eased
+    double integral_ = 0, last_ias_ = 0, last_vs_ = 0;
     bool have_power_ = false;
+    bool high_ = false;  // level above the glide path close in: configured for landing before the last step
 };
 
 // The crew's reading of the route and the panel.
@@ -154,9 +174,11 @@ struct ApproachSummary {
     bool reached_minimums = false;
     bool stabilised_window = false;      // samples between 1000 ft and the decision height
     double loc_max_dots = 0, gs_max_dots = 0;
-    double speed_low_kt = 0, speed_high_kt = 0;  // most below and above the target, below 1000 ft
-    double target_kt = 0;
+    double speed_low_kt = 0, speed_high_kt = 0;  // most below and above the approach speed, from the GS capture
+    double speed_min_kt = 0, speed_max_kt = 0;   // the airspeed's range there
+    double target_kt = 0;                         // the approach speed
     std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the annunciations' capture
+    bool glide_captured = false;         // the glide slope captured (GS* or GS) before the decision height
     int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS
     std::vector<std::string> failures;
 };

@@ -78,6 +78,24 @@ void speeds(const std::vector<Sample>& samples, const Checks& checks, Summary& s
     }
 }
 
+// The most airspeed flown with each flap setting out, and its limit.
+void flap_speeds(const std::vector<Sample>& samples, const Checks& checks, Summary& s) {
+    for (const Sample& x : samples) {
+        if (x.on_ground || x.flaps_deg < 0.5) continue;
+        const double setting = std::round(x.flaps_deg);
+        auto it = std::find_if(s.flap_speeds.begin(), s.flap_speeds.end(),
+                               [&](const FlapSpeeds& f) { return f.flaps_deg == setting; });
+        if (it == s.flap_speeds.end()) {
+            s.flap_speeds.push_back({setting, vfe_for(checks.vfe, x.flaps_deg)});
+            it = s.flap_speeds.end() - 1;
+        }
+        it->max_kt = std::max(it->max_kt, x.ias_kt);
+        ++it->seconds;
+    }
+    std::sort(s.flap_speeds.begin(), s.flap_speeds.end(),
+              [](const FlapSpeeds& a, const FlapSpeeds& b) { return a.flaps_deg < b.flaps_deg; });
+}
+
 // The floor of an altitude constraint: at, at or above, a window's lower
 // altitude (none for at or below).
 std::optional<double> floor_of(const RoutePoint& p) {
@@ -249,6 +267,7 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     if (!samples.empty()) s.fuel_used_lb = samples.front().fuel_lb - samples.back().fuel_lb;
     cruise_fuel_flow(samples, route.cruise_ft, descent, s);
     speeds(samples, checks, s);
+    flap_speeds(samples, checks, s);
 
     // The checks.
     if (!end_reached) s.failures.push_back("did not reach its end");
@@ -284,7 +303,16 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     }
     if (checks.speed_limits && s.warning_s > 0)
         s.failures.push_back("overspeed warning for " + std::to_string(s.warning_s) + " s");
+    if (checks.vfe_margin_kt)
+        for (const FlapSpeeds& f : s.flap_speeds)
+            if (f.vfe_kt > 0 && f.max_kt > f.vfe_kt - *checks.vfe_margin_kt)
+                s.failures.push_back(flap_line(f) + ": less than " + fmt("%.0f", *checks.vfe_margin_kt) + " kt below it");
     return s;
+}
+
+std::string flap_line(const FlapSpeeds& f) {
+    std::string l = "flaps " + fmt("%.0f", f.flaps_deg) + " max " + fmt("%.0f", f.max_kt) + " kt";
+    return f.vfe_kt > 0 ? l + " (VFE " + fmt("%.0f", f.vfe_kt) + ")" : l;
 }
 
 std::string summary_line(const std::string& name, const Summary& s, const Route& route, const std::string& ended) {
@@ -301,6 +329,7 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
     }
     l += ", TOD " + (s.tod_error_nm ? fmt("%.1f", *s.tod_error_nm) + " NM from predicted" : std::string("-"));
     l += ", IAS max " + fmt("%.0f", s.ias_max_kt) + " kt";
+    for (const FlapSpeeds& f : s.flap_speeds) l += ", " + flap_line(f);
     l += ", fuel " + fmt("%.0f", s.fuel_used_lb) + " lb";
     l += route.predicted_fuel_lb > 0 ? " (FMC " + fmt("%.0f", route.predicted_fuel_lb) + " lb)" : std::string(" (FMC no prediction)");
     if (s.cruise_fuel_flow_lb_h) l += ", cruise fuel flow " + fmt("%.0f", *s.cruise_fuel_flow_lb_h) + " lb/h";

@@ -27,6 +27,13 @@ struct FixAltitude {
     bool kept = false;             // the floor not undercut beyond the tolerance
 };
 
+// The speeds flown with one flap setting out, against its limit.
+struct FlapSpeeds {
+    double flaps_deg = 0, vfe_kt = 0;
+    double max_kt = 0;             // the most airspeed with it out
+    int seconds = 0;               // seconds flown with it out
+};
+
 struct Summary {
     int sequenced = 0;             // points passed, each the next one
     int total = 0;                 // points the flight had to pass
@@ -43,6 +50,7 @@ struct Summary {
     double vmo_over_kt = 0, mmo_over = 0; // most of any second over VMO and MMO
     int overspeed_s = 0;                  // seconds over VMO or MMO
     int warning_s = 0;                    // seconds of Gaugepack's overspeed warning
+    std::vector<FlapSpeeds> flap_speeds;  // each flap setting flown, in order of setting
     std::vector<std::string> failures;   // the checks that did not hold
     bool ok() const { return failures.empty(); }
 };
@@ -54,6 +62,9 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
 
 // "MAGAT at or above 6000 ft: passed at 6010 ft, lowest before 6002 ft, kept"
 std::string fix_line(const FixAltitude& f);
+
+// "flaps 15 max 160 kt (VFE 185)"
+std::string flap_line(const FlapSpeeds& f);
 
 // "fly NAME: PASS|FAIL sequenced 9/9 in order, xtk max 0.12 NM, ..."
 std::string summary_line(const std::string& name, const Summary& s, const Route& route, const std::string& ended);

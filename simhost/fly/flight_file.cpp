@@ -6,6 +6,13 @@
 
 namespace fly {
 
+double vfe_for(const std::vector<FlapLimit>& limits, double flaps_deg) {
+    if (flaps_deg < 0.5) return 0;
+    for (const FlapLimit& l : limits)
+        if (flaps_deg <= l.flaps_deg + 0.5) return l.vfe_kt;
+    return limits.empty() ? 0 : limits.back().vfe_kt;
+}
+
 namespace {
 
 std::vector<std::string> split_words(std::string_view line, std::string& error) {
@@ -158,8 +165,10 @@ FlightParse parse_flight(std::string_view text) {
             } else if (what == "vmo") {
                 if (words.size() == 3 && (words[2] == "on" || words[2] == "off")) c.speed_limits = words[2] == "on";
                 else fail("expect vmo: on or off expected");
+            } else if (what == "vfe") {
+                if (numbers(2, 1) && in_range(n[0], 0, 100, "speed")) c.vfe_margin_kt = n[0];
             } else {
-                fail("expect: sequenced, xtk, cruise, tod, constraints, floors or vmo expected");
+                fail("expect: sequenced, xtk, cruise, tod, constraints, floors, vmo or vfe expected");
             }
         } else if (verb == "approach") {
             if (words.size() != 4 || words[1] != "ILS") {

@@ -28,6 +28,8 @@
 //                                    before its point is passed (the approach fix too)
 //   expect vmo on|off                the speed kept at or below VMO and MMO, and
 //                                    no overspeed warning (on unless turned off)
+//   expect vfe KT                    with the flaps out, the speed kept at least KT
+//                                    below the VFE of the setting in force
 //   approach ILS AIRPORT RUNWAY    the route ends with that runway's ILS, flown
 //                                  by the crew to the decision height, where the
 //                                  flight ends (simhost/fly/approach.h)
@@ -52,6 +54,15 @@ struct EndCondition {
     double value = 0;         // NM, feet or seconds
 };
 
+// A flap setting's limit speed: the VFE of every position above the
+// setting before it, up to this one.
+struct FlapLimit {
+    double flaps_deg = 0, vfe_kt = 0;
+};
+// The limit speed of a flap position (0: flaps up or no limit known); a
+// position between settings has the limit of the next one.
+double vfe_for(const std::vector<FlapLimit>& limits, double flaps_deg);
+
 struct Checks {
     bool all_sequenced = false;
     std::optional<int> sequenced;           // at least this many
@@ -61,7 +72,9 @@ struct Checks {
     std::optional<double> constraint_ft, constraint_kt;
     std::optional<double> floor_ft;         // constraints' floors kept before their points
     bool speed_limits = true;               // VMO, MMO and the overspeed warning
+    std::optional<double> vfe_margin_kt;    // the speed kept this far below the flaps' VFE
     double vmo_kt = 250, mmo = 0.55;        // the aircraft's (the runner sets them)
+    std::vector<FlapLimit> vfe;             // and the flaps' limit speeds
 };
 
 // The instrument approach at the end of the route.

@@ -220,6 +220,7 @@ Sample FlightRun::sample() {
             s.overspeed_warning = (flags & snd::status_playing) != 0;
         }
     }
+    s.flaps_deg = v.number(pv::kFlapsPosition) / simhost::FlapLever::kFullFlaps * v.flap_lever().detents().back();
     s.lateral_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kHeadingHold) != 0 ? 1 : 0;
     s.vertical_mode = v.number(pv::kAutopilotMaster) == 0 ? 0 : v.number(pv::kAltitudeHold) != 0 ? 3 : 0;
     if (plan_.open() && panel_.open() && perf_.open() && change_.open()) {
@@ -260,7 +261,6 @@ void FlightRun::approach_sample(Sample& s) {
     s.threshold_nm = crew_->threshold_nm(s);
     s.above_threshold_ft = crew_->above_threshold_ft(s);
     s.target_kt = crew_->target_kt();
-    s.flaps_deg = crew_->flaps_deg();
     s.gear_down = v.number(pv::kGearHandle) != 0;
     static constexpr const char* kLateral[] = {"HDG ", "VOR*", "VOR ", "LOC*", "LOC ", "LNAV"};
     static constexpr const char* kVertical[] = {"IAS", "VS", "ALT*", "ALT ", " GS*", " GS "};
@@ -455,7 +455,6 @@ std::string FlightRun::start_approach(const std::string& model) {
     ils.threshold_lat = loc->threshold.lat, ils.threshold_lon = loc->threshold.lon;
     ils.threshold_elevation_ft = loc->threshold_elevation_ft;
     ils.glide_angle = table->at(loc->glide).glide_angle;
-    figures_ = approach_figures(model);
     crew_.emplace(a, ils, figures_);
     return {};
 }
@@ -523,6 +522,7 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     Checks checks = f_.checks;
     const simhost::AircraftFigures& figures = host_->aircraft_model().flight_model().figures();
     checks.vmo_kt = figures.vmo_kt, checks.mmo = figures.mmo;
+    checks.vfe = figures_.vfe;
     Summary sum = summarize(samples_, route_, checks, end_reached, ended);
     std::string how = ended;
     if (crew_) {
@@ -613,6 +613,7 @@ int FlightRun::run() {
         return 2;
     }
     place_aircraft();
+    figures_ = approach_figures(model);
     if (const std::string why = start_approach(model); !why.empty()) {
         out_ << "fly: " << o_.flight_file.string() << ": " << why << "\n";
         return 2;

@@ -12,9 +12,18 @@ TEST(Approach, FrequencyWordsAndFigures) {
     EXPECT_EQ(fly::nav_bcd(109.50), 0x0950u);
     EXPECT_EQ(fly::nav_bcd(110.55), 0x1055u);
     EXPECT_EQ(fly::nav_bcd(108.10), 0x0810u);
-    EXPECT_EQ(fly::approach_figures("72-500").landing_flaps_deg, 30);
-    EXPECT_EQ(fly::approach_figures("42-500").landing_flaps_deg, 35);
-    EXPECT_LT(fly::approach_figures("42-500").vle_kt, fly::approach_figures("72-500").vle_kt);
+    const auto atr72 = fly::approach_figures("72-500"), atr42 = fly::approach_figures("42-500");
+    EXPECT_EQ(atr72.landing_flaps_deg, 30);
+    EXPECT_EQ(atr42.landing_flaps_deg, 35);
+    EXPECT_LT(atr42.vlo_kt, atr72.vlo_kt);
+    // A flap position takes the limit of its setting, one between settings
+    // that of the next; flaps up none.
+    EXPECT_EQ(atr72.vfe_for(15), 185);
+    EXPECT_EQ(atr72.vfe_for(14.99), 185);
+    EXPECT_EQ(atr72.vfe_for(30), 150);
+    EXPECT_EQ(atr42.vfe_for(25), 160);
+    EXPECT_EQ(atr42.vfe_for(20), 160);
+    EXPECT_EQ(atr72.vfe_for(0), 0);
 }
 
 // A runway on the equator whose course is 090: the aircraft on its
@@ -37,14 +46,22 @@ struct Fixture {
         r.final_leg = final_leg;
         return r;
     }
+    // With no constraint: level at the intercept altitude (3000 ft), 16 NM
+    // out, APP armed.
+    void armed() {
+        crew.step(at(40, 9000, 220), heard(false), true, 0.5);
+        crew.step(at(16, 3000, 180, 0), heard(true, -100), true, 0.3);
+        crew.step(at(15.8, 3000, 180, 0), heard(true, -100), true, 0.3);
+    }
 };
+
+fly::ApproachReadings with(fly::ApproachReadings r, std::optional<double> floor, std::optional<int> vs) {
+    r.floor_ahead_ft = floor, r.vs_selected = vs;
+    return r;
+}
 
 TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     Fixture f;
-    const auto with = [](fly::ApproachReadings r, std::optional<double> floor, std::optional<int> vs) {
-        r.floor_ahead_ft = floor, r.vs_selected = vs;
-        return r;
-    };
     // Out of reach, or not yet descending: nothing.
     EXPECT_FALSE(f.crew.step(f.at(50, 9000, 220), f.heard(false), true, 0.5).nav1_bcd);
     EXPECT_FALSE(f.crew.step(f.at(40, 9000, 220), f.heard(false), false, 0.5).nav1_bcd);
@@ -71,54 +88,107 @@ TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     EXPECT_EQ(a.alt_sel, 6000);
     EXPECT_FALSE(a.push_vs);
     EXPECT_EQ(f.crew.target_kt(), 170);
-    // Passed: the step down to the intercept altitude, lower than 2500 ft
-    // above the threshold from this close (a mile level under the glide
-    // path at 2000 ft/min), VS pushed, flaps 15 and 160 kt.
-    auto close = f.at(12, 6000, 170, 0);
-    close.gs_kt = 180;
-    a = f.crew.step(close, with(f.heard(true, 60), 1800, std::nullopt), true, 0.3);
-    EXPECT_EQ(f.crew.intercept_ft(), 2100);
-    EXPECT_EQ(a.alt_sel, 2100);
-    EXPECT_TRUE(a.push_vs);
+    // Inside 15 NM, level above the glide path (4460 ft above the threshold
+    // 14 NM out): landing configuration before the step down, each below
+    // its limit speed with 15 kt to spare (the gear 5), and the approach
+    // speed, Vref + 5.
+    a = f.crew.step(f.at(14, 6000, 171, 0), with(f.heard(false), 6000, std::nullopt), true, 0.4);
+    EXPECT_FALSE(a.flaps_deg || a.gear_down);
+    EXPECT_EQ(f.crew.target_kt(), 118);
+    a = f.crew.step(f.at(13.9, 6000, 166, 0), with(f.heard(false), 6000, std::nullopt), true, 0.1);
     EXPECT_EQ(a.flaps_deg, 15.0);
-    EXPECT_EQ(f.crew.target_kt(), 160);
-    a = f.crew.step(f.at(11.8, 5950, 170, -100), with(f.heard(true, 60), 1800, 0), true, 0.3);
-    EXPECT_EQ(a.vs_clicks, -20);
-    // Above the glide path no APP; through it and 0.4 dot under: ALT, then APP.
-    a = f.crew.step(f.at(8, 4000, 175, -2000), with(f.heard(true, 20), 1800, -2000), true, 0.1);
-    EXPECT_FALSE(a.push_alt || a.push_app);
-    a = f.crew.step(f.at(7.5, 3400, 175, -2000), with(f.heard(true, -20), 1800, -2000), true, 0.1);
-    EXPECT_TRUE(a.push_alt);
-    EXPECT_FALSE(a.push_app);
-    a = f.crew.step(f.at(7.3, 3350, 172, -300), with(f.heard(true, -30), 1800, std::nullopt), true, 0.1);
-    EXPECT_TRUE(a.push_app);
-    EXPECT_EQ(f.crew.phase(), Phase::Armed);
-    // The glide slope alive: 150 kt wanted (flaps 15 already out).
-    a = f.crew.step(f.at(7.1, 3350, 165, 0), f.heard(true, -25), true, 0.1);
-    EXPECT_FALSE(a.flaps_deg);
-    EXPECT_EQ(f.crew.target_kt(), 150);
-    // Captured: gear down; the landing flaps below their 150 kt; Vref + 5.
-    a = f.crew.step(f.at(6.8, 3300, 160, -600), f.heard(true, 0, " GS "), true, 0.2);
+    EXPECT_FALSE(a.gear_down);
+    a = f.crew.step(f.at(13.8, 6000, 140, 0), with(f.heard(false), 6000, std::nullopt), true, 0.1);
     EXPECT_TRUE(a.gear_down);
     EXPECT_FALSE(a.flaps_deg);
-    EXPECT_EQ(f.crew.target_kt(), 118);
-    a = f.crew.step(f.at(6.5, 3200, 144, -600), f.heard(true, 0, " GS "), true, 0.2);
+    a = f.crew.step(f.at(13.7, 6000, 135, 0), with(f.heard(false), 6000, std::nullopt), true, 0.1);
     EXPECT_EQ(a.flaps_deg, 30.0);
+    EXPECT_EQ(f.crew.phase(), Phase::Tuned);
+    // Passed: the step down to the intercept altitude, lower than 2500 ft
+    // above the threshold from this close (a mile level under the glide
+    // path at 1300 ft/min, 100 kt over the ground), VS pushed.
+    auto close = f.at(11.5, 6000, 120, 0);
+    close.gs_kt = 100;
+    a = f.crew.step(close, with(f.heard(true, 60), 1800, std::nullopt), true, 0.3);
+    EXPECT_EQ(f.crew.intercept_ft(), 2300);
+    EXPECT_EQ(a.alt_sel, 2300);
+    EXPECT_TRUE(a.push_vs);
+    EXPECT_EQ(f.crew.target_kt(), 118);
+    a = f.crew.step(f.at(11.4, 5950, 120, -100), with(f.heard(true, 60), 1800, 0), true, 0.3);
+    EXPECT_EQ(a.vs_clicks, -13);
+    // Speeding up 5 kt over at idle: the wheel gives back 100 ft/min.
+    a = f.crew.step(f.at(10, 5000, 126, -1300), with(f.heard(true, 60), 1800, -1300), true, 0);
+    EXPECT_EQ(a.vs_clicks, 1);
+    // Above the glide path no APP; through it and 0.4 dot under: ALT, then
+    // APP, configured already.
+    a = f.crew.step(f.at(8, 4000, 120, -1200), with(f.heard(true, 20), 1800, -1200), true, 0.1);
+    EXPECT_FALSE(a.push_alt || a.push_app);
+    a = f.crew.step(f.at(7.5, 3400, 120, -1200), with(f.heard(true, -20), 1800, -1200), true, 0.1);
+    EXPECT_TRUE(a.push_alt);
+    EXPECT_FALSE(a.push_app);
+    a = f.crew.step(f.at(7.3, 3350, 119, -300), with(f.heard(true, -30), 1800, std::nullopt), true, 0.3);
+    EXPECT_TRUE(a.push_app);
+    EXPECT_EQ(f.crew.phase(), Phase::Armed);
+    a = f.crew.step(f.at(7.1, 3350, 118, 0), f.heard(true, -25), true, 0.5);
+    EXPECT_FALSE(a.flaps_deg || a.gear_down);
     EXPECT_EQ(f.crew.phase(), Phase::Configured);
     // The decision height.
     f.crew.step(f.at(0.6, 690, 118, -600), f.heard(true, 0, " GS "), true, 0.3);
     EXPECT_EQ(f.crew.phase(), Phase::Minimums);
 }
 
-TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelow) {
+// Level below the glide path: flaps 15 and 150 kt on the localiser, and
+// with the glide slope alive the gear, the landing flaps and the approach
+// speed before it is met.
+TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelowConfigured) {
     Fixture f;
     f.crew.step(f.at(40, 9000, 220), f.heard(false), true, 0.5);
     EXPECT_EQ(f.crew.intercept_ft(), 3000);  // 2500 ft above the threshold
     // Captured by ALT SEL (no VS any more): level, APP the next second.
     auto a = f.crew.step(f.at(16, 3000, 180, 0), f.heard(true, -100), true, 0.3);
-    EXPECT_FALSE(a.push_app || a.push_alt || a.push_vs);
+    EXPECT_FALSE(a.push_app || a.push_alt || a.push_vs || a.gear_down || a.flaps_deg);
     a = f.crew.step(f.at(15.8, 3000, 180, 0), f.heard(true, -100), true, 0.3);
     EXPECT_TRUE(a.push_app);
+    a = f.crew.step(f.at(15.5, 3000, 172, 0), f.heard(true, -100), true, 0.3);
+    EXPECT_FALSE(a.flaps_deg);  // not yet 15 kt below VFE 185
+    EXPECT_EQ(f.crew.target_kt(), 170);
+    a = f.crew.step(f.at(15.3, 3000, 168, 0), f.heard(true, -100), true, 0.3);
+    EXPECT_EQ(a.flaps_deg, 15.0);
+    EXPECT_EQ(f.crew.target_kt(), 150);
+    a = f.crew.step(f.at(9, 3000, 150, 0), f.heard(true, -95), true, 0.3);  // not yet within 2 dots
+    EXPECT_FALSE(a.gear_down);
+    EXPECT_EQ(f.crew.target_kt(), 150);
+    a = f.crew.step(f.at(8.8, 3000, 150, 0), f.heard(true, -85), true, 0.3);
+    EXPECT_TRUE(a.gear_down);
+    EXPECT_EQ(f.crew.target_kt(), 118);
+    a = f.crew.step(f.at(8.6, 3000, 136, 0), f.heard(true, -75), true, 0.3);
+    EXPECT_FALSE(a.flaps_deg);
+    a = f.crew.step(f.at(8.4, 3000, 134, 0), f.heard(true, -70), true, 0.3);
+    EXPECT_EQ(a.flaps_deg, 30.0);
+    EXPECT_EQ(f.crew.phase(), Phase::Configured);
+}
+
+// The hands on the levers: the speed where its trend takes it, the levers
+// with the vertical speed, power with the drag of gear and flaps.
+TEST(Approach, PowerLeadsTheSpeed) {
+    // On the localiser with flaps 15 for 150 kt, a few seconds at
+    // `ias_before` and `vs_before`, then one at `ias` and `vs`.
+    const auto power = [](double ias_before, double ias, double vs_before, double vs, double needle = -100) {
+        Fixture f;
+        f.armed();
+        f.crew.step(f.at(15.5, 3000, 168, vs_before), f.heard(true, -100), true, 0.3);  // flaps 15, 150 kt
+        f.crew.step(f.at(15.2, 3000, ias_before, vs_before), f.heard(true, -100), true, 0.3);
+        f.crew.step(f.at(15, 3000, ias_before, vs_before), f.heard(true, -100), true, 0.3);
+        return f.crew.step(f.at(14.9, 3000, ias, vs), f.heard(true, needle), true, 0.3).power.value_or(-1);
+    };
+    // Coming down to 150 kt at 2 kt a second: power on before reaching it.
+    EXPECT_GT(power(160, 158, 0, 0), power(158, 158, 0, 0) + 0.2);
+    // The nose going down 600 ft/min: less power; coming up from it: more.
+    EXPECT_LT(power(150, 150, 0, -600), power(150, 150, 0, 0) - 0.2);
+    EXPECT_GT(power(150, 150, -600, 0), power(150, 150, -600, -600) + 0.2);
+    // The glide slope alive on the approach speed: gear and landing flaps
+    // out, and power with them.
+    EXPECT_GT(power(118, 118, 0, 0, -80), power(150, 150, 0, 0) + 0.1);
 }
 
 TEST(Approach, WhatTheCrewReads) {
@@ -178,8 +248,10 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
         {"good", [](fly::Sample&) {}, nullptr},
         {"localiser", [](fly::Sample& s) { s.loc_dots = -0.6; }, "localiser 0.60 dot off (0.5 allowed)"},
         {"glide slope", [](fly::Sample& s) { s.gs_dots = 1.2; }, "glide slope 1.20 dot off (1 allowed)"},
-        {"slow", [](fly::Sample& s) { s.ias_kt = 112; }, "speed 6 kt below / 0 kt above 118 kt (5 / 10 allowed)"},
-        {"fast", [](fly::Sample& s) { s.ias_kt = 129; }, "speed 0 kt below / 11 kt above 118 kt (5 / 10 allowed)"},
+        {"slow", [](fly::Sample& s) { s.ias_kt = 112; },
+         "speed 6 kt below / 0 kt above 118 kt from the glide-slope capture (5 / 10 allowed)"},
+        {"fast", [](fly::Sample& s) { s.ias_kt = 129; },
+         "speed 0 kt below / 11 kt above 118 kt from the glide-slope capture (5 / 10 allowed)"},
         {"capturing", [](fly::Sample& s) { s.fma_vertical = " GS*"; }, "LOC and GS not both captured for 1 s below 1000 ft"},
     };
     for (const Case& c : cases) {
@@ -202,6 +274,18 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
     // Never at the decision height.
     const auto v = fly::summarize_approach({good()});
     EXPECT_EQ(v.failures, std::vector<std::string>{"the decision height not reached"});
+    // The speed counts from the glide slope's capture: level under it
+    // before, slowing down, nothing; captured above 1000 ft, all of it.
+    fly::Sample level = good(), captured = good();
+    level.above_threshold_ft = captured.above_threshold_ft = 1800;
+    level.fma_vertical = "ALT ", level.ias_kt = 150;
+    captured.fma_vertical = " GS*", captured.ias_kt = 110;
+    const auto dip = fly::summarize_approach({level, captured, good(), minimums()});
+    EXPECT_EQ(dip.failures,
+              std::vector<std::string>{"speed 8 kt below / 2 kt above 118 kt from the glide-slope capture (5 / 10 allowed)"});
+    EXPECT_EQ(dip.speed_min_kt, 110);
+    EXPECT_EQ(dip.speed_max_kt, 120);
+    EXPECT_TRUE(fly::summarize_approach({level, good(), minimums()}).failures.empty());
 }
 
 }  // namespace

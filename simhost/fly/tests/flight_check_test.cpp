@@ -89,6 +89,33 @@ TEST(FlightCheck, SpeedsOverVmoOrMmoAndTheOverspeedWarningFail) {
     EXPECT_TRUE(fly::summarize(samples, r, c, true, "end").ok());
 }
 
+TEST(FlightCheck, FlapsAreFlownWithAMarginUnderTheirLimit) {
+    const Route r = equator_route();
+    auto samples = fly_route(r, 1.5, on_track);
+    // Flaps 15 in the climb up to 150 kt and on the ground at 190 (not
+    // flown); flaps 15 at 176 kt and flaps 30 at 141 kt in the descent.
+    samples[0].flaps_deg = 15, samples[0].ias_kt = 190;
+    for (int i = 2; i < 6; ++i) samples[i].flaps_deg = 15, samples[i].ias_kt = 140 + 2 * i;
+    samples[150].flaps_deg = 14.99, samples[150].ias_kt = 176;
+    samples[160].flaps_deg = 30, samples[160].ias_kt = 141;
+    fly::Checks c;
+    c.vfe = {{15, 185}, {30, 150}};
+    auto s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_TRUE(s.ok());  // no margin asked for
+    ASSERT_EQ(s.flap_speeds.size(), 2u);
+    EXPECT_EQ(fly::flap_line(s.flap_speeds[0]), "flaps 15 max 176 kt (VFE 185)");
+    EXPECT_EQ(s.flap_speeds[0].seconds, 5);
+    EXPECT_EQ(fly::flap_line(s.flap_speeds[1]), "flaps 30 max 141 kt (VFE 150)");
+    EXPECT_NE(fly::summary_line("f", s, r, "end").find(", flaps 15 max 176 kt (VFE 185), flaps 30 max 141 kt (VFE 150), "),
+              std::string::npos);
+    c.vfe_margin_kt = 10;
+    s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_EQ(s.failures, (std::vector<std::string>{"flaps 15 max 176 kt (VFE 185): less than 10 kt below it",
+                                                    "flaps 30 max 141 kt (VFE 150): less than 10 kt below it"}));
+    samples[150].ias_kt = 175, samples[160].ias_kt = 140;  // 10 kt below: kept
+    EXPECT_TRUE(fly::summarize(samples, r, c, true, "end").ok());
+}
+
 TEST(FlightCheck, FaultsOfAFlightAreNamed) {
     const Route r = equator_route();
     fly::Checks c;

@@ -24,6 +24,7 @@ expect tod 2
 expect constraints 100 10
 expect floors 150
 expect vmo off
+expect vfe 10
 )";
 
 TEST(FlightFile, ReadsEveryStatement) {
@@ -51,6 +52,7 @@ TEST(FlightFile, ReadsEveryStatement) {
     EXPECT_DOUBLE_EQ(*f.checks.constraint_kt, 10);
     EXPECT_DOUBLE_EQ(*f.checks.floor_ft, 150);
     EXPECT_FALSE(f.checks.speed_limits);
+    EXPECT_DOUBLE_EQ(*f.checks.vfe_margin_kt, 10);
     // The speed limits are checked unless a flight turns them off.
     EXPECT_TRUE(fly::parse_flight("keys k.cdu\nstart 1 2 3 4\nend time 60\n").flight.checks.speed_limits);
 }
@@ -70,8 +72,9 @@ TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
         {"end altitude 3000", "line 4: end: distance, height or time expected"},
         {"end distance 1 2", "line 4: end: 3 numbers expected"},
         {"expect xtk", "line 4: expect: 1 number expected"},
-        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod, constraints, floors or vmo expected"},
+        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod, constraints, floors, vmo or vfe expected"},
         {"expect vmo 250", "line 4: expect vmo: on or off expected"},
+        {"expect vfe -5", "line 4: expect: speed out of range"},
         {"keys ../../etc/passwd", "line 4: keys: a file beside the flight file expected"},
         {"aircraft \"ATR 72", "line 4: unclosed quote"},
         {"fly away", "line 4: unknown statement: fly"},
