@@ -130,21 +130,24 @@ double ApproachCrew::power_for(const Sample& s, double power, double feed_forwar
 // True once configured.
 bool ApproachCrew::configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward) {
     target_kt_ = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
-    const bool on_speed = s.ias_kt <= target_kt_ + kOnSpeedKt;
-    if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe_for(15) - kFlapMargin) {
-        a.flaps_deg = flaps_deg_ = 15;
-        if (on_speed) feed_forward += kFlapPower;
-    }
-    if (flaps_deg_ >= 15 && !gear_down_ && s.ias_kt <= figures_.vlo_kt - kGearMargin) {
-        a.gear_down = gear_down_ = true;
-        if (on_speed) feed_forward += kGearPower;
-    }
-    if (gear_down_ && flaps_deg_ < figures_.landing_flaps_deg &&
-        s.ias_kt <= figures_.vfe_for(figures_.landing_flaps_deg) - kFlapMargin) {
-        a.flaps_deg = flaps_deg_ = figures_.landing_flaps_deg;
-        if (on_speed) feed_forward += kFlapPower;
-    }
+    extend_flaps(15, s, a, feed_forward);
+    if (flaps_deg_ >= 15) lower_gear(s, a, feed_forward);
+    if (gear_down_) extend_flaps(figures_.landing_flaps_deg, s, a, feed_forward);
     return gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg;
+}
+
+// A flap setting out once the speed is far enough below its limit, the
+// gear below its extension limit; power with either at the target speed.
+void ApproachCrew::extend_flaps(double deg, const Sample& s, CrewActions& a, double& feed_forward) {
+    if (flaps_deg_ >= deg || s.ias_kt > figures_.vfe_for(deg) - kFlapMargin) return;
+    a.flaps_deg = flaps_deg_ = deg;
+    if (s.ias_kt <= target_kt_ + kOnSpeedKt) feed_forward += kFlapPower;
+}
+
+void ApproachCrew::lower_gear(const Sample& s, CrewActions& a, double& feed_forward) {
+    if (gear_down_ || s.ias_kt > figures_.vlo_kt - kGearMargin) return;
+    a.gear_down = gear_down_ = true;
+    if (s.ias_kt <= target_kt_ + kOnSpeedKt) feed_forward += kGearPower;
 }
 
 // The intercept altitude from here: 2500 ft above the threshold, or the
@@ -232,15 +235,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 configure_for_landing(s, a, feed_forward);
             } else if (inside) {
                 target_kt_ = kLastStepKt;
-                const bool on_speed = s.ias_kt <= target_kt_ + kOnSpeedKt;
-                if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe_for(15) - kFlapMargin) {
-                    a.flaps_deg = flaps_deg_ = 15;
-                    if (on_speed) feed_forward += kFlapPower;
-                }
-                if (last_step_ && flaps_deg_ >= 15 && !gear_down_ && s.ias_kt <= figures_.vlo_kt - kGearMargin) {
-                    a.gear_down = gear_down_ = true;
-                    if (on_speed) feed_forward += kGearPower;
-                }
+                extend_flaps(15, s, a, feed_forward);
+                if (last_step_ && flaps_deg_ >= 15) lower_gear(s, a, feed_forward);
             } else {
                 target_kt_ = s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
             }
@@ -273,10 +269,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 if (configure_for_landing(s, a, feed_forward)) phase_ = Phase::Configured;
             } else {
                 // On the localiser: flaps 15 and 150 kt (from 170 kt clean).
-                if (flaps_deg_ < 15 && s.ias_kt <= figures_.vfe_for(15) - kFlapMargin) {
-                    a.flaps_deg = flaps_deg_ = 15;
-                    if (s.ias_kt <= target_kt_ + kOnSpeedKt) feed_forward += kFlapPower;
-                }
+                extend_flaps(15, s, a, feed_forward);
                 target_kt_ = std::min(target_kt_, flaps_deg_ >= 15 ? kFlaps15Kt : kCleanKt);
             }
             a.power = power_for(s, power, feed_forward);

@@ -135,6 +135,8 @@ public:
 private:
     double power_for(const Sample& s, double power, double feed_forward);
     bool configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward);
+    void extend_flaps(double deg, const Sample& s, CrewActions& a, double& feed_forward);
+    void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
