@@ -27,7 +27,7 @@ constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // Inside this distance to the threshold (below 7000 ft) flaps 15 and 160
 // kt.  The step down from the last constraint to the intercept altitude is
 // steep: flown at 2000 ft/min with the gear down as well, or, where the
-// crew was level above the glide path inside that distance, in landing
+// crew was above the glide path inside that distance, in landing
 // configuration at the approach speed at 1300 ft/min.  The wheel gives back
 // a hundred feet a minute each second the speed still rises 5 kt over the
 // target with the levers at idle (never below 1000 ft/min), and returns the
@@ -200,9 +200,9 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             }
             break;
         case Phase::Tuned: {
-            // Inside 15 NM (below 7000 ft) and level there above the glide
-            // path, they will have to come down steeper than it: landing
-            // configuration and the approach speed before the last step.
+            // Inside 15 NM (below 7000 ft) and above the glide path, they
+            // will have to come down steeper than it: landing configuration
+            // and the approach speed before the last step.
             const bool inside = distance <= kFlaps15Nm && s.alt_ft < kSlowBelowFt;
             if (inside && !last_step_ && above_threshold_ft(s) > glide_path_ft(distance)) high_ = true;
             if (!last_step_) step_fpm_ = high_ ? kLandingStepFpm : kLastStepFpm;

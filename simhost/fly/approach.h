@@ -15,9 +15,9 @@
 // step's rate.  Each step begins with VS pushed and the wheel turned to
 // the rate the next second.  They fly the power levers from then on: 210
 // kt, 170 kt below 7000 ft; inside 15 NM flaps 15 and 160 kt.
-//   - Level inside 15 NM above the glide path (the last constraint lies
-//     above it, and the descent from it will be steeper): landing
-//     configuration and the approach speed there, before the last step.
+//   - Inside 15 NM above the glide path before the last step (the last
+//     constraint lies above it, and the descent from it will be steeper):
+//     landing configuration and the approach speed there.
 //   - The last step down: at 2000 ft/min with flaps 15 and the gear down
 //     for 160 kt, or configured for landing at 1300 ft/min; the wheel gives
 //     back a hundred feet a minute each second the speed still rises 5 kt
@@ -150,7 +150,7 @@ private:
     double step_fpm_ = 2000;  // the last step's rate, as eased
     double integral_ = 0, last_ias_ = 0, last_vs_ = 0;
     bool have_power_ = false;
-    bool high_ = false;  // level above the glide path close in: configured for landing before the last step
+    bool high_ = false;  // above the glide path close in: configured for landing before the last step
 };
 
 // The crew's reading of the route and the panel.
