@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gaugepack/gauges/tests/host_files.h"
 #include "simhost/elements.h"
 #include "simhost/host.h"
 #include "simhost/module_loader.h"
@@ -19,11 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path simroot() {
-  const char* root = std::getenv("AV_SIMROOT");
-  return root != nullptr ? fs::path(root) : fs::path(GP_SIMROOT);
-}
+using gp_test::simroot;
 
 // A list as text: "20:3 5:1" ("" for none).
 std::string list_text(const panel::FailureRecord* list) {

@@ -20,22 +20,13 @@
 #include <utility>
 
 #include "content/pictures/main_panel_layout.h"
+#include "gaugepack/gauges/tests/host_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path simroot() {
-  const char* root = std::getenv("AV_SIMROOT");
-  return root != nullptr && *root ? fs::path(root) : fs::path(GP_SIMROOT);
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using gp_test::simroot;
+using gp_test::read;
 
 // Runs simhost with a model's panel (the 72-500's unless told) on a
 // scenario; returns its exit status and output.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "content/pictures/main_panel_layout.h"
+#include "gaugepack/gauges/tests/host_files.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
@@ -25,18 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path simroot() {
-  const char* root = std::getenv("AV_SIMROOT");
-  return root != nullptr ? fs::path(root) : fs::path(GP_SIMROOT);
-}
-
-std::string read(const char* path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using gp_test::simroot;
+using gp_test::read;
 
 // True when some pixel of the box (window pixels) passes the test.
 bool any_pixel(const QImage& image, int x, int y, int w, int h, const std::function<bool(QColor)>& test) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "content/pictures/main_panel_layout.h"
+#include "gaugepack/gauges/tests/host_files.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
@@ -24,18 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path simroot() {
-  const char* root = std::getenv("AV_SIMROOT");
-  return root != nullptr ? fs::path(root) : fs::path(GP_SIMROOT);
-}
-
-std::string read(const char* path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using gp_test::simroot;
+using gp_test::read;
 
 // A text line of a head on the Aft Pedestal (window 22): the head's place
 // there plus the line's box (upper (4,14), lower (4,43), 104 x 25).
