@@ -266,7 +266,9 @@ void direct_leg_step() {
   }
   double h = wrap_360(static_cast<double>(to_target.course) - sim_sample.sim_magvar);
   h = std::floor(wrap_360(h + (static_cast<double>(sim_sample.sim_heading_mag) - track)) + 0.5);
-  if (!std::isfinite(h)) return;
+  // Only a compass heading is sent: a reading far out of range (which one
+  // turn of wrapping leaves out of range) would not even fit the block's float.
+  if (!(h >= 0.0 && h <= 360.0)) return;
   const auto heading = static_cast<float>(h);
   if (std::fabs(heading - lateral.last_direct_heading) > guidance_params.min_heading_change) {
     b->perf.set(prf::hdg_hold, 1);

@@ -239,6 +239,14 @@ TEST_F(DirectLeg, HeadingDeadBandAndSequencingInsideTheTurnRadius) {
     EXPECT_EQ(hdg_var(), s.expected) << "variation " << s.magvar;
   }
   EXPECT_EQ(view<BlockId::Change>().get(chg::crs_deviation), 0.0f);
+  // Readings no compass gives leave the heading as it was; their sum would
+  // not even fit the block's float.
+  sim_sample.sim_magvar = -3.0e38f;
+  sim_sample.sim_heading_mag = 3.0e38f;
+  lnav_leg_step();
+  EXPECT_EQ(hdg_var(), 90.0f);
+  sim_sample.sim_magvar = 0;
+  sim_sample.sim_heading_mag = 90;
   sim_sample.sim_longitude = 0.97f;  // 1.8 nm: inside the 2.25 nm radius
   lnav_leg_step();
   EXPECT_EQ(current(), 1);
