@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ws::leading_int(value);
     (void)ws::parse_int_strict(value);
 
-    // Names and values are compared without their outer blanks.
+    // Names and values are compared without their outer blanks (a carriage
+    // return counts as one, as the reader has it).
     const auto trim_blanks = [](std::string_view text) {
-        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
         while (!text.empty() && blank(text.front())) text.remove_prefix(1);
         while (!text.empty() && blank(text.back())) text.remove_suffix(1);
         return text;
