@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gaugepack/gauges/tests/host_files.h"
+#include "gaugepack/gauges/tests/host_setup.h"
 #include "simhost/elements.h"
 #include "simhost/host.h"
 #include "simhost/module_loader.h"

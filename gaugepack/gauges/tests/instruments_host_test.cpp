@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "content/pictures/main_panel_layout.h"
-#include "gaugepack/gauges/tests/host_files.h"
+#include "gaugepack/gauges/tests/host_setup.h"
 
 namespace {
 

@@ -15,10 +15,9 @@
 #include <string>
 
 #include "content/pictures/main_panel_layout.h"
-#include "gaugepack/gauges/tests/host_files.h"
+#include "gaugepack/gauges/tests/host_setup.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
-#include "simhost/panel_config.h"
 #include "simhost/panel_view.h"
 #include "simhost/panel_view_window.h"
 #include "simhost/scenario.h"
@@ -63,14 +62,9 @@ bool engraved(QColor c) { return c.red() > 225 && c.green() > 225 && c.blue() > 
 
 TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   ws::setNamespace("gpovhd" + std::to_string(::getpid()));
-  simhost::HostOptions o;
-  o.module = simroot() / "Gauges" / "Gaugepack.gau";
-  const auto panel = simhost::read_panel_config(
-      (simroot() / "Aircraft" / "ATR 72-500 Aerovane Pro" / "panel" / "panel.cfg").string());
-  ASSERT_TRUE(panel.has_value());
-  o.panel = *panel;
-  o.virtual_clock = true;
-  o.headless = true;
+  auto options = gp_test::headless_options();
+  ASSERT_TRUE(options.has_value());
+  simhost::HostOptions& o = *options;
   simhost::PanelViewSession panels(o.module, o.panel);
   panels.prepare(o);
   simhost::Host host(o);

@@ -14,10 +14,9 @@
 #include <string>
 
 #include "content/pictures/main_panel_layout.h"
-#include "gaugepack/gauges/tests/host_files.h"
+#include "gaugepack/gauges/tests/host_setup.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
-#include "simhost/panel_config.h"
 #include "simhost/panel_view.h"
 #include "simhost/panel_view_window.h"
 #include "simhost/scenario.h"
@@ -59,13 +58,9 @@ class RadiosInHost : public ::testing::Test {
  protected:
   void SetUp() override {
     ws::setNamespace("gpradio" + std::to_string(::getpid()));
-    options_.module = simroot() / "Gauges" / "Gaugepack.gau";
-    const auto config = simhost::read_panel_config(
-        (simroot() / "Aircraft" / "ATR 72-500 Aerovane Pro" / "panel" / "panel.cfg").string());
-    ASSERT_TRUE(config.has_value());
-    options_.panel = *config;
-    options_.virtual_clock = true;
-    options_.headless = true;
+    const auto options = gp_test::headless_options();
+    ASSERT_TRUE(options.has_value());
+    options_ = *options;
     panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
     panels_->prepare(options_);
     host_ = std::make_unique<simhost::Host>(options_);
