@@ -2,9 +2,10 @@
 // and the display control panel, with the legends of their buttons and knob
 // positions where the gauges' hot spots and icons lie:
 //   1460         autopilot control panel (the advisory screen's bezel at 12,3)
+//   1470, 1475   the coupling arrows beside the CPL key
 //   1445         power-management selector, 1450-1453 its knob (TO, MCT, CLB, CRZ)
 //   12200, 12210 display control panel, by day and lit
-// Colour 0 (black) is see-through on the knob pictures.
+// Colour 0 (black) is see-through on the knob and arrow pictures.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -100,6 +101,25 @@ QImage autopilot_panel(const Palette& c) {
   return img;
 }
 
+// The coupling arrows, lit green beside the CPL key towards the coupled
+// side; the icons lie at (106,116) and (132,116) over the key at
+// (111,111), so each arrow is drawn where its picture passes the key's
+// edge and the key's legend stays clear.  Colour 0 around them.
+QImage coupling_arrow(bool right) {
+  QImage img(20, 12, QImage::Format_RGB888);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double tip = right ? 10 : 0.5, base = right ? 5.5 : 4.5;
+  QPainterPath arrow;
+  arrow.moveTo(tip, 3.5);
+  arrow.lineTo(base, 0);
+  arrow.lineTo(base, 7);
+  arrow.closeSubpath();
+  p.fillPath(arrow, QColor(48, 224, 96));
+  return img;
+}
+
 QImage power_management(const Palette& c) {
   QImage img(54, 64, QImage::Format_RGB888);
   QPainter p(&img);
@@ -179,6 +199,7 @@ int main(int argc, char** argv) {
   return art::picture_program(argc, argv, usage, [] {
     return std::vector<art::Picture>{
         {1460, autopilot_panel(day())}, {1445, power_management(day())}, {1450, power_knob(0, false)},
+        {1470, coupling_arrow(false)},  {1475, coupling_arrow(true)},
         {1451, power_knob(1, false)},   {1452, power_knob(2, false)},    {1453, power_knob(3, false)},
         {12200, display_panel(day())},  {12210, display_panel(lit())},
     };

@@ -21,6 +21,13 @@ struct Point {
   const char* label;  // null: no mark
 };
 
+// A scale mark at a value between the points (where the needle points at
+// that value).
+struct Mark {
+  double value;
+  const char* label;
+};
+
 struct Dial {
   const char* name;
   int cx;
@@ -28,6 +35,7 @@ struct Dial {
   std::span<const Point> points;
   double major_step;  // > 0: numbered marks at every multiple (in place of the points' labels)
   double minor_step;  // > 0: small marks at every multiple between the first and last mark
+  std::span<const Mark> marks = {};  // not empty: the scale's marks, in place of the points' labels
 };
 
 // Needle pictures point right from their rotation centre (ref_x, ref_y).
@@ -80,8 +88,12 @@ inline constexpr Point kOilPressL[] = {{13, 31, 0, "0"}, {13, 24, 40, "40"}, {19
 inline constexpr Point kOilPressR[] = {{197, 31, 0, "0"}, {197, 25, 40, "40"}, {201, 19, 60, ""}, {209, 14, 80, ""},
                                        {209, 14, 999, nullptr}};
 // ------------------------------------------------------------ flaps (three scales)
+// Each scale is marked at the positions the model's flap lever stops at
+// (the flap calls' positions): on the 42-300 the lever's 15 and 30 lie at
+// 5461 and 10922, between the points its needle is shaped by.
 inline constexpr Point kFlap72[] = {{35, 21, 0, "0"}, {33, 33, 8192, "15"}, {27, 34, 16384, "30"}};
-inline constexpr Point kFlap423[] = {{35, 21, 0, "0"}, {33, 28, 6144, "15"}, {31, 32, 12288, "25"}, {27, 34, 16384, "45"}};
+inline constexpr Point kFlap423[] = {{35, 21, 0, nullptr}, {33, 28, 6144, nullptr}, {31, 32, 12288, nullptr}, {27, 34, 16384, nullptr}};
+inline constexpr Mark kFlap423Marks[] = {{0, "0"}, {5461, "15"}, {10922, "30"}, {16384, "45"}};
 inline constexpr Point kFlap425[] = {{35, 21, 0, "0"}, {33, 28, 7021, "15"}, {31, 32, 11702, "25"}, {27, 34, 16384, "35"}};
 // ------------------------------------------------------------ trims, brakes, clock
 inline constexpr Point kTrimLow[] = {{12, 41, -0.174533, ""}, {19, 43, 0, "0"}, {25, 41, 0.174533, ""}};
@@ -113,7 +125,7 @@ inline constexpr Dial kDials[] = {
     {"oilp_l", 29, 32, kOilPressL, 0, 0},
     {"oilp_r", 213, 32, kOilPressR, 0, 0},
     {"flap72", 18, 23, kFlap72, 0, 0},
-    {"flap423", 18, 23, kFlap423, 0, 0},
+    {"flap423", 18, 23, kFlap423, 0, 0, kFlap423Marks},
     {"flap425", 18, 23, kFlap425, 0, 0},
     {"trim_low", 19, 36, kTrimLow, 0, 0},
     {"trim_high", 19, 14, kTrimHigh, 0, 0},

@@ -1,6 +1,7 @@
 // Instrument faces: black dials with white marks and numbers at the points
 // the needles are calibrated to, windows for drums and read-outs, legends;
 // the clock face; the attitude ball of the standby horizon.
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "content/pictures/art/art.h"
+#include "content/pictures/art/pixel_font.h"
 #include "gaugepack/gauges/dials.h"
 
 namespace art {
@@ -74,15 +76,63 @@ void mark(QPainter& p, const gp::dials::Dial& d, double deg, double radius, doub
   p.drawLine(at(d, deg, radius + 1), at(d, deg, radius + 1 - length));
 }
 
-void draw_scale(QPainter& p, const gp::dials::Dial& d, double label_size, bool outside) {
-  const auto pts = polar_points(d);
+// How a face marks its scale: the length of the numbered marks (0: from the
+// dial's size), the numbers' size and whether they stand beyond the marks.
+struct ScaleLook {
+  double mark = 0;
+  double label_size = 0;
+  bool outside = false;
+  double radius = 0;   // > 0: every mark ends there, whatever the points' radii
+  bool pixel = false;  // numbers in the five-pixel font
+};
+
+// A dial whose last point comes back to the first labelled one a turn
+// later (an altimeter's pointer, one turn per thousand feet) is marked all
+// round: its scale runs up to that last value, which shares the first mark.
+bool full_turn(const std::vector<Polar>& pts, double& hi) {
+  const Polar* first = nullptr;
+  for (const auto& pt : pts)
+    if (pt.label) {
+      first = &pt;
+      break;
+    }
+  if (first == nullptr || pts.back().label) return false;
+  if (std::abs(std::abs(pts.back().degrees - first->degrees) - 360) > 1e-6) return false;
+  hi = pts.back().value;
+  return true;
+}
+
+// The box a number takes centred at a point, a pixel of margin around it.
+QRectF number_box(QPointF centre, const QString& text, double size, bool pixel = false) {
+  const double w = pixel ? pixel_text_width(text.toStdString()) : QFontMetricsF(font(size, true)).horizontalAdvance(text);
+  const double h = pixel ? kPixelFontHeight : size * 0.8;
+  return {centre.x() - w / 2 - 1, centre.y() - h / 2 - 1, w + 2, h + 2};
+}
+
+void number_at(QPainter& p, QPointF centre, const QString& text, const ScaleLook& look) {
+  if (!look.pixel) {
+    text_at(p, centre, text, look.label_size, kMarking, true);
+    return;
+  }
+  const std::string t = text.toStdString();
+  draw_pixel_text(p, static_cast<int>(std::lround(centre.x() - pixel_text_width(t) / 2.0)),
+                  static_cast<int>(std::lround(centre.y() - kPixelFontHeight / 2.0)), t, kMarking);
+}
+
+void draw_scale(QPainter& p, const gp::dials::Dial& d, const ScaleLook& look, std::vector<QRectF>& taken) {
+  auto pts = polar_points(d);
+  if (look.radius > 0)
+    for (auto& pt : pts) pt.radius = look.radius;
   double outer = 0;
   for (const auto& pt : pts) outer = std::max(outer, pt.radius);
-  const double major_len = std::max(3.0, outer * 0.16), minor_len = major_len * 0.55;
+  const double major_len = look.mark > 0 ? look.mark : std::max(3.0, outer * 0.16), minor_len = major_len * 0.55;
+  const double label_size = look.label_size;
   // The labelled span of the scale.
   double lo = 1e300, hi = -1e300;
   for (const auto& pt : pts)
     if (pt.label) lo = std::min(lo, pt.value), hi = std::max(hi, pt.value);
+  for (const auto& m : d.marks) lo = std::min(lo, m.value), hi = std::max(hi, m.value);
+  full_turn(pts, hi);
   if (d.minor_step > 0 && lo < hi) {
     const double first = std::ceil(lo / d.minor_step - 1e-9) * d.minor_step;
     for (double v = first; v < hi - 1e-9; v += d.minor_step) {
@@ -90,13 +140,33 @@ void draw_scale(QPainter& p, const gp::dials::Dial& d, double label_size, bool o
       if (locate(pts, v, deg, radius)) mark(p, d, deg, radius, minor_len, 1.0);
     }
   }
+  // A number beyond its mark that would run into one placed before moves
+  // further out along its mark, and the mark reaches out to it.
   auto label = [&](double deg, double radius, const QString& text) {
-    mark(p, d, deg, radius, major_len, std::max(1.4, outer / 30));
-    if (!text.isEmpty() && label_size > 0)
-      text_at(p, at(d, deg, outside ? radius + label_size * 0.8 : radius - major_len - label_size * 0.75), text,
-              label_size, kMarking, true);
+    double reach = 0;
+    if (!text.isEmpty() && label_size > 0) {
+      // Beyond the mark by its box's reach along the mark and two and a half pixels.
+      const QRectF size = number_box({}, text, label_size, look.pixel);
+      const double along = std::abs(std::sin(deg * kRad)) * (size.width() / 2 - 1) +
+                           std::abs(std::cos(deg * kRad)) * (size.height() / 2 - 1);
+      const double base = look.outside ? radius + 3.5 + along : radius - major_len - label_size * 0.75;
+      double r = base;
+      QRectF box = number_box(at(d, deg, r), text, label_size, look.pixel);
+      while (look.outside && r < base + 3 * label_size &&
+             std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }))
+        box = number_box(at(d, deg, r += 0.5), text, label_size, look.pixel);
+      reach = r - base;
+      taken.push_back(box);
+      number_at(p, at(d, deg, r), text, look);
+    }
+    mark(p, d, deg, radius + reach, major_len + reach, std::max(1.4, outer / 30));
   };
-  if (d.major_step > 0) {
+  if (!d.marks.empty()) {
+    for (const auto& m : d.marks) {
+      double deg = 0, radius = 0;
+      if (locate(pts, m.value, deg, radius)) label(deg, radius, QString::fromLatin1(m.label));
+    }
+  } else if (d.major_step > 0) {
     for (double v = lo; v < hi - 1e-9; v += d.major_step) {
       double deg = 0, radius = 0;
       if (locate(pts, v, deg, radius)) label(deg, radius, QString::number(v, 'g', 4));
@@ -123,9 +193,10 @@ std::vector<double> fields(const std::string& s) {
 }  // namespace
 
 // Parameters: dials=name|name (calibrations), face=round|plate|discs|none,
-// x, y (where the picture lies on the gauge), label=size, labels=outside (numbers
-// beyond the marks)
-// of the numbers, windows=x,y,w,h|... (black read-out windows),
+// x, y (where the picture lies on the gauge), label=size of the numbers,
+// labels=outside (numbers beyond the marks), mark=length of the numbered
+// marks, radius=where every mark ends (else at the points), font=pixel
+// (numbers in the five-pixel font), windows=x,y,w,h|... (black read-out windows),
 // texts=x,y,size,TEXT|... (legends), ring=colour arcs are not used.
 QImage draw_dial(const Row& r) {
   const std::string face = r.param("face", "round");
@@ -158,9 +229,17 @@ QImage draw_dial(const Row& r) {
       p.drawEllipse(QPointF(d->cx, d->cy), outer + 3, outer + 3);
     }
   }
-  const double label_size = r.number("label", std::max(5.0, std::min(r.width, r.height) / 11.0));
+  const ScaleLook look{r.number("mark", 0), r.number("label", std::max(5.0, std::min(r.width, r.height) / 11.0)),
+                       r.param("labels") == "outside", r.number("radius", 0), r.param("font") == "pixel"};
+  // The legends' places are taken before the numbers are set.
+  std::vector<QRectF> taken;
+  for (const auto& t : split(r.param("texts"), '|')) {
+    const auto parts = split(t, ',');
+    const auto f = fields(t);
+    if (parts.size() >= 4) taken.push_back(number_box(QPointF(f[0], f[1]), QString::fromStdString(parts[3]), f[2]));
+  }
   for (const auto& name : names)
-    if (const gp::dials::Dial* d = gp::dials::find_dial(name)) draw_scale(p, *d, label_size, r.param("labels") == "outside");
+    if (const gp::dials::Dial* d = gp::dials::find_dial(name)) draw_scale(p, *d, look, taken);
   for (const auto& w : split(r.param("windows"), '|')) {
     const auto f = fields(w);
     if (f.size() < 4) continue;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "content/pictures/main_panel_layout.h"
 #include "platform/gfx/element_pictures.h"
@@ -104,6 +107,111 @@ TEST(GaugePictures, MainPanelKeepsItsStructureAndLightsItsLegends) {
     for (int y = l.y; y < l.y + l.h; ++y)
       for (int x = l.x; x < l.x + l.w; ++x) bright += qGray(day->pixel(x, y)) > 200;
     EXPECT_GT(bright, 8) << l.legend;
+  }
+}
+
+bool marking(const QImage& img, int x, int y) { return img.valid(x, y) && qGray(img.pixel(x, y)) > 150; }
+
+// The altimeters' pointers turn once per thousand feet: their faces carry
+// marks and numbers all round, in every tenth of the turn, and as many on
+// the left half as on the right.
+TEST(GaugePictures, AltimeterFacesAreMarkedAllRound) {
+  gfx::PictureStore store(bitmap_dir());
+  struct Face {
+    int id;
+    QPointF pivot;
+    double inner, outer;  // the band of the marks and numbers
+  };
+  for (const Face& f : {Face{1150, {60, 62}, 41, 58}, Face{1365, {27, 27}, 16, 26}}) {
+    SCOPED_TRACE(f.id);
+    const QImage* img = store.find(f.id);
+    ASSERT_TRUE(img);
+    int sectors[10] = {}, left = 0, right = 0;
+    for (int y = 0; y < img->height(); ++y)
+      for (int x = 0; x < img->width(); ++x) {
+        const double dx = x + 0.5 - f.pivot.x(), dy = y + 0.5 - f.pivot.y(), r = std::hypot(dx, dy);
+        if (r < f.inner || r > f.outer || !marking(*img, x, y)) continue;
+        const double deg = std::fmod(std::atan2(dx, -dy) * 180 / M_PI + 360 + 18, 360.0);
+        ++sectors[static_cast<int>(deg / 36) % 10];
+        (dx < 0 ? left : right) += 1;
+      }
+    for (int k = 0; k < 10; ++k) EXPECT_GT(sectors[k], 6) << "no number or marks round " << k;
+    EXPECT_GT(left, right * 2 / 3);
+    EXPECT_GT(right, left * 2 / 3);
+  }
+}
+
+// Groups of pixels: pixels within `reach` of each other (8-connected at 1)
+// belong to one group.
+std::vector<std::vector<QPoint>> groups_of(const std::vector<QPoint>& pixels, int reach) {
+  std::vector<std::vector<QPoint>> groups;
+  std::vector<bool> taken(pixels.size(), false);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (taken[i]) continue;
+    taken[i] = true;
+    std::vector<QPoint> group{pixels[i]};
+    for (std::size_t k = 0; k < group.size(); ++k)
+      for (std::size_t j = 0; j < pixels.size(); ++j)
+        if (!taken[j] && std::abs(pixels[j].x() - group[k].x()) <= reach &&
+            std::abs(pixels[j].y() - group[k].y()) <= reach) {
+          taken[j] = true;
+          group.push_back(pixels[j]);
+        }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+// The numbers of the flap scales stand apart and beyond the needle's
+// reach: the bright strokes that keep out of it, grouped into numbers
+// (digits closer than two pixels belong to one number), give one number
+// per mark of the family's scale.
+TEST(GaugePictures, FlapScaleNumbersStandApart) {
+  gfx::PictureStore store(bitmap_dir());
+  struct Face {
+    int id, numbers;
+  };
+  for (const Face& f : {Face{1220, 3}, Face{1225, 4}, Face{1230, 4}}) {
+    SCOPED_TRACE(f.id);
+    const QImage* img = store.find(f.id);
+    ASSERT_TRUE(img);
+    // The picture of F423 and F425 lies at 2,0 on the gauge, the pivot at
+    // 18,23 of the gauge and the needle's tip 16 pixels from it; the legend
+    // FLAPS stands at the top.
+    const QPointF pivot(f.id == 1220 ? 18 : 16, 23);
+    std::vector<QPoint> bright;
+    for (int y = 14; y < 47; ++y)
+      for (int x = 0; x < img->width(); ++x)
+        if (marking(*img, x, y)) bright.push_back({x, y});
+    // The marks reach in to the needle's tip; the numbers stand beyond.
+    std::vector<QPoint> numbers;
+    for (const auto& stroke : groups_of(bright, 1)) {
+      double inner = 1e9;
+      for (const QPoint& p : stroke) inner = std::min(inner, std::hypot(p.x() + 0.5 - pivot.x(), p.y() + 0.5 - pivot.y()));
+      if (inner >= 21) numbers.insert(numbers.end(), stroke.begin(), stroke.end());
+    }
+    EXPECT_EQ(static_cast<int>(groups_of(numbers, 2).size()), f.numbers);
+  }
+}
+
+// The coupling arrows light beside the CPL key, not over it: placed where
+// the autopilot panel places them, no pixel of either falls on the key.
+TEST(GaugePictures, CouplingArrowsLeaveTheCplKeyClear) {
+  gfx::PictureStore store(bitmap_dir());
+  const QRect key(111, 111, 25, 15);
+  for (const auto& [id, at] : {std::pair{1470, QPoint(106, 116)}, std::pair{1475, QPoint(132, 116)}}) {
+    SCOPED_TRACE(id);
+    const QImage* arrow = store.find(id);
+    ASSERT_TRUE(arrow);
+    int green = 0;
+    for (int y = 0; y < arrow->height(); ++y)
+      for (int x = 0; x < arrow->width(); ++x) {
+        const QColor c = arrow->pixelColor(x, y);
+        if ((arrow->pixel(x, y) & 0xFFFFFFu) == 0) continue;
+        EXPECT_FALSE(key.contains(at + QPoint(x, y))) << x << "," << y;
+        green += c.green() > 150 && c.red() < 120;
+      }
+    EXPECT_GT(green, 6);
   }
 }
 
