@@ -55,6 +55,10 @@ std::filesystem::path sim_root();
 // Makes the simulator root the current directory; false when it cannot.
 bool enter_sim_root();
 
+// True when `path` (a host path) is `folder` or lies inside it, after both
+// are made absolute and their links followed.
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The names of the regular files of `folder` as program text (name_text.h)
 // that match `pattern` ("*" any run of characters, "?" any one; letters
 // compared without regard to case, so "*.pln" lists "TRIP.PLN"), sorted by
