@@ -32,7 +32,7 @@ std::optional<std::string> section_of(RegRoot root, std::string_view key) {
     return section;
 }
 
-std::string quoted(std::string_view value) {
+std::string in_quotes(std::string_view value) {
     std::string text;
     text.reserve(value.size() + 2);
     text += '"';
@@ -109,7 +109,7 @@ bool RegistryStore::set_string(RegRoot root, std::string_view key, std::string_v
                                std::string_view value) {
     const std::optional<std::string> section = section_of(root, key);
     if (!section || name.empty() || name.front() == ' ' || name.back() == ' ') return false;
-    return write_profile_string(file_text(file_), *section, name, quoted(stored_form(file_, value)));
+    return write_profile_string(file_text(file_), *section, name, in_quotes(stored_form(file_, value)));
 }
 
 bool RegistryStore::delete_value(RegRoot root, std::string_view key, std::string_view name) {
