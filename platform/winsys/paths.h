@@ -66,4 +66,15 @@ bool is_within(const std::filesystem::path& path, const std::filesystem::path& f
 // for a folder that is missing or cannot be listed.
 std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern);
 
+// One listed file: the text a list shows and the file itself.  A pick opens
+// `file`, never the text resolved again: a name on disk may hold "\" or
+// "..", or share its text with another name (two names outside
+// Windows-1252 that both read "?..."), and must still open itself.
+struct FolderEntry {
+    std::string text;
+    std::filesystem::path file;
+};
+// list_folder with each name bound to its file, in the same order.
+std::vector<FolderEntry> list_folder_entries(const std::filesystem::path& folder, std::string_view pattern);
+
 }  // namespace ws
