@@ -224,7 +224,7 @@ TEST(Folder, AccentedSimulatorFoldersKeepTheirNames) {
     for (const char* name : {"J\xC3\xB6rg FS9", "\xC5\x81\xC3\xB3" "d\xC5\xBA FS9"}) {  // Jörg, Łódź
         TempRoot t(true, name);
         ws::RegistryStore registry(t.registry);
-        FolderSearch s{&registry, t.program.string(), [&] { return std::optional<std::string>((t.root / "FS9.exe").string()); }};
+        FolderSearch s{&registry, t.program.string(), [&] { return std::optional<std::string>((t.root / "FS9.exe").string()); }, {}};
         const std::string folder = FindSimulatorFolder(s);
         EXPECT_EQ(folder, ws::name_text(t.root.string()) + "/");
         EXPECT_EQ(ws::profile_value(LoadEditorIniPath(t.program.string()), "Settings", "FS2004"), folder);
@@ -337,7 +337,7 @@ TEST(Folder, SearchOrderAndWhatIsWritten) {
         FolderSearch s{&registry, t.program.string(), [&, choice] {
                            ++asked;
                            return choice;
-                       }};
+                       }, {}};
         return FindSimulatorFolder(s);
     };
     auto stored = [&] { return ws::profile_value(ini, "Settings", "FS2004").value_or("<none>"); };
