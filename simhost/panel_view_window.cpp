@@ -105,6 +105,10 @@ PanelWindow::PanelWindow(PanelView& view, std::uint32_t ident, QWidget* parent)
     if (ws::GetWindowRect(view_.host().panel_window(ident_), &r)) move(r.left, r.top);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The hot spots' tooltips show as the pointer rests on them, also before
+    // the window has been clicked (the simulator's panels are never active
+    // windows under a bare X server).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 QPoint PanelWindow::to_window(QPointF pt) const {

@@ -10,7 +10,8 @@
 // Table rows (tab-separated): id  width  height  kind  count  params, where
 // params are key=value pairs separated by ';' (a key may repeat).
 //   kinds of faces: face (grey panel), cap (crew-alerting panel body),
-//     plate (registration plate), slip (slip indicator body)
+//     plate (registration plate), slip (slip indicator body); on a face or
+//     cap close=X,Y,W,H marks the window's close zone
 //   kinds of controls: pb, tile, toggle, rotary, handle, guard, valve,
 //     needle, ball, tube, hub
 // Controls: face=ID and at=X,Y (repeated for each place) put the control's
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "content/pictures/art/art.h"
 #include "content/pictures/art/art_program.h"
 #include "content/pictures/art/pixel_font.h"
 #include "platform/gfx/gui_app.h"
@@ -466,6 +468,14 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
     draw_panel_body(p, w, h);
   }
   p.setRenderHint(QPainter::Antialiasing);
+  // The window's close zone: its mark in the middle (the stand window's look).
+  for (const auto& zone : face.all("close")) {
+    const auto v = split(zone, ',');
+    if (v.size() < 4) continue;
+    const QRectF z(to_int(v[0]), to_int(v[1]), to_int(v[2]), to_int(v[3]));
+    art::draw_close_mark(p, QRectF(z.center().x() - 19, z.center().y() - 13, 38, 26),
+                         {QColor(24, 26, 30), 1.5, QColor(58, 66, 74), art::kMarking, 2.5, QPointF(12, 7)});
+  }
   for (const auto& box : face.all("box")) {
     const auto v = split(box, ',');
     if (v.size() < 4) continue;

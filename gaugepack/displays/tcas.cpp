@@ -293,7 +293,8 @@ void tcas_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height, TcasI
   c.reset_clip();
 
   c.translate(0, pivot_y);
-  if (h <= 300) label(c, "TA ONLY", 6, 4, -6, kYellow);
+  // Centred above the range ring's top, clear of the scale and the ring.
+  if (h <= 300) label(c, "TA ONLY", 6, 0, -17, kYellow, gfx::Align::centre);
   const gfx::Matrix pivot = c.transform();
   gfx::Pen needle = pen(kWhite, 1.5f);
   needle.end_cap = gfx::LineCap::arrow_anchor;

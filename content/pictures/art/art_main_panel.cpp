@@ -130,9 +130,8 @@ const main_panel::Link& link(const char* legend) {
   return main_panel::kLinks[0];
 }
 
-// Windscreen, centre post and the cockpit's ceiling edge; the sun visor and
-// the overhead panel's edge are the links there.
-void windscreen(QPainter& p, const Paint& c) {
+// The windscreen's glass between its posts under the cockpit's ceiling edge.
+void windscreen_glass(QPainter& p, const Paint& c) {
   const double top = main_panel::kGlareTop;
   QLinearGradient sky(0, 0, 0, top);
   sky.setColorAt(0, c.glass_top);
@@ -140,6 +139,12 @@ void windscreen(QPainter& p, const Paint& c) {
   p.fillRect(QRectF(0, 0, main_panel::kWidth, top), sky);
   p.fillRect(QRectF(0, 0, main_panel::kWidth, 10), c.post);
   for (double x : {0.0, 566.0, 1138.0}) p.fillRect(QRectF(x, 0, x == 566.0 ? 20 : 14, top), c.post);
+}
+
+// Windscreen, centre post and the cockpit's ceiling edge; the sun visor and
+// the overhead panel's edge are the links there.
+void windscreen(QPainter& p, const Paint& c) {
+  windscreen_glass(p, c);
 
   // The overhead panel's lower edge, framed, with its legend and an arrow up.
   const QRectF oh = box_of(link("OVERHEAD PANEL"));
@@ -273,23 +278,26 @@ void draw_approach_panel(QPainter& p, const Row& r) {
   link_button(p, QRectF(close.x() + 8, close.bottom() - 58, close.width() - 16, 48), "", c);
 }
 
-// The sun visor let down: a tinted plate on its hinge rod.
+// The sun visor let down over the captain's windscreen: a tinted plate on
+// its hinge rod under the ceiling, the sky showing through it, and the
+// windscreen's posts where the window lies over the panel's own (its window
+// is the windscreen's height, so only the picture's top shows).
 void draw_sun_visor(QPainter& p, const Row& r) {
   const Paint c = paint(r.lit);
   p.fillRect(QRectF(0, 0, r.width, r.height), c.post);
-  p.fillRect(QRectF(0, 0, r.width, 14), c.post.lighter(130));
-  QLinearGradient tint(0, 14, 0, r.height);
-  tint.setColorAt(0, r.lit ? QColor(18, 26, 18) : QColor(44, 70, 46));
-  tint.setColorAt(1, r.lit ? QColor(12, 18, 12) : QColor(30, 50, 34));
-  p.setPen(QPen(c.post.darker(150), 3));
-  p.setBrush(tint);
-  p.drawRoundedRect(QRectF(8, 18, r.width - 16, r.height - 26), 16, 16);
-  for (double x : {40.0, r.width - 64.0}) {
-    p.setBrush(c.post.lighter(150));
-    p.drawRoundedRect(QRectF(x, 4, 24, 22), 4, 4);
-  }
+  windscreen_glass(p, c);
+  const QRectF plate(22, 14, 566 - 22 - 8, main_panel::kGlareTop - 14 - 6);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(c.post.darker(150), 2));
+  p.setBrush(QColor(20, 60, 36, 150));  // a green tint, the sky seen through it
+  p.drawRoundedRect(plate, 10, 10);
+  p.setPen(QPen(c.post.lighter(150), 4, Qt::SolidLine, Qt::RoundCap));  // the hinge rod
+  p.drawLine(QPointF(plate.left() + 20, 12), QPointF(plate.right() - 20, 12));
+  p.setPen(QPen(c.post.darker(150), 1));
   p.setBrush(c.post.lighter(120));
-  p.drawRoundedRect(QRectF(r.width / 2.0 - 40, r.height - 30, 80, 14), 6, 6);
+  for (double x : {plate.left() + 30, plate.right() - 54}) p.drawRoundedRect(QRectF(x, 8, 24, 12), 3, 3);
+  // The pull tab at its lower edge.
+  p.drawRoundedRect(QRectF(plate.center().x() - 30, plate.bottom() - 14, 60, 10), 4, 4);
 }
 
 // The FMC gauge: the CDU in miniature, its screen and a row of keys, that

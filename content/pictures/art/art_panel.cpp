@@ -54,17 +54,22 @@ void grid(QPainter& p, const QRectF& area, int cols, int rows, QColor c) {
 
 }  // namespace
 
-// Parameters: style=main|overhead|pedestal|stand|quadrant|trim|approach|case,
+// Parameters: style=main|overhead|pedestal|stand|quadrant|close|trim|approach|case,
 // model (written on the panel), texts=x,y,size,TEXT|... legends.
 QImage draw_panel(const Row& r) {
   const std::string style = r.param("style", "case");
-  QImage img = canvas(r, style == "quadrant" ? Qt::black : paint_of(r, kPanel));
+  QImage img = canvas(r, style == "quadrant" || style == "close" ? Qt::black : paint_of(r, kPanel));
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor panel = paint_of(r, kPanel);
   const QRectF all(0, 0, r.width, r.height);
   if (style == "quadrant") {
     // See-through: the stand picture under CSTD draws the model's quadrant.
+  } else if (style == "close") {
+    // A window's close zone, see-through around its mark (the control
+    // stand's look).
+    draw_close_mark(p, all.adjusted(r.width / 2.0 - 19, 2, 19 - r.width / 2.0, -2),
+                    {QColor(24, 26, 30), 1.5, QColor(58, 66, 74), kMarking, 2.5, QPointF(12, 7)});
   } else if (style == "main") {
     draw_main_panel(p, r);
   } else if (style == "approach_panel") {

@@ -19,6 +19,7 @@
 #include "gaugepack/displays/tests/display_fixture.h"
 #include "platform/gfx/element_pictures.h"
 #include "platform/gfx/gui_app.h"
+#include "platform/gfx/qt_canvas.h"
 
 namespace gp::test {
 namespace {
@@ -139,6 +140,33 @@ TEST(TcasAdvisory, LowHeightOrOptionOffRequestsNoSound) {
     EXPECT_EQ(t.canvas.of(Op::arc).size(), low ? 0u : 2u);
     EXPECT_EQ(strings(t.canvas, "TA ONLY").size(), low ? 1u : 0u);
   }
+}
+
+// Low over the ground "TA ONLY" shows inside the scale, off its marks and
+// off the range ring around the own aircraft: every yellow pixel lies
+// within the marks' inner circle (33 units about the dial's centre) and
+// outside the ring (17 units about the own aircraft).
+TEST(TcasAdvisory, TaOnlyStandsClearOfTheScaleAndTheRing) {
+  gfx::ensure_gui_app();
+  Tcas t;
+  t.own(200, 0);
+  QImage img(168, 166, QImage::Format_ARGB32_Premultiplied);
+  {
+    gfx::QtCanvas canvas(img);
+    tcas_draw_on(canvas, 168, 166, TcasInstance::second, t.table);
+  }
+  const gfx::PointF dial{84, 83};
+  int yellow = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() < 140 || c.green() < 140 || c.blue() > 90) continue;
+      ++yellow;
+      const double cx = x + 0.5, cy = y + 0.5;
+      EXPECT_LT(std::hypot(cx - dial.x, cy - dial.y), 66) << x << "," << y;
+      EXPECT_GT(std::hypot(cx - kOwn.x, cy - kOwn.y), 36) << x << "," << y;
+    }
+  EXPECT_GT(yellow, 20);
 }
 
 TEST(TcasTraffic, ModeWindowsTextsAndArrows) {

@@ -262,8 +262,9 @@ TEST(PanelPictures, EveryPictureOfThePanelsIsGenerated) {
       if (line[0] != '#' && cols >> id >> w >> h) sizes[id] = {w, h};
     }
   }
-  // The faces and the selector knob drawn as art of their own.
+  // The faces, the coupling arrows and the selector knob drawn as art of their own.
   for (int id : {1460, 1445, 12200, 12210}) sizes.emplace(id, std::pair{0, 0});
+  for (int id : {1470, 1475}) sizes.emplace(id, std::pair{20, 12});
   for (int id = 1450; id < 1454; ++id) sizes.emplace(id, std::pair{42, 28});
   for (const char* name : {"APLT", "PMGT", "DSPP", "AVNL", "SUNC", "MPNL"}) {
     int elements = 0;
