@@ -6,6 +6,8 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/flight_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runway_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/power_hands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/speed_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
@@ -52,6 +54,15 @@ if(NOT AV_FUZZ)
       COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
     set_tests_properties(fly.long PROPERTIES LABELS flight-long TIMEOUT 1800
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+    # The table of ILS approaches across the world data (flights/approaches).
+    file(GLOB _fly_approaches CONFIGURE_DEPENDS ${_fly_flights}/approaches/*.flight)
+    foreach(_flight IN LISTS _fly_approaches)
+      get_filename_component(_name ${_flight} NAME_WE)
+      add_test(NAME fly.approach.${_name}
+        COMMAND fly ${_flight} --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/approaches/${_name})
+      set_tests_properties(fly.approach.${_name} PROPERTIES LABELS flight-long TIMEOUT 1800
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+    endforeach()
   endif()
 endif()
 
