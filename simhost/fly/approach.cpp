@@ -103,6 +103,11 @@ double ApproachCrew::path_angle(const Sample& s) const {
     return std::atan2(above_threshold_ft(s), threshold_nm(s) * kFeetPerNm + behind_ft) / geo::kRad;
 }
 
+bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const {
+    return (r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle) ||
+           path_angle(s) >= ils_.glide_angle - kConfigureUnderDeg;
+}
+
 double ApproachCrew::threshold_nm(const Sample& s) const {
     return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
 }
@@ -213,7 +218,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // inside 15 NM flaps 15 and 160 kt, and the gear down for a
             // last step begun there.
             double feed_forward = 0;
-            if (high_) {
+            if (high_ || (inside && last_step_ && glide_near(s, r))) {
                 configure_for_landing(s, a, feed_forward);
             } else if (inside) {
                 target_kt_ = kLastStepKt;
@@ -244,12 +249,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
         }
         case Phase::Armed:
         case Phase::Configured: {
-            const bool glide_near = (r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle) ||
-                                    path_angle(s) >= ils_.glide_angle - kConfigureUnderDeg;
             const std::string vertical = trimmed(r.fma_vertical);
             const bool glide_captured = vertical == "GS" || vertical == "GS*";
             double feed_forward = 0;
-            if (glide_near || glide_captured || high_) {
+            if (glide_near(s, r) || glide_captured || high_) {
                 // The glide slope near: configured for landing before it is met.
                 if (configure_for_landing(s, a, feed_forward)) phase_ = Phase::Configured;
             } else {

@@ -18,6 +18,9 @@
 //   - Inside 15 NM above the glide path before the last step (the last
 //     constraint lies above it, and the descent from it will be steeper):
 //     landing configuration and the approach speed there.
+//   - Inside 15 NM after the last constraint, the glide slope near (the
+//     aircraft 1.2 degrees under the path as seen from its origin): landing
+//     configuration and the approach speed, before APP is armed.
 //   - The last step down: at 2000 ft/min with flaps 15 and the gear down
 //     for 160 kt, or configured for landing at 1300 ft/min; the wheel gives
 //     back a hundred feet a minute each second the speed still rises 5 kt
@@ -143,6 +146,7 @@ private:
     void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees
+    bool glide_near(const Sample& s, const ApproachReadings& r) const;
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
 
