@@ -4,6 +4,13 @@
 
 namespace fly {
 
+void PowerHands::take(double power, double last_ias_kt, double last_vs_fpm) {
+    integral_ = power;
+    last_ias_ = last_ias_kt;
+    last_vs_ = last_vs_fpm;
+    have_power_ = true;
+}
+
 double PowerHands::step(const Sample& s, double target_kt, double power, double feed_forward) {
     if (!have_power_) {
         // Taking the levers where they stand.

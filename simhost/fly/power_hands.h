@@ -16,6 +16,10 @@ public:
     // The levers (0 flight idle .. 1) for `target_kt` this second, from
     // `power` where they stand when first taken.
     double step(const Sample& s, double target_kt, double power, double feed_forward = 0);
+    // Taking the levers at `power` with the airspeed of the second before
+    // known (so the first step sees the speed's trend); else the first step
+    // takes them where they stand, the trend not yet known.
+    void take(double power, double last_ias_kt, double last_vs_fpm);
     // The airspeed of the second before the last step (0 before any).
     double last_ias() const { return last_ias_; }
     bool holding() const { return have_power_; }

@@ -415,17 +415,19 @@ void FlightRun::pilot(const Sample& s) {
         scenario(kConditionLeversNotch);
         scenario(kPmgtToCruise);
         cruise_power_ = true;
+        watch_.reset();  // power management has the levers: the watch begins again
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " top of climb: cruise power\n";
     }
-    // In the cruise the crew watches the speed against VMO and MMO, and
-    // flies the levers out of the notch when it comes close.
-    if (cruise_power_ && !descent_power_) {
+    // Until VNAV's descent flies the levers the crew watches the speed
+    // against VMO and MMO, and flies the levers (out of the notch once
+    // cruise power is set) when it comes close.
+    if (engaged_ && !descent_power_) {
         if (!watch_) {
             const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
             watch_.emplace(limits.vmo_kt, limits.mmo);
         }
         const SpeedWatch::Hands h = watch_->step(s, v.number(pv::kThrottle1));
-        if (h.take_levers) {
+        if (h.take_levers && cruise_power_) {
             scenario(kPowerLeversNotch);
             if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " cruise at " << std::lround(s.ias_kt) << " kt: power levers out of the notch\n";
         }

@@ -13,10 +13,14 @@ double SpeedWatch::limit_kt(const Sample& s) const {
 
 SpeedWatch::Hands SpeedWatch::step(const Sample& s, double power) {
     Hands h;
-    const double trend = last_ias_ > 0 ? s.ias_kt - last_ias_ : 0.0;
+    const double before = last_ias_ > 0 ? last_ias_ : s.ias_kt;
     last_ias_ = s.ias_kt;
     const double target = limit_kt(s) - kWatchKt;
-    if (!flying_ && s.ias_kt + trend * PowerHands::kLeadS < target) return h;
+    if (!flying_ && s.ias_kt + (s.ias_kt - before) * PowerHands::kLeadS < target) {
+        last_vs_ = s.vs_fpm;
+        return h;
+    }
+    if (!flying_) hands_.take(power, before, last_vs_);  // the trend that called for it, known
     h.take_levers = !flying_;
     flying_ = true;
     h.power = hands_.step(s, target, power);

@@ -1,11 +1,12 @@
 #pragma once
-// The crew's watch on the speed limits in the cruise.  With cruise power
-// set (the power levers in their notch, power management holding the
-// cruise torque) a low cruise level can take the airspeed past VMO: once
-// the speed, where its trend takes it a few seconds on, comes within
-// kWatchKt of the limit (VMO, or the airspeed of MMO at this level), the
-// crew takes the power levers out of the notch and flies them for that
-// far under it until the descent.
+// The crew's watch on the speed limits until the descent.  Climb power
+// held into a level-off, or cruise power set at a low cruise level (the
+// power levers in their notch, power management holding the cruise
+// torque), can take the airspeed past VMO: once the speed, where its trend
+// takes it a few seconds on, comes within kWatchKt of the limit (VMO, or
+// the airspeed of MMO at this level), the crew takes the power levers (out
+// of the notch) and flies them for that far under it until VNAV's descent
+// flies them.
 
 #include <optional>
 
@@ -26,8 +27,7 @@ public:
         bool take_levers = false;    // out of the notch, this second
         std::optional<double> power; // both power levers while flown
     };
-    // One second of the cruise with cruise power set; `power` the levers
-    // as they stand.
+    // One second; `power` the levers as they stand.
     Hands step(const Sample& s, double power);
     bool flying() const { return flying_; }
 
@@ -36,7 +36,7 @@ public:
 private:
     double vmo_kt_, mmo_;
     bool flying_ = false;
-    double last_ias_ = 0;
+    double last_ias_ = 0, last_vs_ = 0;
     PowerHands hands_;
 };
 
