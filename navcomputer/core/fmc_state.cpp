@@ -179,11 +179,12 @@ void restore_working_from_active() {
 
 namespace {
 
+// A limit of 0 is none (a record without its start values).
 template <class T>
 void keep_within(T& value, T low, T high) {
   if (value <= 0) return;
-  if (value > high) value = high;
-  if (value < low) value = low;
+  if (high > 0 && value > high) value = high;
+  if (low > 0 && value < low) value = low;
 }
 
 }  // namespace

@@ -174,8 +174,9 @@ void show_splash() {
 void show_splash_at(int left, int top, int width, int height) {
   QWidget* w = window_slot();
   if (w == nullptr) return;
-  // Inside the pop-up: no frame, not a window of its own in the task list.
-  w->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+  // Inside the pop-up: no frame, not a window of its own in the task list,
+  // and still the splash (never taken for the CDU's form).
+  w->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
   w->setFixedSize(std::max(1, width), std::max(1, height));
   w->move(left, top);
   paint_now(w);
