@@ -10,6 +10,7 @@
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
 #include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/lateral.h"
 #include "gaugepack/guidance/vertical.h"
 #include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_floor.h"
@@ -386,6 +387,41 @@ TEST_F(VnavFloor, SequencedPointKeepsItsFloorTillAbeam) {
   perf().set(prf::mcp_altitude, 9000.0f);
   fly_at(17, 90, 3000);
   EXPECT_EQ(vnav_target_altitude_step(), 4000.0f);
+}
+
+TEST_F(VnavFloor, KeptAcrossTheSequencingOfAFlyByTurn) {
+  // P1 (20 nm east, at or above 6000 ft), then a left turn onto north to P2,
+  // 10 nm on, at 4000 ft.  The lateral guidance sequences P1 where its turn
+  // begins (2.25 nm radius at 200 kt); the FMC answers with P2's altitude.
+  route({0, 20, 20}, 1);
+  view<BlockId::FlightPlan>().set(fp::wpt(2).lat, 10.0f / 60.0f);
+  constrain(2, 3, 4000);
+  constrain(3, 0, 0);
+  perf().set(prf::descent_pt, 1);
+  perf().set(prf::tgt_altitude, 6000.0f);
+  perf().set(prf::holding, 0);
+  view<BlockId::FlightPlan>().set(fp::cur_hold, fp::kNoHold);
+  view<BlockId::Panel>().set(pnl::lnav, 1);
+  lateral = LateralState{};
+  sim_sample.sim_tas = 200;
+  sim_sample.sim_magvar = 0;
+  auto current = [&] { return view<BlockId::Change>().get(chg::current_point); };
+  float east = 14;
+  for (; east < 20 && current() == 1; east += 0.05f) {
+    fly_at(east, 90, 6000);
+    lnav_leg_step();
+  }
+  ASSERT_EQ(current(), 2);
+  EXPECT_LT(east, 18.5f);  // where the turn begins, 2 nm before P1
+  perf().set(prf::descent_pt, 2);
+  perf().set(prf::tgt_altitude, 4000.0f);
+  // Round the turn: its centre 2.25 nm north of the inbound leg.
+  const float r = 2.25f, pi = 3.14159265f;
+  for (float turned = 0; turned <= 90; turned += 10) {
+    const float a = (turned - 90) * pi / 180;  // from the centre to the aircraft
+    fly_at(20 - r + r * std::cos(a), 90 - turned, 6000, r + r * std::sin(a));
+    EXPECT_EQ(vnav_target_altitude_step(), turned < 45 ? 6000.0f : 4000.0f) << turned << " degrees round";
+  }
 }
 
 TEST_F(VnavFloor, EveryFloorAheadOfTheReferencePointCounts) {
