@@ -74,7 +74,8 @@ const char* const k_usage =
     "  --shared-clock        be the master of the namespace's shared clock (programs started follow it)\n"
     "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
     "  --airport ICAO        start at this airport of the navigation database (default EDDH)\n"
-    "  --runway RWY          on the threshold of this runway (default: the longest with an ILS)\n"
+    "  --runway RWY          on the threshold of this runway (default: EDDH's 23, elsewhere the\n"
+    "                        longest runway with an ILS)\n"
     "  --cold-and-dark       start unpowered with the engines stopped (default: powered, engines\n"
     "                        at ground idle, parking brake set)\n"
     "                        A flight starts so with --model or --flight-model, or with any of the three.\n"
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
         // The flight starts before the module connects: it reads the
         // simulator's state then.
         simhost::StartChoice choice;
-        if (airport) choice.airport = *airport;
+        if (airport) choice.airport = *airport, choice.runway.clear();
         if (runway) choice.runway = *runway;
         choice.cold_and_dark = cold_and_dark;
         std::string why;

@@ -21,11 +21,14 @@ namespace simhost {
 class AircraftModel;
 class Variables;
 
+// Hamburg's runway 23: its ILS (category III), the Hamburg VORTAC and the
+// HOS beacon within reach.
 inline constexpr const char* kDefaultStartAirport = "EDDH";
+inline constexpr const char* kDefaultStartRunway = "23";
 
 struct StartChoice {
     std::string airport = kDefaultStartAirport;  // ICAO ident
-    std::string runway;                          // "23", "RW23"; empty: the airport's main runway
+    std::string runway = kDefaultStartRunway;    // "23", "RW23"; empty: the airport's main runway
     bool cold_and_dark = false;
 };
 
