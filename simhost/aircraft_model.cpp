@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -24,6 +23,8 @@ constexpr std::uint32_t kEngine1N1Export = 626;  // the FMC link reads N1 here
 constexpr std::uint32_t kEngine2N1Export = 645;
 constexpr std::uint32_t kAutothrottleArm = 123;  // the thrust targets act while it is 1
 constexpr std::uint32_t kSecondTemperature = 350;  // degrees C / 256
+constexpr std::uint32_t kFuelFlow1 = 138;          // pounds an hour, as the flight model burns it
+constexpr std::uint32_t kFuelFlow2 = 173;
 constexpr double kSecondTemperatureScale = 256.0;
 constexpr double kMaxSpeedUnits = 128.0;           // variable 63 per knot
 constexpr double kZeroCelsiusK = 273.15;
@@ -126,7 +127,14 @@ void AircraftModel::indications(int n, bool running, double n1, double dt) {
     const double oil_raw = vars_.number(oil_t);
     const double oil_c = oil_raw > 0 ? oil_raw / kOilCUnit : outside_c;
     vars_.set(oil_t, std::max(0.0, lag(oil_c, t.oil_c, 90.0)) * kOilCUnit);
-    vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, t.fuel_kg_h, 1.0) / kKgPerLb);
+    // The gauges show the fuel that burns: with the flight model its flow
+    // while the engine gives power; without it the simulator's fuel-flow
+    // variables (the FMC link reads them) are the engine's.
+    const std::uint32_t burn = one ? kFuelFlow1 : kFuelFlow2;
+    double flow_kg_h = t.fuel_kg_h;
+    if (flight_on_ && running && vars_.number(burn) > 0) flow_kg_h = vars_.number(burn) * kKgPerLb;
+    vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, flow_kg_h, 1.0) / kKgPerLb);
+    if (!flight_on_) vars_.set(burn, vars_.number(flow));
 }
 
 void AircraftModel::publish_air() {
@@ -155,9 +163,8 @@ void AircraftModel::set_engines_running() {
         vars_.set(one ? pv::kThrottle1 : pv::kThrottle2, 0);
         vars_.set(one ? pv::kPropeller1 : pv::kPropeller2, 0);
         vars_.set(one ? pv::kStarter1 : pv::kStarter2, 0);
-        for (const std::uint32_t v : one ? std::initializer_list<std::uint32_t>{pv::kEngine1N1, 625, kEngine1N1Export}
-                                         : std::initializer_list<std::uint32_t>{pv::kEngine2N1, 644, kEngine2N1Export})
-            vars_.set(v, kIdleN1);
+        constexpr std::uint32_t kN1[2][3] = {{pv::kEngine1N1, 625, kEngine1N1Export}, {pv::kEngine2N1, 644, kEngine2N1Export}};
+        for (const std::uint32_t v : kN1[one ? 0 : 1]) vars_.set(v, kIdleN1);
         vars_.set(one ? pv::kPropeller1Speed : pv::kPropeller2Speed, kGovernedNp);
         vars_.set(one ? pv::kEngine1Torque : pv::kEngine2Torque, kIdleTorque);
         const EngineIndications t = indication_targets(true, kIdleN1, kIdleTorque, outside_c);
@@ -165,6 +172,7 @@ void AircraftModel::set_engines_running() {
         vars_.set(one ? pv::kEngine1OilPressure : pv::kEngine2OilPressure, t.oil_psi * kOilPsiUnit);
         vars_.set(one ? pv::kEngine1OilTemperature : pv::kEngine2OilTemperature, t.oil_c * kOilCUnit);
         vars_.set(one ? pv::kEngine1FuelFlow : pv::kEngine2FuelFlow, t.fuel_kg_h / kKgPerLb);
+        vars_.set(one ? kFuelFlow1 : kFuelFlow2, t.fuel_kg_h / kKgPerLb);
     }
 }
 

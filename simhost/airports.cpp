@@ -37,9 +37,13 @@ std::pair<double, double> Runway::far_end() const {
 }
 
 const Runway* Airport::runway(std::string_view ident) const {
-    const std::string want = upper(ident.starts_with("RW") || ident.starts_with("rw") ? ident : "RW" + std::string(ident));
+    const auto bare = [](std::string_view s) {
+        std::string u = upper(s);
+        return u.starts_with("RW") ? u.substr(2) : u;
+    };
+    const std::string want = bare(ident);
     for (const Runway& r : runways)
-        if (r.ident == want) return &r;
+        if (bare(r.ident) == want) return &r;
     return nullptr;
 }
 

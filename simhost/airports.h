@@ -18,7 +18,7 @@
 namespace simhost {
 
 struct Runway {
-    std::string ident;          // "RW05"
+    std::string ident;          // as the database names it ("05"; "RW05" in older data)
     double lat = 0, lon = 0;    // threshold, degrees (east positive)
     double heading = 0;         // degrees true, towards the far end
     double length_ft = 0;
@@ -33,7 +33,7 @@ struct Airport {
     double lat = 0, lon = 0;  // reference point
     double elevation_ft = 0;
     std::vector<Runway> runways;
-    // A runway by its ident, with or without the "RW" ("05", "RW05").
+    // A runway by its ident, with or without the "RW" ("05", "RW05", any case).
     const Runway* runway(std::string_view ident) const;
 };
 
@@ -52,7 +52,7 @@ public:
     const Airport* find(std::string_view icao) const;
     // The airports whose reference point lies within `nm` of a position.
     std::vector<const Airport*> near(double lat, double lon, double nm) const;
-    // The runway ("EDDH RW05") a position lies on: within `margin_nm` of a
+    // The runway ("EDDH 05") a position lies on: within `margin_nm` of a
     // threshold, or of the centre line between the threshold and the far end.
     std::optional<std::string> runway_at(double lat, double lon, double margin_nm) const;
 

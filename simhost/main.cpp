@@ -240,6 +240,8 @@ int main(int argc, char** argv) {
         simhost::apply_start(host.aircraft_model(), host.variables(), *place,
                              simhost::tune_for(*place, host.radios().stations()),
                              simhost::grid_variation(place->lat, place->lon), cold_and_dark);
+        std::cerr << "simhost: the flight starts at " << place->airport << " runway " << place->runway
+                  << (cold_and_dark ? ", cold and dark\n" : ", powered, engines at ground idle, parking brake set\n");
     }
     panels.attach(host);
     if (!host.start()) {

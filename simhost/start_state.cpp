@@ -120,6 +120,7 @@ void apply_start(AircraftModel& model, Variables& vars, const StartPlace& place,
     if (radios.nav2) vars.set_word(pv::kNav2Frequency, radio::nav_word(radios.nav2));
     vars.set(pv::kNav1Course, wrap360(std::round(radios.nav1_course - variation)));
     vars.set(pv::kNav2Course, wrap360(std::round(radios.nav2_course - variation)));
+    vars.set(pv::kCom1Transmit, 1);  // the simulator's default: COM 1 transmits
     if (radios.adf) {
         const auto [main, extended] = radio::adf_words(radios.adf);
         vars.set_word(pv::kAdfFrequency, main);

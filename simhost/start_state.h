@@ -33,7 +33,7 @@ struct StartChoice {
 };
 
 struct StartPlace {
-    std::string airport, runway;  // "EDDH", "RW23"
+    std::string airport, runway;  // "EDDH", "23"
     double lat = 0, lon = 0;      // the threshold, degrees
     double heading_true = 0;
     double elevation_ft = 0;      // the field's

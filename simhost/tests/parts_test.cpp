@@ -256,7 +256,8 @@ TEST(AircraftModel, EngineStartIndicationsMoveTogether) {
             const Reading r = read();
             peak_itt = std::max(peak_itt, r.itt);
             // Never torque without a turning propeller, nor fuel without a running engine.
-            ASSERT_FALSE(r.torque > 0.5 && r.np < 5) << "torque " << r.torque << " % at NP " << r.np << " %, " << t << " s";
+            ASSERT_LE(r.torque, AircraftModel::kIdleTorque * r.np / AircraftModel::kGovernedNp + 0.01)
+                << "torque at NP " << r.np << " %, " << t << " s";
             ASSERT_FALSE(r.flow > 1 && r.nh < AircraftModel::kLightOffN1) << "fuel flow at NH " << r.nh << " %";
         }
     };
@@ -303,6 +304,7 @@ TEST(AircraftModel, AirAndLimitsArePublishedAndTakeOverWhatIsSet) {
     EXPECT_NEAR(vars.number(pv::kOutsideTemperature), -4.8, 0.1);
     vars.set(pv::kOutsideTemperature, 5);  // ISA + 9.8 at 10,000 ft
     vars.set(pv::kMaxSpeed, 200 * 128.0);
+    model.publish_air();
     vars.set(pv::kAltitude, 0);
     model.publish_air();
     EXPECT_NEAR(vars.number(pv::kOutsideTemperature), 24.8, 0.1) << "the deviation stays as the altitude changes";
