@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
 #include "navcomputer/navdata/records.h"
+#include "platform/winsys/profile.h"
 #include "simhost/radio/geometry.h"
 
 namespace simhost {
@@ -17,10 +16,11 @@ namespace {
 
 constexpr double kNmPerFoot = 1.0 / 6076.12;
 
+// A regular file's bytes; none otherwise.
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> bytes = ws::read_file_bytes(p);
+    if (!bytes) return {};
+    return {bytes->begin(), bytes->end()};
 }
 
 std::string upper(std::string_view s) {
