@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <signal.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kMembersFile = "members";
 constexpr const char* kFolderPrefix = "av-";
+constexpr long kQuietSeconds = 10 * 60;  // a folder without members unchanged this long is left over
 
 struct Membership {
     std::string ns;
@@ -75,15 +77,33 @@ void removeFolder(int dfd, const std::filesystem::path& folder) {
     rmdir(folder.c_str());
 }
 
-bool mineAndOld(int fd) {
+// A folder without a members file: one being made, one of an earlier build
+// of ours, or a leftover.  A leftover when neither it nor anything in it
+// changed for a while and no endpoint in it ("ep.<pid>", "clk.<pid>")
+// belongs to a running process.
+bool leftWithoutMembers(int dfd) {
+    const std::time_t now = std::time(nullptr);
     struct stat st {};
-    return fstat(fd, &st) == 0 && st.st_uid == geteuid() &&
-           std::time(nullptr) - st.st_mtime > detail::kLeftoverAgeSeconds;
+    if (fstat(dfd, &st) != 0 || now - st.st_mtime <= kQuietSeconds) return false;
+    DIR* d = fdopendir(dup(dfd));
+    if (!d) return false;
+    bool left = true;
+    while (const dirent* e = readdir(d)) {
+        struct stat es {};
+        if (fstatat(dfd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) == 0 && now - es.st_mtime <= kQuietSeconds) left = false;
+        const char* dot = std::strchr(e->d_name, '.');
+        if (dot && (std::strncmp(e->d_name, "ep.", 3) == 0 || std::strncmp(e->d_name, "clk.", 4) == 0)) {
+            const long pid = std::strtol(dot + 1, nullptr, 10);
+            if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) left = false;
+        }
+        if (!left) break;
+    }
+    closedir(d);
+    return left;
 }
 
 // Removes the folders of this user's namespaces that no process holds: a
-// held folder's members file refuses the exclusive lock.  A folder without
-// the file is a leftover once it is old (a young one is being made).
+// held folder's members file refuses the exclusive lock.
 void reclaimFolders(const std::filesystem::path& base) {
     const int bfd = openFolder(AT_FDCWD, base.c_str());
     if (bfd < 0) return;
@@ -107,7 +127,7 @@ void reclaimFolders(const std::filesystem::path& base) {
             if (flock(mfd, LOCK_EX | LOCK_NB) == 0 && fstat(mfd, &ms) == 0 && ms.st_nlink > 0)
                 removeFolder(dfd, base / name);
             close(mfd);  // the lock goes with it
-        } else if (errno == ENOENT && mineAndOld(dfd)) {
+        } else if (errno == ENOENT && leftWithoutMembers(dfd)) {
             removeFolder(dfd, base / name);
         }
         close(dfd);
