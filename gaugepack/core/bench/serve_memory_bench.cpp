@@ -3,7 +3,9 @@
 // model on, no scenario reading events back), for an hour of host time on
 // the virtual clock.  Reports the resident memory after a 10-minute warm-up
 // and its growth over the 50 minutes after, scaled to an hour: a leak shows
-// as growth that goes on (a few hundred kB of settling is normal).
+// as growth that goes on (a few hundred kB of settling is normal).  Argument
+// 1 keeps every key and sound event as a scenario run does: the cost those
+// records have over an hour.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -52,7 +54,7 @@ void BM_ServeAnHour(benchmark::State& state) {
   }
   o.panel = *panel;
   o.aircraft_model = true;
-  o.keep_records = false;
+  o.keep_records = state.range(0) != 0;
   constexpr std::int64_t kMinute = 60 * 1000;
   for (auto _ : state) {
     simhost::Host host(o);
@@ -69,7 +71,7 @@ void BM_ServeAnHour(benchmark::State& state) {
     host.stop();
   }
 }
-BENCHMARK(BM_ServeAnHour)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServeAnHour)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
