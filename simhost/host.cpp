@@ -84,8 +84,10 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     keys_.set_logging(options_.keep_records);
     connect_fsuipc_offsets();
     model_.configure(options_.panel);
+    model_.publish_air();
     radios_.set_stations(radio::StationTable::load(ws::resolve_path("SCENERY\\radios.bin").string()));
     model_.autopilot().set_radios(&radios_);
+    airports_ = AirportTable::load(ws::sim_root());
     start_ms_ = ws::clock().monotonicMs();
     vars_.set_clock([this] {
         Variables::ClockReading r;
@@ -459,6 +461,8 @@ void Host::frame() {
         if (options_.flight_model != model_.flight()) set_flight_model(options_.flight_model);
         model_.step(options_.frame_ms / 1000.0);
     }
+    // What the flight model publishes itself the simulator gives in every mode.
+    if (!model_.flight()) model_.publish_air();
     radios_.step();
     const auto gauges = open_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);

@@ -42,6 +42,7 @@
 #include "platform/winsys/services.h"
 #include "platform/winsys/windows.h"
 #include "simhost/aircraft_model.h"
+#include "simhost/airports.h"
 #include "simhost/elements.h"
 #include "simhost/key_events.h"
 #include "simhost/module_loader.h"
@@ -132,6 +133,9 @@ public:
     // The radios (radio/receivers.h): on every frame while the simulator
     // root holds its stations ("SCENERY\radios.bin") and they are on.
     radio::Radios& radios() { return radios_; }
+    // The world's airports of the simulator root's navigation database
+    // (airports.h); empty without one.
+    const AirportTable* airports() const { return airports_.get(); }
     bool paused() const { return paused_; }
     // Night darkening of the panel pictures (0 day to 1 dark), for windows
     // and screenshots.
@@ -258,6 +262,7 @@ private:
     KeyEvents keys_{vars_};
     AircraftModel model_{vars_};
     radio::Radios radios_{vars_};
+    std::shared_ptr<const AirportTable> airports_;
     Failures failures_;
     ElementEvaluator elements_{vars_, failures_};
     fsuipc::Server fsuipc_;
