@@ -70,6 +70,10 @@ struct HostOptions {
     // time in lockstep.  Implies the virtual clock.
     bool shared_clock = false;
     bool trace_services = false;   // keep every service call in services()
+    // Keep every key event (keys().log()) and sound event (sound_recorder())
+    // for a scenario or test to read back.  Off for a host that serves for
+    // hours: no key events and only the latest sound events are kept.
+    bool keep_records = true;
     bool aircraft_model = false;   // run the aircraft and autopilot model each frame (off: variables move only when set)
     bool flight_model = false;     // with it: the point-mass flight model flies (aircraft_model.h)
     PictureSizer picture_size;     // picture sizes; empty: from the module's bitmap resources
@@ -265,7 +269,7 @@ private:
     GaugeModule module_;
     std::vector<Window> windows_;
     std::vector<ServiceCall> calls_;
-    std::vector<std::unique_ptr<std::string>> compiled_;  // calculator code the module got
+    std::set<std::string> compiled_;  // calculator code the module got, each text once
     std::vector<std::unique_ptr<std::string>> parameters_;  // parameter strings of the placements
     std::set<std::string> texts_;  // calculator texts handed out (stable addresses)
     MouseState mouse_;

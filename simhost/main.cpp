@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     options.shared_clock = shared_clock;
     options.headless = !window;  // --window: the sound card and real boxes
     options.trace_services = trace;
+    options.keep_records = scenario.has_value();  // only a scenario reads the events back
     options.aircraft_model = model;
     options.flight_model = flight;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
