@@ -55,11 +55,34 @@ std::filesystem::path sim_root();
 // Makes the simulator root the current directory; false when it cannot.
 bool enter_sim_root();
 
+// True when `path` (a host path) is `folder` or lies inside it, after both
+// are made absolute and their links followed.
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The names of the regular files of `folder` as program text (name_text.h)
 // that match `pattern` ("*" any run of characters, "?" any one; letters
 // compared without regard to case, so "*.pln" lists "TRIP.PLN"), sorted by
 // name without regard to case.  join_name and resolve_path find each again.  Nothing
 // for a folder that is missing or cannot be listed.
 std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern);
+
+// One listed file: the text a list shows and the file itself.  A pick opens
+// `file`, never the text resolved again: a name on disk may hold "\" or
+// "..", or share its text with another name (two names outside
+// Windows-1252 that both read "?..."), and must still open itself.
+struct FolderEntry {
+    std::string text;
+    std::filesystem::path file;
+};
+// list_folder with each name bound to its file, in the same order.
+std::vector<FolderEntry> list_folder_entries(const std::filesystem::path& folder, std::string_view pattern);
+
+// True when a new file `name` (program text) of `folder` would land on a file
+// that only reads like it: one whose name on disk is another name that folds
+// to the same text (letters outside Windows-1252 read as their nearest
+// letters or "?"), or one of several files that read alike.  Such a name is
+// refused rather than replace a file it does not name.  A name that differs
+// from a file's only in letter case names that file, as on Windows.
+bool name_folds_onto_another(const std::filesystem::path& folder, std::string_view name);
 
 }  // namespace ws
