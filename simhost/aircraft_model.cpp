@@ -171,16 +171,14 @@ double read_zero_fuel_weight_lb(const std::string& aircraft_cfg) {
 }
 
 bool load_variation_grid(const std::string& path) {
-    std::ifstream in(ws::resolve_path(path), std::ios::binary);
-    if (!in) return false;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < nc::magvar_file_size) return false;
+    const std::optional<std::string> bytes = ws::read_file_bytes(ws::resolve_path(path));
+    if (!bytes || bytes->size() < nc::magvar_file_size) return false;
     auto& g = grid();
     g.assign(static_cast<std::size_t>(nc::magvar_rows) * nc::magvar_columns, 0);
     for (int lon = 0; lon < nc::magvar_columns; ++lon)
         for (int lat = -90; lat <= 90; ++lat) {
             const std::size_t at = nc::magvar_offset(lat, lon);
-            const auto lo = static_cast<std::uint8_t>(bytes[at]), hi = static_cast<std::uint8_t>(bytes[at + 1]);
+            const auto lo = static_cast<std::uint8_t>((*bytes)[at]), hi = static_cast<std::uint8_t>((*bytes)[at + 1]);
             g[static_cast<std::size_t>(lon * nc::magvar_rows + lat + 90)] = static_cast<std::int16_t>(lo | hi << 8);
         }
     return true;

@@ -2,8 +2,7 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <optional>
 
 #include "gaugepack/core/aircraft_state.h"
@@ -11,6 +10,7 @@
 #include "platform/panel/module_resources.h"
 #include "platform/panel/variables.h"
 #include "platform/sound/wave_file.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/services.h"
 
@@ -96,28 +96,27 @@ void debug_box(const std::string& text) {
   ws::message_box(text, "DEBUG", ws::MsgButtons::ok, ws::MsgIcon::warning);
 }
 
-std::optional<std::vector<std::byte>> read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  std::vector<std::byte> image(bytes.size());
-  std::memcpy(image.data(), bytes.data(), bytes.size());
-  return image;
-}
-
 std::filesystem::path resource_file(int id) {
   if (!g_folders.resources.empty()) return g_folders.resources / "WAVE" / (std::to_string(id) + ".wav");
   return panel::wave_resource(panel::module_file_of(reinterpret_cast<const void*>(&sound_init)), id);
 }
 
 // Reads and parses the wave into the object's own copy.
+// A file that is there but cannot be taken is named on standard error with
+// the reason, beside the box that says a sound is missing.
 bool load_wave(const std::filesystem::path& path, SoundObject& object) {
-  auto image = read_whole(path);
-  if (!image) return false;
+  std::string why;
+  auto image = ws::read_file_image(path, &why);
+  if (!image) {
+    if (why != "no such file") std::cerr << "gaugepack: sound not loaded: " << ws::file_failure(path, why) << "\n";
+    return false;
+  }
   snd::WaveFormat format;
   std::span<const std::byte> data;
-  if (!wave_parse(*image, format, data)) return false;
+  if (!wave_parse(*image, format, data)) {
+    std::cerr << "gaugepack: sound not loaded: " << ws::file_failure(path, "is no wave file") << "\n";
+    return false;
+  }
   object.format = format;
   object.data.assign(data.begin(), data.end());
   return true;

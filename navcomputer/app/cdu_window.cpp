@@ -43,6 +43,8 @@ namespace {
 // The hot spot of a cursor file (its first directory entry), else the
 // top-left corner.
 QPoint cursor_hot_spot(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {0, 0};
   std::ifstream in(file, std::ios::binary);
   unsigned char head[14] = {};
   if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return {0, 0};

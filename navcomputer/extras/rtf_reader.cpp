@@ -1,6 +1,7 @@
 #include "navcomputer/extras/rtf_reader.h"
 
 #include <array>
+#include <filesystem>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -313,6 +314,8 @@ class Reader {
 RtfDocument read_rtf(std::string_view rtf) { return Reader(rtf).run(); }
 
 bool read_rtf_file(const std::string& path, RtfDocument& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder or FIFO is no text
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   f.seekg(0, std::ios::end);

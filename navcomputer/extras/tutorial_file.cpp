@@ -1,6 +1,7 @@
 #include "navcomputer/extras/tutorial_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -50,6 +51,8 @@ std::vector<TutorialStep> parse_tutorial_steps(std::span<const std::byte> image)
 }
 
 std::vector<TutorialStep> read_tutorial_file(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};  // a folder or FIFO holds no lesson
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   // Only what the step table can take is read.

@@ -285,6 +285,9 @@ DdResult DrawDevice::create_surface(int width, int height, Memory memory, std::s
 DdResult DrawDevice::create_surface_from_file(const std::filesystem::path& bmp, Memory memory,
                                               std::shared_ptr<Surface>& out) {
   QImage img;
+  // A folder or a FIFO is no picture (and a FIFO would block the load).
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(bmp, ec)) return DdResult::not_found;
   if (!img.load(QString::fromStdString(bmp.string())) || img.isNull()) return DdResult::not_found;
   img = img.convertToFormat(QImage::Format_RGB32);
   img.setDotsPerMeterX(kDotsPerMeter96);

@@ -58,6 +58,10 @@ std::optional<WaveView> parse_wave(std::span<const std::byte> image) {
 }
 
 std::optional<WaveFile> read_wave_file(const std::filesystem::path& path) {
+  // Only a regular file: a folder or a FIFO in its place is no wave, and
+  // opening a FIFO would block.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<std::byte> image;

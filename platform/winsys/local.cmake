@@ -3,6 +3,8 @@
 av_library(NAME av_winsys
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/profile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/profile_cache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_read.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profile_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
     ${CMAKE_CURRENT_LIST_DIR}/name_text.cpp

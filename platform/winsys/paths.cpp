@@ -147,6 +147,19 @@ bool enter_sim_root() {
     return !ec;
 }
 
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    std::error_code ec1, ec2;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec1), ec1);
+    const std::filesystem::path f = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec2), ec2);
+    if (ec1 || ec2) return false;
+    auto pi = p.begin();
+    for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+        if (fi->empty() && std::next(fi) == f.end()) break;  // a trailing separator
+        if (pi == p.end() || *pi != *fi) return false;
+    }
+    return true;
+}
+
 namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -180,21 +193,29 @@ bool less_ignoring_case(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern) {
-    std::vector<std::string> names;
+std::vector<FolderEntry> list_folder_entries(const std::filesystem::path& folder, std::string_view pattern) {
+    std::vector<FolderEntry> entries;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
         if (!it->is_regular_file(kind_ec)) continue;
         std::string name = name_text(it->path().filename().string());
-        if (matches(name, pattern)) names.push_back(std::move(name));
+        if (matches(name, pattern)) entries.push_back({std::move(name), it->path()});
     }
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (less_ignoring_case(a, b)) return true;
-        if (less_ignoring_case(b, a)) return false;
-        return a < b;
+    // Equal texts keep an order of their own: by the names on disk.
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        if (less_ignoring_case(a.text, b.text)) return true;
+        if (less_ignoring_case(b.text, a.text)) return false;
+        if (a.text != b.text) return a.text < b.text;
+        return a.file.filename() < b.file.filename();
     });
+    return entries;
+}
+
+std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern) {
+    std::vector<std::string> names;
+    for (FolderEntry& e : list_folder_entries(folder, pattern)) names.push_back(std::move(e.text));
     return names;
 }
 

@@ -55,11 +55,26 @@ std::filesystem::path sim_root();
 // Makes the simulator root the current directory; false when it cannot.
 bool enter_sim_root();
 
+// True when `path` (a host path) is `folder` or lies inside it, after both
+// are made absolute and their links followed.
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The names of the regular files of `folder` as program text (name_text.h)
 // that match `pattern` ("*" any run of characters, "?" any one; letters
 // compared without regard to case, so "*.pln" lists "TRIP.PLN"), sorted by
 // name without regard to case.  join_name and resolve_path find each again.  Nothing
 // for a folder that is missing or cannot be listed.
 std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern);
+
+// One listed file: the text a list shows and the file itself.  A pick opens
+// `file`, never the text resolved again: a name on disk may hold "\" or
+// "..", or share its text with another name (two names outside
+// Windows-1252 that both read "?..."), and must still open itself.
+struct FolderEntry {
+    std::string text;
+    std::filesystem::path file;
+};
+// list_folder with each name bound to its file, in the same order.
+std::vector<FolderEntry> list_folder_entries(const std::filesystem::path& folder, std::string_view pattern);
 
 }  // namespace ws

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/profile_cache.h"
 #include "platform/winsys/profile_text.h"
 
 namespace ws {
@@ -289,6 +291,20 @@ std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::strin
     return found;
 }
 
+void visit_profile(const IniDocument& doc, const std::function<void(std::string_view)>& on_section,
+                   const std::function<void(std::string_view, std::string_view)>& on_key) {
+    bool inside = false;
+    scan(doc.bytes(), [&](const Line& line) {
+        if (line.kind == Line::Kind::section) {
+            inside = true;
+            on_section(line.name);
+        } else if (inside && line.kind == Line::Kind::key && !line.name.empty()) {
+            on_key(line.name, unquote(line.value));
+        }
+        return true;
+    });
+}
+
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     section = trim(section);
     key = trim(key);
@@ -489,15 +505,7 @@ void inject_write_fault(WriteFault fault) { g_fault.store(fault); }
 
 WriteError last_write_error() noexcept { return t_write_error; }
 
-std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
-    // Only regular files are profiles; O_NONBLOCK keeps a FIFO from blocking
-    // the open.
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return read_fd(fd.get());
-}
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file) { return read_regular_file(file); }
 
 namespace {
 
@@ -566,6 +574,19 @@ bool replace_target(const Target& t, std::string_view bytes) {
     return replace_atomically(t.dir, t.name, bytes, t.mode);
 }
 
+// Drops the reader's parsed copy of a file when a write of it ends, whatever
+// its outcome.
+class Forget {
+public:
+    explicit Forget(std::string_view file) : file_(file) {}
+    ~Forget() { forget_parsed_profile(resolve_path(file_)); }
+    Forget(const Forget&) = delete;
+    Forget& operator=(const Forget&) = delete;
+
+private:
+    std::string_view file_;
+};
+
 }  // namespace
 
 bool is_read_only_file(std::string_view file) {
@@ -581,6 +602,7 @@ bool is_read_only_file(std::string_view file) {
 }
 
 bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit) {
+    const Forget forget(file);
     return with_locked_target(file, [&](Target& t) {
         // The edit works on the single-byte text; a "Unicode" file gets back only
         // the characters it changed.  A file that cannot be read as text is
@@ -596,22 +618,13 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
 }
 
 bool write_file_atomically(std::string_view file, std::string_view bytes) {
+    const Forget forget(file);
     return with_locked_target(file, [&](Target& t) { return replace_target(t, bytes); });
 }
 
-namespace {
-
-std::optional<IniDocument> load(std::string_view file) {
-    std::optional<std::string> text = read_profile_text(resolve_path(file).string());
-    if (!text) return std::nullopt;
-    return IniDocument(std::move(*text));
-}
-
-}  // namespace
-
 std::optional<std::string> profile_value(std::string_view file, std::string_view section,
                                          std::string_view key) {
-    const std::optional<IniDocument> doc = load(file);
+    const std::shared_ptr<const ParsedProfile> doc = parsed_profile(file);
     if (!doc) return std::nullopt;
     return doc->get(section, key);
 }
@@ -665,12 +678,12 @@ bool delete_profile_section(std::string_view file, std::string_view section) {
 }
 
 std::vector<std::string> profile_sections(std::string_view file) {
-    const std::optional<IniDocument> doc = load(file);
+    const std::shared_ptr<const ParsedProfile> doc = parsed_profile(file);
     return doc ? doc->sections() : std::vector<std::string>{};
 }
 
 std::vector<std::string> profile_keys(std::string_view file, std::string_view section) {
-    const std::optional<IniDocument> doc = load(file);
+    const std::shared_ptr<const ParsedProfile> doc = parsed_profile(file);
     return doc ? doc->keys(section) : std::vector<std::string>{};
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/winsys/name_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 
@@ -31,7 +32,7 @@ std::optional<std::string> section_of(RegRoot root, std::string_view key) {
     return section;
 }
 
-std::string quoted(std::string_view value) {
+std::string in_quotes(std::string_view value) {
     std::string text;
     text.reserve(value.size() + 2);
     text += '"';
@@ -41,6 +42,35 @@ std::string quoted(std::string_view value) {
 }
 
 std::string file_text(const std::filesystem::path& file) { return file.string(); }
+
+// A value naming the store's own folder, or anything inside it, is kept
+// relative to it behind this mark, so that a copied or moved root's store
+// names the copy.
+constexpr std::string_view kFolderMark = "%ROOT%";
+
+bool is_separator(char c) noexcept { return c == '/' || c == '\\'; }
+
+// The store's folder as program text, without a separator at its end.
+std::string folder_text(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    std::string text = ec ? std::string() : path_text(absolute.lexically_normal().parent_path());
+    while (text.size() > 1 && is_separator(text.back())) text.pop_back();
+    return text;
+}
+
+std::string stored_form(const std::filesystem::path& file, std::string_view value) {
+    const std::string folder = folder_text(file);
+    if (folder.empty() || value.substr(0, folder.size()) != folder) return std::string(value);
+    const std::string_view rest = value.substr(folder.size());
+    if (!rest.empty() && !is_separator(rest.front())) return std::string(value);
+    return std::string(kFolderMark) + std::string(rest);
+}
+
+std::string read_form(const std::filesystem::path& file, std::string value) {
+    if (value.substr(0, kFolderMark.size()) != kFolderMark) return value;
+    return folder_text(file) + value.substr(kFolderMark.size());
+}
 
 std::mutex g_registry_mutex;
 std::optional<std::filesystem::path> g_registry_file;
@@ -70,14 +100,16 @@ std::optional<std::string> RegistryStore::get_string(RegRoot root, std::string_v
                                                      std::string_view name) const {
     const std::optional<std::string> section = section_of(root, key);
     if (!section || name.empty()) return std::nullopt;
-    return profile_value(file_text(file_), *section, name);
+    std::optional<std::string> value = profile_value(file_text(file_), *section, name);
+    if (value) *value = read_form(file_, std::move(*value));
+    return value;
 }
 
 bool RegistryStore::set_string(RegRoot root, std::string_view key, std::string_view name,
                                std::string_view value) {
     const std::optional<std::string> section = section_of(root, key);
     if (!section || name.empty() || name.front() == ' ' || name.back() == ' ') return false;
-    return write_profile_string(file_text(file_), *section, name, quoted(value));
+    return write_profile_string(file_text(file_), *section, name, in_quotes(stored_form(file_, value)));
 }
 
 bool RegistryStore::delete_value(RegRoot root, std::string_view key, std::string_view name) {

@@ -10,6 +10,11 @@
 // "\" separates the levels and empty levels are dropped.  A key exists when
 // its own section or a section of one of its subkeys exists.
 //
+// A value that names the store's own folder or a path inside it is stored
+// relative to that folder ("%ROOT%" in its place) and read back with the
+// folder the store now lies in: a simulator root copied or moved with its
+// store names itself, never the root it was laid out in.
+//
 // The store's file is a setting: the command-line option "--registry
 // <file>", else the environment variable AV_REGISTRY, else "registry.ini" in
 // the simulator root.

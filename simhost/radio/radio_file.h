@@ -5,9 +5,11 @@
 // record size and the count, 16 bytes) and fixed records in the machine's
 // own byte order.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,15 +62,37 @@ inline std::vector<char> encode_radio_file(const std::vector<FileRecord>& record
     return out;
 }
 
-// The records of a file's bytes; nothing when the header or the length is wrong.
-inline std::optional<std::vector<FileRecord>> decode_radio_file(std::string_view bytes) {
-    if (bytes.size() < 16 || std::memcmp(bytes.data(), kFileMagic, 8) != 0) return std::nullopt;
+// True for a record whose kind is known and whose numbers are finite and
+// within their ranges (positions on the globe, elevations, ranges and
+// angles as stations have them), so that nothing computed from it overflows.
+inline bool valid_radio_record(const FileRecord& r) {
+    const auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    const auto k = static_cast<int>(r.kind);
+    const bool known = (k >= 2 && k <= 9) || k == 12 || k == 13;
+    return known && within(r.lat, -90, 90) && within(r.lon, -180, 180) && within(r.threshold_lat, -90, 90) &&
+           within(r.threshold_lon, -180, 180) && within(r.elevation_ft, -2000, 60000) &&
+           within(r.threshold_elevation_ft, -2000, 60000) && within(r.course, -360, 720) &&
+           within(r.declination, -180, 180) && within(r.glide_angle, -90, 90) && within(r.dme_bias_nm, -1000, 1000) &&
+           within(r.range_nm, 0, 10800);
+}
+
+// The records of a file's bytes; nothing when the header, the length or a
+// record is wrong, with the reason in `why` when it is given.
+inline std::optional<std::vector<FileRecord>> decode_radio_file(std::string_view bytes, std::string* why = nullptr) {
+    const auto refuse = [&](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (bytes.size() < 16 || std::memcmp(bytes.data(), kFileMagic, 8) != 0) return refuse("is no radio stations file");
     std::uint32_t size = 0, count = 0;
     std::memcpy(&size, bytes.data() + 8, 4);
     std::memcpy(&count, bytes.data() + 12, 4);
-    if (size != sizeof(FileRecord) || bytes.size() != 16 + std::size_t{count} * size) return std::nullopt;
+    if (size != sizeof(FileRecord) || bytes.size() != 16 + std::size_t{count} * size)
+        return refuse("is damaged: its length does not match its header");
     std::vector<FileRecord> out(count);
     if (count != 0) std::memcpy(out.data(), bytes.data() + 16, std::size_t{count} * size);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (!valid_radio_record(out[i])) return refuse("is damaged: station record " + std::to_string(i) + " is out of range");
     return out;
 }
 

@@ -1,9 +1,10 @@
 #include "simhost/radio/stations.h"
 
+#include "platform/winsys/file_read.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <map>
 #include <mutex>
 
@@ -144,15 +145,14 @@ std::shared_ptr<const StationTable> StationTable::load(const std::string& path) 
     static std::map<std::string, std::shared_ptr<const StationTable>> loaded;
     const std::lock_guard<std::mutex> hold(lock);
     if (const auto f = loaded.find(path); f != loaded.end()) return f->second;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::shared_ptr<const StationTable> table;
-    if (in) {
-        std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (in)
-            if (const auto records = decode_radio_file(bytes)) table = std::make_shared<const StationTable>(*records);
-    }
+    std::string why;
+    std::optional<std::vector<FileRecord>> records;
+    if (const std::optional<std::string> bytes = ws::read_regular_file(path, &why)) records = decode_radio_file(*bytes, &why);
+    if (records) table = std::make_shared<const StationTable>(*records);
+    // A missing file leaves the receivers silent; anything else is reported.
+    else if (why != "no such file")
+        std::cerr << "simhost: the radio stations are not loaded: " << ws::file_failure(path, why) << "\n";
     loaded.emplace(path, table);
     return table;
 }

@@ -9,6 +9,7 @@
 #include "platform/winsys/name_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
 
 namespace paxcargo {
 namespace fs = std::filesystem;
@@ -26,10 +27,11 @@ std::string trim(std::string_view t) {
     return std::string(t.substr(b, e - b + 1));
 }
 
+// The files are profile files: a "Unicode" one reads as the same text.
 std::optional<ws::IniDocument> read_document(const std::string& path) {
-    auto bytes = ws::read_file_bytes(path);
-    if (!bytes) return std::nullopt;
-    return ws::IniDocument(std::move(*bytes));
+    auto text = ws::read_profile_text(path);
+    if (!text) return std::nullopt;
+    return ws::IniDocument(std::move(*text));
 }
 
 std::optional<std::int32_t> read_int(const ws::IniDocument& doc, std::string_view section, std::string_view key) {
@@ -65,11 +67,14 @@ std::string LoadEditorIniPath(std::string_view program_folder) {
 
 std::string FindSimulatorFolder(const FolderSearch& search) {
     const std::string ini = LoadEditorIniPath(search.program_folder);
+    const auto usable = [&](const std::string& stored) {
+        return IsSimulatorFolder(stored) && (search.root.empty() || ws::is_within(ws::resolve_path(stored), search.root));
+    };
     std::string folder = AddTrailingBackslash(ws::profile_value(ini, "Settings", "FS2004").value_or(""));
-    if (!IsSimulatorFolder(folder) && search.registry != nullptr)
+    if (!usable(folder) && search.registry != nullptr)
         folder = AddTrailingBackslash(
             search.registry->get_string(ws::RegRoot::local_machine, kSimulatorKey, "Exe Path").value_or(""));
-    if (!IsSimulatorFolder(folder)) {
+    if (!usable(folder)) {
         folder.clear();
         if (search.choose_program) {
             if (const auto file = search.choose_program(); file && !file->empty()) {

@@ -28,9 +28,15 @@ struct FolderSearch {
     std::string program_folder;  // where LOADEDITOR.INI lives
     // Asks the user for the simulator's program file; nothing on cancel.
     std::function<std::optional<std::string>()> choose_program;
+    // The simulator root the program was started with: a stored folder
+    // (LOADEDITOR.INI, the registry) outside it is passed over, so that a
+    // copied root never writes into the one it was copied from.  Empty:
+    // any folder.
+    std::string root;
 };
 
-// LOADEDITOR.INI's folder, else the registry's, else the user's choice;
+// LOADEDITOR.INI's folder, else the registry's (each inside the root), else
+// the user's choice;
 // only a folder holding FS9.exe is returned and written back to
 // LOADEDITOR.INI.  Empty when there is none.
 std::string FindSimulatorFolder(const FolderSearch& search);

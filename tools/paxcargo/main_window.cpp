@@ -206,6 +206,7 @@ void THauptformular::FormShow() {
     FolderSearch search;
     search.registry = &setup_.registry;
     search.program_folder = setup_.program_folder;
+    search.root = setup_.sim_root;
     search.choose_program = [this]() {
         tools::FileRequest request;
         request.title = "Open";

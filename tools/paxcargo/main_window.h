@@ -34,6 +34,7 @@ struct EditorSetup {
     std::string program_folder;  // holds LOADEDITOR.INI
     ws::RegistryStore registry;
     RandomSource random;  // empty: seeded from the clock at each fill
+    std::string sim_root;  // where stored folders must lie (FolderSearch::root)
 };
 
 class THauptformular : public QWidget {

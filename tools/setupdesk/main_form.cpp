@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/winsys/paths.h"
 #include "platform/winsys/name_text.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
@@ -80,7 +81,8 @@ int item_for(const QComboBox* box, std::int32_t value) { return value >= 0 && va
 
 }  // namespace
 
-THauptformular::THauptformular(ws::RegistryStore store) : store_(std::move(store)) {
+THauptformular::THauptformular(ws::RegistryStore store, std::string root)
+    : store_(std::move(store)), root_(std::move(root)) {
     setObjectName("Hauptformular");
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -197,7 +199,11 @@ void THauptformular::FormShow() {
     modified_ = false;
 }
 
-void THauptformular::LocateSimulatorFolder() { show_folder(setupdesk::LocateSimulatorFolder(store_)); }
+void THauptformular::LocateSimulatorFolder() {
+    show_folder(setupdesk::LocateSimulatorFolder(store_, [this](const std::string& folder) {
+        return folder_exists(folder) && (root_.empty() || ws::is_within(ws::resolve_path(folder), root_));
+    }));
+}
 
 void THauptformular::show_folder(const std::string& folder) {
     // A folder text from the registry may hold the file system's own name;

@@ -28,8 +28,11 @@ inline constexpr const char* kBrowseCaption = "Select FS Folder";
 
 class THauptformular : public QWidget {
 public:
-    // The store holds the program's own key and the simulator's keys.
-    explicit THauptformular(ws::RegistryStore store = ws::registry());
+    // The store holds the program's own key and the simulator's keys.  A
+    // folder stored there is taken only inside `root` (the simulator root the
+    // program was started with; empty: anywhere), so that a copied root
+    // never writes into the one it was copied from.
+    explicit THauptformular(ws::RegistryStore store = ws::registry(), std::string root = {});
     ~THauptformular() override;
 
     bool modified() const noexcept { return modified_; }
@@ -57,6 +60,7 @@ private:
     void report_write_failure(const std::string& folder);
 
     ws::RegistryStore store_;
+    std::string root_;
     std::unique_ptr<TConfig> config_;
     bool modified_ = false;
     bool shown_once_ = false;

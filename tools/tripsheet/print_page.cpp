@@ -3,13 +3,18 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextOption>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/gfx/font_map.h"
+#include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
+#include "tools/common/write_failure.h"
+#include "tools/tripsheet/info_dialogs.h"
 #include "tools/tripsheet/planner.h"
 
 namespace tripsheet {
@@ -172,13 +177,34 @@ double PrintScale(double printable_width_px, double printable_height_px, double 
     return std::min(natural, fit);
 }
 
+std::string PrintFailureText(const std::string& file) {
+    if (file.empty()) return "The flight log could not be printed: the printer could not be started.";
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    std::string why;
+    if (!fs::is_directory(folder, ec)) why = "Its folder does not exist.";
+    else if (fs::is_directory(path, ec)) why = "A folder of that name is in the way.";
+    else if (ws::is_read_only_file(file)) why = "The file is read-only.";
+    else if (::access(folder.c_str(), W_OK) != 0) why = "Its folder is read-only.";
+    return tools::write_failure_text(file, ws::WriteError::failed) + (why.empty() ? "" : "\n" + why) +
+           "\nThe flight log was not printed.";
+}
+
 bool PrintLog(const TFlightLog& log, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!tools::choose_printer(printer, parent)) return false;
     TLogPrintForm page(log);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    // A file marked read-only is refused whoever prints, as every writer of
+    // the tools refuses it.
+    const std::string file = printer.outputFileName().toStdString();
+    if ((!file.empty() && ws::is_read_only_file(file)) || !painter.begin(&printer)) {
+        ShowError(PrintFailureText(file));
+        return false;
+    }
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = PrintScale(area.width(), area.height(), printer.resolution());
     painter.scale(scale, scale);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <string>
+
 #include "tools/tripsheet/sked_types.h"
 
 class QPainter;
@@ -37,7 +39,14 @@ private:
 // over 96, or less when the page would not fit the printable area.
 double PrintScale(double printable_width_px, double printable_height_px, double printer_dpi);
 
-// Asks for a printer (landscape) and prints the page; false on cancel.
+// The error box's text when printing into `file` (a PDF file; empty for a
+// printer) cannot start: the file, what stopped it when that is known (a
+// missing or read-only folder, a read-only file), and that nothing was
+// printed.
+std::string PrintFailureText(const std::string& file);
+
+// Asks for a printer (landscape) and prints the page; false on cancel or
+// when printing cannot start, which an error box then explains.
 bool PrintLog(const TFlightLog& log, QWidget* parent);
 
 }  // namespace tripsheet

@@ -84,10 +84,28 @@ bool apart(const main_panel::Box& a, int x, int y, int w, int h) {
   return a.x + a.w <= x || x + w <= a.x || a.y + a.h <= y || y + h <= a.y;
 }
 
-const main_panel::Box* layout_box(const std::string& name) {
-  for (const auto& b : main_panel::kGauges)
+template <std::size_t N>
+const main_panel::Box* layout_box(const std::string& name, const main_panel::Box (&boxes)[N]) {
+  for (const auto& b : boxes)
     if (name == b.name) return &b;
   return nullptr;
+}
+
+// A placed gauge on its box at its own width, its picture (where a table
+// knows its height) as high as the box; 1 when the height was checked.
+int expect_on_box(const Placed& p, const main_panel::Box& b, const std::map<int, int>& heights) {
+  EXPECT_EQ(p.x, b.x) << p.name;
+  EXPECT_EQ(p.y, b.y) << p.name;
+  panel::GAUGEHDR* g = gauge_header(p.name.c_str());
+  EXPECT_NE(g, nullptr) << p.name;
+  if (g == nullptr) return 0;
+  EXPECT_EQ(p.w, b.w) << p.name << " is not placed at its own width";
+  EXPECT_EQ(static_cast<int>(g->size_x_mm), b.w) << p.name;
+  const int picture = element_at_depth(g, 0)->resource_id;
+  const auto it = heights.find(picture);
+  if (it == heights.end()) return 0;
+  EXPECT_EQ(it->second, b.h) << p.name << " picture " << picture;
+  return 1;
 }
 
 TEST(MainPanelLayout, GaugesSitOnTheirCutOutsClearOfEachOtherAndTheLinks) {
@@ -100,19 +118,9 @@ TEST(MainPanelLayout, GaugesSitOnTheirCutOutsClearOfEachOtherAndTheLinks) {
     for (const Placed& p : placed) {
       if (p.name == "MSYS" || p.name == "MSND" || p.name == "MPNL") continue;
       ++instruments;
-      const main_panel::Box* b = layout_box(p.name == flap ? "FLAP" : p.name);
+      const main_panel::Box* b = layout_box(p.name == flap ? "FLAP" : p.name, main_panel::kGauges);
       ASSERT_NE(b, nullptr) << p.name << " has no cut-out in the panel picture";
-      EXPECT_EQ(p.x, b->x) << p.name;
-      EXPECT_EQ(p.y, b->y) << p.name;
-      panel::GAUGEHDR* g = gauge_header(p.name.c_str());
-      ASSERT_NE(g, nullptr) << p.name;
-      EXPECT_EQ(p.w, b->w) << p.name << " is not placed at its own width";
-      EXPECT_EQ(static_cast<int>(g->size_x_mm), b->w) << p.name;
-      const int picture = element_at_depth(g, 0)->resource_id;
-      if (auto it = heights.find(picture); it != heights.end()) {
-        EXPECT_EQ(it->second, b->h) << p.name << " picture " << picture;
-        ++heights_checked;
-      }
+      heights_checked += expect_on_box(p, *b, heights);
     }
     EXPECT_EQ(instruments, static_cast<int>(std::size(main_panel::kGauges)));
   }
@@ -189,20 +197,9 @@ TEST(PedestalLayout, GaugesSitOnTheirBoxesClearOfEachOtherInAWindowOfTheirSize) 
       EXPECT_EQ(links, 2);
       continue;
     }
-    const pedestal::Box* b = nullptr;
-    for (const auto& g : pedestal::kGauges)
-      if (p.name == g.name) b = &g;
+    const pedestal::Box* b = layout_box(p.name, pedestal::kGauges);
     ASSERT_NE(b, nullptr) << p.name << " has no box in the pedestal's layout";
-    EXPECT_EQ(p.x, b->x) << p.name;
-    EXPECT_EQ(p.y, b->y) << p.name;
-    panel::GAUGEHDR* g = gauge_header(p.name.c_str());
-    ASSERT_NE(g, nullptr) << p.name;
-    EXPECT_EQ(p.w, b->w) << p.name << " is not placed at its own width";
-    EXPECT_EQ(static_cast<int>(g->size_x_mm), b->w) << p.name;
-    const int picture = element_at_depth(g, 0)->resource_id;
-    if (auto it = heights.find(picture); it != heights.end()) {
-      EXPECT_EQ(it->second, b->h) << p.name;
-    }
+    expect_on_box(p, *b, heights);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"APNL", "LVNL", "CST3", "APDC", "CMM1", "ADF", "AUDP", "TRMS", "CMM2",
                                              "XPDR"}));

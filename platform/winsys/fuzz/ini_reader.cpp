@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the profile reader and editor.  Beyond memory
 // safety it checks the editor's promises: a value that set() accepts reads
-// back as written, and the bytes before the edited spot stay the same.
+// back as written, and the bytes before the edited spot stay the same; the
+// parsed copy reads as the document does.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -30,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!doc.get(s, k)) __builtin_trap();  // every listed key is found
         }
     }
-    (void)doc.get(section, key);
+    // The parsed copy the file functions read from agrees with the document.
+    const ws::ParsedProfile parsed(doc);
+    if (parsed.get(section, key) != doc.get(section, key)) __builtin_trap();
+    if (parsed.sections() != doc.sections()) __builtin_trap();
+    if (parsed.keys(section) != doc.keys(section)) __builtin_trap();
     (void)ws::leading_int(value);
     (void)ws::parse_int_strict(value);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_cache.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ TEST(ProfileRead, RulesOfTheWindowsReader) {
     for (const ReadCase& c : kReadCases) {
         const ws::IniDocument doc{std::string(c.file)};
         EXPECT_EQ(doc.get(c.section, c.key), c.expected) << c.what;
+        // The parsed copy the file functions read from says the same.
+        EXPECT_EQ(ws::ParsedProfile(doc).get(c.section, c.key), c.expected) << c.what;
     }
 }
 
@@ -82,6 +86,10 @@ TEST(ProfileRead, SectionAndKeyLists) {
     EXPECT_TRUE(doc.keys("missing").empty());
     EXPECT_TRUE(doc.has_section("other"));
     EXPECT_FALSE(doc.has_section("Top"));
+    const ws::ParsedProfile parsed(doc);
+    EXPECT_EQ(parsed.sections(), doc.sections());
+    EXPECT_EQ(parsed.keys("GENERAL"), doc.keys("GENERAL"));
+    EXPECT_TRUE(parsed.keys("Top").empty());
 }
 
 TEST(ProfileRead, LeadingAndStrictIntegers) {
@@ -181,6 +189,44 @@ TEST_F(ProfileFileTest, ListsAndUnreadableFiles) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ws::get_profile_int(fifo.string(), "s", "k", 4), 4);
     EXPECT_FALSE(ws::write_profile_string(fifo.string(), "s", "k", "1"));
+}
+
+// Reads come from a parsed copy, yet every change on disk shows at the next
+// read: in place within the same clock step, by a rename, with the old times
+// put back, through this layer, and by another process.
+TEST_F(ProfileFileTest, ChangesOnDiskShowAtTheNextRead) {
+    const std::string file = put("Navcomputer.cfg", "[FMC_MAIN]\nIdentName=ATR\n");
+    const auto ident = [&] { return ws::profile_value(file, "FMC_MAIN", "IdentName"); };
+    EXPECT_EQ(ident(), "ATR");
+    put("Navcomputer.cfg", "[FMC_MAIN]\nIdentName=BRT\n");  // same size, in place, at once
+    EXPECT_EQ(ident(), "BRT");
+
+    // A file quiet for long enough is read from the copy; a change that
+    // keeps its size and modification time still shows.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, old);
+    ::usleep(150'000);
+    EXPECT_EQ(ident(), "BRT");
+    EXPECT_EQ(ident(), "BRT");
+    put("Navcomputer.cfg", "[FMC_MAIN]\nIdentName=CRT\n");
+    std::filesystem::last_write_time(file, old);
+    EXPECT_EQ(ident(), "CRT");
+
+    EXPECT_TRUE(ws::write_profile_string(file, "FMC_MAIN", "IdentName", "DRT"));
+    EXPECT_EQ(ident(), "DRT");
+    std::filesystem::rename(put("other.cfg", "[FMC_MAIN]\nIdentName=ERT\n"), file);
+    EXPECT_EQ(ident(), "ERT");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(ws::write_profile_string(file, "FMC_MAIN", "IdentName", "FRT") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ident(), "FRT");
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(ident(), std::nullopt);
 }
 
 }  // namespace

@@ -100,4 +100,35 @@ TEST_F(RegistryTest, LocationIsASetting) {
     ws::set_sim_root({});
 }
 
+// Paths inside the store's folder follow the folder: a root copied with its
+// store names the copy; paths elsewhere stay as written.
+TEST_F(RegistryTest, PathsInsideTheRootFollowACopiedRoot) {
+    const fs::path original = dir_ / "original";
+    const fs::path copy = dir_ / "copy";
+    fs::create_directories(original);
+    ws::RegistryStore store(original / "registry.ini");
+    const struct {
+        const char* name;
+        std::string value;        // as written in the original
+        std::string in_the_copy;  // as read from the copy
+    } cases[] = {
+        {"root", original.string() + "/", copy.string() + "/"},
+        {"root without separator", original.string(), copy.string()},
+        {"inside, Windows form", original.string() + "\\Aircraft\\ATR\\", copy.string() + "\\Aircraft\\ATR\\"},
+        {"a sibling that shares the prefix", original.string() + "2/", original.string() + "2/"},
+        {"elsewhere", "C:\\FS9\\", "C:\\FS9\\"},
+        {"relative", "Aircraft", "Aircraft"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store.set_string(ws::RegRoot::local_machine, kFs9, c.name, c.value)) << c.name;
+        EXPECT_EQ(store.get_string(ws::RegRoot::local_machine, kFs9, c.name), c.value) << c.name;
+    }
+    const std::string bytes = ws::read_file_bytes(original / "registry.ini").value_or("");
+    EXPECT_EQ(bytes.find(original.string() + "/"), std::string::npos) << bytes;
+    fs::copy(original, copy, fs::copy_options::recursive);
+    const ws::RegistryStore copied(copy / "registry.ini");
+    for (const auto& c : cases)
+        EXPECT_EQ(copied.get_string(ws::RegRoot::local_machine, kFs9, c.name), c.in_the_copy) << c.name;
+}
+
 }  // namespace

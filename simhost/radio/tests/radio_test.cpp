@@ -3,7 +3,11 @@
 // the variables the receivers publish.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "platform/panel/variables.h"
 #include "simhost/flight_model.h"
@@ -275,6 +279,40 @@ TEST(RadioFile, RoundTripAndDamage) {
     EXPECT_EQ(text_of((*back)[0].ident), "ITST");
     EXPECT_FALSE(decode_radio_file(std::string_view(bytes.data(), bytes.size() - 1)));
     EXPECT_FALSE(decode_radio_file("AVRADIO2"));
+
+    // A record whose numbers no station has is refused with its number, not
+    // carried into the table's arithmetic.
+    const struct {
+        const char* what;
+        void (*damage)(FileRecord&);
+    } damaged[] = {
+        {"latitude beyond the pole", [](FileRecord& r) { r.lat = 1e300; }},
+        {"longitude not a number", [](FileRecord& r) { r.lon = std::nan(""); }},
+        {"threshold beyond the globe", [](FileRecord& r) { r.threshold_lon = -720; }},
+        {"infinite range", [](FileRecord& r) { r.range_nm = INFINITY; }},
+        {"negative range", [](FileRecord& r) { r.range_nm = -1; }},
+        {"elevation out of the air", [](FileRecord& r) { r.elevation_ft = 3e38f; }},
+        {"unknown kind", [](FileRecord& r) { r.kind = static_cast<Kind>(200); }},
+    };
+    for (const auto& d : damaged) {
+        std::vector<FileRecord> bad = s;
+        d.damage(bad.back());
+        const std::vector<char> b = encode_radio_file(bad);
+        std::string why;
+        EXPECT_FALSE(decode_radio_file(std::string_view(b.data(), b.size()), &why)) << d.what;
+        EXPECT_EQ(why, "is damaged: station record " + std::to_string(bad.size() - 1) + " is out of range") << d.what;
+    }
+}
+
+// A folder or a FIFO where the file should be loads no stations, without
+// blocking or throwing.
+TEST(RadioFile, FolderOrFifoInItsPlace) {
+    const auto dir = std::filesystem::temp_directory_path() / ("radio_unusual_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.bin");
+    ASSERT_EQ(::mkfifo((dir / "fifo.bin").c_str(), 0600), 0);
+    EXPECT_EQ(StationTable::load((dir / "folder.bin").string()), nullptr);
+    EXPECT_EQ(StationTable::load((dir / "fifo.bin").string()), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(Folder, AccentedSimulatorFoldersKeepTheirNames) {
     for (const char* name : {"J\xC3\xB6rg FS9", "\xC5\x81\xC3\xB3" "d\xC5\xBA FS9"}) {  // Jörg, Łódź
         TempRoot t(true, name);
         ws::RegistryStore registry(t.registry);
-        FolderSearch s{&registry, t.program.string(), [&] { return std::optional<std::string>((t.root / "FS9.exe").string()); }};
+        FolderSearch s{&registry, t.program.string(), [&] { return std::optional<std::string>((t.root / "FS9.exe").string()); }, {}};
         const std::string folder = FindSimulatorFolder(s);
         EXPECT_EQ(folder, ws::name_text(t.root.string()) + "/");
         EXPECT_EQ(ws::profile_value(LoadEditorIniPath(t.program.string()), "Settings", "FS2004"), folder);
@@ -304,6 +304,26 @@ TEST(LoadFile, EmptyWeightMustReadOrTheModelIsRefused) {
     EXPECT_EQ(LoadModel(t.sim(), 0).message, "Aircraft.cfg file not found!");
 }
 
+// An aircraft.cfg and a load file saved as "Unicode" read as the profile
+// files they are, and a save keeps their encoding.
+TEST(LoadFile, UnicodeFilesReadAndSaveAsText) {
+    TempRoot t;
+    const auto utf16 = [](const std::string& text) {
+        std::string out = "\xFF\xFE";
+        for (char c : text) out += std::string{c, '\0'};
+        return out;
+    };
+    test::write(t.cfg(0), utf16("[WEIGHT_AND_BALANCE]\r\nempty_weight=24690.0\r\nstation_load.0=170, 1\r\n"));
+    test::write(fs::path(LoadsheetPath(t.sim())), utf16("[ATR 42-300]\r\nPaxWeight=90\r\n"));
+    const ModelLoad load = LoadModel(t.sim(), 0);
+    ASSERT_TRUE(load.ok) << load.message;
+    EXPECT_EQ(load.config.DOW, 11199);
+    EXPECT_EQ(load.config.PaxWeight, 90);
+    ASSERT_TRUE(SaveModel(load.config, t.sim(), 0).ok);
+    EXPECT_EQ(test::read(t.cfg(0)).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(LoadModel(t.sim(), 0).config.DOW, 11199);
+}
+
 TEST(Folder, SearchOrderAndWhatIsWritten) {
     TempRoot t;
     const std::string ini = LoadEditorIniPath(t.program.string());
@@ -317,7 +337,7 @@ TEST(Folder, SearchOrderAndWhatIsWritten) {
         FolderSearch s{&registry, t.program.string(), [&, choice] {
                            ++asked;
                            return choice;
-                       }};
+                       }, {}};
         return FindSimulatorFolder(s);
     };
     auto stored = [&] { return ws::profile_value(ini, "Settings", "FS2004").value_or("<none>"); };
@@ -346,6 +366,27 @@ TEST(Folder, SearchOrderAndWhatIsWritten) {
     EXPECT_EQ(search(std::nullopt), t.sim());
     EXPECT_EQ(stored(), t.sim());
     EXPECT_EQ(asked, 0);
+}
+
+// Started in a copied root, the editor passes over the folders stored for
+// the root it was copied from: LOADEDITOR.INI and the registry outside its
+// root are not taken, and the original is never written.
+TEST(Folder, StoredFoldersOutsideTheRootArePassedOver) {
+    TempRoot t;
+    const fs::path copy = t.base / "copy";
+    fs::copy(t.root, copy, fs::copy_options::recursive);
+    const std::string ini = LoadEditorIniPath(t.program.string());
+    ws::RegistryStore registry(t.registry);
+    ws::write_profile_string(ini, "Settings", "FS2004", t.sim());
+    const auto found = [&] {
+        FolderSearch s{&registry, t.program.string(), [] { return std::optional<std::string>(); }, copy.string()};
+        return FindSimulatorFolder(s);
+    };
+    registry.set_string(ws::RegRoot::local_machine, kSimKey, "Exe Path", t.sim());
+    EXPECT_EQ(found(), "");  // both name the original: the user is asked, and cancels
+    registry.set_string(ws::RegRoot::local_machine, kSimKey, "Exe Path", copy.string());
+    EXPECT_EQ(found(), copy.string() + "/");
+    EXPECT_EQ(ws::profile_value(ini, "Settings", "FS2004"), copy.string() + "/");
 }
 
 }  // namespace

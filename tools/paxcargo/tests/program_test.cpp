@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/winsys/profile.h"
@@ -66,6 +67,47 @@ TEST(Program, DrivenFromAStepFile) {
     const Result failed = run(t, "expect lPaxe \"99 Passengers on board\"\nclick bbFull\nclick bbSave\n");
     EXPECT_EQ(failed.code, 1);
     EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 42-300", "Seat_1_1"), std::nullopt);
+}
+
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = test::read(e.path());
+    return files;
+}
+
+// A root laid out with the program in it, used once, then copied: the copy's
+// program saves into the copy and writes nothing into the original, though
+// the copied LOADEDITOR.INI and registry were written for the original.
+TEST(Program, ACopiedRootWritesOnlyIntoItself) {
+    test::TempRoot t;
+    const auto run_in = [&](const fs::path& root) {
+        const fs::path folder = root / "Aerovane Professional";
+        fs::create_directories(folder);
+        if (!fs::exists(folder / "Paxcargo")) fs::copy_file(PAXCARGO_BINARY, folder / "Paxcargo");
+        test::write(t.base / "steps.txt", "click bbFull\nclick bbSave\nclose\n");
+        const std::string command = "QT_QPA_PLATFORM=offscreen \"" + (folder / "Paxcargo").string() + "\" --simroot \"" +
+                                    root.string() + "\" --registry \"" + (root / "registry.ini").string() + "\" --drive \"" + (t.base / "steps.txt").string() +
+                                    "\" >/dev/null 2>&1";
+        return std::system(command.c_str());
+    };
+    ws::RegistryStore(t.root / "registry.ini")
+        .set_string(ws::RegRoot::local_machine, "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0",
+                    "Exe Path", t.sim());
+    ASSERT_EQ(run_in(t.root), 0);
+    ASSERT_EQ(ws::profile_value((t.root / "Aerovane Professional" / "LOADEDITOR.INI").string(), "Settings", "FS2004"),
+              t.sim());
+
+    const fs::path copy = t.base / "copy";
+    fs::copy(t.root, copy, fs::copy_options::recursive);
+    fs::remove(copy / "Aircraft" / "Zelta" / "Loadsheet.dat");
+    const auto before = snapshot(t.root);
+    ASSERT_EQ(run_in(copy), 0);
+    EXPECT_EQ(snapshot(t.root), before);
+    EXPECT_TRUE(fs::exists(copy / "Aircraft" / "Zelta" / "Loadsheet.dat"));
+    EXPECT_EQ(ws::profile_value((copy / "Aerovane Professional" / "LOADEDITOR.INI").string(), "Settings", "FS2004"),
+              copy.string() + "/");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Editor : ::testing::Test {
     }
 
     THauptformular& open() {
-        window = std::make_unique<THauptformular>(EditorSetup{t.program.string(), ws::RegistryStore(t.registry), {}});
+        window = std::make_unique<THauptformular>(EditorSetup{t.program.string(), ws::RegistryStore(t.registry), {}, {}});
         window->show();
         QCoreApplication::processEvents();
         return *window;

@@ -5,11 +5,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
+#include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
 #include "tools/tripsheet/log_dialog.h"
 #include "tools/tripsheet/log_files.h"
@@ -28,6 +33,13 @@ std::string run(const std::string& command) {
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     ::pclose(pipe);
     return out;
+}
+
+std::string read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 TFlightLog merged(TFlightLog log) {
@@ -87,6 +99,42 @@ TEST(PrintPage, LandscapePdfThroughTheChooserAndNothingOnCancel) {
     }
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path), {}), 1);
+}
+
+// A PDF that cannot be written is reported in a box naming the file and
+// what stopped it; nothing is left behind.
+TEST(PrintPage, UnwritablePdfIsReportedInABox) {
+    test::app();
+    const TFlightLog log = merged(test::MakeLog());
+    test::TempFolder out;
+    std::filesystem::create_directories(out.path / "locked");
+    std::filesystem::create_directories(out.path / "taken.pdf");
+    std::ofstream(out.path / "marked.pdf") << "old";
+    std::filesystem::permissions(out.path / "marked.pdf", std::filesystem::perms::owner_read);
+    std::filesystem::permissions(out.path / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool root = ::geteuid() == 0;  // root writes into a folder without write permission
+    const struct {
+        std::string file;
+        std::string why;  // empty: no box
+    } cases[] = {
+        {(out.path / "missing" / "log.pdf").string(), "Its folder does not exist."},
+        {(out.path / "taken.pdf").string(), "A folder of that name is in the way."},
+        {(out.path / "marked.pdf").string(), "The file is read-only."},
+        {(out.path / "locked" / "log.pdf").string(), root ? "" : "Its folder is read-only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ws::ScopedRecordingServices boxes;
+        tools::ScopedScriptedChoices choices;
+        tools::script_choice(c.file);
+        EXPECT_EQ(PrintLog(log, nullptr), c.why.empty());
+        if (c.why.empty()) continue;
+        ASSERT_EQ(boxes->boxes().size(), 1u);
+        EXPECT_EQ(boxes->boxes()[0].text, "Unable to write to " + c.file + "\n" + c.why + "\nThe flight log was not printed.");
+    }
+    EXPECT_EQ(read_bytes(out.path / "marked.pdf"), "old");
+    EXPECT_FALSE(std::filesystem::exists(out.path / "missing"));
+    std::filesystem::permissions(out.path / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(PrintPage, NaturalSizeWhenItFitsElseScaledEvenly) {

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Every script a person runs answers --help with its own usage on standard
+# output and exit 0, and refuses a word it cannot use with its usage or the
+# reason on standard error and exit 2, both without doing any of its job: no package
+# install, no configure, no build, no test run.  The tools that would do the
+# job are replaced by stand-ins that leave a mark when called.
+set -uo pipefail
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+for tool in cmake ctest apt-get dpkg-query sudo ninja Xvfb; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/called"\nexit 1\n' "$tool" "$work" >"$work/bin/$tool"
+  chmod +x "$work/bin/$tool"
+done
+
+failed=0 passed=0
+fail() { echo "FAIL $1"; failed=$((failed + 1)); }
+for script in run test fly cdu-script cockpit-pictures tool bench setup check-self-contained; do
+  for call in "--help 0" "-h 0" "no-such-word 2"; do
+    set -- $call
+    word=$1 want=$2
+    rm -f "$work/called"
+    PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/$script" "$word" >"$work/out" 2>"$work/err"
+    rc=$?
+    if [ "$rc" -ne "$want" ]; then fail "scripts/$script $word: exit $rc, not $want"; cat "$work/err"; continue; fi
+    if [ -e "$work/called" ]; then fail "scripts/$script $word ran: $(cat "$work/called")"; continue; fi
+    if [ "$want" -eq 0 ]; then
+      head -n 1 "$work/out" | grep -q "^usage: scripts/$script" || { fail "scripts/$script $word: no usage on standard output"; continue; }
+      [ ! -s "$work/err" ] || { fail "scripts/$script $word wrote to standard error"; continue; }
+    else
+      grep -q "scripts/$script\|^[a-z-]*: " "$work/err" || { fail "scripts/$script $word: no usage or reason on standard error"; continue; }
+      [ ! -s "$work/out" ] || { fail "scripts/$script $word wrote to standard output"; continue; }
+    fi
+    passed=$((passed + 1))
+  done
+done
+
+# A flight's --out without its folder is refused, not an unbound variable.
+PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/fly" short --out >"$work/out" 2>"$work/err"
+rc=$?
+if [ "$rc" -eq 2 ] && grep -q -- "--out needs a folder" "$work/err"; then passed=$((passed + 1)); else fail "scripts/fly short --out: exit $rc"; fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
