@@ -1,5 +1,9 @@
 #include "gaugepack/guidance/vnav_modes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -29,9 +33,16 @@ constexpr float kMachAltitude = 26000.0f;
 
 void log_vnav_state(std::int32_t s) {
   const std::filesystem::path p = ws::resolve_path(kVnavLogFile, ws::sim_root());
-  if (std::FILE* f = std::fopen(p.string().c_str(), "a")) {
+  // Appended only to a regular file: O_NONBLOCK keeps a FIFO in its place
+  // from holding the cycle until something reads it.
+  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) ::close(fd);
+  else if (std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr) {
     std::fprintf(f, "%s - %d\n", "Current VNAV Mode", s);
     std::fclose(f);
+  } else if (fd >= 0) {
+    ::close(fd);
   }
   vnav_data.last_logged = s;
 }

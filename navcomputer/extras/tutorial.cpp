@@ -78,15 +78,14 @@ std::filesystem::path tutorials_folder() {
   return ws::join_name(extras_program_folder(), "Tutorials").value_or(extras_program_folder() / "Tutorials");
 }
 
-std::vector<std::string> tutorial_names() {
-  std::vector<std::string> names;
-  for (const std::string& file : ws::list_folder(tutorials_folder(), "*.fmc"))
-    if (file.size() > 4) names.push_back(file.substr(0, file.size() - 4));
-  return names;
-}
-
 bool list_tutorials() {
-  g_tutorial.lessons = tutorial_names();
+  g_tutorial.lessons.clear();
+  g_tutorial.lesson_files.clear();
+  for (const ws::FolderEntry& e : ws::list_folder_entries(tutorials_folder(), "*.fmc")) {
+    if (e.text.size() <= 4) continue;
+    g_tutorial.lessons.push_back(e.text.substr(0, e.text.size() - 4));
+    g_tutorial.lesson_files.push_back(e.file);
+  }
   fill_tutorial_list(g_tutorial.lessons);
   return !g_tutorial.lessons.empty();
 }
@@ -139,15 +138,20 @@ void play_tutorial_voice() {
 }
 
 void start_tutorial(const std::string& lesson) {
+  std::filesystem::path file;
+  if (ws::is_safe_name(lesson + ".fmc"))
+    if (const auto found = ws::join_name(tutorials_folder(), lesson + ".fmc")) file = *found;
+  start_tutorial_file(file);
+}
+
+void start_tutorial_file(const std::filesystem::path& file) {
   clear_route("ALL");
   clear_fmc_state();
   set_tutorial_defaults();
   prepare_sound();
 
   g_tutorial.steps.clear();
-  if (ws::is_safe_name(lesson + ".fmc"))
-    if (const auto file = ws::join_name(tutorials_folder(), lesson + ".fmc"))
-      g_tutorial.steps = read_tutorial_file(file->string());
+  if (!file.empty()) g_tutorial.steps = read_tutorial_file(file.string());
   g_tutorial.step = 0;
   g_tutorial.lesson_open = true;
   g_cdu.tutorial_active = true;

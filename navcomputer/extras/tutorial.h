@@ -23,6 +23,7 @@ struct TutorialState {
   // the end question resumes only such a lesson.
   bool lesson_open = false;
   std::vector<std::string> lessons;  // the chooser's list, as last listed
+  std::vector<std::filesystem::path> lesson_files;  // each listed lesson's file
 
   std::int16_t last() const { return static_cast<std::int16_t>(steps.size()); }
 };
@@ -30,18 +31,19 @@ extern TutorialState g_tutorial;
 
 // The folder "Tutorials" under the program folder.
 std::filesystem::path tutorials_folder();
-// The lessons: "*.fmc" of the folder, names without the extension, sorted
-// without regard to case.
-std::vector<std::string> tutorial_names();
-
-// Refills the chooser's list; true when at least one lesson exists (the
-// first is then selected and START enabled).
+// Refills the chooser's list with the lessons, "*.fmc" of the folder (names
+// without the extension, sorted without regard to case, each bound to its
+// file); true when at least one lesson exists (the first is then selected
+// and START enabled).
 bool list_tutorials();
 // Lists the lessons and, when there are any, shows the chooser over the
 // CDU; true when it shows.  The CDU menu's "Select Tutorial" calls this.
 bool show_tutorial_chooser();
 
 void start_tutorial(const std::string& lesson);
+// Starts the lesson of a file as listed (not looked up again by its name,
+// which another lesson may share).
+void start_tutorial_file(const std::filesystem::path& file);
 // The key text of a CDU key pressed while a lesson runs, before its effect.
 void check_tutorial_key(const std::string& key_text);
 // Moves the box onto the first key of the table named as the step's key.

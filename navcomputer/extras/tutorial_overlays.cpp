@@ -77,9 +77,14 @@ void chooser_move(Chooser& c, const std::string& name) {
 void chooser_click(Chooser& c, const std::string& name) {
   if (name == "lbl_start") {
     if (c.start_tag != "1") return;
+    // The lesson listed in that row, by its file.
+    const int row = c.combo->currentIndex();
+    const bool listed = row >= 0 && static_cast<std::size_t>(row) < g_tutorial.lesson_files.size();
+    const std::filesystem::path file = listed ? g_tutorial.lesson_files[static_cast<std::size_t>(row)] : std::filesystem::path();
     const std::string lesson = ws::name_text(c.combo->currentText().toStdString());
     c.panel.close();
-    start_tutorial(lesson);
+    if (listed) start_tutorial_file(file);
+    else start_tutorial(lesson);
   } else if (name == "lbl_exit") {
     c.panel.close();
     tutorial_timer().stop();

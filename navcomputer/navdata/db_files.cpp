@@ -144,7 +144,7 @@ bool read_ident_indexes(const std::filesystem::path& path, IdentIndexes& out, st
     const InputFile file(path);
     if (!file.is_open()) {
         out = IdentIndexes{};
-        error = "missing or unreadable";
+        error = file.why();
         return false;
     }
     FileSource src(file);
@@ -258,7 +258,7 @@ bool read_airway_header(const std::filesystem::path& path, AirwayHeader& out, st
     const InputFile file(path);
     if (!file.is_open()) {
         out = AirwayHeader{};
-        error = "missing or unreadable";
+        error = file.why();
         return false;
     }
     FileSource src(file);

@@ -13,7 +13,9 @@ namespace nc {
 InputFile::InputFile(const std::filesystem::path& path)
     : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     struct stat st {};
+    if (fd_ < 0) why_ = errno == ENOENT || errno == ENOTDIR ? "missing" : std::strerror(errno);
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        why_ = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
         ::close(fd_);
         fd_ = -1;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 namespace nc {
 
@@ -18,6 +19,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool is_open() const noexcept { return fd_ >= 0; }
+    // Why the file is not open: "missing", "a folder, not a file", "not a
+    // regular file" or the system's text of the error.
+    const std::string& why() const noexcept { return why_; }
     std::uint64_t size() const noexcept { return size_; }
     // Reads exactly n bytes at the 0-based offset; false when they are not
     // all inside the file or the read fails.
@@ -26,6 +30,7 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::string why_;
 };
 
 // Sequential reading, from a file or from bytes in memory.

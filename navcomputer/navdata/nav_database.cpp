@@ -38,7 +38,7 @@ bool load_record_file(const std::filesystem::path& path, std::vector<Record>& ou
     out.clear();
     const InputFile file(path);
     if (!file.is_open()) {
-        error = "missing or unreadable";
+        error = file.why();
         return false;
     }
     if (file.size() % Record::size != 0) {
@@ -179,7 +179,7 @@ void NavDatabase::load_runways(std::vector<RunwayRecord>& table, std::int32_t po
     table.clear();
     if (count < 1) return;  // an airport without runways: an empty table
     const InputFile runways(file(dbfile::runways));
-    if (!runways.is_open()) return report(dbfile::runways, "missing or unreadable");
+    if (!runways.is_open()) return report(dbfile::runways, runways.why());
     const std::uint64_t length = static_cast<std::uint64_t>(count) * RunwayRecord::size;
     if (position < 1 || static_cast<std::uint64_t>(position) - 1 > runways.size() ||
         length > runways.size() - (static_cast<std::uint64_t>(position) - 1))

@@ -241,8 +241,10 @@ void import_fs_waypoints(const FsPlan& plan) {
   g_plan.point_count = static_cast<std::int16_t>(plan.points.size() - 1);
 }
 
-bool import_fs_plan(const std::string& path) {
-  const std::optional<std::string> text = ws::read_profile_text(ws::resolve_path(path).string());
+bool import_fs_plan(const std::string& path) { return import_fs_plan_file(ws::resolve_path(path)); }
+
+bool import_fs_plan_file(const std::filesystem::path& file) {
+  const std::optional<std::string> text = ws::read_profile_text(file.string());
   if (!text) return false;
   const std::optional<FsPlan> plan = read_fs_plan(*text);
   if (!plan) return false;

@@ -13,6 +13,7 @@
 // CO ROUTE and POS INIT as they were.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ std::optional<FsPlan> read_fs_plan(const std::string& ini_text);
 // origin; then the legs list is built and the route recomputed.  False, with
 // nothing changed, for a refused file.
 bool import_fs_plan(const std::string& path);
+// The same for a file on disk as it is (a listed file, not resolved again).
+bool import_fs_plan_file(const std::filesystem::path& file);
 
 // The two steps of the import on a checked plan.
 void import_fs_airports(const FsPlan& plan);

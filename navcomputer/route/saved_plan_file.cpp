@@ -413,6 +413,11 @@ bool apply_saved_plan(std::string_view image, bool is_template) {
 }
 
 bool save_fmc_file(const std::string& path, bool link_down) {
+  // A name that only reads like a plan already there (its letters folded)
+  // must not replace that plan.
+  const std::size_t cut = path.find_last_of("\\/");
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (ws::name_folds_onto_another(ws::resolve_path(path).parent_path(), name)) return false;
   return ws::write_file_atomically(path, pack_saved_plan(link_down));
 }
 
@@ -434,8 +439,10 @@ void write_loaded_blocks() {
 
 }  // namespace
 
-bool load_fmc_file(const std::string& path) {
-  const std::optional<std::string> bytes = ws::read_file_bytes(ws::resolve_path(path));
+bool load_fmc_file(const std::string& path) { return load_fmc_file_at(ws::resolve_path(path)); }
+
+bool load_fmc_file_at(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = ws::read_file_bytes(file);
   if (!bytes || !apply_saved_plan(*bytes, false)) {
     refuse("INVALID - OLD FILE FORMAT");
     return false;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -67,13 +68,16 @@ bool apply_saved_plan(std::string_view image, bool is_template);
 
 // Writes the plan to `path` through the crash-safe whole-file write: the
 // old file of that name stays whole until the new one is.  False on any
-// failure.
+// failure, and for a name that would land on a plan whose name only folds
+// to it (ws::name_folds_onto_another).
 bool save_fmc_file(const std::string& path, bool link_down);
 
 // Loads the plan at `path`, then rebuilds the selections: "FMC LOADED"
 // over the scratchpad, or "INVALID - OLD FILE FORMAT" with the entry kept
 // when the file cannot be read or is refused.
 bool load_fmc_file(const std::string& path);
+// The same for a file on disk as it is (a listed file, not resolved again).
+bool load_fmc_file_at(const std::filesystem::path& file);
 
 // Resets the FMC from the empty-plan template at `path` (the program's
 // Data\empty.fmc).  Shows nothing on success; a template of the wrong length

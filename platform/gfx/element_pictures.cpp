@@ -27,7 +27,11 @@ const QImage* PictureStore::find(int id) {
   if (it == cache_.end()) {
     std::unique_ptr<QImage> img;
     const auto path = dir_ / (std::to_string(id) + ".bmp");
-    if (std::filesystem::exists(path)) {
+    // Only a regular file is a picture: a folder or a FIFO in its place (which
+    // would block the load) is a missing picture, and so is one that cannot
+    // even be looked at.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
       img = std::make_unique<QImage>();
       if (!img->load(QString::fromStdString(path.string()))) img.reset();
     }

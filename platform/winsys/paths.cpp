@@ -213,6 +213,22 @@ std::vector<FolderEntry> list_folder_entries(const std::filesystem::path& folder
     return entries;
 }
 
+bool name_folds_onto_another(const std::filesystem::path& folder, std::string_view name) {
+    std::size_t alike = 0;
+    bool folded = false;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string on_disk = it->path().filename().string();
+        const std::string text = name_text(on_disk);
+        if (!iequal_1252(text, name)) continue;
+        ++alike;
+        // A name that reads back as itself is no fold.
+        if (host_name(text) != on_disk) folded = true;
+    }
+    return folded || alike > 1;
+}
+
 std::vector<std::string> list_folder(const std::filesystem::path& folder, std::string_view pattern) {
     std::vector<std::string> names;
     for (FolderEntry& e : list_folder_entries(folder, pattern)) names.push_back(std::move(e.text));

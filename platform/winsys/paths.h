@@ -77,4 +77,12 @@ struct FolderEntry {
 // list_folder with each name bound to its file, in the same order.
 std::vector<FolderEntry> list_folder_entries(const std::filesystem::path& folder, std::string_view pattern);
 
+// True when a new file `name` (program text) of `folder` would land on a file
+// that only reads like it: one whose name on disk is another name that folds
+// to the same text (letters outside Windows-1252 read as their nearest
+// letters or "?"), or one of several files that read alike.  Such a name is
+// refused rather than replace a file it does not name.  A name that differs
+// from a file's only in letter case names that file, as on Windows.
+bool name_folds_onto_another(const std::filesystem::path& folder, std::string_view name);
+
 }  // namespace ws

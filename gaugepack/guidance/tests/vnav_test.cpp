@@ -205,6 +205,12 @@ TEST_F(Vnav, LogsEachChangeOnce) {
   vnav_data.last_logged = 5;
   vnav_mode_step();
   EXPECT_EQ(vnav_data.last_logged, -1);
+  // A FIFO in its place does not hold the cycle.
+  std::filesystem::remove(root / "PerformanceGauge.txt");
+  ASSERT_EQ(::mkfifo((root / "PerformanceGauge.txt").c_str(), 0600), 0);
+  vnav_data.last_logged = 5;
+  vnav_mode_step();
+  EXPECT_EQ(vnav_data.last_logged, -1);
 }
 
 TEST_F(Vnav, SpeedTargetsUnderTheRestriction) {

@@ -1,7 +1,11 @@
 // Loading: accents, the callout option, a missing file, and the RIFF reader.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/sound/sound_player.h"
@@ -54,6 +58,32 @@ TEST(SoundLoading, MissingFileStopsLoadingThereWithTwoBoxes) {
   s.step();
   EXPECT_EQ(s.starts("Zelta_A319_TERRAIN.wav"), 1);
   EXPECT_EQ(sound_requests[kSndDontSink], 0u);
+}
+
+// Whatever lies where a sound should be (an empty file, a folder, a FIFO,
+// bytes that are no wave) is a sound not found: the same boxes as a missing
+// file, without blocking, throwing or reading past what is there.
+TEST(SoundLoading, UnusualFilesAreSoundsNotFound) {
+  const struct {
+    const char* what;
+    void (*put)(const std::filesystem::path&);
+  } cases[] = {
+      {"empty file", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary); }},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"no wave", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << "RIFF\x04\0\0\0WAVE"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SoundRig s;
+    s.open_all_gates();
+    s.remove("sim/Sound/Zelta/Zelta_A319_DONT_SINK.wav");
+    c.put(s.root / "sim/Sound/Zelta/Zelta_A319_DONT_SINK.wav");
+    s.init();
+    EXPECT_EQ(s.box_texts(),
+              (std::vector<std::string>{"DirectSound Object Not Found", "DirectSound: Zelta_A319_DONT_SINK failed"}));
+    EXPECT_EQ(sound_slot(kSndDontSink), nullptr);
+  }
 }
 
 TEST(SoundLoading, MissingResourceAndCalloutBoxes) {

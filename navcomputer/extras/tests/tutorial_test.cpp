@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +23,7 @@
 #include "navcomputer/core/locale_settings.h"
 #include "navcomputer/cdu/tests/cdu_fixture.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "platform/runtime/fixed_text.h"
 #include "platform/sound/recording_device.h"
 #include "platform/sound/wave_file.h"
 #include "platform/winsys/clock.h"
@@ -347,6 +349,33 @@ TEST_F(Tutorial, ChooserControls) {
   click(form.label("lbl_exit"));
   EXPECT_FALSE(form.is_shown());
   EXPECT_FALSE(tutorial_timer().enabled());
+}
+
+// Each listed lesson starts from its own file: names with "\\" or "..", and
+// two names outside Windows-1252 that both read "???", are names, not paths.
+TEST_F(Tutorial, EveryListedLessonStartsItsOwnFile) {
+  const std::vector<std::pair<std::string, std::string>> lessons = {
+      {"..\\Keys", "A"},
+      {"\xD0\x94\xD0\xBE\xD0\xBC", "B"},  // Cyrillic
+      {"\xD0\x9C\xD0\xB8\xD1\x80", "C"},
+      {"\xCE\xA9\xCE\xB1", "D"},  // Greek
+  };
+  lesson("Keys", {step("EXEC", -1)});  // where "..\\Keys" would lead if taken as a path
+  std::filesystem::rename(folder / "Tutorials" / "Keys.fmc", folder / "Keys.fmc");
+  for (const auto& [name, key] : lessons) lesson(name, {step(key.c_str(), -1)});
+  ASSERT_TRUE(show_tutorial_chooser());
+  ASSERT_EQ(tut_combo()->count(), static_cast<int>(lessons.size()));
+  std::vector<std::string> started;
+  for (int row = 0; row < tut_combo()->count(); ++row) {
+    ASSERT_TRUE(show_tutorial_chooser());
+    tut_combo()->setCurrentIndex(row);
+    click(tut_form().label("lbl_start"));
+    ASSERT_TRUE(g_cdu.tutorial_active) << row;
+    ASSERT_FALSE(g_tutorial.steps.empty()) << row;
+    started.emplace_back(rt::trim(g_tutorial.steps.front().key));
+  }
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // their answers to damaged or missing files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "navcomputer/navdata/nav_database.h"
@@ -119,6 +121,37 @@ TEST_F(Readers, DamagedOrMissingFilesLeaveEmptyTablesAndMessages) {
     ASSERT_EQ(db.errors.size(), 5u);
     EXPECT_NE(db.errors[0].find("fmcvspd.fmc"), std::string::npos);
     EXPECT_NE(db.errors[1].find("fmcapt1.fmc"), std::string::npos);
+}
+
+// A folder or a FIFO where a database file (the key table among them) should
+// be: the start-up neither blocks nor throws, and the message names the file
+// and what lies there.
+TEST_F(Readers, FoldersAndFifosInPlaceOfFilesAreNamed) {
+    const struct {
+        std::string_view file;
+        bool fifo;
+        const char* why;
+    } cases[] = {
+        {dbfile::airports, false, "a folder, not a file"},
+        {dbfile::vors, true, "not a regular file"},
+        {dbfile::cdu_keys, true, "not a regular file"},
+        {dbfile::intersections, false, "a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(data() / c.file);
+        if (c.fifo) ASSERT_EQ(::mkfifo((data() / c.file).c_str(), 0600), 0);
+        else std::filesystem::create_directories(data() / c.file);
+    }
+    NavDatabase db(data());
+    db.load_all();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto named = std::find_if(db.errors.begin(), db.errors.end(), [&](const std::string& e) {
+            return e.find(c.file) != std::string::npos;
+        });
+        ASSERT_NE(named, db.errors.end());
+        EXPECT_NE(named->find(c.why), std::string::npos) << *named;
+    }
 }
 
 TEST(MagvarCopy, CopiesOnceAndHonoursAnyLetterCase) {

@@ -45,15 +45,15 @@ std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
 
 std::string without_extension(const std::string& name) { return name.size() >= 4 ? name.substr(0, name.size() - 4) : ""; }
 
-// The first 600 names matching `pattern` in `folder` (a path in the programs'
+// The first 600 files matching `pattern` in `folder` (a path in the programs'
 // form).
-std::vector<std::string> first_names(const std::string& folder, std::string_view pattern) {
-  std::vector<std::string> names = ws::list_folder(ws::resolve_path(folder), pattern);
+std::vector<ws::FolderEntry> first_names(const std::string& folder, std::string_view pattern) {
+  std::vector<ws::FolderEntry> names = ws::list_folder_entries(ws::resolve_path(folder), pattern);
   if (names.size() > kSelectionMaxEntries) names.resize(kSelectionMaxEntries);
   return names;
 }
 
-// Saved plans already read, by name: a file is opened again only when its
+// Saved plans already read, by file: a file is opened again only when its
 // size or modification time changed.
 struct CachedHeader {
   std::int64_t size = 0;
@@ -66,7 +66,8 @@ std::map<std::string, CachedHeader>& header_cache() {
   return cache;
 }
 
-std::optional<SavedPlanHeader> saved_plan_header(const fs::path& path, const std::string& name) {
+std::optional<SavedPlanHeader> saved_plan_header(const fs::path& path) {
+  const std::string& name = path.native();
   // One status call gives both keys of the cache.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
@@ -117,7 +118,7 @@ std::string simulator_plans_folder() {
   return g_frame.fs_folder + (g_frame.fs2002_present == 1 ? "\\flights\\myflts" : "\\Pilots");
 }
 
-std::vector<std::string> list_simulator_plans() { return first_names(simulator_plans_folder(), "*.pln"); }
+std::vector<ws::FolderEntry> list_simulator_plans() { return first_names(simulator_plans_folder(), "*.pln"); }
 
 std::optional<SavedPlanHeader> read_saved_plan_header(std::span<const std::byte> bytes) {
   if (bytes.size() < 2 * kHeaderText) return std::nullopt;
@@ -131,18 +132,15 @@ std::string program_folder() {
 }
 
 std::vector<SavedPlanEntry> list_saved_plans() {
-  const std::string folder = program_folder() + "\\Saved Plans";
-  const fs::path resolved = ws::resolve_path(folder);
   std::vector<SavedPlanEntry> plans;
-  for (const std::string& file : first_names(folder, "*.fmc")) {
-    const std::string name = without_extension(file);
-    // A name the list could not show whole, or one with outer blanks, names
-    // no file the loader would open.
+  for (const ws::FolderEntry& entry : first_names(program_folder() + "\\Saved Plans", "*.fmc")) {
+    const std::string name = without_extension(entry.text);
+    // A name the list could not show whole, or one with outer blanks, is
+    // not offered.
     if (name.empty() || name.size() > kListedNameChars || rt::trim(name) != name) continue;
-    const std::optional<SavedPlanHeader> header =
-        saved_plan_header(ws::join_name(resolved, file).value_or(resolved / file), file);
+    const std::optional<SavedPlanHeader> header = saved_plan_header(entry.file);
     if (!header || !rt::trim(header->first).empty()) continue;
-    plans.push_back({name, header->description});
+    plans.push_back({name, header->description, entry.file});
   }
   return plans;
 }

@@ -168,22 +168,22 @@ void pick_gate(std::size_t k) {
 }
 
 void pick_simulator_plan(std::size_t k) {
-  const std::vector<std::string> names = list_simulator_plans();
-  if (k >= names.size()) return;
+  const std::vector<ws::FolderEntry> plans = list_simulator_plans();
+  if (k >= plans.size()) return;
   g_frame.current_page = kRtePage;
-  if (const auto& import = selection_hooks().import_fs_plan;
-      import && !import(simulator_plans_folder() + "\\" + names[k])) {
+  if (const auto& import = selection_hooks().import_fs_plan; import && !import(plans[k].file)) {
     show_fmc_message("INVALID FLT PLAN FILE");
     return;
   }
-  g_fmc.co_route = names[k].substr(0, names[k].size() >= 4 ? names[k].size() - 4 : 0);
+  const std::string& name = plans[k].text;
+  g_fmc.co_route = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
   g_frame.current_page = kRtePage;
 }
 
 void pick_saved_plan(std::size_t k) {
   const std::vector<SavedPlanEntry> plans = list_saved_plans();
   if (k >= plans.size()) return;
-  if (const auto& load = selection_hooks().load_fmc_file) load(plans[k].name);
+  if (const auto& load = selection_hooks().load_fmc_file) load(plans[k].file);
   g_frame.current_page = kRtePage;
 }
 
@@ -233,11 +233,11 @@ void draw_selection_page() {
     for (std::size_t r = 0; r < kSelectionRows && first + r < n; ++r)
       t.data_left[r] = gate_text(first + r) + " - " + g_gate_positions[first + r].name.str();
   } else if (mode == "FS2000") {
-    const std::vector<std::string> names = list_simulator_plans();
-    pages = page_count_of(names.size());
+    const std::vector<ws::FolderEntry> plans = list_simulator_plans();
+    pages = page_count_of(plans.size());
     t.title = g_frame.fs2002_present == 1 ? "SELECT FS2002 FLIGHT PLAN" : "SELECT FS2000 FLIGHT PLAN";
-    for (std::size_t r = 0; r < kSelectionRows && first + r < names.size(); ++r) {
-      const std::string& name = names[first + r];
+    for (std::size_t r = 0; r < kSelectionRows && first + r < plans.size(); ++r) {
+      const std::string& name = plans[first + r].text;
       t.data_left[r] = name.substr(0, std::min(name.size() >= 4 ? name.size() - 4 : 0, kListedNameChars));
     }
   } else if (mode == "FMCPLANS") {

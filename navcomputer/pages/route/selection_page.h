@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/fixed_text.h"
+#include "platform/winsys/paths.h"
 
 namespace nc {
 
@@ -45,8 +47,8 @@ std::int16_t decode_gate_positions(std::span<const std::byte> bytes, std::string
 bool read_gate_positions(std::string_view airport);
 
 // The simulator's flight plans: file names with their extension, sorted,
-// at most 600.
-std::vector<std::string> list_simulator_plans();
+// at most 600, each bound to its file.
+std::vector<ws::FolderEntry> list_simulator_plans();
 std::string simulator_plans_folder();
 
 // The two texts at the head of a saved plan; nothing for a file shorter than
@@ -60,6 +62,7 @@ std::optional<SavedPlanHeader> read_saved_plan_header(std::span<const std::byte>
 struct SavedPlanEntry {
   std::string name;         // without the extension
   std::string description;  // 30 characters
+  std::filesystem::path file;  // what a pick loads
 };
 // The saved FMC plans that the list offers, in name order.
 std::vector<SavedPlanEntry> list_saved_plans();
@@ -75,10 +78,11 @@ void selection_lsk_4l();
 void selection_lsk_5l();
 void selection_lsk_6l();
 
-// What later parts of the route pages hand the picks.  Empty: nothing done.
+// What later parts of the route pages hand the picks: the listed file
+// itself, never its shown name resolved again.  Empty: nothing done.
 struct SelectionHooks {
-  std::function<bool(const std::string& path)> import_fs_plan;  // false: refused
-  std::function<void(const std::string& name)> load_fmc_file;
+  std::function<bool(const std::filesystem::path& file)> import_fs_plan;  // false: refused
+  std::function<void(const std::filesystem::path& file)> load_fmc_file;
   // With a direct-to pending: before and after the insertion of a pick.
   std::function<void(std::int16_t candidate)> set_intercept_course_from_candidate;
   std::function<void(std::int16_t index)> mark_route_modified;

@@ -1,6 +1,7 @@
 #include "platform/gfx/element_pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QPainter>
 #include <filesystem>
@@ -111,6 +112,12 @@ TEST_F(ElementPicturesTest, StoreFindsShippedPicturesById) {
   ASSERT_NE(store.find_keyed(1070), nullptr);
   EXPECT_TRUE(store.find_keyed(1070)->hasAlphaChannel());
   EXPECT_EQ(store.find_keyed(1080), nullptr);
+  // A folder or a FIFO where a picture should be is a missing picture; the
+  // FIFO must not block the load.
+  std::filesystem::create_directories(dir / "1090.bmp");
+  ASSERT_EQ(::mkfifo((dir / "1100.bmp").c_str(), 0600), 0);
+  EXPECT_EQ(store.find(1090), nullptr);
+  EXPECT_EQ(store.find(1100), nullptr);
   std::filesystem::remove_all(dir);
   EXPECT_NE(store.find(1070), nullptr);  // kept once loaded
 }

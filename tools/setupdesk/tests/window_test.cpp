@@ -223,6 +223,22 @@ TEST_F(Window, ANewFolderGetsTheShownOptionsOnlyWhenSaved) {
     EXPECT_FALSE(saved.ColdDark);
 }
 
+// Started in a simulator root, the editor passes over a folder the registry
+// keeps from another root (as a copied root's store does) and writes nothing
+// there when it closes.
+TEST_F(Window, AStoredFolderOutsideItsRootIsPassedOver) {
+    register_sim();
+    ASSERT_TRUE(store.set_string(ws::RegRoot::current_user, kOwnKey, kOwnValue, other.string()));
+    w = std::make_unique<THauptformular>(store, sim.string());
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), sim.string() + "/");
+    w->close();
+    EXPECT_FALSE(fs::exists(other / kOptionsFileName));
+    EXPECT_TRUE(fs::exists(sim / kOptionsFileName));
+    EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), sim.string() + "/");
+}
+
 TEST_F(Window, ARefusedWriteKeepsTheFileAndTheModifiedFlag) {
     register_sim();
     write(sim, "[General]\r\nGPWS=1\r\n");

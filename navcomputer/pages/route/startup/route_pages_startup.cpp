@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "navcomputer/app/app.h"
@@ -44,8 +45,8 @@ bool save_plan(const std::string& name) {
 }
 
 // The loaders write the blocks themselves while linked.
-void load_plan(const std::string& name) {
-  if (!nc::load_fmc_file(saved_plan_path(name))) return;
+void load_plan(const std::filesystem::path& file) {
+  if (!nc::load_fmc_file_at(file)) return;
   nc::g_route_page_state.legs_entry_point = nc::g_plan.plan_current_point;
 }
 
@@ -108,7 +109,7 @@ void own_plan_slots() {
 
 void install_route_pages() {
   nc::register_route_pages();
-  nc::selection_hooks().import_fs_plan = nc::import_fs_plan;
+  nc::selection_hooks().import_fs_plan = nc::import_fs_plan_file;
   nc::selection_hooks().load_fmc_file = load_plan;
   nc::save_fmc_file_service() = save_plan;
   nc::window_scale_source() = [] { return nc::g_settings.window_scale; };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "navcomputer/cdu/cdu_pages.h"
 #include "navcomputer/core/cdu_state.h"
@@ -143,13 +144,13 @@ TEST_F(SelectionPage, SavedPlansPageByPage) {
   EXPECT_EQ(text(label_left(1)), rt::fixed_text("PLAN 6", 30));
   EXPECT_EQ(text(data_left(1)), "< P6");
   EXPECT_EQ(text(data_left(2)), "");
-  std::string loaded;
-  selection_hooks().load_fmc_file = [&](const std::string& name) { loaded = name; };
+  fs::path loaded;
+  selection_hooks().load_fmc_file = [&](const fs::path& file) { loaded = file; };
   g_frame.current_page = 701;
   pick(2);
   EXPECT_EQ(g_frame.current_page, 701);
   pick(1);
-  EXPECT_EQ(loaded, "P6");
+  EXPECT_EQ(loaded, program_ / "Saved Plans" / "P6.fmc");
   EXPECT_EQ(g_frame.current_page, 100);
 }
 
@@ -196,18 +197,83 @@ TEST_F(SelectionPage, SavedPlansWithAccentedNames) {
   EXPECT_EQ(text(data_left(1)), "< L\xD3" "DZ");
   EXPECT_EQ(text(data_left(2)), "< M\xDCNCHEN");
   EXPECT_EQ(rt::trim(text(label_left(1))), "EPLL");
-  std::string loaded;
-  selection_hooks().load_fmc_file = [&](const std::string& name) { loaded = name; };
+  fs::path loaded;
+  selection_hooks().load_fmc_file = [&](const fs::path& file) { loaded = file; };
   g_frame.current_page = 700;
   pick(1);
-  EXPECT_EQ(loaded, "L\xD3" "DZ");
-  const fs::path opened = ws::resolve_path(program_folder() + "\\Saved Plans\\" + loaded + ".fmc");
-  EXPECT_EQ(opened, program_ / "Saved Plans" / "\xC5\x81\xC3\x93" "D\xC5\xB9.fmc");
+  EXPECT_EQ(loaded, program_ / "Saved Plans" / "\xC5\x81\xC3\x93" "D\xC5\xB9.fmc");
 
   ASSERT_TRUE(save_fmc_file(program_folder() + "\\Saved Plans\\K\xD6LN.fmc", true));  // KÖLN typed
   EXPECT_TRUE(fs::is_regular_file(program_ / "Saved Plans" / "K\xC3\x96LN.fmc"));
   show(700);
   EXPECT_EQ(text(data_left(1)), "< K\xD6LN");
+
+  // A typed name that only folds onto a plan there is refused and the plan
+  // kept; one that differs in letter case names its plan, as on Windows.
+  const fs::path lodz = program_ / "Saved Plans" / "\xC5\x81\xC3\x93" "D\xC5\xB9.fmc";
+  const std::string before = ws::read_file_bytes(lodz).value_or("");
+  EXPECT_FALSE(save_fmc_file(program_folder() + "\\Saved Plans\\L\xD3" "DZ.fmc", true));
+  EXPECT_FALSE(save_fmc_file(program_folder() + "\\Saved Plans\\l\xF3" "dz.fmc", true));
+  EXPECT_EQ(ws::read_file_bytes(lodz), before);
+  EXPECT_TRUE(save_fmc_file(program_folder() + "\\Saved Plans\\m\xFCnchen.fmc", true));
+  EXPECT_TRUE(fs::is_regular_file(program_ / "Saved Plans" / "M\xC3\x9CNCHEN.fmc"));
+  EXPECT_EQ(list_saved_plans().size(), 3u);
+}
+
+// Names on disk are names, never paths: a list entry loads the very file it
+// shows, whatever separators, ".." or folded letters its name holds; two
+// names that read alike are listed twice and each loads its own file.
+TEST_F(SelectionPage, EveryListedNameLoadsItsOwnFile) {
+  const struct {
+    const char* on_disk;  // UTF-8
+    const char* shown;    // program text
+  } kNames[] = {
+      {"..\\x", "..\\x"},
+      {"..\\..\\..\\..\\outside", "..\\..\\..\\..\\outside"},
+      {"a\\b", "a\\b"},
+      {"\xD0\x94\xD0\xBE\xD0\xBC", "???"},  // two Cyrillic names that read alike
+      {"\xD0\x9C\xD0\xB8\xD1\x80", "???"},
+      {"\xCE\xA9\xCE\xB1", "??"},  // Greek
+  };
+  // The files the odd names would reach if they were taken as paths.
+  fs::create_directories(root_ / "Pilots");
+  saved_plan("x.fmc", "", "DECOY");
+  fs::rename(program_ / "Saved Plans" / "x.fmc", program_ / "x.fmc");
+  for (const auto& n : kNames) {
+    saved_plan(std::string(n.on_disk) + ".fmc", "", std::string("PLAN ") + n.on_disk);
+    simulator_plan(std::string(n.on_disk) + ".pln");
+  }
+  fs::path loaded;
+  selection_hooks().load_fmc_file = [&](const fs::path& file) { loaded = file; };
+  fs::path imported;
+  selection_hooks().import_fs_plan = [&](const fs::path& file) {
+    imported = file;
+    return true;
+  };
+  const std::vector<SavedPlanEntry> plans = list_saved_plans();
+  const std::vector<ws::FolderEntry> routes = list_simulator_plans();
+  ASSERT_EQ(plans.size(), std::size(kNames));
+  ASSERT_EQ(routes.size(), std::size(kNames));
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    SCOPED_TRACE(plans[k].file.string());
+    // Shown with its own description, loaded from its own file.
+    const std::string on_disk = plans[k].file.stem().string();
+    EXPECT_EQ(rt::trim(plans[k].description), "PLAN " + on_disk);
+    EXPECT_EQ(plans[k].file.parent_path(), program_ / "Saved Plans");
+    g_selection_mode = "FMCPLANS";
+    show(static_cast<std::int16_t>(700 + k / kSelectionRows));
+    EXPECT_EQ(text(data_left(static_cast<int>(k % kSelectionRows + 1))), "< " + plans[k].name);
+    pick(static_cast<int>(k % kSelectionRows + 1));
+    EXPECT_EQ(loaded, plans[k].file);
+    g_selection_mode = "FS2000";
+    show(static_cast<std::int16_t>(700 + k / kSelectionRows));
+    pick(static_cast<int>(k % kSelectionRows + 1));
+    EXPECT_EQ(imported, routes[k].file);
+    EXPECT_EQ(imported.parent_path(), root_ / "Pilots");
+  }
+  std::set<fs::path> distinct;
+  for (const auto& p : plans) distinct.insert(p.file);
+  EXPECT_EQ(distinct.size(), plans.size());
 }
 
 // A saved plan marked read-only is never replaced by SAVE, whoever runs the
@@ -251,18 +317,18 @@ TEST_F(SelectionPage, SimulatorPlansHundredPagesAtMost) {
   show(700);
   EXPECT_EQ(text(title), "SELECT FS2000 FLIGHT PLAN");
   EXPECT_EQ(text(data_left(1)), "X");
-  std::string imported;
-  selection_hooks().import_fs_plan = [&](const std::string& path) {
-    imported = path;
+  fs::path imported;
+  selection_hooks().import_fs_plan = [&](const fs::path& file) {
+    imported = file;
     return true;
   };
   pick(1);
-  EXPECT_EQ(imported, g_frame.fs_folder + "\\Pilots\\X.PLN");
+  EXPECT_EQ(imported, ws::resolve_path(g_frame.fs_folder + "\\Pilots\\X.PLN"));
   EXPECT_EQ(rt::trim(g_fmc.co_route.view()), "X");
   EXPECT_EQ(g_frame.current_page, 100);
 
   // A refused file: its message on RTE page 1, CO ROUTE unchanged.
-  selection_hooks().import_fs_plan = [](const std::string&) { return false; };
+  selection_hooks().import_fs_plan = [](const fs::path&) { return false; };
   g_frame.current_page = 700;
   g_frame.scratchpad = "KEEP";
   pick(1);
