@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -144,15 +145,30 @@ void PanelWindow::mouseReleaseEvent(QMouseEvent*) {
     update();
 }
 
-// The registry window follows the window's place on the screen, so that
-// programs placing windows over the panel (the docked CDU) find it there.
-void PanelWindow::moveEvent(QMoveEvent* e) {
-    QWidget::moveEvent(e);
-    const QPoint at = geometry().topLeft();
+// The registry windows follow the window on the screen, so that programs
+// placing windows over the panel (the docked CDU, the start-up splash
+// centred on the simulator's main window) find it there.
+void PanelWindow::follow_registry() {
+    const QRect g = geometry();
     const ws::HWND registry = view_.host().panel_window(ident_);
     ws::RECT r{};
-    if (ws::GetWindowRect(registry, &r) && (r.left != at.x() || r.top != at.y()))
-        ws::SetWindowPos(registry, 0, at.x(), at.y(), 0, 0, ws::SWP_NOSIZE | ws::SWP_NOZORDER | ws::SWP_NOACTIVATE);
+    if (ws::GetWindowRect(registry, &r) && (r.left != g.x() || r.top != g.y()))
+        ws::SetWindowPos(registry, 0, g.x(), g.y(), 0, 0, ws::SWP_NOSIZE | ws::SWP_NOZORDER | ws::SWP_NOACTIVATE);
+    if (view_.windows().empty() || view_.windows().front().ident != ident_) return;
+    const ws::HWND main = view_.host().main_window();
+    if (ws::GetWindowRect(main, &r) &&
+        (r.left != g.x() || r.top != g.y() || r.right - r.left != g.width() || r.bottom - r.top != g.height()))
+        ws::SetWindowPos(main, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_NOZORDER | ws::SWP_NOACTIVATE);
+}
+
+void PanelWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    follow_registry();
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    follow_registry();
 }
 
 void PanelWindow::closeEvent(QCloseEvent* e) {

@@ -45,10 +45,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    // The registry's windows at this window's place: the panel window, and
+    // for the main one the simulator's main window with its size too.
+    void follow_registry();
+
     PanelView& view_;
     std::uint32_t ident_;
     QSize size_;  // the window's configured size

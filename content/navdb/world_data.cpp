@@ -297,8 +297,10 @@ std::vector<simhost::radio::FileRecord> read_radio_stations(std::string_view nav
         }
         switch (r.kind) {
             case Kind::Vor:
+                // The data gives some westerly declinations from 0 to 360
+                // (356.7 for 3.3 west): stored east positive, -180 to 180.
                 r.has_declination = std::isfinite(extra) ? 1 : 0;
-                r.declination = r.has_declination ? static_cast<float>(extra) : 0.0f;
+                r.declination = r.has_declination ? static_cast<float>(std::remainder(extra, 360.0)) : 0.0f;
                 break;
             case Kind::GlideSlope:
                 // The angle (hundredths of a degree) times 1000 plus the course.

@@ -1,11 +1,13 @@
 #include "gaugepack/fmclink/sim_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/link_cycle.h"
+#include "platform/panel/variables.h"
 #include "sharedblocks/fs2k.h"
 
 namespace gp {
@@ -16,6 +18,7 @@ std::int32_t sim_second_repeats = 0;
 namespace {
 
 constexpr double kDegToRad = 0.017453277777777776;
+constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
 
 // The value of token t from this cycle's reads.
 class Reads {
@@ -138,6 +141,11 @@ void export_fs_data() {
   const double tas_square = (s.sim_temperature + 273.15) / (0.2 * mach * mach + 1.0);
   s.sim_tas = f32(39.0 * mach * std::sqrt(tas_square > 0.0 ? tas_square : 0.0));
   s.sim_ground_speed = f32(ground_speed_from_wind(s.sim_wind_speed, s.sim_wind_direction, s.sim_tas, s.sim_heading_true));
+  // On the ground the wheels, not the air, carry the aircraft: the triangle
+  // of airspeed and wind would give a parked aircraft the crosswind as its
+  // speed.  There the simulator's own ground speed holds (0 when parked).
+  if (sim_var(::panel::var::kOnGround) != 0)
+    s.sim_ground_speed = f32(std::max(0.0, sim_var(::panel::var::kGroundSpeed)) * kKnotsPerMetrePerSecond);
   s.sim_fuel_flow = f32((t(173) + t(138)) * 0.001);
 
   write_fs2k(s);

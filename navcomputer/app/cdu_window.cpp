@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QApplication>
@@ -220,7 +221,8 @@ class CduView : public QWidget {
   bool after_dblclick_ = false;
 };
 
-CduView* g_view = nullptr;
+// Cleared when its form goes, so a view made early is made again.
+QPointer<CduView> g_view;
 
 // The CDU form is the program's one top-level widget (caption "<ident> FMC");
 // the start-up splash has a caption of that form too and is passed over.

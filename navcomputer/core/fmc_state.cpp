@@ -177,4 +177,34 @@ void restore_working_from_active() {
   g_flags = g_flags_active;
 }
 
+namespace {
+
+// A limit of 0 is none (a record without its start values).
+template <class T>
+void keep_within(T& value, T low, T high) {
+  if (value <= 0) return;
+  if (high > 0 && value > high) value = high;
+  if (low > 0 && value < low) value = low;
+}
+
+}  // namespace
+
+void keep_within_limits(SpeedPhase phase, std::int16_t& cas, float& mach) {
+  const FmcState& f = g_fmc;
+  switch (phase) {
+    case SpeedPhase::climb:
+      keep_within(cas, f.min_clb_spd, f.max_clb_spd);
+      keep_within(mach, f.min_clb_mach, f.max_clb_mach);
+      break;
+    case SpeedPhase::cruise:
+      keep_within(cas, f.min_crz_spd, f.max_crz_spd);
+      keep_within(mach, f.min_crz_mach, f.max_crz_mach);
+      break;
+    case SpeedPhase::descent:
+      keep_within(cas, f.min_des_spd, f.max_des_spd);
+      keep_within(mach, f.min_des_mach, f.max_des_mach);
+      break;
+  }
+}
+
 }  // namespace nc

@@ -74,4 +74,11 @@ extern EntryFlags g_flags_active;
 void copy_working_to_active();
 void restore_working_from_active();
 
+// The PERF LIMITS of a phase applied to a speed and Mach that a page computed
+// or is about to execute: above the maximum lowered to it, below the minimum
+// raised to it (the minimum wins when the two cross).  0, no target yet,
+// stays 0, and a limit of 0 is none.
+enum class SpeedPhase : std::uint8_t { climb, cruise, descent };
+void keep_within_limits(SpeedPhase phase, std::int16_t& cas, float& mach);
+
 }  // namespace nc

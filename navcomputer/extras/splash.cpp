@@ -1,6 +1,7 @@
 #include "navcomputer/extras/splash.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLabel>
 #include <QLinearGradient>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -68,6 +70,18 @@ std::unique_ptr<QWidget> build_window() {
   if (const FormControl* c = find(form, "Label1"))
     text_label(w.get(), *c, QString::fromStdString(program_version_text()), false);
   return w;
+}
+
+// The start-up goes on without the event loop: the splash is painted here,
+// once the window system shows it (bounded, should it never show).
+void paint_now(QWidget* w) {
+  w->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!(w->windowHandle() != nullptr && w->windowHandle()->isExposed()) && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  w->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -154,21 +168,18 @@ void load_splash() {
 }
 
 void show_splash() {
-  if (QWidget* w = window_slot()) {
-    w->show();
-    w->repaint();
-  }
+  if (QWidget* w = window_slot()) paint_now(w);
 }
 
 void show_splash_at(int left, int top, int width, int height) {
   QWidget* w = window_slot();
   if (w == nullptr) return;
-  // Inside the pop-up: no frame, not a window of its own in the task list.
-  w->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+  // Inside the pop-up: no frame, not a window of its own in the task list,
+  // and still the splash (never taken for the CDU's form).
+  w->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
   w->setFixedSize(std::max(1, width), std::max(1, height));
   w->move(left, top);
-  w->show();
-  w->repaint();
+  paint_now(w);
 }
 
 void splash_size(int& width, int& height) {

@@ -39,7 +39,8 @@ void call(const F& f, A&&... a) {
 // A page speed of 0 or less was never computed or entered (a page opened
 // before its figures, a record from an empty plan): the target in force
 // stays, so the gauge is never sent 0 kt or M.000.  True when the target is
-// one to send.
+// one to send.  The executions first bring the page's values into the
+// phase's PERF LIMITS, on the page too, so that it shows what is flown.
 template <class T>
 bool take_speed(T& target, T page_value) {
   if (page_value > 0) target = page_value;
@@ -76,10 +77,12 @@ void route_activation() {
   clear_bit(kBitRoute);
   g_flags.route_executed = kTrue;
   activate_selected_procedures();
+  call(key_services().route_executed);
 }
 
 void climb_execution() {
-  const ClimbPageRecord& p = g_clb_page;
+  ClimbPageRecord& p = g_clb_page;
+  keep_within_limits(SpeedPhase::climb, p.clb_page_cas, p.clb_page_mach);
   const bool cas = take_speed(g_fmc.tgt_clb_spd, p.clb_page_cas);
   g_fmc.clb_mode = p.climb_mode;
   const bool mach = take_speed(g_fmc.tgt_clb_mach, p.clb_page_mach);
@@ -104,6 +107,7 @@ void cruise_execution() {
   CruisePageRecord& p = g_crz_page;
   g_fmc.crz_state = p.crz_page_state;
   g_fmc.crz_mode = p.crz_speed_mode;
+  keep_within_limits(SpeedPhase::cruise, p.crz_page_cas, p.crz_page_mach);
   const bool mach = take_speed(g_fmc.tgt_crz_mach, p.crz_page_mach);
   const bool cas = take_speed(g_fmc.tgt_crz_spd, p.crz_page_cas);
   // Without an altitude entered on the page the cruise altitude stays as it
@@ -139,7 +143,8 @@ void cruise_execution() {
 }
 
 void descent_execution() {
-  const DescentPageRecord& p = g_des_page;
+  DescentPageRecord& p = g_des_page;
+  keep_within_limits(SpeedPhase::descent, p.des_page_cas, p.des_page_mach);
   const bool cas = take_speed(g_fmc.tgt_des_spd, p.des_page_cas);
   g_fmc.des_speed_mode = p.des_speed_mode;
   const bool mach = take_speed(g_fmc.tgt_des_mach, p.des_page_mach);

@@ -25,6 +25,9 @@ struct KeyServices {
   std::function<void()> calc_opt_alt_penalty;
   // Moves the aircraft to the gate (gate jump).
   std::function<void()> jump_to_gate;
+  // After EXEC made the route active: the route pages keep the executed
+  // route as the one ERASE returns to, and withdraw ERASE.
+  std::function<void()> route_executed;
 
   // --- Terminal procedures, holds, alternates ----------------------------
   std::function<void(const std::string& airport)> get_sids;

@@ -107,6 +107,8 @@ void take_econ_page_speeds(const EconSpeeds& e, CruisePageRecord& cruise, Descen
   cruise.crz_page_mach = e.cruise_mach;
   descent.des_page_cas = e.descent_cas;
   descent.des_page_mach = e.descent_mach;
+  keep_within_limits(SpeedPhase::cruise, cruise.crz_page_cas, cruise.crz_page_mach);
+  keep_within_limits(SpeedPhase::descent, descent.des_page_cas, descent.des_page_mach);
 }
 
 void calc_econ_speeds() {

@@ -29,15 +29,20 @@ void update_CurrentPoint_Change() {
     const std::int16_t previous = cycle ? cycle->previous_current_point : point;
     if (point == previous) return;
     if (previous < 0 || previous >= static_cast<std::int16_t>(kPlanPoints)) throw rt::RuntimeError(rt::err_subscript);
-    // The waypoint just passed.
-    const auto altitude = whole<std::int32_t>(g_read.fs2k.get(fs::sim_altitude));
-    if (!altitude) throw rt::RuntimeError(rt::err_overflow);
-    g_progress.from_ident = g_plan.wpt_ident[static_cast<std::size_t>(previous)];
-    g_progress.from_alt = *altitude;
-    g_progress.from_fuel = g_read.fs2k.get(fs::sim_fuel_weight);
-    const std::int64_t hhmm =
-        std::int64_t{g_read.fs2k.get(fs::sim_hour)} * 100 + g_read.fs2k.get(fs::sim_minute);
-    g_progress.from_ata = static_cast<float>(hhmm);
+    // The waypoint just passed.  An active point of 1, the first after the
+    // origin, passes nothing: the gauge's first point at the link, before
+    // any route was typed, or a route started again.  PROGRESS then shows
+    // the origin until a point is passed.
+    if (point >= 2) {
+      const auto altitude = whole<std::int32_t>(g_read.fs2k.get(fs::sim_altitude));
+      if (!altitude) throw rt::RuntimeError(rt::err_overflow);
+      g_progress.from_ident = g_plan.wpt_ident[static_cast<std::size_t>(previous)];
+      g_progress.from_alt = *altitude;
+      g_progress.from_fuel = g_read.fs2k.get(fs::sim_fuel_weight);
+      const std::int64_t hhmm =
+          std::int64_t{g_read.fs2k.get(fs::sim_hour)} * 100 + g_read.fs2k.get(fs::sim_minute);
+      g_progress.from_ata = static_cast<float>(hhmm);
+    }
     if (!cruise) {
       if (hooks().calc_climb_target_altitude) hooks().calc_climb_target_altitude(point, true);
     } else {

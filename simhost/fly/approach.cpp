@@ -17,7 +17,7 @@ using simhost::wrap360;
 
 constexpr double kTuneNm = 45;           // the crew takes the descent and tunes the ILS inside this distance
 constexpr double kArmNm = 20;            // and arms APP no farther out
-constexpr double kInterceptDeg = 60;     // the track at most this far off the course
+constexpr double kInterceptDeg = 95;     // the track at most this far off the course (a 90 degree intercept and drift)
 constexpr double kDescentKt = 210;       // the descent's speed inside 30 NM
 constexpr double kApproachDescentKt = 170;  // and below
 constexpr double kSlowBelowFt = 7000;
@@ -38,23 +38,26 @@ constexpr double kLastStepFpm = 2000, kLandingStepFpm = 1300;
 constexpr double kEaseFpm = 100, kEaseOverKt = 5, kLeastStepFpm = 1000;
 // The level flight wanted under the glide path before meeting it.
 constexpr double kLevelBeforeGlideNm = 1.0;
-constexpr double kBelowPathNeedle = 0.4 * kNeedlePerDot;  // the step down ends this far under the glide path
+constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends this far under the glide path
 constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
 constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
 constexpr double kFeetPerNm = 6076.12;
 constexpr double kCleanKt = 170;         // the clean speed on the intercept
 constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
+// The glide slope near: the aircraft seen from the glide path's origin this
+// far under the path's angle (the needle comes off its stop about 0.7
+// degrees under it, and the display calls the capture soon after), or its
+// needle alive.  The crew configures for landing from there, so the
+// approach speed is flown by the time the glide slope is captured.
+constexpr double kConfigureUnderDeg = 1.2;
+constexpr double kThresholdCrossingFt = 50;  // the glide path's height over the threshold
 // A flap setting goes out this far below its limit speed or slower, the
 // gear this far below its extension limit (VLO: down, it may fly faster).
 constexpr double kFlapMargin = 15, kGearMargin = 5;
-// The crew's hands on the power levers: a lever fraction per knot off the
-// target, and a second's worth of it per knot held off; the speed they
-// fly to is where it will be this many seconds on at its present trend.
-constexpr double kPowerGain = 0.03, kPowerIntegral = 0.003, kPowerLeadS = 6;
-// What they put on as the gear and each flap setting go out at the target
-// speed, and with each foot a minute more up (less down).
-constexpr double kGearPower = 0.08, kFlapPower = 0.06, kPowerPerFpm = 0.0004;
+// What the crew puts on as the gear and each flap setting go out at the
+// target speed (power_hands.h flies the levers).
+constexpr double kGearPower = 0.08, kFlapPower = 0.06;
 // At the target: within this many knots above it.
 constexpr double kOnSpeedKt = 5;
 // The levers at flight idle.
@@ -95,34 +98,18 @@ double ApproachCrew::glide_path_ft(double distance_nm) const {
     return distance_nm * kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
 }
 
-double ApproachCrew::threshold_nm(const Sample& s) const {
-    return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
+double ApproachCrew::path_angle(const Sample& s) const {
+    const double behind_ft = kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad);
+    return std::atan2(above_threshold_ft(s), threshold_nm(s) * kFeetPerNm + behind_ft) / geo::kRad;
 }
 
-// The levers: where they stood, moved by the speed's error a few seconds
-// ahead (the speed where its trend takes it) and by that error held; the
-// part held does not run on while the levers rest at a stop.  With every
-// change of the vertical speed the levers move with it (less power as the
-// nose goes down, more as it comes up), and `feed_forward` is what the
-// crew puts on or takes off at once for a change of drag.
-double ApproachCrew::power_for(const Sample& s, double power, double feed_forward) {
-    if (!have_power_) {
-        // Taking the levers where they stand.
-        integral_ = power;
-        last_ias_ = s.ias_kt;
-        last_vs_ = s.vs_fpm;
-        have_power_ = true;
-    }
-    const double trend = s.ias_kt - last_ias_;  // knots a second
-    feed_forward += (s.vs_fpm - last_vs_) * kPowerPerFpm;
-    last_ias_ = s.ias_kt;
-    last_vs_ = s.vs_fpm;
-    integral_ = std::clamp(integral_ + feed_forward, 0.0, 1.0);
-    const double ahead = target_kt_ - (s.ias_kt + trend * kPowerLeadS);
-    const double wanted = integral_ + ahead * kPowerGain;
-    if (!(wanted <= 0 && ahead < 0) && !(wanted >= 1 && ahead > 0))
-        integral_ = std::clamp(integral_ + ahead * kPowerIntegral, 0.0, 1.0);
-    return std::clamp(integral_ + ahead * kPowerGain, 0.0, 1.0);
+bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const {
+    return (r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle) ||
+           path_angle(s) >= ils_.glide_angle - kConfigureUnderDeg;
+}
+
+double ApproachCrew::threshold_nm(const Sample& s) const {
+    return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
 }
 
 // Flaps 15, gear down, then the landing flaps, each below its limit speed,
@@ -220,7 +207,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             } else if (!level_ && r.vs_selected && (above > kWheelClearFt || *r.vs_selected >= 0)) {
                 // The pitch wheel to the rate wanted, short of the capture;
                 // on the last step eased while the speed runs over at idle.
-                if (last_step_ && s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > last_ias_ && power <= kIdle)
+                if (last_step_ && s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle)
                     step_fpm_ = std::max(step_fpm_ - kEaseFpm, kLeastStepFpm);
                 else if (last_step_ && s.ias_kt < target_kt_)
                     step_fpm_ = std::min(step_fpm_ + kEaseFpm, high_ ? kLandingStepFpm : kLastStepFpm);
@@ -231,7 +218,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // inside 15 NM flaps 15 and 160 kt, and the gear down for a
             // last step begun there.
             double feed_forward = 0;
-            if (high_) {
+            if (high_ || (inside && last_step_ && glide_near(s, r))) {
                 configure_for_landing(s, a, feed_forward);
             } else if (inside) {
                 target_kt_ = kLastStepKt;
@@ -241,9 +228,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 target_kt_ = s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
             }
             a.power = power_for(s, power, feed_forward);
-            // On the route's last leg: the localiser received, the runway
-            // ahead within 30 degrees of its course, the track within 60.
-            const bool received = r.nav1_signal && r.localizer;
+            // On the route's last leg: the localiser and the glide slope
+            // received (APP armed out of the glide slope's range would
+            // read its needle at rest as on the path), the runway ahead
+            // within 30 degrees of its course, the track within 90.
+            const bool received = r.nav1_signal && r.localizer && r.glide_valid;
             const double off_course = std::fabs(wrap180(geo::course_deg(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon) -
                                                         ils_.course_true));
             const double track_off = std::fabs(wrap180(s.hdg_true - ils_.course_true));
@@ -260,12 +249,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
         }
         case Phase::Armed:
         case Phase::Configured: {
-            const bool glide_alive = r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle;
             const std::string vertical = trimmed(r.fma_vertical);
             const bool glide_captured = vertical == "GS" || vertical == "GS*";
             double feed_forward = 0;
-            if (glide_alive || glide_captured || high_) {
-                // The glide slope alive: configured for landing before it is met.
+            if (glide_near(s, r) || glide_captured || high_) {
+                // The glide slope near: configured for landing before it is met.
                 if (configure_for_landing(s, a, feed_forward)) phase_ = Phase::Configured;
             } else {
                 // On the localiser: flaps 15 and 150 kt (from 170 kt clean).

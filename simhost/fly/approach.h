@@ -18,19 +18,25 @@
 //   - Inside 15 NM above the glide path before the last step (the last
 //     constraint lies above it, and the descent from it will be steeper):
 //     landing configuration and the approach speed there.
+//   - Inside 15 NM after the last constraint, the glide slope near (the
+//     aircraft 1.2 degrees under the path as seen from its origin): landing
+//     configuration and the approach speed, before APP is armed.
 //   - The last step down: at 2000 ft/min with flaps 15 and the gear down
 //     for 160 kt, or configured for landing at 1300 ft/min; the wheel gives
 //     back a hundred feet a minute each second the speed still rises 5 kt
 //     over the target with the levers at idle.  Where it begins above the
-//     glide path it crosses it and is levelled off (ALT) 0.4 dot under it.
-// On the route's last leg, to the approach fix (the localiser received,
-// inside 20 NM, the runway within 30 degrees of the course ahead, the track
-// within 60), level under the glide path, they arm APP on the autopilot
-// panel under the altitude hold, so the glide slope is met from below:
+//     glide path it crosses it and is levelled off (ALT) 2 dots under it,
+//     so that the localiser is captured before the glide slope.
+// On the route's last leg, to the approach fix (the localiser and the
+// glide slope received, inside 20 NM, the runway within 30 degrees of the course ahead, the track
+// within 90 and the drift), level under the glide path, they arm APP on
+// the autopilot panel under the altitude hold, so the localiser is
+// captured first and the glide slope met from below:
 //   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);
-//   - the glide slope alive (within 2 dots): gear down, the landing flaps,
-//     the approach speed (Vref + 5 kt), so the aircraft meets the glide
-//     slope configured and on speed.
+//   - the glide slope near (the aircraft 1.2 degrees under the path as
+//     seen from its origin, or the needle within 2 dots): gear down, the
+//     landing flaps, the approach speed (Vref + 5 kt), so the aircraft
+//     meets the glide slope configured and on speed.
 // Each flap setting goes out 15 kt below its limit speed (VFE) or slower,
 // the gear 5 kt below its extension limit (VLO).  Their hands on the power
 // levers lead the speed: they fly to where its trend takes it a few
@@ -53,6 +59,7 @@
 
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
+#include "simhost/fly/power_hands.h"
 
 namespace fly {
 
@@ -133,11 +140,13 @@ public:
     double intercept_ft() const { return intercept_ft_; }
 
 private:
-    double power_for(const Sample& s, double power, double feed_forward);
+    double power_for(const Sample& s, double power, double feed_forward) { return hands_.step(s, target_kt_, power, feed_forward); }
     bool configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward);
     void extend_flaps(double deg, const Sample& s, CrewActions& a, double& feed_forward);
     void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
+    double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees
+    bool glide_near(const Sample& s, const ApproachReadings& r) const;
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
 
@@ -148,8 +157,7 @@ private:
     double target_kt_ = 0, flaps_deg_ = 0, vref_kt_ = 0, intercept_ft_ = 0;
     bool gear_down_ = false, level_ = false, last_step_ = false, crossed_path_ = false;
     double step_fpm_ = 2000;  // the last step's rate, as eased
-    double integral_ = 0, last_ias_ = 0, last_vs_ = 0;
-    bool have_power_ = false;
+    PowerHands hands_;
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
 };
 

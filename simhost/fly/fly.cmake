@@ -6,6 +6,8 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/flight_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runway_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/power_hands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/speed_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
@@ -17,6 +19,7 @@ simhost_exports(fly)
 av_test(NAME simhost_fly_tests LABEL fly
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_file_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/runway_check_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/speed_watch_test.cpp
   LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
@@ -52,6 +55,15 @@ if(NOT AV_FUZZ)
       COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
     set_tests_properties(fly.long PROPERTIES LABELS flight-long TIMEOUT 1800
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+    # The table of ILS approaches across the world data (flights/approaches).
+    file(GLOB _fly_approaches CONFIGURE_DEPENDS ${_fly_flights}/approaches/*.flight)
+    foreach(_flight IN LISTS _fly_approaches)
+      get_filename_component(_name ${_flight} NAME_WE)
+      add_test(NAME fly.approach.${_name}
+        COMMAND fly ${_flight} --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/approaches/${_name})
+      set_tests_properties(fly.approach.${_name} PROPERTIES LABELS flight-long TIMEOUT 1800
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+    endforeach()
   endif()
 endif()
 

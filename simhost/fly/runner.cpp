@@ -31,6 +31,7 @@
 #include "simhost/fly/geo.h"
 #include "simhost/fly/run_parts.h"
 #include "simhost/fly/runway_check.h"
+#include "simhost/fly/speed_watch.h"
 #include "simhost/fly/track_png.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
@@ -152,6 +153,7 @@ private:
     bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;
     std::string name_;
     std::optional<ApproachCrew> crew_;
+    std::optional<SpeedWatch> watch_;
     ApproachFigures figures_;
     std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
@@ -413,11 +415,27 @@ void FlightRun::pilot(const Sample& s) {
         scenario(kConditionLeversNotch);
         scenario(kPmgtToCruise);
         cruise_power_ = true;
+        watch_.reset();  // power management has the levers: the watch begins again
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " top of climb: cruise power\n";
+    }
+    // Until VNAV's descent flies the levers the crew watches the speed
+    // against VMO and MMO, and flies the levers (out of the notch once
+    // cruise power is set) when it comes close.
+    if (engaged_ && !descent_power_) {
+        if (!watch_) {
+            const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
+            watch_.emplace(limits.vmo_kt, limits.mmo);
+        }
+        const SpeedWatch::Hands h = watch_->step(s, v.number(pv::kThrottle1));
+        if (h.take_levers && cruise_power_) {
+            scenario(kPowerLeversNotch);
+            if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " cruise at " << std::lround(s.ias_kt) << " kt: power levers out of the notch\n";
+        }
+        if (h.power) v.set(pv::kThrottle1, *h.power), v.set(pv::kThrottle2, *h.power);
     }
     if (cruise_power_ && !descent_power_ &&
         ((descent_set_ && s.vnav_state != kVnavCruise) || s.alt_ft < route_.cruise_ft - 150)) {
-        scenario(kPowerLeversNotch);
+        if (!watch_ || !watch_->flying()) scenario(kPowerLeversNotch);
         descent_power_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " descent: power levers out of the notch\n";
     }
@@ -478,6 +496,10 @@ void FlightRun::crew(const Sample& s) {
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
     const auto before = crew_->phase();
     const CrewActions a = crew_->step(s, r, descent_set_, v.number(pv::kThrottle1));
+    // The stand-in has no terrain: from the approach on, the ground is the
+    // destination runway's, not the origin's.
+    if (before == ApproachCrew::Phase::Enroute && crew_->flying())
+        v.set(pv::kGroundElevation, crew_->ils().threshold_elevation_ft / kFeetPerMetre * 256.0);
     std::string hands;
     char b[120];
     if (a.nav1_bcd) {

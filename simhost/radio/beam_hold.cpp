@@ -25,38 +25,46 @@ const NavReading* BeamHold::beam(bool need_localizer) const {
     return &r;
 }
 
+void BeamHold::release() { lateral_captured_ = localizer_captured_ = false; }
+
+bool BeamHold::at_turn_point(const NavReading& r, double off, double course, double track_true, double ground_speed_kt) {
+    const double v = std::max(ground_speed_kt, 60.0) * kKnot;
+    const double radius_nm = v * v / (kGravity * std::tan(kTurnBank * kDeg)) / 1852.0;
+    const double turn = std::min(std::fabs(wrap180(track_true - course)), 90.0);
+    const double lead = radius_nm * (1.0 - std::cos(turn * kDeg)) + 0.05;
+    return std::fabs(off) <= lead || std::fabs(r.deviation) <= kLocalizerCapture;
+}
+
 std::optional<double> BeamHold::heading(double heading_true, double track_true, double ground_speed_kt) {
     const bool nav = vars_.number(pv::kNav1Hold) != 0.0, app = vars_.number(pv::kApproachHold) != 0.0,
                back = vars_.number(pv::kBackCourseHold) != 0.0;
     const NavReading* r = nav || app || back ? beam(app || back) : nullptr;
     if (r == nullptr) {
-        lateral_captured_ = false;
+        release();
         return std::nullopt;
     }
+    const double variation = vars_.number(pv::kMagneticVariation);
     // The course to fly and the distance off it, left positive.
     const double course = back ? wrap360(r->course_true + 180.0) : r->course_true;
     const double off = back ? -r->cross_track_nm : r->cross_track_nm;
     if (!lateral_captured_) {
-        const bool armed = vars_.number(pv::kHeadingHold) != 0.0;
-        if (armed) {
-            const double v = std::max(ground_speed_kt, 60.0) * kKnot;
-            const double radius_nm = v * v / (kGravity * std::tan(kTurnBank * kDeg)) / 1852.0;
-            const double turn = std::min(std::fabs(wrap180(track_true - course)), 90.0);
-            const double lead = radius_nm * (1.0 - std::cos(turn * kDeg)) + 0.05;
-            if (std::fabs(off) > lead && std::fabs(r->deviation) > kLocalizerCapture) return std::nullopt;
+        if (vars_.number(pv::kHeadingHold) != 0.0) {
+            // Armed: the heading hold flies to the turn point.
+            if (!at_turn_point(*r, off, course, track_true, ground_speed_kt)) return std::nullopt;
             vars_.set(pv::kHeadingHold, 0);
         }
-        lateral_captured_ = true;
+        lateral_captured_ = true;  // alone: the intercept at once
     }
+    if (std::fabs(r->deviation) <= kLocalizerCapture) localizer_captured_ = true;
     const double intercept = std::clamp(off * kInterceptPerNm, -kMaxIntercept, kMaxIntercept);
     const double drift = wrap180(track_true - heading_true);
     const double wanted_true = course + intercept - drift;
-    return wrap360(wanted_true - vars_.number(pv::kMagneticVariation));
+    return wrap360(wanted_true - variation);
 }
 
 std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {
     const NavReading* r = vars_.number(pv::kApproachHold) != 0.0 ? beam(true) : nullptr;
-    if (r == nullptr || !r->glide_valid || !lateral_captured_) {
+    if (r == nullptr || !r->glide_valid || !localizer_captured_) {
         glide_captured_ = false;
         return std::nullopt;
     }

@@ -9,10 +9,12 @@
 //   flies: the hold captures when the turn onto the course should begin (or
 //   the needle comes inside a third of its travel) and takes the heading
 //   hold off.  Engaged alone it flies the intercept at once.
+// - The localiser counts as captured (for the glide slope) once the
+//   lateral hold flies it with the needle inside a third of its travel.
 // - Glide slope (approach hold on a localiser with a glide slope): captured
-//   when the needle comes within 30 units of the centre; the altitude hold
-//   goes off and the descent follows the path at the ground speed's rate,
-//   corrected by the height off the path.
+//   only after the localiser, when the needle comes within 30 units of the
+//   centre; the altitude hold goes off and the descent follows the path at
+//   the ground speed's rate, corrected by the height off the path.
 // Without a usable beam the holds answer nothing and the autopilot flies
 // as before (the heading hold, or the NAV1 course).
 
@@ -35,6 +37,7 @@ public:
     std::optional<double> glide_vertical_speed(double ground_speed_kt);
 
     bool lateral_captured() const { return lateral_captured_; }
+    bool localizer_captured() const { return localizer_captured_; }
     bool glide_captured() const { return glide_captured_; }
 
     static constexpr double kInterceptPerNm = 60.0;     // degrees of intercept per nm off the course
@@ -46,9 +49,13 @@ public:
 
 private:
     const NavReading* beam(bool need_localizer) const;
+    // Whether the turn onto the course should begin: `off` nm from it,
+    // tracking `track_true` against `course`.
+    static bool at_turn_point(const NavReading& r, double off, double course, double track_true, double ground_speed_kt);
+    void release();
     Variables& vars_;
     const Radios* radios_ = nullptr;
-    bool lateral_captured_ = false, glide_captured_ = false;
+    bool lateral_captured_ = false, localizer_captured_ = false, glide_captured_ = false;
 };
 
 }  // namespace simhost::radio

@@ -23,6 +23,13 @@ double dot(const double (&a)[3], const double (&b)[3]) { return a[0] * b[0] + a[
 
 bool is_primary(Kind k) { return k == Kind::Vor || k == Kind::Localizer || k == Kind::LocalizerOnly; }
 bool is_marker(Kind k) { return k == Kind::OuterMarker || k == Kind::MiddleMarker || k == Kind::InnerMarker; }
+bool is_localizer(Kind k) { return k == Kind::Localizer || k == Kind::LocalizerOnly; }
+
+// Whether the aircraft lies behind a localiser's antenna (the side its
+// approach flies away from).
+bool behind(const Station& s, const AircraftPosition& a) {
+    return std::cos((bearing_true(s.pos, a.pos) - s.course - 180.0) * kDeg) < 0;
+}
 
 // The least range a localiser serves, its glide slope, nautical miles.
 constexpr double kLocalizerRange = 18.0;
@@ -51,7 +58,7 @@ StationTable::StationTable(std::span<const FileRecord> records) {
         s.pos = {r.lat, r.lon};
         s.elevation_ft = r.elevation_ft;
         s.range_nm = r.range_nm;
-        if (s.kind == Kind::Localizer || s.kind == Kind::LocalizerOnly) s.range_nm = std::max(s.range_nm, kLocalizerRange);
+        if (is_localizer(s.kind)) s.range_nm = std::max(s.range_nm, kLocalizerRange);
         if (s.kind == Kind::GlideSlope) s.range_nm = std::max(s.range_nm, kGlideRange);
         s.course = r.course;
         s.declination = r.declination;
@@ -172,19 +179,22 @@ const Station* StationTable::nearest(const std::vector<std::int32_t>* candidates
     if (candidates == nullptr) return nullptr;
     const Station* best = nullptr;
     double best_nm = 0;
-    bool best_dme_only = true;
+    int best_rank = 0;
     for (std::int32_t k : *candidates) {
         const Station& s = stations_[static_cast<std::size_t>(k)];
         const double c = dot(s.unit, a.unit);
         if (c < s.cos_range) continue;  // beyond its range
         const double nm = std::acos(std::min(c, 1.0)) * kEarthRadiusNm;
         if (line_of_sight && nm > line_of_sight_nm(a.altitude_ft - s.elevation_ft)) continue;
-        // A lone DME answers only when no VOR or localiser does.
-        const bool dme_only = s.kind == Kind::DmeAlone;
-        if (best == nullptr || (best_dme_only && !dme_only) || (dme_only == best_dme_only && nm < best_nm)) {
+        // A lone DME answers only when no VOR or localiser does, and a
+        // localiser seen from behind its antenna only when none on the
+        // frequency has the aircraft on its approach side: of the two ends
+        // of a runway on one frequency, the one being flown.
+        const int rank = s.kind == Kind::DmeAlone ? 0 : is_localizer(s.kind) && behind(s, a) ? 1 : 2;
+        if (best == nullptr || rank > best_rank || (rank == best_rank && nm < best_nm)) {
             best = &s;
             best_nm = nm;
-            best_dme_only = dme_only;
+            best_rank = rank;
         }
     }
     return best;
@@ -229,7 +239,7 @@ int StationTable::marker(const AircraftPosition& a) const {
 
 const Station* StationTable::localizer(std::string_view airport, std::string_view runway) const {
     for (const Station& s : stations_)
-        if ((s.kind == Kind::Localizer || s.kind == Kind::LocalizerOnly) && s.airport == airport && s.runway == runway)
+        if (is_localizer(s.kind) && s.airport == airport && s.runway == runway)
             return &s;
     return nullptr;
 }

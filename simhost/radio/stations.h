@@ -63,7 +63,9 @@ public:
     const Station& at(std::int32_t i) const { return stations_[static_cast<std::size_t>(i)]; }
 
     // The VOR or localiser on a VHF frequency (10 kHz units) that the
-    // aircraft receives: the nearest within its range and the line of sight.
+    // aircraft receives: the nearest within its range and the line of sight,
+    // a localiser with the aircraft on its approach side before one seen
+    // from behind its antenna (the two ends of a runway on one frequency).
     const Station* tune_vhf(std::uint32_t frequency, const AircraftPosition& a) const;
     // The NDB on a frequency (0.1 kHz units): the nearest within its range
     // (the ground wave follows the earth: no line of sight).

@@ -24,6 +24,20 @@ protected:
     CockpitWindow() : DesktopTest("cockpit") {}
 };
 
+// The start-up splash as painted: a dusk sky over a dark ground, the sky
+// dark blue at the top, lighter lower down and orange at the horizon, with
+// the white title at the top centre.  Probed at fractions of its size.
+bool splash_painted(const QImage& s) {
+    const auto at = [&](double fx, double fy) { return s.pixelColor(int(fx * s.width()), int(fy * s.height())); };
+    const QColor top = at(0.03, 0.04), sky = at(0.03, 0.4), horizon = at(0.03, 0.62), ground = at(0.03, 0.97);
+    int white = 0;
+    for (int y = int(0.05 * s.height()); y < int(0.2 * s.height()); ++y)
+        for (int x = int(0.35 * s.width()); x < int(0.65 * s.width()); ++x)
+            white += s.pixelColor(x, y).lightness() > 230;
+    return top.blue() > 45 && top.blue() < 100 && top.red() < 40 && sky.blue() > sky.red() + 40 && sky.blue() > 90 &&
+           horizon.red() > horizon.blue() + 40 && ground.lightness() < 40 && white > 20;
+}
+
 TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
@@ -58,9 +72,31 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
                          20000))
         << "the PFD stays dark after the battery click";
 
-    // The FMC gauge starts Navcomputer, whose CDU docks into the gauge's pop-up.
+    // The FMC gauge starts Navcomputer.  Its splash shows first inside the
+    // gauge's pop-up, which takes the splash's size centred on the main
+    // window, and is painted there.
     const QImage panel_only = screen(d);
-    const ws::HWND popup = dock_cdu(d);
+    click_gauge(d, "FMC", 62, 15);
+    std::optional<QRect> splash;
+    const auto splash_shown = [&] {
+        for (const auto& w : shown_windows(d)) {
+            if (w.id == main->id || w.width < 100 || w.width >= main->width) continue;
+            if (std::abs(2 * w.x + w.width - (2 * main->x + main->width)) > 1 ||
+                std::abs(2 * w.y + w.height - (2 * main->y + main->height)) > 1)
+                continue;
+            // The pop-up has the splash's place and size.
+            const ws::HWND pop = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop");
+            ws::RECT r{};
+            if (pop == 0 || !ws::GetWindowRect(pop, &r) || r.left != w.x || r.top != w.y || r.right - r.left != w.width ||
+                r.bottom - r.top != w.height)
+                continue;
+            if (splash_painted(screen(d).copy(w.x, w.y, w.width, w.height))) splash = QRect(w.x, w.y, w.width, w.height);
+        }
+        return splash.has_value();
+    };
+    EXPECT_TRUE(wait_for(splash_shown, 30000)) << "no painted splash centred on the main window";
+    // The CDU then docks into the pop-up.
+    const ws::HWND popup = docked_popup();
     ASSERT_NE(popup, 0u) << "the CDU did not dock";
     const std::optional<ShownWindow> cdu = cdu_at(d, popup, main->id, 20000);
     ASSERT_TRUE(cdu) << "no window on the screen at the pop-up";

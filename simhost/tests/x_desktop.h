@@ -268,6 +268,9 @@ protected:
     // gauge's pop-up, which comes back (0 when it did not dock).
     ws::HWND dock_cdu(Display* d) {
         click_gauge(d, "FMC", 62, 15);
+        return docked_popup();
+    }
+    ws::HWND docked_popup() {
         ws::HWND popup = 0;
         const bool docked = wait_for([&] {
             popup = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop");

@@ -39,6 +39,22 @@ TEST(WorldNavaids, VorsNdbsAndIlsByRunway) {
     EXPECT_EQ(n.ils.count("EDDF 07L"), 0u);  // a DME is no localiser
 }
 
+TEST(WorldRadios, VorDeclinationsEastPositiveWithinHalfACircle) {
+    const std::string nav =
+        "I\r\n810 Version - header\r\n"
+        "3  38.26828384 -000.57011670    138 11380 130  360.0 ALT  ALICANTE VOR-DME\r\n"
+        "3  43.30438232 -002.93588328    102 11590 130  356.7 BLV  BILBAO VOR-DME\r\n"
+        "3  50.05374200  008.63709200    491 11420 130    1.0 FFM  FRANKFURT VORTAC\r\n"
+        "99\r\n";
+    const auto radios = read_radio_stations(nav, {});
+    ASSERT_EQ(radios.size(), 3u);
+    const float expected[] = {0.0f, -3.3f, 1.0f};
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        EXPECT_NEAR(radios[i].declination, expected[i], 1e-4) << i;
+        EXPECT_TRUE(simhost::radio::valid_radio_record(radios[i])) << i;  // the simulator reads them
+    }
+}
+
 TEST(WorldFixes, IdentsUpToFiveCharacters) {
     const auto f = read_fixes("I\n600 Version\n 50.1 008.2 ABCDE\r\n -33.5 151.0 XY\n 1.0 2.0 TOOLONG\n 1 2 bad!\n99\n");
     ASSERT_EQ(f.size(), 2u);

@@ -78,6 +78,34 @@ TEST_F(ExportTest, TrueAirspeedAndGroundSpeed) {
   EXPECT_NEAR(ground_speed_from_wind(3.0f, 0.0f, 4.0f, 90.0f), 5.0, 1e-4);
 }
 
+// Word 5 in the air is the triangle of airspeed and wind; on the ground it is
+// the simulator's own ground speed (m/s), so a parked aircraft in any wind
+// stands still.
+TEST_F(ExportTest, GroundSpeedOnTheGroundIsTheSimulatorsOwn) {
+  constexpr double kMach = 1.0 / (3.2 * 1.52587890625e-05), kKt = 1852.0 / 3600.0;
+  struct Case {
+    const char* what;
+    double on_ground, mach, heading, wind_from, wind_speed, sim_ground_ms, want_kt;
+  };
+  const double headwind_tas = 39.0 * 0.02 * std::sqrt(288.15 / (0.2 * 0.02 * 0.02 + 1.0));
+  const Case cases[] = {
+      {"parked, crosswind, airspeed the headwind part", 1, 0.02, 90, 60, 10, 0, 0},
+      {"parked, tailwind, no airspeed", 1, 0, 90, 270, 10, 0, 0},
+      {"parked, calm", 1, 0, 0, 0, 0, 0, 0},
+      {"taxiing at 15 kt in a crosswind", 1, 0.02, 90, 0, 10, 15 * kKt, 15},
+      {"a negative ground speed is none", 1, 0, 90, 0, 0, -1, 0},
+      {"airborne: the wind triangle", 0, 0.02, 90, 90, 0, 0, headwind_tas},
+      {"airborne, mach 0: the wind", 0, 0, 90, 0, 10, 0, 10.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.vars = {{60, c.on_ground},       {64, c.mach * kMach},     {350, 15.0 / 256.0}, {86, c.heading},
+                {344, c.wind_from},      {343, c.wind_speed / 2}, {832, c.sim_ground_ms}};
+    export_fs_data();
+    EXPECT_NEAR(word_f(5), c.want_kt, 0.02);
+  }
+}
+
 TEST_F(ExportTest, PauseOnTheTwentiethEqualSecondOnly) {
   // A second that changes every 19 cycles never counts as a pause.
   for (int i = 0; i < 19 * 8; ++i) {

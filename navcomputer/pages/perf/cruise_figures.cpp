@@ -75,6 +75,8 @@ void calc_lrc_speed(float weight, std::int32_t altitude) {
   CruisePageRecord& p = g_crz_page;
   p.crz_page_mach = lrc_table_mach(weight, altitude);
   lower_under_speed_limit(p.crz_page_mach, p.crz_page_cas, altitude);
+  // Without a gross weight the table falls far below any cruise speed.
+  keep_within_limits(SpeedPhase::cruise, p.crz_page_cas, p.crz_page_mach);
 }
 
 void calc_econ_cruise_speed() {
@@ -89,6 +91,7 @@ void calc_econ_cruise_speed() {
   }
   p.crz_page_mach = static_cast<float>(m_low + (m_high - m_low) * g_fmc.cost_index / 200.0);
   p.crz_page_cas = rounded_cas_from_mach(p.crz_page_mach, p.crz_page_alt);
+  keep_within_limits(SpeedPhase::cruise, p.crz_page_cas, p.crz_page_mach);
 }
 
 Run run_to_distance(double gs_first, double gs, double distance) noexcept {

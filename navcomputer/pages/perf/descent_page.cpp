@@ -97,6 +97,7 @@ void set_econ_descent_speed() {
   const double v = ci / 20.0 + 1.0;
   g_des_page.des_page_cas = static_cast<std::int16_t>(std::trunc(40.918 * std::log(v) + 233.17));
   g_des_page.des_page_mach = static_cast<float>(0.0373 * std::log(v) + 0.7009);
+  keep_within_limits(SpeedPhase::descent, g_des_page.des_page_cas, g_des_page.des_page_mach);
 }
 
 std::string calc_descent_page_data(std::int16_t point) {

@@ -12,7 +12,10 @@
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/core/link_state.h"
+#include "navcomputer/input/key_services.h"
 #include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/cdu/page_records.h"
+#include "navcomputer/route/recompute.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/trap.h"
@@ -151,6 +154,18 @@ bool enter(const Family& f, const std::string& pad) {
   return true;
 }
 
+// New limits reach what the pages show and will execute, and the route's
+// predicted speeds: the climb, cruise and descent page values are brought
+// into the limits and the route is computed again (and so sent again).
+void follow_new_limits() {
+  keep_within_limits(SpeedPhase::climb, g_clb_page.clb_page_cas, g_clb_page.clb_page_mach);
+  keep_within_limits(SpeedPhase::cruise, g_crz_page.crz_page_cas, g_crz_page.crz_page_mach);
+  keep_within_limits(SpeedPhase::descent, g_des_page.des_page_cas, g_des_page.des_page_mach);
+  if (g_fmc.route_built == 0) return;
+  if (key_services().recompute_route) key_services().recompute_route();
+  else recompute_route();
+}
+
 void limits_key(int row, bool minimum) {
   const Family& f = family(row, minimum);
   std::string& pad = g_frame.scratchpad;
@@ -169,6 +184,7 @@ void limits_key(int row, bool minimum) {
   const std::string entry = pad;
   if (rt::trap_and_leave([&] { accepted = enter(f, entry); }) && accepted) {
     pad.clear();
+    follow_new_limits();
     return;
   }
   show_fmc_message("INVALID ENTRY");

@@ -9,6 +9,8 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/core/link_state.h"
+#include "navcomputer/link/change_queue.h"
 #include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
@@ -22,6 +24,7 @@
 #include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_lists.h"
+#include "sharedblocks/change.h"
 
 namespace nc {
 
@@ -234,8 +237,9 @@ void save_activation() {
   }
 }
 
+// ACTIVATE has just saved the route as the active copies, so there is
+// nothing left to erase, also when the LEGS page lit EXEC before it.
 void request_exec() {
-  if (g_cdu.exec_pending & kRouteExecBit) return;
   g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kRouteExecBit);
   g_activate_pressed = kTrue;
   g_route_page_state.erase_offered = kFalse;
@@ -288,6 +292,15 @@ void route_lsk_6l() {
   recompute_route();
   build_legs_list();
   build_route_rows();
+  g_route_page_state.erase_offered = kFalse;
+  // The gauge learns the status the route is back at (an erased change of
+  // an active route is active again; it had been told MOD).
+  g_change_export.set(blocks::change::route_status, g_fmc.route_status);
+  add_change("CHNG", "route_status");
+}
+
+void route_executed() {
+  save_activation();
   g_route_page_state.erase_offered = kFalse;
 }
 
@@ -351,6 +364,7 @@ void register_route_keys() {
   register_lsk_handler("route_lsk_4r", route_lsk_4r);
   register_lsk_handler("route_lsk_5r", route_lsk_5r);
   register_lsk_handler("route_lsk_6r", route_lsk_6r);
+  key_services().route_executed = route_executed;
 }
 
 }  // namespace nc

@@ -24,6 +24,10 @@ void route_lsk_6r();
 // flight plan of that name was imported (import_co_route unless replaced).
 std::function<std::int16_t(const std::string& name)>& import_co_route_service();
 
+// EXEC made the route active: it is the route ERASE returns to from now on,
+// and ERASE is withdrawn.
+void route_executed();
+
 // Installs the keys with the frame's dispatcher.
 void register_route_keys();
 

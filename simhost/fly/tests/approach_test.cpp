@@ -119,14 +119,17 @@ TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     // Speeding up 5 kt over at idle: the wheel gives back 100 ft/min.
     a = f.crew.step(f.at(10, 5000, 126, -1300), with(f.heard(true, 60), 1800, -1300), true, 0);
     EXPECT_EQ(a.vs_clicks, 1);
-    // Above the glide path no APP; through it and 0.4 dot under: ALT, then
-    // APP, configured already.
+    // Above the glide path no APP; through it and not yet 2 dots under
+    // none either; 2 dots under: ALT, then APP, configured already (the
+    // localiser has time to be captured before the glide slope).
     a = f.crew.step(f.at(8, 4000, 120, -1200), with(f.heard(true, 20), 1800, -1200), true, 0.1);
     EXPECT_FALSE(a.push_alt || a.push_app);
-    a = f.crew.step(f.at(7.5, 3400, 120, -1200), with(f.heard(true, -20), 1800, -1200), true, 0.1);
+    a = f.crew.step(f.at(7.6, 3450, 120, -1200), with(f.heard(true, -60), 1800, -1200), true, 0.1);
+    EXPECT_FALSE(a.push_alt || a.push_app);
+    a = f.crew.step(f.at(7.5, 3400, 120, -1200), with(f.heard(true, -95), 1800, -1200), true, 0.1);
     EXPECT_TRUE(a.push_alt);
     EXPECT_FALSE(a.push_app);
-    a = f.crew.step(f.at(7.3, 3350, 119, -300), with(f.heard(true, -30), 1800, std::nullopt), true, 0.3);
+    a = f.crew.step(f.at(7.3, 3350, 119, -300), with(f.heard(true, -95), 1800, std::nullopt), true, 0.3);
     EXPECT_TRUE(a.push_app);
     EXPECT_EQ(f.crew.phase(), Phase::Armed);
     a = f.crew.step(f.at(7.1, 3350, 118, 0), f.heard(true, -25), true, 0.5);
@@ -137,33 +140,41 @@ TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     EXPECT_EQ(f.crew.phase(), Phase::Minimums);
 }
 
-// Level below the glide path: flaps 15 and 150 kt on the localiser, and
-// with the glide slope alive the gear, the landing flaps and the approach
-// speed before it is met.
+// Level below the glide path: APP armed once the glide slope is received,
+// flaps 15 and 150 kt on the localiser, and with the glide slope near (1.2
+// degrees under the path, before its needle leaves the stop) the gear, the
+// landing flaps and the approach speed before it is met.
 TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelowConfigured) {
     Fixture f;
     f.crew.step(f.at(40, 9000, 220), f.heard(false), true, 0.5);
     EXPECT_EQ(f.crew.intercept_ft(), 3000);  // 2500 ft above the threshold
-    // Captured by ALT SEL (no VS any more): level, APP the next second.
-    auto a = f.crew.step(f.at(16, 3000, 180, 0), f.heard(true, -100), true, 0.3);
-    EXPECT_FALSE(a.push_app || a.push_alt || a.push_vs || a.gear_down || a.flaps_deg);
-    a = f.crew.step(f.at(15.8, 3000, 180, 0), f.heard(true, -100), true, 0.3);
+    // Captured by ALT SEL (no VS any more): level, APP the next second once
+    // the glide slope is received.
+    auto no_glide = f.heard(true, 0);
+    no_glide.glide_valid = false;
+    auto a = f.crew.step(f.at(16.2, 3000, 180, 0), no_glide, true, 0.3);
+    EXPECT_FALSE(a.push_app);
+    a = f.crew.step(f.at(16.1, 3000, 180, 0), no_glide, true, 0.3);
+    EXPECT_FALSE(a.push_app);
+    a = f.crew.step(f.at(16, 3000, 180, 0), f.heard(true, -100), true, 0.3);
     EXPECT_TRUE(a.push_app);
+    EXPECT_FALSE(a.push_alt || a.push_vs || a.gear_down || a.flaps_deg);
     a = f.crew.step(f.at(15.5, 3000, 172, 0), f.heard(true, -100), true, 0.3);
     EXPECT_FALSE(a.flaps_deg);  // not yet 15 kt below VFE 185
     EXPECT_EQ(f.crew.target_kt(), 170);
     a = f.crew.step(f.at(15.3, 3000, 168, 0), f.heard(true, -100), true, 0.3);
     EXPECT_EQ(a.flaps_deg, 15.0);
     EXPECT_EQ(f.crew.target_kt(), 150);
-    a = f.crew.step(f.at(9, 3000, 150, 0), f.heard(true, -95), true, 0.3);  // not yet within 2 dots
+    // 2500 ft above the threshold: 1.2 degrees under the path 12.9 NM out.
+    a = f.crew.step(f.at(13.1, 3000, 150, 0), f.heard(true, -127), true, 0.3);
     EXPECT_FALSE(a.gear_down);
     EXPECT_EQ(f.crew.target_kt(), 150);
-    a = f.crew.step(f.at(8.8, 3000, 150, 0), f.heard(true, -85), true, 0.3);
+    a = f.crew.step(f.at(12.8, 3000, 150, 0), f.heard(true, -127), true, 0.3);
     EXPECT_TRUE(a.gear_down);
     EXPECT_EQ(f.crew.target_kt(), 118);
-    a = f.crew.step(f.at(8.6, 3000, 136, 0), f.heard(true, -75), true, 0.3);
+    a = f.crew.step(f.at(12.6, 3000, 136, 0), f.heard(true, -127), true, 0.3);
     EXPECT_FALSE(a.flaps_deg);
-    a = f.crew.step(f.at(8.4, 3000, 134, 0), f.heard(true, -70), true, 0.3);
+    a = f.crew.step(f.at(12.4, 3000, 134, 0), f.heard(true, -127), true, 0.3);
     EXPECT_EQ(a.flaps_deg, 30.0);
     EXPECT_EQ(f.crew.phase(), Phase::Configured);
 }

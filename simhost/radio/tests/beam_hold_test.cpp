@@ -1,8 +1,8 @@
 // The autopilot's radio holds on the beams of a localiser and glide slope
 // with the flight model: the approach hold armed under the heading hold
 // captures the localiser, then the glide slope from below, and flies both
-// down to 200 ft; the back-course hold flies the reverse-sensing needle out
-// the back.
+// down to 200 ft, from a table of intercepts; the back-course hold flies
+// the reverse-sensing needle out the back.
 #include "simhost/radio/beam_hold.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 #include "simhost/aircraft_model.h"
+#include "simhost/angles.h"
 #include "simhost/key_events.h"
 
 namespace simhost::radio {
@@ -124,6 +125,83 @@ TEST(BeamHold, ApproachCapturesTheLocalizerThenTheGlideSlopeAndFliesThemDown) {
     EXPECT_LT(worst_loc, 22.5);
     EXPECT_LT(worst_gs, 45);
     EXPECT_NEAR(a.fm().heading_true(), 90, 5);
+}
+
+// The approach hold from a table of starts: either side of the localiser,
+// intercepts of 30, 60 and 90 degrees, easterly and westerly variation,
+// armed under the heading hold or engaged alone, a crosswind.  The
+// localiser is captured without swinging a dot through it, the glide slope
+// only after the localiser, and both are flown.
+TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeFollowsTheLocalizer) {
+    struct Case {
+        const char* what;
+        double side;       // +1 left of the course (north), -1 right
+        double angle;      // the intercept, degrees
+        double variation;  // degrees east
+        bool armed;        // under the heading hold, else engaged alone
+        double capture_nm; // where the track meets the course, before the threshold
+    };
+    const Case cases[] = {
+        {"left 30, east, armed", 1, 30, 15, true, 12},   {"right 30, west, armed", -1, 30, -20, true, 12},
+        {"left 60, west, armed", 1, 60, -20, true, 12},  {"right 60, east, armed", -1, 60, 15, true, 12},
+        {"left 90, east, armed", 1, 90, 15, true, 12},   {"right 90, west, armed", -1, 90, -20, true, 12},
+        {"left 30, west, alone", 1, 30, -20, false, 12}, {"right 30, east, alone", -1, 30, 15, false, 12},
+        {"left 60, east, alone", 1, 60, 15, false, 12},  {"right 60, west, alone", -1, 60, -20, false, 12},
+        {"left 90, west, alone", 1, 90, -20, false, 12}, {"right 90, east, alone", -1, 90, 15, false, 12},
+        // The glide path (2000 ft: 6.3 nm out) met on the way to the
+        // localiser (a 30 degree track that meets it 5 nm out): the glide
+        // slope is not captured then, nor from above the path later.
+        {"left 30, alone, glide path first", 1, 30, 0, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr double kOffNm = 3;
+        const double along = c.capture_nm + (c.angle < 90 ? kOffNm / std::tan(c.angle * kDeg) : 0.0);
+        const double heading = wrap360(90 + c.side * c.angle);  // from the north (left) a right turn onto 090
+        Approach a(c.side * kOffNm / kDegreeNm, -0.04 - along / kDegreeNm, 2000, heading, 160);
+        a.model.wind().add({0, 10000, 360, 15});  // across the course
+        a.vars.set(pv::kMagneticVariation, wrap360(c.variation));
+        a.key(k::kAutopilotOn);
+        a.key(k::kAltitudeSet, 2000);
+        a.key(k::kAltitudeHoldOn);
+        if (c.armed) {
+            a.key(k::kHeadingBugSet, static_cast<int>(std::lround(wrap360(heading - c.variation))));
+            a.key(k::kHeadingHoldOn);
+        }
+        a.key(k::kApproachHoldOn);
+        const BeamHold& hold = a.model.autopilot().beams();
+        // To the localiser's capture: the glide slope never before it.
+        bool glide_first = false;
+        a.run(900, [&] {
+            glide_first = glide_first || (hold.glide_captured() && !hold.localizer_captured());
+            return !hold.localizer_captured();
+        });
+        ASSERT_TRUE(hold.localizer_captured());
+        // No further than a dot through the centre, on it a minute later; the glide slope captured with the localiser inside a dot,
+        // and both flown down to 300 ft.
+        double most_beyond = 0, settled = 127, glide_at_loc = 127;
+        bool glide = false;
+        int ticks = 0;
+        a.run(900, [&] {
+            most_beyond = std::max(most_beyond, -c.side * a.nav1().deviation);
+            if (++ticks == 60 * 20) settled = std::fabs(a.nav1().deviation);
+            if (hold.glide_captured() && !glide) glide = true, glide_at_loc = std::fabs(a.nav1().deviation);
+            return a.fm().altitude_ft() > 300 && (glide || ticks < (c.capture_nm > 7 ? 240 : 60) * 20);
+        });
+        EXPECT_FALSE(glide_first);
+        EXPECT_LT(most_beyond, 45);
+        EXPECT_LT(settled, 10);
+        if (c.capture_nm > 7) {
+            ASSERT_TRUE(glide);
+            EXPECT_LT(glide_at_loc, 45);
+            EXPECT_LE(a.fm().altitude_ft(), 300);
+            EXPECT_LT(std::fabs(a.nav1().deviation), 22.5);
+            EXPECT_LT(std::fabs(a.nav1().glide), 45);
+        } else {
+            EXPECT_FALSE(glide);
+            EXPECT_NEAR(a.fm().altitude_ft(), 2000, 60);  // level above the path, the crew's to come down
+        }
+    }
 }
 
 TEST(BeamHold, BackCourseFliesOutTheBackAgainstTheNeedle) {

@@ -153,6 +153,42 @@ TEST(RadioReception, NearestInRangeAndSightOnTheFrequency) {
     EXPECT_EQ(ndbs.tune_ndb(3500, AircraftPosition::at(0, 51 / kDegreeNm, 30000)), nullptr);
 }
 
+TEST(RadioReception, OfARunwaysTwoEndsOnOneFrequencyTheEndBeingFlown) {
+    // The test ILS (runway 09, antenna at the east end) and runway 27's
+    // localiser on the same frequency at the west end, 1.8 nm apart; a
+    // third one on it at another airport's runway 27, 10 nm west.
+    std::vector<FileRecord> records = ils(false);
+    FileRecord west = records[0];
+    put_text(west.ident, "IWST");
+    put_text(west.runway, "27");
+    west.lon = -0.03;
+    west.course = 270;
+    west.threshold_lon = 0;
+    records.push_back(west);
+    FileRecord other = station(Kind::Localizer, 0, -0.03 - 10 / kDegreeNm, 11030, 25, "IOTH");
+    other.course = 270;
+    records.push_back(other);
+    const StationTable table(records);
+    struct Case {
+        const char* what;
+        double lat, lon;
+        const char* ident;
+    };
+    const Case cases[] = {
+        {"on 09's approach, 27's antenna and the other's nearer behind", 0.001, -0.03 - 12 / kDegreeNm, "ITST"},
+        {"on 27's approach, 09's antenna nearer behind", -0.001, 12 / kDegreeNm, "IWST"},
+        {"before two antennas: the nearest", 0.001, -0.03 - 7 / kDegreeNm, "IOTH"},
+        {"abeam the runway, 3 nm south: the nearest", -3 / kDegreeNm, -0.025, "IWST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NavReading r = receive_nav(table, 11030, 0, aircraft(c.lat, c.lon, 3000));
+        ASSERT_NE(r.station, nullptr);
+        EXPECT_EQ(r.station->ident, c.ident);
+        EXPECT_FALSE(r.back_course);
+    }
+}
+
 TEST(RadioGeometry, LocalizerAndGlideSlopeSenses) {
     const StationTable table(ils(false));
     const Station* loc = table.localizer("TEST", "09");

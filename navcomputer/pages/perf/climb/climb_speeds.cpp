@@ -84,6 +84,7 @@ void calc_climb_speed(bool apply) {
       break;
     default: break;
   }
+  keep_within_limits(SpeedPhase::climb, p.clb_page_cas, p.clb_page_mach);
   if (!apply) return;
   g_fmc.tgt_clb_spd = p.clb_page_cas;
   g_fmc.tgt_clb_mach = p.clb_page_mach;

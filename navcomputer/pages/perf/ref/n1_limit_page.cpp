@@ -226,15 +226,16 @@ void n1_limit_lsk_6r() {
   g_frame.scratchpad.clear();
 }
 
-// T/R ALT: 0 to 5000 ft.  The value stored is the one tested, so 5000.6
-// (which would store 5001) and -0.9 (-1) are refused.
+// T/R ALT: 0 to 5000 ft, tested on the entry's whole part and stored
+// rounded, so 5000.6 is taken as 5001 and 4999.5 as 5000; -0.9, whose whole
+// part passes, is refused by its rounded value -1.
 void n1_limit_lsk_1r() {
   entry_trap([] {
     const auto v = number(g_frame.scratchpad);
     if (!v) return show_fmc_message(kInvalidEntry);
     const double n = rt::fix(*v);
     if (n < 0 || n > 5000) return show_fmc_message(kInvalidEntry);
-    // Stored rounded: 5000.6 is 5001.  A negative height is refused.
+    // A negative height is refused.
     const std::int32_t alt = rt::clng(*v);
     if (alt < 0) return show_fmc_message(kInvalidEntry);
     g_fmc.tr_alt = alt;
