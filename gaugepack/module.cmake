@@ -136,4 +136,12 @@ if(TARGET simhost_core AND TARGET simhost AND COMMAND simhost_exports)
       GP_SCENARIO_DIR="${CMAKE_CURRENT_LIST_DIR}/core/tests")
     add_dependencies(gp_host_tests simhost)
   endif()
+  # Memory over an hour of serving (scripts/bench).
+  av_bench(NAME gp_serve_memory_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/bench/serve_memory_bench.cpp
+    LIBS simhost_core)
+  if(TARGET gp_serve_memory_bench)
+    simhost_exports(gp_serve_memory_bench)
+    add_dependencies(gp_serve_memory_bench Gaugepack gaugepack_panels)
+    target_compile_definitions(gp_serve_memory_bench PRIVATE GP_SIMROOT="${AV_SIMROOT}")
+  endif()
 endif()

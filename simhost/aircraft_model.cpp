@@ -22,6 +22,12 @@ namespace {
 constexpr std::uint32_t kEngine1N1Export = 626;  // the FMC link reads N1 here
 constexpr std::uint32_t kEngine2N1Export = 645;
 constexpr std::uint32_t kAutothrottleArm = 123;  // the thrust targets act while it is 1
+constexpr std::uint32_t kSecondTemperature = 350;  // degrees C / 256
+constexpr std::uint32_t kFuelFlow1 = 138;          // pounds an hour, as the flight model burns it
+constexpr std::uint32_t kFuelFlow2 = 173;
+constexpr double kSecondTemperatureScale = 256.0;
+constexpr double kMaxSpeedUnits = 128.0;           // variable 63 per knot
+constexpr double kZeroCelsiusK = 273.15;
 
 double approach(double value, double target, double step) {
     if (value < target) return std::min(value + step, target);
@@ -67,11 +73,14 @@ void AircraftModel::engine(int n, double dt) {
     // speed); the propeller turns with a running engine, faster with the
     // condition lever up, and stops feathered.
     const double lever = vars_.number(propeller);
-    const double np_target = running && lever > -0.2 ? 0.7 + 0.3 * std::clamp(lever, 0.0, 1.0) : 0.0;
+    const double np_target = running && lever > -0.2 ? kGovernedNp + (1.0 - kGovernedNp) * std::clamp(lever, 0.0, 1.0) : 0.0;
     const double np = approach(vars_.number(prop_speed), np_target, 0.3 * dt);
     vars_.set(prop_speed, np);
     const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
-    double torque_target = running ? kIdleTorque + (1.0 - kIdleTorque) * power : 0.0;
+    // A propeller that does not turn takes no torque: the torque builds up
+    // with NP from feather to the governed speed.
+    const double turning = std::clamp(np / kGovernedNp, 0.0, 1.0);
+    double torque_target = running ? (kIdleTorque + (1.0 - kIdleTorque) * power) * turning : 0.0;
     if (flight_on_) {
         const double most = shaft_power_lapse(standard_air(vars_.number(pv::kAltitude)).density / 1.225);
         torque_target = std::min(torque_target, most / std::max(np, 0.7));
@@ -85,8 +94,11 @@ EngineIndications AircraftModel::indication_targets(bool running, double n1, dou
     const double spool = std::clamp(n1 / kIdleN1, 0.0, 1.0);  // 1 from idle up
     const double above_idle = std::clamp((n1 - kIdleN1) / (kMaxN1 - kIdleN1), 0.0, 1.0);
     const double power = std::clamp(torque, 0.0, 1.2);
-    // A cranked engine without fire stays cold; the pump turns with the shaft.
-    t.itt_c = running ? kIdleItt + (kMaxItt - kIdleItt) * power : outside_c;
+    // A cranked engine without fire stays cold; the pump turns with the
+    // shaft.  Between light-off and ground idle the gas path runs hot, the
+    // start's peak, and cools as the engine reaches idle.
+    const double accelerating = std::clamp((kIdleN1 - n1) / (kIdleN1 - kLightOffN1), 0.0, 1.0);
+    t.itt_c = running ? kIdleItt + (kMaxItt - kIdleItt) * power + (kStartItt - kIdleItt) * accelerating : outside_c;
     t.oil_psi = running ? kIdleOilPsi + (kMaxOilPsi - kIdleOilPsi) * above_idle : kIdleOilPsi * spool * 0.6;
     t.oil_c = running ? kIdleOilC + (kMaxOilC - kIdleOilC) * power : outside_c;
     t.fuel_kg_h = running ? kIdleFuelKgH + (kMaxFuelKgH - kIdleFuelKgH) * power : 0.0;
@@ -115,7 +127,53 @@ void AircraftModel::indications(int n, bool running, double n1, double dt) {
     const double oil_raw = vars_.number(oil_t);
     const double oil_c = oil_raw > 0 ? oil_raw / kOilCUnit : outside_c;
     vars_.set(oil_t, std::max(0.0, lag(oil_c, t.oil_c, 90.0)) * kOilCUnit);
-    vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, t.fuel_kg_h, 1.0) / kKgPerLb);
+    // The gauges show the fuel that burns: with the flight model its flow
+    // while the engine gives power; without it the simulator's fuel-flow
+    // variables (the FMC link reads them) are the engine's.
+    const std::uint32_t burn = one ? kFuelFlow1 : kFuelFlow2;
+    double flow_kg_h = t.fuel_kg_h;
+    if (flight_on_ && running && vars_.number(burn) > 0) flow_kg_h = vars_.number(burn) * kKgPerLb;
+    vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, flow_kg_h, 1.0) / kKgPerLb);
+    if (!flight_on_) vars_.set(burn, vars_.number(flow));
+}
+
+void AircraftModel::publish_air() {
+    const double isa_c = standard_air(vars_.number(pv::kAltitude)).temperature_k - kZeroCelsiusK;
+    const double oat = vars_.number(pv::kOutsideTemperature), second = vars_.number(kSecondTemperature);
+    if (std::isfinite(air_.oat) && oat != air_.oat)
+        air_.deviation = oat - isa_c;
+    else if (std::isfinite(air_.second) && second != air_.second)
+        air_.deviation = second * kSecondTemperatureScale - isa_c;
+    air_.oat = isa_c + air_.deviation;
+    air_.second = air_.oat / kSecondTemperatureScale;
+    vars_.set(pv::kOutsideTemperature, air_.oat);
+    vars_.set(kSecondTemperature, air_.second);
+    if (std::isfinite(air_.max_speed) && vars_.number(pv::kMaxSpeed) != air_.max_speed) air_.max_speed_set = true;
+    if (!air_.max_speed_set) {
+        air_.max_speed = flight_.figures().vmo_kt * kMaxSpeedUnits;
+        vars_.set(pv::kMaxSpeed, air_.max_speed);
+    }
+}
+
+void AircraftModel::set_engines_running() {
+    const double outside_c = vars_.number(pv::kOutsideTemperature);
+    for (int n = 1; n <= 2; ++n) {
+        const bool one = n == 1;
+        vars_.set(one ? pv::kMixture1 : pv::kMixture2, 1);
+        vars_.set(one ? pv::kThrottle1 : pv::kThrottle2, 0);
+        vars_.set(one ? pv::kPropeller1 : pv::kPropeller2, 0);
+        vars_.set(one ? pv::kStarter1 : pv::kStarter2, 0);
+        constexpr std::uint32_t kN1[2][3] = {{pv::kEngine1N1, 625, kEngine1N1Export}, {pv::kEngine2N1, 644, kEngine2N1Export}};
+        for (const std::uint32_t v : kN1[one ? 0 : 1]) vars_.set(v, kIdleN1);
+        vars_.set(one ? pv::kPropeller1Speed : pv::kPropeller2Speed, kGovernedNp);
+        vars_.set(one ? pv::kEngine1Torque : pv::kEngine2Torque, kIdleTorque);
+        const EngineIndications t = indication_targets(true, kIdleN1, kIdleTorque, outside_c);
+        vars_.set(one ? pv::kEngine1Itt : pv::kEngine2Itt, t.itt_c * 1.8 + kRankineAtZeroC);
+        vars_.set(one ? pv::kEngine1OilPressure : pv::kEngine2OilPressure, t.oil_psi * kOilPsiUnit);
+        vars_.set(one ? pv::kEngine1OilTemperature : pv::kEngine2OilTemperature, t.oil_c * kOilCUnit);
+        vars_.set(one ? pv::kEngine1FuelFlow : pv::kEngine2FuelFlow, t.fuel_kg_h / kKgPerLb);
+        vars_.set(one ? kFuelFlow1 : kFuelFlow2, t.fuel_kg_h / kKgPerLb);
+    }
 }
 
 void AircraftModel::set_aircraft(std::string_view model, double zero_fuel_weight_lb) {

@@ -9,6 +9,7 @@
 //   holds.
 // Scenarios may still set any variable, and the model goes on from there.
 
+#include <limits>
 #include <string>
 
 #include "simhost/flight_model.h"
@@ -43,6 +44,16 @@ public:
     // variant's empty weight).
     void set_aircraft(std::string_view model, double zero_fuel_weight_lb = 0);
     void set_flight(bool on);
+    // The air and the limits the simulator gives the gauges while the
+    // flight model does not fly (it publishes them itself): the outside air
+    // temperature of the standard atmosphere at the altitude (341, 350) and
+    // the variant's maximum speed (63).  A temperature someone sets is kept
+    // as a deviation from the standard atmosphere, a maximum speed as it is.
+    void publish_air();
+    // Both engines at ground idle, as a simulator's default flight starts:
+    // fuel on, power levers at ground idle, condition levers at AUTO, the
+    // propellers at their governed speed, every indication settled.
+    void set_engines_running();
     bool flight() const { return flight_on_; }
     FlightModel& flight_model() { return flight_; }
     SimAutopilot& autopilot() { return autopilot_; }
@@ -56,9 +67,12 @@ public:
     static constexpr double kMaxN1 = 100.0;
     static constexpr double kSpoolPerSecond = 8.0;  // N1 percent per second
     static constexpr double kIdleTorque = 0.08;     // flight idle, of the take-off torque
+    static constexpr double kGovernedNp = 0.7;      // propeller speed with the condition lever at AUTO
     // The indications an engine settles at: from the outside air when it
     // does not run, else by its torque (fraction of take-off) and NH.
     static constexpr double kIdleItt = 450.0, kMaxItt = 790.0;  // degrees C
+    // The gas path just after light-off: the reading, lagging, peaks near 600 C.
+    static constexpr double kStartItt = 1000.0;
     static constexpr double kIdleOilPsi = 42.0, kMaxOilPsi = 62.0;
     static constexpr double kIdleOilC = 52.0, kMaxOilC = 82.0;
     static constexpr double kIdleFuelKgH = 120.0, kMaxFuelKgH = 470.0;
@@ -77,7 +91,14 @@ public:
 private:
     void engine(int n, double dt);
     void indications(int n, bool running, double n1, double dt);
+    // What publish_air() published last (NaN before the first time).
+    struct PublishedAir {
+        double oat = std::numeric_limits<double>::quiet_NaN(), second = oat, max_speed = oat;
+        double deviation = 0;
+        bool max_speed_set = false;  // someone else set it: left alone
+    };
     Variables& vars_;
+    PublishedAir air_;
     SimAutopilot autopilot_;
     FlightModel flight_;
     bool flight_on_ = false;

@@ -40,10 +40,19 @@ std::string degrees_minutes(double v, char plus, char minus, int width) {
 
 }  // namespace
 
-GpsMap gps_map_of(Variables& vars) {
+GpsMap gps_map_of(Variables& vars, const AirportTable* airports) {
     GpsMap m;
     m.lat = vars.number(pv::kLatitude) * kLatUnit;
     m.lon = vars.number(pv::kLongitude) * kLonUnit;
+    if (m.lon > 180.0) m.lon -= 360.0;
+    if (airports != nullptr)
+        for (const Airport* a : airports->near(m.lat, m.lon, m.range_nm * 1.5)) {
+            m.airports.push_back({a->icao, a->lat, a->lon});
+            for (const Runway& r : a->runways) {
+                const auto [lat2, lon2] = r.far_end();
+                m.runways.push_back({r.lat, r.lon, lat2, lon2});
+            }
+        }
     m.track = std::fmod(std::fmod(vars.number(pv::kHeadingTrue), 360.0) + 360.0, 360.0);
     m.ground_speed = vars.number(pv::kGroundSpeed) * kKnotsPerMs;
     MappedBlock block;
@@ -86,6 +95,12 @@ void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& m) {
     p.setPen(QPen(QColor(70, 90, 120), 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     for (double r : {0.5, 1.0}) p.drawEllipse(centre, m.range_nm * r * px_per_nm, m.range_nm * r * px_per_nm);
+
+    // The airports: their runways grey, their idents cyan beside them.
+    p.setPen(QPen(QColor(170, 175, 185), 4, Qt::SolidLine, Qt::FlatCap));
+    for (const GpsRunway& r : m.runways) p.drawLine(at(r.lat1, r.lon1), at(r.lat2, r.lon2));
+    p.setPen(QColor(90, 210, 230));
+    for (const GpsPoint& a : m.airports) p.drawText(at(a.lat, a.lon) + QPointF(10, -10), QString::fromStdString(a.ident));
 
     // The route: magenta legs, each point a diamond with its name.
     if (!m.route.empty()) {

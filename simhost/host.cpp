@@ -25,6 +25,7 @@ Host* g_host = nullptr;
 
 constexpr const char* kMainTitle = "Flight Simulator";
 constexpr const char* kAtcIdCode = "A:ATC ID,string";
+constexpr std::size_t kServedSoundEvents = 4096;  // kept by a host that serves for hours
 
 // "(A:ATC ID, string)" -> "A:ATC ID,string": blanks around the parts
 // dropped, the unit lower-cased; nullopt for anything else.
@@ -80,10 +81,13 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     }
     if (options_.virtual_clock && !ws::virtualClock()) ws::useVirtualClock();
     if (options_.frame_ms < 1) options_.frame_ms = 1;
+    keys_.set_logging(options_.keep_records);
     connect_fsuipc_offsets();
     model_.configure(options_.panel);
+    model_.publish_air();
     radios_.set_stations(radio::StationTable::load(ws::resolve_path("SCENERY\\radios.bin").string()));
     model_.autopilot().set_radios(&radios_);
+    airports_ = AirportTable::load(ws::sim_root());
     start_ms_ = ws::clock().monotonicMs();
     vars_.set_clock([this] {
         Variables::ClockReading r;
@@ -114,6 +118,7 @@ public:
 void Host::install_headless_services() {
     recorder_ = std::make_unique<snd::RecordingDevice>(snd::RecordingDevice::Clock::virtual_time);
     recorder_ms_ = clock_ms();
+    if (!options_.keep_records) recorder_->limit_events(kServedSoundEvents);
     previous_sound_source_ = snd::set_device_source(
         [this]() -> std::unique_ptr<snd::Device> { return std::make_unique<snd::ForwardingDevice>(*recorder_); });
     box_printer_ = std::make_unique<BoxPrinter>();
@@ -456,6 +461,8 @@ void Host::frame() {
         if (options_.flight_model != model_.flight()) set_flight_model(options_.flight_model);
         model_.step(options_.frame_ms / 1000.0);
     }
+    // What the flight model publishes itself the simulator gives in every mode.
+    if (!model_.flight()) model_.publish_air();
     radios_.step();
     const auto gauges = open_gauges();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreUpdate);
@@ -677,9 +684,11 @@ bool Host::svc_precompile(const char** code, std::uint32_t* size, const char* so
     if (!g_host || !code || !size || !source) return false;
     auto normal = normalise_calculator(std::string_view(source, ::strnlen(source, 1024)));
     if (!normal) return false;
-    g_host->compiled_.push_back(std::make_unique<std::string>(*normal));
-    *code = g_host->compiled_.back()->c_str();
-    *size = static_cast<std::uint32_t>(g_host->compiled_.back()->size() + 1);
+    // The module compiles the same few expressions again and again: each
+    // is kept once, at one address.
+    const std::string& kept = *g_host->compiled_.insert(std::move(*normal)).first;
+    *code = kept.c_str();
+    *size = static_cast<std::uint32_t>(kept.size() + 1);
     return true;
 }
 

@@ -42,6 +42,7 @@
 #include "platform/winsys/services.h"
 #include "platform/winsys/windows.h"
 #include "simhost/aircraft_model.h"
+#include "simhost/airports.h"
 #include "simhost/elements.h"
 #include "simhost/key_events.h"
 #include "simhost/module_loader.h"
@@ -69,6 +70,10 @@ struct HostOptions {
     // time in lockstep.  Implies the virtual clock.
     bool shared_clock = false;
     bool trace_services = false;   // keep every service call in services()
+    // Keep every key event (keys().log()) and sound event (sound_recorder())
+    // for a scenario or test to read back.  Off for a host that serves for
+    // hours: no key events and only the latest sound events are kept.
+    bool keep_records = true;
     bool aircraft_model = false;   // run the aircraft and autopilot model each frame (off: variables move only when set)
     bool flight_model = false;     // with it: the point-mass flight model flies (aircraft_model.h)
     PictureSizer picture_size;     // picture sizes; empty: from the module's bitmap resources
@@ -128,6 +133,9 @@ public:
     // The radios (radio/receivers.h): on every frame while the simulator
     // root holds its stations ("SCENERY\radios.bin") and they are on.
     radio::Radios& radios() { return radios_; }
+    // The world's airports of the simulator root's navigation database
+    // (airports.h); empty without one.
+    const AirportTable* airports() const { return airports_.get(); }
     bool paused() const { return paused_; }
     // Night darkening of the panel pictures (0 day to 1 dark), for windows
     // and screenshots.
@@ -254,13 +262,14 @@ private:
     KeyEvents keys_{vars_};
     AircraftModel model_{vars_};
     radio::Radios radios_{vars_};
+    std::shared_ptr<const AirportTable> airports_;
     Failures failures_;
     ElementEvaluator elements_{vars_, failures_};
     fsuipc::Server fsuipc_;
     GaugeModule module_;
     std::vector<Window> windows_;
     std::vector<ServiceCall> calls_;
-    std::vector<std::unique_ptr<std::string>> compiled_;  // calculator code the module got
+    std::set<std::string> compiled_;  // calculator code the module got, each text once
     std::vector<std::unique_ptr<std::string>> parameters_;  // parameter strings of the placements
     std::set<std::string> texts_;  // calculator texts handed out (stable addresses)
     MouseState mouse_;

@@ -223,7 +223,7 @@ bool KeyEvents::has_effect(std::uint32_t id) {
 }
 
 bool KeyEvents::trigger(std::uint32_t id, std::int32_t value, std::int64_t time_ms, std::uint64_t frame) {
-    log_.push_back({id, value, time_ms, frame});
+    if (logging_) log_.push_back({id, value, time_ms, frame});
     if (id == k::kExitToggle) {
         exit_select_ = true;  // toggles the exit chosen by the next select event
         return true;

@@ -27,6 +27,8 @@ public:
 
     const std::vector<KeyEventRecord>& log() const { return log_; }
     void clear_log() { log_.clear(); }
+    // Off: events still take effect but are not kept.
+    void set_logging(bool on) { logging_ = on; }
     // Count of recorded events with this id (any value).
     std::size_t count(std::uint32_t id) const;
 
@@ -36,6 +38,7 @@ public:
 private:
     Variables& vars_;
     std::vector<KeyEventRecord> log_;
+    bool logging_ = true;
     bool exit_select_ = false;  // an exit toggle waits for its exit number
 };
 

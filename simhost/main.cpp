@@ -24,6 +24,10 @@
 //       --shared-clock makes the host the master of the namespace's shared
 //       clock: the programs it starts (Navcomputer) follow its time, and it
 //       runs on that virtual clock with or without a scenario.
+//       With the aircraft model (or --airport, --runway, --cold-and-dark)
+//       a flight starts as the simulator's does (start_state.h): on the
+//       threshold of a runway of a real airport, the radios on its
+//       stations, powered with the engines at ground idle, or cold and dark.
 
 #include <csignal>
 #include <cstdio>
@@ -44,6 +48,7 @@
 #include "simhost/module_loader.h"
 #include "simhost/panel_view_window.h"
 #include "simhost/scenario.h"
+#include "simhost/start_state.h"
 
 namespace {
 
@@ -55,6 +60,7 @@ const char* const k_usage =
     "       simhost [--module MODULE (--panel FILE | --aircraft FOLDER)] [--scenario FILE]\n"
     "               [--frame-ms N] [--trace] [--model] [--flight-model] [--shared-clock] [--simroot DIR]\n"
     "               [--screenshot DIR] [--night F] [--window [--keys]]\n"
+    "               [--airport ICAO] [--runway RWY] [--cold-and-dark]\n"
     "\n"
     "The simulator stand-in: loads a gauge module into a panel configuration and runs it.\n"
     "  --list-gauges MODULE  print the module's gauge table and end\n"
@@ -67,6 +73,12 @@ const char* const k_usage =
     "  --flight-model        the same with the point-mass flight model (the panel's model)\n"
     "  --shared-clock        be the master of the namespace's shared clock (programs started follow it)\n"
     "  --simroot DIR         the simulator folder (else AV_SIMROOT, else the current folder)\n"
+    "  --airport ICAO        start at this airport of the navigation database (default EDDH)\n"
+    "  --runway RWY          on the threshold of this runway (default: EDDH's 23, elsewhere the\n"
+    "                        longest runway with an ILS)\n"
+    "  --cold-and-dark       start unpowered with the engines stopped (default: powered, engines\n"
+    "                        at ground idle, parking brake set)\n"
+    "                        A flight starts so with --model or --flight-model, or with any of the three.\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
     "  --window              show the panel windows until the main window is closed\n"
@@ -130,6 +142,9 @@ int main(int argc, char** argv) {
     auto frame_ms = ws::take_option(argc, argv, "--frame-ms");
     auto screenshot = ws::take_option(argc, argv, "--screenshot");
     auto night = ws::take_option(argc, argv, "--night");
+    auto airport = ws::take_option(argc, argv, "--airport");
+    auto runway = ws::take_option(argc, argv, "--runway");
+    bool cold_and_dark = false;
     bool trace = false, keys = false, window = false, model = false, flight = false, shared_clock = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0)
@@ -144,6 +159,8 @@ int main(int argc, char** argv) {
             keys = true;
         else if (std::strcmp(argv[i], "--shared-clock") == 0)
             shared_clock = true;
+        else if (std::strcmp(argv[i], "--cold-and-dark") == 0)
+            cold_and_dark = true;
         else
             return usage();
     }
@@ -201,12 +218,32 @@ int main(int argc, char** argv) {
     options.shared_clock = shared_clock;
     options.headless = !window;  // --window: the sound card and real boxes
     options.trace_services = trace;
+    options.keep_records = scenario.has_value();  // only a scenario reads the events back
     options.aircraft_model = model;
     options.flight_model = flight;
     if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
     simhost::PanelViewSession panels(module_path, options.panel);
     if (screenshot || window) panels.prepare(options);  // stand-in pictures size the elements too
     simhost::Host host(std::move(options));
+    if (model || airport || runway || cold_and_dark) {
+        // The flight starts before the module connects: it reads the
+        // simulator's state then.
+        simhost::StartChoice choice;
+        if (airport) choice.airport = *airport, choice.runway.clear();
+        if (runway) choice.runway = *runway;
+        choice.cold_and_dark = cold_and_dark;
+        std::string why;
+        const auto place = simhost::find_start(*host.airports(), choice, why);
+        if (!place) {
+            std::cerr << "simhost: cannot start the flight: " << why << "\n";
+            return 1;
+        }
+        simhost::apply_start(host.aircraft_model(), host.variables(), *place,
+                             simhost::tune_for(*place, host.radios().stations()),
+                             simhost::grid_variation(place->lat, place->lon), cold_and_dark);
+        std::cerr << "simhost: the flight starts at " << place->airport << " runway " << place->runway
+                  << (cold_and_dark ? ", cold and dark\n" : ", powered, engines at ground idle, parking brake set\n");
+    }
     panels.attach(host);
     if (!host.start()) {
         std::cerr << "simhost: " << host.error();

@@ -144,7 +144,7 @@ QImage PanelView::render(std::uint32_t ident) {
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const PlacementView& pl : w->placements) draw_placement(p, pl);
     // The simulator's own GPS has no gauge: the stand-in draws its map.
-    if (ident == kGpsWindow) draw_gps_map(p, QRectF(img.rect()), gps_map_of(host_.variables()));
+    if (ident == kGpsWindow) draw_gps_map(p, QRectF(img.rect()), gps_map_of(host_.variables(), host_.airports()));
     return img;
 }
 

@@ -199,7 +199,8 @@ std::string check(const std::vector<std::string>& w) {
     if (c == "print") {
         if (n < 2) return "print WHAT";
         const std::string& what = w[1];
-        if (what == "keys" || what == "gauges" || what == "services" || what == "sounds") return n == 2 ? "" : "print " + what;
+        if (what == "keys" || what == "gauges" || what == "services" || what == "sounds" || what == "reads")
+            return n == 2 ? "" : "print " + what;
         if (what == "var" || what == "env" || what == "elements" || what == "drawn") return n == 3 ? "" : "print " + what + " NAME";
         if (what == "window") return n == 3 && integer(2) ? "" : "print window IDENT";
         if (what == "block") return n == 4 ? "" : "print block BLOCK FIELD";
@@ -520,6 +521,10 @@ private:
             if (!rec) return fail("no recorded sound (not headless)");
             for (const snd::Buffer* b : rec->live_buffers())
                 out_ << "sound " << b->label() << " " << sound_state(b) << " starts " << rec->starts(b->label()) << "\n";
+        } else if (what == "reads") {
+            out_ << "reads";
+            for (const std::uint32_t t : host_.variables().read_tokens()) out_ << " " << t;
+            out_ << "\n";
         } else if (what == "gauges") {
             int slot = 0;
             for (auto* g : host_.module().gauges()) out_ << slot++ << " " << (g->gauge_name ? g->gauge_name : "") << "\n";

@@ -55,7 +55,9 @@
 //   night F                   darkening of the panel pictures, 0 day to 1 dark
 //   print var VAR | keys | block BLOCK FIELD | tooltip GAUGE X Y |
 //         elements GAUGE | window IDENT | env NAME | gauges | fsuipc OFFSET SIZE |
-//         services | sounds | drawn GAUGE
+//         services | sounds | drawn GAUGE | reads
+//                             (reads: every variable token the module has
+//                             read so far, on one line)
 //   expect var VAR OP VALUE [TOL]    OP one of == != < <= > >=
 //   expect key NAME [VALUE]          an event was recorded (with that value)
 //   expect nokey NAME

@@ -134,6 +134,12 @@ std::uint32_t Variables::word(std::uint32_t token) const {
     return it == slots_.end() ? 0u : static_cast<std::uint32_t>(it->second.value.raw & 0xFFFFFFFFu);
 }
 
+std::vector<std::uint32_t> Variables::read_tokens() const {
+    std::vector<std::uint32_t> out;
+    for (const auto& [token, value] : last_read_) out.push_back(token);
+    return out;
+}
+
 std::string Variables::text(std::uint32_t token) const {
     auto it = slots_.find(token);
     return it == slots_.end() ? std::string{} : it->second.text;
@@ -194,13 +200,17 @@ void Variables::derive(std::uint32_t token) {
             break;
         }
         case pv::kAltitude:
+        case pv::kAltitudeMetres:
         case pv::kGroundElevation: {
+            // The altitude in metres follows the altitude; the ground only
+            // moves the height over it (what the radio altimeter and the
+            // transponder's altitude reporting give the traffic system).
             panel::VarValue v{};
-            v.n = number(pv::kAltitude) * 0.3048;
-            store(pv::kAltitudeMetres, v);
-            // What the radio altimeter and the transponder's altitude
-            // reporting give the traffic system: the height over the ground.
-            v.n = std::max(0.0, v.n - number(pv::kGroundElevation) / 256.0);
+            if (token == pv::kAltitude) {
+                v.n = number(pv::kAltitude) * 0.3048;
+                store(pv::kAltitudeMetres, v);
+            }
+            v.n = std::max(0.0, number(pv::kAltitudeMetres) - number(pv::kGroundElevation) / 256.0);
             store(pv::kHeightAboveGround, v);
             break;
         }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "simhost/flap_lever.h"
 
@@ -47,6 +48,9 @@ public:
 
     // Pointer to a token's stored text (stable until the next set_text of it).
     const char* text_ptr(std::uint32_t token);
+
+    // Every token read through lookup() so far, in order.
+    std::vector<std::uint32_t> read_tokens() const;
 
     // The flap lever whose detents turn the handle into the flap position.
     FlapLever& flap_lever() { return flaps_; }

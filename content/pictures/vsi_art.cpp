@@ -104,9 +104,12 @@ double dial_angle(double fpm) {
     if (fpm > cal[i].value) continue;
     const double a0 = angle_of(cal[i - 1]);
     double a1 = angle_of(cal[i]);
-    // Turn the short way between neighbouring points.
-    while (a1 - a0 > kPi) a1 -= 2 * kPi;
-    while (a0 - a1 > kPi) a1 += 2 * kPi;
+    // Turn the short way between neighbouring points (both angles lie in
+    // [-pi, pi], so one turn is enough).
+    if (a1 - a0 > kPi)
+      a1 -= 2 * kPi;
+    else if (a0 - a1 > kPi)
+      a1 += 2 * kPi;
     const double span = cal[i].value - cal[i - 1].value;
     const double f = span > 0 ? (fpm - cal[i - 1].value) / span : 0.0;
     return a0 + (a1 - a0) * f;

@@ -33,8 +33,8 @@ void flush_panel() { block_op(BlockId::Panel, kOpFlush); }
 
 // Whole degrees 0 to 360 (360 itself stays).
 std::int32_t wrap_track(std::int32_t t) {
-  while (t < 0) t += 360;
-  while (t > 360) t -= 360;
+  if (t < 0) return (t % 360 + 360) % 360;
+  if (t > 360) return t % 360 == 0 ? 360 : t % 360;
   return t;
 }
 

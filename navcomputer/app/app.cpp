@@ -40,6 +40,8 @@
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/locale.h"
 #include "platform/winsys/instance.h"
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/stop_signals.h"
 #include "platform/winsys/native_focus_qt.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/timers.h"
@@ -114,6 +116,7 @@ bool file_exists_under(const std::string& folder, std::string_view name) {
 // while undocked, the link.
 void watch_tick() {
   Program& p = *g_program;
+  if (ws::StopRequested()) shut_down();  // asked to end by a signal
   g_frame.scroll_lock_state = is_scroll_lock_on();
   if (g_frame.cdu_docked) {
     g_frame.sim_main_window = find_sim_window();
@@ -488,6 +491,7 @@ void shut_down() {
     ws::ShutdownWindows();
     g_program->instance.release();
   }
+  ws::leaveNamespaces();  // _Exit runs no exit handlers
   std::fflush(nullptr);
   std::_Exit(0);
 }
@@ -508,6 +512,7 @@ int Main(int argc, char** argv) {
         "  --help         print this text\n",
         argv[0], true);
   static int args = argc;
+  ws::InstallStopSignals();
   const int rc = start_program(args, argv, {});
   if (rc >= 0) return rc;
   g_program->app->exec();

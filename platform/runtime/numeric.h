@@ -73,6 +73,15 @@ double power(double a, double b);
 std::int32_t mod(double a, double b);
 std::int32_t int_div(double a, double b);
 
+// x brought into [0, period) by whole periods, in one step whatever its
+// size (hours past 24, degrees past 360); NaN for NaN or an infinity.
+// period must be positive.
+inline double wrap(double x, double period) noexcept {
+    double r = std::fmod(x, period);
+    if (r < 0) r += period;
+    return r >= period ? 0.0 : r;  // a tiny negative remainder rounds up to period
+}
+
 // True when x is exactly representable as a float32 (useful in tests).
 inline bool is_single(double x) noexcept {
     return std::isnan(x) || static_cast<double>(static_cast<float>(x)) == x;

@@ -37,6 +37,9 @@ class RecordingDevice final : public Device {
 
   const std::vector<SoundEvent>& events() const { return events_; }
   void clear_events() { events_.clear(); }
+  // Keeps at most about `n` events, the oldest going first (0: every
+  // event), for a device that plays for hours with no one reading them.
+  void limit_events(std::size_t n) { event_limit_ = n; }
   // Number of events of one kind (optionally of one buffer id).
   int count(SoundEvent::Op op, int buffer = 0) const;
   // Makes create_buffer fail with `r` from now on (ok to stop failing).
@@ -59,6 +62,8 @@ class RecordingDevice final : public Device {
     e.buffer = buffer;
     e.op = op;
     e.value = value;
+    if (event_limit_ != 0 && events_.size() >= event_limit_)
+      events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(events_.size() / 2));
     events_.push_back(std::move(e));
   }
 
@@ -67,6 +72,7 @@ class RecordingDevice final : public Device {
   int next_id_ = 1;
   Result fail_create_ = Result::ok;
   std::vector<SoundEvent> events_;
+  std::size_t event_limit_ = 0;
   std::vector<const Buffer*> live_;
 };
 

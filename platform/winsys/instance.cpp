@@ -27,7 +27,9 @@ int openLockFile(std::string_view exe) {
     std::string file = "instance.";
     file += keyOf(exe);
     file += ".lock";
-    const auto path = runtimeFolder() / file;
+    const auto folder = runtimeFolder();
+    if (folder.empty()) return -1;  // refused
+    const auto path = folder / file;
     return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 

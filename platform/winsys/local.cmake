@@ -11,6 +11,7 @@ av_library(NAME av_winsys
     ${CMAKE_CURRENT_LIST_DIR}/environment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stop_signals.cpp
   LIBS av_runtime Qt6::Widgets)
 
 av_test(NAME av_winsys_local_tests LABEL winsys

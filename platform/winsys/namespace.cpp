@@ -94,21 +94,6 @@ void setNamespace(std::string_view name) {
 
 std::uint32_t namespaceEpoch() { return g_epoch.load(std::memory_order_acquire); }
 
-std::filesystem::path runtimeFolder() {
-    std::filesystem::path base = "/tmp";
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0)
-        base = xdg;
-    std::string folder = "av-";
-    folder += currentNamespace();
-    std::filesystem::path dir = base / folder;
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir;
-    // Refuse a folder that another user planted.
-    struct stat st {};
-    if (lstat(dir.c_str(), &st) == 0 && (st.st_uid != getuid() || !S_ISDIR(st.st_mode)))
-        return base / folder.append("-").append(std::to_string(getuid()));
-    return dir;
-}
-
 std::string posixObjectName(std::string_view kind, std::string_view name) {
     static const char* hex = "0123456789ABCDEF";
     std::string enc;

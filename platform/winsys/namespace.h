@@ -9,7 +9,12 @@
 //
 // On disk a namespace is the folder <base>/av-<namespace>/ (mode 0700), where
 // <base> is $XDG_RUNTIME_DIR when set and writable, else /tmp.  POSIX shared
-// memory objects are named "/av.<namespace>.<kind>.<encoded name>".
+// memory objects are named "/av.<namespace>.<kind>.<encoded name>".  Only
+// folders and objects of this process's user that no other user may use are
+// taken; any other is refused with the reason on standard error.  The last
+// process of a namespace removes its folder and its shared memory when it
+// ends; what processes that were killed left is taken back by the next
+// process of the same user that starts.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,8 +38,16 @@ void setNamespace(std::string_view name);
 // looked up again only when this changed.
 std::uint32_t namespaceEpoch();
 
-// The namespace's runtime folder, created (0700) on first use.
+// The namespace's runtime folder, created (0700) on first use; this process
+// takes part in the namespace from then until leaveNamespaces.  Empty when
+// the folder is refused (another user's, open to others, a link).
 std::filesystem::path runtimeFolder();
+
+// Ends this process's part in every namespace it used: the shared memory it
+// created goes, and the last process of a namespace removes the namespace's
+// folder and shared memory.  Runs at exit; a program that ends with _Exit
+// calls it first.
+void leaveNamespaces();
 
 // "/av.<ns>.<kind>.<name>" with every byte of name outside [A-Za-z0-9_-]
 // written as "=XX" (hex); names stay case-sensitive as Windows kernel

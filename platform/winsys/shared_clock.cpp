@@ -103,8 +103,9 @@ sockaddr_un wakeAddress(pid_t pid, bool* ok) {
     }
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
-    const std::string path = (runtimeFolder() / ("clk." + std::to_string(pid))).string();
-    *ok = path.size() < sizeof a.sun_path;
+    const auto folder = runtimeFolder();
+    const std::string path = (folder / ("clk." + std::to_string(pid))).string();
+    *ok = !folder.empty() && path.size() < sizeof a.sun_path;
     if (*ok) {
         std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
         known[pid] = a;
@@ -165,7 +166,9 @@ Block* attachBlock() {
         close(g_map.fd);
         g_map = {};
     }
-    const auto path = runtimeFolder() / "clock";
+    const auto folder = runtimeFolder();
+    if (folder.empty()) return nullptr;  // refused
+    const auto path = folder / "clock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;
     struct stat st {};

@@ -1,12 +1,15 @@
 #include "platform/winsys/shared_memory.h"
 
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/private_objects.h"
 #include "platform/winsys/windows_state.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -14,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ws {
 namespace {
@@ -73,12 +77,6 @@ bool headerIsMine(const std::string& object) {
     return ok && h.creatorPid == self.pid && h.creatorStart == self.start;
 }
 
-void unlinkAllCreated() {
-    std::lock_guard lock(g_mutex);
-    for (auto& [object, refs] : g_created)
-        if (headerIsMine(object)) shm_unlink(object.c_str());
-    g_created.clear();
-}
 
 void release(const std::string& object) {
     auto it = g_created.find(object);
@@ -102,22 +100,52 @@ HANDLE addHandle(const std::string& object, std::uint32_t size, int fd) {
     return h;
 }
 
-// Opens an existing live object: fd and its size, or -1.  A dead creator's
-// object is removed.
-int openLive(const std::string& object, std::uint32_t& size) {
-    const int fd = shm_open(object.c_str(), O_RDWR | O_CLOEXEC, 0);
-    if (fd < 0) return -1;
+constexpr int kAbsent = -1, kRefused = -2;
+
+// "shared memory "FM_Panel" (/dev/shm/av.u1000.shm.FM_Panel)"
+std::string describe(std::string_view name, const std::string& object) {
+    return "shared memory \"" + std::string(name) + "\" (/dev/shm" + object + ")";
+}
+
+// Opens an existing live object: fd and its size; kAbsent when there is
+// none, kRefused (told on standard error) when it is not ours alone.  A dead
+// creator's object is removed.
+int openLive(std::string_view name, const std::string& object, std::uint32_t& size) {
+    const int fd = shm_open(object.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) {
+        if (errno == ENOENT) return kAbsent;
+        detail::refuse(describe(name, object), errno == EACCES ? std::string("this user may not open it")
+                                                               : std::string(std::strerror(errno)));
+        return kRefused;
+    }
     Header h{};
     struct stat st {};
-    if (!readHeader(fd, h) || fstat(fd, &st) != 0 ||
+    std::string why;
+    if (fstat(fd, &st) != 0 || !detail::ownedPrivately(st, &why)) {
+        close(fd);
+        detail::refuse(describe(name, object), why.empty() ? std::string(std::strerror(errno)) : why);
+        return kRefused;
+    }
+    if (!readHeader(fd, h) ||
         static_cast<std::uint64_t>(st.st_size) < kHeaderBytes + static_cast<std::uint64_t>(h.size) ||
         !processAlive(ProcessId{h.creatorPid, h.creatorStart})) {
         close(fd);
         shm_unlink(object.c_str());
-        return -1;
+        return kAbsent;
     }
     size = h.size;
     return fd;
+}
+
+// The object names in /dev/shm (without the leading '/') that start so.
+std::vector<std::string> objectsStartingWith(const std::string& prefix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir("/dev/shm")) {
+        while (const dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    return names;
 }
 
 } // namespace
@@ -131,14 +159,23 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
     detail::StateLock lock;  // one creator at a time in the namespace
     const std::string object = posixObjectName("shm", name);
     std::uint32_t existing = 0;
-    if (int fd = openLive(object, existing); fd >= 0) {
-        const HANDLE h = addHandle(object, existing, fd);
+    const int live = openLive(name, object, existing);
+    if (live >= 0) {
+        const HANDLE h = addHandle(object, existing, live);
         SetLastError(ERROR_ALREADY_EXISTS);
         return h;
     }
+    if (live == kRefused) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
     const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+        // Made meanwhile by someone outside the namespace's lock: not ours.
+        const int error = errno;
+        detail::refuse(describe(name, object), error == EEXIST ? std::string("another process made it first")
+                                                               : std::string(std::strerror(error)));
+        SetLastError(error == EACCES || error == EEXIST ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
         return 0;
     }
     const std::size_t total = kHeaderBytes + (size + pageSize() - 1) / pageSize() * pageSize();
@@ -153,7 +190,7 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
     }
     if (!g_atexit) {
         g_atexit = true;
-        std::atexit(unlinkAllCreated);
+        std::atexit(detail::unlinkCreatedSharedMemory);
     }
     g_created[object] = 0;
     const HANDLE handle = addHandle(object, size, fd);
@@ -170,9 +207,9 @@ HANDLE OpenFileMapping(std::uint32_t, bool, std::string_view name) {
     detail::StateLock lock;
     const std::string object = posixObjectName("shm", name);
     std::uint32_t size = 0;
-    const int fd = openLive(object, size);
+    const int fd = openLive(name, object, size);
     if (fd < 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        SetLastError(fd == kRefused ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
         return 0;
     }
     SetLastError(ERROR_SUCCESS);
@@ -286,5 +323,41 @@ std::uint32_t MappingSize(HANDLE mapping) {
     auto it = g_handles.find(mapping);
     return it == g_handles.end() ? 0 : it->second.size;
 }
+
+namespace detail {
+
+void unlinkCreatedSharedMemory() {
+    std::lock_guard lock(g_mutex);
+    for (auto& [object, refs] : g_created)
+        if (headerIsMine(object)) shm_unlink(object.c_str());
+    g_created.clear();
+}
+
+void reclaimSharedMemory(std::string_view ns, bool includingOwn) {
+    std::string prefix = "av.";
+    if (!ns.empty()) prefix.append(ns).append(".shm.");
+    const ProcessId self = selfProcess();
+    for (const std::string& name : objectsStartingWith(prefix)) {
+        const std::string object = "/" + name;
+        if (ns.empty() && object.find(".shm.") == std::string::npos) continue;
+        const int fd = shm_open(object.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+        if (fd < 0) continue;
+        struct stat st {};
+        Header h{};
+        bool leftover = false;
+        if (fstat(fd, &st) == 0 && st.st_uid == geteuid()) {
+            if (readHeader(fd, h)) {
+                const ProcessId creator{h.creatorPid, h.creatorStart};
+                leftover = (includingOwn && creator == self) || (!(creator == self) && !processAlive(creator));
+            } else {
+                leftover = std::time(nullptr) - st.st_mtime > kLeftoverAgeSeconds;  // never finished
+            }
+        }
+        close(fd);
+        if (leftover) shm_unlink(object.c_str());
+    }
+}
+
+} // namespace detail
 
 } // namespace ws

@@ -72,8 +72,9 @@ sockaddr_un endpointAddress(pid_t pid, bool* ok) {
     a.sun_family = AF_UNIX;
     std::string file = "ep.";
     file += std::to_string(pid);
-    const std::string path = (runtimeFolder() / file).string();
-    *ok = path.size() < sizeof a.sun_path;
+    const auto folder = runtimeFolder();
+    const std::string path = (folder / file).string();
+    *ok = !folder.empty() && path.size() < sizeof a.sun_path;
     if (*ok) std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
     return a;
 }

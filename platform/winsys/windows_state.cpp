@@ -60,7 +60,9 @@ Mapped attachSlow() {
     }
     Mapped m;
     m.pid = currentPid();
-    const auto path = runtimeFolder() / "state";
+    const auto folder = runtimeFolder();
+    if (folder.empty()) return m;  // refused
+    const auto path = folder / "state";
     m.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m.fd < 0) return m;
     struct stat st {};

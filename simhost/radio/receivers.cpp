@@ -36,6 +36,18 @@ std::uint32_t adf_frequency(std::uint32_t main, std::uint32_t extended) {
            digit(extended, 0);
 }
 
+std::uint32_t nav_word(std::uint32_t frequency) {
+    std::uint32_t word = 0;
+    for (int d = 0; d < 4; ++d, frequency /= 10) word |= (frequency % 10) << (4 * d);
+    return word;
+}
+
+std::pair<std::uint32_t, std::uint32_t> adf_words(std::uint32_t frequency) {
+    const std::uint32_t khz = frequency / 10;
+    const std::uint32_t main = (khz / 100 % 10) << 8 | (khz / 10 % 10) << 4 | khz % 10;
+    return {main, (khz / 1000 % 10) << 8 | frequency % 10};
+}
+
 NavReading receive_nav(const StationTable& table, std::uint32_t frequency, double course, const AircraftState& a) {
     NavReading r;
     const Station* s = table.tune_vhf(frequency, a.position);

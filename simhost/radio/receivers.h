@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "simhost/radio/stations.h"
 #include "simhost/variables.h"
@@ -67,6 +68,9 @@ AdfReading receive_adf(const StationTable& table, std::uint32_t frequency, const
 // BCD words of the radio heads as the receivers' frequencies.
 std::uint32_t nav_frequency(std::uint32_t bcd);              // 0x0850 -> 10850
 std::uint32_t adf_frequency(std::uint32_t main, std::uint32_t extended);  // 0x0385, 0x0005 -> 3855
+// And back: the words a head shows for a frequency.
+std::uint32_t nav_word(std::uint32_t frequency);                // 10850 -> 0x0850
+std::pair<std::uint32_t, std::uint32_t> adf_words(std::uint32_t frequency);  // 3855 -> 0x0385, 0x0005
 
 class Radios {
 public:

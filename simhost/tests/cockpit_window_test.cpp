@@ -45,7 +45,7 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
 
-    start_simhost(x, {"--model"});
+    start_simhost(x, {"--model", "--cold-and-dark"});
     ASSERT_TRUE(simhost_->started());
 
     // The main window on the screen under the panel file's title.

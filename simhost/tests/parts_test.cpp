@@ -1,7 +1,9 @@
 // The host's parts on their own: key-event effects, derived variables,
 // needle tables and the panel configuration.
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -219,6 +221,94 @@ TEST(Variables, HeightAboveGroundFollowsAltitudeAndElevation) {
     EXPECT_NEAR(vars.number(pv::kHeightAboveGround), 204.8, 1e-9);
     vars.set(pv::kAltitude, 200);
     EXPECT_EQ(vars.number(pv::kHeightAboveGround), 0) << "never below the ground";
+    // The ground moves only the height: an altitude set in metres stays.
+    vars.set(pv::kAltitudeMetres, 500);
+    vars.set(pv::kGroundElevation, 120 * 256.0);
+    EXPECT_EQ(vars.number(pv::kAltitudeMetres), 500);
+    EXPECT_NEAR(vars.number(pv::kHeightAboveGround), 380, 1e-9);
+}
+
+// An engine start as the crew runs it: the starter cranks, fuel goes on with
+// the condition lever at feather once NH passes 10 %, the engine lights,
+// runs hot through the start and settles at ground idle with the propeller
+// feathered; the lever to AUTO then brings the propeller up to its governed
+// speed, and only a turning propeller takes torque.
+TEST(AircraftModel, EngineStartIndicationsMoveTogether) {
+    Variables vars;
+    AircraftModel model(vars);
+    vars.set(pv::kOutsideTemperature, 15);
+    vars.set(pv::kPropeller1, -0.25);  // feathered
+    vars.set(pv::kStarter1, 1);
+    struct Reading {
+        double nh, itt, np, torque, flow;
+    };
+    const auto read = [&] {
+        return Reading{vars.number(pv::kEngine1N1), (vars.number(pv::kEngine1Itt) - AircraftModel::kRankineAtZeroC) / 1.8,
+                       vars.number(pv::kPropeller1Speed) * 100, vars.number(pv::kEngine1Torque) * 100,
+                       vars.number(pv::kEngine1FuelFlow) * AircraftModel::kKgPerLb};
+    };
+    double peak_itt = -100;
+    double t = 0;
+    const auto run_to = [&](double until) {
+        for (; t < until - 1e-9; t += 0.05) {
+            if (vars.number(pv::kMixture1) == 0 && vars.number(pv::kEngine1N1) >= 10) vars.set(pv::kMixture1, 1);
+            model.step(0.05);
+            const Reading r = read();
+            peak_itt = std::max(peak_itt, r.itt);
+            // Never torque without a turning propeller, nor fuel without a running engine.
+            ASSERT_LE(r.torque, AircraftModel::kIdleTorque * r.np / AircraftModel::kGovernedNp + 0.01)
+                << "torque at NP " << r.np << " %, " << t << " s";
+            ASSERT_FALSE(r.flow > 1 && r.nh < AircraftModel::kLightOffN1) << "fuel flow at NH " << r.nh << " %";
+        }
+    };
+    struct Step {
+        const char* phase;
+        double at_s;
+        double nh_lo, nh_hi, itt_lo, itt_hi, np_lo, np_hi, tq_lo, tq_hi, ff_lo, ff_hi;
+    } steps[] = {
+        //  phase                        s    NH %       ITT C       NP %     TQ %     FF kg/h
+        {"starter cranking, no fuel",   1.0, 5, 10,     14, 16,     0, 0,    0, 0,    0, 0},
+        {"light-off",                   3.0, 20, 25,    30, 400,    0, 0,    0, 0,    30, 130},
+        {"accelerating, hot start",     5.0, 30, 45,    350, 700,   0, 0,    0, 0,    100, 130},
+        {"ground idle, feathered",     30.0, 61.9, 62,  440, 460,   0, 0,    0, 0,    115, 125},
+        {"condition lever to AUTO",    40.0, 61.9, 62,  470, 485,   69, 70,  7.5, 8, 140, 150},
+    };
+    for (const Step& s : steps) {
+        if (std::string(s.phase) == "condition lever to AUTO") vars.set(pv::kPropeller1, 0);
+        run_to(s.at_s);
+        const Reading r = read();
+        EXPECT_THAT(r.nh, ::testing::AllOf(::testing::Ge(s.nh_lo), ::testing::Le(s.nh_hi))) << s.phase << ": NH";
+        EXPECT_THAT(r.itt, ::testing::AllOf(::testing::Ge(s.itt_lo), ::testing::Le(s.itt_hi))) << s.phase << ": ITT";
+        EXPECT_THAT(r.np, ::testing::AllOf(::testing::Ge(s.np_lo), ::testing::Le(s.np_hi))) << s.phase << ": NP";
+        EXPECT_THAT(r.torque, ::testing::AllOf(::testing::Ge(s.tq_lo), ::testing::Le(s.tq_hi))) << s.phase << ": torque";
+        EXPECT_THAT(r.flow, ::testing::AllOf(::testing::Ge(s.ff_lo), ::testing::Le(s.ff_hi))) << s.phase << ": fuel flow";
+    }
+    // The start runs hotter than idle, below the start limit of 950 C.
+    EXPECT_GT(peak_itt, 500);
+    EXPECT_LT(peak_itt, 950);
+}
+
+// What the simulator gives the gauges while the flight model does not fly:
+// the standard atmosphere's temperature at the altitude and the variant's
+// maximum speed; what someone sets stays.
+TEST(AircraftModel, AirAndLimitsArePublishedAndTakeOverWhatIsSet) {
+    Variables vars;
+    AircraftModel model(vars);
+    model.set_aircraft("72-500");
+    model.publish_air();
+    EXPECT_EQ(vars.number(pv::kMaxSpeed), 250 * 128.0);
+    EXPECT_NEAR(vars.number(pv::kOutsideTemperature), 15.0, 1e-6);
+    EXPECT_NEAR(vars.number(350) * 256.0, 15.0, 1e-6);
+    vars.set(pv::kAltitude, 10000);
+    model.publish_air();
+    EXPECT_NEAR(vars.number(pv::kOutsideTemperature), -4.8, 0.1);
+    vars.set(pv::kOutsideTemperature, 5);  // ISA + 9.8 at 10,000 ft
+    vars.set(pv::kMaxSpeed, 200 * 128.0);
+    model.publish_air();
+    vars.set(pv::kAltitude, 0);
+    model.publish_air();
+    EXPECT_NEAR(vars.number(pv::kOutsideTemperature), 24.8, 0.1) << "the deviation stays as the altitude changes";
+    EXPECT_EQ(vars.number(pv::kMaxSpeed), 200 * 128.0);
 }
 
 TEST(AircraftModel, AutopilotTurnsToTheBugAndClimbsToTheSelectedAltitude) {

@@ -4,10 +4,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/runtime/numeric.h"
 
 namespace nc {
+
+// Hours counted from midnight brought back into the day (less 24 while 24
+// or more, in one step).  nullopt for a figure that is not finite or lies
+// further ahead than 32 bits of hours: a time to go at a ground speed of
+// next to nothing, which the pages show as no figure.
+inline std::optional<double> hour_of_day(double hours) noexcept {
+  if (!(std::fabs(hours) < 2147483648.0)) return std::nullopt;
+  return hours >= 24 ? rt::wrap(hours, 24) : hours;
+}
 
 // HHMM `seconds` after hour:minute, the minutes keeping their fraction
 // (14:32 plus 45 s is 1432.75).

@@ -42,6 +42,17 @@ TEST(Numeric, IntegerConversionsCheckTheRange) {
     EXPECT_EQ(error_of([] { rt::to_int32(std::int64_t{1} << 31); }), 6);
 }
 
+TEST(Numeric, WrapTakesOneStepWhateverTheSize) {
+    struct Case {
+        double in, period, out;
+    };
+    for (const Case c : {Case{25, 24, 1}, {24, 24, 0}, {23.5, 24, 23.5}, {-1, 24, 23}, {-720, 360, 0},
+                         {361.25, 360, 1.25}, {3e20, 24, std::fmod(3e20, 24.0)}, {-1e-300, 360, 0},
+                         {1e308, 360, std::fmod(1e308, 360.0)}})
+        EXPECT_EQ(rt::wrap(c.in, c.period), c.out) << c.in;
+    for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) EXPECT_TRUE(std::isnan(rt::wrap(bad, 24))) << bad;
+}
+
 TEST(Numeric, SinglePrecision) {
     EXPECT_EQ(rt::to_single(0.1), 0.1f);
     EXPECT_EQ(rt::to_single(1e-50), 0.0f);  // underflow is not an error

@@ -14,11 +14,14 @@
 //       answers the number of events seen, WM_USER + 3 the last event's
 //       target process, WM_USER + 4 its shift state and direction (shift * 2
 //       + 1 when down).
+//   linger <title> <block>: creates the block and, without a window, waits
+//       for SIGTERM, SIGINT or SIGHUP (20 s at most), then ends normally.
 // In every mode WM_USER answers 77, or, with a window in wParam, what that
 // window answers to WM_USER + 2, plus one.
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/keyboard.h"
 #include "platform/winsys/shared_memory.h"
+#include "platform/winsys/stop_signals.h"
 #include "platform/winsys/windows.h"
 
 #include <chrono>
@@ -58,6 +61,13 @@ int main(int argc, char** argv) {
                 return ws::GetKeyboardState()[30] != 0;
             }))
             return 8;
+    } else if (mode == "linger" && argc >= 4) {
+        ws::InstallStopSignals();
+        if (!ws::CreateFileMapping(argv[3], 64)) return 5;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ws::StopRequested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ws::StopRequested() ? 0 : 7;
     } else if (mode == "crash" && argc >= 4) {
         const ws::HANDLE h = ws::CreateFileMapping(argv[3], 64);
         if (!h) return 5;

@@ -176,6 +176,9 @@ TEST_F(Atoms, IntegerAtomsAndLimits) {
 }
 
 TEST_F(Atoms, SharedBetweenProcessesAndSurviveTheAdder) {
+    // This process takes part in the namespace, which lives on after the
+    // adder (a namespace's last process takes its atoms along).
+    ASSERT_FALSE(ws::runtimeFolder().empty());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) _exit(ws::GlobalAddAtom("FSASMLIB:IPC:1F:1") != 0 ? 0 : 1);

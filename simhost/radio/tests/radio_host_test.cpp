@@ -22,52 +22,15 @@
 #include "content/pictures/main_panel_layout.h"
 #include "simhost/flight_model.h"
 #include "simhost/radio/stations.h"
+#include "simhost/tests/simroot_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace simhost;
 using namespace simhost::radio;
-
-fs::path simroot() {
-    const char* root = std::getenv("AV_SIMROOT");
-    return root != nullptr ? fs::path(root) : fs::path(SIMHOST_SIMROOT);
-}
-
-struct HostRun {
-    int status = -1;
-    std::string output;
-    fs::path dir;
-    std::map<std::string, double> vars;  // from "print var"
-    QImage window(int ident) const {
-        return QImage(QString::fromStdString((dir / ("window-" + std::to_string(ident) + ".png")).string()));
-    }
-};
-
-HostRun run_scenario(const std::string& script) {
-    HostRun r;
-    r.dir = fs::temp_directory_path() / ("radio-host-" + std::to_string(::getpid()));
-    if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
-    fs::create_directories(r.dir);
-    std::ofstream(r.dir / "radio.scn") << script;
-    const std::string command =
-        "AV_NAMESPACE=radio" + std::to_string(::getpid()) + " QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null '" +
-        std::string(SIMHOST_PROGRAM) + "' --simroot '" + simroot().string() + "' --module '" +
-        (simroot() / "Gauges" / "Gaugepack.gau").string() + "' --aircraft '" +
-        (simroot() / "Aircraft" / "ATR 72-500 Aerovane Pro").string() + "' --scenario '" + (r.dir / "radio.scn").string() +
-        "' --screenshot '" + r.dir.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
-        r.output += buf;
-        char name[64];
-        double v = 0;
-        if (std::sscanf(buf, "%63s = %lf", name, &v) == 2) r.vars[name] = v;
-    }
-    r.status = ::pclose(pipe);
-    return r;
-}
+using simhost::testing::HostRun;
+using simhost::testing::simroot;
 
 // Placements on the main panel (window pixels) and the displays' frame.
 struct Placement {
@@ -133,7 +96,7 @@ TEST(RadioSignalsInHost, HeadsNeedlesPointersAndScales) {
     // The flight director on and APP pushed: the mode annunciator and the
     // ADU read the beams.
     s << "set flight_director 1\nclick APLT 24 103\nframes 5\nwait 300\nframes 3\nprint drawn PFD\nprint drawn APLT\n";
-    const HostRun r = run_scenario(s.str());
+    const HostRun r = simhost::testing::run_simhost(s.str(), "radio-host");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto var = [&](const char* name) {
         const auto f = r.vars.find(name);

@@ -9,7 +9,8 @@ namespace nc {
 // FROM part's no-passage markers while no point was passed).  A figure whose
 // inputs lie outside the route keeps its previous value.
 void calc_progress();
-// An ETA (hours x 100 + minutes) moved by `minutes`, wrapped once past midnight.
+// An ETA (hours x 100 + minutes) moved by `minutes`, wrapped once past
+// midnight; -1, shown as no figure, when either is no figure.
 float eta_shift(float eta, float minutes);
 void draw_progress_page();
 void register_progress_page();

@@ -14,6 +14,7 @@
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/pages/perf/clock_time.h"
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/progress_data.h"
@@ -33,17 +34,20 @@ namespace {
 bool in_route(int i) { return i >= 0 && i <= kLastPlanIndex; }
 
 constexpr std::int32_t kNoPassage = 99999;  // from_alt before any point is passed
+constexpr float kNoEta = -1.0f;            // an ETA too far ahead to tell
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// hours x 100 + minutes of the clock `minutes` from now (the fraction kept).
+// hours x 100 + minutes of the clock `minutes` from now (the fraction
+// kept); kNoEta when that time cannot be told.
 float eta_after(double minutes) {
   const auto& f = g_read.fs2k;
   const double t = minutes + f.get(fs::sim_minute);
+  if (!std::isfinite(t)) return kNoEta;
   if (t >= 60) {
     const double whole = std::floor(t / 60);
-    double h = whole + f.get(fs::sim_hour);
-    while (h >= 24) h -= 24;
-    return static_cast<float>(h * 100 + (t - 60 * whole));
+    const auto h = hour_of_day(whole + f.get(fs::sim_hour));
+    if (!h) return kNoEta;
+    return static_cast<float>(*h * 100 + (t - 60 * whole));
   }
   return static_cast<float>(f.get(fs::sim_hour) * 100.0 + t);
 }
@@ -67,6 +71,7 @@ std::string predicted_fuel(float v) { return v <= 0 ? "--.-" : fuel_text(v); }
 std::string dtg_text(float d) { return d > 9.9f ? fmt(d, "000") : fmt(d, "0.0"); }
 // The whole part of hours x 100 + minutes.
 std::string eta_text(float eta) {
+  if (!(eta >= 0) || !std::isfinite(eta)) return "---- Z";
   const double e = std::trunc(eta);
   return fmt(e, "0000") + " Z";
 }
@@ -98,6 +103,7 @@ void blank_nuls(rt::FixedString<N>& text) {
 }  // namespace
 
 float eta_shift(float eta, float minutes) {
+  if (!(eta >= 0) || !std::isfinite(eta) || !std::isfinite(minutes)) return kNoEta;
   const double h = std::trunc(eta / 100.0);
   double m = 60 * h + (eta - 100 * h) + minutes;
   if (m >= 1440) m -= 1440;

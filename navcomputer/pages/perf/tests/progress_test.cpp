@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "navcomputer/core/frame_hooks.h"
@@ -122,6 +123,36 @@ TEST_F(ProgressTest, EtaArithmetic) {
   draw();
   EXPECT_NEAR(g_progress.to_eta, 10.0f, 0.01f);
   EXPECT_EQ(text(data_centre(2), 305), "0010 Z");
+}
+
+TEST_F(ProgressTest, EtasFarAheadWrapAtOnceOrShowNoFigure) {
+  // 30 NM to the active point at 12:00; each ground speed's ETA text there
+  // (nullptr: some clock time, the distance not being exact enough to say).
+  struct Case {
+    float gs;
+    const char* eta;
+  } cases[] = {
+      {1e-3f, nullptr},      // 30,000 hours, wrapped in one step
+      {1e-10f, "---- Z"},    // hours beyond 32 bits
+      {1e-45f, "---- Z"},    // the smallest float: an infinite time
+      {INFINITY, "1200 Z"},  // no time to go
+      {NAN, "1206 Z"},       // not a speed: 300 kt assumed
+  };
+  for (const Case& c : cases) {
+    g_read.fs2k.set(fs::sim_ground_speed, c.gs);
+    draw();
+    const std::string to = text(data_centre(2), 305), next = text(data_centre(3), 305);
+    if (c.eta) {
+      EXPECT_EQ(to, c.eta) << c.gs;
+    } else {
+      ASSERT_EQ(to.size(), 6u) << c.gs;
+      EXPECT_LT(std::stoi(to.substr(0, 2)), 24) << to;
+    }
+    // The rows after it follow from the active point's ETA.
+    EXPECT_EQ(next == "---- Z", to == "---- Z") << c.gs;
+  }
+  EXPECT_FLOAT_EQ(eta_shift(-1, 10), -1);
+  EXPECT_FLOAT_EQ(eta_shift(1200, NAN), -1);
 }
 
 TEST_F(ProgressTest, FiguresTexts) {

@@ -5,6 +5,7 @@
 
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/pages/perf/clock_time.h"
 
 namespace nc {
 
@@ -239,9 +240,9 @@ float calc_crossing_eta(float dtg, const FixAircraft& ac) {
   if (!finite(total)) return 0;
   if (total >= 60) {
     const double whole = std::floor(total / 60);
-    double hours = ac.hour + whole;
-    while (hours >= 24) hours -= 24;
-    return static_cast<float>(hours * 100 + (total - whole * 60));
+    const auto hours = hour_of_day(ac.hour + whole);
+    if (!hours) return 0;
+    return static_cast<float>(*hours * 100 + (total - whole * 60));
   }
   return static_cast<float>(ac.hour * 100.0 + total);
 }

@@ -172,6 +172,11 @@ TEST(FixEta, ClockArithmetic) {
       {150, 0, 12, 0, 1230.0f},     // standing: 300 kt assumed
       {5, 400, 14, 32, 1432.75f},   // the minute's fraction kept
       {600, 300, 10, 30, 1230.0f},  // whole hours carried
+      {12, 0.25f, 12, 0, 1200.0f},             // two days ahead: the same clock time
+      {12, 0.0009765625f, 12, 0, 1200.0f},     // 512 days ahead, wrapped in one step
+      // So slow that the hours leave 32 bits: no figure, at once.
+      {10, 1e-10f, 12, 0, 0.0f},
+      {3e38f, 1e-30f, 12, 0, 0.0f},
   };
   for (const Case& c : cases) {
     FixAircraft ac;

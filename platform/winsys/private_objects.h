@@ -1,0 +1,36 @@
+#pragma once
+// Internal: which objects on disk and in shared memory this process trusts,
+// how it says no to the others, and how what dead processes left is taken
+// back.
+//
+// An object is used only when it belongs to this process's user and no one
+// else may use it (no group or other permission bits): another user who
+// made a name first gets nothing from it.  A refusal is told once per
+// object on standard error, with the reason.
+
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace ws::detail {
+
+// True for an object of this user's that others may not use; otherwise
+// false with the reason in *why.
+bool ownedPrivately(const struct stat& st, std::string* why);
+
+// "<program>: refusing <what>: <why>" on standard error, once per what.
+void refuse(std::string_view what, std::string_view why);
+
+// Objects younger than this may be half made by a process that is still
+// making them; older ones that make no sense are leftovers.
+inline constexpr int kLeftoverAgeSeconds = 60;
+
+// Removes this user's shared memory objects of namespace ns ("" = of every
+// namespace) whose creator has ended (or is this process, when
+// includingOwn), and those left half made.  Objects of live processes stay.
+void reclaimSharedMemory(std::string_view ns, bool includingOwn);
+// Unlinks the names of the shared memory this process created (their views
+// stay valid).
+void unlinkCreatedSharedMemory();
+
+} // namespace ws::detail

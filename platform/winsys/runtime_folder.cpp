@@ -1,0 +1,263 @@
+// The namespace's folder on disk: made private, taken part in while the
+// process runs, removed by the last process that leaves it, and taken back
+// from processes that ended without leaving.
+//
+// Every process of a namespace holds a shared lock on the folder's
+// "members" file from its first use of the folder to its end.  Whoever can
+// turn that into an exclusive lock is alone: at its end the process removes
+// the folder (and the namespace's shared memory); at its start a process
+// removes every folder of its user's that no process holds any more.  A
+// process that waited for its shared lock while the folder was being
+// removed finds its members file unlinked and makes the folder anew.
+
+#include "platform/winsys/namespace.h"
+#include "platform/winsys/private_objects.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ws {
+namespace {
+
+constexpr const char* kMembersFile = "members";
+constexpr const char* kFolderPrefix = "av-";
+constexpr long kQuietSeconds = 10 * 60;  // a folder without members unchanged this long is left over
+
+struct Membership {
+    std::string ns;
+    std::filesystem::path folder;
+    int fd;     // the members file, with our shared lock
+    pid_t pid;  // the process that took part (a forked child takes part anew)
+};
+
+std::mutex g_mutex;
+std::vector<Membership>& memberships() {
+    static auto* v = new std::vector<Membership>;  // outlives exit handlers
+    return *v;
+}
+pid_t g_reclaimedIn = 0;  // the process that took back the leftovers already
+bool g_atexit = false;
+
+std::filesystem::path baseFolder() {
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0) return xdg;
+    return "/tmp";
+}
+
+std::string errorText(int error) { return std::strerror(error); }
+
+// A folder's descriptor, neither following a link nor taking a file; -1
+// with errno otherwise.
+int openFolder(int at, const char* path) {
+    return openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Unlinks what the folder holds, then the folder.  It holds files and
+// sockets only.
+void removeFolder(int dfd, const std::filesystem::path& folder) {
+    if (DIR* d = fdopendir(dup(dfd))) {
+        std::vector<std::string> names;
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+        closedir(d);
+        for (const auto& n : names) unlinkat(dfd, n.c_str(), 0);
+    }
+    rmdir(folder.c_str());
+}
+
+// A folder without a members file: one being made, one of an earlier build
+// of ours, or a leftover.  A leftover when neither it nor anything in it
+// changed for a while and no endpoint in it ("ep.<pid>", "clk.<pid>")
+// belongs to a running process.
+bool leftWithoutMembers(int dfd) {
+    const std::time_t now = std::time(nullptr);
+    struct stat st {};
+    if (fstat(dfd, &st) != 0 || now - st.st_mtime <= kQuietSeconds) return false;
+    DIR* d = fdopendir(dup(dfd));
+    if (!d) return false;
+    bool left = true;
+    while (const dirent* e = readdir(d)) {
+        struct stat es {};
+        if (fstatat(dfd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) == 0 && now - es.st_mtime <= kQuietSeconds) left = false;
+        const char* dot = std::strchr(e->d_name, '.');
+        if (dot && (std::strncmp(e->d_name, "ep.", 3) == 0 || std::strncmp(e->d_name, "clk.", 4) == 0)) {
+            const long pid = std::strtol(dot + 1, nullptr, 10);
+            if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) left = false;
+        }
+        if (!left) break;
+    }
+    closedir(d);
+    return left;
+}
+
+// Removes the folders of this user's namespaces that no process holds: a
+// held folder's members file refuses the exclusive lock.
+void reclaimFolders(const std::filesystem::path& base) {
+    const int bfd = openFolder(AT_FDCWD, base.c_str());
+    if (bfd < 0) return;
+    std::vector<std::string> names;
+    if (DIR* d = fdopendir(dup(bfd))) {
+        while (const dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, kFolderPrefix, 3) == 0) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    for (const auto& name : names) {
+        const int dfd = openFolder(bfd, name.c_str());
+        if (dfd < 0) continue;
+        struct stat st {};
+        if (fstat(dfd, &st) != 0 || st.st_uid != geteuid()) {
+            close(dfd);
+            continue;
+        }
+        const int mfd = openat(dfd, kMembersFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (mfd >= 0) {
+            struct stat ms {};
+            if (flock(mfd, LOCK_EX | LOCK_NB) == 0 && fstat(mfd, &ms) == 0 && ms.st_nlink > 0)
+                removeFolder(dfd, base / name);
+            close(mfd);  // the lock goes with it
+        } else if (errno == ENOENT && leftWithoutMembers(dfd)) {
+            removeFolder(dfd, base / name);
+        }
+        close(dfd);
+    }
+    close(bfd);
+}
+
+// Takes part in the folder: made 0700 when absent, refused unless private.
+// The members file with a shared lock, or -1.
+int join(const std::filesystem::path& folder) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            detail::refuse(folder.string(), "cannot make it: " + errorText(errno));
+            return -1;
+        }
+        const int dfd = openFolder(AT_FDCWD, folder.c_str());
+        if (dfd < 0) {
+            if (errno == ENOENT) continue;  // removed meanwhile
+            detail::refuse(folder.string(), errno == ENOTDIR || errno == ELOOP
+                                                ? std::string("it is not a folder (a link or a file)")
+                                                : errorText(errno));
+            return -1;
+        }
+        struct stat st {};
+        std::string why;
+        if (fstat(dfd, &st) != 0 || !detail::ownedPrivately(st, &why)) {
+            close(dfd);
+            detail::refuse(folder.string(), why.empty() ? errorText(errno) : why);
+            return -1;
+        }
+        const int fd = openat(dfd, kMembersFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int openError = errno;
+        close(dfd);
+        if (fd < 0) {
+            if (openError == ENOENT) continue;
+            detail::refuse(folder.string(), "cannot take part in it: " + errorText(openError));
+            return -1;
+        }
+        flock(fd, LOCK_SH);  // waits while its last member removes it
+        struct stat ms {};
+        if (fstat(fd, &ms) == 0 && ms.st_nlink > 0) return fd;
+        close(fd);  // removed meanwhile: make it anew
+    }
+    return -1;
+}
+
+// The last member's end: the folder and what the namespace left in shared
+// memory go.
+void removeNamespace(const Membership& m) {
+    struct stat ms {};
+    if (fstat(m.fd, &ms) != 0 || ms.st_nlink == 0) return;  // gone already
+    const int dfd = openFolder(AT_FDCWD, m.folder.c_str());
+    if (dfd < 0) return;
+    struct stat st {};
+    std::string why;
+    if (fstat(dfd, &st) == 0 && detail::ownedPrivately(st, &why)) removeFolder(dfd, m.folder);
+    close(dfd);
+    detail::reclaimSharedMemory(m.ns, true);
+}
+
+} // namespace
+
+namespace detail {
+
+bool ownedPrivately(const struct stat& st, std::string* why) {
+    if (st.st_uid != geteuid()) {
+        *why = "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
+               std::to_string(geteuid()) + ")";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        *why = std::string("other users have access to it (mode ") + mode + ")";
+        return false;
+    }
+    return true;
+}
+
+void refuse(std::string_view what, std::string_view why) {
+    static std::mutex m;
+    static auto* told = new std::set<std::string>;  // outlives exit handlers
+    std::lock_guard lock(m);
+    if (!told->insert(std::string(what)).second) return;
+    std::fprintf(stderr, "%s: refusing %.*s: %.*s\n", program_invocation_short_name, static_cast<int>(what.size()),
+                 what.data(), static_cast<int>(why.size()), why.data());
+}
+
+} // namespace detail
+
+std::filesystem::path runtimeFolder() {
+    const std::string ns = currentNamespace();
+    const std::filesystem::path base = baseFolder();
+    const std::filesystem::path folder = base / (kFolderPrefix + ns);
+    const pid_t self = currentPid();
+    std::lock_guard lock(g_mutex);
+    auto& all = memberships();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it->folder != folder || it->pid != self) continue;
+        struct stat st {};
+        if (fstat(it->fd, &st) == 0 && st.st_nlink > 0) return folder;
+        close(it->fd);  // removed under us (a test's clean-up): take part anew
+        all.erase(it);
+        break;
+    }
+    if (g_reclaimedIn != self) {
+        g_reclaimedIn = self;
+        reclaimFolders(base);
+        detail::reclaimSharedMemory("", false);
+    }
+    const int fd = join(folder);
+    if (fd < 0) return {};
+    all.push_back(Membership{ns, folder, fd, self});
+    if (!g_atexit) {
+        g_atexit = true;
+        std::atexit(leaveNamespaces);
+    }
+    return folder;
+}
+
+void leaveNamespaces() {
+    detail::unlinkCreatedSharedMemory();
+    std::lock_guard lock(g_mutex);
+    auto& all = memberships();
+    const pid_t self = currentPid();
+    for (const Membership& m : all) {
+        if (m.pid == self && flock(m.fd, LOCK_EX | LOCK_NB) == 0) removeNamespace(m);
+        close(m.fd);
+    }
+    all.clear();
+}
+
+} // namespace ws
