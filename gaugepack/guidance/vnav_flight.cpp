@@ -11,6 +11,7 @@
 #include "gaugepack/guidance/geometry.h"
 #include "gaugepack/guidance/vertical.h"
 #include "gaugepack/guidance/vnav_flight.h"
+#include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "sharedblocks/autopilot.h"
 #include "sharedblocks/change.h"
@@ -63,14 +64,6 @@ std::int32_t last_point(const Blocks& b) {
   return n < 0 ? 0 : n > kMaxRoutePoint ? kMaxRoutePoint : n;
 }
 
-// The descent's reference point: descent_pt, or the last point when it is
-// 999 or out of the route.
-std::int32_t reference_point(const Blocks& b) {
-  const std::int32_t last = last_point(b);
-  const std::int32_t r = b.perf.get(prf::descent_pt);
-  return r >= 0 && r <= last ? r : last;
-}
-
 std::int32_t active_point() { return fmc_active_point().value_or(0); }
 
 float leg_length(const Blocks& b, std::int32_t i) {
@@ -88,7 +81,7 @@ float distance_to_point(const Blocks& b, std::int32_t i) {
 float distance_to_reference(const Blocks& b) {
   const std::int32_t cur = active_point();
   float d = distance_to_point(b, cur);
-  for (std::int32_t i = cur + 1; i <= reference_point(b); ++i) d += leg_length(b, i);
+  for (std::int32_t i = cur + 1; i <= descent_reference_point(); ++i) d += leg_length(b, i);
   return d;
 }
 
@@ -144,6 +137,23 @@ void clear_holds(Blocks& b) {
 }
 
 bool low(float limit = 100.0f) { return sim_sample.sim_height_agl < limit; }
+
+// The steepest path descent the ATR flies: about its flight-idle descent at
+// the descent speeds (1,800 ft/min at 240 kt).  A steeper one only gathers
+// speed toward VMO and dives through the level-off at the next constraint.
+constexpr float kSteepestPathFpm = 2000.0f;
+
+// The path's vertical speed from altitude a down to the target by 5 nm
+// before the reference point, d nm ahead.  With those 5 nm reached while
+// still above the target (a floor kept till its point with the next
+// constraint close behind it) the descent goes on as steeply as the
+// aircraft flies; the level-off at the target ends it.
+float path_vertical_speed(float tgt, float a, float d) {
+  if (d <= 5.0f) return a > tgt ? -kSteepestPathFpm : 0.0f;
+  const float V = (tgt - a) / ((d - 5.0f) / sim_sample.sim_ground_speed * 60.0f);
+  if (std::isnan(V)) return 0.0f;  // no ground speed
+  return V < -kSteepestPathFpm ? -kSteepestPathFpm : V > 0.0f ? 0.0f : V;
+}
 
 }  // namespace
 
@@ -263,7 +273,7 @@ void top_of_descent_point(std::int32_t current_point) {
   float sum = 0.0f, leg = 0.0f;
   std::int32_t i = cur;
   bool found = false;
-  for (std::int32_t k = reference_point(*b); k > cur; --k) {
+  for (std::int32_t k = descent_reference_point(); k > cur; --k) {
     leg = leg_length(*b, k);
     if (sum + leg > D) {
       i = k;
@@ -348,13 +358,9 @@ void descent_step() {
   }
   vnav_state = 2;
   hold_speed_or_mach(a, descent_speed_target(), b->perf.get(prf::desmach));
-  // An undefined path speed (at 5 nm, or no ground speed) counts as 0.
-  float V = (tgt - a) / ((d - 5.0f) / sim_sample.sim_ground_speed * 60.0f);
-  if (std::isnan(V)) V = 0.0f;
-  V = V < -4000.0f ? -4000.0f : V > 0.0f ? 0.0f : V;
   b->autopilot.set(ap::ap_mode, 10);
   b->autopilot.set(ap::ap_target_alt, saturate_i32(vnav_data.target_altitude));
-  b->autopilot.set(ap::ap_target_vs, saturate_i32(V));
+  b->autopilot.set(ap::ap_target_vs, saturate_i32(path_vertical_speed(tgt, a, d)));
   b->change.set(chg::vguid_flag, 1);
 }
 
@@ -401,7 +407,9 @@ void level_off(LevelOff kind) {
   if (!b) return;
   const LevelOffRow& row = kLevelOffs[static_cast<int>(kind)];
   const float T = vnav_data.target_altitude;
-  if (row.to_cruise || T == b->perf.get(prf::tgt_altitude)) {
+  // At the route's target (a descent floor included) VNAV levels off and
+  // stays engaged; elsewhere (the MCP altitude) it hands over.
+  if (row.to_cruise || T == vnav_route_target()) {
     vnav_state = row.state;
     b->autopilot.set(ap::ap_mode, 8);
   } else {

@@ -14,6 +14,7 @@
 #include "gaugepack/fmclink/link_cycle.h"
 #include "gaugepack/fmclink/sim_export.h"
 #include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/winsys/paths.h"
 #include "sharedblocks/change.h"
@@ -73,7 +74,7 @@ constexpr Transition kTransitions[] = {
 float vnav_target_altitude_step() {
   const auto p = block_view<BlockId::Performance>();
   if (!p) return vnav_data.target_altitude;
-  const float t = p->get(prf::tgt_altitude), m = p->get(prf::mcp_altitude), c = p->get(prf::crz_altitude);
+  const float t = vnav_route_target(), m = p->get(prf::mcp_altitude), c = p->get(prf::crz_altitude);
   const float a = sim_sample.sim_altitude;
   float r = std::fabs(a - t) <= 200.0f ? t : a < t ? std::fmin(m, t) : std::fmax(m, t);
   if (t == c) r = std::fmin(m, c);

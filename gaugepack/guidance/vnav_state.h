@@ -19,6 +19,7 @@ struct VnavData {
   bool toga_engaged = false;      // the go-around climb took the pitch and trim
   std::int32_t descent_speed_memory = 0;  // only falls
   std::int32_t last_logged = 0;   // the VNAV state last written to the log
+  std::int32_t floor_passed_point = -1;  // the point sequenced last, once abeam or behind
 };
 
 extern VnavData vnav_data;

@@ -109,11 +109,24 @@ std::optional<double> floor_of(const RoutePoint& p) {
 // Within this distance a point abeam or behind the aircraft counts as passed.
 constexpr double kPassedWithinNm = 5;
 
+// The sample where route point p was passed, from sample `from` on: where,
+// active or sequenced, it first lay abeam or behind the aircraft close by
+// (half-way round the turn at a fly-by point; the approach fix, left to the
+// localiser, where the aircraft crossed it), or else where the FMC
+// sequenced it; -1 when neither.
+int passage(const std::vector<Sample>& samples, const RoutePoint& rp, int p, std::size_t from,
+            const std::vector<int>& passed_at) {
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        const Sample& x = samples[i];
+        if (x.active >= p && geo::distance_nm(x.lat, x.lon, rp.lat, rp.lon) <= kPassedWithinNm &&
+            geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, rp.lat, rp.lon))
+            return static_cast<int>(i);
+    }
+    return passed_at[static_cast<std::size_t>(p)];
+}
+
 // The descent's constrained points to the goal (the goal itself once
-// passed), each where it was passed: where, active or sequenced, it first
-// lay abeam or behind the aircraft close by (half-way round the turn at a
-// fly-by point; the approach fix, left to the localiser, where the
-// aircraft crossed it), or else where the FMC sequenced it.
+// passed), each where it was passed and the lowest flown before.
 void descent_fixes(const std::vector<Sample>& samples, const Route& route, int last, const std::vector<int>& passed_at,
                    int descent, double tol_ft, Summary& s) {
     if (samples.empty()) return;
@@ -128,17 +141,10 @@ void descent_fixes(const std::vector<Sample>& samples, const Route& route, int l
         const RoutePoint& rp = route.points[p];
         const auto floor = floor_of(rp);
         if (!floor) continue;
-        int at = -1;
-        for (std::size_t i = start; i < samples.size() && at < 0; ++i) {
-            const Sample& x = samples[i];
-            if (x.active >= p && geo::distance_nm(x.lat, x.lon, rp.lat, rp.lon) <= kPassedWithinNm &&
-                geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, rp.lat, rp.lon))
-                at = static_cast<int>(i);
-        }
-        if (at < 0) at = passed_at[p];
+        const int at = passage(samples, rp, p, start, passed_at);
         if (at < 0 && p == last) continue;  // the flight ends short of its goal
         if (at >= 0 && static_cast<std::size_t>(at) <= start) continue;  // in the climb
-        FixAltitude f{rp.ident, rp.restriction, rp.alt1, rp.alt2};
+        FixAltitude f{rp.ident, p, rp.restriction, rp.alt1, rp.alt2};
         f.passed = at >= 0;
         const std::size_t stop = f.passed ? static_cast<std::size_t>(at) : samples.size() - 1;
         f.at_ft = samples[stop].alt_ft;
@@ -147,6 +153,16 @@ void descent_fixes(const std::vector<Sample>& samples, const Route& route, int l
         f.kept = f.passed && f.lowest_ft >= *floor - tol_ft;
         s.fixes.push_back(f);
     }
+}
+
+// An altitude constraint met: where its point was passed, and for a floor of
+// the descent never undercut before there.
+bool constraint_met(const std::vector<Sample>& samples, const RoutePoint& rp, int p, const std::vector<int>& passed_at,
+                    const Summary& s, double tol_ft) {
+    for (const FixAltitude& f : s.fixes)
+        if (f.point == p) return f.passed && f.lowest_ft >= *floor_of(rp) - tol_ft && met(rp, f.at_ft, tol_ft);
+    const int at = passage(samples, rp, p, 0, passed_at);
+    return at >= 0 && met(rp, samples[static_cast<std::size_t>(at)].alt_ft, tol_ft);
 }
 
 }  // namespace
@@ -238,19 +254,18 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     if (descent >= 0 && route.has_tod)
         s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, route.tod_lat, route.tod_lon);
 
+    descent_fixes(samples, route, last, passed_at, descent, checks.floor_ft.value_or(100), s);
     // Constraints at the points passed.
     const double tol_ft = checks.constraint_ft.value_or(100), tol_kt = checks.constraint_kt.value_or(10);
     // The origin and destination carry their elevations as "at" restrictions;
     // a point without a restriction carries its predicted altitude instead.
     // The points' speeds are predictions: the speed constraint of a flight
     // is the descent's restriction, below.
-    for (std::size_t p = 1; p < static_cast<std::size_t>(std::max(last, 0)); ++p) {
-        const RoutePoint& rp = route.points[p];
+    for (int p = 1; p < last; ++p) {
+        const RoutePoint& rp = route.points[static_cast<std::size_t>(p)];
         if (rp.restriction == 0) continue;
         ++s.constraints;
-        if (passed_at[p] < 0) continue;
-        const Sample& at = samples[passed_at[p]];
-        if (met(rp, at.alt_ft, tol_ft)) ++s.constraints_met;
+        if (constraint_met(samples, rp, p, passed_at, s, tol_ft)) ++s.constraints_met;
     }
     // The descent's speed restriction, once there was room to slow down.
     if (route.speed_limit_kt > 0 && descent >= 0) {
@@ -263,7 +278,6 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         }
         if (kept) ++s.constraints_met;
     }
-    descent_fixes(samples, route, last, passed_at, descent, checks.floor_ft.value_or(100), s);
     if (!samples.empty()) s.fuel_used_lb = samples.front().fuel_lb - samples.back().fuel_lb;
     cruise_fuel_flow(samples, route.cruise_ft, descent, s);
     speeds(samples, checks, s);

@@ -20,6 +20,7 @@ namespace fly {
 // the lowest flown from the descent's start to there.
 struct FixAltitude {
     std::string ident;
+    int point = 0;                 // its index in the route
     int restriction = 0;           // as RoutePoint
     double alt1 = 0, alt2 = 0;
     bool passed = false;

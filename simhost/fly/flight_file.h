@@ -22,7 +22,9 @@
 //   expect cruise FEET               cruise level held within FEET
 //   expect tod NM                    descent begun within NM of the predicted top of descent
 //   expect constraints FEET KT       altitude constraints and the descent's speed
-//                                    restriction met within
+//                                    restriction met within, each where its point
+//                                    was passed (a floor of the descent: never
+//                                    undercut before there)
 //   expect floors FEET               in the descent, no altitude constraint (at, at or
 //                                    above, a window's floor) undercut by more than FEET
 //                                    before its point is passed (the approach fix too)

@@ -72,7 +72,7 @@ inline bool valid_radio_record(const FileRecord& r) {
     return known && within(r.lat, -90, 90) && within(r.lon, -180, 180) && within(r.threshold_lat, -90, 90) &&
            within(r.threshold_lon, -180, 180) && within(r.elevation_ft, -2000, 60000) &&
            within(r.threshold_elevation_ft, -2000, 60000) && within(r.course, -360, 720) &&
-           within(r.declination, -180, 180) && within(r.glide_angle, -90, 90) && within(r.dme_bias_nm, -1000, 1000) &&
+           within(r.declination, -360, 360) && within(r.glide_angle, -90, 90) && within(r.dme_bias_nm, -1000, 1000) &&
            within(r.range_nm, 0, 10800);
 }
 

@@ -10,8 +10,10 @@
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
 #include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/lateral.h"
 #include "gaugepack/guidance/vertical.h"
 #include "gaugepack/guidance/vnav_flight.h"
+#include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_modes.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/winsys/paths.h"
@@ -247,27 +249,32 @@ TEST_F(Vnav, SpeedTargetsUnderTheRestriction) {
 }
 
 TEST_F(Vnav, PathDescentVerticalSpeed) {
-  const struct { float d; std::int32_t vs; } cases[] = {{30, -3400}, {10, -4000}, {4, 0}};
+  // Down to 3000 ft by 5 nm before the reference point, d nm ahead, never
+  // steeper than the aircraft's 2000 ft/min.
+  const struct { float altitude, d, gs; std::int32_t vs; } cases[] = {
+      {8000, 30, 240, -800},     // the path's own rate
+      {20000, 30, 300, -2000},   // far above the path (the formula's -3400)
+      {20000, 10, 300, -2000},
+      {8000, 4, 240, -2000},     // the 5 nm passed, still above the target
+      {8000, 4.5f, 0, -2000},
+      {3000, 4, 240, 0},         // at the target
+      {8000, 30, 0, 0},          // no ground speed
+  };
   for (const auto& c : cases) {
     route({0, c.d}, 1);
     perf().set(prf::tgt_altitude, 3000.0f);
     perf().set(prf::crz_altitude, 25000.0f);
     perf().set(prf::destype, 0);
     vnav_data.target_altitude = 3000;
-    sim_sample.sim_altitude = 20000;
-    sim_sample.sim_ground_speed = 300;
+    sim_sample.sim_altitude = c.altitude;
+    sim_sample.sim_ground_speed = c.gs;
     descent_step();
     auto a = view<BlockId::Autopilot>();
     EXPECT_EQ(a.get(ap::ap_mode), 10);
-    EXPECT_NEAR(a.get(ap::ap_target_vs), c.vs, 10) << c.d;
+    EXPECT_NEAR(a.get(ap::ap_target_vs), c.vs, 10) << c.altitude << " " << c.d << " " << c.gs;
     EXPECT_EQ(vnav_state, 2);
     EXPECT_EQ(view<BlockId::Change>().get(chg::vguid_flag), 1);
   }
-  // No ground speed at exactly 5 nm: 0/0 flies 0.
-  sim_sample.sim_ground_speed = 0;
-  route({0, 5}, 1);
-  descent_step();
-  EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_target_vs), 0);
 }
 
 TEST_F(Vnav, PathCaptureWithin50Feet) {
@@ -325,6 +332,138 @@ TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
   perf().set(prf::mcp_altitude, 15000.0f);
   top_of_descent_step();
   EXPECT_EQ(vnav_state, 1);
+}
+
+// A descent along the equator: P1 (20 nm) sequenced at the start of its
+// turn, the FMC's target already the next constraint, P2 at 4000 ft.
+class VnavFloor : public Vnav {
+ protected:
+  void SetUp() override {
+    Vnav::SetUp();
+    route({0, 20, 30, 50}, 2);
+    constrain(1, 1, 6000);
+    constrain(3, 3, 4000);
+    perf().set(prf::descent_pt, 3);
+    perf().set(prf::tgt_altitude, 4000.0f);
+    perf().set(prf::mcp_altitude, 3000.0f);
+    perf().set(prf::crz_altitude, 19000.0f);
+    fly_at(17, 90, 6100);
+  }
+  void constrain(std::int32_t i, std::int32_t restriction, std::int32_t alt1, std::int32_t alt2 = 0) {
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::wpt(i).restriction, restriction);
+    plan.set(fp::wpt(i).alt1, alt1);
+    plan.set(fp::wpt(i).alt2, alt2);
+  }
+  void fly_at(float east_nm, float heading, float altitude, float north_nm = 0) {
+    sim_sample.sim_longitude = east_nm / 60.0f;
+    sim_sample.sim_latitude = north_nm / 60.0f;
+    sim_sample.sim_heading_true = heading;
+    sim_sample.sim_altitude = altitude;
+  }
+};
+
+TEST_F(VnavFloor, SequencedPointKeepsItsFloorTillAbeam) {
+  // restriction and altitudes of P1; where (nm east and north of the
+  // equator, true heading) round a fly-by turn of 2 nm radius onto north.
+  const struct { std::int32_t restriction, alt1, alt2; float east, north, heading, target; } cases[] = {
+      {1, 6000, 0, 17, 0, 90, 6000},     // ahead: its floor, not the next constraint
+      {4, 8000, 6000, 17, 0, 90, 6000},  // a window's lower altitude
+      {3, 6000, 0, 17, 0, 90, 6000},
+      {1, 6000, 0, 18.765f, 0.152f, 67.5f, 6000},  // a quarter round the turn
+      {1, 6000, 0, 19.848f, 1.235f, 22.5f, 4000},  // past half-way: passed
+      {1, 6000, 0, 20.5f, 0, 90, 4000},            // straight on past it
+      {2, 6000, 0, 17, 0, 90, 4000},     // at or below: no floor
+      {1, 3000, 0, 17, 0, 90, 4000},     // a floor under the target
+  };
+  for (const auto& c : cases) {
+    vnav_data.floor_passed_point = -1;
+    constrain(1, c.restriction, c.alt1, c.alt2);
+    fly_at(c.east, c.heading, 6100, c.north);
+    EXPECT_EQ(vnav_target_altitude_step(), c.target) << c.restriction << " at " << c.east << " heading " << c.heading;
+  }
+  // Passed stays passed while it is the point sequenced last.
+  constrain(1, 1, 6000);
+  fly_at(20.5f, 90, 6100);
+  EXPECT_EQ(vnav_target_altitude_step(), 4000.0f);
+  fly_at(19.5f, 90, 6100);
+  EXPECT_EQ(vnav_target_altitude_step(), 4000.0f);
+  // Climbing, a floor ahead is no target.
+  vnav_data.floor_passed_point = -1;
+  perf().set(prf::mcp_altitude, 9000.0f);
+  fly_at(17, 90, 3000);
+  EXPECT_EQ(vnav_target_altitude_step(), 4000.0f);
+}
+
+TEST_F(VnavFloor, KeptAcrossTheSequencingOfAFlyByTurn) {
+  // P1 (20 nm east, at or above 6000 ft), then a left turn onto north to P2,
+  // 10 nm on, at 4000 ft.  The lateral guidance sequences P1 where its turn
+  // begins (2.25 nm radius at 200 kt); the FMC answers with P2's altitude.
+  route({0, 20, 20}, 1);
+  view<BlockId::FlightPlan>().set(fp::wpt(2).lat, 10.0f / 60.0f);
+  constrain(2, 3, 4000);
+  constrain(3, 0, 0);
+  perf().set(prf::descent_pt, 1);
+  perf().set(prf::tgt_altitude, 6000.0f);
+  perf().set(prf::holding, 0);
+  view<BlockId::FlightPlan>().set(fp::cur_hold, fp::kNoHold);
+  view<BlockId::Panel>().set(pnl::lnav, 1);
+  lateral = LateralState{};
+  sim_sample.sim_tas = 200;
+  sim_sample.sim_magvar = 0;
+  auto current = [&] { return view<BlockId::Change>().get(chg::current_point); };
+  float east = 14;
+  for (; east < 20 && current() == 1; east += 0.05f) {
+    fly_at(east, 90, 6000);
+    lnav_leg_step();
+  }
+  ASSERT_EQ(current(), 2);
+  EXPECT_LT(east, 18.5f);  // where the turn begins, 2 nm before P1
+  perf().set(prf::descent_pt, 2);
+  perf().set(prf::tgt_altitude, 4000.0f);
+  // Round the turn: its centre 2.25 nm north of the inbound leg.
+  const float r = 2.25f, pi = 3.14159265f;
+  for (float turned = 0; turned <= 90; turned += 10) {
+    const float a = (turned - 90) * pi / 180;  // from the centre to the aircraft
+    fly_at(20 - r + r * std::cos(a), 90 - turned, 6000, r + r * std::sin(a));
+    EXPECT_EQ(vnav_target_altitude_step(), turned < 45 ? 6000.0f : 4000.0f) << turned << " degrees round";
+  }
+}
+
+TEST_F(VnavFloor, EveryFloorAheadOfTheReferencePointCounts) {
+  // The FMC passed over P2 ("at or above" 7000 ft predicted higher): its
+  // floor holds too, past P1; none beyond the reference point does.
+  constrain(2, 1, 7000);
+  EXPECT_EQ(descent_floor(), 7000.0f);
+  fly_at(21, 90, 8000);
+  EXPECT_EQ(vnav_target_altitude_step(), 7000.0f);
+  perf().set(prf::descent_pt, 1);
+  EXPECT_EQ(descent_floor(), std::nullopt);
+}
+
+TEST_F(VnavFloor, LevelsOffAtTheFloorEngagedThenDescendsOncePassed) {
+  auto panel = view<BlockId::Panel>();
+  panel.set(pnl::vnav, 1);
+  vnav_state = 2;
+  vnav_data.target_altitude = vnav_data.previous_target = 6000;
+  sim_sample.sim_vertical_speed = -1500;
+  sim_sample.sim_ground_speed = 200;
+  fly_at(17, 90, 7400);  // within 1500 ft of the floor
+  vnav_mode_step();
+  auto a = view<BlockId::Autopilot>();
+  EXPECT_EQ(vnav_state, 4);
+  EXPECT_EQ(a.get(ap::ap_mode), 8);
+  EXPECT_EQ(a.get(ap::ap_target_alt), 6000);
+  EXPECT_EQ(panel.get(pnl::vnav), 1);
+  // Captured and level; the point abeam: on down to the next constraint.
+  vnav_state = 6;
+  sim_sample.sim_vertical_speed = 0;
+  fly_at(20.2f, 90, 6000);
+  vnav_mode_step();
+  EXPECT_EQ(vnav_state, 2);
+  EXPECT_EQ(a.get(ap::ap_mode), 10);
+  EXPECT_EQ(a.get(ap::ap_target_alt), 4000);
+  EXPECT_LT(a.get(ap::ap_target_vs), 0);
 }
 
 TEST_F(Vnav, ClimbLevelsOffIntoCapture) {

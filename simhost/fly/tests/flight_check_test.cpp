@@ -173,6 +173,28 @@ TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
     }
 }
 
+TEST(FlightCheck, AFloorUndercutAfterItsPointIsSequencedIsAConstraintMissed) {
+    Route r = equator_route();
+    r.points[3].restriction = 1, r.points[3].alt1 = 6000;  // at or above, in the descent
+    auto samples = fly_route(r, 1.2, on_track);           // 6250 ft 3 NM before P3, 5500 ft at it
+    for (auto& x : samples) {
+        x.hdg_true = 90;
+        if (x.active == 3 && x.lon >= 1.45) x.active = 4;  // sequenced where the turn onto the next leg begins
+    }
+    fly::Checks c;
+    c.constraint_ft = 100;
+    fly::Summary s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_EQ(s.constraints, 1);
+    EXPECT_EQ(s.constraints_met, 0);
+    EXPECT_EQ(s.failures.back(), "constraints met 0 of 1");
+    // Held till the point lies abeam: met.
+    for (auto& x : samples)
+        if (x.lon < 1.51) x.alt_ft = std::max(x.alt_ft, 6000.0);
+    s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_EQ(s.constraints_met, 1);
+    EXPECT_TRUE(s.ok()) << s.failures.front();
+}
+
 TEST(FlightCheck, FloorsAreKeptTillTheirPointsArePassed) {
     Route r = equator_route();
     r.points[2].restriction = 4, r.points[2].alt1 = 12000, r.points[2].alt2 = 8000;  // passed before the descent

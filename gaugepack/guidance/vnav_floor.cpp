@@ -1,0 +1,91 @@
+#include "gaugepack/guidance/vnav_floor.h"
+
+#include <cmath>
+
+#include "gaugepack/core/sim_link.h"
+#include "gaugepack/fmclink/block_slots.h"
+#include "gaugepack/fmclink/link_cycle.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/vnav_state.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/performance.h"
+
+namespace gp {
+
+namespace {
+
+using blocks::BlockId;
+namespace fp = blocks::flight_plan;
+namespace prf = blocks::performance;
+
+constexpr std::int32_t kMaxRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
+
+// The restrictions of a route point record.
+enum Restriction : std::int32_t { kAtOrAbove = 1, kAt = 3, kWindow = 4 };
+
+std::optional<float> floor_of(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t i) {
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  const std::int32_t a1 = plan.get(w.alt1), a2 = plan.get(w.alt2);
+  switch (plan.get(w.restriction)) {
+    case kAtOrAbove:
+    case kAt: return static_cast<float>(a1);
+    case kWindow: return static_cast<float>(a1 < a2 ? a1 : a2);
+    default: return std::nullopt;
+  }
+}
+
+// A point 90 degrees or more off the nose lies abeam or behind.
+bool abeam_or_behind(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t i) {
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  gc_distance_course(sim_sample.sim_latitude, sim_sample.sim_longitude, plan.get(w.lat), plan.get(w.lon));
+  const float off = std::fabs(std::remainder(last_course - sim_sample.sim_heading_true, 360.0f));
+  return !(off < 90.0f);
+}
+
+// The first point not yet passed: the one sequenced last until the aircraft
+// has it abeam or behind, then the active point.  Once passed, a point stays
+// passed while it is the one sequenced last.
+std::int32_t first_point_ahead(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t current) {
+  const std::int32_t previous = current - 1;
+  if (previous < 0 || vnav_data.floor_passed_point == previous) return current;
+  if (abeam_or_behind(plan, previous)) {
+    vnav_data.floor_passed_point = previous;
+    return current;
+  }
+  return previous;
+}
+
+}  // namespace
+
+std::int32_t descent_reference_point() {
+  const auto plan = block_view<BlockId::FlightPlan>();
+  const auto perf = block_view<BlockId::Performance>();
+  if (!plan || !perf) return 0;
+  const std::int32_t n = plan->get(fp::num_wpt);
+  const std::int32_t last = n < 0 ? 0 : n > kMaxRoutePoint ? kMaxRoutePoint : n;
+  const std::int32_t r = perf->get(prf::descent_pt);
+  return r >= 0 && r <= last ? r : last;
+}
+
+std::optional<float> descent_floor() {
+  const auto plan = block_view<BlockId::FlightPlan>();
+  const std::optional<int> current = fmc_active_point();
+  if (!plan || !current) return std::nullopt;
+  std::optional<float> out;
+  const std::int32_t reference = descent_reference_point();
+  for (std::int32_t i = first_point_ahead(*plan, *current); i <= reference; ++i)
+    if (const auto f = floor_of(*plan, i); f && (!out || *f > *out)) out = f;
+  return out;
+}
+
+float vnav_route_target() {
+  const auto perf = block_view<BlockId::Performance>();
+  if (!perf) return vnav_data.target_altitude;
+  const float t = perf->get(prf::tgt_altitude);
+  if (!(sim_sample.sim_altitude > t)) return t;
+  const std::optional<float> f = descent_floor();
+  return f && *f > t ? *f : t;
+}
+
+}  // namespace gp

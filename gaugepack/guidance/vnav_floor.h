@@ -1,0 +1,27 @@
+#pragma once
+// The floor of a VNAV descent: the highest minimum altitude ("at", "at or
+// above", a window's lower altitude) of the route points the aircraft has
+// not yet passed, up to the descent's reference point.  The lateral guidance
+// sequences a point where the turn onto the next leg begins, well before the
+// aircraft passes it, and the FMC then hands over the next constraint's
+// altitude; the point sequenced last still counts until it lies abeam or
+// behind the aircraft (half-way round a fly-by turn).
+
+#include <cstdint>
+#include <optional>
+
+namespace gp {
+
+// The descent's reference point: FM_Performance descent_pt, or the last
+// route point when it is 999 or outside the route.
+std::int32_t descent_reference_point();
+
+// The floor now, ft; none when no point ahead has one (or the blocks are
+// not linked).
+std::optional<float> descent_floor();
+
+// The altitude VNAV flies to by the route: FM_Performance tgt_altitude,
+// raised to the descent floor while the aircraft is above it.
+float vnav_route_target();
+
+}  // namespace gp
