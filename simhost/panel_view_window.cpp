@@ -1,5 +1,6 @@
 #include "simhost/panel_view_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -26,9 +27,40 @@
 #include "simhost/application.h"
 #include "simhost/select_keys.h"
 
+#ifdef SIMHOST_HAVE_X11
+#include <xcb/xcb.h>
+#endif
+
 namespace simhost {
 
 namespace {
+
+// Sees the X server destroy one of our windows (another client may do it,
+// as a window manager's "destroy" or xkill -id does), which Qt takes no
+// notice of: a destroyed main window ends the run as a closed one does.
+class DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyWatch(WId watched) : watched_(watched) {}
+    bool destroyed() const { return destroyed_; }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+#ifdef SIMHOST_HAVE_X11
+        if (type == "xcb_generic_event_t") {
+            const auto* e = static_cast<const xcb_generic_event_t*>(message);
+            if ((e->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+                static_cast<const xcb_destroy_notify_event_t*>(message)->window == watched_)
+                destroyed_ = true;
+        }
+#else
+        (void)type;
+        (void)message;
+#endif
+        return false;
+    }
+
+private:
+    WId watched_;
+    bool destroyed_ = false;
+};
 
 // An arrow cursor pointing `degrees` clockwise from up, hot spot at its tip.
 QCursor arrow_cursor(double degrees) {
@@ -282,6 +314,9 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
         if (&w == &main_window) ws::LinkNativeWindow(host.main_window(), w);
     };
 
+    DestroyWatch destroy_watch(main_window.winId());
+    QCoreApplication::instance()->installNativeEventFilter(&destroy_watch);
+
     std::uint64_t frames = host.frame_count();
     QElapsedTimer elapsed;
     elapsed.start();
@@ -306,7 +341,7 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
             any_open = any_open || open;
             user_closed = user_closed || w->closed_by_user();
         }
-        if (!host.running() || !ws::IsWindow(host.main_window()) || main_window.closed_by_user() ||
+        if (!host.running() || !ws::IsWindow(host.main_window()) || main_window.closed_by_user() || destroy_watch.destroyed() ||
             (!any_open && user_closed) || (stop && *stop))
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     };
@@ -314,6 +349,7 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
     step();
     tick.start(5);
     const int rc = QCoreApplication::exec();
+    QCoreApplication::instance()->removeNativeEventFilter(&destroy_watch);
     windows.clear();
     return rc;
 }

@@ -15,7 +15,8 @@ if(TARGET simhost_window_tests)
   target_compile_definitions(simhost_window_tests PRIVATE
     SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
     LAID_OUT_ROOT="${AV_SIMROOT}"
-    COCKPIT_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/cockpit-window.png")
+    COCKPIT_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/cockpit-window.png"
+    README_PATH="${CMAKE_SOURCE_DIR}/README.md")
 endif()
 
 # The PC keyboard from every window of the desktop, Tab's hide and show of

@@ -5,22 +5,26 @@
 //   12000         ADF (137 x 150): windows, hundreds/tens/units knobs
 //   12020         COM (137 x 150): windows, MHz and kHz knobs
 //   12060         transponder (137 x 150)
+//   12100         audio control panel (300 x 200): the legends of its keys
 // The moving parts (switches, transfer buttons, the NAV frequency knob) are
 // icons of radios.tsv, drawn over these faces.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "content/pictures/art/art.h"
 #include "content/pictures/art/art_program.h"
+#include "content/pictures/art/pixel_font.h"
 
 namespace {
 
 const QColor kPanel(58, 64, 72), kFrame(24, 26, 29), kInk(226, 226, 220), kCap(46, 47, 51), kRim(120, 124, 130);
 
-void label(QPainter& p, QRectF box, const QString& s, double px) { art::text_in(p, box, s, px, kInk); }
+// A legend no smaller than the panels' readable size (art::draw_legend).
+void label(QPainter& p, QRectF box, const QString& s, double px) { art::draw_legend(p, box, s.toStdString(), px, kInk); }
 
 QImage face(int w, int h) {
   QImage img(w, h, QImage::Format_RGB888);
@@ -78,9 +82,9 @@ QImage pedestal_head(const QString& name, int windows, const QStringList& knob_l
     // The knob pair under the hot spots (80..134, 96..131).
     dual_knob(p, QPointF(107, 113), 22, 12);
     for (int k = 0; k < knob_labels.size(); ++k)
-      label(p, QRectF(80 + 54.0 * k / knob_labels.size(), 135, 54.0 / knob_labels.size(), 9), knob_labels[k], 6);
+      label(p, QRectF(80 + 54.0 * k / knob_labels.size(), 134, 54.0 / knob_labels.size(), 10), knob_labels[k], 8);
   }
-  label(p, QRectF(14, 139, 40, 9), "PWR", 6);
+  label(p, QRectF(11, 99, 44, 10), "PWR", 8);
   return img;
 }
 
@@ -89,8 +93,43 @@ QImage transponder() {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   const char* digits[] = {"1000", "100", "10", "1"};
-  for (int k = 0; k < 4; ++k) label(p, QRectF(4 + 27.0 * k, 44, 26, 9), digits[k], 6);
-  label(p, QRectF(60, 70, 70, 10), "PUSH DIGIT +1", 6);
+  for (int k = 0; k < 4; ++k) label(p, QRectF(4 + 27.0 * k, 43, 26, 10), digits[k], 8);
+  label(p, QRectF(56, 70, 78, 10), "PUSH DIGIT +1", 8);
+  return img;
+}
+
+// The audio control panel's face: a bezel under each key and the keys'
+// legends, the transmit keys and the INT/RAD switch in the upper row, the
+// listening keys of the radios in the middle one and those of the
+// navigation receivers below.  The keys are the gauge's icons.
+struct AudioRow {
+  int y;
+  std::vector<std::pair<int, const char*>> keys;  // x, legend
+};
+
+QImage audio_panel() {
+  QImage img = face(300, 200);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  label(p, QRectF(60, 4, 180, 12), "AUDIO CONTROL", 9);
+  const AudioRow rows[] = {
+      {32, {{29, "VHF 1"}, {60, "VHF 2"}, {92, "INT"}, {125, "PA"}, {158, "HF 1"}, {190, "HF 2"}, {223, "VOICE"}}},
+      {94, {{40, "VHF 1"}, {74, "VHF 2"}, {107, "INT"}, {141, "PA"}, {174, "HF 1"}, {210, "HF 2"}, {243, "VOICE"}}},
+      {151, {{41, "VOR 1"}, {74, "VOR 2"}, {108, "DME 1"}, {143, "DME 2"}, {175, "ADF 1"}, {209, "ADF 2"}, {243, "MKR"}}},
+  };
+  for (const AudioRow& row : rows)
+    for (const auto& [x, legend] : row.keys) {
+      window(p, QRectF(x - 1, row.y - 1, 23, 25));
+      label(p, QRectF(x + 10.5 - 15.5, row.y - 13, 31, 11), legend, 8);
+    }
+  // The INT/RAD switch: INT up, RAD down.
+  window(p, QRectF(250, 34, 23, 25));
+  label(p, QRectF(244, 21, 35, 11), "INT", 8);
+  label(p, QRectF(244, 61, 35, 11), "RAD", 8);
+  // The transmit section apart from the listening keys.
+  p.setPen(QPen(kFrame, 1.5));
+  p.drawLine(QPointF(8, 76), QPointF(292, 76));
+  p.drawLine(QPointF(8, 130), QPointF(292, 130));
   return img;
 }
 
@@ -98,13 +137,14 @@ QImage transponder() {
 
 int main(int argc, char** argv) {
   return art::picture_program(
-      argc, argv, "usage: %s OUTPUT_DIR STAMP\nDraws the radio control heads' faces into OUTPUT_DIR/<id>.bmp.\n", [] {
+      argc, argv, "usage: %s OUTPUT_DIR STAMP\nDraws the radio control heads' and the audio panel's faces into OUTPUT_DIR/<id>.bmp.\n", [] {
         return std::vector<art::Picture>{
             {1255, nav_head("NAV 1", "CRS 1", "HDG")},
             {1275, nav_head("NAV 2", "ALT SEL", "CRS 2")},
             {12000, pedestal_head("ADF", 2, {"100", "10", "1"})},
             {12020, pedestal_head("VHF COM", 2, {"MHz", "kHz"})},
             {12060, transponder()},
+            {12100, audio_panel()},
         };
       });
 }

@@ -6,11 +6,13 @@
 // COCKPIT_SCREENSHOT.
 
 #include <QImage>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "content/pictures/main_panel_layout.h"
 #include "platform/winsys/windows.h"
 #include "simhost/tests/x_desktop.h"
 
@@ -18,6 +20,27 @@ namespace {
 
 using namespace xdesk;
 
+
+// The X commands of the README's example under Xvfb, as written there but
+// for the display.
+std::vector<std::string> readme_x_commands(const std::string& display) {
+    std::ifstream in(README_PATH);
+    std::vector<std::string> commands;
+    bool block = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("**Under Xvfb**", 0) == 0) {
+            block = true;
+        } else if (block && line.rfind("    ", 0) == 0) {
+            if (line.find("xdotool") == std::string::npos) continue;
+            for (std::size_t at; (at = line.find("DISPLAY=:9")) != std::string::npos;)
+                line.replace(at, 10, "DISPLAY=" + display);
+            commands.push_back(line.substr(4));
+        } else if (block && !commands.empty() && !line.empty()) {
+            break;
+        }
+    }
+    return commands;
+}
 
 class CockpitWindow : public xdesk::DesktopTest {
 protected:
@@ -72,11 +95,17 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
                          20000))
         << "the PFD stays dark after the battery click";
 
-    // The FMC gauge starts Navcomputer.  Its splash shows first inside the
+    // The README's example: it waits for the main window and clicks the FMC
+    // gauge, which starts Navcomputer.  Its splash shows first inside the
     // gauge's pop-up, which takes the splash's size centred on the main
     // window, and is painted there.
     const QImage panel_only = screen(d);
-    click_gauge(d, "FMC", 62, 15);
+    const auto commands = readme_x_commands(x.name());
+    ASSERT_EQ(commands.size(), 2u) << "the README's example under Xvfb: its wait and its click";
+    for (const std::string& command : commands) {
+        Process shell({"/usr/bin/timeout", "30", "/bin/sh", "-c", command}, {}, {}, true);
+        EXPECT_EQ(shell.wait(35000), std::optional<int>(0)) << command;
+    }
     std::optional<QRect> splash;
     const auto splash_shown = [&] {
         for (const auto& w : shown_windows(d)) {
@@ -97,10 +126,17 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     EXPECT_TRUE(wait_for(splash_shown, 30000)) << "no painted splash centred on the main window";
     // The CDU then docks into the pop-up.
     const ws::HWND popup = docked_popup();
-    ASSERT_NE(popup, 0u) << "the CDU did not dock";
+    ASSERT_NE(popup, 0u) << "the CDU did not dock after the README's click";
     const std::optional<ShownWindow> cdu = cdu_at(d, popup, main->id, 20000);
     ASSERT_TRUE(cdu) << "no window on the screen at the pop-up";
     others_.push_back(cdu->pid);
+    // Docked beside the controls flown with it, over the first officer's side.
+    for (const char* name : {"APLT", "NAV1", "NAV2", "CCAS", "ASI", "PFD", "ALT", "ND", "TVSI", "SADI", "ENG1", "GEAR", "FMC"}) {
+        const main_panel::Box b = main_panel::at(name);
+        EXPECT_FALSE(cdu->x - main->x < b.x + b.w && b.x < cdu->x - main->x + cdu->width &&
+                     cdu->y - main->y < b.y + b.h && b.y < cdu->y - main->y + cdu->height)
+            << "the docked CDU covers " << name;
+    }
     // The CDU face is drawn there, over the panel: most of the pixels changed,
     // the screen's green text among them.
     const auto cdu_drawn = [&] {
@@ -127,6 +163,23 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     EXPECT_TRUE(wait_for([&] { return !shown(d, main_config.title).has_value(); }, 10000)) << "the main window stays";
     EXPECT_EQ(simhost_->wait(40000), std::optional<int>(0));
     EXPECT_TRUE(wait_for([&] { return !process_runs(static_cast<pid_t>(cdu->pid)); }, 20000)) << "Navcomputer stays";
+}
+
+// Another X client destroying the main window (not asking it to close) ends
+// the run as a close does.
+TEST_F(CockpitWindow, EndsWhenAnotherClientDestroysTheMainWindow) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
+    Display* d = x.display();
+    start_simhost(x, {});
+    ASSERT_TRUE(simhost_->started());
+    const auto& main_config = map_.config.windows.front();
+    std::optional<ShownWindow> main;
+    ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 40000));
+    ASSERT_TRUE(main);
+    XDestroyWindow(d, main->id);
+    XSync(d, False);
+    EXPECT_EQ(simhost_->wait(30000), std::optional<int>(0)) << "simhost stays after its main window was destroyed";
 }
 
 }  // namespace

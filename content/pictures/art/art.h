@@ -55,6 +55,13 @@ struct CloseMark {
   QPointF inset;
 };
 void draw_close_mark(QPainter& p, const QRectF& box, const CloseMark& m);
+// The two links of a panel window's picture: a raised plate across the
+// link's hot spot with its legend and an arrow either side, `arrow_dx` from
+// the middle, pointing up or down the way the window it opens lies; and
+// the window's close mark in the middle of its close zone.  As the row
+// paints them, by day or lit.
+void draw_window_link(QPainter& p, const Row& r, const QRectF& link, const QString& legend, bool up, double arrow_dx);
+void draw_window_close(QPainter& p, const Row& r, const QRectF& zone);
 // Integral panel lighting (the lit copies, drawn unaffected by the night):
 // the paint as dark as the night leaves it, the engraved legends and
 // markings lit from within in the lights' warm white.

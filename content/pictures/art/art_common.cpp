@@ -1,4 +1,6 @@
 #include <QFont>
+#include <QLinearGradient>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -78,6 +80,29 @@ void draw_close_mark(QPainter& p, const QRectF& box, const CloseMark& m) {
   const QPointF down(m.inset.x(), m.inset.y()), up(-m.inset.x(), m.inset.y());
   p.drawLine(box.topLeft() + down, box.bottomRight() - down);
   p.drawLine(box.topRight() + up, box.bottomLeft() - up);
+}
+
+void draw_window_link(QPainter& p, const Row& r, const QRectF& link, const QString& legend, bool up, double arrow_dx) {
+  const QRectF face = link.adjusted(2, 2, -2, -2);
+  QLinearGradient g(face.topLeft(), face.bottomLeft());
+  g.setColorAt(0, paint_of(r, QColor(74, 84, 94)));
+  g.setColorAt(1, paint_of(r, QColor(44, 50, 58)));
+  p.setPen(QPen(paint_of(r, QColor(24, 26, 30)), 1.5));
+  p.setBrush(g);
+  p.drawRoundedRect(face, 5, 5);
+  text_in(p, face, legend, 15, ink_of(r), true);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ink_of(r));
+  const double tip = up ? -6 : 6, base = up ? 5 : -5;
+  for (double dx : {-arrow_dx, arrow_dx}) {
+    const QPointF c = face.center() + QPointF(dx, 0);
+    p.drawPolygon(QPolygonF({c + QPointF(-8, base), c + QPointF(8, base), c + QPointF(0, tip)}));
+  }
+}
+
+void draw_window_close(QPainter& p, const Row& r, const QRectF& zone) {
+  draw_close_mark(p, zone.adjusted(20, 2, -20, -2),
+                  {paint_of(r, QColor(24, 26, 30)), 1.5, paint_of(r, QColor(58, 66, 74)), ink_of(r), 2.5, QPointF(12, 7)});
 }
 
 QColor integral(QColor paint) {

@@ -9,7 +9,9 @@
 
 #include "content/pictures/art/art.h"
 #include "content/pictures/art/art_main_panel.h"
+#include "content/pictures/art/art_pedestal.h"
 #include "content/pictures/art/art_stand.h"
+#include "content/pictures/pedestal_layout.h"
 
 namespace art {
 
@@ -81,8 +83,8 @@ QImage draw_panel(const Row& r) {
   } else if (style == "overhead") {
     grid(p, all, 5, 4, panel);
   } else if (style == "pedestal") {
-    grid(p, QRectF(0, 0, r.width, r.height * 0.55), 6, 1, panel);
-    grid(p, QRectF(0, r.height * 0.55, r.width, r.height * 0.45), 3, 1, panel);
+    p.fillRect(all, paint_of(r, QColor(40, 44, 49)));
+    draw_pedestal(p, r, QPointF(0, 0));
   } else if (style == "stand") {
     draw_stand(p, r);
   } else if (style == "trim") {
@@ -90,8 +92,8 @@ QImage draw_panel(const Row& r) {
   } else if (style == "approach") {
     // The view ahead over the glare shield, the horizon above the
     // approach view's panel edge and the runway running down to it; below
-    // the cockpit's dark lining, which the overhead and pedestal windows
-    // show between their panels.
+    // the cockpit's dark lining, which the overhead window shows between
+    // its panels.
     const double horizon = r.height * 0.27, edge = r.height * 0.72;
     QLinearGradient sky(0, 0, 0, horizon);
     sky.setColorAt(0, r.lit ? QColor(8, 12, 26) : QColor(70, 120, 190));
@@ -106,6 +108,9 @@ QImage draw_panel(const Row& r) {
     runway.closeSubpath();
     p.fillPath(runway, r.lit ? QColor(24, 24, 26) : QColor(70, 70, 74));
     p.fillRect(QRectF(0, r.height * 0.72, r.width, r.height * 0.28), r.lit ? QColor(16, 18, 20) : QColor(40, 44, 49));
+    // The aft pedestal, where the approach view's own picture covers this
+    // one: the pedestal window shows it from here.
+    draw_pedestal(p, r, QPointF(pedestal::kAtlasX, pedestal::kAtlasY));
   } else {
     p.setPen(QPen(panel.darker(140), 2));
     p.setBrush(panel);

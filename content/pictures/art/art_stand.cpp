@@ -168,24 +168,8 @@ void draw_stand(QPainter& p, const Row& r) {
   p.restore();
 
   // The aft pedestal lies below the stand: its link across the bottom.
-  const QRectF link = kPedestalLink.adjusted(2, 2, -2, -2);
-  QLinearGradient face(link.topLeft(), link.bottomLeft());
-  face.setColorAt(0, paint_of(r, QColor(74, 84, 94)));
-  face.setColorAt(1, paint_of(r, QColor(44, 50, 58)));
-  p.setPen(QPen(paint_of(r, QColor(24, 26, 30)), 1.5));
-  p.setBrush(face);
-  p.drawRoundedRect(link, 5, 5);
-  text_at(p, link.center(), QStringLiteral("PEDESTAL"), 15, ink_of(r), true);
-  // Arrows down either side of the legend.
-  p.setPen(Qt::NoPen);
-  p.setBrush(ink_of(r));
-  for (double dx : {-90.0, 90.0}) {
-    const QPointF c = link.center() + QPointF(dx, 0);
-    p.drawPolygon(QPolygonF({c + QPointF(-8, -5), c + QPointF(8, -5), c + QPointF(0, 6)}));
-  }
-  draw_close_mark(p, kCloseLink.adjusted(20, 2, -20, -2),
-                  {paint_of(r, QColor(24, 26, 30)), 1.5, paint_of(r, QColor(58, 66, 74)), ink_of(r), 2.5,
-                   QPointF(12, 7)});
+  draw_window_link(p, r, kPedestalLink, QStringLiteral("PEDESTAL"), false, 90);
+  draw_window_close(p, r, kCloseLink);
   text_at(p, QPointF(90, r.height - 16), QString::fromStdString(r.label), 11, ink_of(r), true);
 }
 

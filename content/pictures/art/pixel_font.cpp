@@ -1,6 +1,10 @@
 #include "content/pictures/art/pixel_font.h"
 
+#include "content/pictures/art/art.h"
+
+#include <QFontMetricsF>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace art {
@@ -79,6 +83,18 @@ void draw_pixel_text(QPainter& p, int x, int y, std::string_view text, QColor co
     x += w;
     gap = true;
   }
+}
+
+void draw_legend(QPainter& p, const QRectF& box, std::string_view text, double px, QColor colour) {
+  const QString legend = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  for (double size = std::round(px); size >= 6; size -= 1)
+    if (QFontMetricsF(font(size, true)).horizontalAdvance(legend) <= box.width()) {
+      text_in(p, box, legend, size, colour, true);
+      return;
+    }
+  const int width = pixel_text_width(text);
+  draw_pixel_text(p, static_cast<int>(std::lround(box.center().x() - width / 2.0)),
+                  static_cast<int>(std::lround(box.center().y() - kPixelFontHeight / 2.0)), text, colour);
 }
 
 }  // namespace art

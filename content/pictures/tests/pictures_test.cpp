@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/pictures/main_panel_layout.h"
+#include "content/pictures/pedestal_layout.h"
 #include "platform/gfx/element_pictures.h"
 
 namespace {
@@ -213,6 +214,80 @@ TEST(GaugePictures, CouplingArrowsLeaveTheCplKeyClear) {
       }
     EXPECT_GT(green, 6);
   }
+}
+
+// The height of a legend in a box: the rows between its first and last
+// row of legend ink (white paint, crisp enough to read).
+int legend_height(const QImage& img, const QRect& box) {
+  int first = -1, last = -1;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) < 170) continue;
+      if (first < 0) first = y;
+      last = y;
+      break;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The pedestal's legends read at design size: at least five pixels high,
+// the pixel font's height, on the audio panel, the trim panel (both ends of
+// each switch) and the radio heads.
+TEST(GaugePictures, PedestalLegendsAreReadable) {
+  gfx::PictureStore store(bitmap_dir());
+  struct Legend {
+    int picture;
+    QRect box;
+    const char* what;
+  };
+  const Legend legends[] = {
+      {12100, {22, 18, 34, 13}, "AUDP transmit VHF 1"}, {12100, {216, 18, 34, 13}, "AUDP transmit VOICE"},
+      {12100, {244, 20, 35, 13}, "AUDP INT"},            {12100, {244, 60, 35, 13}, "AUDP RAD"},
+      {12100, {34, 80, 34, 13}, "AUDP listening VHF 1"}, {12100, {101, 137, 34, 13}, "AUDP DME 1"},
+      {12100, {236, 137, 34, 13}, "AUDP MKR"},           {12070, {28, 87, 60, 14}, "TRMS LWD"},
+      {12070, {178, 87, 60, 14}, "TRMS RWD"},            {12070, {22, 217, 72, 14}, "TRMS NOSE L"},
+      {12070, {172, 217, 72, 14}, "TRMS NOSE R"},        {12070, {73, 318, 80, 14}, "TRMS NOSE DN"},
+      {12070, {73, 393, 80, 14}, "TRMS NOSE UP"},        {12000, {80, 133, 18, 12}, "ADF 100"},
+      {12000, {10, 98, 48, 12}, "ADF PWR"},             {12020, {80, 133, 27, 12}, "COM MHz"},
+      {12060, {4, 42, 26, 12}, "ATC 1000"},
+  };
+  for (const Legend& l : legends) {
+    const QImage* img = store.find(l.picture);
+    ASSERT_NE(img, nullptr) << l.picture;
+    EXPECT_GE(legend_height(*img, l.box), 5) << l.what;
+  }
+}
+
+// The pedestal's picture in the backdrop, by day and lit: a dark recess
+// round each unit, the control stand link and the close mark marked where
+// their hot spots lie, the lit copy dark with glowing legends.
+TEST(GaugePictures, PedestalPictureMarksItsLinksAndUnits) {
+  gfx::PictureStore store(bitmap_dir());
+  const QImage* day = store.find(24200);
+  const QImage* lit = store.find(24210);
+  ASSERT_TRUE(day && lit);
+  const QPoint at(pedestal::kAtlasX, pedestal::kAtlasY);
+  const auto bright = [](const QImage& img, const pedestal::Box& b, const QPoint& origin) {
+    int n = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) n += qGray(img.pixel(origin + QPoint(x, y))) > 180;
+    return n;
+  };
+  for (const pedestal::Box& b : pedestal::kGauges) {
+    SCOPED_TRACE(b.name);
+    const std::string name = b.name;
+    if (name == "CST3" || name == "APDC") {
+      EXPECT_GT(bright(*day, b, at), name == "CST3" ? 60 : 12) << "the link's mark";
+      EXPECT_GT(bright(*lit, b, at), name == "CST3" ? 60 : 12) << "glowing at night";
+      continue;
+    }
+    for (const QImage* img : {day, lit}) EXPECT_LT(qGray(img->pixel(at + QPoint(b.x - 1, b.y + b.h / 2))), 30) << "recess";
+  }
+  const pedestal::Box& plate = pedestal::kPlates[0];
+  const QPoint middle = at + QPoint(plate.x + plate.w / 2, plate.y + plate.h / 2);
+  EXPECT_GT(qGray(day->pixel(middle)), 50);
+  EXPECT_LT(qGray(lit->pixel(middle)), qGray(day->pixel(middle)) - 20) << "the lit plate stays dark";
 }
 
 }  // namespace

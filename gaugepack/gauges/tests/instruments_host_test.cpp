@@ -16,10 +16,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
 #include "content/pictures/main_panel_layout.h"
+#include "content/pictures/pedestal_layout.h"
 #include "gaugepack/gauges/tests/host_setup.h"
 
 namespace {
@@ -47,6 +49,10 @@ int run_simhost(const fs::path& scenario, const fs::path& shots, std::string& ou
 }
 
 int gray(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)); }
+
+// The trim panel and a blanking plate in the pedestal's window.
+constexpr pedestal::Box kTrms = pedestal::kGauges[5], kPlate = pedestal::kPlates[0];
+static_assert(std::string_view(kTrms.name) == "TRMS");
 
 // The brightest pixel of a short vertical run.
 int brightest(const QImage& img, int x, int y0, int y1) {
@@ -203,8 +209,8 @@ TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
   EXPECT_LT(brightest(stand, 403, 495, 512), 120) << "nothing left at the idle position";
   const QImage pedestal = shot("day", 22);
   ASSERT_FALSE(pedestal.isNull());
-  // TRMS at 20,300: the aileron switch is back in the centre.
-  EXPECT_GT(gray(pedestal, 153, 394), 180);
+  // The aileron switch is back in the centre of its box (91,69) 85 x 50.
+  EXPECT_GT(gray(pedestal, kTrms.x + 133, kTrms.y + 94), 180);
 }
 
 // The brightest pixel of a box.
@@ -230,7 +236,7 @@ TEST_F(InstrumentsInHost, AtNightThePanelStaysDarkAndTheLegendsGlow) {
   const Window windows[] = {
       {0, {60, 730}, {185, 770, 60, 12}, "main panel, CAPTAIN"},
       {21, {140, 600}, {940, 144, 60, 18}, "control stand, FLAPS"},
-      {22, {40, 560}, {110, 351, 86, 12}, "pedestal, AIL TRIM"},
+      {22, {kPlate.x + kPlate.w / 2, kPlate.y + kPlate.h / 2}, {kTrms.x + 90, kTrms.y + 50, 86, 12}, "pedestal, AIL TRIM"},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.what);

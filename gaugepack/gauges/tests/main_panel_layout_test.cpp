@@ -1,7 +1,8 @@
 // The main panel as the panel configuration lays it out: every gauge on the
 // box the panel picture cuts out for it, at its own width, none over another
 // gauge or over one of the picture's window links, on every model's panel;
-// the approach view shows its displays clear of its close strip.
+// the approach view shows its displays clear of its close strip; the aft
+// pedestal alike, its window the size of its picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,9 +11,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/pictures/main_panel_layout.h"
+#include "content/pictures/pedestal_layout.h"
 #include "gaugepack/gauges/tests/panel_fixture.h"
 
 namespace gp::test {
@@ -20,7 +23,7 @@ namespace {
 
 struct Placed {
   std::string name;
-  int x = 0, y = 0, w = 0;
+  int x = 0, y = 0, w = 0, h = 0;
 };
 
 // The gauge lines of the window with this ident, the model's flap gauge
@@ -38,10 +41,26 @@ std::vector<Placed> window_gauges(const std::string& ident, const std::string& f
     Placed p;
     p.name = line.substr(bang + 1, comma - bang - 1);
     if (p.name == "@GP_FLAP_GAUGE@") p.name = flap;
-    if (std::sscanf(line.c_str() + comma + 1, "%d,%d,%d", &p.x, &p.y, &p.w) != 3) p.w = -1;
+    if (std::sscanf(line.c_str() + comma + 1, "%d,%d,%d,%d", &p.x, &p.y, &p.w, &p.h) < 3) p.w = -1;
     out.push_back(p);
   }
   return out;
+}
+
+// The size line of the window with this ident.
+std::pair<int, int> window_size(const std::string& ident) {
+  std::ifstream in(GP_PANEL_CONFIG);
+  std::vector<std::string> section;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[", 0) == 0) section.clear();
+    section.push_back(line);
+    if (line != "ident=" + ident) continue;
+    for (const std::string& l : section) {
+      std::pair<int, int> size{-1, -1};
+      if (std::sscanf(l.c_str(), "size=%d,%d", &size.first, &size.second) == 2) return size;
+    }
+  }
+  return {-1, -1};
 }
 
 // Picture heights from the content tables (pictures drawn by programs of
@@ -65,10 +84,28 @@ bool apart(const main_panel::Box& a, int x, int y, int w, int h) {
   return a.x + a.w <= x || x + w <= a.x || a.y + a.h <= y || y + h <= a.y;
 }
 
-const main_panel::Box* layout_box(const std::string& name) {
-  for (const auto& b : main_panel::kGauges)
+template <std::size_t N>
+const main_panel::Box* layout_box(const std::string& name, const main_panel::Box (&boxes)[N]) {
+  for (const auto& b : boxes)
     if (name == b.name) return &b;
   return nullptr;
+}
+
+// A placed gauge on its box at its own width, its picture (where a table
+// knows its height) as high as the box; 1 when the height was checked.
+int expect_on_box(const Placed& p, const main_panel::Box& b, const std::map<int, int>& heights) {
+  EXPECT_EQ(p.x, b.x) << p.name;
+  EXPECT_EQ(p.y, b.y) << p.name;
+  panel::GAUGEHDR* g = gauge_header(p.name.c_str());
+  EXPECT_NE(g, nullptr) << p.name;
+  if (g == nullptr) return 0;
+  EXPECT_EQ(p.w, b.w) << p.name << " is not placed at its own width";
+  EXPECT_EQ(static_cast<int>(g->size_x_mm), b.w) << p.name;
+  const int picture = element_at_depth(g, 0)->resource_id;
+  const auto it = heights.find(picture);
+  if (it == heights.end()) return 0;
+  EXPECT_EQ(it->second, b.h) << p.name << " picture " << picture;
+  return 1;
 }
 
 TEST(MainPanelLayout, GaugesSitOnTheirCutOutsClearOfEachOtherAndTheLinks) {
@@ -81,19 +118,9 @@ TEST(MainPanelLayout, GaugesSitOnTheirCutOutsClearOfEachOtherAndTheLinks) {
     for (const Placed& p : placed) {
       if (p.name == "MSYS" || p.name == "MSND" || p.name == "MPNL") continue;
       ++instruments;
-      const main_panel::Box* b = layout_box(p.name == flap ? "FLAP" : p.name);
+      const main_panel::Box* b = layout_box(p.name == flap ? "FLAP" : p.name, main_panel::kGauges);
       ASSERT_NE(b, nullptr) << p.name << " has no cut-out in the panel picture";
-      EXPECT_EQ(p.x, b->x) << p.name;
-      EXPECT_EQ(p.y, b->y) << p.name;
-      panel::GAUGEHDR* g = gauge_header(p.name.c_str());
-      ASSERT_NE(g, nullptr) << p.name;
-      EXPECT_EQ(p.w, b->w) << p.name << " is not placed at its own width";
-      EXPECT_EQ(static_cast<int>(g->size_x_mm), b->w) << p.name;
-      const int picture = element_at_depth(g, 0)->resource_id;
-      if (auto it = heights.find(picture); it != heights.end()) {
-        EXPECT_EQ(it->second, b->h) << p.name << " picture " << picture;
-        ++heights_checked;
-      }
+      heights_checked += expect_on_box(p, *b, heights);
     }
     EXPECT_EQ(instruments, static_cast<int>(std::size(main_panel::kGauges)));
   }
@@ -133,6 +160,61 @@ TEST(MainPanelLayout, ApproachViewShowsTheSecondDisplaysBesideItsCloseStrip) {
     EXPECT_LE(b->y + b->h, av.y + av.h) << p.name;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"LVNL", "AVNL", "PFDA", "NDA", "TVSIA"}));
+}
+
+// The aft pedestal: its window the size of the pedestal's picture, which
+// the backdrop LVNL shows 1:1 from where its pictures hold it; every gauge
+// on its box at its own width, inside the window, none over another or over
+// a blanking plate.
+TEST(PedestalLayout, GaugesSitOnTheirBoxesClearOfEachOtherInAWindowOfTheirSize) {
+  EXPECT_EQ(window_size("22"), std::make_pair(pedestal::kWidth, pedestal::kHeight));
+  const std::map<int, int> heights = table_heights();
+  std::vector<std::string> names;
+  for (const Placed& p : window_gauges("22", "FLAP")) {
+    names.push_back(p.name);
+    if (p.name == "LVNL") {
+      EXPECT_EQ(p.x, -pedestal::kAtlasX);
+      EXPECT_EQ(p.y, -pedestal::kAtlasY);
+      EXPECT_EQ(p.w, main_panel::kWidth) << "the backdrop at its own scale";
+      EXPECT_EQ(p.h, main_panel::kHeight);
+      continue;
+    }
+    if (p.name == "APNL") {
+      // Under LVNL; its own links to the control stand lie under the
+      // strip's, which takes their clicks.
+      const pedestal::Box strip = pedestal::kGauges[0];
+      ASSERT_EQ(std::string(strip.name), "CST3");
+      int links = 0;
+      for (const panel::MOUSERECT* r = gauge_header("APNL")->mouse_rect; r->rect_type != panel::kMouseEnd; ++r) {
+        if (r->rect_type != panel::kMouseChild) continue;
+        ++links;
+        const panel::Pixbox& b = r->relative_box;
+        EXPECT_GE(p.x + b.x, strip.x);
+        EXPECT_GE(p.y + b.y, strip.y);
+        EXPECT_LE(p.x + b.x + b.w, strip.x + strip.w);
+        EXPECT_LE(p.y + b.y + b.h, strip.y + strip.h);
+      }
+      EXPECT_EQ(links, 2);
+      continue;
+    }
+    const pedestal::Box* b = layout_box(p.name, pedestal::kGauges);
+    ASSERT_NE(b, nullptr) << p.name << " has no box in the pedestal's layout";
+    expect_on_box(p, *b, heights);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"APNL", "LVNL", "CST3", "APDC", "CMM1", "ADF", "AUDP", "TRMS", "CMM2",
+                                             "XPDR"}));
+
+  std::vector<pedestal::Box> all(std::begin(pedestal::kGauges), std::end(pedestal::kGauges));
+  all.insert(all.end(), std::begin(pedestal::kPlates), std::end(pedestal::kPlates));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const auto& a = all[i];
+    EXPECT_GE(a.x, 0) << a.name;
+    EXPECT_GE(a.y, 0) << a.name;
+    EXPECT_LE(a.x + a.w, pedestal::kWidth) << a.name;
+    EXPECT_LE(a.y + a.h, pedestal::kHeight) << a.name;
+    for (std::size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_TRUE(apart(a, all[j].x, all[j].y, all[j].w, all[j].h)) << a.name << " overlaps " << all[j].name;
+  }
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "content/pictures/main_panel_layout.h"
+#include "content/pictures/pedestal_layout.h"
 #include "gaugepack/gauges/tests/host_setup.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
@@ -33,7 +35,13 @@ struct Line {
   int x, y;
 };
 constexpr int kLineW = 104, kLineH = 25;
-constexpr Line kAdfUpper{20 + 4, 40 + 14}, kCom1Lower{170 + 4, 40 + 43}, kXpdr{470 + 4, 40 + 14};
+constexpr Line on_pedestal(std::string_view head, int x, int y) {
+  for (const pedestal::Box& b : pedestal::kGauges)
+    if (head == b.name) return {b.x + x, b.y + y};
+  return {-1000, -1000};
+}
+constexpr Line kAdfUpper = on_pedestal("ADF", 4, 14), kCom1Lower = on_pedestal("CMM1", 4, 43),
+               kXpdr = on_pedestal("XPDR", 4, 14);
 
 bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
 bool orange(QColor c) { return c.red() > 200 && c.green() > 40 && c.green() < 130 && c.blue() < 60; }

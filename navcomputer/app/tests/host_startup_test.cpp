@@ -493,8 +493,10 @@ TEST_F(HostStartupTest, FirstUndockAfterADockedStartCentresTheWindowOnTheScreen)
   post_click(picture, item_x(20), item_y(20, 3));
   ASSERT_TRUE(run_until(&host, [&] { return ws::GetParent(picture) == form && ws::IsWindowVisible(form); }, 3000));
   ws::RECT r{};
-  ASSERT_TRUE(run_until(&host, [&] { return ws::GetWindowRect(form, &r) && r.left == 258; }, 3000)) << r.left;
-  EXPECT_EQ(r, (ws::RECT{258, 0, 258 + 508, 768})) << "508 x 768 centred on 1024 x 768";
+  // The shipped size, 381 x 576 (three quarters of the face's design size),
+  // centred on 1024 x 768: 321.5 rounds to the even 322.
+  ASSERT_TRUE(run_until(&host, [&] { return ws::GetWindowRect(form, &r) && r.left == 322; }, 3000)) << r.left;
+  EXPECT_EQ(r, (ws::RECT{322, 96, 322 + 381, 96 + 576})) << "381 x 576 centred on 1024 x 768";
 
   host.stop();
   const auto ended = ws::WaitProgram(pid, 3000);

@@ -34,7 +34,7 @@ TEST(LaidOutRoot, EachModelCopyReadsTheWeightsOfItsOwnAircraft) {
     EXPECT_EQ(s.AircraftFolder, "ATR " + model + " Aerovane Pro");
     // The shared settings still come through.
     EXPECT_EQ(s.IdentName, "ATR");
-    EXPECT_EQ(s.Width, 7620);
+    EXPECT_EQ(s.Width, 5715);
     EXPECT_GT(s.weight_limits[1], 0.0f);
 
     EntryFlags flags{};
