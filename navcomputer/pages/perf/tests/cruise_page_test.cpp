@@ -127,8 +127,10 @@ TEST_F(CruisePageTest, EconAndLrcModesAndThePageStateStep) {
   g_flags.crz_alt_entered = kTrue;
   press(cruise_lsk_6l, "");
   EXPECT_EQ(g_crz_page.crz_speed_mode, 2);
-  EXPECT_NEAR(g_crz_page.crz_page_mach, 0.441f, 0.001f);
-  EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(g_crz_page.crz_page_mach, 18000));
+  // The table's LRC here (.441) lies under the cruise minimum of PERF
+  // LIMITS (220 / .65): the minimum is what the page shows and sends.
+  EXPECT_NEAR(g_crz_page.crz_page_mach, 0.65f, 0.001f);
+  EXPECT_EQ(g_crz_page.crz_page_cas, 220);
   EXPECT_EQ(g_crz_page.crz_page_state, 0);
 
   g_crz_page.crz_page_alt = 33000;
