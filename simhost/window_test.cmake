@@ -1,11 +1,13 @@
 # The main job on a real display: simhost with the built module, the shipped
 # panel and Navcomputer under an X server of the test's own, worked with X
-# input events.  Needs Xvfb and the XTest library (scripts/setup).
+# input events.  Needs Xvfb and the XTest library (scripts/setup).  They run
+# alone: their waits are for a person's pace, not for a machine busy with
+# every other test.
 find_package(X11)
 if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT TARGET simhost_view)
   return()
 endif()
-av_test(NAME simhost_window_tests LABEL window
+av_test(NAME simhost_window_tests LABEL window SERIAL
   SOURCES tests/cockpit_window_test.cpp
   LIBS simhost_core X11::X11 X11::Xtst Qt6::Gui)
 if(TARGET simhost_window_tests)
@@ -22,7 +24,7 @@ endif()
 # The PC keyboard from every window of the desktop, Tab's hide and show of
 # the docked CDU and the focus handed back, on the same kind of display.
 # (The face's layout, content/cdu, comes later in the tree.)
-av_test(NAME simhost_keyboard_window_tests LABEL window
+av_test(NAME simhost_keyboard_window_tests LABEL window SERIAL
   SOURCES tests/keyboard_window_test.cpp
   LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
 if(TARGET simhost_keyboard_window_tests)
