@@ -18,7 +18,8 @@ if(TARGET simhost_window_tests)
     SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
     LAID_OUT_ROOT="${AV_SIMROOT}"
     COCKPIT_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/cockpit-window.png"
-    README_PATH="${CMAKE_SOURCE_DIR}/README.md")
+    README_PATH="${CMAKE_SOURCE_DIR}/README.md"
+    SHIPPED_NC_CONFIG="${CMAKE_SOURCE_DIR}/navcomputer/settings/Navcomputer.cfg")
 endif()
 
 # The PC keyboard from every window of the desktop, Tab's hide and show of
@@ -32,5 +33,6 @@ if(TARGET simhost_keyboard_window_tests)
   add_dependencies(simhost_keyboard_window_tests simhost simroot)
   target_compile_definitions(simhost_keyboard_window_tests PRIVATE
     SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
-    LAID_OUT_ROOT="${AV_SIMROOT}")
+    LAID_OUT_ROOT="${AV_SIMROOT}"
+    SHIPPED_NC_CONFIG="${CMAKE_SOURCE_DIR}/navcomputer/settings/Navcomputer.cfg")
 endif()

@@ -177,6 +177,9 @@ inline fsys::path lay_out_root(const fsys::path& root) {
         else if (e.is_directory() || name.find('.') != std::string::npos || name == "Navcomputer72-500")
             fsys::copy(e.path(), root / nc / name, fsys::copy_options::recursive);
     }
+    // The settings as shipped: other tests' programs run in the laid-out
+    // folder and write theirs there.
+    fsys::copy_file(SHIPPED_NC_CONFIG, root / nc / "Navcomputer.cfg", fsys::copy_options::overwrite_existing);
     return root;
 }
 

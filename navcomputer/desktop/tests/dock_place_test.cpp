@@ -31,44 +31,40 @@ bool overlap(int l, int t, int r, int b, int x, int y, int w, int h) {
 }
 
 TEST(DockPlace, FirstDockLiesOverTheFirstOfficersSideOfEveryMainPanel) {
-  const fs::path root = LAID_OUT_ROOT;
-  const fs::path folder = root / "Skyrail Software" / "Waypoint Navigator";
-  int copies = 0;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("Navcomputer", 0) != 0 || e.path().has_extension()) continue;
-    SCOPED_TRACE(name);
-    ++copies;
-    const nc::ConfigFiles files = nc::ConfigFiles::for_executable(e.path());
-    nc::FmcSettings s;
-    nc::read_position(files, s);
-    const int sw = nc::twips_to_pixels(nc::read_ini_int("FMC_SIZE", "Width", files.fixed));
-    const int sh = nc::twips_to_pixels(nc::read_ini_int("FMC_SIZE", "Height", files.fixed));
-    ASSERT_GT(sw, 0);
-    ASSERT_EQ(sh * 508, sw * 768) << "the face's shape";
-    for (const auto& a : fs::directory_iterator(root / "Aircraft")) {
-      const auto panel = simhost::read_panel_config((a.path() / "panel" / "panel.cfg").string());
-      if (!panel) continue;
-      SCOPED_TRACE(a.path().filename().string());
-      const simhost::PanelWindowConfig& main = panel->windows.front();
-      ASSERT_EQ(main.width, main_panel::kWidth);
-      ASSERT_EQ(main.height, main_panel::kHeight);
-      const ws::RECT window{main.x, main.y, main.x + main.width, main.y + main.height};
-      const auto corner = nc::popup_corner(0, s.StartPos, s.FSLeft, s.FSTop, window, sw, sh);
-      ASSERT_TRUE(corner);
-      const int l = corner->left - main.x, t = corner->top - main.y, r = l + sw, b = t + sh;
-      EXPECT_TRUE(l >= 0 && t >= 0 && r <= main.width && b <= main.height)
-          << "the CDU at " << l << "," << t << " " << sw << "x" << sh << " leaves the panel";
-      EXPECT_GE(t, main_panel::kGlareBottom - 6) << "over the glare shield";
-      for (const main_panel::Box& g : main_panel::kGauges) {
-        if (first_officers(g.name)) continue;
-        EXPECT_FALSE(overlap(l, t, r, b, g.x, g.y, g.w, g.h)) << "the CDU covers " << g.name;
-      }
-      for (const main_panel::Link& k : main_panel::kLinks)
-        EXPECT_FALSE(overlap(l, t, r, b, k.x, k.y, k.w, k.h)) << "the CDU covers the link " << k.legend;
+  // The settings as shipped (the laid-out copy is written by the programs
+  // that other tests run there).
+  const fs::path shipped = SHIPPED_NC_CONFIG;
+  const nc::ConfigFiles files{shipped, shipped};
+  nc::FmcSettings s;
+  nc::read_position(files, s);
+  const int sw = nc::twips_to_pixels(nc::read_ini_int("FMC_SIZE", "Width", shipped));
+  const int sh = nc::twips_to_pixels(nc::read_ini_int("FMC_SIZE", "Height", shipped));
+  ASSERT_GT(sw, 0);
+  ASSERT_EQ(sh * 508, sw * 768) << "the face's shape";
+  int panels = 0;
+  for (const auto& a : fs::directory_iterator(fs::path(LAID_OUT_ROOT) / "Aircraft")) {
+    const auto panel = simhost::read_panel_config((a.path() / "panel" / "panel.cfg").string());
+    if (!panel) continue;
+    SCOPED_TRACE(a.path().filename().string());
+    ++panels;
+    const simhost::PanelWindowConfig& main = panel->windows.front();
+    ASSERT_EQ(main.width, main_panel::kWidth);
+    ASSERT_EQ(main.height, main_panel::kHeight);
+    const ws::RECT window{main.x, main.y, main.x + main.width, main.y + main.height};
+    const auto corner = nc::popup_corner(0, s.StartPos, s.FSLeft, s.FSTop, window, sw, sh);
+    ASSERT_TRUE(corner);
+    const int l = corner->left - main.x, t = corner->top - main.y, r = l + sw, b = t + sh;
+    EXPECT_TRUE(l >= 0 && t >= 0 && r <= main.width && b <= main.height)
+        << "the CDU at " << l << "," << t << " " << sw << "x" << sh << " leaves the panel";
+    EXPECT_GE(t, main_panel::kGlareBottom - 6) << "over the glare shield";
+    for (const main_panel::Box& g : main_panel::kGauges) {
+      if (first_officers(g.name)) continue;
+      EXPECT_FALSE(overlap(l, t, r, b, g.x, g.y, g.w, g.h)) << "the CDU covers " << g.name;
     }
+    for (const main_panel::Link& k : main_panel::kLinks)
+      EXPECT_FALSE(overlap(l, t, r, b, k.x, k.y, k.w, k.h)) << "the CDU covers the link " << k.legend;
   }
-  EXPECT_GE(copies, 5);
+  EXPECT_GE(panels, 5);
 }
 
 }  // namespace
