@@ -12,6 +12,7 @@
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/cdu/page_records.h"
+#include "navcomputer/cdu/phase_speeds.h"
 #include "platform/runtime/fixed_text.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
@@ -107,7 +108,7 @@ void cruise_execution() {
   CruisePageRecord& p = g_crz_page;
   g_fmc.crz_state = p.crz_page_state;
   g_fmc.crz_mode = p.crz_speed_mode;
-  keep_within_limits(SpeedPhase::cruise, p.crz_page_cas, p.crz_page_mach);
+  keep_cruise_within_limits(p.crz_page_cas, p.crz_page_mach, cruise_level(), p.crz_speed_mode != 1);
   const bool mach = take_speed(g_fmc.tgt_crz_mach, p.crz_page_mach);
   const bool cas = take_speed(g_fmc.tgt_crz_spd, p.crz_page_cas);
   // Without an altitude entered on the page the cruise altitude stays as it

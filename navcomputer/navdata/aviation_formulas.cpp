@@ -1,5 +1,6 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/numeric.h"
@@ -132,6 +133,46 @@ float stored_mach_from_cas(double cas, double altitude) noexcept {
 
 std::int16_t rounded_cas_from_mach(double mach, double altitude) {
     return rt::cint(cas_from_mach(mach, altitude));
+}
+
+namespace {
+
+template <class T>
+void keep_within(T& value, double low, double high) {
+  if (high > 0 && value > high) value = static_cast<T>(high);
+  if (low > 0 && value < low) value = static_cast<T>(low);
+}
+
+}  // namespace
+
+void keep_speed_within(std::int16_t& cas, float& mach, double altitude, const SpeedBand& band, bool computed) {
+  if (cas <= 0 || !(mach > 0)) return;
+  if (!computed) {
+    keep_within(cas, band.min_cas, band.max_cas);
+    keep_within(mach, band.min_mach, band.max_mach);
+    return;
+  }
+  double low = band.min_cas > 0 ? band.min_cas : 0.0;
+  if (band.min_mach > 0) low = std::max(low, cas_from_mach(band.min_mach, altitude));
+  double high = band.max_cas > 0 ? band.max_cas : 1e9;
+  if (band.max_mach > 0) high = std::min(high, cas_from_mach(band.max_mach, altitude));
+  // Whole knots inside the band; the maximum wins where the band is empty.
+  double knots = cas;
+  if (knots < low) knots = std::ceil(low - 1e-9);
+  if (knots > high) knots = std::floor(high + 1e-9);
+  if (knots == cas) return;
+  cas = static_cast<std::int16_t>(knots);
+  mach = stored_mach_from_cas(knots, altitude);
+  keep_within(mach, band.min_mach, band.max_mach);
+}
+
+bool pair_within(double cas, double mach, const SpeedBand& band) noexcept {
+  const auto inside = [](double v, double low, double high) {
+    return !(low > 0 && v < low) && !(high > 0 && v > high);
+  };
+  // The Mach as it is stored, against limits stored the same way.
+  return inside(cas, band.min_cas, band.max_cas) &&
+         inside(static_cast<float>(mach), band.min_mach, band.max_mach);
 }
 
 double speed_limit_line(double altitude) noexcept {

@@ -64,6 +64,19 @@ double mach_from_cas(double cas, double altitude) noexcept;
 float stored_mach_from_cas(double cas, double altitude) noexcept;
 std::int16_t rounded_cas_from_mach(double mach, double altitude);
 
+// The speed limits of one flight phase (a limit of 0 or less is none), and
+// a cruise speed brought into them at its altitude.  A computed speed is
+// one speed: the knots nearest the band are kept and the Mach follows
+// from them, so the two never disagree; a pilot's pair is two targets and
+// each is bounded alone.  Nothing is changed for a speed never computed
+// (0 or less).
+struct SpeedBand {
+  double min_cas = 0, max_cas = 0, min_mach = 0, max_mach = 0;
+};
+void keep_speed_within(std::int16_t& cas, float& mach, double altitude, const SpeedBand& band, bool computed);
+// True when both parts of a pair lie within the band (inclusive).
+bool pair_within(double cas, double mach, const SpeedBand& band) noexcept;
+
 // The cruise speed ceiling in knots at an altitude in feet: 340 below
 // 25000 ft, above it 355.33 - 12.657 ((h - 25000) / 2000 + 1).
 double speed_limit_line(double altitude) noexcept;

@@ -8,6 +8,7 @@
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/cdu/page_records.h"  // the records' layout only
+#include "navcomputer/cdu/phase_speeds.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/route/recompute.h"
 #include "platform/runtime/numeric.h"
@@ -99,6 +100,9 @@ EconSpeeds econ_speeds() {
   const double k = g_fmc.cost_index / 20.0 + 1;
   e.descent_cas = rt::fix_int16(rt::ln(k) * 40.918 + 233.17);
   e.descent_mach = static_cast<float>(rt::ln(k) * 0.0373 + 0.7009);
+  // Within PERF LIMITS, as every target the gauge is sent.
+  keep_speed_within(e.cruise_cas, e.cruise_mach, h, speed_band(SpeedPhase::cruise), true);
+  keep_within_limits(SpeedPhase::descent, e.descent_cas, e.descent_mach);
   return e;
 }
 
@@ -107,31 +111,34 @@ void take_econ_page_speeds(const EconSpeeds& e, CruisePageRecord& cruise, Descen
   cruise.crz_page_mach = e.cruise_mach;
   descent.des_page_cas = e.descent_cas;
   descent.des_page_mach = e.descent_mach;
-  keep_within_limits(SpeedPhase::cruise, cruise.crz_page_cas, cruise.crz_page_mach);
-  keep_within_limits(SpeedPhase::descent, descent.des_page_cas, descent.des_page_mach);
 }
 
 void calc_econ_speeds() {
   if (g_flags.cost_index_entered == 0) return;
   if (const auto& climb = route_services().calc_climb_speed) climb(true);
   const EconSpeeds e = econ_speeds();
-  g_fmc.tgt_crz_mach = e.cruise_mach;
-  g_fmc.tgt_crz_spd = e.cruise_cas;
-  g_performance_export.set(blocks::performance::crzspd, g_fmc.tgt_crz_spd);
-  g_performance_export.set(blocks::performance::crzmach, g_fmc.tgt_crz_mach);
-  g_change_export.set(blocks::change::perf_change, 2);
-  add_change("PERF", "crzspd");
-  add_change("PERF", "crzmach");
-  add_change("CHNG", "perf_change");
-
-  g_fmc.tgt_des_spd = e.descent_cas;
-  g_performance_export.set(blocks::performance::desspd, g_fmc.tgt_des_spd);
-  g_change_export.set(blocks::change::perf_change, 2);
-  g_fmc.tgt_des_mach = e.descent_mach;
-  g_performance_export.set(blocks::performance::desmach, g_fmc.tgt_des_mach);
-  add_change("PERF", "desspd");
-  add_change("PERF", "desmach");
-  add_change("CHNG", "perf_change");
+  // ECON replaces ECON only: an LRC or selected speed in force stays as
+  // the crew chose it.
+  if (g_fmc.crz_mode == 0) {
+    g_fmc.tgt_crz_mach = e.cruise_mach;
+    g_fmc.tgt_crz_spd = e.cruise_cas;
+    g_performance_export.set(blocks::performance::crzspd, g_fmc.tgt_crz_spd);
+    g_performance_export.set(blocks::performance::crzmach, g_fmc.tgt_crz_mach);
+    g_change_export.set(blocks::change::perf_change, 2);
+    add_change("PERF", "crzspd");
+    add_change("PERF", "crzmach");
+    add_change("CHNG", "perf_change");
+  }
+  if (g_fmc.des_speed_mode == 0) {
+    g_fmc.tgt_des_spd = e.descent_cas;
+    g_performance_export.set(blocks::performance::desspd, g_fmc.tgt_des_spd);
+    g_change_export.set(blocks::change::perf_change, 2);
+    g_fmc.tgt_des_mach = e.descent_mach;
+    g_performance_export.set(blocks::performance::desmach, g_fmc.tgt_des_mach);
+    add_change("PERF", "desspd");
+    add_change("PERF", "desmach");
+    add_change("CHNG", "perf_change");
+  }
 }
 
 float calc_turb_n1(std::int32_t altitude, float gross_weight) {

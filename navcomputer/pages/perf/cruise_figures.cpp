@@ -10,6 +10,7 @@
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/cdu/page_records.h"
+#include "navcomputer/cdu/phase_speeds.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/vnav/vnav_formulas.h"
@@ -76,22 +77,25 @@ void calc_lrc_speed(float weight, std::int32_t altitude) {
   p.crz_page_mach = lrc_table_mach(weight, altitude);
   lower_under_speed_limit(p.crz_page_mach, p.crz_page_cas, altitude);
   // Without a gross weight the table falls far below any cruise speed.
-  keep_within_limits(SpeedPhase::cruise, p.crz_page_cas, p.crz_page_mach);
+  keep_cruise_within_limits(p.crz_page_cas, p.crz_page_mach, altitude, true);
 }
 
 void calc_econ_cruise_speed() {
   CruisePageRecord& p = g_crz_page;
-  if (g_flags.cost_index_entered == 0 || p.crz_page_alt_entered == 0) return;
+  // ECON is always the cost index in force (80 until one is entered) at the
+  // cruise level the page flies, PERF INIT's when none was entered here: a
+  // page titled ECON never keeps an LRC or selected figure.
+  const std::int32_t level = cruise_level();
   float m_high = static_cast<float>(econ_mach(200.0));
   float m_low = static_cast<float>(econ_mach(0.0));
-  const double limit = speed_limit_line(p.crz_page_alt);
-  while (rounded_cas_from_mach(m_high, p.crz_page_alt) + 10.0 >= limit && m_high > kLowestLoweredMach) {
+  const double limit = speed_limit_line(level);
+  while (rounded_cas_from_mach(m_high, level) + 10.0 >= limit && m_high > kLowestLoweredMach) {
     m_high = std::max(m_high - 0.001f, kLowestLoweredMach);
     m_low = std::max(m_low - 0.001f, 0.0f);
   }
   p.crz_page_mach = static_cast<float>(m_low + (m_high - m_low) * g_fmc.cost_index / 200.0);
-  p.crz_page_cas = rounded_cas_from_mach(p.crz_page_mach, p.crz_page_alt);
-  keep_within_limits(SpeedPhase::cruise, p.crz_page_cas, p.crz_page_mach);
+  p.crz_page_cas = rounded_cas_from_mach(p.crz_page_mach, level);
+  keep_cruise_within_limits(p.crz_page_cas, p.crz_page_mach, level, true);
 }
 
 Run run_to_distance(double gs_first, double gs, double distance) noexcept {

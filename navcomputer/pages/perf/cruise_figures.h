@@ -23,8 +23,8 @@ void lower_under_speed_limit(float& mach, std::int16_t& cas, std::int32_t altitu
 // Sets the CRZ page's Mach and CAS to the LRC speed for `weight` at
 // `altitude` (the Mach from the table and the CAS at that altitude).
 void calc_lrc_speed(float weight, std::int32_t altitude);
-// Sets the CRZ page's Mach and CAS to the ECON speed of the cost index at
-// the page's CRZ ALT; does nothing without both entered.
+// Sets the CRZ page's Mach and CAS to the ECON speed of the cost index in
+// force at the page's cruise level (cruise_level()), within PERF LIMITS.
 void calc_econ_cruise_speed();
 
 

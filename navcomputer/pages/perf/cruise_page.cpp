@@ -16,6 +16,7 @@
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/cdu/page_records.h"
+#include "navcomputer/cdu/phase_speeds.h"
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
@@ -42,7 +43,6 @@ namespace ch = blocks::change;
 constexpr std::uint8_t kExecBit = 4;
 constexpr double kLowestSpeed = 180, kHighestSpeed = 340;
 constexpr double kLowestMach = 0.4, kHighestMach = 0.82;
-constexpr std::int32_t kDefaultMachAltitude = 26400;
 
 // penalty(x) = c4 x^4 - c3 x^3 + c2 x^2 - c1 x + c0
 struct PenaltyCoefficients {
@@ -60,13 +60,6 @@ void page_state_step() {
   step_page_state(g_crz_page.crz_page_state, g_fmc.crz_state, ch::cruise_status, "cruise_status");
 }
 
-// The altitude the LRC speed is flown at: the page's CRZ ALT, else the
-// route's cruise altitude, else the page's default for conversions.
-std::int32_t lrc_altitude() {
-  const CruisePageRecord& p = g_crz_page;
-  if (p.crz_page_alt_entered != 0) return p.crz_page_alt;
-  return g_flags.crz_alt_entered != 0 && g_fmc.crz_alt > 0 ? g_fmc.crz_alt : kDefaultMachAltitude;
-}
 
 // An altitude of three characters (flight level) or five (feet), not above
 // the maximum cruise altitude; nothing otherwise. Raises on a non-number.
@@ -87,29 +80,35 @@ void entry(Body&& body) {
   show_fmc_message("INVALID ENTRY");
 }
 
+// A selected speed is the pilot's: one outside the cruise row of PERF
+// LIMITS (the speed typed, or the Mach or speed it gives at the page's
+// level) is refused, never changed later without a word.
 bool enter_speed(const std::string& pad) {
   CruisePageRecord& p = g_crz_page;
   const std::size_t slash = pad.find('/');
+  std::int16_t cas = p.crz_page_cas;
+  float mach = p.crz_page_mach;
   if (slash == std::string::npos) {
     const double v = std::trunc(rt::text_to_double(pad));
     if (v < kLowestSpeed || v > kHighestSpeed) return false;
-    p.crz_page_cas = static_cast<std::int16_t>(v);
-    const std::int32_t h = p.crz_page_alt_entered != 0 ? p.crz_page_alt : kDefaultMachAltitude;
-    p.crz_page_mach = stored_mach_from_cas(p.crz_page_cas, h);
+    cas = static_cast<std::int16_t>(v);
+    mach = stored_mach_from_cas(cas, cruise_level());
   } else if (slash == 0) {
+    // Converted at the level flown, PERF INIT's when none was entered here.
     const double m = rt::text_to_double(std::string_view(pad).substr(1));
     if (!(m >= kLowestMach && m <= kHighestMach)) return false;
-    if (p.crz_page_alt_entered != 0) {
-      p.crz_page_mach = static_cast<float>(m);
-      p.crz_page_cas = rounded_cas_from_mach(p.crz_page_mach, p.crz_page_alt);
-    }
+    mach = static_cast<float>(m);
+    cas = rounded_cas_from_mach(mach, cruise_level());
   } else {
     const double v = std::trunc(rt::text_to_double(std::string_view(pad).substr(0, slash)));
     const double m = rt::text_to_double(std::string_view(pad).substr(slash + 1));
     if (v < kLowestSpeed || v > kHighestSpeed || !(m >= kLowestMach && m <= kHighestMach)) return false;
-    p.crz_page_cas = static_cast<std::int16_t>(v);
-    p.crz_page_mach = static_cast<float>(m);
+    cas = static_cast<std::int16_t>(v);
+    mach = static_cast<float>(m);
   }
+  if (!pair_within(cas, mach, speed_band(SpeedPhase::cruise))) return false;
+  p.crz_page_cas = cas;
+  p.crz_page_mach = mach;
   p.crz_speed_mode = 1;
   page_state_step();
   g_frame.scratchpad.clear();
@@ -228,7 +227,7 @@ void cruise_lsk_1l() {
     p.crz_page_alt_entered = kTrue;
     g_frame.scratchpad.clear();
     if (p.crz_speed_mode == 0) calc_econ_cruise_speed();
-    else if (p.crz_speed_mode == 2) calc_lrc_speed(g_fmc.gross_weight, lrc_altitude());
+    else if (p.crz_speed_mode == 2) calc_lrc_speed(g_fmc.gross_weight, cruise_level());
     page_state_step();
     return true;
   });
@@ -255,7 +254,7 @@ void cruise_lsk_5l() {
 void cruise_lsk_6l() {
   g_crz_page.crz_speed_mode = 2;
   page_state_step();
-  calc_lrc_speed(g_fmc.gross_weight, lrc_altitude());
+  calc_lrc_speed(g_fmc.gross_weight, cruise_level());
 }
 
 void cruise_lsk_1r() {

@@ -20,6 +20,8 @@
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/cdu/page_records.h"
+#include "navcomputer/pages/perf/cruise_figures.h"
 #include "navcomputer/pages/perf/preflight_pages.h"
 #include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/recompute.h"
@@ -161,11 +163,24 @@ std::string oat_text() {
 // A cruise altitude stored and shown to the route: the ECON speeds and the
 // route follow.  False when the route's check refused it; the entry is then
 // withdrawn, in either form, and the check's message stays.
+// The ECON targets of a new cost index or cruise altitude, sent, and shown
+// by the CRZ and DES pages that are in ECON (what they show is what flies).
+void econ_speeds_everywhere() {
+  calc_econ_speeds();
+  if (g_flags.cost_index_entered == 0) return;
+  if (g_crz_page.crz_speed_mode == 0) calc_econ_cruise_speed();
+  if (g_des_page.des_speed_mode == 0) {
+    const EconSpeeds e = econ_speeds();
+    g_des_page.des_page_cas = e.descent_cas;
+    g_des_page.des_page_mach = e.descent_mach;
+  }
+}
+
 bool enter_cruise_altitude(std::int32_t alt) {
   g_fmc.crz_alt = alt;
   g_flags.crz_alt_entered = kTrue;
   calc_opt_alt_penalty();
-  calc_econ_speeds();
+  econ_speeds_everywhere();
   g_frame.scratchpad.clear();
   if (g_fmc.route_built) {
     if (key_services().recompute_route) key_services().recompute_route();
@@ -314,7 +329,7 @@ void perf_init_lsk_5l() {
     } else {
       g_fmc.cost_index = static_cast<std::int16_t>(n);
       g_flags.cost_index_entered = kTrue;
-      calc_econ_speeds();
+      econ_speeds_everywhere();
       g_frame.scratchpad.clear();
     }
     completion_check();

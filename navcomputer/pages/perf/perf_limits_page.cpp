@@ -15,6 +15,7 @@
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/cdu/page_records.h"
+#include "navcomputer/cdu/phase_speeds.h"
 #include "navcomputer/route/recompute.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
@@ -157,10 +158,27 @@ bool enter(const Family& f, const std::string& pad) {
 // New limits reach what the pages show and will execute, and the route's
 // predicted speeds: the climb, cruise and descent page values are brought
 // into the limits and the route is computed again (and so sent again).
+// The targets in force follow too, and each one moved is sent at once: no
+// target beyond a limit the crew entered reaches the gauge, whatever row
+// (a cruise pair included) was entered.
 void follow_new_limits() {
   keep_within_limits(SpeedPhase::climb, g_clb_page.clb_page_cas, g_clb_page.clb_page_mach);
-  keep_within_limits(SpeedPhase::cruise, g_crz_page.crz_page_cas, g_crz_page.crz_page_mach);
+  keep_cruise_within_limits(g_crz_page.crz_page_cas, g_crz_page.crz_page_mach, cruise_level(),
+                            g_crz_page.crz_speed_mode != 1);
   keep_within_limits(SpeedPhase::descent, g_des_page.des_page_cas, g_des_page.des_page_mach);
+  bool moved = false;
+  for (int row = 2; row <= 4; ++row) {
+    const Family& f = family(row, false);
+    const std::int16_t speed = g_fmc.*f.target_speed;
+    const float mach = g_fmc.*f.target_mach;
+    if (row == 3) keep_cruise_within_limits(g_fmc.*f.target_speed, g_fmc.*f.target_mach, cruise_level_in_force(),
+                                            g_fmc.crz_mode != 1);
+    else keep_within_limits(row == 2 ? SpeedPhase::climb : SpeedPhase::descent, g_fmc.*f.target_speed,
+                            g_fmc.*f.target_mach);
+    if (g_fmc.*f.target_speed != speed) export_speed(f), moved = true;
+    if (g_fmc.*f.target_mach != mach) export_mach(f), moved = true;
+  }
+  if (moved) export_perf_change();
   if (g_fmc.route_built == 0) return;
   if (key_services().recompute_route) key_services().recompute_route();
   else recompute_route();
