@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -42,6 +43,30 @@ void put_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// No word "nan" or "inf" and no exponent ("1e+20") in a text.
+bool figures_only(std::string_view text) {
+  const auto letter = [&](std::size_t i) {
+    return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) != 0;
+  };
+  const auto digit = [&](std::size_t i) {
+    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && letter(i - 1)) continue;
+    for (std::string_view w : {std::string_view("nan"), std::string_view("inf")}) {
+      if (text.size() - i < w.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < w.size(); ++k)
+        same = same && std::tolower(static_cast<unsigned char>(text[i + k])) == w[k];
+      if (same && !letter(i + w.size())) return false;
+    }
+  }
+  for (std::size_t i = 1; i + 1 < text.size(); ++i)
+    if ((text[i] == 'e' || text[i] == 'E') && digit(i - 1) && (text[i + 1] == '+' || text[i + 1] == '-' || digit(i + 1)))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 std::string cdu_text_to_utf8(std::string_view text) {
@@ -51,6 +76,20 @@ std::string cdu_text_to_utf8(std::string_view text) {
     if (b == 0) put_utf8(out, 0x25A1);
     else if (b >= 0x80 && b < 0xA0) put_utf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD);
     else put_utf8(out, b);
+  }
+  return out;
+}
+
+std::vector<std::string> unbounded_texts(std::span<const TextItem> texts) {
+  constexpr int kColumns = 24;
+  std::vector<std::string> out;
+  for (const TextItem& t : texts) {
+    const int len = static_cast<int>(t.text.size());
+    const int col = static_cast<int>(std::lround((t.x - kColumnX0) / kColumnWidth));
+    int start = col;
+    if (t.alignment == kAlignRight) start = col - len;
+    else if (t.alignment == kAlignCentre) start = col - len / 2;
+    if (start < 0 || start + len > kColumns + 1 || !figures_only(t.text)) out.push_back(cdu_text_to_utf8(t.text));
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "navcomputer/cdu/cdu_text.h"
 
@@ -18,6 +19,10 @@ inline constexpr int kScreenLines = 14;
 using Screen = std::array<std::string, kScreenLines>;
 
 Screen screen_lines(std::span<const TextItem> texts);
+
+// The texts of a frame that do not stay within the screen's 24 columns where
+// they are placed, or that are no figure ("nan", "inf", an exponent).
+std::vector<std::string> unbounded_texts(std::span<const TextItem> texts);
 
 // Single-byte CDU text as UTF-8: bytes above 127 as Windows-1252, code 0 as
 // a white square.

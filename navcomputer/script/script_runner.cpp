@@ -296,6 +296,11 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
       if (got != want) fail("line " + words[2] + " is \"" + got + "\", expected \"" + want + "\"");
       return true;
     }
+    if (n == 2 && rt::iequals(words[1], "bounded")) {
+      // Every text of the frame stays within its 24 columns and is a figure.
+      for (const std::string& t : unbounded_texts(cdu_text().texts())) fail("unbounded text \"" + t + "\"");
+      return true;
+    }
     if (n >= 2 && rt::iequals(words[1], "clear")) {
       // A pixel probe: the design rectangle X1 Y1 X2 Y2 shows the screen's
       // background only (no text, nothing left of an earlier page).

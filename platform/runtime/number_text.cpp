@@ -425,6 +425,20 @@ double val(std::string_view text) {
 
 // --------------------------------------------------------------- formatting
 
+std::string dashes_of(std::string_view pattern) {
+    std::string out(pattern);
+    for (char& c : out)
+        if (c == '0' || c == '#') c = '-';
+    return out;
+}
+
+std::string bounded_format(double value, std::string_view pattern, std::size_t width, char decimal) {
+    if (!std::isfinite(value)) return dashes_of(pattern);
+    std::string text = format(value, pattern, decimal);
+    if (text.size() > (width != 0 ? width : pattern.size())) return dashes_of(pattern);
+    return text;
+}
+
 std::string format(double value, std::string_view pattern, char decimal) {
     if (!std::isfinite(value)) return non_finite_text(value);
     if (pattern.empty()) return number_text(value, decimal);

@@ -115,6 +115,17 @@ inline std::string format(float value, std::string_view pattern) {
     return format(value, pattern, decimal_separator());
 }
 std::string format(std::uint64_t value, std::string_view pattern, char decimal);
+
+// A figure bounded to its field: the value in `pattern`, or the field's
+// dashes (dashes_of) when the value is no finite number or its text would
+// be wider than `width` characters (the pattern's own width when 0).
+std::string bounded_format(double value, std::string_view pattern, std::size_t width, char decimal);
+inline std::string bounded_format(double value, std::string_view pattern, std::size_t width = 0) {
+    return bounded_format(value, pattern, width, decimal_separator());
+}
+// The empty field of a pattern: each digit place a '-', the rest kept
+// ("00.0" gives "--.-", "0000" gives "----").
+std::string dashes_of(std::string_view pattern);
 template <std::integral I>
 std::string format(I value, std::string_view pattern, char decimal = decimal_separator()) {
     if constexpr (std::is_unsigned_v<I>) return format(static_cast<std::uint64_t>(value), pattern, decimal);

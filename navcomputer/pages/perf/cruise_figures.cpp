@@ -125,6 +125,13 @@ void distance_time_crz_body() {
   const std::int32_t minute = r.get(fs::sim_minute);
   CruisePageRecord& p = g_crz_page;
   if (p.step_entered == 0) {
+    // No T/D sent to the gauge yet (its marker, or an empty record): no figure.
+    const float tod_lat = g_read.flight_plan.get(fp::vpt[fp::kVptTodLat]);
+    const float tod_lon = g_read.flight_plan.get(fp::vpt[fp::kVptTodLon]);
+    if (!(std::fabs(tod_lat) < 90.0f) || (tod_lat == 0.0f && tod_lon == 0.0f)) {
+      g_fmc.td_dist = 0;
+      return;
+    }
     const double gs0 = ground_speed(r.get(fs::sim_tas));
     const double gs = ground_speed(calc_tas_from_ias(r.get(fs::sim_airspeed), rt::clng(alt)));
     const Run run = run_to_distance(gs0, gs, d);

@@ -124,7 +124,7 @@ std::string wind_text() {
     if (dir < 0) dir = 0;
     speed = rt::round_half_even(speed / 2.0);
   }
-  return rt::format(dir, "000") + "\xB0/ " + rt::format(speed, "000");
+  return rt::bounded_format(dir, "000") + "\xB0/ " + rt::bounded_format(speed, "000");
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ void draw_cruise_page() {
                    rt::format(p.crz_page_mach, ".000"),
                kAlignLeft);
   g_fmc.turb_n1 = calc_turb_n1(g_fmc.crz_alt, g_fmc.gross_weight);
-  const std::string n1 = rt::format(g_fmc.turb_n1, "00.0");
+  const std::string n1 = rt::bounded_format(g_fmc.turb_n1, "00.0", 5);
   out.put_text(true, out.font_small, line_pos::label_left(3), "TURB N1", kAlignLeft);
   out.put_text(true, out.font_large, line_pos::data_left(3), n1 + "/ " + n1 + "%", kAlignLeft);
   if (g_fmc.route_built != 0) {
@@ -173,8 +173,10 @@ void draw_cruise_page() {
     for (char& c : icao) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.put_text(true, out.font_small, line_pos::label_left(4), "FUEL AT " + icao, kAlignLeft);
     calc_progress();
+    // As on PROGRESS: no fuel left, or none that is a figure, is the empty field.
     const float fuel = g_settings.Units == 1 ? lbs_to_kg(g_progress.dest_fuel) : g_progress.dest_fuel;
-    out.put_text(true, out.font_large, line_pos::data_left(4), rt::format(fuel, "00.0"), kAlignLeft);
+    out.put_text(true, out.font_large, line_pos::data_left(4), fuel > 0 ? rt::bounded_format(fuel, "00.0") : "--.-",
+                 kAlignLeft);
   }
   if (p.crz_speed_mode == 1 || p.crz_speed_mode == 2)
     out.put_text(true, out.font_large, line_pos::data_left(5), "< ECON", kAlignLeft);
@@ -186,15 +188,17 @@ void draw_cruise_page() {
                p.step_entered != 0 ? altitude_text(p.step_alt) : "- - - - - -", kAlignRight);
   out.put_text(true, out.font_small, line_pos::label_right(2), p.step_entered != 0 ? "STEP POINT" : "TO T/D",
                kAlignRight);
+  // Figures only in cruise at an entered altitude, computed for this draw;
+  // a distance of 0 (no T/D ahead, a ground speed too low to reach it) or a
+  // figure that does not fit is the empty field, never a time that reads
+  // as one.
   std::string figures = "----.- Z / --- NM";
-  if (std::fabs(r.get(fs::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 100.0f) {
-    float eta = g_fmc.td_eta, dist = g_fmc.td_dist;
-    if (p.step_entered != 0) {
-      distance_time_crz();
-      eta = p.step_point_eta;
-      dist = p.step_point_dist;
-    }
-    figures = ten_second_time(eta) + " Z / " + rt::format(dist, "000") + " NM";
+  if (g_flags.crz_alt_entered != 0 && std::fabs(r.get(fs::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 100.0f) {
+    distance_time_crz();
+    const float eta = p.step_entered != 0 ? p.step_point_eta : g_fmc.td_eta;
+    const float dist = p.step_entered != 0 ? p.step_point_dist : g_fmc.td_dist;
+    if (dist > 0 && dist < 9999.5f && eta >= 0 && eta < 4800)
+      figures = ten_second_time(eta) + " Z / " + rt::bounded_format(dist, "000", 4) + " NM";
   }
   out.put_text(true, out.font_large, line_pos::data_right(2), figures, kAlignRight);
   out.put_text(true, out.font_small, line_pos::label_right(3), "ACTUAL WIND", kAlignRight);
@@ -202,7 +206,7 @@ void draw_cruise_page() {
   if (p.step_savings_valid != 0) {
     out.put_text(true, out.font_small, line_pos::label_right(4), p.step_savings > 0 ? "SAVINGS" : "PENALTY",
                  kAlignRight);
-    out.put_text(true, out.font_large, line_pos::data_right(4), (p.step_savings == 0 ? std::string("0.0") : rt::format(std::fabs(p.step_savings), "#.0")) + "%",
+    out.put_text(true, out.font_large, line_pos::data_right(4), (p.step_savings == 0 ? std::string("0.0") : rt::bounded_format(std::fabs(p.step_savings), "#.0", 5)) + "%",
                  kAlignRight);
   }
   out.put_text(true, out.font_small, line_pos::label_centre(1), "OPT / MAX", kAlignCentre);

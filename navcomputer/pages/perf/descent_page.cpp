@@ -87,6 +87,9 @@ bool enter_speed(std::string_view pad) {
     p.des_page_cas = rt::cint(c);
     p.des_page_mach = static_cast<float>(m);
   }
+  // A part converted at the reference level is brought within the limits
+  // here, where the page shows it, not later at EXEC.
+  keep_within_limits(SpeedPhase::descent, p.des_page_cas, p.des_page_mach);
   return true;
 }
 
@@ -117,7 +120,7 @@ std::string calc_descent_page_data(std::int16_t point) {
   if (d > 0)
     vertical_bearing =
         static_cast<float>(std::atan((r.get(fs::sim_altitude) - g_fmc.des_tgt_alt) / (d * 5280.0)) * kDegPerRad);
-  return rt::format(static_cast<std::int64_t>(t), "0000") + " Z / " + rt::format(d, "#.0") + " NM";
+  return rt::bounded_format(std::trunc(t), "0000") + " Z / " + rt::bounded_format(d, "#.0", 6) + " NM";
 }
 
 void draw_descent_page() {
@@ -170,11 +173,11 @@ void draw_descent_page() {
   out.put_text(true, out.font_small, line_pos::label_right(4), "FPA   V/B    V/S", kAlignRight);
   std::string vb = "0.0", vs = "0000";
   if (g_fmc.des_state >= 2) {
-    vb = rt::format(vertical_bearing, "0.0");
-    vs = rt::format(std::fabs(r.get(fs::sim_vertical_speed)), "0000");
+    vb = rt::bounded_format(vertical_bearing, "0.0", 5);
+    vs = rt::bounded_format(std::fabs(r.get(fs::sim_vertical_speed)), "0000", 5);
   }
   out.put_text(true, out.font_small, line_pos::data_right(4),
-               rt::format(std::fabs(r.get(fs::sim_pitch)), "0.0") + "   " + vb + "   " + vs, kAlignRight);
+               rt::bounded_format(std::fabs(r.get(fs::sim_pitch)), "0.0", 5) + "   " + vb + "   " + vs, kAlignRight);
   out.put_text(true, out.font_large, line_pos::data_right(5), p.des_path_mode == 1 ? "PATH >" : "SPEED >",
                kAlignRight);
   if (std::fabs(r.get(fs::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 250.0f && p.des_speed_mode <= 1 &&

@@ -123,8 +123,8 @@ bool cg_in_range(float c) { return c > 0 && c <= 99.9f; }
 
 // "00.0" etc. of a weight in the unit shown; empty for an unknown unit.
 std::string weight_text(float pounds_value, std::string_view pattern) {
-  if (pounds()) return rt::format(pounds_value, pattern);
-  if (kilograms()) return rt::format(lbs_to_kg(pounds_value), pattern);
+  if (pounds()) return rt::bounded_format(pounds_value, pattern);
+  if (kilograms()) return rt::bounded_format(lbs_to_kg(pounds_value), pattern);
   return {};
 }
 

@@ -2,6 +2,7 @@
 // restriction and climb mode on the page's own record, the next climb
 // target with the time and distance to it.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -46,6 +47,29 @@ std::string target_ident() {
   const auto i = static_cast<std::size_t>(g_fmc.clb_tgt_index);
   if (i >= kPlanPoints) return {};
   return rt::to_upper(rt::trim_nul_blank(g_plan.wpt_ident[i].view()));
+}
+
+// The CRZ ALT of the page; the cruise altitude in force when the page has
+// none of its own; the entry boxes when there is none at all.
+std::string crz_alt_text(std::int32_t page_alt) {
+  std::int32_t alt = page_alt;
+  if (alt == 0 && g_flags.crz_alt_entered != 0) alt = g_fmc.crz_alt;
+  if (alt <= 0) return std::string(5, '\0');
+  return feet_or_level(alt, alt < g_fmc.trans_alt);
+}
+
+// The climb target's altitude: a window as its two limits (at or above the
+// lower, at or below the upper), not the middle the guidance aims at.
+std::string target_altitude_text() {
+  const auto i = static_cast<std::size_t>(g_fmc.clb_tgt_index);
+  const auto text = [](std::int32_t alt) {
+    return alt <= g_fmc.trans_alt ? fmt(alt, "0") : "FL" + fmt(alt / 100.0, "000");
+  };
+  if (i < kPlanPoints && g_plan.wpt_kind[i].view().starts_with("M")) {
+    const std::int32_t a = g_plan.wpt_alt1[i], b = g_plan.wpt_alt2[i];
+    return text(std::min(a, b)) + "A " + text(std::max(a, b)) + "B";
+  }
+  return text(g_fmc.clb_tgt_alt);
 }
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim_nul_blank(s)); }
@@ -141,8 +165,7 @@ void draw_climb_page() {
   t.put_text(true, t.font_scratchpad, line_pos::scratchpad, g_frame.scratchpad, kAlignLeft);
 
   t.put_text(true, t.font_small, line_pos::label_left(1), "CRZ ALT", kAlignLeft);
-  t.put_text(true, t.font_large, line_pos::data_left(1), feet_or_level(p.clb_page_alt, p.clb_page_alt < g_fmc.trans_alt),
-             kAlignLeft);
+  t.put_text(true, t.font_large, line_pos::data_left(1), crz_alt_text(p.clb_page_alt), kAlignLeft);
   t.put_text(true, t.font_small, line_pos::label_left(2), "TGT SPD", kAlignLeft);
   t.put_text(p.clb_page_state != 3, t.font_large, line_pos::data_left(2),
              fmt(p.clb_page_cas, "000") + " / " + fmt(p.clb_page_mach, ".000"), kAlignLeft);
@@ -157,7 +180,7 @@ void draw_climb_page() {
   const bool to_toc = tgt == kCruiseTarget || tgt == 0;
   t.put_text(true, t.font_small, line_pos::label_right(1), to_toc ? "" : "AT " + target_ident(), kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_right(1),
-             to_toc ? "" : feet_or_level(g_fmc.clb_tgt_alt, g_fmc.clb_tgt_alt <= g_fmc.trans_alt), kAlignRight);
+             to_toc ? "" : target_altitude_text(), kAlignRight);
   t.put_text(true, t.font_small, line_pos::label_right(2), to_toc ? "TO T/C" : "TO " + target_ident(), kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_right(2), dist_time_climb(tgt), kAlignRight);
   // The climb N1 slots stay empty.
@@ -217,6 +240,9 @@ void climb_lsk_2l() {
       p.clb_page_cas = static_cast<std::int16_t>(c);
       p.clb_page_mach = m;
     }
+    // A part converted at the reference level is brought within the limits
+    // here, where the page shows it, not later at EXEC.
+    keep_within_limits(SpeedPhase::climb, p.clb_page_cas, p.clb_page_mach);
     g_frame.scratchpad.clear();
     p.climb_mode = 3;
     mark_modified();

@@ -201,8 +201,8 @@ std::string dist_time_climb_body(std::int16_t target, std::string& text) {
 
   const double minutes = t0 + static_cast<double>(t) / 60.0;
   const float hhmm = clock_time_rounded(f.get(fs::sim_hour), f.get(fs::sim_minute), minutes);
-  text = rt::format(static_cast<std::int64_t>(std::isfinite(hhmm) ? hhmm : 0.0f), "0000", '.') + " Z / " +
-         rt::format(total, "#.0", '.') + " NM";
+  text = rt::bounded_format(std::trunc(hhmm), "0000", 0, '.') + " Z / " + rt::bounded_format(total, "#.0", 6, '.') +
+         " NM";
   if (target == kCruiseTarget) place_toc(x, ac_lat, ac_lon);
   return text;
 }

@@ -53,6 +53,11 @@ float eta_after(double minutes) {
 }
 
 std::string fmt(double v, std::string_view pattern) { return rt::format(v, pattern, '.'); }
+// A figure bounded to its field (`width` characters, the pattern's own when
+// 0); the field's dashes where it is none.
+std::string figure(double v, std::string_view pattern, std::size_t width = 0) {
+  return rt::bounded_format(v, pattern, width, '.');
+}
 
 std::string ident_text(std::string_view ident) {
   const std::string t(rt::trim(ident));
@@ -62,13 +67,13 @@ std::string ident_text(std::string_view ident) {
 }
 
 std::string fuel_text(float thousands_lbs) {
-  if (g_settings.Units == 0) return fmt(thousands_lbs, "00.0");
-  if (g_settings.Units == 1) return fmt(lbs_to_kg(thousands_lbs), "00.0");
+  if (g_settings.Units == 0) return figure(thousands_lbs, "00.0");
+  if (g_settings.Units == 1) return figure(lbs_to_kg(thousands_lbs), "00.0");
   return {};
 }
 
 std::string predicted_fuel(float v) { return v <= 0 ? "--.-" : fuel_text(v); }
-std::string dtg_text(float d) { return d > 9.9f ? fmt(d, "000") : fmt(d, "0.0"); }
+std::string dtg_text(float d) { return d > 9.9f ? figure(d, "000", 4) : figure(d, "0.0"); }
 // The whole part of hours x 100 + minutes.
 std::string eta_text(float eta) {
   if (!(eta >= 0) || !std::isfinite(eta)) return "---- Z";
@@ -78,7 +83,7 @@ std::string eta_text(float eta) {
 
 std::string bearing_label(float bearing, std::string_view ident) {
   if (rt::trim(ident).empty()) return {};
-  return fmt(bearing, "000") + "\xB0";
+  return figure(bearing, "000") + "\xB0";
 }
 
 std::string wind_text() {
@@ -91,7 +96,7 @@ std::string wind_text() {
   } else if (g_frame.fs2002_present != 0) {
     return {};
   }
-  return fmt(dir, "000") + "\xB0/ " + fmt(speed, "000");
+  return figure(dir, "000") + "\xB0/ " + figure(speed, "000");
 }
 
 template <std::size_t N>

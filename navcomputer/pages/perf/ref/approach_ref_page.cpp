@@ -105,8 +105,8 @@ void draw_approach_ref_page() {
   t.put_text(true, t.font_small, line_pos::label_left(1), "GROSS WT", kAlignLeft);
   std::string weight(3, '\0');
   if (g_flags.gw_entered != 0) {
-    if (g_settings.Units == 0) weight = rt::format(g_fmc.gross_weight, "000.0");
-    else if (g_settings.Units == 1) weight = rt::format(lbs_to_kg(g_fmc.gross_weight), "000.0");
+    if (g_settings.Units == 0) weight = rt::bounded_format(g_fmc.gross_weight, "000.0");
+    else if (g_settings.Units == 1) weight = rt::bounded_format(lbs_to_kg(g_fmc.gross_weight), "000.0");
     else weight.clear();
   }
   t.put_text(true, t.font_large, line_pos::data_left(1), weight, kAlignLeft);
@@ -149,13 +149,13 @@ void draw_approach_ref_page() {
   t.put_text(true, t.font_small, line_pos::label_centre(1), "FLAPS", kAlignCentre);
   for (int i = 0; i < 3; ++i) {
     t.put_text(true, t.font_large, line_pos::data_right(i + 1),
-               g_flags.gw_entered == kTrue ? rt::format(vrefs[i], "000") + " KT" : std::string("--- KT"), kAlignRight);
+               g_flags.gw_entered == kTrue ? rt::bounded_format(vrefs[i], "000") + " KT" : std::string("--- KT"), kAlignRight);
     t.put_text(true, t.font_large, line_pos::data_centre(i + 1), std::string(flaps[i]) + kDegree, kAlignCentre);
   }
   t.put_text(true, t.font_small, line_pos::label_right(4), g_fmc.app_flap != 0 ? "FLAP / VREF" : "", kAlignRight);
   std::string flap_vref;
   if (g_fmc.app_flap == 15 || g_fmc.app_flap == 30 || g_fmc.app_flap == 40)
-    flap_vref = std::to_string(g_fmc.app_flap) + kDegree + "/" + rt::format(vref_in_force(), "000") + " KT";
+    flap_vref = std::to_string(g_fmc.app_flap) + kDegree + "/" + rt::bounded_format(vref_in_force(), "000") + " KT";
   t.put_text(true, t.font_large, line_pos::data_right(4), flap_vref, kAlignRight);
   t.put_text(true, t.font_small, line_pos::label_right(5), "FRONT CRS", kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_right(5), data5r, kAlignRight);

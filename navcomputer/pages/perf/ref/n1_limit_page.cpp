@@ -76,7 +76,7 @@ void draw_ground(CduText& t) {
     t.put_text(true, t.font_small, line_pos::label_centre(1),
                rating_known(g_fmc.to_rating) ? kToN1Labels[g_fmc.to_rating] : "", kAlignCentre);
     t.put_text(true, t.font_large, line_pos::data_centre(1), g_fmc.to_n1_1 == 0 ? std::string() : 
-               rt::format(g_fmc.to_n1_1, "00.0") + " / " + rt::format(g_fmc.to_n1_2, "00.0"), kAlignCentre);
+               rt::bounded_format(g_fmc.to_n1_1, "00.0", 5) + " / " + rt::bounded_format(g_fmc.to_n1_2, "00.0", 5), kAlignCentre);
     if (rating_known(g_fmc.clb_rating)) {
       t.put_text(true, t.font_small, line_pos::label_centre(2), kClbN1Labels[g_fmc.clb_rating], kAlignCentre);
       const auto a = static_cast<float>(static_cast<double>(g_fmc.tr_alt) + g_read.fs2k.get(fs::sim_altitude));

@@ -62,7 +62,7 @@ float continuous_n1(float temperature, float altitude) {
   return f ? f(temperature, altitude) : 0.0f;
 }
 
-std::string n1_pair(float value) { return rt::format(value, "00.0") + " / " + rt::format(value, "00.0"); }
+std::string n1_pair(float value) { return rt::bounded_format(value, "00.0", 5) + " / " + rt::bounded_format(value, "00.0", 5); }
 
 }  // namespace ref_entry
 
@@ -175,7 +175,7 @@ void draw_takeoff_ref_page() {
   std::string n1_text;
   if (g_flags.oat_entered == kTrue && g_flags.gw_entered == kTrue) {
     takeoff_n1_step();
-    if (g_fmc.to_n1_1 != 0) n1_text = rt::format(g_fmc.to_n1_1, "00.0") + " / " + rt::format(g_fmc.to_n1_2, "00.0") + "%";
+    if (g_fmc.to_n1_1 != 0) n1_text = rt::bounded_format(g_fmc.to_n1_1, "00.0", 5) + " / " + rt::bounded_format(g_fmc.to_n1_2, "00.0", 5) + "%";
   }
   t.put_text(true, t.font_large, line_pos::data_left(3), n1_text, kAlignLeft);
   t.put_text(true, t.font_large, line_pos::data_left(4), g_fmc.pos_init_complete == kFalse ? "< POS INIT" : "", kAlignLeft);
