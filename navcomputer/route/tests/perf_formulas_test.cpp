@@ -103,15 +103,16 @@ TEST_F(PerfFormulasTest, EconSpeedsWaitForACostIndexAndEndFarAboveTheCeiling) {
   EXPECT_EQ(g_fmc.tgt_crz_spd, 123);
   EXPECT_TRUE(queued().empty());
 
-  // Above about 77,570 ft the speed ceiling falls below 10 kt: the Mach is
-  // lowered until it would reach 0, then kept.
+  // Above about 77,570 ft the speed ceiling falls below 10 kt: the Mach
+  // lowering ends, and the speed stays within PERF LIMITS (the maximum
+  // Mach wins where no speed there meets the minimum).
   g_flags.cost_index_entered = kTrue;
   g_flags.crz_alt_entered = kTrue;
   for (const std::int32_t altitude : {80000, 200000}) {
     g_fmc.crz_alt = altitude;
     calc_econ_speeds();
     EXPECT_GT(g_fmc.tgt_crz_mach, 0.0f) << altitude;
-    EXPECT_LT(g_fmc.tgt_crz_mach, 0.05f) << altitude;
+    EXPECT_LE(g_fmc.tgt_crz_mach, g_fmc.max_crz_mach) << altitude;
   }
 }
 

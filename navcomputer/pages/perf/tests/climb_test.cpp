@@ -219,7 +219,7 @@ TEST_F(ClimbTest, StartUpPage) {
   g_cdu.exec_pending = 0;
   draw();
   EXPECT_EQ(text(title), "ECON CLB");
-  EXPECT_EQ(text(data_left(1)), "00000");
+  EXPECT_EQ(text(data_left(1)), std::string(5, '\0'));  // no cruise altitude: the entry boxes
   EXPECT_EQ(text(data_left(2)), "000 / .000");
   EXPECT_EQ(text(data_left(3)), "250 / 10000");
   EXPECT_EQ(text(data_left(4)), "<none>");

@@ -70,11 +70,12 @@ TEST_F(CruiseFigures, EconSpeedBetweenLowAndHighLoweredTogether) {
   g_crz_page.crz_page_mach = 0.5f;
   g_crz_page.crz_page_cas = 111;
   g_fmc.cost_index = 200;
-  calc_econ_cruise_speed();  // neither entered: nothing
-  EXPECT_EQ(g_crz_page.crz_page_mach, 0.5f);
+  // Nothing entered: still ECON (a page titled ECON never keeps another
+  // figure), of the cost index in force at the default level.
+  calc_econ_cruise_speed();
+  EXPECT_NE(g_crz_page.crz_page_mach, 0.5f);
+  EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(g_crz_page.crz_page_mach, 26400));
   g_flags.cost_index_entered = kTrue;
-  calc_econ_cruise_speed();  // no page CRZ ALT: nothing
-  EXPECT_EQ(g_crz_page.crz_page_cas, 111);
 
   EXPECT_NEAR(0.0328 * std::log(11.0) + 0.7078, 0.78645, 1e-5);
   g_crz_page.crz_page_alt_entered = kTrue;

@@ -16,6 +16,7 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/progress_data.h"
 #include "platform/runtime/number_text.h"
+#include "sharedblocks/flight_plan.h"
 #include "sharedblocks/fs2k.h"
 
 namespace nc::test {
@@ -77,16 +78,23 @@ TEST_F(CruisePageTest, TargetSpeedEntries) {
     std::int16_t cas;  // expected after, with 0.700 / 270 before
     float mach;
   } cases[] = {
-      {false, "250", true, 250, stored_mach_from_cas(250, 26400)},
+      // Within the cruise row of PERF LIMITS (220 to 340 kt, M.65 to .82 by
+      // default), the typed part and the one it gives at the page's level
+      // (31000 ft entered, else 26400 ft): anything else is refused.
+      {false, "250", false, 270, 0.7f},  // M.62 at 26400 ft
       {true, "250", true, 250, stored_mach_from_cas(250, 31000)},
       {false, "179", false, 270, 0.7f},
       {false, "341", false, 270, 0.7f},
-      {false, "180", true, 180, stored_mach_from_cas(180, 26400)},
-      {false, "340", true, 340, stored_mach_from_cas(340, 26400)},
-      {false, "/.78", true, 270, 0.7f},
+      {true, "180", false, 270, 0.7f},
+      {false, "300", true, 300, stored_mach_from_cas(300, 26400)},
+      {false, "340", false, 270, 0.7f},  // M.83 at 26400 ft
+      {false, "/.78", true, rounded_cas_from_mach(0.78f, 26400), 0.78f},
+      {true, "/.64", false, 270, 0.7f},
       {true, "/.78", true, rounded_cas_from_mach(0.78f, 31000), 0.78f},
       {false, "/.83", false, 270, 0.7f},
       {false, "280/.74", true, 280, 0.74f},
+      {false, "200/.74", false, 270, 0.7f},
+      {false, "280/.60", false, 270, 0.7f},
       {false, "280/.90", false, 270, 0.7f},
       {false, "ABC", false, 270, 0.7f},
   };
@@ -104,8 +112,8 @@ TEST_F(CruisePageTest, TargetSpeedEntries) {
   }
 }
 
-// ECON without a page CRZ ALT (or cost index) only sets the mode; a change
-// on the active page makes it MOD and tells the gauge.
+// ECON without a page CRZ ALT (or cost index) is still ECON, at the level in
+// force; a change on the active page makes it MOD and tells the gauge.
 TEST_F(CruisePageTest, EconAndLrcModesAndThePageStateStep) {
   g_crz_page.crz_speed_mode = 1;
   g_crz_page.crz_page_cas = 270;
@@ -114,8 +122,8 @@ TEST_F(CruisePageTest, EconAndLrcModesAndThePageStateStep) {
   g_flags.cost_index_entered = kTrue;
   press(cruise_lsk_5l, "");
   EXPECT_EQ(g_crz_page.crz_speed_mode, 0);
-  EXPECT_EQ(g_crz_page.crz_page_cas, 270);
-  EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, 0.7f);
+  EXPECT_NE(g_crz_page.crz_page_cas, 270);
+  EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(g_crz_page.crz_page_mach, 26400));
   EXPECT_EQ(g_crz_page.crz_page_state, 2);
   EXPECT_EQ(g_fmc.crz_state, 2);
   ASSERT_EQ(g_changes.size(), 1u);
@@ -128,9 +136,10 @@ TEST_F(CruisePageTest, EconAndLrcModesAndThePageStateStep) {
   press(cruise_lsk_6l, "");
   EXPECT_EQ(g_crz_page.crz_speed_mode, 2);
   // The table's LRC here (.441) lies under the cruise minimum of PERF
-  // LIMITS (220 / .65): the minimum is what the page shows and sends.
-  EXPECT_NEAR(g_crz_page.crz_page_mach, 0.65f, 0.001f);
-  EXPECT_EQ(g_crz_page.crz_page_cas, 220);
+  // LIMITS (220 / .65): raised to it as one speed, M.65 at FL180.
+  EXPECT_NEAR(g_crz_page.crz_page_mach, 0.65f, 0.002f);
+  EXPECT_GE(g_crz_page.crz_page_mach, g_fmc.min_crz_mach);
+  EXPECT_NEAR(g_crz_page.crz_page_cas, cas_from_mach(g_crz_page.crz_page_mach, 18000), 1.0);
   EXPECT_EQ(g_crz_page.crz_page_state, 0);
 
   g_crz_page.crz_page_alt = 33000;
@@ -179,8 +188,18 @@ TEST_F(CruisePageTest, DrawnFiguresAndExecLight) {
   g_fmc.crz_alt = 35000;
   g_crz_page.crz_page_state = 0;
   g_read.fs2k.set(fs::sim_altitude, 34000.0f);
-  g_fmc.td_eta = 1432.75f;
-  g_fmc.td_dist = 123.4f;
+  g_flags.crz_alt_entered = kTrue;
+  // In cruise 120 NM (2 degrees of longitude on the equator) before the T/D
+  // the gauge holds, at 480 kt over the ground from 14:32.
+  g_read.flight_plan.set(blocks::flight_plan::vpt[blocks::flight_plan::kVptTodLat], 0.0f);
+  g_read.flight_plan.set(blocks::flight_plan::vpt[blocks::flight_plan::kVptTodLon], 2.0f);
+  g_read.fs2k.set(fs::sim_latitude, 0.0f);
+  g_read.fs2k.set(fs::sim_longitude, 0.0f);
+  g_read.fs2k.set(fs::sim_tas, 480.0f);
+  g_read.fs2k.set(fs::sim_airspeed, 480.0f / (1 + 0.01072 * 35 + 0.000256 * 35 * 35));
+  g_read.fs2k.set(fs::sim_heading_true, 90.0f);
+  g_read.fs2k.set(fs::sim_hour, 14);
+  g_read.fs2k.set(fs::sim_minute, 32);
   show();
   EXPECT_EQ(text(line_pos::data_right(2)), "----.- Z / --- NM");
   EXPECT_EQ(text(line_pos::data_right(1)), "- - - - - -");
@@ -194,7 +213,12 @@ TEST_F(CruisePageTest, DrawnFiguresAndExecLight) {
   g_crz_page.step_savings_valid = kTrue;
   g_crz_page.step_savings = -0.25f;
   show();
-  EXPECT_EQ(text(line_pos::data_right(2)), "1432.4 Z / 123 NM");
+  EXPECT_EQ(text(line_pos::data_right(2)), "1447.0 Z / 120 NM");
+  // No T/D sent yet: the empty field, never 0 NM at the present time.
+  g_read.flight_plan.set(blocks::flight_plan::vpt[blocks::flight_plan::kVptTodLat], -90.0f);
+  g_read.flight_plan.set(blocks::flight_plan::vpt[blocks::flight_plan::kVptTodLon], 0.0f);
+  show();
+  EXPECT_EQ(text(line_pos::data_right(2)), "----.- Z / --- NM");
   EXPECT_EQ(text(line_pos::data_left(1)), "FL350");
   EXPECT_EQ(text(line_pos::title), "ACT ECON CRZ");
   EXPECT_EQ(text(line_pos::label_right(4)), "PENALTY");
@@ -206,7 +230,7 @@ TEST_F(CruisePageTest, DrawnFiguresAndExecLight) {
   g_plan.destination.icao = "lfll";
   show();
   EXPECT_EQ(text(line_pos::label_left(4)), "FUEL AT LFLL");
-  EXPECT_EQ(text(line_pos::data_left(4)), rt::format(g_progress.dest_fuel, "00.0"));
+  EXPECT_EQ(text(line_pos::data_left(4)), g_progress.dest_fuel > 0 ? rt::format(g_progress.dest_fuel, "00.0") : "--.-");
   g_plan = {};
   g_fmc.route_built = 0;
 }

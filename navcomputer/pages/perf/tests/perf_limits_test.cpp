@@ -29,6 +29,7 @@ class PerfLimitsTest : public ::testing::Test {
     g_fmc.tgt_clb_mach = 0.74f;
     g_fmc.tgt_crz_spd = 230;
     g_fmc.tgt_crz_mach = 0.74f;
+    g_fmc.crz_mode = 1;  // a selected cruise pair: two targets, each bounded alone
     g_fmc.tgt_des_spd = 260;
     g_fmc.tgt_des_mach = 0.60f;
     g_changes.clear();
@@ -91,27 +92,30 @@ TEST_F(PerfLimitsTest, RefusedEntriesChangeNothing) {
   EXPECT_EQ(g_fmc.min_clb_spd, 250);  // truncated toward zero
 }
 
-TEST_F(PerfLimitsTest, MachRowsAndCruiseRowsPullNoMach) {
+// Every row keeps its targets within the new limits and sends them: a
+// cruise target over a new maximum is never left in force.
+TEST_F(PerfLimitsTest, MachRowsAndCruiseRowsPullTheirTargets) {
   press(perf_limits_lsk_2r, "/.70");
   EXPECT_FLOAT_EQ(g_fmc.tgt_clb_mach, 0.70f);
   EXPECT_EQ(queued(), (std::vector<std::string>{"clbmach", "perf_change"}));
 
   press(perf_limits_lsk_3r, "/.70");
   EXPECT_FLOAT_EQ(g_fmc.max_crz_mach, 0.70f);
-  EXPECT_FLOAT_EQ(g_fmc.tgt_crz_mach, 0.74f);
-  EXPECT_FLOAT_EQ(g_performance_export.get(pf::crzmach), 0.74f);
+  EXPECT_FLOAT_EQ(g_fmc.tgt_crz_mach, 0.70f);
+  EXPECT_FLOAT_EQ(g_performance_export.get(pf::crzmach), 0.70f);
 
   press(perf_limits_lsk_4l, "/.70");
   EXPECT_FLOAT_EQ(g_fmc.tgt_des_mach, 0.70f);
   EXPECT_FLOAT_EQ(g_performance_export.get(pf::desmach), 0.70f);
 
-  // Both parts on a cruise row: neither target is pulled; Mach goes first.
+  // Both parts on a cruise row: the speed under the new minimum is raised;
+  // Mach goes first.
   SetUp();
   press(perf_limits_lsk_3l, "250/.70");
   EXPECT_EQ(g_fmc.min_crz_spd, 250);
   EXPECT_FLOAT_EQ(g_fmc.min_crz_mach, 0.70f);
-  EXPECT_EQ(g_fmc.tgt_crz_spd, 230);
-  EXPECT_EQ(g_performance_export.get(pf::crzspd), 230);
+  EXPECT_EQ(g_fmc.tgt_crz_spd, 250);
+  EXPECT_EQ(g_performance_export.get(pf::crzspd), 250);
   EXPECT_EQ(queued(), (std::vector<std::string>{"crzmach", "crzspd", "perf_change"}));
   // A Mach equal to the other end of its row is refused.
   press(perf_limits_lsk_3r, "/.70");
