@@ -112,9 +112,9 @@ TEST_F(PrivateObjects, AFolderNotOursAloneIsRefusedWithTheReason) {
          [](const fs::path& f) { return symlink("/tmp", f.c_str()) == 0; }},
         {"another user's", "it belongs to user",
          [](const fs::path& f) {
-             if (geteuid() != 0) return false;
-             return ws::testing::run_unprivileged([&] { return mkdir(f.c_str(), 0777) == 0 && chmod(f.c_str(), 0777) == 0; }) ==
-                    ws::testing::Unprivileged::passed;
+             // Only root can put it in our private base folder (given to the user).
+             return geteuid() == 0 && mkdir(f.c_str(), 0777) == 0 && chmod(f.c_str(), 0777) == 0 &&
+                    chown(f.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_uid()) == 0;
          }},
     };
     for (const Case& c : cases) {
@@ -184,7 +184,9 @@ TEST_F(PrivateObjects, WithoutARuntimeDirectoryTheFolderIsMadeInTheHomeWhereNoOt
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    if (plantedByOther) EXPECT_TRUE(fs::is_directory(planted)) << "another user's folder is not ours to touch";
+    if (plantedByOther) {
+        EXPECT_TRUE(fs::is_directory(planted)) << "another user's folder is not ours to touch";
+    }
     std::error_code ec;
     fs::remove(planted, ec);
     fs::remove_all(home, ec);
@@ -220,7 +222,7 @@ TEST_F(PrivateObjects, EveryFileOfTheFolderPlantedAsALinkOrOtherwiseIsRefusedAlo
     for (const Use& u : uses)
         for (const Plant& p : plants) {
             ws::ShutdownWindows();
-            ws::leaveSharedClock();
+            ws::detail::leaveSharedClock();
             ws::setNamespace(xptest::uniqueNamespace());
             const fs::path folder = folderOf(ws::currentNamespace());
             ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -231,7 +233,7 @@ TEST_F(PrivateObjects, EveryFileOfTheFolderPlantedAsALinkOrOtherwiseIsRefusedAlo
             const std::string told = GetCapturedStderr();
             EXPECT_NE(told.find("refusing " + file.string() + ": " + p.reason), std::string::npos)
                 << u.file << ", " << p.what << ": " << told;
-            ws::leaveSharedClock();
+            ws::detail::leaveSharedClock();
             std::error_code ec;
             fs::remove_all(folder, ec);
         }
