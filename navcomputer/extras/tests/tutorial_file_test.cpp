@@ -71,7 +71,7 @@ TEST(TutorialFile, HostileLessonFilesAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto file = dir / (std::string(c.what) + ".fmc");
+    const auto file = dir / ("lesson" + std::to_string(&c - cases) + ".fmc");
     c.make(file);
     std::string why;
     EXPECT_EQ(read_tutorial_file(file.string(), &why).size(), c.steps);
