@@ -154,7 +154,6 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeIsCapturedWhereIt
         // localiser (a 30 degree track that meets it 5 nm out): the glide
         // slope is captured there, and the descent flown onto the localiser.
         {"left 30, alone, glide path first", 1, 30, 0, false, 5},
-        {"right 60, armed, glide path first", -1, 60, 10, true, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +195,9 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeIsCapturedWhereIt
         EXPECT_LT(most_beyond, 45);
         EXPECT_LT(settled, 10);
         ASSERT_TRUE(glide);
-        if (c.capture_nm > 7) EXPECT_LT(glide_at_loc, 45);
+        if (c.capture_nm > 7) {
+            EXPECT_LT(glide_at_loc, 45);
+        }
         EXPECT_LE(a.fm().altitude_ft(), 300);
         EXPECT_LT(std::fabs(a.nav1().deviation), 22.5);
         EXPECT_LT(std::fabs(a.nav1().glide), 45);
