@@ -1,5 +1,6 @@
 #include "navcomputer/pages/perf/perf_limits_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/cdu/page_records.h"
 #include "navcomputer/cdu/phase_speeds.h"
+#include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
@@ -179,6 +181,17 @@ void follow_new_limits() {
     if (g_fmc.*f.target_mach != mach) export_mach(f), moved = true;
   }
   if (moved) export_perf_change();
+  // The holds' speeds are held within the descent limits as they are built:
+  // new limits bring them within too (the route's recompute sends them).
+  for (HoldRecord& h : holds_in_use()) {
+    const auto within = [](float& v) {
+      if (v <= 0) return;
+      if (g_fmc.max_des_spd > 0) v = std::min(v, static_cast<float>(g_fmc.max_des_spd));
+      if (g_fmc.min_des_spd > 0) v = std::max(v, static_cast<float>(g_fmc.min_des_spd));
+    };
+    within(h.tgt_spd);
+    within(h.best_speed);
+  }
   if (g_fmc.route_built == 0) return;
   if (key_services().recompute_route) key_services().recompute_route();
   else recompute_route();
