@@ -161,6 +161,40 @@ bool sample_usable() {
          std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
 }
 
+// Bank of a fly-by turn, and the most a leg out of its reach is
+// intercepted at.
+constexpr double kFlyByBankDeg = 25.0;
+constexpr double kInterceptDeg = 45.0;
+// g in nautical miles per hour squared.
+constexpr double kGravityNmH2 = 68625.0;
+
+// The radius (nm) of the circle the aircraft turns on at the fly-by bank.
+double own_turn_radius() {
+  const double v = std::fmax(sim_sample.sim_tas, sim_sample.sim_ground_speed);
+  return v * v / (kGravityNmH2 * std::tan(kFlyByBankDeg * kGuideDegToRad));
+}
+
+// The course to fly toward the lead point.  A turn reaches it only while it
+// lies ahead of the wing and outside the circle the aircraft turns on; one
+// abeam, behind or inside it (after a sharp turn, or past a leg shorter
+// than the lead) would be circled.  There the aircraft turns the shorter
+// way onto an intercept of the active leg, 45 degrees when a turn's radius
+// or more off it, flatter nearer, and takes the lead point up again as soon
+// as it can reach it.
+double steering_course(Point from, Point to, const Leg& to_lead) {
+  const double off = std::remainder(static_cast<double>(to_lead.course) - sim_sample.sim_heading_true, 360.0);
+  const double r = own_turn_radius();
+  if (std::fabs(off) <= 90.0 && to_lead.distance >= 2.0 * r * std::sin(std::fabs(off) * kGuideDegToRad))
+    return to_lead.course;
+  const Leg route_leg = leg(from, to);
+  const Leg out = leg(from, aircraft());
+  if (!route_leg.finite() || !out.finite() || !(r > 0.0)) return to_lead.course;
+  const double side = std::remainder(static_cast<double>(out.course) - route_leg.course, 360.0);
+  const double x = std::fabs(std::sin(side * kGuideDegToRad)) * out.distance;  // nm off the leg
+  const double angle = kInterceptDeg * std::fmin(1.0, x / r);
+  return wrap_360(static_cast<double>(route_leg.course) + (side > 0.0 ? -angle : angle));
+}
+
 }  // namespace
 
 void reset_leg_point_state() { lateral.leg_point_state = 0; }
@@ -201,7 +235,7 @@ void track_leg_step() {
       const float track = drift_track();
       const double correction =
           std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
-      set_heading_target(*b, static_cast<double>(to_lead.course) + correction);
+      set_heading_target(*b, steering_course(from, to, to_lead) + correction);
       return;
     }
 

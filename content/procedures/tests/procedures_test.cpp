@@ -1,13 +1,15 @@
 // The generated SID and STAR files: each reads back, names only runways and
 // fixes of the database, keeps to the name widths, and a second run gives
-// the same bytes.
+// the same bytes; every SID leaves ahead of its runway.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "content/procedures/procedure_gen.h"
+#include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 
 namespace {
@@ -63,6 +65,36 @@ TEST_F(GeneratedProcedures, FilesReadBackOverTheDatabase) {
         EXPECT_GT(names.size(), 5u);
       }
     }
+  }
+}
+
+TEST_F(GeneratedProcedures, EverySidLeavesAheadOfItsRunway) {
+  // The first fix of every SID lies ahead of each runway end its record
+  // serves, near the extended centre line: the climb out never begins with
+  // a turn back over the airport.
+  for (const auto& icao : content::kProcedureAirports) {
+    const auto apt = nc::find_airport(*db, icao);
+    ASSERT_TRUE(apt) << icao;
+    nc::NavDatabase rwy_db(kData);
+    rwy_db.load_departure_runways(db->airports[static_cast<std::size_t>(*apt)].runway_record,
+                                  db->airports[static_cast<std::size_t>(*apt)].runway_count);
+    const auto bytes = nc::read_procedure_file(kData, nc::ProcedureKind::Sid, icao);
+    ASSERT_TRUE(bytes) << icao;
+    nc::ProcedureWalker walk(*bytes);
+    int checked = 0;
+    for (nc::ProcedureRecordHeader r; walk.next(r);) {
+      const auto first = walk.leg(r, 0);
+      const auto runway = rt::trim(r.runway);
+      for (const auto& end : rwy_db.departure_runways) {
+        if (runway != "ALL" && runway != rt::trim(end.ident.view())) continue;
+        const auto dc = nc::dist_course(end.lat, end.lon, first.lat, first.lon);
+        const float off = std::fabs(std::remainder(dc.course - end.heading, 360.0f));
+        EXPECT_LE(off, 30.0f) << icao << " " << r.name << " from " << end.ident.view() << " to " << first.ident;
+        EXPECT_GE(dc.distance, 2.0f) << icao << " " << r.name << " from " << end.ident.view();
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0) << icao;
   }
 }
 
