@@ -43,16 +43,9 @@ void set_point(blocks::View<BlockId::FlightPlan>& plan, int i, Xy p) {
   plan.set(fp::wpt(static_cast<std::size_t>(i)).hold_flag, 0);
 }
 
-// Distance (nm) from p to the segment a-b, and which side (positive right).
-double off_segment(Xy p, Xy a, Xy b) {
-  const double dx = b.east - a.east, dy = b.north - a.north, len2 = dx * dx + dy * dy;
-  const double t = std::clamp(((p.east - a.east) * dx + (p.north - a.north) * dy) / len2, 0.0, 1.0);
-  return std::hypot(p.east - a.east - t * dx, p.north - a.north - t * dy);
-}
-
 struct Flown {
   double turned = 0;       // degrees of heading change, all summed
-  double wide = 0;         // nm the path strayed from every leg at most
+  double one_way = 0;      // the most degrees turned without turning back
   double final_xtk = 0;    // nm off the last leg at the end
   double final_error = 0;  // degrees between the heading and the last leg
   int current = 0;
@@ -87,7 +80,7 @@ class LnavTurns : public LinkTest {
     lateral = LateralState{};
     Xy p = route[0];
     double heading = std::atan2(route[1].east - route[0].east, route[1].north - route[0].north) / kRad;
-    double bank = 0;
+    double bank = 0, run = 0;
     Flown out;
     const double dt = 0.055;
     const Xy c0 = route[2], c1 = route[3];
@@ -107,12 +100,12 @@ class LnavTurns : public LinkTest {
       const double rate = 68625.0 * std::tan(bank * kRad) / tas / kRad / 3600.0;  // degrees a second
       heading = wrap180(heading + rate * dt);
       out.turned += std::fabs(rate * dt);
+      if (rate * dt * run < 0) run = 0;
+      run += rate * dt;
+      out.one_way = std::max(out.one_way, std::fabs(run));
       const double nm = tas * dt / 3600.0;
       p.east += nm * std::sin(heading * kRad);
       p.north += nm * std::cos(heading * kRad);
-      double off = 1e9;
-      for (int i = 0; i < 3; ++i) off = std::min(off, off_segment(p, route[i], route[i + 1]));
-      out.wide = std::max(out.wide, off);
       // Far enough along the last leg: done.
       const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
       if (along > last_len - 3) {
@@ -143,8 +136,12 @@ TEST_F(LnavTurns, EveryTurnIsFlownTheShortWayAndEndsOnTheLeg) {
           const Flown f = fly(route, tas);
           const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
                                    std::to_string(leg) + " nm, " + std::to_string(static_cast<int>(tas)) + " kt";
-          // The two turns and back, with room for the capture: never a loop.
-          EXPECT_LT(f.turned, 2 * angle + 120) << what;
+          // Never a loop; a turn a fly-by can fly goes on little past the
+          // leg's course, a sharper one overshoots and comes back to it.
+          EXPECT_LT(f.one_way, 340) << what;
+          if (angle <= 120) {
+            EXPECT_LT(f.one_way, angle + 45) << what;
+          }
           EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
           EXPECT_LT(f.final_error, 5) << what;
         }

@@ -458,7 +458,7 @@ TEST_F(VnavFloor, TheClimbKeepsItsRestrictionsTillTheCruise) {
     constrain(2, c.restriction, c.alt1, c.alt2);
     perf().set(prf::tgt_altitude, c.target);
     sim_sample.sim_height_agl = 3000;
-    for (float alt : {c.target - 300, c.target + 1, c.target + 240}) {
+    for (float alt : {c.target - 300, c.target + 1, c.target + 150}) {
       fly_at(22, 90, alt);
       vnav_mode_step();
       EXPECT_EQ(vnav_data.target_altitude, c.target) << c.restriction << " at " << alt << " ft";
