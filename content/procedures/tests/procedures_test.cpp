@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "content/procedures/procedure_gen.h"
 #include "navcomputer/navdata/geo_helpers.h"
@@ -28,19 +29,25 @@ class GeneratedProcedures : public ::testing::Test {
     db->load_ident_indexes();
   }
   static void TearDownTestSuite() { delete db; }
+  // The airport's runway ends; none when it is not in the database.
+  static std::vector<nc::RunwayRecord> runway_ends(const std::string& icao) {
+    const auto apt = nc::find_airport(*db, icao);
+    if (!apt) return {};
+    nc::NavDatabase rwy_db(kData);
+    const auto& a = db->airports[static_cast<std::size_t>(*apt)];
+    rwy_db.load_departure_runways(a.runway_record, a.runway_count);
+    return rwy_db.departure_runways;
+  }
   static nc::NavDatabase* db;
 };
 nc::NavDatabase* GeneratedProcedures::db = nullptr;
 
 TEST_F(GeneratedProcedures, FilesReadBackOverTheDatabase) {
   for (const auto& icao : content::kProcedureAirports) {
-    const auto apt = nc::find_airport(*db, icao);
-    ASSERT_TRUE(apt) << icao;
-    nc::NavDatabase rwy_db(kData);
-    rwy_db.load_departure_runways(db->airports[static_cast<std::size_t>(*apt)].runway_record,
-                                  db->airports[static_cast<std::size_t>(*apt)].runway_count);
+    const auto ends = runway_ends(icao);
+    ASSERT_FALSE(ends.empty()) << icao;
     std::set<std::string> runways{"ALL"};
-    for (const auto& r : rwy_db.departure_runways) runways.insert(std::string(rt::trim(r.ident.view())));
+    for (const auto& r : ends) runways.insert(std::string(rt::trim(r.ident.view())));
     const auto again = content::make_airport_procedures(*db, icao);
     for (const auto kind : {nc::ProcedureKind::Sid, nc::ProcedureKind::Star}) {
       const auto bytes = nc::read_procedure_file(kData, kind, icao);
@@ -73,11 +80,8 @@ TEST_F(GeneratedProcedures, EverySidLeavesAheadOfItsRunway) {
   // serves, near the extended centre line: the climb out never begins with
   // a turn back over the airport.
   for (const auto& icao : content::kProcedureAirports) {
-    const auto apt = nc::find_airport(*db, icao);
-    ASSERT_TRUE(apt) << icao;
-    nc::NavDatabase rwy_db(kData);
-    rwy_db.load_departure_runways(db->airports[static_cast<std::size_t>(*apt)].runway_record,
-                                  db->airports[static_cast<std::size_t>(*apt)].runway_count);
+    const auto ends = runway_ends(icao);
+    ASSERT_FALSE(ends.empty()) << icao;
     const auto bytes = nc::read_procedure_file(kData, nc::ProcedureKind::Sid, icao);
     ASSERT_TRUE(bytes) << icao;
     nc::ProcedureWalker walk(*bytes);
@@ -85,7 +89,7 @@ TEST_F(GeneratedProcedures, EverySidLeavesAheadOfItsRunway) {
     for (nc::ProcedureRecordHeader r; walk.next(r);) {
       const auto first = walk.leg(r, 0);
       const auto runway = rt::trim(r.runway);
-      for (const auto& end : rwy_db.departure_runways) {
+      for (const auto& end : ends) {
         if (runway != "ALL" && runway != rt::trim(end.ident.view())) continue;
         const auto dc = nc::dist_course(end.lat, end.lon, first.lat, first.lon);
         const float off = std::fabs(std::remainder(dc.course - end.heading, 360.0f));

@@ -46,6 +46,7 @@ void set_point(blocks::View<BlockId::FlightPlan>& plan, int i, Xy p) {
 struct Flown {
   double turned = 0;       // degrees of heading change, all summed
   double one_way = 0;      // the most degrees turned without turning back
+  double first = 0;        // the first turn's side: positive right
   double final_xtk = 0;    // nm off the last leg at the end
   double final_error = 0;  // degrees between the heading and the last leg
   int current = 0;
@@ -68,7 +69,7 @@ class LnavTurns : public LinkTest {
 
   // Flies from 20 nm before A along the leg departure-A (east), then A-B
   // (the turn) and B-C; returns what was flown until 25 nm past C's FROM.
-  Flown fly(const Xy (&route)[4], double tas) {
+  Flown fly(const Xy (&route)[4], double tas, double wind_from = 0, double wind_kt = 0) {
     auto plan = view<BlockId::FlightPlan>();
     plan.set(fp::dept_lat, static_cast<float>(route[0].north / 60.0));
     plan.set(fp::dept_lon, static_cast<float>(route[0].east / 60.0));
@@ -91,7 +92,13 @@ class LnavTurns : public LinkTest {
       sim_sample.sim_longitude = static_cast<float>(p.east / 60.0);
       const double h = heading < 0 ? heading + 360 : heading;
       sim_sample.sim_heading_true = sim_sample.sim_heading_mag = static_cast<float>(h);
-      sim_sample.sim_tas = sim_sample.sim_ground_speed = static_cast<float>(tas);
+      // The air's motion plus the wind's, blowing from wind_from.
+      const double ve = tas * std::sin(heading * kRad) - wind_kt * std::sin(wind_from * kRad);
+      const double vn = tas * std::cos(heading * kRad) - wind_kt * std::cos(wind_from * kRad);
+      sim_sample.sim_tas = static_cast<float>(tas);
+      sim_sample.sim_ground_speed = static_cast<float>(std::hypot(ve, vn));
+      sim_sample.sim_wind_direction = static_cast<float>(wind_from);
+      sim_sample.sim_wind_speed = static_cast<float>(wind_kt);
       sim_sample.sim_airspeed = static_cast<float>(tas * 0.8);
       lnav_leg_step();
       const double target = view<BlockId::Performance>().get(prf::hdg_var);
@@ -103,9 +110,9 @@ class LnavTurns : public LinkTest {
       if (rate * dt * run < 0) run = 0;
       run += rate * dt;
       out.one_way = std::max(out.one_way, std::fabs(run));
-      const double nm = tas * dt / 3600.0;
-      p.east += nm * std::sin(heading * kRad);
-      p.north += nm * std::cos(heading * kRad);
+      if (out.first == 0 && std::fabs(run) > 90) out.first = run;
+      p.east += ve * dt / 3600.0;
+      p.north += vn * dt / 3600.0;
       // Far enough along the last leg: done.
       const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
       if (along > last_len - 3) {
@@ -145,6 +152,21 @@ TEST_F(LnavTurns, EveryTurnIsFlownTheShortWayAndEndsOnTheLeg) {
           EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
           EXPECT_LT(f.final_error, 5) << what;
         }
+}
+
+TEST_F(LnavTurns, AReversalTurnsToTheSideTheRouteTurnsWhateverTheWind) {
+  // 175 degrees round at A, either way, with 30 kt from the north: on the
+  // heading into that wind the short way round lies to the left for both.
+  for (double sign : {1.0, -1.0}) {
+    const double c = (90 + sign * 175) * kRad;
+    const Xy a{20, 0};
+    const Xy b{a.east + 25 * std::sin(c), a.north + 25 * std::cos(c)};
+    const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
+    const Flown f = fly(route, 250, 360, 30);
+    EXPECT_GT(f.first * sign, 0) << sign * 175;
+    EXPECT_LT(f.one_way, 340) << sign * 175;
+    EXPECT_LT(std::fabs(f.final_xtk), 0.1) << sign * 175;
+  }
 }
 
 }  // namespace
