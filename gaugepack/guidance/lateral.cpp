@@ -210,23 +210,6 @@ double capture_course(const Across& a, double r) {
   return wrap_360(a.course + (a.x > 0.0 ? -angle : angle));
 }
 
-// A reversal flown over its point turns to the side the route turns, the
-// same for every reversal of the route: a turn of the heading the short way
-// would take the other side wherever the wind's correction tips it.  Until
-// the heading lies within 90 degrees of the course to fly, the turn goes on
-// 90 degrees ahead of the heading.
-double reversal_side(const Blocks& b, const RouteIndex& idx, const Across& active, double course) {
-  if (idx.current < 1) return course;
-  const Leg before = leg(route_point(b, idx.current - 2), route_point(b, idx.current - 1));
-  if (!before.finite()) return course;
-  const double turn = std::remainder(active.course - before.course, 360.0);
-  if (!(std::fabs(turn) > kMaxFlyByDeg)) return course;
-  const double side = turn > 0.0 ? 1.0 : -1.0;
-  const double e = std::remainder(course - sim_sample.sim_heading_true, 360.0);
-  if (e * side >= 0.0 || std::fabs(e) <= 90.0) return course;
-  return wrap_360(static_cast<double>(sim_sample.sim_heading_true) + side * 90.0);
-}
-
 // The course to fly on the active leg.  The lead point is flown to while a
 // turn can reach it: ahead of the wing and outside the circle the aircraft
 // turns on.  One abeam, behind or inside it (after a sharp turn, or past a
@@ -250,15 +233,11 @@ double steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point
         return capture_course(*next, r);
     }
   }
+  if (roll_out_now(*active, r)) return active->course;
   const double off = std::remainder(static_cast<double>(to_lead.course) - sim_sample.sim_heading_true, 360.0);
-  double course;
-  if (roll_out_now(*active, r))
-    course = active->course;
-  else if (std::fabs(off) <= 90.0 && to_lead.distance >= 2.0 * r * std::sin(std::fabs(off) * kGuideDegToRad))
-    course = to_lead.course;
-  else
-    course = capture_course(*active, r);
-  return reversal_side(b, idx, *active, course);
+  if (std::fabs(off) <= 90.0 && to_lead.distance >= 2.0 * r * std::sin(std::fabs(off) * kGuideDegToRad))
+    return to_lead.course;
+  return capture_course(*active, r);
 }
 
 }  // namespace
