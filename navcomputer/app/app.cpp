@@ -257,6 +257,9 @@ void popup_resized(Program& p) {
 
 void show_docked(Program& p, ws::HWND popup) {
   p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+  // Above the simulator's window that owns the pop-up, as the pop-up is: a
+  // click on the panel leaves the CDU in view.
+  ws::KeepAboveWindow(*p.form, popup);
   follow_popup(p);
   show_form(p);
   follow_popup_window(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
@@ -274,6 +277,7 @@ void show_docked(Program& p, ws::HWND popup) {
 void show_own_after_undock(Program& p, int w, int h) {
   p.form->hide();
   p.form->setWindowFlags(Qt::Window);
+  ws::KeepAboveWindow(*p.form, 0);
   if (p.floating_place) {
     p.form->setGeometry(p.floating_place->x(), p.floating_place->y(), std::max(1, w), std::max(1, h));
   } else {

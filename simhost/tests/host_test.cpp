@@ -421,5 +421,21 @@ TEST_F(HostFsuipc, OffsetsFollowPositionHeadingPushbackAndPause) {
     EXPECT_EQ(vars.number(pv::kClockSecond), std::fmod(seconds + 2, 60));
 }
 
+// The simulated time of day (UTC) agrees with the daylight the pictures
+// show: noon at the aircraft by day, midnight at night; 45 degrees west of
+// Greenwich that is three hours later in UTC.
+TEST_F(HostFsuipc, TimeOfDayFollowsTheDaylightAtTheAircraft) {
+    namespace pv = panel::var;
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    auto& vars = host->variables();
+    vars.set(pv::kLongitude, -45.0 / kLongitudeUnit);
+    for (const auto& [night, hour] : {std::pair{0.8, 3.0}, std::pair{0.0, 15.0}, std::pair{1.0, 3.0}}) {
+        host->set_night(night);
+        EXPECT_EQ(vars.number(pv::kClockHour), hour) << "night " << night;
+        EXPECT_LT(vars.number(pv::kClockMinute), 2) << "night " << night;
+    }
+}
+
 }  // namespace
 }  // namespace simhost

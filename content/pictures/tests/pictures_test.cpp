@@ -1,7 +1,9 @@
 // Every picture of the table is in the simulator root at its size.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "content/pictures/main_panel_layout.h"
 #include "content/pictures/pedestal_layout.h"
 #include "platform/gfx/element_pictures.h"
+#include "platform/gfx/gui_app.h"
 
 namespace {
 
@@ -288,6 +291,70 @@ TEST(GaugePictures, PedestalPictureMarksItsLinksAndUnits) {
   const QPoint middle = at + QPoint(plate.x + plate.w / 2, plate.y + plate.h / 2);
   EXPECT_GT(qGray(day->pixel(middle)), 50);
   EXPECT_LT(qGray(lit->pixel(middle)), qGray(day->pixel(middle)) - 20) << "the lit plate stays dark";
+}
+
+// The RMI's compass card turns under the lubber line with the heading:
+// each of its figures is printed along the card's radius, so that it reads
+// upright when the card brings it to the top (at every heading, as the ND's
+// rose does).  Turned as the gauge turns it for the figure's heading, the
+// card shows the figure at the top as an upright print of it, and not as
+// one turned over.
+TEST(GaugePictures, CompassCardFiguresReadUprightAtTheTop) {
+  gfx::ensure_gui_app();
+  gfx::PictureStore store(bitmap_dir());
+  const QImage* card = store.find(1305);
+  ASSERT_TRUE(card);
+  const QPointF centre(card->width() / 2.0, card->height() / 2.0);
+  const QRect top(static_cast<int>(centre.x()) - 12, static_cast<int>(centre.y()) - 38, 24, 14);
+  const auto turned = [&](const QImage& img, double degrees) {
+    QImage out(img.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(centre);
+    p.rotate(degrees);
+    p.translate(-centre);
+    p.drawImage(0, 0, img);
+    return out;
+  };
+  // The figure printed upright at the top of a blank card.
+  const auto print = [&](const char* figure) {
+    QImage out(card->size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(centre.x() - 60, centre.y() - 31 - 8, 120, 16), Qt::AlignCenter, QString::fromLatin1(figure));
+    return out;
+  };
+  const auto difference = [&](const QImage& a, const QImage& b) {
+    long sum = 0;
+    for (int y = top.top(); y <= top.bottom(); ++y)
+      for (int x = top.left(); x <= top.right(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum;
+  };
+  const char* figures[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE(figures[k]);
+    const QImage shown = turned(*card, -30.0 * k), upright = print(figures[k]);
+    // Turned over about the figure's own middle.
+    QImage over(upright.size(), QImage::Format_RGB32);
+    over.fill(Qt::black);
+    {
+      QPainter p(&over);
+      const QPointF mid = QRectF(top).center();
+      p.translate(mid);
+      p.rotate(180);
+      p.translate(-mid);
+      p.drawImage(0, 0, upright);
+    }
+    if (difference(upright, over) < 400) continue;  // N and S read the same either way
+    EXPECT_LT(difference(shown, upright) * 10, difference(shown, over) * 7)
+        << "upright " << difference(shown, upright) << ", turned over " << difference(shown, over);
+  }
 }
 
 }  // namespace

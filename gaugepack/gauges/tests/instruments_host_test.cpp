@@ -252,6 +252,15 @@ TEST_F(InstrumentsInHost, AtNightThePanelStaysDarkAndTheLegendsGlow) {
     EXPECT_GT(legend_night.green(), 180);
     EXPECT_LT(legend_night.blue(), legend_night.red() - 50) << "in the lights' warm white";
   }
+  // The sky in the windscreen darkens with the daylight, the panel lights
+  // on or not: nothing of it lit like paint.
+  {
+    const QImage day = shot("day", 0), night = shot("night", 0);
+    for (const QPoint sky : {QPoint(100, 30), QPoint(100, 85), QPoint(250, 60), QPoint(200, 20)}) {
+      EXPECT_GT(qGray(day.pixel(sky)), 110) << "the windscreen by day at " << sky.x() << "," << sky.y();
+      EXPECT_LT(qGray(night.pixel(sky)), 80) << "the windscreen at night at " << sky.x() << "," << sky.y();
+    }
+  }
   // The round faces are colour 0 (see-through) outside the face.
   for (int face : {1090, 1150, 1330, 1350, 1365, 1395}) {
     const QImage picture(
@@ -344,7 +353,9 @@ class CockpitInHost : public ::testing::Test {
     std::ofstream(panel) << scenario << "\nopen 23\nframes 2\n";
     // The approach view's link on the panel picture opens it.
     constexpr main_panel::Link link = main_panel::kLinks[7];
-    std::ofstream(approach) << scenario << "\nclick MPNL " << link.x + 20 << " " << link.y + 15 << "\nframes 3\n";
+    // The GPS window's close mark at its top right closes it.
+    std::ofstream(approach) << scenario << "\nopen 23\nframes 1\nclickwin 23 443 10\nexpect window 23 closed\nclick MPNL "
+                            << link.x + 20 << " " << link.y + 15 << "\nframes 3\n";
     status_panel_ = run_simhost(panel, dir_ / "panel", out_panel_);
     status_approach_ = run_simhost(approach, dir_ / "approach", out_approach_);
   }
@@ -395,6 +406,9 @@ TEST_F(CockpitInHost, GpsWindowDrawsTheMovingMap) {
   ASSERT_FALSE(gps.isNull()) << out_panel_;
   EXPECT_GT(count(gps, gps.rect(), magenta), 40) << "the route's legs";
   EXPECT_GT(count(gps, QRect(gps.width() / 2 - 8, gps.height() * 58 / 100 - 12, 16, 24), white), 10) << "the aircraft";
+  EXPECT_GT(count(gps, QRect(gps.width() - 26, 2, 22, 16), white), 6) << "the close mark's cross";
+  EXPECT_NE(out_approach_.find("passed"), std::string::npos) << out_approach_;
+  EXPECT_EQ(out_approach_.find("window 23"), std::string::npos) << "the close mark leaves the GPS open: " << out_approach_;
 }
 
 TEST_F(CockpitInHost, ApproachViewShowsItsDisplays) {

@@ -47,7 +47,7 @@ constexpr int kEngsX = 290, kEngsY = 225;  // window 20
 constexpr int kTempX = 290, kTempY = 730;  // window 20
 constexpr int kCallX = 10, kCallY = 760;   // window 20
 constexpr int kAcwpX = 540, kAcwpY = 225;  // window 20
-constexpr int kAbldX = 820, kAbldY = 612;  // window 20
+constexpr int kAbldX = 858, kAbldY = 612;  // window 20
 constexpr int kCcasX = main_panel::at("CCAS").x, kCcasY = main_panel::at("CCAS").y;  // window 0
 constexpr int kAnnpX = main_panel::at("ANNP").x, kAnnpY = main_panel::at("ANNP").y;  // window 0
 
