@@ -305,7 +305,7 @@ TEST(GaugePictures, CompassCardFiguresReadUprightAtTheTop) {
   const QImage* card = store.find(1305);
   ASSERT_TRUE(card);
   const QPointF centre(card->width() / 2.0, card->height() / 2.0);
-  const QRect top(static_cast<int>(centre.x()) - 12, static_cast<int>(centre.y()) - 38, 24, 14);
+  const QRect top(static_cast<int>(centre.x()) - 12, static_cast<int>(centre.y()) - 34, 24, 9);  // under the marks
   const auto turned = [&](const QImage& img, double degrees) {
     QImage out(img.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
