@@ -199,10 +199,20 @@ TEST_F(CockpitWindow, DockedCduStaysAboveThePanelUnderAWindowManager) {
     std::optional<ShownWindow> main;
     ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 40000));
     ASSERT_TRUE(main) << "simhost ended before showing \"" << main_config.title << "\"";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The window manager places the window once it is mapped: the panel
+    // as it settles.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     const QImage panel_only = screen(d);
 
-    const ws::HWND popup = dock_cdu(d);
+    // The FMC gauge clicked (again, should the first click come before the
+    // panel takes clicks: a click while Navcomputer starts is ignored).
+    click_gauge(d, "FMC", 62, 15);
+    ws::HWND popup = 0;
+    for (int i = 0; i < 3 && popup == 0; ++i) {
+        if (wait_for([&] { return ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop") != 0; }, 10000)) break;
+        click_gauge(d, "FMC", 62, 15);
+    }
+    popup = docked_popup();
     ASSERT_NE(popup, 0u) << "the CDU did not dock";
     const std::optional<ShownWindow> cdu = cdu_at(d, popup, main->id, 20000);
     ASSERT_TRUE(cdu) << "no window on the screen at the pop-up";
