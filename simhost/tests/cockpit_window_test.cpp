@@ -241,9 +241,9 @@ TEST_F(CockpitWindow, DockedCduStaysAboveThePanelUnderAWindowManager) {
         const double sx = static_cast<double>(cdu->width) / cdu_face::kDesignWidth,
                      sy = static_cast<double>(cdu->height) / cdu_face::kDesignHeight;
         for (const auto& k : cdu_face::keys()) {
-            if (k.kind != cdu_face::KeyKind::alpha && k.kind != cdu_face::KeyKind::numeric &&
-                k.kind != cdu_face::KeyKind::page)
-                continue;
+            // The letter and digit keys (the tutorials' first-run box may
+            // cover the page keys).
+            if (k.kind != cdu_face::KeyKind::alpha && k.kind != cdu_face::KeyKind::numeric) continue;
             int peak = 0;
             for (int y = int(k.box.y * sy) + 2; y < int(k.box.bottom() * sy) - 2; ++y)
                 for (int x = int(k.box.x * sx) + 2; x < int(k.box.right() * sx) - 2; ++x)
@@ -263,6 +263,9 @@ TEST_F(CockpitWindow, DockedCduStaysAboveThePanelUnderAWindowManager) {
         EXPECT_TRUE(cdu_in_view()) << "the panel covers the docked CDU after click " << i + 1;
     }
     EXPECT_TRUE(cdu_at(d, popup, main->id, 1000).has_value()) << "the CDU left the pop-up's place";
+
+    ask_to_close(d, main->id);
+    EXPECT_EQ(simhost_->wait(40000), std::optional<int>(0));
 }
 
 }  // namespace
