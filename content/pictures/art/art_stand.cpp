@@ -58,6 +58,9 @@ const Quadrant& quadrant_of(const std::string& model) {
 // (fraction of full travel) or a flap gate: the lever pictures' places and
 // the offsets the gauge gives them.
 double power_y(double v) { return 461 + 18 - 366.2463918 * v; }
+// Power lever values: flight idle's gate, and the lowest a drag reaches
+// (the bottom of the lever's area gives -1479 of 16383).
+constexpr double kFlightIdle = 0.1, kFullReverse = -0.09;
 double condition_y(double v) { return 428 + 15 - 328.0 * v; }
 double flap_y(double travel) { return 166 + 20 + 300 * travel; }
 constexpr double kPowerSlots[] = {241, 365}, kConditionSlots[] = {530, 621}, kFlapSlot = 779;
@@ -88,12 +91,15 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   p.drawRoundedRect(QRectF(kFlapSlot - 6, 160, 12, 330), 5, 5);
   p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
 
-  // Power levers: flight idle, ground idle and reverse below; the notch
-  // and the ramp above it where the model has them.
+  // Power levers: ground idle where the simulator's idle puts them (the
+  // lever at 0, as a flight starts), flight idle a gate above it, reverse
+  // at the bottom of their travel; the notch and the ramp above where the
+  // model has them.
   const double power_mid = (kPowerSlots[0] + kPowerSlots[1]) / 2;
-  legend(p, r, power_mid, power_y(0), "FI", 11);
-  legend(p, r, power_mid, 560, "GI", 11);
-  legend(p, r, power_mid, 620, "REV", 11);
+  legend(p, r, power_mid, power_y(kFlightIdle), "FI", 11);
+  for (double x : kPowerSlots) notch(p, r, x, power_y(kFlightIdle));
+  legend(p, r, power_mid, power_y(0), "GI", 11);
+  legend(p, r, power_mid, power_y(kFullReverse), "REV", 11);
   if (q.power_notch) {
     for (double x : kPowerSlots) notch(p, r, x, power_y(0.77));
     legend(p, r, power_mid, power_y(0.77), "NOTCH", 11);
@@ -117,11 +123,13 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
     for (double x : kConditionSlots) notch(p, r, x, condition_y(0.3));
     legend(p, r, cond_mid, condition_y(0.3), "AUTO", 11);
   } else {
+    // The lever sets the propeller speed from 70 % at its foot (lever 0)
+    // to 100 % at the top.
     legend(p, r, cond_mid, condition_y(1.0), "MAX RPM", 11);
-    legend(p, r, cond_mid, condition_y(0.3), "MIN RPM", 11);
+    legend(p, r, cond_mid, condition_y(0.0), "MIN RPM", 11);
     // The range the propeller speed is set in.
     p.setPen(QPen(ink_of(r), 2));
-    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 10), QPointF(cond_mid, condition_y(0.3) - 10));
+    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 10), QPointF(cond_mid, condition_y(0.0) - 10));
   }
   legend(p, r, cond_mid, condition_y(-0.25), "FTR", 11);
 
