@@ -166,4 +166,42 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   host.stop();
 }
 
+// A lit annunciator reads as lit by day, at night with the panel lights
+// off and with them on: the probes' FAULT tiles (heating off on a powered
+// aircraft) keep their amber legend.
+TEST(OverheadInHost, AmberLightsReadByDayAndAtNight) {
+  ws::setNamespace("gpamber" + std::to_string(::getpid()));
+  auto options = gp_test::headless_options();
+  ASSERT_TRUE(options.has_value());
+  simhost::HostOptions& o = *options;
+  simhost::PanelViewSession panels(o.module, o.panel);
+  panels.prepare(o);
+  simhost::Host host(o);
+  panels.attach(host);
+  ASSERT_TRUE(host.start()) << host.error();
+  std::ostringstream out;
+  auto result = simhost::run_scenario(
+      host, "set battery_master 1\nreinstall ATR_ELEC_BATTERY=1\nopen 20\nwait 300\nframes 2\n", out);
+  ASSERT_TRUE(result.ok) << out.str();
+  simhost::PanelView& view = *panels.view();
+  struct Tile {
+    const char* name;
+    int x, y, w, h;
+  };
+  const Tile tiles[] = {{"PITOT FAULT (CAPT)", 2, 154, 48, 20}, {"AOA FAULT (STBY)", 51, 176, 46, 20},
+                        {"PITOT FAULT (F/O)", 101, 153, 48, 20}};
+  const auto check = [&](const char* when) {
+    const QImage overhead = view.render(20);
+    for (const Tile& t : tiles)
+      EXPECT_GE(count_pixels(overhead, kAcwpX + t.x, kAcwpY + t.y, t.w, t.h, amber), 8) << t.name << ", " << when;
+  };
+  check("by day");
+  view.set_night(0.85);
+  check("at night");
+  result = simhost::run_scenario(host, "click CALL 40 80\nwait 300\nframes 1\n", out);
+  EXPECT_EQ(result.failures, 0);
+  check("at night, panel lights on");
+  host.stop();
+}
+
 }  // namespace

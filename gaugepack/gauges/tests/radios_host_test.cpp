@@ -157,4 +157,35 @@ TEST_F(RadiosInHost, FailuresFreezeBlankAndZeroWhatTheyDraw) {
   EXPECT_NE(flap_picture(), up);
 }
 
+// Cold and dark: every head switched on but no bus powered shows blank
+// windows, and the gear, down and locked, shows no green; the battery on
+// lights them all.
+TEST_F(RadiosInHost, NothingUnpoweredIsLit) {
+  const auto any = [](const QImage& image, int x, int y, int w, int h, const std::function<bool(QColor)>& test) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (test(image.pixelColor(i, j))) return true;
+    return false;
+  };
+  const auto green = [](QColor c) { return c.green() > 150 && c.red() < 120 && c.blue() < 120; };
+  constexpr auto nav1 = main_panel::at("NAV1"), nav2 = main_panel::at("NAV2"), gear = main_panel::at("GEAR");
+  const auto check = [&](bool powered) {
+    SCOPED_TRACE(powered ? "battery on" : "cold and dark");
+    const QImage panel = panels_->view()->render(0), stand = pedestal();
+    for (const auto& head : {nav1, nav2})
+      EXPECT_EQ(any(panel, head.x, head.y, head.w, 36, orange), powered) << head.name;
+    for (const Line line : {kAdfUpper, kCom1Lower, on_pedestal("CMM2", 4, 14), kXpdr})
+      EXPECT_EQ(columns(stand, line, orange).first >= 0, powered) << line.x << "," << line.y;
+    EXPECT_EQ(any(panel, gear.x, gear.y, gear.w, 40, green), powered) << "gear DN lights";
+  };
+  run("set battery_master 0\nset engine1_n1 0\nset engine2_n1 0\nset on_ground 1\nset 332 16383\nset 333 16383\n"
+      "set 334 16383\nset 24 0x1080\nset 27 0x1130\nset 23 0x1890\nset 870 0x2400\nset 38 0x7421\n"
+      "reinstall ATR_ELEC_BATTERY=0 ATR_ELEC_GEN1=0 ATR_ELEC_GEN2=0 ATR_MSYS_NAV1_POWER=1 ATR_MSYS_NAV2_POWER=1 "
+      "ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 ATR_MSYS_CMM2_POWER=1 ATR_MSYS_XPDR_POWER=1\nopen 22\nwait 300\n"
+      "frames 4\n");
+  check(false);
+  run("set battery_master 1\nreinstall ATR_ELEC_BATTERY=1\nwait 300\nframes 4\n");
+  check(true);
+}
+
 }  // namespace
