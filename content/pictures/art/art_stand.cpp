@@ -86,7 +86,9 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   p.drawRoundedRect(QRectF(2, 70, 150, 380), 10, 10);
   p.setPen(Qt::NoPen);
   p.setBrush(slot);
-  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, 560), 5, 5);
+  // The power levers' slots end a little below full reverse, where the
+  // levers' travel does.
+  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, power_y(kFullReverse) + 45 - 90), 5, 5);
   for (double x : kConditionSlots) p.drawRoundedRect(QRectF(x - 6, 95, 12, 465), 5, 5);
   p.drawRoundedRect(QRectF(kFlapSlot - 6, 160, 12, 330), 5, 5);
   p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
@@ -118,18 +120,24 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   }
   // Condition levers.
   const double cond_mid = (kConditionSlots[0] + kConditionSlots[1]) / 2;
+  // A legend between the condition levers' grips is narrow: two short
+  // lines where one would run under the grips resting there.
+  const auto stacked = [&](double y, const char* first, const char* second) {
+    legend(p, r, cond_mid, y - 5.5, first, 9);
+    legend(p, r, cond_mid, y + 5.5, second, 9);
+  };
   if (q.condition_auto) {
-    legend(p, r, cond_mid, condition_y(1.0), "100 OVRD", 11);
+    stacked(condition_y(1.0), "100", "OVRD");
     for (double x : kConditionSlots) notch(p, r, x, condition_y(0.3));
     legend(p, r, cond_mid, condition_y(0.3), "AUTO", 11);
   } else {
     // The lever sets the propeller speed from 70 % at its foot (lever 0)
     // to 100 % at the top.
-    legend(p, r, cond_mid, condition_y(1.0), "MAX RPM", 11);
-    legend(p, r, cond_mid, condition_y(0.0), "MIN RPM", 11);
+    stacked(condition_y(1.0), "MAX", "RPM");
+    stacked(condition_y(0.0), "MIN", "RPM");
     // The range the propeller speed is set in.
     p.setPen(QPen(ink_of(r), 2));
-    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 10), QPointF(cond_mid, condition_y(0.0) - 10));
+    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 14), QPointF(cond_mid, condition_y(0.0) - 14));
   }
   legend(p, r, cond_mid, condition_y(-0.25), "FTR", 11);
 

@@ -291,7 +291,8 @@ TEST(GaugePictures, PedestalPictureMarksItsLinksAndUnits) {
 }
 
 // The bands of legend ink (light paint) in a column of a picture, top to
-// bottom: first and last row of each, two clear rows or more between them.
+// bottom: first and last row of each, five clear rows or more between them
+// (the lines of one legend stand closer).
 std::vector<std::pair<int, int>> ink_bands(const QImage& img, int x0, int x1, int y0, int y1) {
   std::vector<std::pair<int, int>> bands;
   int clear = 99;
@@ -305,7 +306,7 @@ std::vector<std::pair<int, int>> ink_bands(const QImage& img, int x0, int x1, in
       ++clear;
       continue;
     }
-    if (clear >= 2) bands.emplace_back(y, y);
+    if (clear >= 5) bands.emplace_back(y, y);
     bands.back().second = y;
     clear = 0;
   }
