@@ -243,7 +243,7 @@ TEST(AircraftModel, GroundIdleReadsAlikeOnEveryModelAndMode) {
                     for (int i = 0; i < static_cast<int>(seconds * 20); ++i) model.step(0.05);
                 };
                 run(30);
-                for (const auto [nh, np, tq, itt, ff] :
+                for (const auto& [nh, np, tq, itt, ff] :
                      {std::tuple{pv::kEngine1N1, pv::kPropeller1Speed, pv::kEngine1Torque, pv::kEngine1Itt, pv::kEngine1FuelFlow},
                       std::tuple{pv::kEngine2N1, pv::kPropeller2Speed, pv::kEngine2Torque, pv::kEngine2Itt, pv::kEngine2FuelFlow}}) {
                     EXPECT_NEAR(vars.number(nh), 62, 0.01);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -60,17 +61,31 @@ int count_pixels(const QImage& image, int x, int y, int w, int h, const std::fun
 }
 bool engraved(QColor c) { return c.red() > 225 && c.green() > 225 && c.blue() > 215; }
 
-TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
-  ws::setNamespace("gpovhd" + std::to_string(::getpid()));
-  auto options = gp_test::headless_options();
-  ASSERT_TRUE(options.has_value());
-  simhost::HostOptions& o = *options;
-  simhost::PanelViewSession panels(o.module, o.panel);
-  panels.prepare(o);
-  simhost::Host host(o);
-  panels.attach(host);
-  ASSERT_TRUE(host.start()) << host.error();
+// The host with the built module and its panel windows, started.
+class OverheadInHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws::setNamespace("gpovhd" + std::to_string(::getpid()));
+    const auto options = gp_test::headless_options();
+    ASSERT_TRUE(options.has_value());
+    options_ = *options;
+    panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
+    panels_->prepare(options_);
+    host_ = std::make_unique<simhost::Host>(options_);
+    panels_->attach(*host_);
+    ASSERT_TRUE(host_->start()) << host_->error();
+  }
+  void TearDown() override {
+    if (host_) host_->stop();
+  }
+  simhost::HostOptions options_;
+  std::unique_ptr<simhost::PanelViewSession> panels_;
+  std::unique_ptr<simhost::Host> host_;
+};
 
+TEST_F(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
+  simhost::Host& host = *host_;
+  simhost::PanelViewSession& panels = *panels_;
   std::ostringstream out;
   auto result = simhost::run_scenario(host, read(GP_OVERHEAD_SCENARIO), out);
   ASSERT_TRUE(result.ok) << out.str();
@@ -163,22 +178,14 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   EXPECT_GE(count_pixels(dspp, 46, 163, 60, 12, ink), 15) << "ADF";
   EXPECT_GE(count_pixels(dspp, 46, 182, 60, 12, ink), 15) << "BRG 1";
   EXPECT_EQ(count_pixels(dspp, 46, 177, 60, 3, ink), 0) << "ADF and BRG 1 apart";
-  host.stop();
 }
 
 // A lit annunciator reads as lit by day, at night with the panel lights
 // off and with them on: the probes' FAULT tiles (heating off on a powered
 // aircraft) keep their amber legend.
-TEST(OverheadInHost, AmberLightsReadByDayAndAtNight) {
-  ws::setNamespace("gpamber" + std::to_string(::getpid()));
-  auto options = gp_test::headless_options();
-  ASSERT_TRUE(options.has_value());
-  simhost::HostOptions& o = *options;
-  simhost::PanelViewSession panels(o.module, o.panel);
-  panels.prepare(o);
-  simhost::Host host(o);
-  panels.attach(host);
-  ASSERT_TRUE(host.start()) << host.error();
+TEST_F(OverheadInHost, AmberLightsReadByDayAndAtNight) {
+  simhost::Host& host = *host_;
+  simhost::PanelViewSession& panels = *panels_;
   std::ostringstream out;
   auto result = simhost::run_scenario(
       host, "set battery_master 1\nreinstall ATR_ELEC_BATTERY=1\nopen 20\nwait 300\nframes 2\n", out);
@@ -201,7 +208,6 @@ TEST(OverheadInHost, AmberLightsReadByDayAndAtNight) {
   result = simhost::run_scenario(host, "click CALL 40 80\nwait 300\nframes 1\n", out);
   EXPECT_EQ(result.failures, 0);
   check("at night, panel lights on");
-  host.stop();
 }
 
 }  // namespace
