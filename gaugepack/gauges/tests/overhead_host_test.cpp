@@ -61,26 +61,9 @@ int count_pixels(const QImage& image, int x, int y, int w, int h, const std::fun
 }
 bool engraved(QColor c) { return c.red() > 225 && c.green() > 225 && c.blue() > 215; }
 
-// The host with the built module and its panel windows, started.
-class OverheadInHost : public ::testing::Test {
+class OverheadInHost : public gp_test::PanelsInHost {
  protected:
-  void SetUp() override {
-    ws::setNamespace("gpovhd" + std::to_string(::getpid()));
-    const auto options = gp_test::headless_options();
-    ASSERT_TRUE(options.has_value());
-    options_ = *options;
-    panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
-    panels_->prepare(options_);
-    host_ = std::make_unique<simhost::Host>(options_);
-    panels_->attach(*host_);
-    ASSERT_TRUE(host_->start()) << host_->error();
-  }
-  void TearDown() override {
-    if (host_) host_->stop();
-  }
-  simhost::HostOptions options_;
-  std::unique_ptr<simhost::PanelViewSession> panels_;
-  std::unique_ptr<simhost::Host> host_;
+  OverheadInHost() : PanelsInHost("gpovhd") {}
 };
 
 TEST_F(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {

@@ -62,31 +62,15 @@ std::pair<int, int> columns(const QImage& image, Line line, const std::function<
 
 QImage box(const QImage& image, Line line) { return image.copy(line.x, line.y, kLineW, kLineH); }
 
-class RadiosInHost : public ::testing::Test {
+class RadiosInHost : public gp_test::PanelsInHost {
  protected:
-  void SetUp() override {
-    ws::setNamespace("gpradio" + std::to_string(::getpid()));
-    const auto options = gp_test::headless_options();
-    ASSERT_TRUE(options.has_value());
-    options_ = *options;
-    panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
-    panels_->prepare(options_);
-    host_ = std::make_unique<simhost::Host>(options_);
-    panels_->attach(*host_);
-    ASSERT_TRUE(host_->start()) << host_->error();
-  }
-  void TearDown() override {
-    if (host_) host_->stop();
-  }
+  RadiosInHost() : PanelsInHost("gpradio") {}
   void run(const std::string& text) {
     const auto result = simhost::run_scenario(*host_, text, out_);
     EXPECT_TRUE(result.ok) << out_.str();
   }
   QImage pedestal() { return panels_->view()->render(22); }
 
-  simhost::HostOptions options_;
-  std::unique_ptr<simhost::PanelViewSession> panels_;
-  std::unique_ptr<simhost::Host> host_;
   std::ostringstream out_;
 };
 
