@@ -3,22 +3,15 @@
 // the options of a headless host on the 72-500's panel.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
 
-#include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_config.h"
-#include "simhost/panel_view_window.h"
 
 namespace gp_test {
 
@@ -47,31 +40,5 @@ inline std::optional<simhost::HostOptions> headless_options() {
   o.headless = true;
   return o;
 }
-
-// A fixture's host with the module and its panel windows drawn offscreen,
-// started in a namespace of its own (`name` and the process id).
-class PanelsInHost : public ::testing::Test {
- protected:
-  explicit PanelsInHost(std::string name) : name_(std::move(name)) {}
-  void SetUp() override {
-    ws::setNamespace(name_ + std::to_string(::getpid()));
-    const auto options = headless_options();
-    ASSERT_TRUE(options.has_value());
-    options_ = *options;
-    panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
-    panels_->prepare(options_);
-    host_ = std::make_unique<simhost::Host>(options_);
-    panels_->attach(*host_);
-    ASSERT_TRUE(host_->start()) << host_->error();
-  }
-  void TearDown() override {
-    if (host_) host_->stop();
-  }
-
-  std::string name_;
-  simhost::HostOptions options_;
-  std::unique_ptr<simhost::PanelViewSession> panels_;
-  std::unique_ptr<simhost::Host> host_;
-};
 
 }  // namespace gp_test

@@ -17,6 +17,7 @@
 #include "content/pictures/main_panel_layout.h"
 #include "content/pictures/pedestal_layout.h"
 #include "gaugepack/gauges/tests/host_setup.h"
+#include "gaugepack/gauges/tests/panels_in_host.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_view.h"
