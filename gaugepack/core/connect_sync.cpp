@@ -41,7 +41,7 @@ void sync_state_with_simulator(AircraftState& s) {
   s.autopilot_engaged = on(103);
   // The selected altitude follows the simulator's autopilot altitude (the
   // flight's, or what the module last sent it); below 100 ft it is 100, and
-  // the open climb and descent values leave the field as it is.
+  // the open climb value leaves the field as it is.
   const double autopilot_altitude = sim_var(109);
   if (autopilot_altitude < 100.0) s.ATR_MSYS_ALT_SEL = 100;
   else if (autopilot_altitude <= 30000.0) s.ATR_MSYS_ALT_SEL = sim_trunc<std::int32_t>(autopilot_altitude);

@@ -189,6 +189,7 @@ const Station* StationTable::nearest(const std::vector<std::int32_t>* candidates
     const Station* best = nullptr;
     double best_nm = 0;
     int best_rank = 0;
+    bool best_past = false;
     for (std::int32_t k : *candidates) {
         const Station& s = stations_[static_cast<std::size_t>(k)];
         const double c = dot(s.unit, a.unit);
@@ -199,16 +200,21 @@ const Station* StationTable::nearest(const std::vector<std::int32_t>* candidates
         // localiser seen from behind its antenna only when none on the
         // frequency has the aircraft on its approach side.  Between the two
         // antennas of a runway's ends on one frequency (over the runway) the
-        // aircraft is on the approach side of both: the end whose glide path
-        // still lies ahead is the one being flown.
-        int rank = 3;
-        if (s.kind == Kind::DmeAlone) rank = 0;
-        else if (is_localizer(s.kind) && behind(s, a)) rank = 1;
-        else if (is_localizer(s.kind) && past_path(s, a)) rank = 2;
-        if (best == nullptr || rank > best_rank || (rank == best_rank && nm < best_nm)) {
+        // aircraft is on the approach side of both: of the airport's two,
+        // the end whose glide path still lies ahead is the one being flown.
+        const int rank = s.kind == Kind::DmeAlone ? 0 : is_localizer(s.kind) && behind(s, a) ? 1 : 2;
+        const bool past = is_localizer(s.kind) && past_path(s, a);
+        bool better = best == nullptr || rank > best_rank;
+        if (!better && rank == best_rank) {
+            const bool one_airport = is_localizer(s.kind) && is_localizer(best->kind) && !s.airport.empty() &&
+                                     s.airport == best->airport;
+            better = one_airport && past != best_past ? !past : nm < best_nm;
+        }
+        if (better) {
             best = &s;
             best_nm = nm;
             best_rank = rank;
+            best_past = past;
         }
     }
     return best;

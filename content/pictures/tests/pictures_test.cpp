@@ -340,8 +340,9 @@ TEST(GaugePictures, ControlStandLegendsWhereTheLeversRest) {
     } levers[] = {{"power levers at GI", column(303), power_row(0)},
                   {"condition levers", column(575.5), condition_row(st.condition_rest)}};
     for (const Lever& l : levers) {
+      // The slots' length: the quadrant's titles below them are not legends.
       const auto bands = ink_bands(*img, l.x.first, l.x.second, static_cast<int>(90 * kScale),
-                                   static_cast<int>(660 * kScale));
+                                   static_cast<int>(600 * kScale));
       const auto at = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) {
         return b.first - 3 <= l.row && l.row <= b.second + 3;
       });

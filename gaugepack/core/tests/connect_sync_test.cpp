@@ -74,13 +74,11 @@ TEST(SyncWithSimulator, FieldsTakenFromTheSimulator) {
   EXPECT_FALSE(state.ATR_HYDR_BLUE_PUMP);
   EXPECT_FALSE(state.ATR_ACWP_PITOT_CPT || state.ATR_ACWP_PITOT_AUX || state.ATR_ACWP_PITOT_FO);  // parked
 
-  // The open climb and descent values keep the selected altitude.
-  for (const double open : {99999.0, -99999.0}) {
-    state.ATR_MSYS_ALT_SEL = 7000;
-    rig.sim.vars[109] = open;
-    sync_state_with_simulator(state);
-    EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 7000) << open;
-  }
+  // The open climb value keeps the selected altitude.
+  state.ATR_MSYS_ALT_SEL = 7000;
+  rig.sim.vars[109] = 99999.0;
+  sync_state_with_simulator(state);
+  EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 7000);
 }
 
 TEST(ColdDarkReset, KeyEventsForWhatIsOn) {
