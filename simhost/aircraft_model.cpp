@@ -77,7 +77,7 @@ void AircraftModel::engine(int n, double dt) {
     // or full), NP stays at 70 % until the power lever goes up.
     const double lever = vars_.number(propeller);
     const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
-    const double governing = vars_.number(pv::kOnGround) != 0.0 ? std::clamp(power / kFullGoverningLever, 0.0, 1.0) : 1.0;
+    const double governing = on_ground() ? std::clamp(power / kFullGoverningLever, 0.0, 1.0) : 1.0;
     const double np_target =
         running && lever > -0.2 ? kGovernedNp + (1.0 - kGovernedNp) * std::clamp(lever, 0.0, 1.0) * governing : 0.0;
     const double np = approach(vars_.number(prop_speed), np_target, 0.3 * dt);
@@ -139,12 +139,15 @@ void AircraftModel::indications(int n, bool running, double n1, double dt) {
     const double oil_c = oil_raw > 0 ? oil_raw / kOilCUnit : outside_c;
     vars_.set(oil_t, std::max(0.0, lag(oil_c, t.oil_c, 90.0)) * kOilCUnit);
     // The gauges show the fuel that burns: with the flight model its flow
-    // (never less than the engine's own at idle, least_flow_kg_h); without
-    // it the simulator's fuel-flow variables (the FMC link reads them) are
-    // the engine's.
+    // (on the ground never less than the engine's own at idle,
+    // least_flow_kg_h); without it the simulator's fuel-flow variables (the
+    // FMC link reads them) are the engine's.
     const std::uint32_t burn = one ? kFuelFlow1 : kFuelFlow2;
     double flow_kg_h = t.fuel_kg_h;
-    if (flight_on_ && running) flow_kg_h = std::max(vars_.number(burn) * kKgPerLb, least_flow_kg_h(n1, torque, outside_c));
+    if (flight_on_ && running && on_ground())
+        flow_kg_h = std::max(vars_.number(burn) * kKgPerLb, least_flow_kg_h(n1, torque, outside_c));
+    else if (flight_on_ && running && vars_.number(burn) > 0)
+        flow_kg_h = vars_.number(burn) * kKgPerLb;
     vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, flow_kg_h, 1.0) / kKgPerLb);
     if (!flight_on_) vars_.set(burn, vars_.number(flow));
 }
@@ -228,7 +231,7 @@ void AircraftModel::step(double dt) {
     const double outside_c = vars_.number(pv::kOutsideTemperature);
     for (int e = 0; e < 2; ++e) {
         const double torque = vars_.number(e == 0 ? pv::kEngine1Torque : pv::kEngine2Torque);
-        c.least_flow_lb_h[e] = running_[e] ? least_flow_kg_h(n1_[e], torque, outside_c) / kKgPerLb : 0.0;
+        c.least_flow_lb_h[e] = running_[e] && on_ground() ? least_flow_kg_h(n1_[e], torque, outside_c) / kKgPerLb : 0.0;
     }
     c.gear_down = vars_.number(pv::kGearHandle) != 0.0;
     c.brakes = parked || holding_brakes_;

@@ -93,8 +93,9 @@ public:
     static constexpr double kOilCUnit = 16384.0 / 140.0;
     static constexpr double kKgPerLb = 0.4536;
     static EngineIndications indication_targets(bool running, double n1, double torque, double outside_c);
-    // What a running engine burns at least (kg/h): its flow at idle torque,
-    // so that ground idle reads alike with the flight model and without.
+    // What a running engine burns at least on the ground (kg/h): its flow
+    // at idle torque, so that ground idle reads alike with the flight model
+    // and without.
     static double least_flow_kg_h(double n1, double torque, double outside_c);
 
     // Kept for the tests of the simple holds.
@@ -104,6 +105,7 @@ public:
 private:
     void engine(int n, double dt);
     void indications(int n, bool running, double n1, double dt);
+    bool on_ground() const { return vars_.number(panel::var::kOnGround) != 0.0; }
     // What publish_air() published last (NaN before the first time).
     struct PublishedAir {
         double oat = std::numeric_limits<double>::quiet_NaN(), second = oat, max_speed = oat;
