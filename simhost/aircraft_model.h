@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/panel/variables.h"
 #include "simhost/flight_model.h"
 #include "simhost/panel_config.h"
 #include "simhost/sim_autopilot.h"
