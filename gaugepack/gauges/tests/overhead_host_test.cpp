@@ -165,14 +165,17 @@ TEST_F(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
 }
 
 // A lit annunciator reads as lit by day, at night with the panel lights
-// off and with them on: the probes' FAULT tiles (heating off on a powered
-// aircraft) keep their amber legend.
+// off and with them on: the probes' FAULT tiles (powered, the propellers
+// still, so no AC wild power to heat them) keep their amber legend.
 TEST_F(OverheadInHost, AmberLightsReadByDayAndAtNight) {
   simhost::Host& host = *host_;
   simhost::PanelViewSession& panels = *panels_;
   std::ostringstream out;
   auto result = simhost::run_scenario(
-      host, "set battery_master 1\nreinstall ATR_ELEC_BATTERY=1\nopen 20\nwait 300\nframes 2\n", out);
+      host,
+      "set fuel_weight_per_unit 6.7\nset fuel_left_tank 500\nset fuel_right_tank 480\nset engine1_n1 80\nset engine2_n1 81\n"
+      "set battery_master 1\nreinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1\nopen 20\nwait 1000\nframes 10\n",
+      out);
   ASSERT_TRUE(result.ok) << out.str();
   simhost::PanelView& view = *panels.view();
   struct Tile {

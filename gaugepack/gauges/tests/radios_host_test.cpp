@@ -101,8 +101,10 @@ TEST_F(RadiosInHost, HeadsShowTuneAndSelectTheRadios) {
 }
 
 TEST_F(RadiosInHost, FailuresFreezeBlankAndZeroWhatTheyDraw) {
-  run("reinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1 ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 "
-      "ATR_MSYS_XPDR_POWER=1\nset 617 0x2175\nopen 22\nwait 300\nframes 4\n");
+  run("set fuel_weight_per_unit 6.7\nset fuel_left_tank 500\nset fuel_right_tank 480\nset engine1_n1 80\n"
+      "set engine2_n1 81\nset battery_master 1\nreinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1 "
+      "ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 ATR_MSYS_XPDR_POWER=1\nset 617 0x2175\nopen 22\nwait 1000\n"
+      "frames 10\n");
   const QImage before = pedestal();
   ASSERT_GE(columns(before, kCom1Lower, orange).first, 0) << out_.str();
   ASSERT_GE(columns(before, kAdfUpper, orange).first, 0);
@@ -169,7 +171,9 @@ TEST_F(RadiosInHost, NothingUnpoweredIsLit) {
       "ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 ATR_MSYS_CMM2_POWER=1 ATR_MSYS_XPDR_POWER=1\nopen 22\nwait 300\n"
       "frames 4\n");
   check(false);
-  run("set battery_master 1\nreinstall ATR_ELEC_BATTERY=1\nwait 300\nframes 4\n");
+  run("set fuel_weight_per_unit 6.7\nset fuel_left_tank 500\nset fuel_right_tank 480\nset engine1_n1 80\n"
+      "set engine2_n1 81\nset battery_master 1\nreinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1\n"
+      "wait 1000\nframes 10\n");
   check(true);
 }
 
