@@ -223,9 +223,10 @@ void build_legs_list() {
   for (int i = p.plan_current_point - 1; i <= last; ++i) {
     const auto u = static_cast<std::size_t>(i);
     const bool gap = p.connected[u] == 0;
-    // A hold at a fix behind the list's first point lies behind the aircraft:
-    // it gets no entry, so that entry 1 stays the active point.
-    if (i >= p.plan_current_point) {
+    // A hold is flown at the active point or one after it; a hold at a fix
+    // behind the active point (left by a direct-to or passed) gets no entry,
+    // so that entry 1 stays the active point.
+    if (i > p.plan_current_point) {
       for (HoldRecord& h : holds_in_use()) {
         if (h.plan_index != i - 1) continue;
         store_trimmed(h.hold_fix);

@@ -136,14 +136,20 @@ TEST_F(RouteListsTest, HoldsAndGapsGetEntriesOfTheirOwn) {
   EXPECT_EQ(g_legs.legs_alt1[6], 0);
   EXPECT_EQ(legs_first_gap(), 4);
 
-  // A hold at the last point has no entry; one at the point before the
-  // list's first point becomes entry 0.
+  // A hold at the last point has no entry, and neither has one behind the
+  // active point (before the list's first point, or at it, as a direct-to
+  // leaves them): entry 1 is the active point the gauge flies to.
   run("route EDDF FUL ALPHA BRAVO EDDH");
   run("addhold 4");
   run("addhold 1");
+  run("addhold 2");
   g_plan.plan_current_point = 3;
   build_legs_list();
-  EXPECT_EQ(legs(), (Texts{"FUL", "ALPHA", "BRAVO", "EDDH"}));
+  EXPECT_EQ(legs(), (Texts{"ALPHA", "BRAVO", "EDDH"}));
+  // The hold at the active point follows it.
+  g_plan.plan_current_point = 2;
+  build_legs_list();
+  EXPECT_EQ(legs(), (Texts{"FUL", "ALPHA", "ALPHA", "BRAVO", "EDDH"}));
 }
 
 TEST_F(RouteListsTest, MagneticCoursesFoldIntoTheCircle) {
