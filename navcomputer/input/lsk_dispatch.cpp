@@ -106,11 +106,14 @@ void call_handler(std::string_view handler, std::string_view key) {
   if (it == handlers().end() || !it->second) return;
   if (!shows_message(g_frame.scratchpad)) return it->second();
   // The handler sees an empty scratchpad; the message stays unless the
-  // handler put something there.
+  // handler put something there, and the pilot's entry kept under the
+  // message stays kept under a message the handler shows.
   std::string shown = std::move(g_frame.scratchpad);
+  const std::string kept = g_cdu.saved_scratchpad;
   g_frame.scratchpad.clear();
   it->second();
   if (g_frame.scratchpad.empty()) g_frame.scratchpad = std::move(shown);
+  else if (shows_message(g_frame.scratchpad) && g_cdu.saved_scratchpad.empty()) g_cdu.saved_scratchpad = kept;
 }
 
 template <class F, class... A>
