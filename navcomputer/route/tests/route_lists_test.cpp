@@ -68,7 +68,7 @@ TEST_F(RouteListsTest, RowsFollowAirwayRuns) {
   EXPECT_EQ(rows(), (Texts{"J1>FUL@1", "DIRECT>ALPHA@2", "J1>BRAVO@3"}));
 }
 
-TEST_F(RouteListsTest, PposHasNoRowAndColumnsAreCut) {
+TEST_F(RouteListsTest, PposHasNoRowAndViasAreCut) {
   run("route EDDF FUL ALPHA BRAVO EDDH");
   g_plan.wpt_ident[1] = "*PPOS";
   g_plan.wpt_via[1] = "UPPERAIRWAY1";
@@ -78,7 +78,7 @@ TEST_F(RouteListsTest, PposHasNoRowAndColumnsAreCut) {
   build_route_rows();
   EXPECT_EQ(rows(), (Texts{"UPPERAIRWAY1>LONGFIX@3"}));
   EXPECT_EQ(g_rte_via_column[3], rt::FixedString<8>("UPPERAIR"));
-  EXPECT_EQ(g_rte_to_column[3], rt::FixedString<5>("LONGF"));
+  EXPECT_EQ(g_rte_to_column[3], rt::FixedString<7>("LONGFIX"));  // whole, as the point has it
   EXPECT_EQ(trim(g_rte_via_column[10].view()), "");  // blanked after the last row
 }
 
