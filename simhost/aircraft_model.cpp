@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <vector>
 
 #include "navcomputer/navdata/db_files.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
 
 namespace simhost {
 
@@ -187,6 +191,10 @@ void AircraftModel::configure(const PanelConfig& panel) {
             if (model.empty() && g.gauge == "MSYS" && g.has_parameters) model = g.parameters;
     if (model.empty()) model = "42-300";
     const std::string cfg = "Aircraft\\ATR " + model + " Aerovane Pro\\aircraft.cfg";
+    // A file there that gives no empty weight is named (a refused one by the profile reader).
+    if (std::filesystem::exists(ws::resolve_path(cfg)) && ws::profile_refusal(cfg).empty() &&
+        !ws::profile_value(cfg, "WEIGHT_AND_BALANCE", "empty_weight"))
+        std::cerr << "simhost: " << cfg << ": no empty_weight in [WEIGHT_AND_BALANCE]; the zero-fuel weight is 0\n";
     set_aircraft(model, read_zero_fuel_weight_lb(cfg));
     vars_.flap_lever().set_detents(read_flap_detents(cfg));
     if (load_variation_grid("SCENERY\\magdec.bgl")) flight_.set_variation_source(grid_variation);
@@ -229,8 +237,15 @@ double read_zero_fuel_weight_lb(const std::string& aircraft_cfg) {
 }
 
 bool load_variation_grid(const std::string& path) {
-    const std::optional<std::string> bytes = ws::read_file_bytes(ws::resolve_path(path));
-    if (!bytes || bytes->size() < nc::magvar_file_size) return false;
+    std::string why;
+    const std::optional<std::string> bytes = ws::read_regular_file(ws::resolve_path(path), &why, nc::magvar_max_file_size);
+    if (bytes) why = nc::magvar_grid_fault({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+    if (!why.empty()) {
+        // Without a grid there is no variation; a file there that is none is named.
+        if (why != "no such file")
+            std::cerr << "simhost: " << path << ": refused: " << why << "; the magnetic variation is 0\n";
+        return false;
+    }
     auto& g = grid();
     g.assign(static_cast<std::size_t>(nc::magvar_rows) * nc::magvar_columns, 0);
     for (int lon = 0; lon < nc::magvar_columns; ++lon)

@@ -189,9 +189,11 @@ int main(int argc, char** argv) {
     if (screenshot) screenshot = std::filesystem::absolute(*screenshot).string();
     if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << ws::sim_root() << "\n";
     std::string cfg_path = panel_file ? *panel_file : aircraft ? *aircraft + "\\panel\\panel.cfg" : std::string();
-    auto cfg = module ? simhost::read_panel_config(cfg_path) : std::optional<simhost::PanelConfig>(simhost::PanelConfig{});
+    std::string cfg_fault;
+    auto cfg = module ? simhost::read_panel_config(cfg_path, &cfg_fault)
+                      : std::optional<simhost::PanelConfig>(simhost::PanelConfig{});
     if (!cfg) {
-        std::cerr << "simhost: cannot read " << cfg_path << "\n";
+        std::cerr << "simhost: cannot read " << cfg_path << ": " << cfg_fault << "\n";
         return 1;
     }
     for (const auto& w : cfg->warnings) std::cerr << "simhost: " << cfg_path << ": " << w << "\n";

@@ -14,9 +14,10 @@ ScenarioResult run_module_scenario(const std::filesystem::path& simroot, std::st
     ScenarioResult failed;
     failed.ok = false;
     const std::filesystem::path cfg = simroot / "Aircraft" / std::string(aircraft_folder) / "panel" / "panel.cfg";
-    auto panel = read_panel_config(cfg.string());
+    std::string why;
+    auto panel = read_panel_config(cfg.string(), &why);
     if (!panel) {
-        out << "cannot read " << cfg.string() << "\n";
+        out << "cannot read " << cfg.string() << ": " << why << "\n";
         return failed;
     }
     std::ifstream in(scenario, std::ios::binary);

@@ -143,10 +143,19 @@ PanelConfig parse_panel_config(std::string_view text) {
     return cfg;
 }
 
-std::optional<PanelConfig> read_panel_config(std::string_view path) {
+std::optional<PanelConfig> read_panel_config(std::string_view path, std::string* why) {
+    const auto refuse = [&](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (std::string reason = ws::profile_refusal(path); !reason.empty()) return refuse(std::move(reason));
     auto text = ws::read_profile_text(ws::resolve_path(path).string());
-    if (!text) return std::nullopt;
-    return parse_panel_config(*text);
+    if (!text) return refuse("no such file");
+    PanelConfig cfg = parse_panel_config(*text);
+    // A panel needs its main window: a file without one (empty, or anything
+    // but a panel configuration) would show nothing.
+    if (cfg.windows.empty()) return refuse("holds no panel window ([Window00])");
+    return cfg;
 }
 
 }  // namespace simhost

@@ -58,8 +58,9 @@ struct PanelConfig {
 // warning.
 PanelConfig parse_panel_config(std::string_view text);
 // Reads the file (resolved with the Windows path rules); nullopt when it
-// cannot be read.
-std::optional<PanelConfig> read_panel_config(std::string_view path);
+// cannot be read or holds no panel window, with the reason in `why` ("no
+// such file", "is larger than ... bytes", "holds no panel window ...").
+std::optional<PanelConfig> read_panel_config(std::string_view path, std::string* why = nullptr);
 
 // Parses one gauge line "module!gauge, x, y[, w[, h[, params]]]".
 std::optional<GaugePlacement> parse_gauge_line(std::string_view line);

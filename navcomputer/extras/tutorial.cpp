@@ -1,5 +1,7 @@
 #include "navcomputer/extras/tutorial.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include "navcomputer/extras/overlay.h"
@@ -151,7 +153,12 @@ void start_tutorial_file(const std::filesystem::path& file) {
   prepare_sound();
 
   g_tutorial.steps.clear();
-  if (!file.empty()) g_tutorial.steps = read_tutorial_file(file.string());
+  if (!file.empty()) {
+    std::string why;
+    g_tutorial.steps = read_tutorial_file(file.string(), &why);
+    // A file that is no lesson runs without steps, as an empty one does; it is named.
+    if (!why.empty()) std::fprintf(stderr, "Navcomputer: lesson %s refused: %s\n", file.string().c_str(), why.c_str());
+  }
   g_tutorial.step = 0;
   g_tutorial.lesson_open = true;
   g_cdu.tutorial_active = true;

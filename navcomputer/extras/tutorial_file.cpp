@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/winsys/file_read.h"
+
 namespace nc::extras {
 
 namespace {
@@ -50,16 +52,35 @@ std::vector<TutorialStep> parse_tutorial_steps(std::span<const std::byte> image)
   return steps;
 }
 
-std::vector<TutorialStep> read_tutorial_file(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};  // a folder or FIFO holds no lesson
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  // Only what the step table can take is read.
-  std::vector<char> bytes(kTutorialRecordSize * kMaxTutorialSteps);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return parse_tutorial_steps(std::as_bytes(std::span(bytes)));
+std::string tutorial_fault(std::span<const TutorialStep> steps) {
+  const auto is_text = [](const std::string& t) {
+    return std::none_of(t.begin(), t.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return (u < 0x20 && u != 0) || u == 0x7F;
+    });
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const TutorialStep& s = steps[i];
+    const std::string step = "step " + std::to_string(i + 1);
+    if (!is_text(s.key) || !is_text(s.instruction) || !is_text(s.voice)) return step + " holds control characters";
+    if (s.page < -1 || s.page > kMaxTutorialPage) return step + " names no page (" + std::to_string(s.page) + ")";
+  }
+  return {};
+}
+
+std::vector<TutorialStep> read_tutorial_file(const std::string& path, std::string* why) {
+  std::string reason;
+  auto bytes = ws::read_file_image(path, &reason, kMaxTutorialFileSize);
+  std::vector<TutorialStep> steps;
+  if (bytes) {
+    // Only what the step table can take is read.
+    bytes->resize(std::min(bytes->size(), kTutorialRecordSize * kMaxTutorialSteps));
+    steps = parse_tutorial_steps(*bytes);
+    reason = tutorial_fault(steps);
+    if (!reason.empty()) steps.clear();
+  }
+  if (why != nullptr) *why = reason;
+  return steps;
 }
 
 std::vector<std::byte> encode_tutorial_steps(std::span<const TutorialStep> steps) {

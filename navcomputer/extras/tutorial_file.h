@@ -20,6 +20,8 @@ inline constexpr std::size_t kTutorialRecordSize = 66;
 // The step table has 200 slots; a longer file gives its first 199 steps.
 inline constexpr std::size_t kMaxTutorialSteps = 199;
 inline constexpr std::size_t kTutorialKeyWidth = 8, kTutorialTextWidth = 25;
+// Page codes lie within -1 (any page) and this.
+inline constexpr std::int16_t kMaxTutorialPage = 9999;
 
 struct TutorialStep {
   std::string key;          // as stored, blanks included
@@ -34,8 +36,14 @@ struct TutorialStep {
 // The whole records of a file image, at most 199; a part record at the end
 // is left out.
 std::vector<TutorialStep> parse_tutorial_steps(std::span<const std::byte> image);
-// Reads a lesson file; a missing or unreadable file gives no steps.
-std::vector<TutorialStep> read_tutorial_file(const std::string& path);
+// Why steps read from a file are no lesson ("step 3 holds control
+// characters", "step 5 names no page"); empty when they are one.
+std::string tutorial_fault(std::span<const TutorialStep> steps);
+// Reads a lesson file; a missing or unreadable file, one larger than
+// kMaxTutorialFileSize or one whose steps are no lesson gives no steps, with
+// the reason in `why`.
+inline constexpr std::size_t kMaxTutorialFileSize = std::size_t{1} << 20;
+std::vector<TutorialStep> read_tutorial_file(const std::string& path, std::string* why = nullptr);
 // The records of the steps, each text cut or padded to its width.
 std::vector<std::byte> encode_tutorial_steps(std::span<const TutorialStep> steps);
 

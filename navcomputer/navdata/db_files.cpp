@@ -170,6 +170,11 @@ bool decode_region_letters(std::string_view text, VSpeedTables& t, std::string& 
     t.region_table = {};
     // Sequential text input: items end at a comma or a line end; blanks
     // around an item and surrounding quotes are not part of it.
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
+            error = "not text (it holds control characters)";
+            return false;
+        }
     std::array<std::array<std::int16_t, VSpeedTables::columns>, VSpeedTables::rows> table{};
     std::size_t item = 0;
     std::size_t pos = 0;
@@ -209,6 +214,10 @@ std::vector<std::uint8_t> encode_speed_table(const VSpeedTables& t) {
 
 bool decode_speed_table(std::span<const std::uint8_t> bytes, VSpeedTables& t, std::string& error) {
     t.speed_table = {};
+    if (bytes.size() != speed_table_size) {
+        error = "is " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(speed_table_size);
+        return false;
+    }
     ByteReader r(bytes);
     decltype(t.speed_table) table{};
     for (auto& region : table)
@@ -218,6 +227,14 @@ bool decode_speed_table(std::span<const std::uint8_t> bytes, VSpeedTables& t, st
         error = "file shorter than 336 bytes";
         return false;
     }
+    for (const auto& region : table)
+        for (const auto& cell : region)
+            for (int i = 0; i < 3; ++i)  // V1, VR, V2; the fourth is read by nothing
+                if (cell[i] < 0 || cell[i] > vspeed_max_kt) {
+                    error = "a speed of " + std::to_string(cell[i]) + " kt, outside 0 to " +
+                            std::to_string(vspeed_max_kt);
+                    return false;
+                }
     t.speed_table = table;
     return true;
 }

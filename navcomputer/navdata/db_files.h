@@ -4,7 +4,9 @@
 // and the magnetic-variation grid. Each has an encoder (used by the database
 // converter and by tests) and a bounds-checked decoder (used by the readers).
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,10 +66,16 @@ struct VSpeedTables {
     std::array<std::array<std::array<std::int16_t, 4>, weight_columns>, regions> speed_table{};
 };
 
-// "letters.txt": 140 items separated by commas or line ends.
+// "letters.txt": 140 items separated by commas or line ends; text (no
+// control characters but tabs and line ends), of at most
+// letters_max_file_size bytes.
+inline constexpr std::size_t letters_max_file_size = 64 * 1024;
 std::string encode_region_letters(const VSpeedTables& t);
 bool decode_region_letters(std::string_view text, VSpeedTables& t, std::string& error);
-// "fmcvspd.fmc": 336 bytes.
+// "fmcvspd.fmc": exactly 336 bytes, whose V1, VR and V2 lie within 0 to
+// vspeed_max_kt.
+inline constexpr std::size_t speed_table_size = 336;
+inline constexpr int vspeed_max_kt = 400;
 std::vector<std::uint8_t> encode_speed_table(const VSpeedTables& t);
 bool decode_speed_table(std::span<const std::uint8_t> bytes, VSpeedTables& t, std::string& error);
 
@@ -97,6 +105,39 @@ inline constexpr std::size_t magvar_file_size =
 inline constexpr std::size_t magvar_offset(int lat, int lon_east) {
     return magvar_header_size + 2u * static_cast<std::size_t>(lon_east * magvar_rows + lat + 90);
 }
+// A grid file no larger than this (the grid and room for a trailer).
+inline constexpr std::size_t magvar_max_file_size = std::size_t{1} << 20;
+
+// Why the bytes of a grid file are no variation grid; empty when they are
+// one.  A grid is at least magvar_file_size bytes and at most
+// magvar_max_file_size, and the earth's variation changes smoothly: between
+// the latitudes 60 S and 60 N neighbouring cells differ by more than 20
+// degrees only in the rare cell (random bytes differ almost everywhere).
+inline std::string magvar_grid_fault(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < magvar_file_size)
+        return "is " + std::to_string(bytes.size()) + " bytes, shorter than a grid (" +
+               std::to_string(magvar_file_size) + ")";
+    if (bytes.size() > magvar_max_file_size)
+        return "is larger than " + std::to_string(magvar_max_file_size) + " bytes";
+    const auto cell = [&](int lat, int lon) {
+        const std::uint8_t* p = bytes.data() + magvar_offset(lat, lon);
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8))) * magvar_unit;
+    };
+    const auto jump = [](double a, double b) {
+        const double d = std::fabs(a - b);
+        return std::min(d, 360.0 - d) > 20.0;
+    };
+    int pairs = 0, jumps = 0;
+    for (int lon = 0; lon < magvar_columns; ++lon)
+        for (int lat = -60; lat < 60; ++lat) {
+            const double here = cell(lat, lon);
+            jumps += jump(here, cell(lat + 1, lon)) + jump(here, cell(lat, (lon + 1) % magvar_columns));
+            pairs += 2;
+        }
+    if (jumps * 100 > pairs) return "holds no variation grid (its values jump from cell to cell)";
+    return {};
+}
+
 // variation(lat, lon_east) in degrees east, for whole degrees.
 std::vector<std::uint8_t> encode_magvar_grid(const std::function<double(int, int)>& variation,
                                              std::string_view header_text);

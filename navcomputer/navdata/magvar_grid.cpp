@@ -18,12 +18,23 @@ std::optional<std::size_t> magvar_cell_offset(float lat, float lon) {
     return magvar_offset(static_cast<int>(phi), static_cast<int>(lambda));
 }
 
-MagvarGrid MagvarGrid::load(const std::filesystem::path& path) {
+MagvarGrid MagvarGrid::load(const std::filesystem::path& path, std::string* error) {
     MagvarGrid grid;
     const InputFile file(path);
-    if (!file.is_open()) return grid;
-    grid.bytes_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), magvar_file_size)));
-    if (!file.read_at(0, grid.bytes_.data(), grid.bytes_.size())) grid.bytes_.clear();
+    std::string why;
+    if (!file.is_open()) {
+        if (file.why() != "missing") why = file.why();  // no grid copied: no variation, as before
+    } else if (file.size() > magvar_max_file_size) {
+        why = "is larger than " + std::to_string(magvar_max_file_size) + " bytes";
+    } else {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+        if (!file.read_at(0, bytes.data(), bytes.size())) why = "unreadable";
+        else if (why = magvar_grid_fault(bytes); why.empty()) {
+            bytes.resize(magvar_file_size);
+            grid.bytes_ = std::move(bytes);
+        }
+    }
+    if (error != nullptr) *error = why;
     return grid;
 }
 

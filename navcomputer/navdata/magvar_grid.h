@@ -4,12 +4,14 @@
 //
 // The variation at a position is the cell of its truncated whole degrees
 // (east longitudes 0..359); a position off the grid, not finite, or whose
-// cell the file does not hold reads 0.
+// cell the file does not hold reads 0.  A file that is no grid (magvar_grid_fault)
+// is not taken.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace nc {
@@ -20,9 +22,9 @@ std::optional<std::size_t> magvar_cell_offset(float lat, float lon);
 class MagvarGrid {
 public:
     MagvarGrid() = default;
-    // The grid's bytes as the file holds them (a short or missing file holds
-    // fewer cells, or none).
-    static MagvarGrid load(const std::filesystem::path& path);
+    // The grid of a file; without one (a missing file, or one that is no
+    // grid: `error` then says why) every cell reads 0.
+    static MagvarGrid load(const std::filesystem::path& path, std::string* error = nullptr);
 
     // Degrees, east positive.
     float at(float lat, float lon) const;

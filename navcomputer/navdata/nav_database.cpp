@@ -57,6 +57,12 @@ bool load_record_file(const std::filesystem::path& path, std::vector<Record>& ou
             return false;
         }
         decode_records(chunk.data(), k, out.data() + i);
+        for (std::size_t j = i; j < i + k; ++j)
+            if (const std::string_view fault = record_fault(out[j]); !fault.empty()) {
+                error = "record " + std::to_string(j + 1) + " " + std::string(fault);
+                out.clear();
+                return false;
+            }
     }
     return true;
 }
@@ -117,7 +123,12 @@ void NavDatabase::load_records(std::string_view name, std::vector<Record>& table
     if (!load_record_file(file(name), table, error)) report(name, error);
 }
 
-void NavDatabase::load_mouse_list() { load_records(dbfile::cdu_keys, cdu_keys); }
+void NavDatabase::load_mouse_list() {
+    load_records(dbfile::cdu_keys, cdu_keys);
+    // A face without keys cannot be worked: an empty table is no key table.
+    if (cdu_keys.empty() && (errors.empty() || errors.back().find(dbfile::cdu_keys) == std::string::npos))
+        report(dbfile::cdu_keys, "holds no keys");
+}
 void NavDatabase::load_airports() { load_records(dbfile::airports, airports); }
 void NavDatabase::load_intersections() {
     load_records(dbfile::intersections, intersections);
@@ -134,8 +145,9 @@ void NavDatabase::load_ident_indexes() {
 void NavDatabase::load_vspeed_tables() {
     vspeeds = VSpeedTables{};
     std::string error;
-    if (const auto text = read_whole_file(file(dbfile::region_letters)); !text) {
-        report(dbfile::region_letters, "missing or unreadable");
+    if (const auto text = read_whole_file(file(dbfile::region_letters), letters_max_file_size); !text) {
+        report(dbfile::region_letters, "missing, unreadable or larger than " +
+                                           std::to_string(letters_max_file_size) + " bytes");
     } else if (!decode_region_letters({reinterpret_cast<const char*>(text->data()), text->size()}, vspeeds,
                                       error)) {
         report(dbfile::region_letters, error);
@@ -154,8 +166,10 @@ void NavDatabase::load_airway_index() {
 }
 
 void NavDatabase::load_magvar() {
-    magvar_ = MagvarGrid::load(file(dbfile::magvar));
+    std::string error;
+    magvar_ = MagvarGrid::load(file(dbfile::magvar), &error);
     magvar_loaded_ = true;
+    if (!error.empty()) report(dbfile::magvar, error);
 }
 
 const MagvarGrid& NavDatabase::magvar() const {
@@ -188,6 +202,11 @@ void NavDatabase::load_runways(std::vector<RunwayRecord>& table, std::int32_t po
     if (!runways.read_at(static_cast<std::uint64_t>(position) - 1, bytes.data(), bytes.size()))
         return report(dbfile::runways, "unreadable");
     decode_runways(bytes, 1, count, table);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (const std::string_view fault = record_fault(table[i]); !fault.empty()) {
+            table.clear();
+            return report(dbfile::runways, "runway record at " + std::to_string(position) + " " + std::string(fault));
+        }
 }
 
 void NavDatabase::load_departure_runways(std::int32_t position, std::int32_t count) {

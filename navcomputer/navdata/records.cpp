@@ -1,5 +1,7 @@
 #include "navcomputer/navdata/records.h"
 
+#include <cmath>
+
 namespace nc {
 
 namespace {
@@ -10,6 +12,63 @@ Record decode_record(ByteReader& r) {
     return rec;
 }
 }  // namespace
+
+namespace {
+
+constexpr std::string_view kOffTheEarth = "with a position off the earth";
+constexpr std::string_view kControlText = "with control characters in its texts";
+
+// Single-byte text: no control characters (a NUL pads like a blank).
+template <std::size_t N>
+bool is_text(const FixedText<N>& t) noexcept {
+    for (const char c : t.view()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != 0) || u == 0x7F) return false;
+    }
+    return true;
+}
+
+bool on_earth(float lat, float lon) noexcept {
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90.0f && std::fabs(lon) <= 180.0f;
+}
+
+bool within(float v, float lo, float hi) noexcept { return std::isfinite(v) && v >= lo && v <= hi; }
+
+}  // namespace
+
+std::string_view record_fault(const CduKeyRecord& r) noexcept {
+    if (!is_text(r.key_name) || !is_text(r.key_char) || !is_text(r.image_name)) return kControlText;
+    return {};
+}
+
+std::string_view record_fault(const AirportRecord& r) noexcept {
+    if (!is_text(r.icao)) return kControlText;
+    if (!on_earth(r.lat, r.lon)) return kOffTheEarth;
+    if (r.runway_count < 0 || r.runway_count > 1000 || r.runway_record < 0) return "with a runway count or position no file holds";
+    if (r.elevation < -2000 || r.elevation > 30000) return "with an elevation off the earth";
+    return {};
+}
+
+std::string_view record_fault(const IntersectionRecord& r) noexcept {
+    if (!is_text(r.ident)) return kControlText;
+    if (!on_earth(r.lat, r.lon)) return kOffTheEarth;
+    return {};
+}
+
+std::string_view record_fault(const NavaidRecord& r) noexcept {
+    if (!is_text(r.ident) || !is_text(r.name) || !is_text(r.freq)) return kControlText;
+    if (!on_earth(r.lat, r.lon)) return kOffTheEarth;
+    return {};
+}
+
+std::string_view record_fault(const RunwayRecord& r) noexcept {
+    if (!is_text(r.ident) || !is_text(r.ils_ident)) return kControlText;
+    if (!on_earth(r.lat, r.lon)) return kOffTheEarth;
+    if (!within(r.heading, -360.0f, 720.0f) || !within(r.front_course, -360.0f, 720.0f)) return "with a course that is no angle";
+    if (r.length < 0 || r.length > 100000) return "with a length no runway has";
+    if (!within(r.ils_freq, 0.0f, 1000.0f)) return "with an ILS frequency that is no frequency";
+    return {};
+}
 
 void encode(ByteWriter& w, const CduKeyRecord& r) {
     w.i16(r.x);

@@ -188,6 +188,16 @@ inline void decode_at(const std::uint8_t* p, AirwayRecord& a) noexcept {
     a.fix_position = le::i32(p + 10);
 }
 
+// Why a decoded record cannot be one of a database file ("with a position
+// off the earth", "with control characters in its texts", a count or a
+// figure no record holds); empty when it can.  Texts are blank-padded
+// single-byte text; positions are degrees within +-90 and +-180.
+std::string_view record_fault(const CduKeyRecord& r) noexcept;
+std::string_view record_fault(const AirportRecord& r) noexcept;
+std::string_view record_fault(const IntersectionRecord& r) noexcept;
+std::string_view record_fault(const NavaidRecord& r) noexcept;
+std::string_view record_fault(const RunwayRecord& r) noexcept;
+
 // Each decoder reads one record at the reader's position; on a short buffer
 // the reader's `failed` flag is set and the record is empty.
 CduKeyRecord decode_cdu_key(ByteReader& r);

@@ -24,8 +24,11 @@ bool fail(std::string* why, std::string text) {
     return false;
 }
 
-// Opens `file` for reading when it is a regular file; -1 otherwise.
-int open_regular(const std::filesystem::path& file, std::string* why, std::size_t& size) {
+std::string too_large(std::uint64_t max_size) { return "is larger than " + std::to_string(max_size) + " bytes"; }
+
+// Opens `file` for reading when it is a regular file of at most max_size
+// bytes; -1 otherwise.
+int open_regular(const std::filesystem::path& file, std::string* why, std::size_t& size, std::uint64_t max_size) {
     // O_NONBLOCK keeps a FIFO without a writer from blocking the open.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(why, reason_of(errno)), -1;
@@ -36,14 +39,18 @@ int open_regular(const std::filesystem::path& file, std::string* why, std::size_
         if (S_ISDIR(st.st_mode)) return fail(why, "is a folder"), -1;
         return fail(why, st.st_mode != 0 ? "is not a regular file" : reason_of(error)), -1;
     }
+    if (static_cast<std::uint64_t>(st.st_size) > max_size) {
+        ::close(fd);
+        return fail(why, too_large(max_size)), -1;
+    }
     size = static_cast<std::size_t>(st.st_size);
     return fd;
 }
 
 template <class Bytes>
-std::optional<Bytes> read_whole(const std::filesystem::path& file, std::string* why) {
+std::optional<Bytes> read_whole(const std::filesystem::path& file, std::string* why, std::uint64_t max_size) {
     std::size_t size = 0;
-    const int fd = open_regular(file, why, size);
+    const int fd = open_regular(file, why, size, max_size);
     if (fd < 0) return std::nullopt;
     Bytes bytes;
     bytes.reserve(size);
@@ -58,6 +65,11 @@ std::optional<Bytes> read_whole(const std::filesystem::path& file, std::string* 
             return std::nullopt;
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > max_size) {  // grew while read
+            ::close(fd);
+            fail(why, too_large(max_size));
+            return std::nullopt;
+        }
         const auto* b = reinterpret_cast<const typename Bytes::value_type*>(buffer);
         bytes.insert(bytes.end(), b, b + n);
     }
@@ -67,12 +79,22 @@ std::optional<Bytes> read_whole(const std::filesystem::path& file, std::string* 
 
 }  // namespace
 
-std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::string* why) {
-    return read_whole<std::string>(file, why);
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::string* why,
+                                             std::uint64_t max_size) {
+    return read_whole<std::string>(file, why, max_size);
 }
 
-std::optional<std::vector<std::byte>> read_file_image(const std::filesystem::path& file, std::string* why) {
-    return read_whole<std::vector<std::byte>>(file, why);
+std::optional<std::vector<std::byte>> read_file_image(const std::filesystem::path& file, std::string* why,
+                                                      std::uint64_t max_size) {
+    return read_whole<std::vector<std::byte>>(file, why, max_size);
+}
+
+std::string unreadable_reason(const std::filesystem::path& file, std::uint64_t max_size) {
+    std::string why;
+    std::size_t size = 0;
+    const int fd = open_regular(file, &why, size, max_size);
+    if (fd >= 0) ::close(fd);
+    return why;
 }
 
 std::string file_failure(const std::filesystem::path& file, const std::string& why) {

@@ -1,6 +1,7 @@
 #include "platform/winsys/instance.h"
 
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/private_objects.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,8 +30,7 @@ int openLockFile(std::string_view exe) {
     file += ".lock";
     const auto folder = runtimeFolder();
     if (folder.empty()) return -1;  // refused
-    const auto path = folder / file;
-    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return detail::openFolderFile(folder, file.c_str());
 }
 
 } // namespace

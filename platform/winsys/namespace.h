@@ -8,7 +8,8 @@
 // variable for child processes) so that parallel runs never meet.
 //
 // On disk a namespace is the folder <base>/av-<namespace>/ (mode 0700), where
-// <base> is $XDG_RUNTIME_DIR when set and writable, else /tmp.  POSIX shared
+// <base> is $XDG_RUNTIME_DIR when set and writable, else ~/.local/run (made
+// 0700; a folder no other user can take before us).  POSIX shared
 // memory objects are named "/av.<namespace>.<kind>.<encoded name>".  Only
 // folders and objects of this process's user that no other user may use are
 // taken; any other is refused with the reason on standard error.  The last
@@ -42,6 +43,9 @@ std::uint32_t namespaceEpoch();
 // takes part in the namespace from then until leaveNamespaces.  Empty when
 // the folder is refused (another user's, open to others, a link).
 std::filesystem::path runtimeFolder();
+// The folder the namespaces' folders are made in (<base> above); empty when
+// there is none usable (refused aloud).
+std::filesystem::path runtimeBase();
 
 // Ends this process's part in every namespace it used: the shared memory it
 // created goes, and the last process of a namespace removes the namespace's

@@ -8,6 +8,7 @@
 // made a name first gets nothing from it.  A refusal is told once per
 // object on standard error, with the reason.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -17,6 +18,14 @@ namespace ws::detail {
 // True for an object of this user's that others may not use; otherwise
 // false with the reason in *why.
 bool ownedPrivately(const struct stat& st, std::string* why);
+
+// Opens the file `name` of a namespace's folder for reading and writing,
+// made 0600 when absent: a regular file of this user's that others may not
+// use.  A link, a FIFO, a folder or another user's file in its place is
+// refused aloud with the reason; -1 then.  *gone (when given) tells that the
+// folder itself went meanwhile (its last process removed it), which is not
+// refused.
+int openFolderFile(const std::filesystem::path& folder, const char* name, bool* gone = nullptr);
 
 // "<program>: refusing <what>: <why>" on standard error, once per what.
 void refuse(std::string_view what, std::string_view why);

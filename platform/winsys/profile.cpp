@@ -608,6 +608,7 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
         // the characters it changed.  A file that cannot be read as text is
         // left alone rather than replaced.  An edit that changes nothing
         // writes nothing, so it succeeds on a read-only file too.
+        if (t.bytes.size() > kProfileSizeLimit) return fail(WriteError::failed);  // no profile: left alone
         const ProfileText old_text = decode_profile_text(t.bytes);
         if (!old_text.decoded) return fail(WriteError::failed);
         IniDocument doc(old_text.text);

@@ -114,6 +114,7 @@ std::shared_ptr<const ParsedProfile> parsed_profile(std::string_view file) {
     const std::optional<Stamp> before = stamp_of(path);
     if (!before) {
         forget_parsed_profile(path);
+        read_profile_text(path.string());  // names what lies there in its place, if anything
         return nullptr;
     }
     {

@@ -1,5 +1,8 @@
 #include "platform/winsys/profile_text.h"
 
+#include "platform/winsys/file_read.h"
+#include "platform/winsys/paths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -99,8 +102,17 @@ std::string encode_profile_text(std::string_view raw, const ProfileText& old_tex
 }
 
 std::optional<std::string> read_profile_text(const std::string& path) {
-    std::optional<std::string> raw = read_file_bytes(path);
-    if (!raw) return std::nullopt;
+    std::string why;
+    std::optional<std::string> raw = read_regular_file(path, &why, kProfileSizeLimit);
+    if (!raw) {
+        if (why != "no such file") {
+            static std::mutex mutex;
+            static std::set<std::string> reported;
+            const std::lock_guard lock(mutex);
+            if (reported.insert(path).second) std::fprintf(stderr, "%s: refused: %s\n", path.c_str(), why.c_str());
+        }
+        return std::nullopt;
+    }
     ProfileText text = decode_profile_text(*raw);
     if (!text.decoded) {
         static std::mutex mutex;
@@ -111,6 +123,11 @@ std::optional<std::string> read_profile_text(const std::string& path) {
                          path.c_str());
     }
     return std::move(text.text);
+}
+
+std::string profile_refusal(std::string_view file) {
+    std::string why = unreadable_reason(resolve_path(file), kProfileSizeLimit);
+    return why == "no such file" ? std::string() : why;
 }
 
 }  // namespace ws

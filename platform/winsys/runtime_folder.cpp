@@ -21,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -51,12 +52,60 @@ std::vector<Membership>& memberships() {
 pid_t g_reclaimedIn = 0;  // the process that took back the leftovers already
 bool g_atexit = false;
 
-std::filesystem::path baseFolder() {
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0) return xdg;
-    return "/tmp";
+std::string errorText(int error) { return std::strerror(error); }
+
+// The user's home: $HOME, else the password database's entry.
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+    return {};
 }
 
-std::string errorText(int error) { return std::strerror(error); }
+// Where the namespaces' folders live.  Without a runtime directory of the
+// session's, a folder of the user's own home stands in for it (made 0700):
+// a shared place such as /tmp would let another user take our names first.
+// Every process of the user computes the same place.  Empty (refused aloud)
+// when the home is unusable.
+std::filesystem::path makeBaseFolder() {
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0) return xdg;
+    const std::filesystem::path home = homeFolder();
+    if (home.empty()) {
+        detail::refuse("the runtime folder", "XDG_RUNTIME_DIR is unset and this user has no home folder");
+        return {};
+    }
+    const std::filesystem::path local = home / ".local", base = local / "run";
+    mkdir(local.c_str(), 0700);  // kept as it is when present
+    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+        detail::refuse(base.string(), "cannot make it: " + errorText(errno));
+        return {};
+    }
+    const int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    std::string why;
+    const bool ok = fd >= 0 && fstat(fd, &st) == 0 && detail::ownedPrivately(st, &why);
+    if (fd < 0) why = errno == ENOTDIR || errno == ELOOP ? "it is not a folder (a link or a file)" : errorText(errno);
+    if (fd >= 0) close(fd);
+    if (!ok) {
+        detail::refuse(base.string(), why);
+        return {};
+    }
+    return base;
+}
+
+// The same, made and checked once for each environment (endpoints ask for
+// it at every message).
+std::filesystem::path baseFolder() {
+    static std::mutex m;
+    static auto* known = new std::pair<std::string, std::filesystem::path>;  // outlives exit handlers
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const char* home = std::getenv("HOME");
+    std::string key = xdg ? xdg : "";
+    key += '\0';
+    key += home ? home : "";
+    std::lock_guard lock(m);
+    if (known->first != key || known->second.empty()) *known = {key, makeBaseFolder()};
+    return known->second;
+}
 
 // A folder's descriptor, neither following a link nor taking a file; -1
 // with errno otherwise.
@@ -158,12 +207,11 @@ int join(const std::filesystem::path& folder) {
             detail::refuse(folder.string(), why.empty() ? errorText(errno) : why);
             return -1;
         }
-        const int fd = openat(dfd, kMembersFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        const int openError = errno;
         close(dfd);
+        bool gone = false;
+        const int fd = detail::openFolderFile(folder, kMembersFile, &gone);
         if (fd < 0) {
-            if (openError == ENOENT) continue;
-            detail::refuse(folder.string(), "cannot take part in it: " + errorText(openError));
+            if (gone) continue;
             return -1;
         }
         flock(fd, LOCK_SH);  // waits while its last member removes it
@@ -207,6 +255,30 @@ bool ownedPrivately(const struct stat& st, std::string* why) {
     return true;
 }
 
+int openFolderFile(const std::filesystem::path& folder, const char* name, bool* gone) {
+    const std::filesystem::path path = folder / name;
+    // O_NONBLOCK: a FIFO planted under the name must not hold the open.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (gone) *gone = error == ENOENT;  // the folder went meanwhile
+        if (error != ENOENT)
+            refuse(path.string(), error == ELOOP ? std::string("it is a symbolic link") : errorText(error));
+        return -1;
+    }
+    struct stat st {};
+    std::string why;
+    if (fstat(fd, &st) != 0) why = errorText(errno);
+    else if (!S_ISREG(st.st_mode)) why = "it is not a regular file";
+    else ownedPrivately(st, &why);
+    if (!why.empty()) {
+        close(fd);
+        refuse(path.string(), why);
+        return -1;
+    }
+    return fd;
+}
+
 void refuse(std::string_view what, std::string_view why) {
     static std::mutex m;
     static auto* told = new std::set<std::string>;  // outlives exit handlers
@@ -221,6 +293,7 @@ void refuse(std::string_view what, std::string_view why) {
 std::filesystem::path runtimeFolder() {
     const std::string ns = currentNamespace();
     const std::filesystem::path base = baseFolder();
+    if (base.empty()) return {};
     const std::filesystem::path folder = base / (kFolderPrefix + ns);
     const pid_t self = currentPid();
     std::lock_guard lock(g_mutex);
@@ -247,6 +320,8 @@ std::filesystem::path runtimeFolder() {
     }
     return folder;
 }
+
+std::filesystem::path runtimeBase() { return baseFolder(); }
 
 void leaveNamespaces() {
     detail::unlinkCreatedSharedMemory();

@@ -2,6 +2,7 @@
 
 #include "platform/winsys/clock_install.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/private_objects.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
 #include "platform/winsys/windows_loop.h"
@@ -168,11 +169,10 @@ Block* attachBlock() {
     }
     const auto folder = runtimeFolder();
     if (folder.empty()) return nullptr;  // refused
-    const auto path = folder / "clock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = detail::openFolderFile(folder, "clock");
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
+    if (fstat(fd, &st) != 0) {
         close(fd);
         return nullptr;
     }

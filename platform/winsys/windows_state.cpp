@@ -1,4 +1,5 @@
 #include "platform/winsys/windows_state.h"
+#include "platform/winsys/private_objects.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -62,11 +63,10 @@ Mapped attachSlow() {
     m.pid = currentPid();
     const auto folder = runtimeFolder();
     if (folder.empty()) return m;  // refused
-    const auto path = folder / "state";
-    m.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    m.fd = openFolderFile(folder, "state");
     if (m.fd < 0) return m;
     struct stat st {};
-    if (fstat(m.fd, &st) != 0 || st.st_uid != getuid()) {
+    if (fstat(m.fd, &st) != 0) {
         close(m.fd);
         return Mapped{};
     }

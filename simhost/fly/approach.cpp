@@ -18,13 +18,13 @@ using simhost::wrap360;
 constexpr double kTuneNm = 45;           // the crew takes the descent and tunes the ILS inside this distance
 constexpr double kArmNm = 20;            // and arms APP no farther out
 constexpr double kInterceptDeg = 95;     // the track at most this far off the course (a 90 degree intercept and drift)
-constexpr double kDescentKt = 210;       // the descent's speed inside 30 NM
-constexpr double kApproachDescentKt = 170;  // and below
+constexpr double kDescentKt = 210;       // the descent's speed
+constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 constexpr double kSlowBelowFt = 7000;
 constexpr double kInterceptAboveFt = 2500;  // the altitude the glide slope is met from, above the threshold
 constexpr double kLowestInterceptFt = 1500; // and never lower
 constexpr double kDescentFpm = 1400;     // the descent's vertical speed
-// Inside this distance to the threshold (below 7000 ft) flaps 15 and 160
+// Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160
 // kt.  The step down from the last constraint to the intercept altitude is
 // steep: flown at 2000 ft/min with the gear down as well, or, where the
 // crew was above the glide path inside that distance, in landing
@@ -62,6 +62,9 @@ constexpr double kGearPower = 0.08, kFlapPower = 0.06;
 constexpr double kOnSpeedKt = 5;
 // The levers at flight idle.
 constexpr double kIdle = 0.01;
+// Seconds the PFD may lag the autopilot's glide-slope capture (it draws
+// what it read a frame before).
+constexpr int kDisagreeS = 2;
 
 std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -100,7 +103,7 @@ double ApproachCrew::glide_path_ft(double distance_nm) const {
 
 double ApproachCrew::path_angle(const Sample& s) const {
     const double behind_ft = kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad);
-    return std::atan2(above_threshold_ft(s), threshold_nm(s) * kFeetPerNm + behind_ft) / geo::kRad;
+    return std::atan2(above_threshold_ft(s), progress_nm_ * kFeetPerNm + behind_ft) / geo::kRad;
 }
 
 bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const {
@@ -150,7 +153,7 @@ double ApproachCrew::intercept_for(const Sample& s) const {
     if (descent_per_nm <= glide_per_nm) return nominal;
     // Level at h (above the threshold) at d - (now - h) / descent, the glide
     // path there at h / glide: the first lies kLevelBeforeGlideNm before.
-    const double now = above_threshold_ft(s), d = threshold_nm(s);
+    const double now = above_threshold_ft(s), d = progress_nm_;
     const double h = (d - kLevelBeforeGlideNm - now / descent_per_nm) / (1.0 / glide_per_nm - 1.0 / descent_per_nm);
     return std::clamp(std::floor((ils_.threshold_elevation_ft + h) / 100.0) * 100.0, lowest, nominal);
 }
@@ -171,7 +174,8 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
 CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool descending, double power) {
     CrewActions a;
     if (r.vref_kt > 0) vref_kt_ = r.vref_kt;
-    const double distance = threshold_nm(s);
+    // How far the approach has come: along the route to the threshold.
+    const double distance = progress_nm_ = r.route_nm.value_or(threshold_nm(s));
     const double course_mag = wrap360(ils_.course_true - r.magnetic_variation);
     switch (phase_) {
         case Phase::Enroute:
@@ -190,7 +194,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // Inside 15 NM (below 7000 ft) and above the glide path, they
             // will have to come down steeper than it: landing configuration
             // and the approach speed before the last step.
-            const bool inside = distance <= kFlaps15Nm && s.alt_ft < kSlowBelowFt;
+            const bool inside = distance <= kFlaps15Nm && above_threshold_ft(s) < kSlowBelowFt;
             if (inside && !last_step_ && above_threshold_ft(s) > glide_path_ft(distance)) high_ = true;
             if (!last_step_) step_fpm_ = high_ ? kLandingStepFpm : kLastStepFpm;
             const int cleared = cleared_ft(s, r);
@@ -225,7 +229,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 extend_flaps(15, s, a, feed_forward);
                 if (last_step_ && flaps_deg_ >= 15) lower_gear(s, a, feed_forward);
             } else {
-                target_kt_ = s.alt_ft > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
+                target_kt_ = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
             }
             a.power = power_for(s, power, feed_forward);
             // On the route's last leg: the localiser and the glide slope
@@ -236,7 +240,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             const double off_course = std::fabs(wrap180(geo::course_deg(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon) -
                                                         ils_.course_true));
             const double track_off = std::fabs(wrap180(s.hdg_true - ils_.course_true));
-            if (r.final_leg && received && distance <= kArmNm && off_course < 30 && track_off < kInterceptDeg) {
+            if (r.final_leg && received && threshold_nm(s) <= kArmNm && off_course < 30 && track_off < kInterceptDeg) {
                 // Level under the glide path at the intercept altitude,
                 // ALT holding it: APP arms the glide slope under the
                 // altitude hold, and it is met from below.
@@ -285,6 +289,19 @@ std::optional<double> floor_ahead(const Route& route, const Sample& s, int last)
     return out;
 }
 
+double route_distance_nm(const Route& route, const Sample& s, int runway) {
+    const RoutePoint& end = route.points.at(static_cast<std::size_t>(runway));
+    if (s.active < 1 || s.active >= runway) return geo::distance_nm(s.lat, s.lon, end.lat, end.lon);
+    const RoutePoint* at = &route.points[static_cast<std::size_t>(s.active)];
+    double nm = geo::distance_nm(s.lat, s.lon, at->lat, at->lon);
+    for (int k = s.active + 1; k <= runway; ++k) {
+        const RoutePoint& next = route.points[static_cast<std::size_t>(k)];
+        nm += geo::distance_nm(at->lat, at->lon, next.lat, next.lon);
+        at = &next;
+    }
+    return nm;
+}
+
 std::optional<int> shown_alt_sel(const std::vector<std::string>& texts) {
     for (const std::string& t : texts) {
         int feet = 0, used = 0;
@@ -328,9 +345,13 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         // destination's threshold mean nothing (the climb from the origin).
         if (s.approach_phase < static_cast<int>(ApproachCrew::Phase::Armed)) continue;
         const std::string lateral = trimmed(s.fma_lateral), vertical = trimmed(s.fma_vertical);
-        if (!loc_seen && lateral == "LOC") loc_seen = true, out.loc_captured_nm = s.threshold_nm;
-        if (!gs_seen && vertical == "GS") gs_seen = true, out.gs_captured_nm = s.threshold_nm;
+        // The captures are the autopilot's own; the display must say the same.
+        if (!loc_seen && s.ap_localizer) loc_seen = true, out.loc_captured_nm = s.threshold_nm;
+        if (!gs_seen && s.ap_glide) gs_seen = true, out.gs_captured_nm = s.threshold_nm;
         if (s.above_threshold_ft <= kDecisionHeightFt) out.reached_minimums = true;
+        const bool shown_glide = vertical == "GS" || vertical == "GS*";
+        if (!out.reached_minimums && ((vertical == "GS" && !s.ap_glide) || (s.ap_glide && !shown_glide)))
+            ++out.display_disagrees_s;
         // The speed from the glide slope's capture (GS* or GS) down.
         if (!out.reached_minimums && (out.glide_captured || vertical == "GS" || vertical == "GS*") && out.target_kt > 0) {
             out.speed_min_kt = out.glide_captured ? std::min(out.speed_min_kt, s.ias_kt) : s.ias_kt;
@@ -341,7 +362,7 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         out.stabilised_window = true;
         out.loc_max_dots = std::max(out.loc_max_dots, std::fabs(s.loc_dots));
         out.gs_max_dots = std::max(out.gs_max_dots, std::fabs(s.gs_dots));
-        if (lateral != "LOC" || vertical != "GS") ++out.modes_not_captured_s;
+        if (lateral != "LOC" || vertical != "GS" || !s.ap_localizer || !s.ap_glide) ++out.modes_not_captured_s;
     }
     if (out.glide_captured) {
         out.speed_low_kt = std::max(0.0, out.target_kt - out.speed_min_kt);
@@ -350,7 +371,12 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
     char b[200];
     if (!out.reached_minimums) out.failures.push_back("the decision height not reached");
     if (!out.stabilised_window) out.failures.push_back("no second flown between 1000 ft and the decision height");
-    if (!out.glide_captured) out.failures.push_back("the glide slope not captured");
+    if (!out.glide_captured || !out.gs_captured_nm) out.failures.push_back("the glide slope not captured");
+    if (out.display_disagrees_s > kDisagreeS) {
+        std::snprintf(b, sizeof b, "the PFD and the autopilot disagree on the glide slope's capture for %d s",
+                      out.display_disagrees_s);
+        out.failures.push_back(b);
+    }
     if (out.loc_max_dots > 0.5) {
         std::snprintf(b, sizeof b, "localiser %.2f dot off (0.5 allowed)", out.loc_max_dots);
         out.failures.push_back(b);

@@ -2,6 +2,10 @@
 // The ILS approach at the end of a flight: what the crew does and what the
 // flight is judged by.
 //
+// Every distance of the crew's is the approach's own progress: along the
+// route to the threshold (the legs still to fly), not the straight line;
+// every height is above the destination's threshold.
+//
 // The crew, once the descent has begun and the runway is within 45 NM,
 // tunes NAV1 to the runway's ILS and sets its front course, takes VNAV
 // off and descends in VS (1400 ft/min, set with the pitch wheel) under the
@@ -14,7 +18,8 @@
 // under the glide path a mile before it meets that altitude at the last
 // step's rate.  Each step begins with VS pushed and the wheel turned to
 // the rate the next second.  They fly the power levers from then on: 210
-// kt, 170 kt below 7000 ft; inside 15 NM flaps 15 and 160 kt.
+// kt, 170 kt below 7000 ft above the runway; inside 15 NM flaps 15 and
+// 160 kt.
 //   - Inside 15 NM above the glide path before the last step (the last
 //     constraint lies above it, and the descent from it will be steeper):
 //     landing configuration and the approach speed there.
@@ -48,8 +53,10 @@
 // the threshold.
 //
 // The verdict: from 1000 ft above the threshold down to the decision
-// height the localiser within 0.5 dot and the glide slope within 1 dot and
-// the primary display's mode annunciator showing LOC and GS captured; from
+// height the localiser within 0.5 dot and the glide slope within 1 dot, the
+// simulator's autopilot on both and the primary display's mode annunciator
+// showing LOC and GS captured; the display's GS and the autopilot's capture
+// agreeing all the way down; the captures' distances are the autopilot's; from
 // the glide-slope capture down the airspeed within +10/-5 kt of the
 // approach speed.
 
@@ -99,6 +106,7 @@ struct ApproachReadings {
     bool final_leg = false;                // the route's leg to the approach fix is active
     std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
     std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)
+    std::optional<double> route_nm;        // along the route to the threshold (none: the straight line)
 };
 
 // What the crew's hands do this second.
@@ -131,7 +139,7 @@ public:
     bool gear_down() const { return gear_down_; }
     double vref_kt() const { return vref_kt_; }
 
-    // Distance to the threshold and height above it.
+    // Distance to the threshold (the straight line) and height above it.
     double threshold_nm(const Sample& s) const;
     double above_threshold_ft(const Sample& s) const { return s.alt_ft - ils_.threshold_elevation_ft; }
     const IlsRunway& ils() const { return ils_; }
@@ -157,6 +165,7 @@ private:
     double target_kt_ = 0, flaps_deg_ = 0, vref_kt_ = 0, intercept_ft_ = 0;
     bool gear_down_ = false, level_ = false, last_step_ = false, crossed_path_ = false;
     double step_fpm_ = 2000;  // the last step's rate, as eased
+    double progress_nm_ = 0;  // along the route to the threshold, this second
     PowerHands hands_;
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
 };
@@ -168,6 +177,11 @@ private:
 // is not yet abeam (a fly-by point is sequenced as the turn begins); none
 // when none lies there.
 std::optional<double> floor_ahead(const Route& route, const Sample& s, int last);
+// The distance still to fly along the route to point `runway` (the
+// threshold): to the active point, then leg by leg; the straight line once
+// the active point is the runway or past it.  `runway` must be a point of
+// the route.
+double route_distance_nm(const Route& route, const Sample& s, int runway);
 // The selected altitude the advisory display shows ("  6000 FT" among the
 // texts drawn on the autopilot panel).
 std::optional<int> shown_alt_sel(const std::vector<std::string>& texts);
@@ -187,9 +201,10 @@ struct ApproachSummary {
     double speed_low_kt = 0, speed_high_kt = 0;  // most below and above the approach speed, from the GS capture
     double speed_min_kt = 0, speed_max_kt = 0;   // the airspeed's range there
     double target_kt = 0;                         // the approach speed
-    std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the annunciations' capture
+    std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the autopilot's captures
     bool glide_captured = false;         // the glide slope captured (GS* or GS) before the decision height
-    int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS
+    int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS (shown and flown)
+    int display_disagrees_s = 0;         // seconds the PFD showed GS and the autopilot had not captured it, or the reverse
     std::vector<std::string> failures;
 };
 

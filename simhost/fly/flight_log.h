@@ -35,6 +35,7 @@ struct Sample {
     double flaps_deg = 0;
     bool gear_down = false;
     std::string fma_lateral, fma_vertical;  // the PFD's active modes
+    bool ap_localizer = false, ap_glide = false;  // the simulator autopilot's own captures
 };
 
 struct RoutePoint {

@@ -41,6 +41,13 @@ endif()
 # in the release build, under its own label, which scripts/bench runs.
 # Each flight has a simulator root of its own under its output folder.
 set(_fly_flights ${CMAKE_SOURCE_DIR}/flights)
+# A flight's verdict held against the line the README shows for it (after
+# the flight's test, which sets up the fixture fly_NAME).
+function(fly_verdict_check test name out label)
+  add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md -DTXT=${out}/${name}.txt
+    -DNAME=${name} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/verdict_check.cmake)
+  set_tests_properties(${test} PROPERTIES LABELS ${label} FIXTURES_REQUIRED fly_${name})
+endfunction()
 if(NOT AV_FUZZ)
   add_test(NAME fly.short
     COMMAND fly ${_fly_flights}/short.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/short)
@@ -50,6 +57,16 @@ if(NOT AV_FUZZ)
     COMMAND fly ${_fly_flights}/ils.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/ils)
   set_tests_properties(fly.ils PROPERTIES LABELS fly TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    # One flight of the table with the tests (a few minutes of wall time in
+    # the dev build), its verdict held against the README's.
+    add_test(NAME fly.approach.kjfk04r
+      COMMAND fly ${_fly_flights}/approaches/kjfk04r.flight --simroot ${AV_SIMROOT}
+        --out ${CMAKE_BINARY_DIR}/flights/approaches/kjfk04r)
+    set_tests_properties(fly.approach.kjfk04r PROPERTIES LABELS fly TIMEOUT 900 FIXTURES_SETUP fly_kjfk04r
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+    fly_verdict_check(fly.approach.kjfk04r.readme kjfk04r ${CMAKE_BINARY_DIR}/flights/approaches/kjfk04r fly)
+  endif()
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     add_test(NAME fly.long
       COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
@@ -57,12 +74,14 @@ if(NOT AV_FUZZ)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
     # The table of ILS approaches across the world data (flights/approaches).
     file(GLOB _fly_approaches CONFIGURE_DEPENDS ${_fly_flights}/approaches/*.flight)
+    # Each flight's verdict against the README's line for it.
     foreach(_flight IN LISTS _fly_approaches)
       get_filename_component(_name ${_flight} NAME_WE)
       add_test(NAME fly.approach.${_name}
         COMMAND fly ${_flight} --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/approaches/${_name})
-      set_tests_properties(fly.approach.${_name} PROPERTIES LABELS flight-long TIMEOUT 1800
+      set_tests_properties(fly.approach.${_name} PROPERTIES LABELS flight-long TIMEOUT 1800 FIXTURES_SETUP fly_${_name}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+      fly_verdict_check(fly.approach.${_name}.readme ${_name} ${CMAKE_BINARY_DIR}/flights/approaches/${_name} flight-long)
     endforeach()
   endif()
 endif()

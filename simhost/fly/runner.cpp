@@ -98,6 +98,7 @@ constexpr const char* kConditionLeversNotch = "click CSTD 586 293 right\n";
 constexpr double kPowerLeverAtNotch = 0.7;      // the notch takes a power lever between 0.6 and 0.8
 constexpr double kConditionLeverAtNotch = 0.3;  // and a condition lever between 0.2 and 0.4
 constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publishes in the cruise
+constexpr double kDescentBegunFt = 300;         // this far under the highest altitude flown, the descent has begun
 
 // The saved switches of an aircraft ready to go: battery and both
 // generators on, the radios powered, LNAV as the navigation source.
@@ -149,6 +150,7 @@ private:
     bool route_frozen_ = false;
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
+    bool descent_begun_ = false;  // VNAV has left the cruise level, down
     double max_alt_ = -1e9;
     bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;
     std::string name_;
@@ -264,6 +266,9 @@ void FlightRun::approach_sample(Sample& s) {
     s.above_threshold_ft = crew_->above_threshold_ft(s);
     s.target_kt = crew_->target_kt();
     s.gear_down = v.number(pv::kGearHandle) != 0;
+    const simhost::radio::BeamHold& beams = host_->aircraft_model().autopilot().beams();
+    s.ap_localizer = beams.localizer_captured();
+    s.ap_glide = beams.glide_captured();
     static constexpr const char* kLateral[] = {"HDG ", "VOR*", "VOR ", "LOC*", "LOC ", "LNAV"};
     static constexpr const char* kVertical[] = {"IAS", "VS", "ALT*", "ALT ", " GS*", " GS "};
     for (const std::string& t : host_->drawn_texts("PFD")) {
@@ -442,6 +447,10 @@ void FlightRun::pilot(const Sample& s) {
     // VNAV dropping out in the descent (near the approach) leaves the
     // autopilot holding its pitch: the crew takes the IAS mode, which holds
     // the speed of the moment down to the selected altitude.
+    if (descent_set_ && !descent_begun_ && s.alt_ft < max_alt_ - kDescentBegunFt) {
+        descent_begun_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " the descent has begun\n";
+    }
     if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
         scenario(kIasPush);
         ias_mode_ = true;
@@ -494,8 +503,10 @@ void FlightRun::crew(const Sample& s) {
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
+    if (const int runway = route_.goal + 1; route_.goal > 0 && runway < static_cast<int>(route_.points.size()))
+        r.route_nm = route_distance_nm(route_, s, runway);
     const auto before = crew_->phase();
-    const CrewActions a = crew_->step(s, r, descent_set_, v.number(pv::kThrottle1));
+    const CrewActions a = crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));
     // The stand-in has no terrain: from the approach on, the ground is the
     // destination runway's, not the origin's.
     if (before == ApproachCrew::Phase::Enroute && crew_->flying())

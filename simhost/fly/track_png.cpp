@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kWidth = 1200, kMapHeight = 860, kProfileHeight = 240, kApproachHeight = 260, kMargin = 50;
 constexpr double kApproachNm = 15;       // the approach strip's reach
-constexpr double kApproachTopFt = 5000;
+constexpr double kApproachTopFt = 5000;    // the approach strip's least height
+constexpr double kApproachMostFt = 12000;  // and most
 constexpr double kDotDeg = 0.7 * 45.0 / 127.0;  // a dot of the glide-slope scale
 
 struct Projection {
@@ -57,18 +58,33 @@ void mark(QPainter& g, QPointF at, QColor c, const QString& label, int row) {
     g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
 }
 
+// The path crosses the threshold 50 ft up.
+double path_ft(double nm, double angle) { return 50 + nm * 6076.12 * std::tan(angle * geo::kRad); }
+
+}  // namespace
+
+double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle) {
+    double top = std::max(kApproachTopFt, path_ft(kApproachNm, glide_angle + kDotDeg));
+    for (const Sample& s : samples)
+        if (s.approach_phase >= 0 && s.threshold_nm <= kApproachNm) top = std::max(top, s.above_threshold_ft);
+    return std::ceil(std::min(top, kApproachMostFt) / 1000.0) * 1000.0;
+}
+
+namespace {
+
 // The final approach: height above the threshold against the distance to
 // it, the glide path with a dot either side, the decision height.
 void approach_strip(QPainter& g, const QRectF& strip, const std::vector<Sample>& samples, const ApproachPicture& a) {
     g.setPen(QPen(QColor(160, 160, 160), 1));
     g.setBrush(Qt::NoBrush);
     g.drawRect(strip);
+    const double top = approach_strip_top_ft(samples, a.glide_angle);
     const auto at = [&](double nm, double ft) {
         return QPointF(strip.right() - std::clamp(nm, 0.0, kApproachNm) / kApproachNm * strip.width(),
-                       strip.bottom() - std::clamp(ft, 0.0, kApproachTopFt) / kApproachTopFt * strip.height());
+                       strip.bottom() - std::clamp(ft, 0.0, top) / top * strip.height());
     };
     g.setPen(QColor(90, 90, 90));
-    for (double ft = 0; ft <= kApproachTopFt; ft += 1000) {
+    for (double ft = 0; ft <= top; ft += 1000) {
         g.drawText(QPointF(4, at(0, ft).y() + 4), QString("%1").arg(ft, 0, 'f', 0));
         g.setPen(QPen(QColor(220, 220, 220), 1));
         g.drawLine(at(kApproachNm, ft), at(0, ft));
@@ -76,8 +92,6 @@ void approach_strip(QPainter& g, const QRectF& strip, const std::vector<Sample>&
     }
     for (double nm = 0; nm <= kApproachNm; nm += 1)
         g.drawText(QPointF(at(nm, 0).x() - 8, strip.bottom() + 16), QString("%1").arg(nm, 0, 'f', 0));
-    // The path crosses the threshold 50 ft up.
-    const auto path_ft = [&](double nm, double angle) { return 50 + nm * 6076.12 * std::tan(angle * geo::kRad); };
     for (const double off : {-kDotDeg, kDotDeg}) {
         g.setPen(QPen(QColor(20, 150, 40), 1, Qt::DashLine));
         g.drawLine(at(0, path_ft(0, a.glide_angle + off)), at(kApproachNm, path_ft(kApproachNm, a.glide_angle + off)));

@@ -21,6 +21,11 @@ struct ApproachPicture {
     double course_true = 0, glide_angle = 3;
 };
 
+// The approach strip's height scale (feet above the threshold): the glide
+// path a dot above it at the strip's far end and every height flown there,
+// in whole thousands, from 5000 to 12000 ft.
+double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle);
+
 // Writes the PNG; false when it cannot be written.
 bool write_track_png(const std::filesystem::path& file, const std::string& title, const std::vector<Sample>& samples,
                      const Route& route, int descent_start, const ApproachPicture* approach = nullptr);

@@ -64,7 +64,7 @@ std::optional<double> BeamHold::heading(double heading_true, double track_true, 
 
 std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {
     const NavReading* r = vars_.number(pv::kApproachHold) != 0.0 ? beam(true) : nullptr;
-    if (r == nullptr || !r->glide_valid || !localizer_captured_) {
+    if (r == nullptr || !r->glide_valid) {
         glide_captured_ = false;
         return std::nullopt;
     }

@@ -12,9 +12,10 @@
 // - The localiser counts as captured (for the glide slope) once the
 //   lateral hold flies it with the needle inside a third of its travel.
 // - Glide slope (approach hold on a localiser with a glide slope): captured
-//   only after the localiser, when the needle comes within 30 units of the
-//   centre; the altitude hold goes off and the descent follows the path at
-//   the ground speed's rate, corrected by the height off the path.
+//   when the needle comes within 40 units of the centre, where the primary
+//   display calls it captured (GS), whether or not the localiser is yet;
+//   the altitude hold goes off and the descent follows the path at the
+//   ground speed's rate, corrected by the height off the path.
 // Without a usable beam the holds answer nothing and the autopilot flies
 // as before (the heading hold, or the NAV1 course).
 
@@ -43,7 +44,7 @@ public:
     static constexpr double kInterceptPerNm = 60.0;     // degrees of intercept per nm off the course
     static constexpr double kMaxIntercept = 30.0;
     static constexpr double kTurnBank = 15.0;           // the bank the capture's lead is reckoned for
-    static constexpr double kGlideCapture = 30.0;       // needle units
+    static constexpr double kGlideCapture = 40.0;       // needle units
     static constexpr double kGlideGain = 4.0;           // feet a minute per foot off the path
     static constexpr double kLocalizerCapture = 127.0 / 3.0;
 

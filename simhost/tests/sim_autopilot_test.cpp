@@ -4,6 +4,8 @@
 #include "simhost/sim_autopilot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/namespace.h"
+#include "navcomputer/navdata/db_files.h"
 #include "simhost/aircraft_model.h"
 #include "simhost/host.h"
 #include "simhost/key_events.h"
@@ -331,6 +334,74 @@ TEST(SimAutopilot, ScenarioWindAndFlightModelCommands) {
 
 namespace simhost {
 namespace {
+
+// Random bytes, the same at every run.
+std::string noise(std::size_t n, std::uint32_t seed) {
+    std::string out(n, '\0');
+    for (char& c : out) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return out;
+}
+
+// What may lie where the panel configuration and the variation grid should:
+// each is refused with the reason (the grid's on standard error), or loads.
+TEST(HostileFiles, PanelConfigAndVariationGridAreRefusedWithTheReason) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("simhost-hostile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string good_panel = "[Window00]\nident=0\ngauge00=Gaugepack!MSYS, 0,0,10,10, 72-212\n";
+    std::string good_grid(nc::magvar_file_size, '\0');  // no variation anywhere: a grid all the same
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* panel_why;  // "" loads
+        const char* grid_why;   // "" loads
+    };
+    const auto write = [](std::string bytes) {
+        return [bytes](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << bytes; };
+    };
+    const Case cases[] = {
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f); }, "is a folder",
+         "is a folder"},
+        {"FIFO", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file",
+         "is not a regular file"},
+        {"link to /dev/zero", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "is not a regular file", "is not a regular file"},
+        {"empty", write(""), "holds no panel window", "shorter than a grid"},
+        {"truncated", write(good_grid.substr(0, good_grid.size() - 1)), "holds no panel window", "shorter than a grid"},
+        {"random", write(noise(nc::magvar_file_size, 3)), "holds no panel window", "holds no variation grid"},
+        {"oversized", write(noise(2u << 20, 5)), "is larger than 1048576 bytes", "is larger than 1048576 bytes"},
+        {"sound", nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto panel = dir / "panel.cfg", grid = dir / "magdec.bgl";
+        std::filesystem::remove_all(panel);
+        std::filesystem::remove_all(grid);
+        if (c.make) {
+            c.make(panel);
+            c.make(grid);
+        } else {
+            write(good_panel)(panel);
+            write(good_grid)(grid);
+        }
+        std::string why;
+        ::testing::internal::CaptureStderr();
+        const bool panel_read = read_panel_config(panel.string(), &why).has_value();
+        const bool grid_read = load_variation_grid(grid.string());
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(panel_read, *c.panel_why == '\0');
+        EXPECT_NE(why.find(c.panel_why), std::string::npos) << why;
+        EXPECT_EQ(grid_read, *c.grid_why == '\0');
+        if (*c.grid_why != '\0') {
+            EXPECT_NE(told.find(grid.string() + ": refused: "), std::string::npos) << told;
+        }
+        EXPECT_NE(told.find(c.grid_why), std::string::npos) << told;
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST(AircraftModelSetUp, VariantFromThePanelAndWeightFromTheAircraftFolder) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("i49model-cfg-" + std::to_string(::getpid()));

@@ -168,6 +168,12 @@ ModelLoad LoadModel(std::string_view sim_folder, int model) {
         load.message = kNoCfg;
         return load;
     }
+    // A file no real one resembles is named, not taken as empty.
+    for (const std::string& file : {cfg, LoadsheetPath(sim_folder)})
+        if (const std::string why = ws::profile_refusal(file); !why.empty()) {
+            load.message = "Cannot read " + quoted(file) + "! It " + why + ".";
+            return load;
+        }
     const auto doc = read_document(cfg);
     const auto empty = doc ? doc->get(kWeights, "empty_weight") : std::nullopt;
     const auto pounds = empty ? rt::try_text_to_double(StripCfgComment(*empty), '.') : std::nullopt;

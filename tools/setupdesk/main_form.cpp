@@ -15,6 +15,7 @@
 #include "platform/winsys/paths.h"
 #include "platform/winsys/name_text.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
 #include "tools/common/write_failure.h"
@@ -193,6 +194,11 @@ void THauptformular::FormShow() {
     if (!folder_.empty()) {
         config_->LoadFromFile(folder_);
         config_folder_ = folder_;
+        // A file no real one resembles is named; the settings show their defaults.
+        if (const std::string why = ws::profile_refusal(options_file(folder_)); !why.empty())
+            ws::message_box("Unable to read " + ws::name_text(options_file(folder_)) + "\nIt " + why +
+                                "; the settings shown are the defaults.",
+                            {}, ws::MsgButtons::ok, ws::MsgIcon::error);
     }
     ShowConfig();
     paint_accent_list();

@@ -3,13 +3,17 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextOption>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/gfx/font_map.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
@@ -192,25 +196,85 @@ std::string PrintFailureText(const std::string& file) {
            "\nThe flight log was not printed.";
 }
 
-bool PrintLog(const TFlightLog& log, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (!tools::choose_printer(printer, parent)) return false;
+namespace {
+
+// Paints the page on a started printer; false when any step failed.
+bool PaintOn(QPrinter& printer, const TFlightLog& log) {
     TLogPrintForm page(log);
     QPainter painter;
-    // A file marked read-only is refused whoever prints, as every writer of
-    // the tools refuses it.
-    const std::string file = printer.outputFileName().toStdString();
-    if ((!file.empty() && ws::is_read_only_file(file)) || !painter.begin(&printer)) {
-        ShowError(PrintFailureText(file));
-        return false;
-    }
+    if (!painter.begin(&printer)) return false;
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = PrintScale(area.width(), area.height(), printer.resolution());
     painter.scale(scale, scale);
     page.FormPaint(painter);
-    painter.end();
-    return true;
+    return painter.end();
+}
+
+// A PDF the writer finished: its last line is the end-of-file mark.  The
+// writer does not report a failed write (a full disk, a size limit); a file
+// cut short lacks the mark.
+bool WholePdf(const std::string& bytes) {
+    std::string_view b = bytes;
+    while (!b.empty() && (b.back() == '\n' || b.back() == '\r' || b.back() == ' ')) b.remove_suffix(1);
+    return b.size() > 5 && b.starts_with("%PDF-") && b.ends_with("%%EOF");
+}
+
+// A temporary file beside `file`, made for this print only; empty when none
+// can be made.
+std::string MakeTemporaryBeside(const std::string& file) {
+    const std::filesystem::path path(file);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string name = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
+
+// Writes the PDF to a temporary file beside the target and puts it in the
+// target's place only when it is whole and on the disk, so a failed print
+// never leaves a broken file nor spoils the one that was there.
+bool PrintToFile(QPrinter& printer, const TFlightLog& log, const std::string& file) {
+    const std::string temp = MakeTemporaryBeside(file);
+    if (temp.empty()) return false;
+    printer.setOutputFileName(QString::fromStdString(temp));
+    bool ok = PaintOn(printer, log);
+    const auto bytes = ok ? ws::read_regular_file(temp) : std::nullopt;
+    ok = bytes && WholePdf(*bytes);
+    if (ok) {
+        // The new file gets the old one's permissions, else those of any new file.
+        struct stat st {};
+        mode_t mode = 0;
+        if (::stat(file.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode = ::umask(0);
+            ::umask(mode);
+            mode = 0666 & ~mode;
+        }
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool PrintLog(const TFlightLog& log, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!tools::choose_printer(printer, parent)) return false;
+    // A file marked read-only is refused whoever prints, as every writer of
+    // the tools refuses it.
+    const std::string file = printer.outputFileName().toStdString();
+    const bool printed = file.empty() ? PaintOn(printer, log)
+                                      : !ws::is_read_only_file(file) && !std::filesystem::is_directory(file) &&
+                                            PrintToFile(printer, log, file);
+    if (!printed) ShowError(PrintFailureText(file));
+    return printed;
 }
 
 }  // namespace tripsheet

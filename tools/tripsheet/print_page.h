@@ -46,7 +46,9 @@ double PrintScale(double printable_width_px, double printable_height_px, double 
 std::string PrintFailureText(const std::string& file);
 
 // Asks for a printer (landscape) and prints the page; false on cancel or
-// when printing cannot start, which an error box then explains.
+// when printing fails, which an error box then explains.  A PDF is written
+// beside its file first and takes the file's place only when whole: a full
+// disk leaves the old file, or none.
 bool PrintLog(const TFlightLog& log, QWidget* parent);
 
 }  // namespace tripsheet

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         test::write_database(folder.path(), test::fixture_data());
         db.load_all();
-        ASSERT_TRUE(db.errors.empty());
+        ASSERT_TRUE(db.errors.empty()) << db.errors.front();
     }
     std::vector<WaypointCandidate> find(std::string_view ident, const WaypointIdentList& created = {},
                                         const WaypointIdentList& pilot = {}) {
@@ -229,9 +229,11 @@ TEST_F(Lookup, MagvarFailuresGiveZero) {
     EXPECT_EQ(read_magvar(folder.path() / "missing.fmc", 50.0f, 8.0f), 0.0f);
     std::filesystem::resize_file(db.file(dbfile::magvar), 1000);
     EXPECT_EQ(read_magvar(db.file(dbfile::magvar), 50.0f, 8.0f), 0.0f);
-    db.load_magvar();  // a short grid holds the first cells only
+    db.load_magvar();  // a short file is no grid: named, and no cell is taken from it
     EXPECT_EQ(read_magvar(db, 50.0f, 8.0f), 0.0f);
-    EXPECT_EQ(read_magvar(db, 0.0f, 0.0f), static_cast<float>(test::fixture_magvar_counts(0, 0) * 0.0055));
+    EXPECT_EQ(read_magvar(db, 0.0f, 0.0f), 0.0f);
+    ASSERT_EQ(db.errors.size(), 1u);
+    EXPECT_EQ(db.errors[0], "NAV DATABASE ERROR: \\Data\\magdec.fmc: is 1000 bytes, shorter than a grid (130456)");
 }
 
 TEST_F(Lookup, MagvarGridIsHeldInMemoryOnceLoaded) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 
 #include "navcomputer/navdata/nav_database.h"
@@ -152,6 +153,87 @@ TEST_F(Readers, FoldersAndFifosInPlaceOfFilesAreNamed) {
         ASSERT_NE(named, db.errors.end());
         EXPECT_NE(named->find(c.why), std::string::npos) << *named;
     }
+}
+
+// Random bytes, the same at every run.
+std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed) {
+    std::vector<std::uint8_t> out(n);
+    for (auto& b : out) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return out;
+}
+
+// Every start-up reader against what a damaged or planted file may be: each
+// either loads soundly or is refused with a message naming the file and why,
+// and a refused table stays empty.
+TEST_F(Readers, HostileFilesAreRefusedByNameOrLoadSoundly) {
+    enum Kind { folder, fifo, link_to_zero, empty, truncated, random, oversized };
+    const char* kind_names[] = {"folder", "FIFO", "link to /dev/zero", "empty", "truncated", "random", "oversized"};
+    struct Reader {
+        std::string_view file;
+        std::size_t record;  // 0: a whole-file format
+        std::function<bool(const NavDatabase&)> empty_table;
+    };
+    const Reader readers[] = {
+        {dbfile::cdu_keys, CduKeyRecord::size, [](const NavDatabase& db) { return db.cdu_keys.empty(); }},
+        {dbfile::airports, AirportRecord::size, [](const NavDatabase& db) { return db.airports.empty(); }},
+        {dbfile::intersections, IntersectionRecord::size, [](const NavDatabase& db) { return db.intersections.empty(); }},
+        {dbfile::vors, NavaidRecord::size, [](const NavDatabase& db) { return db.vors.empty(); }},
+        {dbfile::ndbs, NavaidRecord::size, [](const NavDatabase& db) { return db.ndbs.empty(); }},
+        {dbfile::vspeeds, 0, [](const NavDatabase& db) { return db.vspeeds.speed_table[0][0][2] == 0; }},
+        {dbfile::region_letters, 0, [](const NavDatabase& db) { return db.vspeeds.region_table[9][13] == 0; }},
+        {dbfile::magvar, 0, [](const NavDatabase& db) { return db.magvar().at(10.5f, 20.5f) == 0.0f; }},
+    };
+    for (const Reader& r : readers)
+        for (const Kind k : {folder, fifo, link_to_zero, empty, truncated, random, oversized}) {
+            SCOPED_TRACE(std::string(r.file) + ", " + kind_names[k]);
+            test::TempFolder root;
+            const auto data = root.path() / "Data";
+            test::write_database(data, fixture);
+            const auto path = data / r.file;
+            const std::size_t size = std::filesystem::file_size(path);
+            std::filesystem::remove(path);
+            bool sound = false;  // a sound load of an empty table
+            switch (k) {
+                case folder: std::filesystem::create_directories(path); break;
+                case fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+                case link_to_zero: std::filesystem::create_symlink("/dev/zero", path); break;
+                case empty:
+                    test::write_bytes(path, {});
+                    sound = r.record != 0 && r.file != dbfile::cdu_keys;  // no records is a table
+                    break;
+                case truncated: test::write_bytes(path, random_bytes(size - 1, 7)); break;
+                case random: test::write_bytes(path, random_bytes(r.record ? r.record * 4000 : size, 11)); break;
+                case oversized: test::write_bytes(path, random_bytes(r.record ? r.record * 100000 + 1 : 2 << 20, 13)); break;
+            }
+            NavDatabase db(data);
+            db.load_all();
+            EXPECT_TRUE(r.empty_table(db));
+            const auto named = std::find_if(db.errors.begin(), db.errors.end(), [&](const std::string& e) {
+                return e.find("\\Data\\" + std::string(r.file) + ": ") != std::string::npos;
+            });
+            if (sound) {
+                EXPECT_TRUE(db.errors.empty()) << db.errors.front();
+            } else {
+                ASSERT_NE(named, db.errors.end());
+                EXPECT_EQ(db.errors.size(), 1u) << db.errors.back();
+            }
+        }
+}
+
+// A runway file read on demand is checked record by record: runways of
+// random bytes are refused by name and the table stays empty.
+TEST_F(Readers, RunwayRecordsOfNoRunwayAreRefused) {
+    auto bytes = random_bytes(fixture.runways.size() * RunwayRecord::size, 5);
+    test::write_bytes(data() / dbfile::runways, bytes);
+    NavDatabase db(data());
+    db.load_airports();
+    db.load_departure_runways(db.airports[0].runway_record, db.airports[0].runway_count);
+    EXPECT_TRUE(db.departure_runways.empty());
+    ASSERT_EQ(db.errors.size(), 1u);
+    EXPECT_NE(db.errors[0].find("fmcapt3.fmc: runway record"), std::string::npos) << db.errors[0];
 }
 
 TEST(MagvarCopy, CopiesOnceAndHonoursAnyLetterCase) {

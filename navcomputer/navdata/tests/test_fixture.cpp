@@ -168,7 +168,7 @@ FixtureData fixture_data() {
         for (int c = 0; c < VSpeedTables::weight_columns; ++c)
             for (int v = 0; v < 4; ++v)
                 d.vspeeds.speed_table[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)][static_cast<std::size_t>(v)] =
-                    static_cast<std::int16_t>(100 + r * 10 + c + v * 1000);
+                    static_cast<std::int16_t>(100 + r * 10 + c + v * 100);
     return d;
 }
 

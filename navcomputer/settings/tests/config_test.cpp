@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/settings/config.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/core/locale_settings.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
+#include "platform/winsys/tests/unprivileged.h"
 
 namespace {
 
@@ -57,6 +61,45 @@ TEST_F(ConfigTest, MissingSectionsGiveTheDefaults) {
   EXPECT_TRUE(s.auto_day_applied);
   EXPECT_EQ(s.IdentName, "");
   for (float w : s.weight_limits) EXPECT_EQ(w, 0.0f);
+}
+
+// A settings file that cannot be read is named with the reason, and the
+// defaults hold.
+TEST_F(ConfigTest, AnUnreadableSettingsFileIsNamedAndTheDefaultsHold) {
+  const struct {
+    const char* what;
+    std::function<void(const fsys::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"folder", [](const fsys::path& f) { fsys::create_directories(f); }, "is a folder"},
+      {"FIFO", [](const fsys::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file"},
+      {"oversized",
+       [](const fsys::path& f) { std::ofstream(f) << "[FMC_SIZE]\nWidth=100\n" << std::string(2 << 20, ';'); },
+       "is larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fsys::create_directories(dir / c.what);  // a file of its own: each is told once
+    files = ConfigFiles::for_executable(dir / c.what / "Navcomputer42-300");
+    c.make(files.fixed);
+    ::testing::internal::CaptureStderr();
+    const FmcSettings s = read();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.Width, 7620);
+    EXPECT_NE(told.find(files.fixed.string() + ": refused: " + c.why), std::string::npos) << told;
+  }
+  // A file this user may not read (root reads every file: an ordinary user tries).
+  write(files.fixed, "[FMC_SIZE]\nWidth=100\n");
+  fsys::permissions(files.fixed, fsys::perms::none);
+  fsys::permissions(dir, fsys::perms::all);
+  const ConfigFiles f = files;
+  EXPECT_NE(ws::testing::run_unprivileged([&] {
+              FmcSettings s;
+              FmcState st;
+              read_config(f, s, st);
+              return s.Width == 7620 && ws::profile_refusal(f.fixed.string()) == "Permission denied";
+            }),
+            ws::testing::Unprivileged::failed);
 }
 
 TEST_F(ConfigTest, KeysAreReadWithTheirRules) {

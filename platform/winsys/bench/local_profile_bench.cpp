@@ -1,5 +1,6 @@
 // Costs of the profile functions: on a file the size of an aircraft.cfg, and
-// the reads of a program's start-up on files of 1 MB and 100 MB.
+// the reads of a program's start-up on a file just within the size limit of
+// a profile (1 MB, parsed) and on one of 100 MB (refused unread).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -61,11 +62,11 @@ void BM_GetProfileIntFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_GetProfileIntFromFile);
 
-// A configuration file of about `megabytes` MB: filler sections first, the
-// sections a program reads at its end.
+// A configuration file of about `megabytes` MB (a little under it): filler
+// sections first, the sections a program reads at its end.
 std::string large_config(int megabytes) {
     std::string text;
-    const std::size_t size = static_cast<std::size_t>(megabytes) << 20;
+    const std::size_t size = (static_cast<std::size_t>(megabytes) << 20) - 8192;
     text.reserve(size + 4096);
     for (int s = 0; text.size() < size; ++s) {
         text += "[FILLER_" + std::to_string(s) + "]\r\n";

@@ -3,6 +3,7 @@
 // keeps the file's encoding, its line ends and every character it did not edit.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -131,6 +132,37 @@ TEST_F(ProfileText, AnUndecodableFileReadsEmptyAndIsNotOverwritten) {
     EXPECT_EQ(ws::get_profile_int(f, "s", "k", -1), -1);
     EXPECT_FALSE(ws::write_profile_string(f, "s", "k", "2"));
     EXPECT_EQ(bytes_of(f), odd);
+}
+
+// Files no profile resembles are refused unread, named once on standard
+// error, and never rewritten; a file just within the limit still reads.
+TEST_F(ProfileText, OversizedAndNonRegularFilesAreRefusedUnreadAndLeftAlone) {
+    const std::string head = "[s]\r\nk=1\r\n";
+    const std::string within = put("within.cfg", head + std::string(ws::kProfileSizeLimit - head.size(), ' '));
+    EXPECT_EQ(ws::get_profile_int(within, "s", "k", -1), 1);
+    EXPECT_EQ(ws::profile_refusal(within), "");
+    EXPECT_EQ(ws::profile_refusal((dir_ / "missing.cfg").string()), "");
+
+    const std::string huge = put("huge.cfg", head + std::string(ws::kProfileSizeLimit, ' '));
+    fs::create_directories(dir_ / "folder.cfg");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.cfg").c_str(), 0600), 0);
+    const struct {
+        std::string file, why;
+    } cases[] = {
+        {huge, "is larger than 1048576 bytes"},
+        {(dir_ / "folder.cfg").string(), "is a folder"},
+        {(dir_ / "fifo.cfg").string(), "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ws::get_profile_int(c.file, "s", "k", -1), -1) << c.file;
+        EXPECT_FALSE(ws::profile_value(c.file, "s", "k")) << c.file;
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, c.file + ": refused: " + c.why + "\n") << "once, with the reason";
+        EXPECT_EQ(ws::profile_refusal(c.file), c.why);
+    }
+    EXPECT_FALSE(ws::write_profile_string(huge, "s", "k", "2"));
+    EXPECT_EQ(fs::file_size(huge), head.size() + ws::kProfileSizeLimit);
 }
 
 TEST(ProfileTextCodec, Windows1252RoundTrip) {

@@ -3,8 +3,10 @@
 // it, a signal ends a process through the same road, and what a killed
 // process left goes at the next start.
 #include "platform/winsys/atoms.h"
+#include "platform/winsys/instance.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/program.h"
+#include "platform/winsys/shared_clock.h"
 #include "platform/winsys/shared_memory.h"
 #include "unprivileged.h"
 #include "xp_test_support.h"
@@ -30,11 +32,7 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
 // The runtime folder of a namespace, as the library places it.
-fs::path folderOf(const std::string& ns) {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    const fs::path base = xdg && *xdg && access(xdg, W_OK) == 0 ? fs::path(xdg) : fs::path("/tmp");
-    return base / ("av-" + ns);
-}
+fs::path folderOf(const std::string& ns) { return ws::runtimeBase() / ("av-" + ns); }
 
 bool shmExists(const std::string& object) { return fs::exists("/dev/shm" + object); }
 
@@ -114,9 +112,9 @@ TEST_F(PrivateObjects, AFolderNotOursAloneIsRefusedWithTheReason) {
          [](const fs::path& f) { return symlink("/tmp", f.c_str()) == 0; }},
         {"another user's", "it belongs to user",
          [](const fs::path& f) {
-             if (geteuid() != 0) return false;
-             return ws::testing::run_unprivileged([&] { return mkdir(f.c_str(), 0777) == 0 && chmod(f.c_str(), 0777) == 0; }) ==
-                    ws::testing::Unprivileged::passed;
+             // Only root can put it in our private base folder (given to the user).
+             return geteuid() == 0 && mkdir(f.c_str(), 0777) == 0 && chmod(f.c_str(), 0777) == 0 &&
+                    chown(f.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_uid()) == 0;
          }},
     };
     for (const Case& c : cases) {
@@ -134,6 +132,111 @@ TEST_F(PrivateObjects, AFolderNotOursAloneIsRefusedWithTheReason) {
         std::error_code ec;
         fs::remove(folder, ec);  // the link itself, or the empty folder
     }
+}
+
+ws::ProgramStart lingerIn(const std::string& ns, const char* block);
+
+// Sets an environment variable (or unsets it, given null) for one scope.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvSetting() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PrivateObjects, WithoutARuntimeDirectoryTheFolderIsMadeInTheHomeWhereNoOtherUserCanTakeIt) {
+    char homeTemplate[] = "/tmp/xphomeXXXXXX";
+    ASSERT_NE(mkdtemp(homeTemplate), nullptr);
+    const fs::path home = homeTemplate;
+    chmod(home.c_str(), 0755);  // as homes are
+    const std::string ns = ws::currentNamespace();
+    const fs::path planted = fs::path("/tmp") / ("av-" + ns);
+    // Another user takes the shared place's name first.
+    const bool plantedByOther = geteuid() == 0 && ws::testing::run_unprivileged([&] {
+        return mkdir(planted.c_str(), 0700) == 0;
+    }) == ws::testing::Unprivileged::passed;
+    {
+        EnvSetting noRuntime("XDG_RUNTIME_DIR", nullptr), ownHome("HOME", home.c_str());
+        CaptureStderr();
+        const fs::path folder = ws::runtimeFolder();
+        const std::string told = GetCapturedStderr();
+        EXPECT_EQ(folder, home / ".local" / "run" / ("av-" + ns)) << told;
+        EXPECT_EQ(ws::runtimeBase(), home / ".local" / "run");
+        struct stat st {};
+        ASSERT_EQ(stat((home / ".local" / "run").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_NE(ws::GlobalAddAtom("QNVLINKFMC"), 0) << "the namespace works: " << told;
+        EXPECT_EQ(told.find("refusing"), std::string::npos) << told;
+        // A peer started now finds the same place.
+        const ws::ProgramStart p = lingerIn(ns, "FM_H");
+        ASSERT_GT(p.code, 32);
+        EXPECT_TRUE(eventually([] { return shmExists(ws::posixObjectName("shm", "FM_H")); }));
+        ::kill(p.pid, SIGTERM);
+        EXPECT_EQ(ws::WaitProgram(p.pid, 10000), 0);
+        ws::ShutdownWindows();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    if (plantedByOther) {
+        EXPECT_TRUE(fs::is_directory(planted)) << "another user's folder is not ours to touch";
+    }
+    std::error_code ec;
+    fs::remove(planted, ec);
+    fs::remove_all(home, ec);
+}
+
+TEST_F(PrivateObjects, EveryFileOfTheFolderPlantedAsALinkOrOtherwiseIsRefusedAloud) {
+    struct Use {
+        const char* file;
+        std::function<bool()> works;  // the use the file serves
+    } uses[] = {
+        {"members", [] { return !ws::runtimeFolder().empty(); }},
+        {"state", [] { return ws::GlobalAddAtom("QNVLINKFMC") != 0; }},
+        {"clock", [] { return ws::useSharedClockFollower(); }},
+        {"instance.xp_plant.lock", [] { return ws::InstanceLock().acquire("XP_Plant.exe"); }},
+    };
+    struct Plant {
+        const char* what;
+        const char* reason;
+        std::function<bool(const fs::path&)> make;
+    } plants[] = {
+        {"a link to a file of ours", "it is a symbolic link",
+         [](const fs::path& f) { return symlink("/etc/passwd", f.c_str()) == 0; }},
+        {"a dangling link", "it is a symbolic link",
+         [](const fs::path& f) { return symlink("/nonexistent-xp", f.c_str()) == 0; }},
+        {"a FIFO", "it is not a regular file", [](const fs::path& f) { return mkfifo(f.c_str(), 0600) == 0; }},
+        {"a folder", "Is a directory", [](const fs::path& f) { return mkdir(f.c_str(), 0700) == 0; }},
+        {"a file open to others", "other users have access to it (mode 0644)",
+         [](const fs::path& f) {
+             const int fd = open(f.c_str(), O_CREAT | O_WRONLY, 0600);
+             return fd >= 0 && fchmod(fd, 0644) == 0 && close(fd) == 0;
+         }},
+    };
+    for (const Use& u : uses)
+        for (const Plant& p : plants) {
+            ws::ShutdownWindows();
+            ws::detail::leaveSharedClock();
+            ws::setNamespace(xptest::uniqueNamespace());
+            const fs::path folder = folderOf(ws::currentNamespace());
+            ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+            const fs::path file = folder / u.file;
+            ASSERT_TRUE(p.make(file)) << u.file << ", " << p.what;
+            CaptureStderr();
+            EXPECT_FALSE(u.works()) << u.file << ", " << p.what;
+            const std::string told = GetCapturedStderr();
+            EXPECT_NE(told.find("refusing " + file.string() + ": " + p.reason), std::string::npos)
+                << u.file << ", " << p.what << ": " << told;
+            ws::detail::leaveSharedClock();
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
 }
 
 // A peer in a namespace of its own (the test takes no part in it).

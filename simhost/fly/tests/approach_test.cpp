@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "simhost/fly/approach.h"
 #include "simhost/fly/geo.h"
+#include "simhost/fly/track_png.h"
 
 namespace {
 
@@ -231,6 +234,53 @@ TEST(Approach, WhatTheCrewReads) {
     EXPECT_EQ(fly::alt_sel_turns(6000, 4800), (std::vector<int>{-1000, -100, -100}));
     EXPECT_EQ(fly::alt_sel_turns(300, 100), (std::vector<int>{-100, -100}));
     EXPECT_TRUE(fly::alt_sel_turns(5000, 5000).empty());
+    // Along the route to the threshold: to the active point, then leg by
+    // leg; the straight line on the last leg or past it.
+    s.lat = 0.1, s.lon = 1.0, s.active = 3;
+    const double to_below = fly::geo::distance_nm(0.1, 1.0, 0, 1.2);
+    EXPECT_NEAR(fly::route_distance_nm(route, s, 5), to_below + 0.4 * 60.0 * fly::geo::kEarthNm * fly::geo::kRad / 60.0, 0.01);
+    s.active = 5;
+    EXPECT_NEAR(fly::route_distance_nm(route, s, 5), fly::geo::distance_nm(0.1, 1.0, 0, 1.6), 1e-9);
+}
+
+// Every height of the crew's is above the destination's threshold: at a
+// sea-level runway and at high ones alike the crew slows to 170 kt below
+// 7000 ft above it and takes flaps 15 and 160 kt inside 15 NM.
+TEST(Approach, HeightsAreAboveTheThreshold) {
+    for (const double elevation : {0.0, 5400.0, 7300.0, 9200.0}) {
+        SCOPED_TRACE(elevation);
+        fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, elevation, 3.2};
+        ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+        Fixture f;
+        const auto r = [&](std::optional<int> vs) { return with(f.heard(false, -127), std::nullopt, vs); };
+        crew.step(f.at(40, elevation + 9000, 220), r(std::nullopt), true, 0.5);
+        ASSERT_EQ(crew.phase(), Phase::Tuned);
+        crew.step(f.at(38, elevation + 8000, 215, -1400), r(-1400), true, 0.3);
+        EXPECT_EQ(crew.target_kt(), 210);
+        crew.step(f.at(25, elevation + 6000, 190, -1400), r(-1400), true, 0.3);
+        EXPECT_EQ(crew.target_kt(), 170);
+        const auto a = crew.step(f.at(14, elevation + 2500, 165, 0), r(std::nullopt), true, 0.3);
+        EXPECT_EQ(crew.target_kt(), 160);
+        EXPECT_EQ(a.flaps_deg, 15.0);
+    }
+}
+
+// The crew configures by the approach's progress along the route, not by
+// the straight line to the threshold: 11 NM from the runway above the glide
+// path but 30 NM still to fly on the arrival, clean at 170 kt; with 14 NM
+// to fly, landing configuration before the step down.
+TEST(Approach, ConfiguresByTheRouteStillToFly) {
+    Fixture f;
+    auto r = with(f.heard(false, -127), 6000, std::nullopt);
+    f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+    r.route_nm = 30;
+    auto a = f.crew.step(f.at(11, 6000, 165, 0), r, true, 0.3);
+    EXPECT_EQ(f.crew.target_kt(), 170);
+    EXPECT_FALSE(a.flaps_deg || a.gear_down);
+    r.route_nm = 14;
+    a = f.crew.step(f.at(11, 6000, 165, 0), r, true, 0.3);
+    EXPECT_EQ(f.crew.target_kt(), 118);
+    EXPECT_EQ(a.flaps_deg, 15.0);
 }
 
 // One stabilised second between 1000 ft and the decision height, captured,
@@ -242,6 +292,7 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
         s.above_threshold_ft = 600, s.threshold_nm = 1.8;
         s.loc_dots = 0.1, s.gs_dots = -0.3, s.ias_kt = 120, s.target_kt = 118;
         s.fma_lateral = "LOC ", s.fma_vertical = " GS ";
+        s.ap_localizer = s.ap_glide = true;
         return s;
     };
     const auto minimums = [] {
@@ -249,6 +300,7 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
         s.approach_phase = static_cast<int>(Phase::Minimums);
         s.above_threshold_ft = 190;
         s.ias_kt = 118, s.target_kt = 118, s.fma_lateral = "LOC ", s.fma_vertical = " GS ";
+        s.ap_localizer = s.ap_glide = true;
         return s;
     };
     struct Case {
@@ -264,6 +316,9 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
         {"fast", [](fly::Sample& s) { s.ias_kt = 129; },
          "speed 0 kt below / 11 kt above 118 kt from the glide-slope capture (5 / 10 allowed)"},
         {"capturing", [](fly::Sample& s) { s.fma_vertical = " GS*"; }, "LOC and GS not both captured for 1 s below 1000 ft"},
+        {"autopilot level", [](fly::Sample& s) { s.ap_glide = false; }, "LOC and GS not both captured for 1 s below 1000 ft"},
+        {"autopilot off the localiser", [](fly::Sample& s) { s.ap_localizer = false; },
+         "LOC and GS not both captured for 1 s below 1000 ft"},
     };
     for (const Case& c : cases) {
         fly::Sample s = good();
@@ -289,7 +344,7 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
     // before, slowing down, nothing; captured above 1000 ft, all of it.
     fly::Sample level = good(), captured = good();
     level.above_threshold_ft = captured.above_threshold_ft = 1800;
-    level.fma_vertical = "ALT ", level.ias_kt = 150;
+    level.fma_vertical = "ALT ", level.ias_kt = 150, level.ap_glide = false;
     captured.fma_vertical = " GS*", captured.ias_kt = 110;
     const auto dip = fly::summarize_approach({level, captured, good(), minimums()});
     EXPECT_EQ(dip.failures,
@@ -297,6 +352,56 @@ TEST(Approach, VerdictFromThousandFeetToTheDecisionHeight) {
     EXPECT_EQ(dip.speed_min_kt, 110);
     EXPECT_EQ(dip.speed_max_kt, 120);
     EXPECT_TRUE(fly::summarize_approach({level, good(), minimums()}).failures.empty());
+}
+
+// The captures' distances are the autopilot's own; the PFD showing GS
+// while the autopilot holds its altitude (or the reverse) for more than a
+// frame's lag fails the approach.
+TEST(Approach, VerdictReportsTheAutopilotsCapturesAndTheirAgreementWithThePfd) {
+    const auto at = [](double nm, double ft, const char* lateral, const char* vertical, bool loc, bool glide) {
+        fly::Sample s;
+        s.approach_phase = static_cast<int>(ft <= 200 ? Phase::Minimums : Phase::Configured);
+        s.threshold_nm = nm, s.above_threshold_ft = ft, s.ias_kt = 118, s.target_kt = 118;
+        s.fma_lateral = lateral, s.fma_vertical = vertical, s.ap_localizer = loc, s.ap_glide = glide;
+        return s;
+    };
+    // Shown before flown: the PFD's GS at 8.5 NM, the autopilot's at 6.0.
+    std::vector<fly::Sample> late{at(9.5, 2600, "LOC*", "ALT ", false, false), at(9.0, 2600, "LOC ", "ALT ", true, false)};
+    for (double nm = 8.5; nm > 6.05; nm -= 0.5) late.push_back(at(nm, 2600, "LOC ", " GS ", true, false));
+    for (double nm = 6.0; nm > 0.5; nm -= 0.5) late.push_back(at(nm, 50 + nm * 318, "LOC ", " GS ", true, true));
+    late.push_back(at(0.4, 190, "LOC ", " GS ", true, true));
+    auto v = fly::summarize_approach(late);
+    ASSERT_TRUE(v.loc_captured_nm && v.gs_captured_nm);
+    EXPECT_DOUBLE_EQ(*v.loc_captured_nm, 9.0);
+    EXPECT_DOUBLE_EQ(*v.gs_captured_nm, 6.0);
+    EXPECT_EQ(v.display_disagrees_s, 5);
+    EXPECT_NE(std::find(v.failures.begin(), v.failures.end(),
+                        "the PFD and the autopilot disagree on the glide slope's capture for 5 s"),
+              v.failures.end());
+    // Flown level over the runway, the PFD calling GS: never captured.
+    std::vector<fly::Sample> level{at(9.0, 2600, "LOC ", "ALT ", true, false)};
+    for (double nm = 8.5; nm > 0.1; nm -= 0.5) level.push_back(at(nm, 2600, "LOC ", " GS ", true, false));
+    v = fly::summarize_approach(level);
+    EXPECT_FALSE(v.gs_captured_nm);
+    EXPECT_NE(std::find(v.failures.begin(), v.failures.end(), "the glide slope not captured"), v.failures.end());
+    // A frame's lag is no disagreement.
+    late.erase(late.begin() + 3, late.begin() + 6);
+    EXPECT_TRUE(fly::summarize_approach(late).failures.empty()) << fly::summarize_approach(late).failures.front();
+}
+
+// The approach strip is tall enough for the glide path a dot above it at
+// its far end, steep or not, and for every height flown there.
+TEST(Approach, PictureStripFitsTheGlidePathAndTheHeightsFlown) {
+    struct Case {
+        double angle;
+        double flown_ft;  // above the threshold, 10 NM out
+        double top_ft;
+    } cases[] = {{2.5, 3000, 5000}, {3.0, 3000, 6000}, {3.5, 3000, 7000}, {4.0, 3000, 7000}, {3.0, 7400, 8000}, {3.0, 30000, 12000}};
+    for (const Case& c : cases) {
+        fly::Sample s;
+        s.approach_phase = static_cast<int>(Phase::Tuned), s.threshold_nm = 10, s.above_threshold_ft = c.flown_ft;
+        EXPECT_EQ(fly::approach_strip_top_ft({s}, c.angle), c.top_ft) << c.angle << " " << c.flown_ft;
+    }
 }
 
 }  // namespace

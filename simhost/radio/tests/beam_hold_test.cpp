@@ -131,8 +131,10 @@ TEST(BeamHold, ApproachCapturesTheLocalizerThenTheGlideSlopeAndFliesThemDown) {
 // intercepts of 30, 60 and 90 degrees, easterly and westerly variation,
 // armed under the heading hold or engaged alone, a crosswind.  The
 // localiser is captured without swinging a dot through it, the glide slope
-// only after the localiser, and both are flown.
-TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeFollowsTheLocalizer) {
+// where its needle comes within 40 units (where the display calls it
+// captured), before the localiser when the path is met first, and both
+// are flown.
+TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeIsCapturedWhereItIsMet) {
     struct Case {
         const char* what;
         double side;       // +1 left of the course (north), -1 right
@@ -150,7 +152,7 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeFollowsTheLocaliz
         {"left 90, west, alone", 1, 90, -20, false, 12}, {"right 90, east, alone", -1, 90, 15, false, 12},
         // The glide path (2000 ft: 6.3 nm out) met on the way to the
         // localiser (a 30 degree track that meets it 5 nm out): the glide
-        // slope is not captured then, nor from above the path later.
+        // slope is captured there, and the descent flown onto the localiser.
         {"left 30, alone, glide path first", 1, 30, 0, false, 5},
     };
     for (const Case& c : cases) {
@@ -170,7 +172,8 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeFollowsTheLocaliz
         }
         a.key(k::kApproachHoldOn);
         const BeamHold& hold = a.model.autopilot().beams();
-        // To the localiser's capture: the glide slope never before it.
+        // To the localiser's capture: the glide slope before it only where
+        // the path is met first.
         bool glide_first = false;
         a.run(900, [&] {
             glide_first = glide_first || (hold.glide_captured() && !hold.localizer_captured());
@@ -188,19 +191,16 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeFollowsTheLocaliz
             if (hold.glide_captured() && !glide) glide = true, glide_at_loc = std::fabs(a.nav1().deviation);
             return a.fm().altitude_ft() > 300 && (glide || ticks < (c.capture_nm > 7 ? 240 : 60) * 20);
         });
-        EXPECT_FALSE(glide_first);
+        EXPECT_EQ(glide_first, c.capture_nm < 7);
         EXPECT_LT(most_beyond, 45);
         EXPECT_LT(settled, 10);
+        ASSERT_TRUE(glide);
         if (c.capture_nm > 7) {
-            ASSERT_TRUE(glide);
             EXPECT_LT(glide_at_loc, 45);
-            EXPECT_LE(a.fm().altitude_ft(), 300);
-            EXPECT_LT(std::fabs(a.nav1().deviation), 22.5);
-            EXPECT_LT(std::fabs(a.nav1().glide), 45);
-        } else {
-            EXPECT_FALSE(glide);
-            EXPECT_NEAR(a.fm().altitude_ft(), 2000, 60);  // level above the path, the crew's to come down
         }
+        EXPECT_LE(a.fm().altitude_ft(), 300);
+        EXPECT_LT(std::fabs(a.nav1().deviation), 22.5);
+        EXPECT_LT(std::fabs(a.nav1().glide), 45);
     }
 }
 

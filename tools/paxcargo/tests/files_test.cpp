@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "gaugepack/core/aircraft_state.h"
 #include "gaugepack/core/model_options.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
 #include "platform/winsys/name_text.h"
 #include "platform/winsys/registry.h"
 #include "platform/winsys/tests/unprivileged.h"
@@ -302,6 +304,36 @@ TEST(LoadFile, EmptyWeightMustReadOrTheModelIsRefused) {
     }
     fs::remove(t.cfg(0));
     EXPECT_EQ(LoadModel(t.sim(), 0).message, "Aircraft.cfg file not found!");
+}
+
+// A file no real configuration or load file resembles (far too large, a
+// folder) refuses the model with a message naming it; nothing is parsed.
+TEST(LoadFile, FilesNoProfileResemblesAreNamedAndRefused) {
+    TempRoot t;
+    const std::string huge(ws::kProfileSizeLimit + 1, '\n');
+    const struct {
+        const char* what;
+        fs::path file;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"huge aircraft.cfg", t.cfg(0), [&](const fs::path& f) { test::write(f, huge); }, "is larger than 1048576 bytes"},
+        {"huge load file", t.loadsheet(), [&](const fs::path& f) { test::write(f, huge); }, "is larger than 1048576 bytes"},
+        {"load file a folder", t.loadsheet(), [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directories(f);
+         }, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        TempRoot fresh;
+        const fs::path file = fresh.root / fs::relative(c.file, t.root);
+        c.make(file);
+        const ModelLoad load = LoadModel(fresh.sim(), 0);
+        EXPECT_FALSE(load.ok) << c.what;
+        EXPECT_EQ(load.message.rfind("Cannot read \"", 0), 0u) << load.message;
+        EXPECT_NE(load.message.find(file.filename().string() + "\"! It " + c.why + "."), std::string::npos)
+            << c.what << ": " << load.message;
+    }
 }
 
 // An aircraft.cfg and a load file saved as "Unicode" read as the profile

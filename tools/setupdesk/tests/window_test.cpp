@@ -27,6 +27,7 @@
 
 #include "platform/winsys/name_text.h"
 #include "platform/winsys/profile.h"
+#include "platform/winsys/profile_text.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
 
@@ -125,6 +126,22 @@ TEST_F(Window, WithoutAFolderNothingIsReadOrWritten) {
         EXPECT_NE(entry.path().filename(), kOptionsFileName) << entry.path();
     EXPECT_TRUE(store.key_exists(ws::RegRoot::current_user, kOwnKey));  // opened with creation
     EXPECT_FALSE(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue));
+}
+
+// An options file no real one resembles (far larger than any) is named in a
+// box at the start, its settings show their defaults, and it is not parsed
+// nor rewritten.
+TEST_F(Window, AnOversizedOptionsFileIsNamedAndLeftAlone) {
+    register_sim();
+    const std::string huge = "[General]\r\nVSI.3=5\r\n" + std::string(ws::kProfileSizeLimit, ';');
+    write(sim, huge);
+    open();
+    const auto texts = box_texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Unable to read " + (sim / kOptionsFileName).string() +
+                            "\nIt is larger than 1048576 bytes; the settings shown are the defaults.");
+    w->close();
+    EXPECT_EQ(file(sim).size(), huge.size()) << "left as it was";
 }
 
 TEST_F(Window, ShowsTheFileAndGreysTheAccentListWithTheCallouts) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -135,6 +137,46 @@ TEST(PrintPage, UnwritablePdfIsReportedInABox) {
     EXPECT_EQ(read_bytes(out.path / "marked.pdf"), "old");
     EXPECT_FALSE(std::filesystem::exists(out.path / "missing"));
     std::filesystem::permissions(out.path / "locked", std::filesystem::perms::owner_all);
+}
+
+// A write that fails part way (a full disk; here a file size limit of the
+// process) leaves the old file, or none, and shows the box; nothing half
+// written stays beside it.
+TEST(PrintPage, AFailedWriteLeavesTheOldFileOrNoneAndShowsTheBox) {
+    test::app();
+    const TFlightLog log = merged(test::MakeLog());
+    test::TempFolder out;
+    std::ofstream(out.path / "old.pdf") << "old";
+    const std::filesystem::path cases[] = {out.path / "new.pdf", out.path / "old.pdf"};
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file);
+        ws::ScopedRecordingServices boxes;
+        tools::ScopedScriptedChoices choices;
+        tools::script_choice(file.string());
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        rlimit small = limit;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool printed = PrintLog(log, nullptr);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_FALSE(printed);
+        ASSERT_EQ(boxes->boxes().size(), 1u);
+        EXPECT_EQ(boxes->boxes()[0].text, "Unable to write to " + file.string() + "\nThe flight log was not printed.");
+    }
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(read_bytes(out.path / "old.pdf"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path), {}), 1) << "only the old file";
+
+    // With room on the disk the same print replaces the old file whole.
+    tools::ScopedScriptedChoices choices;
+    tools::script_choice((out.path / "old.pdf").string());
+    ASSERT_TRUE(PrintLog(log, nullptr));
+    const std::string pdf = read_bytes(out.path / "old.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path), {}), 1);
 }
 
 TEST(PrintPage, NaturalSizeWhenItFitsElseScaledEvenly) {

@@ -1,0 +1,28 @@
+# Compares a flight's verdict (the first line of its .txt) with the line the
+# README shows for it, so that the README's figures cannot drift from what
+# the flight flies.
+#   cmake -DREADME=README.md -DTXT=flights/x/x.txt -DNAME=x -P verdict_check.cmake
+# (The lines are handled as plain text: a failed verdict holds semicolons.)
+if(NOT EXISTS "${TXT}")
+  message(FATAL_ERROR "no ${TXT}: the flight did not fly")
+endif()
+file(READ "${TXT}" _text)
+string(FIND "${_text}" "\n" _end)
+string(SUBSTRING "${_text}" 0 ${_end} _flown)
+file(READ "${README}" _readme)
+set(_mark "\n    fly ${NAME}: ")
+string(FIND "${_readme}" "${_mark}" _first)
+string(FIND "${_readme}" "${_mark}" _last REVERSE)
+if(_first EQUAL -1)
+  message(FATAL_ERROR "the README shows no verdict line for ${NAME}")
+elseif(NOT _first EQUAL _last)
+  message(FATAL_ERROR "the README shows more than one verdict line for ${NAME}")
+endif()
+math(EXPR _start "${_first} + 5")
+string(SUBSTRING "${_readme}" ${_start} -1 _rest)
+string(FIND "${_rest}" "\n" _end)
+string(SUBSTRING "${_rest}" 0 ${_end} _shown)
+if(NOT _shown STREQUAL _flown)
+  message(FATAL_ERROR "the README's verdict of ${NAME} is not what it flies now:\n  README: ${_shown}\n  flown:  ${_flown}")
+endif()
+message(STATUS "the README's verdict of ${NAME} holds")
