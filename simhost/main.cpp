@@ -77,7 +77,7 @@ const char* const k_usage =
     "  --runway RWY          on the threshold of this runway (default: EDDH's 23, elsewhere the\n"
     "                        longest runway with an ILS)\n"
     "  --cold-and-dark       start unpowered with the engines stopped (default: powered, engines\n"
-    "                        at ground idle, parking brake set)\n"
+    "                        at ground idle, held on the toe brakes)\n"
     "                        A flight starts so with --model or --flight-model, or with any of the three.\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
                              simhost::tune_for(*place, host.radios().stations()),
                              simhost::grid_variation(place->lat, place->lon), cold_and_dark);
         std::cerr << "simhost: the flight starts at " << place->airport << " runway " << place->runway
-                  << (cold_and_dark ? ", cold and dark\n" : ", powered, engines at ground idle, parking brake set\n");
+                  << (cold_and_dark ? ", cold and dark, parking brake set\n" : ", powered, engines at ground idle, held on the brakes\n");
     }
     panels.attach(host);
     if (!host.start()) {

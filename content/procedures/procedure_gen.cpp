@@ -79,12 +79,14 @@ AirportProcedures make_airport_procedures(const nc::NavDatabase& db, const std::
     exits.insert(exit->ident);
     const std::string name = exit->ident.substr(0, 5) + std::to_string(1 + s % 9);
     const std::string transition = exit->ident.substr(0, 5);
-    // The runway ends that face the exit, or every end for an "ALL" record.
-    const bool per_runway = s % 2 == 1;
+    // One record a runway end, each leaving along its own runway: every
+    // other SID serves only the ends that face the exit, the rest every end
+    // (those facing away turn back after their first fix).  One "ALL"
+    // record could start ahead of one end only.
+    const bool facing_only = s % 2 == 1;
     std::vector<const nc::RunwayRecord*> ends;
     for (const auto& r : runways)
-      if (!per_runway || angle_off(r.heading, sector) <= 100.0f) ends.push_back(&r);
-    if (!per_runway) ends.resize(1);
+      if (!facing_only || angle_off(r.heading, sector) <= 100.0f) ends.push_back(&r);
     for (const auto* r : ends) {
       std::set<std::string> used{exit->ident};
       const auto first = fix_towards(fixes, r->lat, r->lon, r->heading, 8.0f, 25.0f, 6.0f, used);
@@ -102,8 +104,7 @@ AirportProcedures make_airport_procedures(const nc::NavDatabase& db, const std::
         else legs.push_back(leg(*mid, 'A', round_up(elev + 7000, 1000)));
       }
       legs.push_back(leg(*exit, s % 3 == 0 ? 'T' : 'B', 10000 + 1000 * (s % 3)));
-      const std::string rwy = per_runway ? std::string(rt::trim(r->ident.view())) : "ALL";
-      out.sids.push_back({name, transition, rwy, std::move(legs)});
+      out.sids.push_back({name, transition, std::string(rt::trim(r->ident.view())), std::move(legs)});
     }
   }
 

@@ -1,6 +1,7 @@
 // Made-up SIDs and STARs for a few airports, laid out over the real runway
 // ends, fixes and VORs of the navigation database: a SID leaves on the
-// runway heading to a fix near the extended centreline and runs over a few
+// runway heading to a fix near its own extended centreline (one record a
+// runway end) and runs over a few
 // fixes to its exit fix (the transition); a STAR runs from fixes 40-80 NM
 // out to a fix about 15 NM before the runways. The output depends only on
 // the database.

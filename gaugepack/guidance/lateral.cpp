@@ -161,6 +161,85 @@ bool sample_usable() {
          std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
 }
 
+// Bank of a fly-by turn; the largest turn flown as a fly-by; the most a leg
+// is intercepted at; seconds of rolling into a turn.
+constexpr double kFlyByBankDeg = 25.0;
+constexpr double kMaxFlyByDeg = 120.0;
+constexpr double kInterceptDeg = 45.0;
+constexpr double kRollInSeconds = 4.0;
+// g in nautical miles per hour squared.
+constexpr double kGravityNmH2 = 68625.0;
+
+double speed_kt() { return std::fmax(sim_sample.sim_tas, sim_sample.sim_ground_speed); }
+
+// The radius (nm) of the circle the aircraft turns on at the fly-by bank.
+double own_turn_radius() {
+  const double v = speed_kt();
+  return v * v / (kGravityNmH2 * std::tan(kFlyByBankDeg * kGuideDegToRad));
+}
+
+// Where the aircraft stands to a leg: the leg's course, the distance off it
+// (nm, positive right of it) and the angle at which the heading closes on it
+// (degrees, negative while it opens).
+struct Across {
+  double course, x, closing;
+};
+std::optional<Across> across(Point from, Point to) {
+  const Leg l = leg(from, to);
+  const Leg out = leg(from, aircraft());
+  if (!l.finite() || !out.finite()) return std::nullopt;
+  const double side = std::remainder(static_cast<double>(out.course) - l.course, 360.0);
+  const double x = std::sin(side * kGuideDegToRad) * out.distance;
+  const double h = std::remainder(static_cast<double>(sim_sample.sim_heading_true) - l.course, 360.0);
+  return Across{l.course, x, x > 0.0 ? -h : h};
+}
+
+// A turn begun now onto the leg's course rolls out on the leg.
+bool roll_out_now(const Across& a, double r) {
+  if (!(a.closing > 0.0)) return false;
+  const double roll_in = speed_kt() * kRollInSeconds / 3600.0 * std::sin(a.closing * kGuideDegToRad);
+  return std::fabs(a.x) <= r * (1.0 - std::cos(a.closing * kGuideDegToRad)) + std::fmax(roll_in, 0.0);
+}
+
+// Onto the leg the shorter way: its course when a turn now rolls out on it,
+// else an intercept of 45 degrees when a turn's radius or more off it,
+// flatter nearer.
+double capture_course(const Across& a, double r) {
+  if (roll_out_now(a, r)) return a.course;
+  const double angle = kInterceptDeg * std::fmin(1.0, std::fabs(a.x) / r);
+  return wrap_360(a.course + (a.x > 0.0 ? -angle : angle));
+}
+
+// The course to fly on the active leg.  The lead point is flown to while a
+// turn can reach it: ahead of the wing and outside the circle the aircraft
+// turns on.  One abeam, behind or inside it (after a sharp turn, or past a
+// leg shorter than the lead) would be circled; there, and wherever a turn
+// begun now rolls out on the leg, the aircraft captures the leg itself.
+// Near the active point a turn onto the next leg of 120 degrees or less
+// begins where a fly-by turn of the aircraft's radius starts, so that it
+// rolls out on that leg; a sharper one is flown over the point.
+double steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point to, const Leg& to_lead) {
+  const double r = own_turn_radius();
+  const auto active = across(from, to);
+  if (!active || !(r > 0.0)) return to_lead.course;
+  if (idx.current + 1 < idx.last) {
+    const auto next = across(to, route_point(b, idx.current + 1));
+    const Leg ahead = leg(aircraft(), to);
+    if (next && ahead.finite()) {
+      const double turn = std::fabs(std::remainder(next->course - active->course, 360.0));
+      const double start = r * std::tan(turn * 0.5 * kGuideDegToRad) + speed_kt() * kRollInSeconds / 3600.0;
+      const bool begun = next->closing < turn - 2.0;
+      if (turn <= kMaxFlyByDeg && ahead.distance <= start && (begun || roll_out_now(*next, r)))
+        return capture_course(*next, r);
+    }
+  }
+  if (roll_out_now(*active, r)) return active->course;
+  const double off = std::remainder(static_cast<double>(to_lead.course) - sim_sample.sim_heading_true, 360.0);
+  if (std::fabs(off) <= 90.0 && to_lead.distance >= 2.0 * r * std::sin(std::fabs(off) * kGuideDegToRad))
+    return to_lead.course;
+  return capture_course(*active, r);
+}
+
 }  // namespace
 
 void reset_leg_point_state() { lateral.leg_point_state = 0; }
@@ -201,7 +280,7 @@ void track_leg_step() {
       const float track = drift_track();
       const double correction =
           std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
-      set_heading_target(*b, static_cast<double>(to_lead.course) + correction);
+      set_heading_target(*b, steering_course(*b, *idx, from, to, to_lead) + correction);
       return;
     }
 

@@ -20,6 +20,12 @@ namespace fp = blocks::flight_plan;
 namespace prf = blocks::performance;
 
 constexpr std::int32_t kMaxRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
+// Below this height the guidance rests: a take-off or a landing ends the
+// descent of the flight before.
+constexpr float kOnGroundFt = 100.0f;
+// The FMC hands over the descent's targets once the aircraft has come
+// within this of the cruise altitude.
+constexpr float kCruiseReachedFt = 250.0f;
 
 // The restrictions of a route point record.
 enum Restriction : std::int32_t { kAtOrAbove = 1, kAt = 3, kWindow = 4 };
@@ -43,14 +49,25 @@ bool abeam_or_behind(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t
   return !(off < 90.0f);
 }
 
+bool passed(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t i) {
+  const VnavData::PassedPoint& p = vnav_data.floor_passed;
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  return p.index == i && p.lat == plan.get(w.lat) && p.lon == plan.get(w.lon);
+}
+
+void mark_passed(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t i) {
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  vnav_data.floor_passed = {i, plan.get(w.lat), plan.get(w.lon)};
+}
+
 // The first point not yet passed: the one sequenced last until the aircraft
 // has it abeam or behind, then the active point.  Once passed, a point stays
-// passed while it is the one sequenced last.
+// passed while it is the one sequenced last, at the same place in the route.
 std::int32_t first_point_ahead(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t current) {
   const std::int32_t previous = current - 1;
-  if (previous < 0 || vnav_data.floor_passed_point == previous) return current;
+  if (previous < 0 || passed(plan, previous)) return current;
   if (abeam_or_behind(plan, previous)) {
-    vnav_data.floor_passed_point = previous;
+    mark_passed(plan, previous);
     return current;
   }
   return previous;
@@ -79,11 +96,23 @@ std::optional<float> descent_floor() {
   return out;
 }
 
+void descent_phase_step() {
+  if (sim_sample.sim_height_agl < kOnGroundFt) {
+    vnav_data.cruise_reached = false;
+    vnav_data.floor_passed = {};
+    return;
+  }
+  const auto perf = block_view<BlockId::Performance>();
+  if (!perf) return;
+  const float crz = perf->get(prf::crz_altitude);
+  if (crz > 0.0f && sim_sample.sim_altitude >= crz - kCruiseReachedFt) vnav_data.cruise_reached = true;
+}
+
 float vnav_route_target() {
   const auto perf = block_view<BlockId::Performance>();
   if (!perf) return vnav_data.target_altitude;
   const float t = perf->get(prf::tgt_altitude);
-  if (!(sim_sample.sim_altitude > t)) return t;
+  if (!vnav_data.cruise_reached || !(sim_sample.sim_altitude > t)) return t;
   const std::optional<float> f = descent_floor();
   return f && *f > t ? *f : t;
 }

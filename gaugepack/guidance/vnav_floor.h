@@ -1,5 +1,5 @@
 #pragma once
-// The floor of a VNAV descent: the highest minimum altitude ("at", "at or
+// The floor of a VNAV descent (the climb has none): the highest minimum altitude ("at", "at or
 // above", a window's lower altitude) of the route points the aircraft has
 // not yet passed, up to the descent's reference point.  The lateral guidance
 // sequences a point where the turn onto the next leg begins, well before the
@@ -20,8 +20,15 @@ std::int32_t descent_reference_point();
 // not linked).
 std::optional<float> descent_floor();
 
-// The altitude VNAV flies to by the route: FM_Performance tgt_altitude,
-// raised to the descent floor while the aircraft is above it.
+// Every cycle: the cruise altitude reached since the take-off, which makes
+// the FMC's targets the descent's; near the ground both that and the passed
+// point are forgotten.
+void descent_phase_step();
+
+// The altitude VNAV flies to by the route: FM_Performance tgt_altitude, in
+// the descent raised to the floor while the aircraft is above it.  A climb
+// flies the FMC's target as it is: its "at" and "at or below" restrictions
+// hold till their points.
 float vnav_route_target();
 
 }  // namespace gp

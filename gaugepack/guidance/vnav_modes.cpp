@@ -140,6 +140,7 @@ void vnav_mode_step() {
   auto p = block_view<BlockId::Performance>();
   auto panel = block_view<BlockId::Panel>();
   if (!p || !panel) return;
+  descent_phase_step();
   const std::int32_t lvl = panel->get(pnl::lvl_change);
   if (panel->get(pnl::vnav) == 1) {
     if (vnav_state == -1) vertical_take_aircraft();

@@ -19,7 +19,16 @@ struct VnavData {
   bool toga_engaged = false;      // the go-around climb took the pitch and trim
   std::int32_t descent_speed_memory = 0;  // only falls
   std::int32_t last_logged = 0;   // the VNAV state last written to the log
-  std::int32_t floor_passed_point = -1;  // the point sequenced last, once abeam or behind
+  // The point sequenced last, once abeam or behind: its index and where it
+  // lies, so that a route indexed anew (a new route, a direct-to, an
+  // activation) has none passed.
+  struct PassedPoint {
+    std::int32_t index = -1;
+    float lat = 0.0f, lon = 0.0f;
+  } floor_passed;
+  // The cruise altitude reached since the last take-off: from then on the
+  // FMC's targets are the descent's, and only the descent has floors.
+  bool cruise_reached = false;
 };
 
 extern VnavData vnav_data;

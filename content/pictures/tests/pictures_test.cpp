@@ -290,4 +290,66 @@ TEST(GaugePictures, PedestalPictureMarksItsLinksAndUnits) {
   EXPECT_LT(qGray(lit->pixel(middle)), qGray(day->pixel(middle)) - 20) << "the lit plate stays dark";
 }
 
+// The bands of legend ink (light paint) in a column of a picture, top to
+// bottom: first and last row of each, five clear rows or more between them
+// (the lines of one legend stand closer).
+std::vector<std::pair<int, int>> ink_bands(const QImage& img, int x0, int x1, int y0, int y1) {
+  std::vector<std::pair<int, int>> bands;
+  int clear = 99;
+  for (int y = y0; y <= y1; ++y) {
+    bool ink = false;
+    for (int x = x0; x <= x1 && !ink; ++x) {
+      const QColor c = img.pixelColor(x, y);
+      ink = std::min({c.red(), c.green(), c.blue()}) >= 150;
+    }
+    if (!ink) {
+      ++clear;
+      continue;
+    }
+    if (clear >= 5) bands.emplace_back(y, y);
+    bands.back().second = y;
+    clear = 0;
+  }
+  return bands;
+}
+
+// The control stand's quadrant names the place where the levers rest at a
+// powered start: the power levers at 0 stand at GI, the last legend above
+// REV; the condition levers at MIN RPM (lever 0, NP 70 %) on the older
+// models and in the AUTO notch (0.3 of the travel) on the -500s, each the
+// last legend above FTR.
+TEST(GaugePictures, ControlStandLegendsWhereTheLeversRest) {
+  gfx::PictureStore store(bitmap_dir());
+  // CSTD's place in the window and its offsets (design pixels).
+  constexpr double kX = 150, kScale = 911.0 / 867.0;
+  const auto power_row = [&](double v) { return (461 + 18 - 366.2463918 * v) * kScale; };
+  const auto condition_row = [&](double v) { return (428 + 15 - 328.0 * v) * kScale; };
+  const auto column = [&](double mid) { return std::pair{static_cast<int>((mid - 14) * kScale + kX), static_cast<int>((mid + 14) * kScale + kX)}; };
+  struct Stand {
+    int picture;
+    const char* model;
+    double condition_rest;
+  } stands[] = {{1050, "42-300", 0.0}, {1052, "42-500", 0.3}, {1054, "72", 0.0}, {1056, "72-500", 0.3}};
+  for (const Stand& st : stands) {
+    const QImage* img = store.find(st.picture);
+    ASSERT_NE(img, nullptr) << st.picture;
+    struct Lever {
+      const char* what;
+      std::pair<int, int> x;
+      double row;
+    } levers[] = {{"power levers at GI", column(303), power_row(0)},
+                  {"condition levers", column(575.5), condition_row(st.condition_rest)}};
+    for (const Lever& l : levers) {
+      // The slots' length: the quadrant's titles below them are not legends.
+      const auto bands = ink_bands(*img, l.x.first, l.x.second, static_cast<int>(90 * kScale),
+                                   static_cast<int>(600 * kScale));
+      const auto at = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) {
+        return b.first - 3 <= l.row && l.row <= b.second + 3;
+      });
+      ASSERT_NE(at, bands.end()) << st.model << ": no legend where the " << l.what << " rest";
+      EXPECT_EQ(bands.end() - at, 2) << st.model << ": " << l.what << ", one legend below (REV, FTR)";
+    }
+  }
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 // The generated SID and STAR files: each reads back, names only runways and
 // fixes of the database, keeps to the name widths, and a second run gives
-// the same bytes.
+// the same bytes; every SID leaves ahead of its runway.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "content/procedures/procedure_gen.h"
+#include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 
 namespace {
@@ -26,19 +29,25 @@ class GeneratedProcedures : public ::testing::Test {
     db->load_ident_indexes();
   }
   static void TearDownTestSuite() { delete db; }
+  // The airport's runway ends; none when it is not in the database.
+  static std::vector<nc::RunwayRecord> runway_ends(const std::string& icao) {
+    const auto apt = nc::find_airport(*db, icao);
+    if (!apt) return {};
+    nc::NavDatabase rwy_db(kData);
+    const auto& a = db->airports[static_cast<std::size_t>(*apt)];
+    rwy_db.load_departure_runways(a.runway_record, a.runway_count);
+    return rwy_db.departure_runways;
+  }
   static nc::NavDatabase* db;
 };
 nc::NavDatabase* GeneratedProcedures::db = nullptr;
 
 TEST_F(GeneratedProcedures, FilesReadBackOverTheDatabase) {
   for (const auto& icao : content::kProcedureAirports) {
-    const auto apt = nc::find_airport(*db, icao);
-    ASSERT_TRUE(apt) << icao;
-    nc::NavDatabase rwy_db(kData);
-    rwy_db.load_departure_runways(db->airports[static_cast<std::size_t>(*apt)].runway_record,
-                                  db->airports[static_cast<std::size_t>(*apt)].runway_count);
+    const auto ends = runway_ends(icao);
+    ASSERT_FALSE(ends.empty()) << icao;
     std::set<std::string> runways{"ALL"};
-    for (const auto& r : rwy_db.departure_runways) runways.insert(std::string(rt::trim(r.ident.view())));
+    for (const auto& r : ends) runways.insert(std::string(rt::trim(r.ident.view())));
     const auto again = content::make_airport_procedures(*db, icao);
     for (const auto kind : {nc::ProcedureKind::Sid, nc::ProcedureKind::Star}) {
       const auto bytes = nc::read_procedure_file(kData, kind, icao);
@@ -63,6 +72,33 @@ TEST_F(GeneratedProcedures, FilesReadBackOverTheDatabase) {
         EXPECT_GT(names.size(), 5u);
       }
     }
+  }
+}
+
+TEST_F(GeneratedProcedures, EverySidLeavesAheadOfItsRunway) {
+  // The first fix of every SID lies ahead of each runway end its record
+  // serves, near the extended centre line: the climb out never begins with
+  // a turn back over the airport.
+  for (const auto& icao : content::kProcedureAirports) {
+    const auto ends = runway_ends(icao);
+    ASSERT_FALSE(ends.empty()) << icao;
+    const auto bytes = nc::read_procedure_file(kData, nc::ProcedureKind::Sid, icao);
+    ASSERT_TRUE(bytes) << icao;
+    nc::ProcedureWalker walk(*bytes);
+    int checked = 0;
+    for (nc::ProcedureRecordHeader r; walk.next(r);) {
+      const auto first = walk.leg(r, 0);
+      const auto runway = rt::trim(r.runway);
+      for (const auto& end : ends) {
+        if (runway != "ALL" && runway != rt::trim(end.ident.view())) continue;
+        const auto dc = nc::dist_course(end.lat, end.lon, first.lat, first.lon);
+        const float off = std::fabs(std::remainder(dc.course - end.heading, 360.0f));
+        EXPECT_LE(off, 30.0f) << icao << " " << r.name << " from " << end.ident.view() << " to " << first.ident;
+        EXPECT_GE(dc.distance, 2.0f) << icao << " " << r.name << " from " << end.ident.view();
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0) << icao;
   }
 }
 

@@ -51,6 +51,7 @@ class Lateral : public LinkTest {
     sim.vars[350] = 15.0 / 256.0;
     height(5000);
     at(0.0, 0.2);
+    sim.vars[86] = sim.vars[81] = 90;  // flying the leg
   }
   void point(int i, float lat, float lon, int kind) {
     const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));

@@ -347,6 +347,7 @@ class VnavFloor : public Vnav {
     perf().set(prf::tgt_altitude, 4000.0f);
     perf().set(prf::mcp_altitude, 3000.0f);
     perf().set(prf::crz_altitude, 19000.0f);
+    vnav_data.cruise_reached = true;
     fly_at(17, 90, 6100);
   }
   void constrain(std::int32_t i, std::int32_t restriction, std::int32_t alt1, std::int32_t alt2 = 0) {
@@ -377,7 +378,7 @@ TEST_F(VnavFloor, SequencedPointKeepsItsFloorTillAbeam) {
       {1, 3000, 0, 17, 0, 90, 4000},     // a floor under the target
   };
   for (const auto& c : cases) {
-    vnav_data.floor_passed_point = -1;
+    vnav_data.floor_passed = {};
     constrain(1, c.restriction, c.alt1, c.alt2);
     fly_at(c.east, c.heading, 6100, c.north);
     EXPECT_EQ(vnav_target_altitude_step(), c.target) << c.restriction << " at " << c.east << " heading " << c.heading;
@@ -389,7 +390,7 @@ TEST_F(VnavFloor, SequencedPointKeepsItsFloorTillAbeam) {
   fly_at(19.5f, 90, 6100);
   EXPECT_EQ(vnav_target_altitude_step(), 4000.0f);
   // Climbing, a floor ahead is no target.
-  vnav_data.floor_passed_point = -1;
+  vnav_data.floor_passed = {};
   perf().set(prf::mcp_altitude, 9000.0f);
   fly_at(17, 90, 3000);
   EXPECT_EQ(vnav_target_altitude_step(), 4000.0f);
@@ -439,6 +440,58 @@ TEST_F(VnavFloor, EveryFloorAheadOfTheReferencePointCounts) {
   EXPECT_EQ(vnav_target_altitude_step(), 7000.0f);
   perf().set(prf::descent_pt, 1);
   EXPECT_EQ(descent_floor(), std::nullopt);
+}
+
+TEST_F(VnavFloor, TheClimbKeepsItsRestrictionsTillTheCruise) {
+  // Climbing to FL190: the FMC's target the "at" (or "at or below", or a
+  // window) of the active point P2, and an "at or above" 10000 at P3 beyond.
+  // Just past the target the climb holds it; no later floor draws it up.
+  const struct { std::int32_t restriction, alt1, alt2; float target; } cases[] = {
+      {3, 5000, 0, 5000}, {2, 5000, 0, 5000}, {4, 6000, 5000, 5500}};
+  constrain(1, 0, 0);
+  constrain(3, 1, 10000);
+  perf().set(prf::mcp_altitude, 19000.0f);
+  view<BlockId::Panel>().set(pnl::vnav, 1);
+  for (const auto& c : cases) {
+    vnav_data = VnavData{};
+    vnav_state = 0;
+    constrain(2, c.restriction, c.alt1, c.alt2);
+    perf().set(prf::tgt_altitude, c.target);
+    sim_sample.sim_height_agl = 3000;
+    for (float alt : {c.target - 300, c.target + 1, c.target + 150}) {
+      fly_at(22, 90, alt);
+      vnav_mode_step();
+      EXPECT_EQ(vnav_data.target_altitude, c.target) << c.restriction << " at " << alt << " ft";
+    }
+    EXPECT_NE(vnav_state, 0) << c.restriction;  // level at the restriction, not climbing on
+    EXPECT_FALSE(vnav_data.cruise_reached);
+  }
+  // Reached the cruise, the targets are the descent's: floors hold there.
+  fly_at(22, 90, 18800);
+  vnav_mode_step();
+  EXPECT_TRUE(vnav_data.cruise_reached);
+  perf().set(prf::tgt_altitude, 4000.0f);
+  fly_at(22, 90, 9000);
+  EXPECT_EQ(vnav_route_target(), 10000.0f);
+  // A landing ends it: the next take-off climbs again.
+  sim_sample.sim_height_agl = 0;
+  vnav_mode_step();
+  EXPECT_FALSE(vnav_data.cruise_reached);
+}
+
+TEST_F(VnavFloor, APassedPointIsForgottenWhenTheRouteIsIndexedAnew) {
+  // P1 passed; then a new route (a direct-to, an activation) puts another
+  // point, still ahead, at index 1 with the same active index: its floor
+  // holds.  The same point at the same index stays passed.
+  fly_at(20.5f, 90, 6100);
+  EXPECT_EQ(vnav_route_target(), 4000.0f);
+  fly_at(19.5f, 90, 6100);
+  EXPECT_EQ(vnav_route_target(), 4000.0f);
+  auto plan = view<BlockId::FlightPlan>();
+  plan.set(fp::wpt(1).lon, 25.0f / 60.0f);  // P1 moved on, ahead
+  EXPECT_EQ(vnav_route_target(), 6000.0f);
+  plan.set(fp::wpt(1).lon, 18.0f / 60.0f);  // behind again: passed anew
+  EXPECT_EQ(vnav_route_target(), 4000.0f);
 }
 
 TEST_F(VnavFloor, LevelsOffAtTheFloorEngagedThenDescendsOncePassed) {

@@ -1,0 +1,160 @@
+// Turns flown closed-loop: a point-mass aircraft that holds the heading
+// target the way the simulator's autopilot does (2.5 degrees of bank per
+// degree of error, 25 degrees at most, the bank rolled in at 5 degrees a
+// second), flown through a table of turns: every angle up to a reversal,
+// both directions, legs shorter than the lead, slow and fast, calm and in a
+// crosswind.  Each turn is flown the short way round, never as a loop, and
+// ends on the leg.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/guidance/lateral.h"
+#include "gaugepack/guidance/params.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+
+namespace gp::test {
+namespace {
+
+using blocks::BlockId;
+namespace fp = blocks::flight_plan;
+namespace chg = blocks::change;
+namespace prf = blocks::performance;
+namespace pnl = blocks::panel;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRad = kPi / 180.0;
+
+double wrap180(double a) { return std::remainder(a, 360.0); }
+
+struct Xy {
+  double east, north;  // nm from 0N 0E
+};
+
+// Degrees of the equator: one minute a nautical mile, near enough here.
+void set_point(blocks::View<BlockId::FlightPlan>& plan, int i, Xy p) {
+  plan.set(fp::wpt(static_cast<std::size_t>(i)).lat, static_cast<float>(p.north / 60.0));
+  plan.set(fp::wpt(static_cast<std::size_t>(i)).lon, static_cast<float>(p.east / 60.0));
+  plan.set(fp::wpt(static_cast<std::size_t>(i)).hold_flag, 0);
+}
+
+struct Flown {
+  double turned = 0;       // degrees of heading change, all summed
+  double one_way = 0;      // the most degrees turned without turning back
+  double final_xtk = 0;    // nm off the last leg at the end
+  double final_error = 0;  // degrees between the track and the last leg
+  int current = 0;
+};
+
+class LnavTurns : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    connect();
+    lateral = LateralState{};
+    guidance_params = GuidanceParams{};
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::cur_hold, fp::kNoHold);
+    view<BlockId::Panel>().set(pnl::lnav, 1);
+    view<BlockId::Performance>().set(prf::holding, 0);
+    sim_sample = SimSample{};
+    sim_sample.sim_height_agl = 5000;
+  }
+
+  // Flies from 20 nm before A along the leg departure-A (east), then A-B
+  // (the turn) and B-C; returns what was flown until 25 nm past C's FROM.
+  Flown fly(const Xy (&route)[4], double tas, double wind_from = 0, double wind_kt = 0) {
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::dept_lat, static_cast<float>(route[0].north / 60.0));
+    plan.set(fp::dept_lon, static_cast<float>(route[0].east / 60.0));
+    for (int i = 0; i < 3; ++i) set_point(plan, i, route[i + 1]);
+    set_point(plan, 3, {route[3].east + 100, route[3].north});  // past the end
+    plan.set(fp::num_wpt, 3);
+    view<BlockId::Change>().set(chg::current_point, 0);
+    plan.set(fp::current_point, 0);
+    lateral = LateralState{};
+    Xy p = route[0];
+    double heading = std::atan2(route[1].east - route[0].east, route[1].north - route[0].north) / kRad;
+    double bank = 0, run = 0;
+    Flown out;
+    const double dt = 0.055;
+    const Xy c0 = route[2], c1 = route[3];
+    const double last_course = std::atan2(c1.east - c0.east, c1.north - c0.north) / kRad;
+    const double last_len = std::hypot(c1.east - c0.east, c1.north - c0.north);
+    for (int step = 0; step < 20000; ++step) {
+      sim_sample.sim_latitude = static_cast<float>(p.north / 60.0);
+      sim_sample.sim_longitude = static_cast<float>(p.east / 60.0);
+      const double h = heading < 0 ? heading + 360 : heading;
+      sim_sample.sim_heading_true = sim_sample.sim_heading_mag = static_cast<float>(h);
+      // The air's motion plus the wind's, blowing from wind_from.
+      const double ve = tas * std::sin(heading * kRad) - wind_kt * std::sin(wind_from * kRad);
+      const double vn = tas * std::cos(heading * kRad) - wind_kt * std::cos(wind_from * kRad);
+      sim_sample.sim_tas = static_cast<float>(tas);
+      sim_sample.sim_ground_speed = static_cast<float>(std::hypot(ve, vn));
+      sim_sample.sim_wind_direction = static_cast<float>(wind_from);
+      sim_sample.sim_wind_speed = static_cast<float>(wind_kt);
+      sim_sample.sim_airspeed = static_cast<float>(tas * 0.8);
+      lnav_leg_step();
+      const double target = view<BlockId::Performance>().get(prf::hdg_var);
+      const double wanted = std::clamp(wrap180(target - h) * 2.5, -25.0, 25.0);
+      bank += std::clamp(wanted - bank, -5.0 * dt, 5.0 * dt);
+      const double rate = 68625.0 * std::tan(bank * kRad) / tas / kRad / 3600.0;  // degrees a second
+      heading = wrap180(heading + rate * dt);
+      out.turned += std::fabs(rate * dt);
+      if (rate * dt * run < 0) run = 0;
+      run += rate * dt;
+      out.one_way = std::max(out.one_way, std::fabs(run));
+      p.east += ve * dt / 3600.0;
+      p.north += vn * dt / 3600.0;
+      // Far enough along the last leg: done.
+      const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
+      if (along > last_len - 3) {
+        out.final_xtk = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
+        out.final_error = std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course));  // the track
+        break;
+      }
+    }
+    out.current = view<BlockId::Change>().get(chg::current_point);
+    return out;
+  }
+};
+
+TEST_F(LnavTurns, EveryTurnIsFlownTheShortWayAndEndsOnTheLeg) {
+  // The turn at A between east and the course turned by `angle` (positive
+  // right), the leg A-B `leg` nm long, then a turn back onto east at B.
+  const double angles[] = {30, 60, 90, 120, 135, 150, 165, 175};
+  const double legs[] = {1.5, 4, 25};
+  const double speeds[] = {170, 280};
+  const double winds[] = {0, 30};  // kt from the north
+  for (double angle : angles)
+    for (double sign : {1.0, -1.0})
+      for (double leg : legs)
+        for (double tas : speeds)
+          for (double wind : winds) {
+          const double c = (90 + sign * angle) * kRad;
+          const Xy a{20, 0};
+          const Xy b{a.east + leg * std::sin(c), a.north + leg * std::cos(c)};
+          const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
+          const Flown f = fly(route, tas, 360, wind);
+          const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
+                                   std::to_string(leg) + " nm, " + std::to_string(static_cast<int>(tas)) + " kt, wind " +
+                                   std::to_string(static_cast<int>(wind)) + " kt";
+          // Never a loop; a turn a fly-by can fly goes on little past the
+          // leg's course, a sharper one overshoots and comes back to it.
+          EXPECT_LT(f.one_way, 340) << what;
+          if (angle < 120) {
+            EXPECT_LT(f.one_way, angle + 45) << what;
+          }
+          EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+          EXPECT_LT(f.final_error, 5) << what;
+        }
+}
+
+}  // namespace
+}  // namespace gp::test
