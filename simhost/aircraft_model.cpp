@@ -158,19 +158,24 @@ void AircraftModel::indications(int n, bool running, double n1, double dt) {
 
 void AircraftModel::publish_air() {
     const double isa_c = standard_air(vars_.number(pv::kAltitude)).temperature_k - kZeroCelsiusK;
-    const double oat = vars_.number(pv::kOutsideTemperature), second = vars_.number(kSecondTemperature);
-    if (std::isfinite(air_.oat) && oat != air_.oat)
-        air_.deviation = oat - isa_c;
-    else if (std::isfinite(air_.second) && second != air_.second)
-        air_.deviation = second * kSecondTemperatureScale - isa_c;
-    air_.oat = isa_c + air_.deviation;
-    air_.second = air_.oat / kSecondTemperatureScale;
-    vars_.set(pv::kOutsideTemperature, air_.oat);
-    vars_.set(kSecondTemperature, air_.second);
-    if (std::isfinite(air_.max_speed) && vars_.number(pv::kMaxSpeed) != air_.max_speed) air_.max_speed_set = true;
+    // A value someone else wrote since our last write is a setting, even
+    // when it equals what we published: it is known by its write, not its value.
+    const auto written_by_others = [this](std::uint32_t token, std::uint64_t ours) {
+        return ours != kNeverWritten && vars_.writes(token) != ours;
+    };
+    if (written_by_others(pv::kOutsideTemperature, air_.oat_writes))
+        air_.deviation = vars_.number(pv::kOutsideTemperature) - isa_c;
+    else if (written_by_others(kSecondTemperature, air_.second_writes))
+        air_.deviation = vars_.number(kSecondTemperature) * kSecondTemperatureScale - isa_c;
+    const double oat = isa_c + air_.deviation;
+    vars_.set(pv::kOutsideTemperature, oat);
+    vars_.set(kSecondTemperature, oat / kSecondTemperatureScale);
+    air_.oat_writes = vars_.writes(pv::kOutsideTemperature);
+    air_.second_writes = vars_.writes(kSecondTemperature);
+    if (written_by_others(pv::kMaxSpeed, air_.max_speed_writes)) air_.max_speed_set = true;
     if (!air_.max_speed_set) {
-        air_.max_speed = flight_.figures().vmo_kt * kMaxSpeedUnits;
-        vars_.set(pv::kMaxSpeed, air_.max_speed);
+        vars_.set(pv::kMaxSpeed, flight_.figures().vmo_kt * kMaxSpeedUnits);
+        air_.max_speed_writes = vars_.writes(pv::kMaxSpeed);
     }
 }
 

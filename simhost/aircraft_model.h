@@ -107,9 +107,11 @@ private:
     void engine(int n, double dt);
     void indications(int n, bool running, double n1, double dt);
     bool on_ground() const { return vars_.number(panel::var::kOnGround) != 0.0; }
-    // What publish_air() published last (NaN before the first time).
+    // The write counts (Variables::writes) right after publish_air()'s own
+    // last writes; kNeverWritten before the first.
+    static constexpr std::uint64_t kNeverWritten = ~std::uint64_t{0};
     struct PublishedAir {
-        double oat = std::numeric_limits<double>::quiet_NaN(), second = oat, max_speed = oat;
+        std::uint64_t oat_writes = kNeverWritten, second_writes = kNeverWritten, max_speed_writes = kNeverWritten;
         double deviation = 0;
         bool max_speed_set = false;  // someone else set it: left alone
     };

@@ -13,6 +13,7 @@
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/program.h"
 #include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 #include "simhost/select_keys.h"
@@ -456,6 +457,9 @@ bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::strin
 void Host::frame() {
     if (!running_) return;
     ++frames_;
+    // A program a gauge started that ended (killed, crashed) is reaped at
+    // once: no zombie, and its endpoint leaves the namespace.
+    ws::ReapPrograms();
     sound_recorder();
     if (options_.aircraft_model && !paused_) {
         if (options_.flight_model != model_.flight()) set_flight_model(options_.flight_model);

@@ -30,6 +30,7 @@
 //       stations, powered with the engines at ground idle, or cold and dark.
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,9 +38,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/panel/panel.h"
 #include "platform/runtime/command_line.h"
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/windows.h"
 #include "simhost/application.h"
@@ -54,6 +57,22 @@ namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
 extern "C" void request_stop(int) { stop_requested = 1; }
+
+// The host whose windows are on the screen.  Qt and Xlib end the process
+// with exit() when the display goes away (the X server ends, a remote
+// session drops): the run then ends as a stop request ends it, the module's
+// gauges killed (their program closed) and the namespace left, instead of
+// exit handlers tearing down what Qt's own teardown has gone past.
+simhost::Host* g_window_host = nullptr;
+void end_without_the_display() {
+    if (simhost::Host* host = std::exchange(g_window_host, nullptr)) {
+        std::cerr << "simhost: the display went away\n";
+        host->stop();
+        std::fflush(nullptr);
+        ws::leaveNamespaces();  // _Exit runs no exit handlers
+        std::_Exit(0);
+    }
+}
 
 const char* const k_usage =
     "usage: simhost --list-gauges MODULE\n"
@@ -268,7 +287,11 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, request_stop);
         std::string error;
         if (keys) panels.set_key_log(&std::cout);
-        if (panels.run_windows(&stop_requested, &error) != 0) {
+        g_window_host = &host;
+        std::atexit(end_without_the_display);
+        const int shown = panels.run_windows(&stop_requested, &error);
+        g_window_host = nullptr;
+        if (shown != 0) {
             std::cerr << "simhost: cannot open the panel windows: " << error << "\n";
             status = 1;
         }

@@ -515,6 +515,13 @@ int Main(int argc, char** argv) {
   ws::InstallStopSignals();
   const int rc = start_program(args, argv, {});
   if (rc >= 0) return rc;
+  // Qt and Xlib end the process with exit() when the display goes away (the
+  // X server ends, the connection drops, a client kills the window).  The
+  // exit handlers would then destroy the program after Qt's own teardown and
+  // never leave the blocks or the namespace: from here on, exit() takes the
+  // one road out instead.  Registered after the program and Qt's objects
+  // exist, it runs before their destructors.
+  std::atexit([] { shut_down(); });
   g_program->app->exec();
   shut_down();
 }
