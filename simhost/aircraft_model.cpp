@@ -75,12 +75,17 @@ void AircraftModel::engine(int n, double dt) {
     // Torque follows the power lever over flight idle (with the flight
     // model, no more than the shaft power the air allows at the propeller's
     // speed); the propeller turns with a running engine, faster with the
-    // condition lever up, and stops feathered.
+    // condition lever up, and stops feathered.  On the ground at idle the
+    // blades sit on their low-pitch stop and the engine cannot drive them
+    // past the least governed speed: whatever the condition lever (AUTO
+    // or full), NP stays at 70 % until the power lever goes up.
     const double lever = vars_.number(propeller);
-    const double np_target = running && lever > -0.2 ? kGovernedNp + (1.0 - kGovernedNp) * std::clamp(lever, 0.0, 1.0) : 0.0;
+    const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
+    const double governing = on_ground() ? std::clamp(power / kFullGoverningLever, 0.0, 1.0) : 1.0;
+    const double np_target =
+        running && lever > -0.2 ? kGovernedNp + (1.0 - kGovernedNp) * std::clamp(lever, 0.0, 1.0) * governing : 0.0;
     const double np = approach(vars_.number(prop_speed), np_target, 0.3 * dt);
     vars_.set(prop_speed, np);
-    const double power = running ? std::clamp(vars_.number(throttle), 0.0, 1.0) : 0.0;
     // A propeller that does not turn takes no torque: the torque builds up
     // with NP from feather to the governed speed.
     const double turning = std::clamp(np / kGovernedNp, 0.0, 1.0);
@@ -90,7 +95,13 @@ void AircraftModel::engine(int n, double dt) {
         torque_target = std::min(torque_target, most / std::max(np, 0.7));
     }
     vars_.set(torque, approach(vars_.number(torque), torque_target, 0.5 * dt));
+    running_[n - 1] = running;
+    n1_[n - 1] = n1;
     indications(n, running, n1, dt);
+}
+
+double AircraftModel::least_flow_kg_h(double n1, double torque, double outside_c) {
+    return indication_targets(true, n1, std::min(torque, kIdleTorque), outside_c).fuel_kg_h;
 }
 
 EngineIndications AircraftModel::indication_targets(bool running, double n1, double torque, double outside_c) {
@@ -132,30 +143,39 @@ void AircraftModel::indications(int n, bool running, double n1, double dt) {
     const double oil_c = oil_raw > 0 ? oil_raw / kOilCUnit : outside_c;
     vars_.set(oil_t, std::max(0.0, lag(oil_c, t.oil_c, 90.0)) * kOilCUnit);
     // The gauges show the fuel that burns: with the flight model its flow
-    // while the engine gives power; without it the simulator's fuel-flow
-    // variables (the FMC link reads them) are the engine's.
+    // (on the ground never less than the engine's own at idle,
+    // least_flow_kg_h); without it the simulator's fuel-flow variables (the
+    // FMC link reads them) are the engine's.
     const std::uint32_t burn = one ? kFuelFlow1 : kFuelFlow2;
     double flow_kg_h = t.fuel_kg_h;
-    if (flight_on_ && running && vars_.number(burn) > 0) flow_kg_h = vars_.number(burn) * kKgPerLb;
+    if (flight_on_ && running && on_ground())
+        flow_kg_h = std::max(vars_.number(burn) * kKgPerLb, least_flow_kg_h(n1, torque, outside_c));
+    else if (flight_on_ && running && vars_.number(burn) > 0)
+        flow_kg_h = vars_.number(burn) * kKgPerLb;
     vars_.set(flow, lag(vars_.number(flow) * kKgPerLb, flow_kg_h, 1.0) / kKgPerLb);
     if (!flight_on_) vars_.set(burn, vars_.number(flow));
 }
 
 void AircraftModel::publish_air() {
     const double isa_c = standard_air(vars_.number(pv::kAltitude)).temperature_k - kZeroCelsiusK;
-    const double oat = vars_.number(pv::kOutsideTemperature), second = vars_.number(kSecondTemperature);
-    if (std::isfinite(air_.oat) && oat != air_.oat)
-        air_.deviation = oat - isa_c;
-    else if (std::isfinite(air_.second) && second != air_.second)
-        air_.deviation = second * kSecondTemperatureScale - isa_c;
-    air_.oat = isa_c + air_.deviation;
-    air_.second = air_.oat / kSecondTemperatureScale;
-    vars_.set(pv::kOutsideTemperature, air_.oat);
-    vars_.set(kSecondTemperature, air_.second);
-    if (std::isfinite(air_.max_speed) && vars_.number(pv::kMaxSpeed) != air_.max_speed) air_.max_speed_set = true;
+    // A value someone else wrote since our last write is a setting, even
+    // when it equals what we published: it is known by its write, not its value.
+    const auto written_by_others = [this](std::uint32_t token, std::uint64_t ours) {
+        return ours != kNeverWritten && vars_.writes(token) != ours;
+    };
+    if (written_by_others(pv::kOutsideTemperature, air_.oat_writes))
+        air_.deviation = vars_.number(pv::kOutsideTemperature) - isa_c;
+    else if (written_by_others(kSecondTemperature, air_.second_writes))
+        air_.deviation = vars_.number(kSecondTemperature) * kSecondTemperatureScale - isa_c;
+    const double oat = isa_c + air_.deviation;
+    vars_.set(pv::kOutsideTemperature, oat);
+    vars_.set(kSecondTemperature, oat / kSecondTemperatureScale);
+    air_.oat_writes = vars_.writes(pv::kOutsideTemperature);
+    air_.second_writes = vars_.writes(kSecondTemperature);
+    if (written_by_others(pv::kMaxSpeed, air_.max_speed_writes)) air_.max_speed_set = true;
     if (!air_.max_speed_set) {
-        air_.max_speed = flight_.figures().vmo_kt * kMaxSpeedUnits;
-        vars_.set(pv::kMaxSpeed, air_.max_speed);
+        vars_.set(pv::kMaxSpeed, flight_.figures().vmo_kt * kMaxSpeedUnits);
+        air_.max_speed_writes = vars_.writes(pv::kMaxSpeed);
     }
 }
 
@@ -210,6 +230,9 @@ void AircraftModel::step(double dt) {
     if (dt <= 0) return;
     engine(1, dt);
     engine(2, dt);
+    const bool parked = vars_.number(pv::kParkingBrake) != 0.0;
+    if (parked || std::max(vars_.number(pv::kThrottle1), vars_.number(pv::kThrottle2)) > kBrakeReleaseLever)
+        holding_brakes_ = false;
     if (!flight_on_) {
         autopilot_.kinematic_step(dt);
         return;
@@ -218,8 +241,13 @@ void AircraftModel::step(double dt) {
     const double full = flight_.figures().power_w;
     c.power_w[0] = std::max(0.0, vars_.number(pv::kEngine1Torque) * vars_.number(pv::kPropeller1Speed)) * full;
     c.power_w[1] = std::max(0.0, vars_.number(pv::kEngine2Torque) * vars_.number(pv::kPropeller2Speed)) * full;
+    const double outside_c = vars_.number(pv::kOutsideTemperature);
+    for (int e = 0; e < 2; ++e) {
+        const double torque = vars_.number(e == 0 ? pv::kEngine1Torque : pv::kEngine2Torque);
+        c.least_flow_lb_h[e] = running_[e] && on_ground() ? least_flow_kg_h(n1_[e], torque, outside_c) / kKgPerLb : 0.0;
+    }
     c.gear_down = vars_.number(pv::kGearHandle) != 0.0;
-    c.brakes = vars_.number(pv::kParkingBrake) != 0.0;
+    c.brakes = parked || holding_brakes_;
     c.flaps = std::clamp(vars_.number(pv::kFlapsPosition) / FlapLever::kFullFlaps, 0.0, 1.0);
     flight_.step(dt, c);
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/panel/variables.h"
 #include "simhost/flight_model.h"
 #include "simhost/panel_config.h"
 #include "simhost/sim_autopilot.h"
@@ -54,6 +55,12 @@ public:
     // fuel on, power levers at ground idle, condition levers at AUTO, the
     // propellers at their governed speed, every indication settled.
     void set_engines_running();
+    // The crew stands on the toe brakes: the aircraft stays put until a
+    // power lever goes up past kBrakeReleaseLever (or the parking brake
+    // takes over and is released).
+    void hold_brakes() { holding_brakes_ = true; }
+    bool holding_brakes() const { return holding_brakes_; }
+    static constexpr double kBrakeReleaseLever = 0.2;
     bool flight() const { return flight_on_; }
     FlightModel& flight_model() { return flight_; }
     SimAutopilot& autopilot() { return autopilot_; }
@@ -68,6 +75,10 @@ public:
     static constexpr double kSpoolPerSecond = 8.0;  // N1 percent per second
     static constexpr double kIdleTorque = 0.08;     // flight idle, of the take-off torque
     static constexpr double kGovernedNp = 0.7;      // propeller speed with the condition lever at AUTO
+    // On the ground the propeller reaches the speed its lever selects only
+    // with the power lever this far up (fraction of travel); at ground
+    // idle it turns at kGovernedNp.
+    static constexpr double kFullGoverningLever = 0.25;
     // The indications an engine settles at: from the outside air when it
     // does not run, else by its torque (fraction of take-off) and NH.
     static constexpr double kIdleItt = 450.0, kMaxItt = 790.0;  // degrees C
@@ -83,6 +94,10 @@ public:
     static constexpr double kOilCUnit = 16384.0 / 140.0;
     static constexpr double kKgPerLb = 0.4536;
     static EngineIndications indication_targets(bool running, double n1, double torque, double outside_c);
+    // What a running engine burns at least on the ground (kg/h): its flow
+    // at idle torque, so that ground idle reads alike with the flight model
+    // and without.
+    static double least_flow_kg_h(double n1, double torque, double outside_c);
 
     // Kept for the tests of the simple holds.
     static constexpr double kTurnRate = SimAutopilot::kTurnRate;
@@ -91,9 +106,12 @@ public:
 private:
     void engine(int n, double dt);
     void indications(int n, bool running, double n1, double dt);
-    // What publish_air() published last (NaN before the first time).
+    bool on_ground() const { return vars_.number(panel::var::kOnGround) != 0.0; }
+    // The write counts (Variables::writes) right after publish_air()'s own
+    // last writes; kNeverWritten before the first.
+    static constexpr std::uint64_t kNeverWritten = ~std::uint64_t{0};
     struct PublishedAir {
-        double oat = std::numeric_limits<double>::quiet_NaN(), second = oat, max_speed = oat;
+        std::uint64_t oat_writes = kNeverWritten, second_writes = kNeverWritten, max_speed_writes = kNeverWritten;
         double deviation = 0;
         bool max_speed_set = false;  // someone else set it: left alone
     };
@@ -102,6 +120,9 @@ private:
     SimAutopilot autopilot_;
     FlightModel flight_;
     bool flight_on_ = false;
+    bool holding_brakes_ = false;
+    bool running_[2] = {false, false};  // as engine() found them this step
+    double n1_[2] = {0, 0};
 };
 
 // Zero-fuel weight (pounds) from an aircraft.cfg: empty_weight plus every

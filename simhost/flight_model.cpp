@@ -206,6 +206,7 @@ void FlightModel::burn_fuel(double dt, const FlightControls& c) {
     for (int e = 0; e < 2; ++e) {
         const double power = c.power_w[e];
         fuel_flow_[e] = power > 0 ? figures_->idle_flow_lb_h + figures_->sfc_lb_per_shp_h * power / kWatt : 0.0;
+        fuel_flow_[e] = std::max(fuel_flow_[e], c.least_flow_lb_h[e]);
         if (per_unit <= 0) continue;
         const double left = vars_.number(tanks[e]);
         if (left <= 0) {

@@ -94,6 +94,10 @@ double tas_from_cas(double cas_kt, const Air& air);
 // What moves the aircraft during one step.
 struct FlightControls {
     double power_w[2] = {0, 0};   // shaft power of each engine
+    // The least each engine burns while it runs on the ground, pounds an
+    // hour (0: none): the gas generator's own flow at idle, whatever the
+    // shaft gives.
+    double least_flow_lb_h[2] = {0, 0};
     double pitch_deg = 0;          // attitude the controls hold, nose up
     double bank_deg = 0;           // right wing down positive
     double flaps = 0;              // 0 up .. 1 full

@@ -9,6 +9,7 @@
 #include "platform/panel/variables.h"
 #include "sharedblocks/flight_plan.h"
 #include "simhost/block_fields.h"
+#include "simhost/host.h"
 
 namespace simhost {
 
@@ -151,7 +152,18 @@ void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& m) {
     std::snprintf(buf, sizeof buf, "TRK %03.0f\xC2\xB0T", std::round(m.track) >= 360 ? 0.0 : std::round(m.track));
     p.drawText(top.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(buf));
     std::snprintf(buf, sizeof buf, "GS %3.0f KT", std::max(0.0, m.ground_speed));
-    p.drawText(top.adjusted(0, 0, -8, 0), Qt::AlignVCenter | Qt::AlignRight, QString::fromUtf8(buf));
+    p.drawText(top.adjusted(0, 0, -34, 0), Qt::AlignVCenter | Qt::AlignRight, QString::fromUtf8(buf));
+    // The close mark, as the panel's windows carry theirs: a grey key with
+    // a white cross.
+    const WindowSpot c = gps_close_mark(static_cast<int>(area.width()));
+    const QRectF close(area.x() + c.x, area.y() + c.y, c.w, c.h);
+    p.setPen(QPen(QColor(24, 26, 30), 1.5));
+    p.setBrush(QColor(58, 66, 74));
+    p.drawRoundedRect(close, 3, 3);
+    p.setPen(QPen(QColor(236, 236, 230), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(close.topLeft() + QPointF(7, 4), close.bottomRight() - QPointF(7, 4));
+    p.drawLine(close.topRight() + QPointF(-7, 4), close.bottomLeft() + QPointF(7, -4));
+    p.setPen(QColor(120, 230, 120));
     p.setPen(Qt::white);
     p.drawText(top, Qt::AlignCenter, QStringLiteral("GPS"));
     const std::string pos = degrees_minutes(m.lat, 'N', 'S', 2) + "  " + degrees_minutes(m.lon, 'E', 'W', 3);

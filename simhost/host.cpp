@@ -13,6 +13,7 @@
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/program.h"
 #include "platform/winsys/shared_clock.h"
 #include "platform/winsys/timers.h"
 #include "simhost/select_keys.h"
@@ -94,11 +95,24 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
         r.elapsed_ms = now_ms();
         // The simulated time of day stands still while paused.
         const std::int64_t paused = paused_total_ + (paused_ ? clock_ms() - paused_since_ : 0);
-        const ws::SystemTime t = ws::toSystemTime(ws::clock().epochMs() - paused +
-                                                  std::int64_t{ws::clock().utcOffsetMinutes(ws::clock().epochMs())} * 60000);
-        r.hour = t.hour;
-        r.minute = t.minute;
-        r.second = t.second;
+        const std::int64_t run_ms = r.elapsed_ms - paused;
+        // The time of day (UTC) agrees with the daylight the pictures show,
+        // as a simulator's flight sets it: noon at the aircraft by day,
+        // midnight from night 0.5 on, running on from there.
+        const bool dark = night_ >= 0.5;
+        if (!clock_set_ || clock_dark_ != dark) {
+            double lon = vars_.number(panel::var::kLongitude) * kLongitudeUnit;
+            lon = std::isfinite(lon) ? std::remainder(lon, 360.0) : 0.0;
+            const std::int64_t solar = (dark ? 0 : 12) * 3600000LL - std::llround(lon / 15.0 * 3600000.0);
+            clock_base_ms_ = solar - run_ms;
+            clock_set_ = true;
+            clock_dark_ = dark;
+        }
+        constexpr std::int64_t kDayMs = 86400000;
+        const std::int64_t of_day = ((clock_base_ms_ + run_ms) % kDayMs + kDayMs) % kDayMs;
+        r.hour = static_cast<int>(of_day / 3600000);
+        r.minute = static_cast<int>(of_day / 60000 % 60);
+        r.second = static_cast<int>(of_day / 1000 % 60);
         return r;
     });
     if (options_.headless) install_headless_services();
@@ -261,6 +275,9 @@ void Host::place_gauges() {
                 picture = size_of(g->elements_list[0]->resource_id);
             p.width = gp.w > 0 ? gp.w : design_w;
             const double sx = static_cast<double>(p.width) / design_w;
+            // A background wider than the design width (controls beyond
+            // it) widens the gauge at the same scale.
+            if (picture && picture->first * sx > p.width) p.width = static_cast<int>(std::lround(picture->first * sx));
             if (gp.h > 0)
                 p.height = gp.h;
             else if (picture && picture->second > 0)
@@ -456,6 +473,9 @@ bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::strin
 void Host::frame() {
     if (!running_) return;
     ++frames_;
+    // A program a gauge started that ended (killed, crashed) is reaped at
+    // once: no zombie, and its endpoint leaves the namespace.
+    ws::ReapPrograms();
     sound_recorder();
     if (options_.aircraft_model && !paused_) {
         if (options_.flight_model != model_.flight()) set_flight_model(options_.flight_model);
@@ -602,6 +622,7 @@ bool Host::press(std::string_view gauge, double gx, double gy, std::uint32_t but
 bool Host::press_window(std::uint32_t ident, int x, int y, std::uint32_t button) {
     Window* w = find_window(ident);
     if (!w || !w->open) return false;
+    if (ident == kGpsWindow && gps_close_mark(w->config.width).contains(x, y)) return close_window(ident);
     for (auto it = w->placements.rbegin(); it != w->placements.rend(); ++it) {
         const Placement& p = *it;
         const int px = p.config.x, py = p.config.y;

@@ -54,6 +54,15 @@
 namespace simhost {
 
 // One service call the host made (for tests and the trace).
+// The window of the simulator's own GPS, which the stand-in draws itself,
+// and the close mark at its top right corner (window pixels) that closes it.
+inline constexpr std::uint32_t kGpsWindow = 23;
+struct WindowSpot {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+inline WindowSpot gps_close_mark(int window_width) { return {window_width - 26, 2, 22, 16}; }
+
 struct ServiceCall {
     std::string gauge;
     std::int32_t service = 0;
@@ -282,6 +291,10 @@ private:
     double night_ = 0;
     std::int64_t paused_since_ = 0;  // host clock when the pause began
     std::int64_t paused_total_ = 0;  // milliseconds spent paused before
+    // The simulated time of day: its start (UTC milliseconds of the day at
+    // the run's start) and whether it was set for the night.
+    std::int64_t clock_base_ms_ = 0;
+    bool clock_set_ = false, clock_dark_ = false;
     std::uint64_t frames_ = 0;
     std::int64_t start_ms_ = 0;
     std::int64_t next_frame_ms_ = 0;

@@ -30,6 +30,7 @@
 //       stations, powered with the engines at ground idle, or cold and dark.
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,9 +38,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/panel/panel.h"
 #include "platform/runtime/command_line.h"
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/windows.h"
 #include "simhost/application.h"
@@ -54,6 +57,22 @@ namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
 extern "C" void request_stop(int) { stop_requested = 1; }
+
+// The host whose windows are on the screen.  Qt and Xlib end the process
+// with exit() when the display goes away (the X server ends, a remote
+// session drops): the run then ends as a stop request ends it, the module's
+// gauges killed (their program closed) and the namespace left, instead of
+// exit handlers tearing down what Qt's own teardown has gone past.
+simhost::Host* g_window_host = nullptr;
+void end_without_the_display() {
+    if (simhost::Host* host = std::exchange(g_window_host, nullptr)) {
+        std::cerr << "simhost: the display went away\n";
+        host->stop();
+        std::fflush(nullptr);
+        ws::leaveNamespaces();  // _Exit runs no exit handlers
+        std::_Exit(0);
+    }
+}
 
 const char* const k_usage =
     "usage: simhost --list-gauges MODULE\n"
@@ -77,7 +96,7 @@ const char* const k_usage =
     "  --runway RWY          on the threshold of this runway (default: EDDH's 23, elsewhere the\n"
     "                        longest runway with an ILS)\n"
     "  --cold-and-dark       start unpowered with the engines stopped (default: powered, engines\n"
-    "                        at ground idle, parking brake set)\n"
+    "                        at ground idle, held on the toe brakes)\n"
     "                        A flight starts so with --model or --flight-model, or with any of the three.\n"
     "  --screenshot DIR      write a PNG of every open panel window into DIR and end\n"
     "  --night F             darken the pictures that are not lit (0 day to 1 dark)\n"
@@ -244,7 +263,7 @@ int main(int argc, char** argv) {
                              simhost::tune_for(*place, host.radios().stations()),
                              simhost::grid_variation(place->lat, place->lon), cold_and_dark);
         std::cerr << "simhost: the flight starts at " << place->airport << " runway " << place->runway
-                  << (cold_and_dark ? ", cold and dark\n" : ", powered, engines at ground idle, parking brake set\n");
+                  << (cold_and_dark ? ", cold and dark, parking brake set\n" : ", powered, engines at ground idle, held on the brakes\n");
     }
     panels.attach(host);
     if (!host.start()) {
@@ -268,7 +287,11 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, request_stop);
         std::string error;
         if (keys) panels.set_key_log(&std::cout);
-        if (panels.run_windows(&stop_requested, &error) != 0) {
+        g_window_host = &host;
+        std::atexit(end_without_the_display);
+        const int shown = panels.run_windows(&stop_requested, &error);
+        g_window_host = nullptr;
+        if (shown != 0) {
             std::cerr << "simhost: cannot open the panel windows: " << error << "\n";
             status = 1;
         }

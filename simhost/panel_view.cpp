@@ -1,5 +1,7 @@
 #include "simhost/panel_view.h"
 
+#include "simhost/help_texts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -77,6 +79,8 @@ void PanelView::layout() {
             p.scale_y = p.scale_x;
             std::optional<std::pair<int, int>> picture;
             if (g->elements_list && g->elements_list[0]) picture = pictures_.size(g->elements_list[0]->resource_id);
+            if (picture && picture->first * p.scale_x > p.width)  // as the host widens it
+                p.width = static_cast<int>(std::lround(picture->first * p.scale_x));
             if (gp.h > 0)
                 p.height = gp.h;
             else if (picture && picture->second > 0)
@@ -328,6 +332,7 @@ bool PanelView::press(std::uint32_t ident, int x, int y, std::uint32_t button) {
     release();
     const WindowView* w = window(ident);
     if (!w || !w->open) return false;
+    if (ident == kGpsWindow && gps_close_mark(w->width).contains(x, y)) return host_.close_window(ident);
     for (auto it = w->placements.rbegin(); it != w->placements.rend(); ++it) {
         const PlacementView& pl = *it;
         if (!pl.contains(x, y) || !pl.gauge->gauge_name) continue;
@@ -358,13 +363,20 @@ PointInfo PanelView::at(std::uint32_t ident, int x, int y) {
     PointInfo info;
     const WindowView* w = window(ident);
     if (!w || !w->open) return info;
+    if (ident == kGpsWindow && gps_close_mark(w->width).contains(x, y)) {
+        info.tooltip = "Close GPS";
+        info.cursor = CursorLook::hand;
+        return info;
+    }
     for (auto it = w->placements.rbegin(); it != w->placements.rend(); ++it) {
         const PlacementView& pl = *it;
         if (!pl.contains(x, y) || !pl.gauge->gauge_name) continue;
         const double ax = pl.gauge->x_adjust > 0 ? pl.gauge->x_adjust : 1.0;
         const double ay = pl.gauge->y_adjust > 0 ? pl.gauge->y_adjust : 1.0;
         const TooltipAt t = host_.tooltip(pl.gauge->gauge_name, (x - pl.x) / ax, (y - pl.y) / ay);
-        info.tooltip = t.text;
+        // An area with a help id and no text of its own shows the
+        // simulator's text for that id.
+        info.tooltip = !t.text.empty() || t.help_id == 0 ? t.text : std::string(help_text(t.help_id));
         info.cursor = cursor_look(t.cursor);
         info.placement = &pl;
         return info;

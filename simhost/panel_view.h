@@ -25,9 +25,6 @@
 
 namespace simhost {
 
-// The window of the simulator's own GPS, which the stand-in draws itself.
-inline constexpr std::uint32_t kGpsWindow = 23;
-
 struct PlacementView {
     panel::GAUGEHDR* gauge = nullptr;
     int x = 0, y = 0;           // top-left in window pixels

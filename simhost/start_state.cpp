@@ -19,6 +19,9 @@ namespace pv = panel::var;
 
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kBrakeSet = 32767;
+// The altitude a departure is cleared to: this far above the field,
+// rounded up to a thousand feet.
+constexpr double kClearedAboveFieldFt = 3000.0;
 constexpr std::uint32_t kEngineN1Reads[] = {625, 626, 644, 645};
 
 // The stations of a kind the aircraft receives there, nearest first.
@@ -112,7 +115,9 @@ void apply_start(AircraftModel& model, Variables& vars, const StartPlace& place,
     vars.set(pv::kMagneticVariation, wrap360(variation));
     vars.set(pv::kHeadingTrue, wrap360(place.heading_true));
     vars.set(pv::kHeadingMagnetic, wrap360(place.heading_true - variation));
-    vars.set(pv::kParkingBrake, kBrakeSet);
+    // The departure's cleared altitude in the autopilot's altitude (the
+    // module takes it as its selected altitude).
+    vars.set(pv::kAutopilotAltitude, std::ceil((place.elevation_ft + kClearedAboveFieldFt) / 1000.0) * 1000.0);
     model.publish_air();
 
     // The airport's stations.
@@ -128,12 +133,18 @@ void apply_start(AircraftModel& model, Variables& vars, const StartPlace& place,
     }
 
     if (cold_and_dark) {
+        // Parked: the parking brake set.
+        vars.set(pv::kParkingBrake, kBrakeSet);
         for (const std::uint32_t v : {pv::kBatteryMaster, pv::kAvionicsMaster, pv::kMixture1, pv::kMixture2, pv::kEngine1N1,
                                       pv::kEngine2N1})
             vars.set(v, 0);
         for (const std::uint32_t v : kEngineN1Reads) vars.set(v, 0);
         return;
     }
+    // Lined up, ready to go: the crew holds the aircraft on the toe brakes,
+    // the parking brake off (a parked aircraft's, with ground power at hand).
+    vars.set(pv::kParkingBrake, 0);
+    model.hold_brakes();
     vars.set(pv::kBatteryMaster, 1);
     vars.set(pv::kAvionicsMaster, 1);
     vars.set(pv::kAlternator, 1);

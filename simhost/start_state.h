@@ -1,7 +1,7 @@
 #pragma once
 // How a flight starts in the stand-in, as a simulator's flight does: the
 // aircraft on the threshold of a runway of a real airport (airports.h),
-// lined up on the runway's heading with the parking brake set; its
+// lined up on the runway's heading, held on the toe brakes; its
 // position, heading, field and ground elevation and height over the ground
 // in line; the radios tuned to the airport's stations (NAV1 the runway's
 // ILS, else the nearest VOR received; NAV2 the nearest VOR; the ADF the

@@ -56,7 +56,14 @@ Variables::Variables() {
 }
 
 void Variables::store(std::uint32_t token, panel::VarValue v) {
-    slots_[token].value = v;
+    Slot& slot = slots_[token];
+    slot.value = v;
+    ++slot.writes;
+}
+
+std::uint64_t Variables::writes(std::uint32_t token) const {
+    const auto it = slots_.find(token);
+    return it == slots_.end() ? 0 : it->second.writes;
 }
 
 bool Variables::computed(std::uint32_t token, double* out) const {
@@ -172,7 +179,11 @@ void Variables::set_word(std::uint32_t token, std::uint32_t word) {
     derive(token);
 }
 
-void Variables::set_text(std::uint32_t token, std::string text) { slots_[token].text = std::move(text); }
+void Variables::set_text(std::uint32_t token, std::string text) {
+    Slot& slot = slots_[token];
+    slot.text = std::move(text);
+    ++slot.writes;
+}
 
 void Variables::derive(std::uint32_t token) {
     for (const LeverPair& l : kLevers) {

@@ -46,6 +46,11 @@ public:
     void set_word(std::uint32_t token, std::uint32_t word);
     void set_text(std::uint32_t token, std::string text);
 
+    // How many times a token was written (set, set_word, set_text), whoever
+    // wrote it: a writer that remembers the count after its own write knows
+    // whether someone else wrote since, even the same value.
+    std::uint64_t writes(std::uint32_t token) const;
+
     // Pointer to a token's stored text (stable until the next set_text of it).
     const char* text_ptr(std::uint32_t token);
 
@@ -59,6 +64,7 @@ private:
     struct Slot {
         panel::VarValue value{};
         std::string text;
+        std::uint64_t writes = 0;
     };
     void store(std::uint32_t token, panel::VarValue v);
     void derive(std::uint32_t token);

@@ -9,7 +9,7 @@ if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT TARGET simhost_view)
 endif()
 av_test(NAME simhost_window_tests LABEL window SERIAL
   SOURCES tests/cockpit_window_test.cpp
-  LIBS simhost_core X11::X11 X11::Xtst Qt6::Gui)
+  LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
 if(TARGET simhost_window_tests)
   simhost_exports(simhost_window_tests)
   # The whole laid-out simulator root: module, panels, pictures, Navcomputer.

@@ -274,7 +274,6 @@ std::vector<simhost::radio::FileRecord> read_radio_stations(std::string_view nav
                                    Threshold{r.lat, r.lon, static_cast<double>(a.record.elevation)});
     }
     std::vector<FileRecord> out;
-    std::unordered_map<std::string, float> glide_elevation;  // "ICAO RWY"
     for_each_line(nav_text, [&](const std::vector<std::string_view>& f, std::string_view) {
         const int row = static_cast<int>(num(f[0]));
         const bool known = (row >= 2 && row <= 9) || row == 12 || row == 13;
@@ -319,9 +318,6 @@ std::vector<simhost::radio::FileRecord> read_radio_stations(std::string_view nav
         const bool vhf = r.kind == Kind::Vor || r.kind == Kind::Localizer || r.kind == Kind::LocalizerOnly ||
                          r.kind == Kind::GlideSlope || r.kind == Kind::Dme || r.kind == Kind::DmeAlone;
         if (vhf && (r.frequency < 10800 || r.frequency > 11795)) return;
-        if (r.kind == Kind::GlideSlope)
-            glide_elevation[std::string(simhost::radio::text_of(r.airport)) + ' ' +
-                            std::string(simhost::radio::text_of(r.runway))] = r.elevation_ft;
         out.push_back(r);
     });
     for (FileRecord& r : out) {
@@ -333,8 +329,10 @@ std::vector<simhost::radio::FileRecord> read_radio_stations(std::string_view nav
         r.has_threshold = 1;
         r.threshold_lat = t->second.lat;
         r.threshold_lon = t->second.lon;
-        const auto g = glide_elevation.find(key);
-        r.threshold_elevation_ft = static_cast<float>(g != glide_elevation.end() ? g->second : t->second.elevation_ft);
+        // The simulator lays a runway at its airport's elevation, where the
+        // aircraft stands and lands: the glide path touches down there, not
+        // at the glide-slope antenna's own ground (tens of feet apart).
+        r.threshold_elevation_ft = static_cast<float>(t->second.elevation_ft);
     }
     return out;
 }

@@ -84,14 +84,19 @@ inline constexpr Link kLinks[] = {
 };
 
 // The approach view (window 53): its picture AVNL at (165, 312), 821 x
-// 552, whose left 173 pixels close the view, and the second instances of
-// the displays on it, in window pixels.
+// 552, whose left 173 pixels close the view, and what an approach is flown
+// by, in window pixels: the first officer's airspeed, attitude and
+// altitude across the top as on the panel, the slip indicator, RMI,
+// horizontal situation and vertical speed below them, and at the right
+// the master warning and caution, the flap indicator (the model's own) and
+// the gear lever with its lights.
 inline constexpr Box kApproachPicture = {"AVNL", 165, 312, 821, 552};
 inline constexpr int kApproachCloseWidth = 173;
 inline constexpr Box kApproachGauges[] = {
-    {"PFDA", 372, 390, 178, 140},
-    {"NDA", 556, 390, 178, 140},
-    {"TVSIA", 742, 397, 126, 126},
+    {"PFDA", 478, 378, 178, 140},  {"ASIA", 350, 388, 121, 121}, {"ALTA", 663, 388, 120, 120},
+    {"SIND", 518, 525, 97, 20},    {"NDA", 478, 552, 178, 140},  {"RMIA", 350, 560, 123, 123},
+    {"TVSIA", 660, 559, 126, 126}, {"CAUT", 806, 388, 34, 42},   {"FLAP", 795, 446, 55, 55},
+    {"GEAR", 878, 388, 62, 141},
 };
 
 }  // namespace main_panel

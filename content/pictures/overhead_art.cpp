@@ -15,7 +15,8 @@
 //   kinds of controls: pb, tile, toggle, rotary, handle, guard, valve,
 //     needle, ball, tube, hub
 // Controls: face=ID and at=X,Y (repeated for each place) put the control's
-// unlit look on that face; label=, lpos= (above, below, left, right),
+// unlit look on that face, blank=X,Y a light's look there without its
+// legend (a place the gauge lights it only in the light test); label=, lpos= (above, below, left, right),
 // lsize=, lwidth= its engraved legend; pos= the legends of a toggle's or
 // rotary's positions (pside= right, left or inside; poff=, psize=, pwidth=, pgap=).
 // usage: av_make_overhead_pictures TABLE OUTPUT_DIR STAMP
@@ -534,10 +535,25 @@ void draw_face(QPainter& p, const Row& face, const std::vector<Row>& rows) {
   // The controls that sit on this face.
   for (const Row& r : rows) {
     if (to_int(r.get("face")) != face.id) continue;
-    for (const auto& at : r.all("at")) {
+    Row legendless = r;
+    for (auto& [key, value] : legendless.params)
+      if (key == "text" || key == "mini" || key == "label") value.clear();
+    std::vector<std::pair<std::string, const Row*>> places;
+    for (const auto& at : r.all("at")) places.emplace_back(at, &r);
+    for (const auto& at : r.all("blank")) places.emplace_back(at, &legendless);
+    for (const auto& [at, shown] : places) {
       const auto v = split(at, ',');
       if (v.size() < 2) continue;
       const double x = to_int(v[0]), y = to_int(v[1]);
+      if (shown != &r) {
+        QImage look(r.width, r.height, QImage::Format_RGB32);
+        look.fill(Qt::black);
+        QPainter lp(&look);
+        draw_control(lp, *shown, -1);
+        lp.end();
+        p.drawImage(QPointF(x, y), look);
+        continue;
+      }
       if (r.kind != "needle" && r.kind != "ball") {
         QImage look(r.width, r.height, QImage::Format_RGB32);
         look.fill(Qt::black);

@@ -39,7 +39,12 @@ void sync_state_with_simulator(AircraftState& s) {
 
   s.ATR_WND_APPRVIEW = s.ATR_WND_PFDZ = s.ATR_WND_NDZ = s.ATR_WND_VSIZ = false;
   s.autopilot_engaged = on(103);
-  if (sim_var(109) < 100.0) s.ATR_MSYS_ALT_SEL = 100;
+  // The selected altitude follows the simulator's autopilot altitude (the
+  // flight's, or what the module last sent it); below 100 ft it is 100, and
+  // the open climb value leaves the field as it is.
+  const double autopilot_altitude = sim_var(109);
+  if (autopilot_altitude < 100.0) s.ATR_MSYS_ALT_SEL = 100;
+  else if (autopilot_altitude <= 30000.0) s.ATR_MSYS_ALT_SEL = sim_trunc<std::int32_t>(autopilot_altitude);
 
   s.ATR_FDAU_TQ_DIFF1 = s.ATR_FDAU_TQ_DIFF2 = s.ATR_FDAU_NP_DIFF1 = s.ATR_FDAU_NP_DIFF2 = 0.0;
   s.ATR_DSPP_PFD_DIM = s.ATR_DSPP_ND_DIM = 90;
@@ -107,7 +112,9 @@ void sync_state_with_simulator(AircraftState& s) {
   s.ATR_FUEL_XFEED = false;
   s.ATR_ACWP_GEN1 = s.ATR_ACWP_GEN2 = s.ATR_ACWP_BTC_POS = true;
   s.ATR_ACWP_BTC_OPEN = s.ATR_ACWP_EXT = s.ATR_ACWP_WS_LEFT = s.ATR_ACWP_WS_RIGHT = false;
-  s.ATR_ACWP_PITOT_CPT = s.ATR_ACWP_PITOT_AUX = s.ATR_ACWP_PITOT_FO = false;
+  // With an engine running the crew has the probes heated (their FAULT
+  // lights out), as before every take-off; parked, they are off.
+  s.ATR_ACWP_PITOT_CPT = s.ATR_ACWP_PITOT_AUX = s.ATR_ACWP_PITOT_FO = running;
   s.ATR_HYDR_BLUE_PUMP = s.ATR_HYDR_GREEN_PUMP = s.ATR_HYDR_AUX_PUMP = running;
   s.ATR_ENGS_SWITCH = 4;
   s.ATR_ENGS_START1 = s.ATR_ENGS_START2 = s.ATR_ENGS_PROPBRK = false;

@@ -40,14 +40,13 @@ struct BleedPanel {
   panel::ElementIcon ground_crossfeed =
       icon(21175, 103, 30, 1,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2,
-                                state.ATR_MSYS_BLEED_1 != state.ATR_MSYS_BLEED_2)),
-           kLamp);
+                                state.ATR_MSYS_BLEED_1 != state.ATR_MSYS_BLEED_2)), kTileLamp);
   panel::ElementIcon bleed1 =
       icon(21180, 31, 55, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_BLEED1, 0, 2)), kLamp);
   panel::ElementIcon bleed2 =
       icon(21185, 157, 54, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_BLEED2, 0, 2)), kLamp);
-  panel::ElementIcon light1 = icon(21170, 10, 61, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon light2 = icon(21170, 201, 60, 1, light_test_only_icon, kLamp);
+  panel::ElementIcon light1 = icon(21170, 10, 61, 1, light_test_only_icon, kTileLamp);
+  panel::ElementIcon light2 = icon(21170, 201, 60, 1, light_test_only_icon, kTileLamp);
   panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kLamp, kNoFailureList);
   panel::ElementIcon annunciator_lights =
       icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kLamp, kNoFailureList);

@@ -114,8 +114,8 @@ void heating_switch(bool& field) {
 
 struct AcwPanel {
   panel::ElementHeader face_el = face(20280);
-  panel::ElementIcon bus1 = icon(20285, 16, 2, 1, GP_VALUE(return acw_bus_light(state.ATR_MSYS_ELEC_ACW_BUS_1)), kLamp);
-  panel::ElementIcon bus2 = icon(20285, 183, 2, 1, GP_VALUE(return acw_bus_light(state.ATR_MSYS_ELEC_ACW_BUS_2)), kLamp);
+  panel::ElementIcon bus1 = icon(20285, 16, 2, 1, GP_VALUE(return acw_bus_light(state.ATR_MSYS_ELEC_ACW_BUS_1)), kTileLamp);
+  panel::ElementIcon bus2 = icon(20285, 183, 2, 1, GP_VALUE(return acw_bus_light(state.ATR_MSYS_ELEC_ACW_BUS_2)), kTileLamp);
   panel::ElementIcon gen1 = icon(20290, 16, 76, 3, GP_VALUE(return generator_light(state.ATR_ACWP_GEN1, 701)), kLamp);
   panel::ElementIcon gen2 = icon(20295, 181, 76, 3, GP_VALUE(return generator_light(state.ATR_ACWP_GEN2, 709)), kLamp);
   panel::ElementIcon external =
@@ -129,11 +129,11 @@ struct AcwPanel {
   panel::ElementIcon cpt = icon(20335, 3, 214, 1, GP_VALUE(return probe_light(GP_CPT, probe_heated_cpt)), kLamp);
   panel::ElementIcon aux = icon(20340, 50, 214, 1, GP_VALUE(return probe_light(GP_AUX, probe_heated_aux)), kLamp);
   panel::ElementIcon fo = icon(20345, 98, 214, 1, GP_VALUE(return probe_light(GP_FO, probe_heated_fo)), kLamp);
-  panel::ElementIcon cpt_fault1 = icon(20325, 2, 154, 1, GP_VALUE(return probe_fault(GP_CPT)), kLamp);
-  panel::ElementIcon cpt_fault2 = icon(20330, 1, 176, 1, GP_VALUE(return probe_fault(GP_CPT)), kLamp);
-  panel::ElementIcon aux_fault = icon(20330, 51, 176, 1, GP_VALUE(return probe_fault(GP_AUX)), kLamp);
-  panel::ElementIcon fo_fault1 = icon(20325, 101, 153, 1, GP_VALUE(return probe_fault(GP_FO)), kLamp);
-  panel::ElementIcon fo_fault2 = icon(20330, 100, 176, 1, GP_VALUE(return probe_fault(GP_FO)), kLamp);
+  panel::ElementIcon cpt_fault1 = icon(20325, 2, 154, 1, GP_VALUE(return probe_fault(GP_CPT)), kTileLamp);
+  panel::ElementIcon cpt_fault2 = icon(20330, 1, 176, 1, GP_VALUE(return probe_fault(GP_CPT)), kTileLamp);
+  panel::ElementIcon aux_fault = icon(20330, 51, 176, 1, GP_VALUE(return probe_fault(GP_AUX)), kTileLamp);
+  panel::ElementIcon fo_fault1 = icon(20325, 101, 153, 1, GP_VALUE(return probe_fault(GP_FO)), kTileLamp);
+  panel::ElementIcon fo_fault2 = icon(20330, 100, 176, 1, GP_VALUE(return probe_fault(GP_FO)), kTileLamp);
   panel::ElementIcon lit[9] = {lit_unlisted(gen1, true), lit_unlisted(gen2),    lit_unlisted(external),
                                lit_unlisted(bus_tie),    lit_unlisted(ws_left), lit_unlisted(ws_right),
                                lit_unlisted(cpt),        lit_unlisted(aux),     lit_unlisted(fo)};

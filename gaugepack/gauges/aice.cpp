@@ -76,7 +76,7 @@ struct AntiIcingPanel {
   panel::ElementIcon emer_exit =
       icon(20460, 107, 279, 3, GP_VALUE(return state.ATR_AICE_EMEREXIT), kLamp, kNoFailureList);
   panel::ElementIcon emer_exit_light =
-      icon(20465, 144, 284, 1, GP_VALUE(return lamp(GP_DC2, state.ATR_AICE_EMEREXIT != 1)), kLamp);
+      icon(20465, 144, 284, 1, GP_VALUE(return lamp(GP_DC2, state.ATR_AICE_EMEREXIT != 1)), kTileLamp);
   panel::ElementIcon lit[15] = {lit_unlisted(prop1, true),   lit_unlisted(prop2),       lit_unlisted(mode_sel),
                                 lit_unlisted(horns_left),    lit_unlisted(horns_right), lit_unlisted(side_windows),
                                 lit_unlisted(eng1),          lit_unlisted(eng2),        lit_unlisted(slow),

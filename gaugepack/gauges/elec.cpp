@@ -90,15 +90,14 @@ void toggle(std::int32_t& v) { v = 1 - v; }
 struct ElecPanel {
   NeedleTable<7> table{kAmmeterPoints};
   panel::ElementHeader face_el = face(20120);
-  panel::ElementIcon ac_bus1 = icon(20135, 43, 105, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_1)), kLamp);
-  panel::ElementIcon ac_bus2 = icon(20140, 185, 106, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_2)), kLamp);
-  panel::ElementIcon stby_bus = icon(20130, 119, 123, 1, light_test_only_icon, kLamp);
+  panel::ElementIcon ac_bus1 = icon(20135, 43, 105, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_1)), kTileLamp);
+  panel::ElementIcon ac_bus2 = icon(20140, 185, 106, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_2)), kTileLamp);
+  panel::ElementIcon stby_bus = icon(20130, 119, 123, 1, light_test_only_icon, kTileLamp);
   panel::ElementIcon battery = icon(20125, 208, 141, 2, GP_VALUE(return state.ATR_ELEC_BATTERY), kLamp, kNoFailureList);
   panel::ElementIcon ess_bus =
       icon(20145, 119, 224, 1,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_ESS_BUS || state.ATR_MSYS_ELEC_DC_EMER_BUS,
-                                state.ATR_ENGS_SWITCH < 4)),
-           kLamp);
+                                state.ATR_ENGS_SWITCH < 4)), kTileLamp);
   panel::ElementIcon emer_charge =
       icon(20150, 37, 279, 3,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1,
@@ -114,8 +113,8 @@ struct ElecPanel {
     n.reference = {8, 9};
     return n;
   }();
-  panel::ElementIcon dc_bus1 = icon(20160, 44, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_1)), kLamp);
-  panel::ElementIcon dc_bus2 = icon(20165, 181, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_2)), kLamp);
+  panel::ElementIcon dc_bus1 = icon(20160, 44, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_1)), kTileLamp);
+  panel::ElementIcon dc_bus2 = icon(20165, 181, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_2)), kTileLamp);
   panel::ElementIcon bat_sel = icon(20202, 114, 379, 2, GP_VALUE(return state.ATR_ELEC_BAT_SEL), kLamp, kNoFailureList);
   panel::ElementIcon bus_tie = icon(20170, 189, 414, 8, bus_tie_picture, kLamp);
   panel::ElementIcon service_bus =

@@ -99,17 +99,17 @@ struct FuelPanel {
   panel::ElementHeader face_el = face(21000);
   panel::ElementIcon doors_test = icon(
       21005, 30, 34, 1,
-      GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, doors_test_frames != -1 && parked_doors_open)), kLamp);
-  panel::ElementIcon test_light = icon(21010, 30, 56, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon door1 = icon(21015, 163, 35, 1, GP_VALUE(return doors_condition()), kLamp);
-  panel::ElementIcon door2 = icon(21015, 112, 103, 1, GP_VALUE(return doors_condition()), kLamp);
-  panel::ElementIcon door3 = icon(21015, 200, 103, 1, GP_VALUE(return doors_condition()), kLamp);
-  panel::ElementIcon door4 = icon(21015, 221, 103, 1, GP_VALUE(return doors_condition()), kLamp);
-  panel::ElementIcon pax_door = icon(21015, 90, 103, 1, passenger_door, kLamp);
+      GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, doors_test_frames != -1 && parked_doors_open)), kTileLamp);
+  panel::ElementIcon test_light = icon(21010, 30, 56, 1, light_test_only_icon, kTileLamp);
+  panel::ElementIcon door1 = icon(21015, 163, 35, 1, GP_VALUE(return doors_condition()), kTileLamp);
+  panel::ElementIcon door2 = icon(21015, 112, 103, 1, GP_VALUE(return doors_condition()), kTileLamp);
+  panel::ElementIcon door3 = icon(21015, 200, 103, 1, GP_VALUE(return doors_condition()), kTileLamp);
+  panel::ElementIcon door4 = icon(21015, 221, 103, 1, GP_VALUE(return doors_condition()), kTileLamp);
+  panel::ElementIcon pax_door = icon(21015, 90, 103, 1, passenger_door, kTileLamp);
   panel::ElementIcon feed_left =
-      icon(21020, 93, 172, 1, GP_VALUE(return lamp(either_dc_bus(), !state.ATR_FUEL_LEFT)), kLamp);
+      icon(21020, 93, 172, 1, GP_VALUE(return lamp(either_dc_bus(), !state.ATR_FUEL_LEFT)), kTileLamp);
   panel::ElementIcon feed_right =
-      icon(21020, 154, 172, 1, GP_VALUE(return lamp(either_dc_bus(), !state.ATR_FUEL_RIGHT)), kLamp);
+      icon(21020, 154, 172, 1, GP_VALUE(return lamp(either_dc_bus(), !state.ATR_FUEL_RIGHT)), kTileLamp);
   panel::ElementIcon lp1 = icon(21025, 39, 178, 4, GP_VALUE(return lp_valve(state.ATR_FIRL_HANDLE)), kLamp);
   panel::ElementIcon lp2 = icon(21025, 205, 178, 4, GP_VALUE(return lp_valve(state.ATR_FIRR_HANDLE)), kLamp);
   panel::ElementIcon crossfeed =

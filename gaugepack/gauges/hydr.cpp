@@ -55,9 +55,9 @@ struct HydraulicPanel {
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_HYDR_XFEED)),
            kLamp);
   panel::ElementIcon green = icon(20360, 187, 63, 3, green_pump, kLamp);
-  panel::ElementIcon light1 = icon(20375, 12, 111, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon light2 = icon(20380, 64, 111, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon light3 = icon(20375, 180, 112, 1, light_test_only_icon, kLamp);
+  panel::ElementIcon light1 = icon(20375, 12, 111, 1, light_test_only_icon, kTileLamp);
+  panel::ElementIcon light2 = icon(20380, 64, 111, 1, light_test_only_icon, kTileLamp);
+  panel::ElementIcon light3 = icon(20375, 180, 112, 1, light_test_only_icon, kTileLamp);
   panel::ElementIcon lit_blue = lit_unlisted(blue, true);
   panel::ElementIcon lit_aux = lit_unlisted(aux);
   panel::ElementIcon lit_crossfeed = lit_unlisted(crossfeed);

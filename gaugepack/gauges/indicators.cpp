@@ -123,9 +123,13 @@ panel::MOUSERECT g_flap_mouse[] = {
 
 // ---------------------------------------------------------------- gear
 double lever_value(panel::ElementHeader*) { return gear_lever_picture(); }
-double right_gear(panel::ElementHeader*) { return gear_light_picture(sim_var(panel::var::kGearRight)); }
-double nose_gear(panel::ElementHeader*) { return gear_light_picture(sim_var(panel::var::kGearNose)); }
-double left_gear(panel::ElementHeader*) { return gear_light_picture(sim_var(panel::var::kGearLeft)); }
+// The position lights need the essential bus: dark (picture 0) without it.
+double powered_gear_light(double position) {
+  return state.ATR_MSYS_ELEC_DC_ESS_BUS ? gear_light_picture(position) : 0;
+}
+double right_gear(panel::ElementHeader*) { return powered_gear_light(sim_var(panel::var::kGearRight)); }
+double nose_gear(panel::ElementHeader*) { return powered_gear_light(sim_var(panel::var::kGearNose)); }
+double left_gear(panel::ElementHeader*) { return powered_gear_light(sim_var(panel::var::kGearLeft)); }
 
 struct GearPanel {
   panel::ElementHeader face_el = face(1240);

@@ -11,6 +11,10 @@ namespace gp {
 
 inline constexpr double kLampHidden = -1.0;
 
+// The image flags of an annunciator tile, a light of its own: drawn bright
+// by day and at night, with or without the panel lights.
+inline constexpr std::uint32_t kTileLamp = panel::image::kTransparent | panel::image::kBright;
+
 inline bool light_test() { return state.ATR_MSYS_LIGHTTEST; }
 
 // The picture of a lamp: test under the light test, hidden without power,

@@ -56,7 +56,8 @@ std::int32_t& power(int head) { return state.*kHeads[head].power_field; }
 
 template <int Head, bool Standby>
 double frequency_text(panel::ElementHeader* e) {
-  if (power(Head) != 1) {
+  // The display needs its switch and the essential bus.
+  if (power(Head) != 1 || !state.ATR_MSYS_ELEC_DC_ESS_BUS) {
     clear_text(e);
     return 0;
   }

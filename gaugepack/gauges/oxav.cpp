@@ -32,7 +32,7 @@ struct OxygenPanel {
   panel::ElementIcon pax_supply = icon(21090, 171, 129, 1, GP_VALUE(return lamp(ess(), state.ATR_OXAV_PAX)), kLamp);
   panel::ElementIcon exhaust =
       icon(21095, 19, 196, 3, GP_VALUE(return lamp(ess(), state.ATR_OXAV_EXHAUST, 0, 2)), kLamp);
-  panel::ElementIcon light = icon(21100, 113, 209, 1, light_test_only_icon, kLamp);
+  panel::ElementIcon light = icon(21100, 113, 209, 1, light_test_only_icon, kTileLamp);
   panel::ElementNeedle pressure = [this] {
     panel::ElementNeedle n = needle(21105, 30, 146, table, GP_VALUE(return ess() ? 1.5 : 0.0), 360, 0, kFailZero);
     n.reference = {4, 4};

@@ -37,8 +37,10 @@ constexpr std::uint32_t kKnob = m::kLeftSingle | m::kRightSingle | m::kDownRepea
 
 std::uint32_t word(int token) { return static_cast<std::uint32_t>(sim_trunc<std::int64_t>(sim_var(token))); }
 
+// A head's display shows its text while its switch is on and the
+// essential bus powers it; blank otherwise.
 void write_or_clear(panel::ElementHeader* e, std::int32_t power, const std::array<char, 16>& text) {
-  if (power == 0) {
+  if (power == 0 || !state.ATR_MSYS_ELEC_DC_ESS_BUS) {
     clear_text(e);
     return;
   }

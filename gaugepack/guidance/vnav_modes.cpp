@@ -38,8 +38,11 @@ void log_vnav_state(std::int32_t s) {
   // from holding the cycle until something reads it.
   const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) ::close(fd);
-  else if (std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr) {
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+  } else if (fd >= 0 && st.st_size >= kVnavLogLimitBytes && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);  // full and not to be emptied: the line is lost
+  } else if (std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr) {
     std::fprintf(f, "%s - %d\n", "Current VNAV Mode", s);
     std::fclose(f);
   } else if (fd >= 0) {

@@ -13,6 +13,9 @@ namespace gp {
 
 // The log of VNAV state changes, relative to the simulator's folder.
 inline constexpr const char* kVnavLogFile = ".\\PerformanceGauge.txt";
+// The log is appended to at every mode change of every flight; once it has
+// reached this size it starts again empty, so that it never fills the disk.
+inline constexpr long kVnavLogLimitBytes = 1L << 20;
 
 float vnav_target_altitude_step();
 float step_climb_target_altitude();

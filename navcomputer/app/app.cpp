@@ -257,6 +257,9 @@ void popup_resized(Program& p) {
 
 void show_docked(Program& p, ws::HWND popup) {
   p.form->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+  // Above the simulator's window that owns the pop-up, as the pop-up is: a
+  // click on the panel leaves the CDU in view.
+  ws::KeepAboveWindow(*p.form, popup);
   follow_popup(p);
   show_form(p);
   follow_popup_window(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
@@ -274,6 +277,7 @@ void show_docked(Program& p, ws::HWND popup) {
 void show_own_after_undock(Program& p, int w, int h) {
   p.form->hide();
   p.form->setWindowFlags(Qt::Window);
+  ws::KeepAboveWindow(*p.form, 0);
   if (p.floating_place) {
     p.form->setGeometry(p.floating_place->x(), p.floating_place->y(), std::max(1, w), std::max(1, h));
   } else {
@@ -515,6 +519,13 @@ int Main(int argc, char** argv) {
   ws::InstallStopSignals();
   const int rc = start_program(args, argv, {});
   if (rc >= 0) return rc;
+  // Qt and Xlib end the process with exit() when the display goes away (the
+  // X server ends, the connection drops, a client kills the window).  The
+  // exit handlers would then destroy the program after Qt's own teardown and
+  // never leave the blocks or the namespace: from here on, exit() takes the
+  // one road out instead.  Registered after the program and Qt's objects
+  // exist, it runs before their destructors.
+  std::atexit([] { shut_down(); });
   g_program->app->exec();
   shut_down();
 }

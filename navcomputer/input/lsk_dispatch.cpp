@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "navcomputer/cdu/cdu_render.h"
 #include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/core/fmc_state.h"
@@ -90,11 +91,29 @@ bool lists_key(std::string_view keys, std::string_view key) {
   return false;
 }
 
+// A message on the scratchpad, alone or with what was typed after it, is
+// never an entry.
+bool shows_message(std::string_view scratchpad) {
+  for (std::string_view m : fmc_messages())
+    if (scratchpad.starts_with(m)) return true;
+  return false;
+}
+
 void call_handler(std::string_view handler, std::string_view key) {
   std::string name(handler);
   if (!name.empty() && name.back() == '_') name += rt::to_lower(key);
   auto it = handlers().find(name);
-  if (it != handlers().end() && it->second) it->second();
+  if (it == handlers().end() || !it->second) return;
+  if (!shows_message(g_frame.scratchpad)) return it->second();
+  // The handler sees an empty scratchpad; the message stays unless the
+  // handler put something there, and the pilot's entry kept under the
+  // message stays kept under a message the handler shows.
+  std::string shown = std::move(g_frame.scratchpad);
+  const std::string kept = g_cdu.saved_scratchpad;
+  g_frame.scratchpad.clear();
+  it->second();
+  if (g_frame.scratchpad.empty()) g_frame.scratchpad = std::move(shown);
+  else if (shows_message(g_frame.scratchpad) && g_cdu.saved_scratchpad.empty()) g_cdu.saved_scratchpad = kept;
 }
 
 template <class F, class... A>
@@ -153,11 +172,7 @@ void takeoff_departure() {
     show_fmc_message("NOT IN DATABASE");
     return;
   }
-  g_frame.current_page = 400;
-  call(key_services().copy_plan_to_departures);
-  g_frame.procedure_side = "Dept";
-  load_runways(o, true);
-  call(key_services().get_sids, o);
+  open_departures_page(true, false);  // both lists anew, never narrowed here
 }
 
 void dep_index() {
@@ -166,15 +181,9 @@ void dep_index() {
     show_fmc_message("NOT IN DATABASE");
     return;
   }
-  g_frame.current_page = 400;
-  call(key_services().copy_plan_to_departures);
-  g_frame.procedure_side = "Dept";
-  if (g_fmc.dep_rwy_index == 0 && g_fmc.dep_proc_index == 0) {
-    load_runways(o, true);
-    call(key_services().get_sids, o);
-  }
-  if (g_fmc.dep_proc_state == 0 && g_fmc.dep_rwy_state != 0)
-    call(key_services().filter_sids_by_runway, runway_ident_at(nav_database().departure_runways, g_fmc.dep_rwy_index));
+  // Without a SID the lists are read again whichever page chose the runway;
+  // a chosen SID keeps the lists its page left.
+  open_departures_page((g_fmc.dep_rwy_index == 0 && g_fmc.dep_proc_index == 0) || g_fmc.dep_proc_state == 0, true);
 }
 
 void arr_index() {
@@ -185,7 +194,7 @@ void arr_index() {
   }
   g_frame.current_page = 500;
   g_frame.procedure_side = "Dest";
-  if (g_fmc.arr_rwy_index == 0 && g_fmc.arr_proc_index == 0) {
+  if ((g_fmc.arr_rwy_index == 0 && g_fmc.arr_proc_index == 0) || g_fmc.arr_proc_state == 0) {
     load_runways(d, false);
     call(key_services().get_stars, d);
   }
@@ -243,6 +252,19 @@ void legs_map_centre_step(bool next) {
 }
 
 }  // namespace
+
+void open_departures_page(bool read_lists, bool narrow_to_runway) {
+  const std::string o = origin();
+  g_frame.current_page = 400;
+  call(key_services().copy_plan_to_departures);
+  g_frame.procedure_side = "Dept";
+  if (read_lists) {
+    load_runways(o, true);
+    call(key_services().get_sids, o);
+  }
+  if (narrow_to_runway && g_fmc.dep_proc_state == 0 && g_fmc.dep_rwy_state != 0)
+    call(key_services().filter_sids_by_runway, runway_ident_at(nav_database().departure_runways, g_fmc.dep_rwy_index));
+}
 
 void register_lsk_handler(std::string_view name, LskHandler handler) {
   if (handler) handlers()[std::string(name)] = std::move(handler);

@@ -32,6 +32,12 @@ extern PageCounts g_page_counts;
 // What the selection list shows ("SnapIT", "FS2000", "FMCPLANS", ...).
 extern std::string g_selection_mode;
 
+// Opens DEPARTURES for the route's origin (a known airport): the route is
+// copied for the page, the runway and SID lists are read when asked, and
+// when narrowing, with a runway chosen and no SID the SIDs are those of the
+// runway, whichever page chose it.
+void open_departures_page(bool read_lists, bool narrow_to_runway);
+
 // key: "1L" to "6R", compared exactly.
 void dispatch_lsk(std::string_view key);
 // direction: "Next" or "Prev", compared exactly.

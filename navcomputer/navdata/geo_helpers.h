@@ -30,6 +30,10 @@ std::string format_lon(float lon, char sep = rt::decimal_separator());
 float parse_single(std::string_view text, rt::Separators seps = rt::separators());
 std::int32_t parse_long(std::string_view text, rt::Separators seps = rt::separators());
 
+// The strongest wind a wind entry takes, knots: stronger than any jet
+// stream, so a larger figure is a typing slip.
+inline constexpr int kMaxWindSpeed = 250;
+
 // The true course of the latest calc_dist_course, degrees 0 to below 360.
 extern float last_true_course;
 

@@ -15,7 +15,7 @@ namespace nc {
 RouteRows g_route_rows;
 LegsList g_legs;
 std::array<rt::FixedString<8>, kRteColumnSlots> g_rte_via_column{};
-std::array<rt::FixedString<5>, kRteColumnSlots> g_rte_to_column{};
+std::array<rt::FixedString<7>, kRteColumnSlots> g_rte_to_column{};
 LegsPlanIndex g_legs_plan_index = [] {
   LegsPlanIndex x;
   for (std::size_t k = 0; k < kLegsEntries; ++k) x.plan_index[k] = static_cast<std::int16_t>(k);
@@ -185,7 +185,7 @@ void build_route_rows() {
     r.row_via[row] = p.wpt_via[u - 1];
     g_rte_via_column[row + 3] = p.wpt_via[u - 1].view().substr(0, 8);
     r.row_to[row] = p.wpt_ident[u];
-    g_rte_to_column[row + 3] = p.wpt_ident[u].view().substr(0, 5);
+    g_rte_to_column[row + 3] = p.wpt_ident[u].view();
     r.row_plan_index[row] = static_cast<std::int16_t>(i);
     bool grouped = false;
     while (i <= last) {
@@ -198,7 +198,7 @@ void build_route_rows() {
       if (p.wpt_type[u] == "RWY") break;
       if (rt::trim(p.wpt_ident[u].view()) == rt::trim(p.destination.icao.view())) break;
       r.row_to[row] = p.wpt_ident[u];
-      g_rte_to_column[row + 3] = p.wpt_ident[u].view().substr(0, 5);
+      g_rte_to_column[row + 3] = p.wpt_ident[u].view();
       r.row_plan_index[row] = static_cast<std::int16_t>(i);
       ++i;
       grouped = true;
@@ -223,7 +223,10 @@ void build_legs_list() {
   for (int i = p.plan_current_point - 1; i <= last; ++i) {
     const auto u = static_cast<std::size_t>(i);
     const bool gap = p.connected[u] == 0;
-    if (i >= 1) {
+    // A hold is flown at the active point or one after it; a hold at a fix
+    // behind the active point (left by a direct-to or passed) gets no entry,
+    // so that entry 1 stays the active point.
+    if (i > p.plan_current_point) {
       for (HoldRecord& h : holds_in_use()) {
         if (h.plan_index != i - 1) continue;
         store_trimmed(h.hold_fix);

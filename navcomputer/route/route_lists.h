@@ -67,7 +67,7 @@ LegsList unpack_legs_list(std::span<const std::byte, kLegsListFileSize> bytes);
 extern RouteRows g_route_rows;
 extern LegsList g_legs;
 extern std::array<rt::FixedString<8>, kRteColumnSlots> g_rte_via_column;  // route row r in slot r + 3
-extern std::array<rt::FixedString<5>, kRteColumnSlots> g_rte_to_column;
+extern std::array<rt::FixedString<7>, kRteColumnSlots> g_rte_to_column;
 
 // Kept beside the LEGS list by its build: the plan index of the point each
 // entry shows (a hold entry: its fix; a discontinuity entry: the point the

@@ -182,9 +182,14 @@ EditResult insert_runway_extension() {
   p.wpt_wind_speed[u] = p.wpt_wind_speed[from];
   p.wpt_wind_dir[u] = p.wpt_wind_dir[from];
   if (x >= 1) p.wpt_via[u - 1] = "DIRECT";
+  // A new point stands between discontinuities once the route was active;
+  // a point rebuilt in its place (a new RWY EXT) keeps its connections, so
+  // that the change can be executed.
   const std::int16_t joined = g_fmc.route_status == -1 ? kTrue : kFalse;
-  p.connected[u] = joined;
-  if (x >= 1) p.connected[u - 1] = joined;
+  if (added) {
+    p.connected[u] = joined;
+    if (x >= 1) p.connected[u - 1] = joined;
+  }
   if (joined == kFalse) change_route_to_mod();
   if (added) {
     p.point_count = static_cast<std::int16_t>(n + 1);

@@ -6,6 +6,7 @@
 // built-in one (the five blocks in memory, on a virtual clock) unless
 // --link (the blocks of a running simulator with the gauge, real clock) or
 // --unlinked (no blocks) is given.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "navcomputer/script/script_runner.h"
 #include "platform/runtime/command_line.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/timers.h"
 
@@ -91,5 +93,9 @@ int main(int argc, char** argv) {
   const int result = nc::script::ScriptRunner(ro).run(script);
   ro.out->flush();
   std::cout.flush();
+  // As the program's own road out: the namespace it took part in is left
+  // first, since _Exit runs no exit handlers.
+  ws::leaveNamespaces();
+  std::fflush(nullptr);
   std::_Exit(result);
 }

@@ -57,7 +57,9 @@ void update_DescentStatus() {
 
 void update_Export_FlightPlan() {
   rt::trap_overflow_report("update_Export_FlightPlan", [] {
-    if (!g_fmc.route_built || g_route_exported) return;
+    // A modification waits for EXEC: until then the gauge flies the active
+    // route (EXEC sends the route itself).
+    if (!g_fmc.route_built || g_route_exported || g_fmc.route_status == 2) return;
     if (hooks().calc_climb_target_altitude) hooks().calc_climb_target_altitude(plan_current_point(), true);
     add_change("FLTP", "ALL");
     queue_change(ch::perf_change, "perf_change", blocks::change_code::kByNavcomputer);

@@ -123,4 +123,31 @@ bool LinkNativeWindow(HWND hwnd, QWidget& widget) {
     return top && SetNativeWindow(hwnd, static_cast<std::uint64_t>(top->winId())) != 0;
 }
 
+bool KeepAboveWindow(QWidget& widget, HWND owner) {
+    std::uint64_t native = 0;
+    for (int depth = 0; owner != 0 && native == 0 && depth < 16; ++depth) {
+        native = GetNativeWindow(owner);
+        const HWND up = GetOwner(owner);
+        owner = up != 0 ? up : GetParent(owner);
+    }
+    QWidget* top = widget.window();
+    top->winId();  // the native window, made now when there is none
+    QWindow* handle = top->windowHandle();
+    if (!handle) return false;
+    // One stand-in per foreign window at a time, made again for another.
+    static QPointer<QWindow> foreign;
+    if (native == 0) {
+        handle->setTransientParent(nullptr);
+        return false;
+    }
+    if (!foreign || foreign->winId() != static_cast<WId>(native)) {
+        if (foreign && handle->transientParent() == foreign) handle->setTransientParent(nullptr);
+        delete foreign;
+        foreign = QWindow::fromWinId(static_cast<WId>(native));
+    }
+    if (!foreign) return false;
+    handle->setTransientParent(foreign);
+    return true;
+}
+
 } // namespace ws

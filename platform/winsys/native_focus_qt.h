@@ -23,4 +23,13 @@ bool AttachNativeFocusToQt();
 // widget gets its native window now if it has none).
 bool LinkNativeWindow(HWND hwnd, QWidget& widget);
 
+// Keeps a widget's top-level window above another program's window, as an
+// owned pop-up stays above its owner: the widget's native window becomes a
+// transient of the native window of `owner`, or of its nearest owner or
+// parent that has one (the window manager stacks it above and minimises it
+// with that window).  0, or a window with no native window up its line,
+// clears the tie.  Takes effect when the widget is next shown; false when
+// no native window was found.
+bool KeepAboveWindow(QWidget& widget, HWND owner);
+
 } // namespace ws

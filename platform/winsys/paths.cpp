@@ -94,7 +94,9 @@ std::optional<std::string> take_option(int& argc, char** argv, std::string_view 
     int out = 1;
     for (int in = 1; in < argc; ++in) {
         const std::string_view arg = argv[in];
-        if (arg == option && in + 1 < argc) {
+        // An option's value never starts with "--": "--airport --night 1"
+        // leaves --airport without a value, for the caller to refuse.
+        if (arg == option && in + 1 < argc && std::string_view(argv[in + 1]).substr(0, 2) != "--") {
             value = argv[++in];
             continue;
         }

@@ -41,7 +41,9 @@ std::optional<std::filesystem::path> join_name(const std::filesystem::path& fold
                                                std::string_view name);
 
 // Removes "<option> <value>" or "<option>=<value>" from argv (the last one
-// wins) and returns the value; nullopt when the option is absent.  argc and
+// wins) and returns the value; nullopt when the option is absent.  A word
+// that starts with "--" is the next option, not a value: the option before
+// it stays in argv, for the caller to refuse.  argc and
 // argv stay consistent (argv[argc] == nullptr).
 std::optional<std::string> take_option(int& argc, char** argv, std::string_view option);
 

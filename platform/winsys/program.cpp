@@ -1,5 +1,6 @@
 #include "platform/winsys/program.h"
 
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/shared_clock.h"
 
@@ -34,6 +35,31 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 }
 
 std::filesystem::path defaultRoot() { return sim_root(); }
+
+// Whether a started child has ended, leaving it unreaped (its pid cannot be
+// taken by another process meanwhile).
+bool childEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// What an ended child leaves in the namespace's folder that no one else
+// removes: its message endpoint and its clock socket.  Removed while the
+// child is still a zombie, so the names cannot belong to a newer process.
+void clearEndpoints(pid_t pid) {
+    const std::filesystem::path folder = runtimeFolder();
+    if (folder.empty()) return;
+    for (const char* kind : {"ep.", "clk."}) unlink((folder / (kind + std::to_string(pid))).c_str());
+}
+
+// Reaps an ended child, clearing its entries first; its wait status.
+std::optional<int> reap(pid_t pid) {
+    if (!childEnded(pid)) return std::nullopt;
+    clearEndpoints(pid);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return std::nullopt;
+    return status;
+}
 
 } // namespace
 
@@ -134,8 +160,7 @@ int ReapPrograms() {
     int n = 0;
     auto& c = children();
     for (auto it = c.begin(); it != c.end();) {
-        int status = 0;
-        if (waitpid(*it, &status, WNOHANG) == *it) {
+        if (reap(*it)) {
             it = c.erase(it);
             ++n;
         } else {
@@ -148,15 +173,13 @@ int ReapPrograms() {
 std::optional<int> WaitProgram(pid_t pid, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            auto& c = children();
-            std::erase(c, pid);
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
-            return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (const std::optional<int> status = reap(pid)) {
+            std::erase(children(), pid);
+            if (WIFEXITED(*status)) return WEXITSTATUS(*status);
+            return 128 + (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
         }
-        if (r < 0) return std::nullopt;
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return std::nullopt;  // not our child
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -10,7 +10,10 @@
 // with the parameters split like a Windows command line (blanks separate,
 // double quotes group) and the simulator root as working directory; the
 // environment, AV_NAMESPACE included, is inherited.  Started children are
-// reaped by the next call of ShellExecuteOpen or ReapPrograms.
+// reaped by the next call of ShellExecuteOpen or ReapPrograms (the host calls
+// it every frame), which also removes what an ended child leaves in the
+// namespace's folder (its message endpoint and clock socket: a killed
+// program cannot remove them itself).
 
 #include <cstdint>
 #include <filesystem>

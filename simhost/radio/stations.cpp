@@ -31,6 +31,13 @@ bool behind(const Station& s, const AircraftPosition& a) {
     return std::cos((bearing_true(s.pos, a.pos) - s.course - 180.0) * kDeg) < 0;
 }
 
+// Whether the aircraft has passed a localiser's glide-path ground point
+// along its course: over the runway beyond the touchdown zone, or beyond.
+bool past_path(const Station& s, const AircraftPosition& a) {
+    if (!s.has_path) return false;
+    return std::cos((bearing_true(s.path_origin, a.pos) - s.course - 180.0) * kDeg) < 0;
+}
+
 // The least range a localiser serves, its glide slope, nautical miles.
 constexpr double kLocalizerRange = 18.0;
 constexpr double kGlideRange = 10.0;
@@ -113,12 +120,14 @@ StationTable::StationTable(std::span<const FileRecord> records) {
             const double along = distance_nm(s.pos, g.pos) * std::cos((bearing_true(s.pos, g.pos) - s.course - 180.0) * kDeg);
             s.path_origin = destination(s.pos, s.course + 180.0, along);
             s.path_origin_elevation_ft = g.elevation_ft;
+            s.has_path = true;
         } else if (s.has_threshold) {
             s.half_width = localizer_half_width(distance_nm(s.pos, s.threshold));
             const double angle = s.glide >= 0 ? stations_[static_cast<std::size_t>(s.glide)].glide_angle : 3.0;
             const double behind_nm = kThresholdCrossingFt / std::tan(std::max(angle, 1.0) * kDeg) / kFeetPerNm;
             s.path_origin = destination(s.threshold, s.course, behind_nm);
             s.path_origin_elevation_ft = s.threshold_elevation_ft;
+            s.has_path = true;
         }
         if (s.has_threshold && !runway_markers.count(key)) {
             // The usual outer and middle markers on the approach.
@@ -180,6 +189,7 @@ const Station* StationTable::nearest(const std::vector<std::int32_t>* candidates
     const Station* best = nullptr;
     double best_nm = 0;
     int best_rank = 0;
+    bool best_past = false;
     for (std::int32_t k : *candidates) {
         const Station& s = stations_[static_cast<std::size_t>(k)];
         const double c = dot(s.unit, a.unit);
@@ -188,13 +198,23 @@ const Station* StationTable::nearest(const std::vector<std::int32_t>* candidates
         if (line_of_sight && nm > line_of_sight_nm(a.altitude_ft - s.elevation_ft)) continue;
         // A lone DME answers only when no VOR or localiser does, and a
         // localiser seen from behind its antenna only when none on the
-        // frequency has the aircraft on its approach side: of the two ends
-        // of a runway on one frequency, the one being flown.
+        // frequency has the aircraft on its approach side.  Between the two
+        // antennas of a runway's ends on one frequency (over the runway) the
+        // aircraft is on the approach side of both: of the airport's two,
+        // the end whose glide path still lies ahead is the one being flown.
         const int rank = s.kind == Kind::DmeAlone ? 0 : is_localizer(s.kind) && behind(s, a) ? 1 : 2;
-        if (best == nullptr || rank > best_rank || (rank == best_rank && nm < best_nm)) {
+        const bool past = is_localizer(s.kind) && past_path(s, a);
+        bool better = best == nullptr || rank > best_rank;
+        if (!better && rank == best_rank) {
+            const bool one_airport = is_localizer(s.kind) && is_localizer(best->kind) && !s.airport.empty() &&
+                                     s.airport == best->airport;
+            better = one_airport && past != best_past ? !past : nm < best_nm;
+        }
+        if (better) {
             best = &s;
             best_nm = nm;
             best_rank = rank;
+            best_past = past;
         }
     }
     return best;

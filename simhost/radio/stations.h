@@ -36,6 +36,7 @@ struct Station {
     bool has_threshold = false;
     LatLon threshold;
     double threshold_elevation_ft = 0;
+    bool has_path = false;        // path_origin is known (a threshold or a glide slope)
     LatLon path_origin;           // the glide path's ground point
     double path_origin_elevation_ft = 0;
     double half_width = kLocalizerFullScale;
@@ -65,7 +66,10 @@ public:
     // The VOR or localiser on a VHF frequency (10 kHz units) that the
     // aircraft receives: the nearest within its range and the line of sight,
     // a localiser with the aircraft on its approach side before one seen
-    // from behind its antenna (the two ends of a runway on one frequency).
+    // from behind its antenna, and of an airport's two with the aircraft on
+    // the approach side of both (over the runway) the one whose glide path
+    // still lies ahead: of the two ends of a runway on one frequency, the
+    // end being flown, also on either threshold.
     const Station* tune_vhf(std::uint32_t frequency, const AircraftPosition& a) const;
     // The NDB on a frequency (0.1 kHz units): the nearest within its range
     // (the ground wave follows the earth: no line of sight).

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/cdu/cdu_face_layout.h"
 #include "content/pictures/main_panel_layout.h"
 #include "platform/winsys/windows.h"
 #include "simhost/tests/x_desktop.h"
@@ -180,6 +181,92 @@ TEST_F(CockpitWindow, EndsWhenAnotherClientDestroysTheMainWindow) {
     XDestroyWindow(d, main->id);
     XSync(d, False);
     EXPECT_EQ(simhost_->wait(30000), std::optional<int>(0)) << "simhost stays after its main window was destroyed";
+}
+
+// Under a window manager a click on the main panel raises the panel's
+// window: the docked CDU stays above it, as a pop-up of that window does,
+// and its face stays in view.
+TEST_F(CockpitWindow, DockedCduStaysAboveThePanelUnderAWindowManager) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
+    Display* d = x.display();
+    std::unique_ptr<Process> manager;
+    ASSERT_TRUE(start_window_manager(x, manager)) << "no window manager (scripts/setup installs openbox)";
+
+    start_simhost(x, {});
+    ASSERT_TRUE(simhost_->started());
+    const auto& main_config = map_.config.windows.front();
+    std::optional<ShownWindow> main;
+    ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 40000));
+    ASSERT_TRUE(main) << "simhost ended before showing \"" << main_config.title << "\"";
+    // The window manager places the window once it is mapped: the panel
+    // as it settles.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const QImage panel_only = screen(d);
+
+    // The FMC gauge clicked (again, should the first click come before the
+    // panel takes clicks: a click while Navcomputer starts is ignored).
+    click_gauge(d, "FMC", 62, 15);
+    ws::HWND popup = 0;
+    for (int i = 0; i < 3 && popup == 0; ++i) {
+        if (wait_for([&] { return ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop") != 0; }, 10000)) break;
+        click_gauge(d, "FMC", 62, 15);
+    }
+    // Navcomputer loads its navigation data first: a minute at the most.
+    for (int i = 0; i < 2 && popup == 0; ++i) popup = docked_popup();
+    ASSERT_NE(popup, 0u) << "the CDU did not dock";
+    const std::optional<ShownWindow> cdu = cdu_at(d, popup, main->id, 20000);
+    ASSERT_TRUE(cdu) << "no window on the screen at the pop-up";
+    others_.push_back(cdu->pid);
+    // The CDU's face over the panel: most of its pixels differ from the
+    // panel's there.
+    const auto cdu_in_view = [&] {
+        const QImage now = screen(d);
+        int changed = 0;
+        for (int y = cdu->y; y < cdu->y + cdu->height; ++y)
+            for (int x = cdu->x; x < cdu->x + cdu->width; ++x) {
+                const QColor a = panel_only.pixelColor(x, y), b = now.pixelColor(x, y);
+                changed += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30;
+            }
+        return changed > cdu->width * cdu->height / 2;
+    };
+    ASSERT_TRUE(wait_for(cdu_in_view, 20000)) << "no CDU face at the pop-up";
+
+    // By day (the stand-in's time of day is the daylight it shows) the
+    // keys' legends are white on the dark keys, whatever the computer's
+    // clock says.
+    const auto darkest_legend = [&] {
+        const QImage now = screen(d);
+        int darkest = 255;
+        std::string which;
+        const double sx = static_cast<double>(cdu->width) / cdu_face::kDesignWidth,
+                     sy = static_cast<double>(cdu->height) / cdu_face::kDesignHeight;
+        for (const auto& k : cdu_face::keys()) {
+            // The letter and digit keys of the lower rows (the tutorials'
+            // first-run box may cover the upper part of the face).
+            if ((k.kind != cdu_face::KeyKind::alpha && k.kind != cdu_face::KeyKind::numeric) || k.box.y < 560) continue;
+            int peak = 0;
+            for (int y = int(k.box.y * sy) + 2; y < int(k.box.bottom() * sy) - 2; ++y)
+                for (int x = int(k.box.x * sx) + 2; x < int(k.box.right() * sx) - 2; ++x)
+                    peak = std::max(peak, qGray(now.pixel(cdu->x + x, cdu->y + y)));
+            if (peak < darkest) darkest = peak, which = std::string(k.name);
+        }
+        return std::make_pair(darkest, which);
+    };
+    EXPECT_TRUE(wait_for([&] { return darkest_legend().first > 200; }, 10000))
+        << "the legend of " << darkest_legend().second << " peaks at grey " << darkest_legend().first;
+
+    // A click on the captain's airspeed indicator (no hot spot acts there)
+    // gives the panel's window the focus and raises it.
+    for (int i = 0; i < 2; ++i) {
+        click_gauge(d, "ASI", 60, 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(cdu_in_view()) << "the panel covers the docked CDU after click " << i + 1;
+    }
+    EXPECT_TRUE(cdu_at(d, popup, main->id, 1000).has_value()) << "the CDU left the pop-up's place";
+
+    ask_to_close(d, main->id);
+    EXPECT_EQ(simhost_->wait(40000), std::optional<int>(0));
 }
 
 }  // namespace

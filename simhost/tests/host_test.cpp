@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <QImage>
+#include <csignal>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include "platform/gfx/element_pictures.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
+#include "platform/winsys/program.h"
 #include "simhost/tests/fixture.h"
 
 namespace simhost {
@@ -81,6 +83,26 @@ TEST_F(HostTest, StartFramesWindowsAndStopRunServicesInOrder) {
     EXPECT_THAT(calls_of(*host), ElementsAre("TSYS:12", "TSND:12", "TELM:12", "TWIN:12", "TREG:12",  //
                                              "TSYS:15", "TSND:15", "TELM:15", "TWIN:15", "TREG:15"));
     EXPECT_FALSE(host->module().loaded());
+}
+
+// A program a gauge started that dies (killed, crashed) is reaped by the
+// next frame: it stays no zombie until the host ends.
+TEST_F(HostTest, AKilledChildIsReapedAtTheNextFrame) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("simhost-child-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    std::filesystem::create_symlink("/bin/sleep", root / "sleep");
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    for (const int signal : {SIGKILL, SIGSEGV}) {
+        const ws::ProgramStart child = ws::ShellExecuteOpen("sleep", "30", root);
+        ASSERT_GT(child.code, 32);
+        const std::string proc = "/proc/" + std::to_string(child.pid);
+        ::kill(child.pid, signal);
+        for (int frame = 0; frame < 200 && std::filesystem::exists(proc); ++frame) host->run_frames(1);
+        EXPECT_FALSE(std::filesystem::exists(proc)) << "a zombie after signal " << signal;
+    }
+    host->stop();
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(HostTest, PanelsAddressIsInTheImportTableAndParametersInTheHeader) {
@@ -419,6 +441,22 @@ TEST_F(HostFsuipc, OffsetsFollowPositionHeadingPushbackAndPause) {
     host->fsuipc_write(fsuipc::kOffPause, 2, &off);
     host->advance(2000);
     EXPECT_EQ(vars.number(pv::kClockSecond), std::fmod(seconds + 2, 60));
+}
+
+// The simulated time of day (UTC) agrees with the daylight the pictures
+// show: noon at the aircraft by day, midnight at night; 45 degrees west of
+// Greenwich that is three hours later in UTC.
+TEST_F(HostFsuipc, TimeOfDayFollowsTheDaylightAtTheAircraft) {
+    namespace pv = panel::var;
+    auto host = make_host();
+    ASSERT_TRUE(host->start());
+    auto& vars = host->variables();
+    vars.set(pv::kLongitude, -45.0 / kLongitudeUnit);
+    for (const auto& [night, hour] : {std::pair{0.8, 3.0}, std::pair{0.0, 15.0}, std::pair{1.0, 3.0}}) {
+        host->set_night(night);
+        EXPECT_EQ(vars.number(pv::kClockHour), hour) << "night " << night;
+        EXPECT_LT(vars.number(pv::kClockMinute), 2) << "night " << night;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -212,6 +213,51 @@ TEST(AircraftModel, EngineIndicationsFollowTheEngine) {
     run(20);
     EXPECT_EQ(vars.number(pv::kEngine1FuelFlow) < 1.0, true);
     EXPECT_LT(itt_c(pv::kEngine1Itt), 100);
+}
+
+// Ground idle reads alike on every model, with the flight model and
+// without, whatever the condition lever: AUTO (0) or full (1, where power
+// management puts it for take-off) both leave the propeller at 70 % with
+// the power levers at idle, NH 62 %, torque 8 %, ITT 477 C, 148 kg/h.
+// Airborne, or with the power levers up, the lever's speed governs.
+TEST(AircraftModel, GroundIdleReadsAlikeOnEveryModelAndMode) {
+    for (const char* variant : {"42-300", "42-500", "72-200", "72-212", "72-500"})
+        for (const bool flight : {false, true})
+            for (const double lever : {0.0, 1.0}) {
+                SCOPED_TRACE(std::string(variant) + (flight ? " flight model" : " simple holds") + " lever " +
+                             std::to_string(lever));
+                Variables vars;
+                AircraftModel model(vars);
+                model.set_aircraft(variant);
+                vars.set(pv::kOutsideTemperature, 15);
+                vars.set(pv::kOnGround, 1);
+                vars.set(pv::kParkingBrake, 32767);
+                if (flight) {
+                    model.set_flight(true);
+                    model.flight_model().place(45, 5, 0, 90, 0);
+                }
+                model.set_engines_running();
+                vars.set(pv::kPropeller1, lever);
+                vars.set(pv::kPropeller2, lever);
+                const auto run = [&](double seconds) {
+                    for (int i = 0; i < static_cast<int>(seconds * 20); ++i) model.step(0.05);
+                };
+                run(30);
+                for (const auto& [nh, np, tq, itt, ff] :
+                     {std::tuple{pv::kEngine1N1, pv::kPropeller1Speed, pv::kEngine1Torque, pv::kEngine1Itt, pv::kEngine1FuelFlow},
+                      std::tuple{pv::kEngine2N1, pv::kPropeller2Speed, pv::kEngine2Torque, pv::kEngine2Itt, pv::kEngine2FuelFlow}}) {
+                    EXPECT_NEAR(vars.number(nh), 62, 0.01);
+                    EXPECT_NEAR(vars.number(np), 0.70, 0.002);
+                    EXPECT_NEAR(vars.number(tq), 0.08, 0.002);
+                    EXPECT_NEAR((vars.number(itt) - AircraftModel::kRankineAtZeroC) / 1.8, 477, 3);
+                    EXPECT_NEAR(vars.number(ff) * AircraftModel::kKgPerLb, 148, 2);
+                }
+                EXPECT_EQ(vars.number(pv::kOnGround), 1);
+                // The power levers up on the ground: the lever's own speed.
+                vars.set(pv::kThrottle1, 0.5);
+                run(5);
+                EXPECT_NEAR(vars.number(pv::kPropeller1Speed), 0.7 + 0.3 * lever, 0.002);
+            }
 }
 
 TEST(Variables, HeightAboveGroundFollowsAltitudeAndElevation) {

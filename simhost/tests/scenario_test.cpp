@@ -128,6 +128,40 @@ TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
     EXPECT_THAT(result.errors[2], HasSubstr("line 32: FM_Panel does not exist"));
 }
 
+// A temperature a scenario sets is kept as a deviation from the standard
+// atmosphere through later climbs, also when it equals the value the host
+// had just published itself, through either of the two variables.
+TEST_F(ScenarioRun, SetTemperatureIsKeptAsADeviationWhateverItsValue) {
+    const auto isa = [](double ft) { return 15.0 - 0.0019812 * ft; };
+    struct Case {
+        const char* what;
+        const char* set;  // the scenario line, written at sea level after a published frame
+        double set_c;     // the temperature it means
+    };
+    const Case cases[] = {
+        {"341 at the published 15 C", "set outside_temperature 15", 15},
+        {"350 at the published 15 C", "set 350 0.05859375", 15},
+        {"341 at 25 C", "set outside_temperature 25", 25},
+        {"350 at -5 C", "set 350 -0.01953125", -5},
+    };
+    for (const Case& c : cases) {
+        auto host = make_host();
+        ASSERT_TRUE(host->start());
+        std::ostringstream out, expect;
+        // Set at sea level, taken at 10,000 ft: the temperature holds there
+        // and keeps its deviation further up.
+        const double deviation = c.set_c - isa(10000);
+        expect << "set altitude 0\nframes 1\nexpect var outside_temperature == 15 0.001\n"
+               << c.set << "\nset altitude 10000\nframes 1\n"
+               << "expect var outside_temperature == " << c.set_c << " 0.001\n"
+               << "set altitude 20000\nframes 2\n"
+               << "expect var outside_temperature == " << isa(20000) + deviation << " 0.001\n"
+               << "expect var 350 == " << (isa(20000) + deviation) / 256.0 << " 0.00001\n";
+        const auto result = run_scenario(*host, expect.str(), out);
+        EXPECT_TRUE(result.ok) << c.what << "\n" << out.str() << (result.errors.empty() ? "" : result.errors.front());
+    }
+}
+
 // Runs a command, returning its exit status and standard output.
 std::pair<int, std::string> run(const std::string& command) {
     std::string out;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct HostRun {
     int status = -1;
     std::string output;
     std::filesystem::path dir;
+    // Removes dir when the last copy of the run goes, unless the test failed
+    // (its screenshots and scenario stay to be looked at).
+    std::shared_ptr<void> remove_dir;
     std::map<std::string, double> vars;  // from "print var"
     QImage window(int ident) const {
         return QImage(QString::fromStdString((dir / ("window-" + std::to_string(ident) + ".png")).string()));
@@ -45,6 +49,10 @@ inline HostRun run_simhost(const std::string& script, const std::string& name, c
     r.dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
     fs::create_directories(r.dir);
+    r.remove_dir = std::shared_ptr<void>(nullptr, [dir = r.dir](void*) {
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir, ec);
+    });
     std::ofstream(r.dir / "run.scn") << script;
     std::string command = "AV_NAMESPACE=" + name + std::to_string(::getpid()) +
                           " QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null '" + std::string(SIMHOST_PROGRAM) +

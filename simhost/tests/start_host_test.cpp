@@ -33,7 +33,7 @@ double isa_c(double elevation_ft) { return 15.0 - 1.98 * elevation_ft / 1000.0; 
 
 // Every simulator variable the module reads on the ground, pinned, with
 // what the simulator gives it for the default start (Hamburg 23, powered,
-// engines at ground idle, parking brake set).  A variable the module
+// engines at ground idle, held on the toe brakes).  A variable the module
 // starts reading is refused until it is listed here with its value.
 struct SimVar {
     std::uint32_t token;
@@ -68,15 +68,15 @@ constexpr SimVar kParked[] = {
     {75, 1013.2, 1013.3}, {76, 29.92, 29.92},
     {78, 0, 0}, {80, 0, 0},
     {81, 225, 227}, {82, 3, 6}, {86, 230, 231},  // lined up: 230 true, variation 4 E
-    {103, 0, 0}, {109, 0, 0}, {114, 0, 0}, {116, 60, 60},  // autopilot off; its speed as the module set it
+    {103, 0, 0}, {109, 4000, 4000}, {114, 0, 0}, {116, 60, 60},  // autopilot off, cleared to 4000 ft; its speed as the module set it
     {123, 0, 1},              // the module's thrust targets act (the flight model's)
     {128, 0, 0}, {163, 0, 0}, // power levers at ground idle
     {129, 16384, 16384}, {164, 16384, 16384},  // condition levers as the module sets them
-    {138, 140, 340}, {173, 140, 340},  // fuel flow, lb/h, as the engines burn it
+    {138, 320, 330}, {173, 320, 330},  // fuel flow, lb/h, as the engines burn it: 148 kg/h
     {147, 6000, 6700}, {182, 6000, 6700},  // oil warm
     {290, 0, 0}, {292, 822, 822}, {298, 822, 822},  // tank capacities: no centre tank
     {303, 399, 400}, {304, 399, 400}, {305, 0, 0}, {306, 6.7, 6.7},
-    {323, 32767, 32767},      // parking brake
+    {323, 0, 0},              // parking brake off: lined up, on the toe brakes
     {328, 0, 0}, {329, 0, 0}, // flaps up
     {331, 1, 1}, {332, 16383, 16383}, {333, 16383, 16383}, {334, 16383, 16383},  // gear down
     {341, 14.8, 15}, {350, 0.0578, 0.0585},  // the standard atmosphere at 53 ft
@@ -92,8 +92,8 @@ constexpr SimVar kParked[] = {
     {624, 62, 62}, {625, 62, 62}, {626, 62, 62}, {643, 62, 62}, {644, 62, 62}, {645, 62, 62},  // NH ground idle
     {629, 0.08, 0.08}, {648, 0.08, 0.08},  // torque 8 %
     {631, 1340, 1360}, {650, 1340, 1360},  // ITT 477 C
-    {638, 140, 330}, {657, 140, 330},      // fuel flow: 148 kg/h, the flight model's burn 68 kg/h
-    {701, 0.7, 1}, {709, 0.7, 1},          // NP governed
+    {638, 320, 330}, {657, 320, 330},      // fuel flow: 148 kg/h in both model modes
+    {701, 0.699, 0.701}, {709, 0.699, 0.701},  // NP 70 % at ground idle, whatever the condition lever
     {740, 1, 1}, {773, 1, 1}, // avionics, electrical master
     {783, 0, 0}, {784, 0, 0}, {785, 0, 0}, {787, 0, 0}, {788, 0, 0},
     {792, 0, 0}, {793, 0, 0}, {794, 0, 0},
@@ -160,7 +160,7 @@ TEST(MainJobStart, TheAircraftStandsOnARunwayWithItsStationsTuned) {
         EXPECT_NEAR(r.var("ground_elevation") / 256.0, a->elevation_ft * 0.3048, 0.2);
         EXPECT_LT(r.var("height_above_ground"), 0.5);
         EXPECT_EQ(r.var("on_ground"), 1);
-        EXPECT_EQ(r.var("parking_brake"), 32767);
+        EXPECT_EQ(r.var("parking_brake"), c.powered ? 0 : 32767);  // lined up on the toe brakes, or parked
         EXPECT_LT(r.var("ground_speed"), 0.1);
         // The airport's stations received; the air of the day; the limit speed.
         EXPECT_GE(r.var("nav1_signal"), 1) << r.output;
@@ -176,7 +176,7 @@ TEST(MainJobStart, TheAircraftStandsOnARunwayWithItsStationsTuned) {
             EXPECT_EQ(r.var("battery_master"), 1);
             EXPECT_NEAR(r.var("engine1_n1"), 62, 0.5);
             EXPECT_NEAR(r.var("engine2_n1"), 62, 0.5);
-            EXPECT_GE(r.var("propeller1_speed"), 0.7);  // governed: AUTO, or full with the lever up
+            EXPECT_NEAR(r.var("propeller1_speed"), 0.7, 0.002);  // AUTO, or the lever full: 70 % at ground idle
             EXPECT_NEAR(r.var("engine1_torque"), 0.08, 0.01);
             EXPECT_TRUE(env_says("ATR_ELEC_BATTERY", "1")) << r.output;
             EXPECT_TRUE(env_says("ATR_ELEC_GEN1", "1")) << r.output;

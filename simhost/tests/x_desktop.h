@@ -88,20 +88,52 @@ struct ShownWindow {
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
 };
 
-// The mapped top-level windows (no window manager: the root's children).
-inline std::vector<ShownWindow> shown_windows(Display* d) {
-    std::vector<ShownWindow> out;
-    Window root = 0, parent = 0, *children = nullptr;
+// The mapped top-level windows of the programs, at their places on the
+// screen: the root's children, or under a window manager the windows in its
+// frames (a frame has neither title nor process id).
+inline void collect_shown(Display* d, Window parent, int depth, std::vector<ShownWindow>& out) {
+    Window root = 0, up = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+    if (!XQueryTree(d, parent, &root, &up, &children, &count)) return;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
-        out.push_back({children[i], title_of(d, children[i]), cardinal_of(d, children[i], "_NET_WM_PID"), a.x, a.y,
-                       a.width, a.height});
+        ShownWindow w{children[i], title_of(d, children[i]), cardinal_of(d, children[i], "_NET_WM_PID"), a.x, a.y,
+                      a.width, a.height};
+        if (depth > 0 && w.title.empty() && w.pid == 0) {
+            if (depth < 3) collect_shown(d, children[i], depth + 1, out);
+            continue;
+        }
+        if (depth == 0 && w.title.empty() && w.pid == 0) collect_shown(d, children[i], depth + 1, out);
+        Window child = 0;
+        if (depth > 0) XTranslateCoordinates(d, children[i], DefaultRootWindow(d), 0, 0, &w.x, &w.y, &child);
+        out.push_back(w);
     }
     if (children) XFree(children);
+}
+inline std::vector<ShownWindow> shown_windows(Display* d) {
+    std::vector<ShownWindow> out;
+    collect_shown(d, DefaultRootWindow(d), 0, out);
     return out;
+}
+
+// Starts a window manager (openbox) on the display; false when none came
+// up within the time.
+inline bool start_window_manager(const XServer& x, std::unique_ptr<Process>& manager) {
+    manager = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                                        std::vector<std::string>{"DISPLAY=" + x.name()}, std::string{}, true);
+    Display* d = x.display();
+    return manager->started() && wait_for([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                              1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (data) XFree(data);
+        return found;
+    }, 15000);
 }
 
 inline std::optional<ShownWindow> shown(Display* d, const std::string& title) {

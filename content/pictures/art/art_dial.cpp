@@ -190,6 +190,24 @@ std::vector<double> fields(const std::string& s) {
   return out;
 }
 
+// A compass card about `c`: a mark every 5 degrees inside the rim (longer
+// every 10, longest every 30) and the headings every 30 degrees, N, 3, 6,
+// E ... 33, printed along the card's radius, each reading upright when the
+// card brings it to the top.
+void draw_compass(QPainter& p, QPointF c, double rim, double figure_radius, double size) {
+  static constexpr const char* kFigures[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
+  for (int deg = 0; deg < 360; deg += 5) {
+    p.save();
+    p.translate(c);
+    p.rotate(deg);
+    const double len = deg % 30 == 0 ? 5.5 : deg % 10 == 0 ? 4 : 2.5;
+    p.setPen(QPen(kMarking, deg % 10 == 0 ? 1.3 : 0.8));
+    p.drawLine(QPointF(0, -rim), QPointF(0, -rim + len));
+    if (deg % 30 == 0) text_at(p, QPointF(0, -figure_radius), QString::fromLatin1(kFigures[deg / 30]), size, kMarking, true);
+    p.restore();
+  }
+}
+
 }  // namespace
 
 // Parameters: dials=name|name (calibrations), face=round|plate|discs|none,
@@ -197,7 +215,8 @@ std::vector<double> fields(const std::string& s) {
 // labels=outside (numbers beyond the marks), mark=length of the numbered
 // marks, radius=where every mark ends (else at the points), font=pixel
 // (numbers in the five-pixel font), windows=x,y,w,h|... (black read-out windows),
-// texts=x,y,size,TEXT|... (legends), ring=colour arcs are not used.
+// texts=x,y,size,TEXT|... (legends), compass=R,SIZE (a compass card on a
+// round face, its figures at radius R), ring=colour arcs are not used.
 QImage draw_dial(const Row& r) {
   const std::string face = r.param("face", "round");
   // Outside a round face colour 0, so the panel shows at the corners.
@@ -246,6 +265,10 @@ QImage draw_dial(const Row& r) {
     p.setPen(QPen(QColor(90, 92, 96), 1));
     p.setBrush(kInk);
     p.drawRect(QRectF(f[0] - 0.5, f[1] - 0.5, f[2] + 1, f[3] + 1));
+  }
+  if (const auto f = fields(r.param("compass")); f.size() >= 2) {
+    const double rad = std::min(r.width, r.height) / 2.0 - 1;
+    draw_compass(p, QPointF(r.width / 2.0, r.height / 2.0), rad - 1.5, f[0], f[1]);
   }
   for (const auto& t : split(r.param("texts"), '|')) {
     const auto parts = split(t, ',');

@@ -23,7 +23,8 @@ struct Paint {
 
 // The lit pictures leave the windscreen see-through: the sky outside is the
 // day picture's, darkened with the daylight, whether the panel lights are on
-// or not.
+// or not.  Its blue is too deep to pass for white paint, which the panel
+// lights would light.
 const QColor kSeeThrough(0, 0, 0);
 
 Paint paint(bool lit) {
@@ -33,8 +34,8 @@ Paint paint(bool lit) {
                   QColor(70, 74, 80),
                   QColor(18, 18, 20),
                   kMarking,
-                  QColor(120, 150, 186),
-                  QColor(176, 196, 214),
+                  QColor(96, 136, 188),
+                  QColor(150, 178, 212),
                   QColor(40, 44, 48),
                   QColor(52, 60, 68)};
   if (!lit) return day;

@@ -58,6 +58,9 @@ const Quadrant& quadrant_of(const std::string& model) {
 // (fraction of full travel) or a flap gate: the lever pictures' places and
 // the offsets the gauge gives them.
 double power_y(double v) { return 461 + 18 - 366.2463918 * v; }
+// Power lever values: flight idle's gate, and the lowest a drag reaches
+// (the bottom of the lever's area gives -1479 of 16383).
+constexpr double kFlightIdle = 0.1, kFullReverse = -0.09;
 double condition_y(double v) { return 428 + 15 - 328.0 * v; }
 double flap_y(double travel) { return 166 + 20 + 300 * travel; }
 constexpr double kPowerSlots[] = {241, 365}, kConditionSlots[] = {530, 621}, kFlapSlot = 779;
@@ -83,17 +86,22 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   p.drawRoundedRect(QRectF(2, 70, 150, 380), 10, 10);
   p.setPen(Qt::NoPen);
   p.setBrush(slot);
-  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, 560), 5, 5);
+  // The power levers' slots end a little below full reverse, where the
+  // levers' travel does.
+  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, power_y(kFullReverse) + 45 - 90), 5, 5);
   for (double x : kConditionSlots) p.drawRoundedRect(QRectF(x - 6, 95, 12, 465), 5, 5);
   p.drawRoundedRect(QRectF(kFlapSlot - 6, 160, 12, 330), 5, 5);
   p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
 
-  // Power levers: flight idle, ground idle and reverse below; the notch
-  // and the ramp above it where the model has them.
+  // Power levers: ground idle where the simulator's idle puts them (the
+  // lever at 0, as a flight starts), flight idle a gate above it, reverse
+  // at the bottom of their travel; the notch and the ramp above where the
+  // model has them.
   const double power_mid = (kPowerSlots[0] + kPowerSlots[1]) / 2;
-  legend(p, r, power_mid, power_y(0), "FI", 11);
-  legend(p, r, power_mid, 560, "GI", 11);
-  legend(p, r, power_mid, 620, "REV", 11);
+  legend(p, r, power_mid, power_y(kFlightIdle), "FI", 11);
+  for (double x : kPowerSlots) notch(p, r, x, power_y(kFlightIdle));
+  legend(p, r, power_mid, power_y(0), "GI", 11);
+  legend(p, r, power_mid, power_y(kFullReverse), "REV", 11);
   if (q.power_notch) {
     for (double x : kPowerSlots) notch(p, r, x, power_y(0.77));
     legend(p, r, power_mid, power_y(0.77), "NOTCH", 11);
@@ -112,16 +120,24 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   }
   // Condition levers.
   const double cond_mid = (kConditionSlots[0] + kConditionSlots[1]) / 2;
+  // A legend between the condition levers' grips is narrow: two short
+  // lines where one would run under the grips resting there.
+  const auto stacked = [&](double y, const char* first, const char* second) {
+    legend(p, r, cond_mid, y - 5.5, first, 9);
+    legend(p, r, cond_mid, y + 5.5, second, 9);
+  };
   if (q.condition_auto) {
-    legend(p, r, cond_mid, condition_y(1.0), "100 OVRD", 11);
+    stacked(condition_y(1.0), "100", "OVRD");
     for (double x : kConditionSlots) notch(p, r, x, condition_y(0.3));
     legend(p, r, cond_mid, condition_y(0.3), "AUTO", 11);
   } else {
-    legend(p, r, cond_mid, condition_y(1.0), "MAX RPM", 11);
-    legend(p, r, cond_mid, condition_y(0.3), "MIN RPM", 11);
+    // The lever sets the propeller speed from 70 % at its foot (lever 0)
+    // to 100 % at the top.
+    stacked(condition_y(1.0), "MAX", "RPM");
+    stacked(condition_y(0.0), "MIN", "RPM");
     // The range the propeller speed is set in.
     p.setPen(QPen(ink_of(r), 2));
-    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 10), QPointF(cond_mid, condition_y(0.3) - 10));
+    p.drawLine(QPointF(cond_mid, condition_y(1.0) + 14), QPointF(cond_mid, condition_y(0.0) - 14));
   }
   legend(p, r, cond_mid, condition_y(-0.25), "FTR", 11);
 

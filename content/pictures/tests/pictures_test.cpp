@@ -1,7 +1,9 @@
 // Every picture of the table is in the simulator root at its size.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "content/pictures/main_panel_layout.h"
 #include "content/pictures/pedestal_layout.h"
 #include "platform/gfx/element_pictures.h"
+#include "platform/gfx/gui_app.h"
 
 namespace {
 
@@ -288,6 +291,132 @@ TEST(GaugePictures, PedestalPictureMarksItsLinksAndUnits) {
   const QPoint middle = at + QPoint(plate.x + plate.w / 2, plate.y + plate.h / 2);
   EXPECT_GT(qGray(day->pixel(middle)), 50);
   EXPECT_LT(qGray(lit->pixel(middle)), qGray(day->pixel(middle)) - 20) << "the lit plate stays dark";
+}
+
+// The RMI's compass card turns under the lubber line with the heading:
+// each of its figures is printed along the card's radius, so that it reads
+// upright when the card brings it to the top (at every heading, as the ND's
+// rose does).  Turned as the gauge turns it for the figure's heading, the
+// card shows the figure at the top as an upright print of it, and not as
+// one turned over.
+TEST(GaugePictures, CompassCardFiguresReadUprightAtTheTop) {
+  gfx::ensure_gui_app();
+  gfx::PictureStore store(bitmap_dir());
+  const QImage* card = store.find(1305);
+  ASSERT_TRUE(card);
+  const QPointF centre(card->width() / 2.0, card->height() / 2.0);
+  const QRect top(static_cast<int>(centre.x()) - 12, static_cast<int>(centre.y()) - 34, 24, 9);  // under the marks
+  const auto turned = [&](const QImage& img, double degrees) {
+    QImage out(img.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(centre);
+    p.rotate(degrees);
+    p.translate(-centre);
+    p.drawImage(0, 0, img);
+    return out;
+  };
+  // The figure printed upright at the top of a blank card.
+  const auto print = [&](const char* figure) {
+    QImage out(card->size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(centre.x() - 60, centre.y() - 31 - 8, 120, 16), Qt::AlignCenter, QString::fromLatin1(figure));
+    return out;
+  };
+  const auto difference = [&](const QImage& a, const QImage& b) {
+    long sum = 0;
+    for (int y = top.top(); y <= top.bottom(); ++y)
+      for (int x = top.left(); x <= top.right(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum;
+  };
+  const char* figures[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE(figures[k]);
+    const QImage shown = turned(*card, -30.0 * k), upright = print(figures[k]);
+    // Turned over about the figure's own middle.
+    QImage over(upright.size(), QImage::Format_RGB32);
+    over.fill(Qt::black);
+    {
+      QPainter p(&over);
+      const QPointF mid = QRectF(top).center();
+      p.translate(mid);
+      p.rotate(180);
+      p.translate(-mid);
+      p.drawImage(0, 0, upright);
+    }
+    if (difference(upright, over) < 400) continue;  // N and S read the same either way
+    EXPECT_LT(difference(shown, upright) * 10, difference(shown, over) * 7)
+        << "upright " << difference(shown, upright) << ", turned over " << difference(shown, over);
+  }
+}
+
+// The bands of legend ink (light paint) in a column of a picture, top to
+// bottom: first and last row of each, five clear rows or more between them
+// (the lines of one legend stand closer).
+std::vector<std::pair<int, int>> ink_bands(const QImage& img, int x0, int x1, int y0, int y1) {
+  std::vector<std::pair<int, int>> bands;
+  int clear = 99;
+  for (int y = y0; y <= y1; ++y) {
+    bool ink = false;
+    for (int x = x0; x <= x1 && !ink; ++x) {
+      const QColor c = img.pixelColor(x, y);
+      ink = std::min({c.red(), c.green(), c.blue()}) >= 150;
+    }
+    if (!ink) {
+      ++clear;
+      continue;
+    }
+    if (clear >= 5) bands.emplace_back(y, y);
+    bands.back().second = y;
+    clear = 0;
+  }
+  return bands;
+}
+
+// The control stand's quadrant names the place where the levers rest at a
+// powered start: the power levers at 0 stand at GI, the last legend above
+// REV; the condition levers at MIN RPM (lever 0, NP 70 %) on the older
+// models and in the AUTO notch (0.3 of the travel) on the -500s, each the
+// last legend above FTR.
+TEST(GaugePictures, ControlStandLegendsWhereTheLeversRest) {
+  gfx::PictureStore store(bitmap_dir());
+  // CSTD's place in the window and its offsets (design pixels).
+  constexpr double kX = 150, kScale = 911.0 / 867.0;
+  const auto power_row = [&](double v) { return (461 + 18 - 366.2463918 * v) * kScale; };
+  const auto condition_row = [&](double v) { return (428 + 15 - 328.0 * v) * kScale; };
+  const auto column = [&](double mid) { return std::pair{static_cast<int>((mid - 14) * kScale + kX), static_cast<int>((mid + 14) * kScale + kX)}; };
+  struct Stand {
+    int picture;
+    const char* model;
+    double condition_rest;
+  } stands[] = {{1050, "42-300", 0.0}, {1052, "42-500", 0.3}, {1054, "72", 0.0}, {1056, "72-500", 0.3}};
+  for (const Stand& st : stands) {
+    const QImage* img = store.find(st.picture);
+    ASSERT_NE(img, nullptr) << st.picture;
+    struct Lever {
+      const char* what;
+      std::pair<int, int> x;
+      double row;
+    } levers[] = {{"power levers at GI", column(303), power_row(0)},
+                  {"condition levers", column(575.5), condition_row(st.condition_rest)}};
+    for (const Lever& l : levers) {
+      // The slots' length: the quadrant's titles below them are not legends.
+      const auto bands = ink_bands(*img, l.x.first, l.x.second, static_cast<int>(90 * kScale),
+                                   static_cast<int>(600 * kScale));
+      const auto at = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) {
+        return b.first - 3 <= l.row && l.row <= b.second + 3;
+      });
+      ASSERT_NE(at, bands.end()) << st.model << ": no legend where the " << l.what << " rest";
+      EXPECT_EQ(bands.end() - at, 2) << st.model << ": " << l.what << ", one legend below (REV, FTR)";
+    }
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(SyncWithSimulator, FieldsTakenFromTheSimulator) {
                   {21, -1.0}, {329, 2.7}};
   sync_state_with_simulator(state);
   EXPECT_TRUE(state.autopilot_engaged);
-  EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 0);  // variable 109 at 3000 keeps the field
+  EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 3000);  // the simulator's autopilot altitude
+  EXPECT_TRUE(state.ATR_ACWP_PITOT_CPT && state.ATR_ACWP_PITOT_AUX && state.ATR_ACWP_PITOT_FO);  // engine 1 runs
   EXPECT_EQ(state.ATR_ELEC_GEN1, 1);
   EXPECT_EQ(state.ATR_ELEC_GEN2, 0);
   EXPECT_TRUE(state.ATR_HYDR_BLUE_PUMP && state.ATR_HYDR_GREEN_PUMP && state.ATR_HYDR_AUX_PUMP);
@@ -71,6 +72,13 @@ TEST(SyncWithSimulator, FieldsTakenFromTheSimulator) {
   EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 100);
   EXPECT_EQ(state.ATR_ELEC_GEN1, 0);
   EXPECT_FALSE(state.ATR_HYDR_BLUE_PUMP);
+  EXPECT_FALSE(state.ATR_ACWP_PITOT_CPT || state.ATR_ACWP_PITOT_AUX || state.ATR_ACWP_PITOT_FO);  // parked
+
+  // The open climb value keeps the selected altitude.
+  state.ATR_MSYS_ALT_SEL = 7000;
+  rig.sim.vars[109] = 99999.0;
+  sync_state_with_simulator(state);
+  EXPECT_EQ(state.ATR_MSYS_ALT_SEL, 7000);
 }
 
 TEST(ColdDarkReset, KeyEventsForWhatIsOn) {

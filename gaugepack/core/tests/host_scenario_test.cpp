@@ -129,7 +129,7 @@ TEST(GaugepackInHost, ConnectFramesTicksPreKillAndReload) {
   ASSERT_TRUE(host.start()) << host.error();
   EXPECT_EQ(count(0x101F5, 60), 0);
   EXPECT_EQ(count(0x1017F, 1024), 1) << "the levers are set again after each connect";
-  EXPECT_EQ(env("ATR_MSYS_ALT_SEL"), "0") << "a fresh module keeps its 0 with variable 109 at 3000";
+  EXPECT_EQ(env("ATR_MSYS_ALT_SEL"), "3000") << "a fresh module takes variable 109's 3000";
   EXPECT_EQ(env("ATR_MSYS_MODEL"), "0");
   host.run_frames(10);
   host.stop();

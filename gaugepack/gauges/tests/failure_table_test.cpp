@@ -14,6 +14,7 @@
 
 #include "gaugepack/gauges/tests/host_setup.h"
 #include "simhost/elements.h"
+#include "simhost/help_texts.h"
 #include "simhost/host.h"
 #include "simhost/module_loader.h"
 
@@ -102,6 +103,24 @@ TEST(FailureTable, TheBuiltModuleCarriesExactlyTheTablesLists) {
   for (const auto& [list, n] : by_list)
     ADD_FAILURE() << "list " << list << " on " << n << " elements:" << describe(list);
   module.unload();
+}
+
+// Every help id a hot spot or area of the module gives has the simulator's
+// text, which the panel windows show as the area's tooltip (the autopilot
+// panel's mode keys among them).
+TEST(HelpTexts, EveryHelpIdOfTheModuleHasItsText) {
+  simhost::GaugeModule module;
+  ASSERT_TRUE(module.load(simroot() / "Gauges" / "Gaugepack.gau", simhost::Host::panels())) << module.error();
+  int ids = 0;
+  for (panel::GAUGEHDR* g : module.gauges())
+    for (const panel::MOUSERECT* r = g->mouse_rect; r != nullptr && r->rect_type != panel::kMouseEnd; ++r) {
+      if (r->help_id == 0) continue;
+      ++ids;
+      EXPECT_FALSE(simhost::help_text(r->help_id).empty()) << g->gauge_name << " help id " << r->help_id;
+    }
+  EXPECT_GT(ids, 60);
+  EXPECT_EQ(simhost::help_text(44423), "Heading mode (HDG)");
+  EXPECT_TRUE(simhost::help_text(1).empty());
 }
 
 }  // namespace

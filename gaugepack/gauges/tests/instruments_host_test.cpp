@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -170,35 +171,38 @@ TEST_F(InstrumentsInHost, HorizonsLeanTogetherAndTheCompassCardReadsTheHeading) 
   const int pfd_left = sky_run(main, px(52), py(40), py(100)), pfd_right = sky_run(main, px(122), py(40), py(100));
   EXPECT_GT(pfd_right, pfd_left + 12 * pfd.scale) << "PFD sky: left " << pfd_left << ", right " << pfd_right;
 
-  // RMI: the card (sprite at 15,15, centre 47,43 of the picture) compared
-  // over the ring of its figures with the shipped card turned each quarter
-  // (the needles, straight up and down with no station, left out).
+  // RMI: the card (sprite at 15,15, centre 47,43 of the picture) turned
+  // counterclockwise by the heading, compared beside the needles (straight
+  // up and down with no station) with the shipped card turned each way:
+  // its N stands at the left, its S at the right.
   const QImage card(QString::fromStdString(
       (simroot() / "Gauges" / "Gaugepack.res" / "BITMAP" / "1305.bmp").string()));
   ASSERT_FALSE(card.isNull());
   const Placed rmi = placed("RMI", 123);
   ASSERT_GT(rmi.scale, 0);
-  // Where the card's point turned a quarter at a time (0 upright, 1 a
-  // quarter counterclockwise, ...) shows at offset dx, dy from the centre.
-  const auto source = [](int quarter, int dx, int dy) {
-    for (int i = 0; i < quarter; ++i) std::tie(dx, dy) = std::make_pair(-dy, dx);
-    return QPoint(47 + dx, 43 + dy);
+  const auto turned = [&](double degrees) {  // the gauge's face with the card turned
+    QImage out(123, 123, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(62, 58);
+    p.rotate(degrees);
+    p.drawImage(QPointF(-47, -43), card);
+    return out;
   };
-  long differences[4] = {};
-  for (int dy = -38; dy <= 38; ++dy)
-    for (int dx = -38; dx <= 38; ++dx) {
-      const int r2 = dx * dx + dy * dy;
-      if (r2 < 26 * 26 || r2 > 38 * 38 || std::abs(dx) < 7) continue;
-      const int wx = rmi.x + static_cast<int>((62 + dx) * rmi.scale), wy = rmi.y + static_cast<int>((58 + dy) * rmi.scale);
-      if (!main.valid(wx, wy)) continue;
-      for (int q = 0; q < 4; ++q) {
-        const QPoint s = source(q, dx, dy);
-        differences[q] += std::abs(gray(main, wx, wy) - gray(card, s.x(), s.y()));
-      }
-    }
-  for (int q : {0, 2, 3})
-    EXPECT_LT(differences[1] * 4, differences[q] * 3) << "card turned a quarter counterclockwise differs by " << differences[1]
-                                                  << ", turned " << q << " quarters by " << differences[q];
+  const auto difference = [&](const QImage& face) {
+    long sum = 0;
+    for (const int side : {-1, 1})
+      for (int gy = 58 - 12; gy <= 58 + 12; ++gy)
+        for (int gx = 62 + side * 31 - 6; gx <= 62 + side * 31 + 6; ++gx) {
+          const int wx = rmi.x + static_cast<int>(gx * rmi.scale), wy = rmi.y + static_cast<int>(gy * rmi.scale);
+          if (main.valid(wx, wy)) sum += std::abs(gray(main, wx, wy) - gray(face, gx, gy));
+        }
+    return sum;
+  };
+  const long counterclockwise = difference(turned(-90)), clockwise = difference(turned(90)), still = difference(turned(0));
+  EXPECT_LT(counterclockwise * 4, clockwise * 3) << "turned counterclockwise " << counterclockwise << ", clockwise " << clockwise;
+  EXPECT_LT(counterclockwise * 4, still * 3) << "turned counterclockwise " << counterclockwise << ", not turned " << still;
 }
 
 TEST_F(InstrumentsInHost, LeverInItsNotchAndTrimSwitchCentred) {
@@ -251,6 +255,15 @@ TEST_F(InstrumentsInHost, AtNightThePanelStaysDarkAndTheLegendsGlow) {
     EXPECT_GT(legend_night.red(), 220) << "lit at night";
     EXPECT_GT(legend_night.green(), 180);
     EXPECT_LT(legend_night.blue(), legend_night.red() - 50) << "in the lights' warm white";
+  }
+  // The sky in the windscreen darkens with the daylight, the panel lights
+  // on or not: nothing of it lit like paint.
+  {
+    const QImage day = shot("day", 0), night = shot("night", 0);
+    for (const QPoint sky : {QPoint(100, 30), QPoint(100, 85), QPoint(250, 60), QPoint(200, 20)}) {
+      EXPECT_GT(qGray(day.pixel(sky)), 110) << "the windscreen by day at " << sky.x() << "," << sky.y();
+      EXPECT_LT(qGray(night.pixel(sky)), 80) << "the windscreen at night at " << sky.x() << "," << sky.y();
+    }
   }
   // The round faces are colour 0 (see-through) outside the face.
   for (int face : {1090, 1150, 1330, 1350, 1365, 1395}) {
@@ -344,7 +357,9 @@ class CockpitInHost : public ::testing::Test {
     std::ofstream(panel) << scenario << "\nopen 23\nframes 2\n";
     // The approach view's link on the panel picture opens it.
     constexpr main_panel::Link link = main_panel::kLinks[7];
-    std::ofstream(approach) << scenario << "\nclick MPNL " << link.x + 20 << " " << link.y + 15 << "\nframes 3\n";
+    // The GPS window's close mark at its top right closes it.
+    std::ofstream(approach) << scenario << "\nopen 23\nframes 1\nclickwin 23 443 10\nexpect window 23 closed\nclick MPNL "
+                            << link.x + 20 << " " << link.y + 15 << "\nframes 3\n";
     status_panel_ = run_simhost(panel, dir_ / "panel", out_panel_);
     status_approach_ = run_simhost(approach, dir_ / "approach", out_approach_);
   }
@@ -395,6 +410,9 @@ TEST_F(CockpitInHost, GpsWindowDrawsTheMovingMap) {
   ASSERT_FALSE(gps.isNull()) << out_panel_;
   EXPECT_GT(count(gps, gps.rect(), magenta), 40) << "the route's legs";
   EXPECT_GT(count(gps, QRect(gps.width() / 2 - 8, gps.height() * 58 / 100 - 12, 16, 24), white), 10) << "the aircraft";
+  EXPECT_GT(count(gps, QRect(gps.width() - 26, 2, 22, 16), white), 6) << "the close mark's cross";
+  EXPECT_NE(out_approach_.find("passed"), std::string::npos) << out_approach_;
+  EXPECT_EQ(out_approach_.find("window 23"), std::string::npos) << "the close mark leaves the GPS open: " << out_approach_;
 }
 
 TEST_F(CockpitInHost, ApproachViewShowsItsDisplays) {

@@ -159,7 +159,8 @@ TEST(MainPanelLayout, ApproachViewShowsTheSecondDisplaysBesideItsCloseStrip) {
     EXPECT_GE(b->y, av.y) << p.name;
     EXPECT_LE(b->y + b->h, av.y + av.h) << p.name;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"LVNL", "AVNL", "PFDA", "NDA", "TVSIA"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"LVNL", "AVNL", "PFDA", "ASIA", "ALTA", "SIND", "NDA", "RMIA", "TVSIA", "CAUT",
+                                             "FLAP", "GEAR"}));
 }
 
 // The aft pedestal: its window the size of the pedestal's picture, which

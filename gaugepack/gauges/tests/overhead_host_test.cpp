@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "content/pictures/main_panel_layout.h"
 #include "gaugepack/gauges/tests/host_setup.h"
+#include "gaugepack/gauges/tests/panels_in_host.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_view.h"
@@ -47,7 +49,7 @@ constexpr int kEngsX = 290, kEngsY = 225;  // window 20
 constexpr int kTempX = 290, kTempY = 730;  // window 20
 constexpr int kCallX = 10, kCallY = 760;   // window 20
 constexpr int kAcwpX = 540, kAcwpY = 225;  // window 20
-constexpr int kAbldX = 820, kAbldY = 612;  // window 20
+constexpr int kAbldX = 858, kAbldY = 612;  // window 20
 constexpr int kCcasX = main_panel::at("CCAS").x, kCcasY = main_panel::at("CCAS").y;  // window 0
 constexpr int kAnnpX = main_panel::at("ANNP").x, kAnnpY = main_panel::at("ANNP").y;  // window 0
 
@@ -60,17 +62,14 @@ int count_pixels(const QImage& image, int x, int y, int w, int h, const std::fun
 }
 bool engraved(QColor c) { return c.red() > 225 && c.green() > 225 && c.blue() > 215; }
 
-TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
-  ws::setNamespace("gpovhd" + std::to_string(::getpid()));
-  auto options = gp_test::headless_options();
-  ASSERT_TRUE(options.has_value());
-  simhost::HostOptions& o = *options;
-  simhost::PanelViewSession panels(o.module, o.panel);
-  panels.prepare(o);
-  simhost::Host host(o);
-  panels.attach(host);
-  ASSERT_TRUE(host.start()) << host.error();
+class OverheadInHost : public gp_test::PanelsInHost {
+ protected:
+  OverheadInHost() : PanelsInHost("gpovhd") {}
+};
 
+TEST_F(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
+  simhost::Host& host = *host_;
+  simhost::PanelViewSession& panels = *panels_;
   std::ostringstream out;
   auto result = simhost::run_scenario(host, read(GP_OVERHEAD_SCENARIO), out);
   ASSERT_TRUE(result.ok) << out.str();
@@ -163,7 +162,39 @@ TEST(OverheadInHost, PanelsWorkAndLookLitUnlitAndAtNight) {
   EXPECT_GE(count_pixels(dspp, 46, 163, 60, 12, ink), 15) << "ADF";
   EXPECT_GE(count_pixels(dspp, 46, 182, 60, 12, ink), 15) << "BRG 1";
   EXPECT_EQ(count_pixels(dspp, 46, 177, 60, 3, ink), 0) << "ADF and BRG 1 apart";
-  host.stop();
+}
+
+// A lit annunciator reads as lit by day, at night with the panel lights
+// off and with them on: the probes' FAULT tiles (powered, the propellers
+// still, so no AC wild power to heat them) keep their amber legend.
+TEST_F(OverheadInHost, AmberLightsReadByDayAndAtNight) {
+  simhost::Host& host = *host_;
+  simhost::PanelViewSession& panels = *panels_;
+  std::ostringstream out;
+  auto result = simhost::run_scenario(
+      host,
+      "set fuel_weight_per_unit 6.7\nset fuel_left_tank 500\nset fuel_right_tank 480\nset engine1_n1 80\nset engine2_n1 81\n"
+      "set battery_master 1\nreinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1\nopen 20\nwait 1000\nframes 10\n",
+      out);
+  ASSERT_TRUE(result.ok) << out.str();
+  simhost::PanelView& view = *panels.view();
+  struct Tile {
+    const char* name;
+    int x, y, w, h;
+  };
+  const Tile tiles[] = {{"PITOT FAULT (CAPT)", 2, 154, 48, 20}, {"AOA FAULT (STBY)", 51, 176, 46, 20},
+                        {"PITOT FAULT (F/O)", 101, 153, 48, 20}};
+  const auto check = [&](const char* when) {
+    const QImage overhead = view.render(20);
+    for (const Tile& t : tiles)
+      EXPECT_GE(count_pixels(overhead, kAcwpX + t.x, kAcwpY + t.y, t.w, t.h, amber), 8) << t.name << ", " << when;
+  };
+  check("by day");
+  view.set_night(0.85);
+  check("at night");
+  result = simhost::run_scenario(host, "click CALL 40 80\nwait 300\nframes 1\n", out);
+  EXPECT_EQ(result.failures, 0);
+  check("at night, panel lights on");
 }
 
 }  // namespace

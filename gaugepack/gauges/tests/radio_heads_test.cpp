@@ -220,6 +220,8 @@ TEST_F(RadioHeads, ComHeadsTransponderAndAudioPanel) {
   EXPECT_EQ(sound_requests[kSndClickQuiet], 0u);
   EXPECT_EQ(line("XPDR", 1), "");
   click("XPDR", 20, 115);
+  EXPECT_EQ(line("XPDR", 1), "") << "switched on, but no essential bus";
+  state.ATR_MSYS_ELEC_DC_ESS_BUS = true;
   EXPECT_EQ(line("XPDR", 1), "1200");
   sound_requests.fill(0);
   EXPECT_EQ(click("XPDR", 60, 20), (Keys{{k::kXpndr10Inc, 0}}));

@@ -17,6 +17,7 @@
 #include "content/pictures/main_panel_layout.h"
 #include "content/pictures/pedestal_layout.h"
 #include "gaugepack/gauges/tests/host_setup.h"
+#include "gaugepack/gauges/tests/panels_in_host.h"
 #include "platform/winsys/namespace.h"
 #include "simhost/host.h"
 #include "simhost/panel_view.h"
@@ -62,31 +63,15 @@ std::pair<int, int> columns(const QImage& image, Line line, const std::function<
 
 QImage box(const QImage& image, Line line) { return image.copy(line.x, line.y, kLineW, kLineH); }
 
-class RadiosInHost : public ::testing::Test {
+class RadiosInHost : public gp_test::PanelsInHost {
  protected:
-  void SetUp() override {
-    ws::setNamespace("gpradio" + std::to_string(::getpid()));
-    const auto options = gp_test::headless_options();
-    ASSERT_TRUE(options.has_value());
-    options_ = *options;
-    panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
-    panels_->prepare(options_);
-    host_ = std::make_unique<simhost::Host>(options_);
-    panels_->attach(*host_);
-    ASSERT_TRUE(host_->start()) << host_->error();
-  }
-  void TearDown() override {
-    if (host_) host_->stop();
-  }
+  RadiosInHost() : PanelsInHost("gpradio") {}
   void run(const std::string& text) {
     const auto result = simhost::run_scenario(*host_, text, out_);
     EXPECT_TRUE(result.ok) << out_.str();
   }
   QImage pedestal() { return panels_->view()->render(22); }
 
-  simhost::HostOptions options_;
-  std::unique_ptr<simhost::PanelViewSession> panels_;
-  std::unique_ptr<simhost::Host> host_;
   std::ostringstream out_;
 };
 
@@ -116,8 +101,10 @@ TEST_F(RadiosInHost, HeadsShowTuneAndSelectTheRadios) {
 }
 
 TEST_F(RadiosInHost, FailuresFreezeBlankAndZeroWhatTheyDraw) {
-  run("reinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1 ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 "
-      "ATR_MSYS_XPDR_POWER=1\nset 617 0x2175\nopen 22\nwait 300\nframes 4\n");
+  run("set fuel_weight_per_unit 6.7\nset fuel_left_tank 500\nset fuel_right_tank 480\nset engine1_n1 80\n"
+      "set engine2_n1 81\nset battery_master 1\nreinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1 "
+      "ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 ATR_MSYS_XPDR_POWER=1\nset 617 0x2175\nopen 22\nwait 1000\n"
+      "frames 10\n");
   const QImage before = pedestal();
   ASSERT_GE(columns(before, kCom1Lower, orange).first, 0) << out_.str();
   ASSERT_GE(columns(before, kAdfUpper, orange).first, 0);
@@ -155,6 +142,39 @@ TEST_F(RadiosInHost, FailuresFreezeBlankAndZeroWhatTheyDraw) {
   EXPECT_EQ(flap_picture(), up) << "the needle at its zero";
   run("fail 20 off\nframes 40\n");
   EXPECT_NE(flap_picture(), up);
+}
+
+// Cold and dark: every head switched on but no bus powered shows blank
+// windows, and the gear, down and locked, shows no green; the battery on
+// lights them all.
+TEST_F(RadiosInHost, NothingUnpoweredIsLit) {
+  const auto any = [](const QImage& image, int x, int y, int w, int h, const std::function<bool(QColor)>& test) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (test(image.pixelColor(i, j))) return true;
+    return false;
+  };
+  const auto green = [](QColor c) { return c.green() > 150 && c.red() < 120 && c.blue() < 120; };
+  constexpr auto nav1 = main_panel::at("NAV1"), nav2 = main_panel::at("NAV2"), gear = main_panel::at("GEAR");
+  const auto check = [&](bool powered) {
+    SCOPED_TRACE(powered ? "battery on" : "cold and dark");
+    const QImage panel = panels_->view()->render(0), stand = pedestal();
+    for (const auto& head : {nav1, nav2})
+      EXPECT_EQ(any(panel, head.x, head.y, head.w, 36, orange), powered) << head.name;
+    for (const Line line : {kAdfUpper, kCom1Lower, on_pedestal("CMM2", 4, 14), kXpdr})
+      EXPECT_EQ(columns(stand, line, orange).first >= 0, powered) << line.x << "," << line.y;
+    EXPECT_EQ(any(panel, gear.x, gear.y, gear.w, 40, green), powered) << "gear DN lights";
+  };
+  run("set battery_master 0\nset engine1_n1 0\nset engine2_n1 0\nset on_ground 1\nset 332 16383\nset 333 16383\n"
+      "set 334 16383\nset 24 0x1080\nset 27 0x1130\nset 23 0x1890\nset 870 0x2400\nset 38 0x7421\n"
+      "reinstall ATR_ELEC_BATTERY=0 ATR_ELEC_GEN1=0 ATR_ELEC_GEN2=0 ATR_MSYS_NAV1_POWER=1 ATR_MSYS_NAV2_POWER=1 "
+      "ATR_MSYS_ADF_POWER=1 ATR_MSYS_CMM1_POWER=1 ATR_MSYS_CMM2_POWER=1 ATR_MSYS_XPDR_POWER=1\nopen 22\nwait 300\n"
+      "frames 4\n");
+  check(false);
+  run("set fuel_weight_per_unit 6.7\nset fuel_left_tank 500\nset fuel_right_tank 480\nset engine1_n1 80\n"
+      "set engine2_n1 81\nset battery_master 1\nreinstall ATR_ELEC_BATTERY=1 ATR_ELEC_GEN1=1 ATR_ELEC_GEN2=1\n"
+      "wait 1000\nframes 10\n");
+  check(true);
 }
 
 }  // namespace

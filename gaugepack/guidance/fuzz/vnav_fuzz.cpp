@@ -38,11 +38,18 @@ using blocks::BlockId;
 
 gp::fuzz::QuietSim g_sim;
 
+std::filesystem::path g_log_folder;
+
 void set_up() {
-  // The VNAV log lands in a folder of its own.
-  const auto dir = std::filesystem::temp_directory_path() / ("vnavfuzz" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  // The VNAV log lands in a folder of its own, removed when the run ends.
+  g_log_folder = std::filesystem::temp_directory_path() / ("vnavfuzz" + std::to_string(::getpid()));
+  std::filesystem::create_directories(g_log_folder);
+  std::filesystem::current_path(g_log_folder);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::current_path(g_log_folder.parent_path(), ec);
+    std::filesystem::remove_all(g_log_folder, ec);
+  });
   gp::fuzz::open_link(g_sim, "vnavfuzz");
 }
 

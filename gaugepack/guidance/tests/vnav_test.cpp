@@ -213,6 +213,19 @@ TEST_F(Vnav, LogsEachChangeOnce) {
   vnav_data.last_logged = 5;
   vnav_mode_step();
   EXPECT_EQ(vnav_data.last_logged, -1);
+  // Below its limit the log grows; at it, it starts again with the new line.
+  std::filesystem::remove(root / "PerformanceGauge.txt");
+  for (const long size : {kVnavLogLimitBytes - 1, kVnavLogLimitBytes, 4 * kVnavLogLimitBytes}) {
+    std::filesystem::remove(root / "PerformanceGauge.txt");
+    std::ofstream(root / "PerformanceGauge.txt") << std::string(static_cast<std::size_t>(size), 'x');
+    vnav_data.last_logged = 5;
+    vnav_mode_step();
+    const auto after = static_cast<long>(std::filesystem::file_size(root / "PerformanceGauge.txt"));
+    if (size < kVnavLogLimitBytes)
+      EXPECT_EQ(after, size + 23) << size;
+    else
+      EXPECT_EQ(log(), "Current VNAV Mode - -1\n") << size;
+  }
 }
 
 TEST_F(Vnav, SpeedTargetsUnderTheRestriction) {

@@ -9,6 +9,8 @@
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/navdata/db_files.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/input/cdu_keys.h"
+#include "platform/runtime/fixed_text.h"
 
 namespace nc {
 
@@ -40,6 +42,8 @@ void draw_ident_page() {
 }
 
 void ident_lsk_5r() {
+  // The key toggles; it takes no entry, DELETE included.
+  if (!rt::trim(g_frame.scratchpad).empty()) return show_fmc_message("INVALID ENTRY");
   std::int16_t& units = g_settings.Units;
   if (units != 0 && units != 1) return;
   units = units == 0 ? 1 : 0;

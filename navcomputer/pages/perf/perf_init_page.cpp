@@ -160,9 +160,6 @@ std::string oat_text() {
   return rt::format(g_fmc.tc_oat, "000") + kDegree + " F " + rt::format(celsius, "000") + kDegree + " C";
 }
 
-// A cruise altitude stored and shown to the route: the ECON speeds and the
-// route follow.  False when the route's check refused it; the entry is then
-// withdrawn, in either form, and the check's message stays.
 // The ECON targets of a new cost index or cruise altitude, sent, and shown
 // by the CRZ and DES pages that are in ECON (what they show is what flies).
 void econ_speeds_everywhere() {
@@ -176,19 +173,35 @@ void econ_speeds_everywhere() {
   }
 }
 
-bool enter_cruise_altitude(std::int32_t alt) {
-  g_fmc.crz_alt = alt;
-  g_flags.crz_alt_entered = kTrue;
+void recompute_for_cruise_altitude() {
   calc_opt_alt_penalty();
   econ_speeds_everywhere();
-  g_frame.scratchpad.clear();
   if (g_fmc.route_built) {
     if (key_services().recompute_route) key_services().recompute_route();
     else recompute_route();
   }
+}
+
+// A cruise altitude stored and shown to the route: the ECON speeds and the
+// route follow.  False when the route's check refused it; the entry is then
+// withdrawn and the altitude in force stays, with the check's message.
+bool enter_cruise_altitude(std::int32_t alt) {
+  const std::string entry = g_frame.scratchpad;
+  const FmcState fmc_before = g_fmc;
+  const EntryFlags flags_before = g_flags;
+  g_fmc.crz_alt = alt;
+  g_flags.crz_alt_entered = kTrue;
+  g_frame.scratchpad.clear();
+  recompute_for_cruise_altitude();
   if (!rt::trim(g_frame.scratchpad).empty()) {
-    g_fmc.crz_alt = 0;
-    g_flags.crz_alt_entered = kFalse;
+    // Refused by the route: the cruise altitude in force stays, with the
+    // route computed for it, and the entry waits under the message.
+    const std::string message = g_frame.scratchpad;
+    g_fmc = fmc_before;
+    g_flags = flags_before;
+    recompute_for_cruise_altitude();
+    g_cdu.saved_scratchpad = entry;
+    g_frame.scratchpad = message;
     return false;
   }
   g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
@@ -363,7 +376,7 @@ void perf_init_lsk_2r() {
     const bool has_dir = slash != 0, has_speed = slash != std::string::npos;
     const float dir = has_dir ? truncated(std::string_view(pad).substr(0, slash)) : 0;
     const float speed = has_speed ? truncated(std::string_view(pad).substr(slash + 1)) : 0;
-    if (dir < 0 || dir > 359 || speed < 0 || speed > 999) return refuse();
+    if (dir < 0 || dir > 359 || speed < 0 || speed > kMaxWindSpeed) return refuse();
     if (has_dir) {
       g_fmc.crz_wind_dir = static_cast<std::int16_t>(dir);
       g_flags.crz_wind_dir_entered = kTrue;
@@ -391,8 +404,11 @@ void perf_init_lsk_4r() {
     if (digits != 2 && digits != 3) return refuse();
     const float t = truncated(pad);
     if (t < -999 || t > 999) return refuse();
-    g_fmc.tc_oat = digits == 3 ? static_cast<std::int16_t>(t)
-                               : static_cast<std::int16_t>(std::nearbyint(static_cast<double>(t) * 9.0 / 5.0 + 32.0));
+    const double fahrenheit = digits == 3 ? static_cast<double>(t) : std::nearbyint(static_cast<double>(t) * 9.0 / 5.0 + 32.0);
+    // Colder than -80 C or warmer than 54 C is no air at the top of a climb.
+    const double celsius = (fahrenheit - 32.0) * 5.0 / 9.0;
+    if (celsius < -80.0 || celsius > 54.0) return refuse();
+    g_fmc.tc_oat = static_cast<std::int16_t>(fahrenheit);
     g_flags.tc_oat_entered = kTrue;
     g_frame.scratchpad.clear();
   });

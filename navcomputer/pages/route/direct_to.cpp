@@ -19,6 +19,7 @@
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_helpers.h"
+#include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/selection_page.h"
 #include "navcomputer/route/candidates.h"
@@ -400,6 +401,7 @@ void legs_lsk_6l() {
     g_flags.legs_direct_mode = 0;
     return;
   }
+  if (g_flags.legs_hold_at_mode == 0 && route_modification_erasable()) return erase_route_modification();
   if (const auto& hold_at = key_services().legs_hold_at) hold_at();
 }
 

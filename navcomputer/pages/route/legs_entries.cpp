@@ -164,12 +164,11 @@ void look_up(int key, int r, const std::string& e, bool leg_found) {
   find_waypoint_candidates(nav_database(), e, g_waypoint_candidates, created_waypoint_list(), pilot_waypoint_list());
   const std::int32_t n = g_waypoint_candidates.candidate_count;
   g_frame.scratchpad.clear();
-  if (n < 0) {
-    rebuild();
-    return;
-  }
-  if (n == 0) {
-    show_fmc_message("DATA NOT FOUND");
+  if (n <= 0) {
+    // Not found, or no ident at all (too long for one): refused, with the
+    // entry kept for correction.
+    g_frame.scratchpad = e;
+    show_fmc_message(n == 0 ? "DATA NOT FOUND" : "INVALID ENTRY");
     if (direct && hooks.undo_direct_to) hooks.undo_direct_to();
     if (key == 1) g_flags.legs_direct_mode = 0;
     rebuild();

@@ -15,6 +15,7 @@
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/geo_helpers.h"
+#include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
 #include "navcomputer/route/candidates.h"
@@ -209,6 +210,7 @@ void draw_line_6(CduText& out, LegsRow& l6, bool gap) {
     out.draw_divider_line(55, y, static_cast<std::int16_t>(std::lround(kCentreX - half)), y);
     out.draw_divider_line(static_cast<std::int16_t>(std::lround(kCentreX + half)), y, kRightX, y);
   } else {
+    if (route_modification_erasable()) out.put_text(true, out.font_large, left, "< ERASE", kAlignLeft);
     std::string prompt;
     if (!gap && g_frame.plan_map_mode) prompt = "STEP >";
     else if (!g_fmc.pos_init_complete) prompt = "POS INIT >";

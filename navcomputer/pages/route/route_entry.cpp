@@ -32,13 +32,16 @@ constexpr const char* kDirect = "DIRECT";
 constexpr std::int16_t kSelectionPage = 700;
 
 constexpr std::size_t kRteToWidth = decltype(g_rte_to_column)::value_type::size();
+// A fix typed as a TO has at most five characters; the column is wider for
+// the route's own points (runway extension and missed-approach points).
+constexpr std::size_t kTypedFixWidth = 5;
 
 bool in_columns(int k) { return k >= 0 && k < static_cast<int>(kRteColumnSlots); }
 
 std::string to_text(int k) { return in_columns(k) ? shown_text(g_rte_to_column[static_cast<std::size_t>(k)].view()) : ""; }
 std::string via_text(int k) { return in_columns(k) ? shown_text(g_rte_via_column[static_cast<std::size_t>(k)].view()) : ""; }
 void set_to(int k, std::string_view t) {
-  if (in_columns(k)) g_rte_to_column[static_cast<std::size_t>(k)] = t.substr(0, 5);
+  if (in_columns(k)) g_rte_to_column[static_cast<std::size_t>(k)] = t.substr(0, kRteToWidth);
 }
 void set_via(int k, std::string_view t) {
   if (in_columns(k)) g_rte_via_column[static_cast<std::size_t>(k)] = t.substr(0, 8);
@@ -199,9 +202,8 @@ void enter_route_to(std::int16_t& position) {
   g_waypoint_candidates.reset();
   const std::string entry(rt::trim(g_frame.scratchpad));
   if (!entry.empty() && in_columns(k)) {
-    // An ident longer than the TO field is no fix of the route: cut, it
-    // would name another one.
-    if (!to_text(k).empty() || entry.size() > kRteToWidth) {
+    // An ident longer than a fix's is no fix: cut, it would name another one.
+    if (!to_text(k).empty() || entry.size() > kTypedFixWidth) {
       show_route_message(kInvalidEntry);
       return;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/core/fmc_state.h"
@@ -181,20 +182,20 @@ void enter_runway() {
   const std::string entry(rt::trim(g_frame.scratchpad));
   if (entry.empty()) {
     // DEPARTURES for the origin, as the DEP/ARR INDEX departure key opens it.
-    g_frame.current_page = 400;
-    g_plan_departures = g_plan;
-    g_frame.procedure_side = "Dept";
-    load_origin_runways();
-    if (const auto& get_sids = key_services().get_sids) get_sids(origin);
+    open_departures_page(true, true);
     return;
   }
+  // The airport's whole runway list is searched; a refused entry leaves the
+  // list the pages show as it was.
+  auto& runways = nav_database().departure_runways;
+  std::vector<RunwayRecord> shown_list = runways;
   load_origin_runways();
-  if (entry.rfind("RW", 0) != 0) {
-    show_route_message(kInvalidEntry);
-    return;
-  }
+  const auto refuse = [&](const char* message) {
+    runways = std::move(shown_list);
+    show_route_message(message);
+  };
+  if (entry.rfind("RW", 0) != 0) return refuse(kInvalidEntry);
   const std::string_view wanted = rt::trim(std::string_view(entry).substr(2));
-  const auto& runways = nav_database().departure_runways;
   const int count = std::min<int>(g_plan.origin.runway_count, static_cast<int>(runways.size()));
   for (int i = 0; i < count; ++i) {
     if (rt::trim(runways[static_cast<std::size_t>(i)].ident.view()) != wanted) continue;
@@ -204,7 +205,7 @@ void enter_runway() {
     g_frame.scratchpad.clear();
     return;
   }
-  show_route_message("NOT IN DATABASE");
+  refuse("NOT IN DATABASE");
 }
 
 void enter_flight_number() {
@@ -280,8 +281,15 @@ void route_lsk_5l() {
   if (key_passes(Guard::NeedsRoute)) via_key(5);
 }
 
+bool route_modification_erasable() {
+  return g_fmc.route_status == 2 && g_flags.route_executed != 0 && g_fmc.route_built != 0;
+}
+
 void route_lsk_6l() {
-  if (!g_route_page_state.erase_offered) return;
+  if (g_route_page_state.erase_offered) erase_route_modification();
+}
+
+void erase_route_modification() {
   g_plan = g_plan_active;
   restore_working_from_active();
   const int from = std::max<int>(g_route_page_state.activated_rows_end, 0);

@@ -24,6 +24,11 @@ void route_lsk_6r();
 // flight plan of that name was imported (import_co_route unless replaced).
 std::function<std::int16_t(const std::string& name)>& import_co_route_service();
 
+// A modification of the executed route, wherever it was made, can be
+// erased: the route goes back to the active copy and the gauge is told.
+bool route_modification_erasable();
+void erase_route_modification();
+
 // EXEC made the route active: it is the route ERASE returns to from now on,
 // and ERASE is withdrawn.
 void route_executed();

@@ -66,11 +66,11 @@ void enter_waypoint_wind(std::int16_t& entry) {
     if (!read_part(pad, 359, dir)) return show_fmc_message(kInvalidEntry);
     g_plan.wpt_wind_dir[u] = dir;
   } else if (slash == 0) {
-    if (!read_part(std::string_view(pad).substr(1), 999, speed)) return show_fmc_message(kInvalidEntry);
+    if (!read_part(std::string_view(pad).substr(1), kMaxWindSpeed, speed)) return show_fmc_message(kInvalidEntry);
     g_plan.wpt_wind_speed[u] = speed;
   } else {
     if (!read_part(std::string_view(pad).substr(0, slash), 359, dir) ||
-        !read_part(std::string_view(pad).substr(slash + 1), 999, speed))
+        !read_part(std::string_view(pad).substr(slash + 1), kMaxWindSpeed, speed))
       return show_fmc_message(kInvalidEntry);
     g_plan.wpt_wind_speed[u] = speed;
     g_plan.wpt_wind_dir[u] = dir;

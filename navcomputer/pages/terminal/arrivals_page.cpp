@@ -109,7 +109,10 @@ void deselect_runway() {
 void runway_extension_entry() {
   if (rt::trim(g_frame.scratchpad).empty()) rt::raise_type_mismatch();
   const float v = parse_single(g_frame.scratchpad);
-  if (v > 25.0f || v < 1.0f) return show_fmc_message("INVALID ENTRY");
+  if (!(v >= 1.0f && v <= 25.0f)) return show_fmc_message("INVALID ENTRY");
+  // An executed runway is selected again: the new extension modifies the
+  // active route, which EXEC makes active with the runway.
+  arrival_selection().runway_state = 1;
   g_fmc.rwy_ext = v;
   g_flags.rwy_ext_shown = kTrue;
   if (insert_runway_extension() != EditResult::Done) rt::raise_subscript();
@@ -122,7 +125,7 @@ void right(int k) {
     const auto state = g_fmc.arr_rwy_state;
     if (state == 0) pick_runway(k);
     else if (state == 1 && k == 1) deselect_runway();
-    else if (state == 1 && k == 3) runway_extension_entry();
+    else if (state != 0 && k == 3) runway_extension_entry();
   });
 }
 

@@ -68,7 +68,7 @@ TEST_F(RouteListsTest, RowsFollowAirwayRuns) {
   EXPECT_EQ(rows(), (Texts{"J1>FUL@1", "DIRECT>ALPHA@2", "J1>BRAVO@3"}));
 }
 
-TEST_F(RouteListsTest, PposHasNoRowAndColumnsAreCut) {
+TEST_F(RouteListsTest, PposHasNoRowAndViasAreCut) {
   run("route EDDF FUL ALPHA BRAVO EDDH");
   g_plan.wpt_ident[1] = "*PPOS";
   g_plan.wpt_via[1] = "UPPERAIRWAY1";
@@ -78,7 +78,7 @@ TEST_F(RouteListsTest, PposHasNoRowAndColumnsAreCut) {
   build_route_rows();
   EXPECT_EQ(rows(), (Texts{"UPPERAIRWAY1>LONGFIX@3"}));
   EXPECT_EQ(g_rte_via_column[3], rt::FixedString<8>("UPPERAIR"));
-  EXPECT_EQ(g_rte_to_column[3], rt::FixedString<5>("LONGF"));
+  EXPECT_EQ(g_rte_to_column[3], rt::FixedString<7>("LONGFIX"));  // whole, as the point has it
   EXPECT_EQ(trim(g_rte_via_column[10].view()), "");  // blanked after the last row
 }
 
@@ -136,14 +136,20 @@ TEST_F(RouteListsTest, HoldsAndGapsGetEntriesOfTheirOwn) {
   EXPECT_EQ(g_legs.legs_alt1[6], 0);
   EXPECT_EQ(legs_first_gap(), 4);
 
-  // A hold at the last point has no entry; one at the point before the
-  // list's first point becomes entry 0.
+  // A hold at the last point has no entry, and neither has one behind the
+  // active point (before the list's first point, or at it, as a direct-to
+  // leaves them): entry 1 is the active point the gauge flies to.
   run("route EDDF FUL ALPHA BRAVO EDDH");
   run("addhold 4");
   run("addhold 1");
+  run("addhold 2");
   g_plan.plan_current_point = 3;
   build_legs_list();
-  EXPECT_EQ(legs(), (Texts{"FUL", "ALPHA", "BRAVO", "EDDH"}));
+  EXPECT_EQ(legs(), (Texts{"ALPHA", "BRAVO", "EDDH"}));
+  // The hold at the active point follows it.
+  g_plan.plan_current_point = 2;
+  build_legs_list();
+  EXPECT_EQ(legs(), (Texts{"FUL", "ALPHA", "ALPHA", "BRAVO", "EDDH"}));
 }
 
 TEST_F(RouteListsTest, MagneticCoursesFoldIntoTheCircle) {

@@ -3,8 +3,18 @@
 # probe also checks that the picture taken while a key was held differs
 # from the one after its release.
 file(REMOVE_RECURSE "${PNG_DIR}")
-execute_process(COMMAND "${RUNNER}" "${SCRIPT}" --png-dir "${PNG_DIR}"
+# The runner takes part in a namespace under a runtime folder of its own
+# here, and must leave nothing of it behind.
+set(runtime_dir "${PNG_DIR}/runtime")
+file(MAKE_DIRECTORY "${runtime_dir}")
+file(CHMOD "${runtime_dir}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_RUNTIME_DIR=${runtime_dir}" "${RUNNER}" "${SCRIPT}"
+  --png-dir "${PNG_DIR}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(GLOB left_behind "${runtime_dir}/av-*")
+if(left_behind)
+  message(FATAL_ERROR "the runner left its namespace behind: ${left_behind}")
+endif()
 message("${out}")
 if(NOT rc EQUAL EXPECT)
   message(FATAL_ERROR "exit ${rc}, expected ${EXPECT}\n${err}")

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +16,25 @@
 #include "platform/sound/recording_device.h"
 #include "platform/sound/wave_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+// The wave file of this run, removed when the run ends.
+const std::filesystem::path& wave_path() {
   static const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("wave_load_fuzz_" + std::to_string(::getpid()) + ".wav");
+  // Registered after the path exists, so it runs before the path goes.
+  static const bool removed_at_exit = (std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove(wave_path(), ec);
+  }), true);
+  (void)removed_at_exit;
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path& file = wave_path();
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const std::optional<snd::WaveFile> wave = snd::read_wave_file(file);

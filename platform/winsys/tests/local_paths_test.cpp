@@ -122,6 +122,21 @@ TEST(SimRoot, CommandLineThenEnvironmentThenCurrentFolder) {
     EXPECT_EQ(argv[4], nullptr);
     EXPECT_EQ(ws::take_option(argc, argv.data(), "--simroot"), std::nullopt);
 
+    // An option without its value, before another option or at the end,
+    // takes nothing: it stays for the caller to refuse.
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"prog", "--airport", "--night", "1"},
+                                                 std::vector<std::string>{"prog", "--night", "1", "--airport"}}) {
+        std::vector<std::string> words_copy = words;
+        std::vector<char*> args;
+        for (std::string& s : words_copy) args.push_back(s.data());
+        args.push_back(nullptr);
+        int count = static_cast<int>(words_copy.size());
+        EXPECT_EQ(ws::take_option(count, args.data(), "--airport"), std::nullopt);
+        EXPECT_EQ(ws::take_option(count, args.data(), "--night"), "1");
+        ASSERT_EQ(count, 2);
+        EXPECT_STREQ(args[1], "--airport");
+    }
+
     // The test environment names the root through AV_SIMROOT.
     ws::set_sim_root({});
     const char* env_text = std::getenv("AV_SIMROOT");

@@ -8,6 +8,8 @@
 #include "xp_test_support.h"
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <chrono>
 #include <vector>
 #include <thread>
@@ -131,6 +133,41 @@ TEST_F(CrossProcess, ADeadOwnersWindowAndBlockDisappear) {
     ws::LRESULT r = 0;
     EXPECT_EQ(ws::SendMessageTimeout(w, ws::WM_USER, 0, 0, 0, 500, &r), 0);
     EXPECT_EQ(ws::GetLastError(), ws::ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// A started program that ends without its clean-up (killed, crashed, _exit)
+// is reaped by ReapPrograms: no zombie stays, and its endpoint and clock
+// socket leave the namespace's folder with its window.
+TEST_F(CrossProcess, AnEndedChildIsReapedAndItsEndpointCleared) {
+    struct Case {
+        const char* mode;
+        int signal;  // sent to it; 0: it ends itself on WM_USER
+    };
+    const Case cases[] = {{"hang", SIGKILL}, {"crash", 0}};
+    for (const Case& c : cases) {
+        const std::string title = std::string("Reaped ") + c.mode + std::to_string(c.signal);
+        const ws::ProgramStart peer = startPeer(std::string(c.mode) + " \"" + title + "\" FM_Reaped" + title.substr(7));
+        ASSERT_GT(peer.code, 32);
+        const ws::HWND w = waitForWindow(title.c_str());
+        ASSERT_NE(w, 0u) << title;
+        const std::filesystem::path endpoint = ws::runtimeFolder() / ("ep." + std::to_string(peer.pid));
+        ASSERT_TRUE(std::filesystem::exists(endpoint)) << title;
+        if (c.signal != 0)
+            ::kill(peer.pid, c.signal);
+        else
+            ws::PostMessage(w, ws::WM_USER, 0, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int reaped = 0;
+        while (reaped == 0 && std::chrono::steady_clock::now() < deadline) {
+            reaped = ws::ReapPrograms();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(reaped, 1) << title;
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(peer.pid))) << title << ": a zombie stays";
+        EXPECT_FALSE(std::filesystem::exists(endpoint)) << title;
+        EXPECT_FALSE(std::filesystem::exists(ws::runtimeFolder() / ("clk." + std::to_string(peer.pid)))) << title;
+        EXPECT_EQ(ws::FindWindow(std::nullopt, title.c_str()), 0u) << title;
+    }
 }
 
 TEST_F(CrossProcess, SendMessageTimeoutGivesUpWithoutAnError) {

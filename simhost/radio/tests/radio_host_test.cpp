@@ -20,8 +20,11 @@
 #include <string>
 
 #include "content/pictures/main_panel_layout.h"
+#include "simhost/airports.h"
 #include "simhost/flight_model.h"
+#include "simhost/radio/receivers.h"
 #include "simhost/radio/stations.h"
+#include "simhost/start_state.h"
 #include "simhost/tests/simroot_run.h"
 
 namespace {
@@ -144,6 +147,52 @@ TEST(RadioSignalsInHost, HeadsNeedlesPointersAndScales) {
     EXPECT_TRUE(any_near(main, rose_point(course_up, 0, dev * 0.18333), 1, is_yellow)) << "deviation bar";
     EXPECT_FALSE(any_near(main, rose_point(course_up, 0, -dev * 0.18333), 0, is_yellow)) << "bar mirrored";
     if (!::testing::Test::HasFailure()) fs::remove_all(r.dir);
+}
+
+// On the threshold of every runway with an ILS the aircraft stands under
+// its own runway's glide path: NAV1, tuned as a start tunes it, hears that
+// runway's localiser (not the other end's on the same frequency) and, with
+// a glide slope, a full fly-up pointer; 3 nm out on the path the pointer
+// is centred.  Airports whose runways lie above or below their glide-slope
+// antennas, with both ends of a runway on one frequency, and plain ones.
+TEST(RadioSignalsInHost, UnderTheGlidePathOnEveryThreshold) {
+    const auto table = StationTable::load((simroot() / "SCENERY" / "radios.bin").string());
+    const auto airports = AirportTable::load(simroot());
+    ASSERT_TRUE(table && airports && !airports->empty()) << simroot();
+    int glide_runways = 0;
+    for (const char* icao : {"EDDH", "LFPG", "KSEA", "EGLL", "EDDM", "KJFK", "EHAM", "LOWI"}) {
+        const Airport* airport = airports->find(icao);
+        ASSERT_NE(airport, nullptr) << icao;
+        for (const simhost::Runway& rw : airport->runways) {
+            if (rw.ils_mhz <= 0) continue;
+            std::string error;
+            const auto place = find_start(*airports, {icao, rw.ident, false}, error);
+            ASSERT_TRUE(place) << error;
+            const StartRadios radios = tune_for(*place, table.get());
+            const std::string name = std::string(icao) + " " + place->runway;
+            ASSERT_NE(radios.nav1, 0u) << name;
+            const auto at = [&](LatLon pos, double altitude_ft) {
+                AircraftState a;
+                a.position = AircraftPosition::at(pos.lat, pos.lon, altitude_ft);
+                a.heading_true = place->heading_true;
+                return receive_nav(*table, radios.nav1, radios.nav1_course, a);
+            };
+            const NavReading r = at({place->lat, place->lon}, place->elevation_ft);
+            ASSERT_NE(r.station, nullptr) << name;
+            EXPECT_EQ(r.station->airport + " " + r.station->runway, name) << "the runway's own localiser";
+            if (r.station->glide < 0) continue;
+            ++glide_runways;
+            EXPECT_TRUE(r.glide_valid) << name;
+            EXPECT_LE(r.glide, -kNeedleFull + 1) << name << ": full fly-up on the threshold";
+            const Station& loc = *r.station;
+            const double out_nm = 3.0 + distance_nm(loc.threshold, loc.path_origin);
+            const double path_ft = out_nm * kFeetPerNm * std::tan(table->at(loc.glide).glide_angle * kDeg);
+            const NavReading on = at(destination(loc.threshold, loc.course + 180.0, 3.0), place->elevation_ft + path_ft);
+            EXPECT_TRUE(on.glide_valid) << name;
+            EXPECT_NEAR(on.glide, 0, 3) << name << ": centred on the path 3 nm out";
+        }
+    }
+    EXPECT_GE(glide_runways, 30);
 }
 
 }  // namespace

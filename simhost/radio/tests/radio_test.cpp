@@ -179,6 +179,8 @@ TEST(RadioReception, OfARunwaysTwoEndsOnOneFrequencyTheEndBeingFlown) {
         {"on 27's approach, 09's antenna nearer behind", -0.001, 12 / kDegreeNm, "IWST"},
         {"before two antennas: the nearest", 0.001, -0.03 - 7 / kDegreeNm, "IOTH"},
         {"abeam the runway, 3 nm south: the nearest", -3 / kDegreeNm, -0.025, "IWST"},
+        {"on 09's threshold, 27's antenna beside it: 09's, its path ahead", 0, -0.0299, "ITST"},
+        {"on 27's threshold, 09's antenna beside it: 27's", 0, -0.0001, "IWST"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -192,7 +192,7 @@ void n1_limit_lsk_1l() {
     const auto v = number(oat ? std::string_view(s).substr(1) : std::string_view(s));
     if (!v) return show_fmc_message(kInvalidEntry);
     const double n = rt::fix(*v);
-    if (n < -999 || n > 999) return show_fmc_message(kInvalidEntry);
+    if (!usable_airport_celsius(n)) return show_fmc_message(kInvalidEntry);
     const auto n16 = static_cast<std::int16_t>(n);
     if (oat) {
       g_fmc.oat = n16;

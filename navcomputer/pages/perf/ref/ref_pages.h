@@ -63,6 +63,10 @@ inline constexpr const char* kInvalidEntry = "INVALID ENTRY";
 inline constexpr const char* kDegree = "\xB0";
 // The scratchpad's number; nothing when it is not one.
 std::optional<double> number(std::string_view text);
+// The airport temperatures the takeoff figures can use, degrees C: the
+// takeoff tables end below 70 C, and nothing colder than -54 C is flown.
+inline constexpr double kMinAirportCelsius = -54, kMaxAirportCelsius = 69;
+inline bool usable_airport_celsius(double c) { return c >= kMinAirportCelsius && c <= kMaxAirportCelsius; }
 // Degrees C to F: n x 9 / 5 + 32, rounded half to even.
 std::int16_t to_fahrenheit(std::int16_t celsius);
 // Runs a key's entry; a run-time error inside refuses the entry.

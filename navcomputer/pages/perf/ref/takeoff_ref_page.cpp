@@ -85,21 +85,27 @@ void temperature_entry(std::int16_t& celsius, std::int16_t& fahrenheit, std::int
   const double n = rt::fix(*v);
   if (n < -999 || n > 999) return show_fmc_message(kInvalidEntry);
   const auto n16 = static_cast<std::int16_t>(n);
-  if (is_celsius) {
-    celsius = n16;
-    fahrenheit = to_fahrenheit(n16);
-  } else {
-    fahrenheit = n16;
-    celsius = rt::cint((5.0 / 9.0) * (n - 32));
-  }
+  const std::int16_t c = is_celsius ? n16 : rt::cint((5.0 / 9.0) * (n - 32));
+  if (!usable_airport_celsius(c)) return show_fmc_message(kInvalidEntry);
+  celsius = c;
+  fahrenheit = is_celsius ? to_fahrenheit(n16) : n16;
   entered = kTrue;
   g_performance_export.set(export_field, celsius);
   add_change("PERF", field);
   g_frame.scratchpad.clear();
 }
 
-// 1R to 3R: an empty scratchpad confirms the speed shown; 0 to 200 stores;
-// any other number is ignored without a word.
+// A takeoff speed keeps V1 <= VR <= V2 with the others entered (not 0).
+bool speeds_in_order(const std::int16_t& speed, std::int16_t n) {
+  const std::int16_t v1 = &speed == &g_fmc.takeoff_v1 ? n : g_fmc.takeoff_v1;
+  const std::int16_t vr = &speed == &g_fmc.takeoff_vr ? n : g_fmc.takeoff_vr;
+  const std::int16_t v2 = &speed == &g_fmc.takeoff_v2 ? n : g_fmc.takeoff_v2;
+  const auto ordered = [](std::int16_t low, std::int16_t high) { return low == 0 || high == 0 || low <= high; };
+  return ordered(v1, vr) && ordered(vr, v2) && ordered(v1, v2);
+}
+
+// 1R to 3R: an empty scratchpad confirms the speed shown; 1 to 200 kt in
+// order with the other two stores; anything else is refused.
 void speed_entry(std::int16_t& speed, std::int16_t& confirmed, const char* field,
                  blocks::I32<blocks::BlockId::Panel> export_field) {
   if (rt::trim(g_frame.scratchpad).empty()) {
@@ -111,7 +117,8 @@ void speed_entry(std::int16_t& speed, std::int16_t& confirmed, const char* field
   const auto v = number(g_frame.scratchpad);
   if (!v) return show_fmc_message(kInvalidEntry);
   const double n = rt::fix(*v);
-  if (n < 0 || n > 200) return;
+  if (n < 1 || n > 200 || !speeds_in_order(speed, static_cast<std::int16_t>(n)))
+    return show_fmc_message(kInvalidEntry);
   speed = static_cast<std::int16_t>(n);
   confirmed = kTrue;
   g_panel_export.set(export_field, speed);

@@ -164,14 +164,14 @@ TEST_F(RefPagesTest, TemperatureEntriesTellTheirUnitByLength) {
   EXPECT_EQ(g_performance_export.get(pf::sel), -5);
 }
 
-TEST_F(RefPagesTest, SpeedEntriesStoreConfirmOrAreIgnored) {
+TEST_F(RefPagesTest, SpeedEntriesStoreConfirmOrAreRefused) {
   struct Case {
     const char* entry;
     int stored;
     const char* pad_after;
   };
-  const Case cases[] = {{"200", 200, ""},     {"201", 0, "201"}, {"-1", 0, "-1"},
-                        {"135.9", 135, ""},  {"DELETE", 0, "INVALID ENTRY"}};
+  const Case cases[] = {{"200", 200, ""},          {"201", 0, "INVALID ENTRY"}, {"-1", 0, "INVALID ENTRY"},
+                        {"0", 0, "INVALID ENTRY"}, {"135.9", 135, ""},        {"DELETE", 0, "INVALID ENTRY"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     g_fmc.takeoff_v1 = 0;
@@ -192,6 +192,20 @@ TEST_F(RefPagesTest, SpeedEntriesStoreConfirmOrAreIgnored) {
   EXPECT_EQ(g_flags.v1_entered, kTrue);
   EXPECT_EQ(g_panel_export.get(pn::v1), 0);
   EXPECT_EQ(queued(), std::vector<std::string>{"PANL v1"});
+
+  // The three keep V1 <= VR <= V2 with the others entered.
+  g_fmc.takeoff_v1 = 0, g_fmc.takeoff_vr = 104, g_fmc.takeoff_v2 = 0;
+  press(60, "150", "1R");
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+  EXPECT_EQ(g_fmc.takeoff_v1, 0);
+  press(60, "110", "3R");
+  EXPECT_EQ(g_fmc.takeoff_v2, 110);
+  press(60, "111", "2R");
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+  EXPECT_EQ(g_fmc.takeoff_vr, 104);
+  press(60, "104", "1R");
+  EXPECT_EQ(g_fmc.takeoff_v1, 104);
+  g_fmc.takeoff_v2 = 0;
 
   // An unconfirmed speed stands on the highlight.
   g_fmc.takeoff_vr = 140;

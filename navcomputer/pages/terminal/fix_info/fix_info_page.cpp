@@ -100,6 +100,9 @@ void set_fixed_point(std::size_t r, std::int32_t radial, std::int32_t distance) 
   if (g_fix_info.row_count < static_cast<std::int16_t>(r + 1)) g_fix_info.row_count = static_cast<std::int16_t>(r + 1);
 }
 
+// A fix is set while its ident is not blank.
+bool has_fix() { return !rt::trim(g_fix_info.ident.view()).empty(); }
+
 // The row keys 2L to 4L (n = 1 to 3).
 void row_key(int n) {
   const std::size_t r = static_cast<std::size_t>(n - 1);
@@ -110,6 +113,7 @@ void row_key(int n) {
       copy_crossing(static_cast<std::int16_t>(r), g_fix_info.row_radial[r], g_fix_info.row_distance[r]);
       return;
     }
+    if (!has_fix()) throw InvalidEntry();  // no radial or distance of nothing
     if (entry == "DELETE") {
       remove_fix_row(g_fix_info, static_cast<int>(r));
       g_frame.scratchpad.clear();
@@ -127,7 +131,7 @@ void row_key(int n) {
     }
     if (slash == std::string::npos) {
       const float radial = parse_single(entry);
-      if (!(radial >= 0 && radial < 360)) return;  // ignored, the entry stays
+      if (!(radial >= 0 && radial < 360)) throw InvalidEntry();
       g_fix_entered_radial = radial;
       compute_fix_crossings(0, static_cast<std::int16_t>(r));
       return;
@@ -383,6 +387,7 @@ void fix_info_lsk_4l() { row_key(3); }
 
 void fix_info_lsk_5l() {
   const std::string entry = g_frame.scratchpad;
+  if (!has_fix()) return;  // nothing is abeam of no fix
   if (rt::run_trapped([] {
         if (g_fix_info.abeam_valid != -1)
           compute_fix_crossings(2, 0);

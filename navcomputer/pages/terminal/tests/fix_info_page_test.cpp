@@ -148,8 +148,7 @@ TEST_F(FixInfoPage, RowEntries) {
   } cases[] = {
       {"/1000", "INVALID ENTRY"}, {"/0", "INVALID ENTRY"},  {"/-5", "INVALID ENTRY"},
       {"090/0", "INVALID ENTRY"}, {"400/5", "INVALID ENTRY"}, {"ABC", "INVALID ENTRY"},
-      {"360", "360"},  // a radial out of range is ignored
-      {"-1", "-1"},
+      {"360", "INVALID ENTRY"}, {"-1", "INVALID ENTRY"},
   };
   for (const Case& c : cases) {
     g_cdu.saved_scratchpad.clear();
