@@ -38,7 +38,7 @@ struct State {
   nc::FmcState fmc = nc::g_fmc;
   nc::EntryFlags flags = nc::g_flags;
   std::array<rt::FixedString<8>, nc::kRteColumnSlots> via = nc::g_rte_via_column;
-  auto to = nc::g_rte_to_column;
+  decltype(nc::g_rte_to_column) to = nc::g_rte_to_column;
   std::int32_t created = nc::g_created_waypoint_count;
   void restore() const {
     nc::g_plan = plan;
