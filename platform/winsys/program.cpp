@@ -23,6 +23,24 @@ std::vector<pid_t>& children() {
     return c;
 }
 
+// The wait statuses of children that ReapPrograms took (the host reaps every
+// frame), kept for whoever started the program and asks WaitProgram later.
+// The latest few only: a pid given out again forgets its old status.
+struct Reaped {
+    pid_t pid;
+    int status;
+};
+constexpr std::size_t kReapedKept = 64;
+std::vector<Reaped>& reaped() {
+    static std::vector<Reaped> r;
+    return r;
+}
+
+int exitCode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -151,6 +169,7 @@ ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ProgramStart{rc == ENOENT ? 2 : rc == EACCES ? 5 : 8, 0};
     children().push_back(pid);
+    std::erase_if(reaped(), [pid](const Reaped& r) { return r.pid == pid; });
     // On the shared clock, time waits for the new program to follow it.
     detail::sharedClockExpect(pid);
     return ProgramStart{42, pid};
@@ -160,7 +179,10 @@ int ReapPrograms() {
     int n = 0;
     auto& c = children();
     for (auto it = c.begin(); it != c.end();) {
-        if (reap(*it)) {
+        if (const std::optional<int> status = reap(*it)) {
+            auto& r = reaped();
+            if (r.size() >= kReapedKept) r.erase(r.begin());
+            r.push_back({*it, *status});
             it = c.erase(it);
             ++n;
         } else {
@@ -172,11 +194,17 @@ int ReapPrograms() {
 
 std::optional<int> WaitProgram(pid_t pid, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto& r = reaped();
+    for (auto it = r.begin(); it != r.end(); ++it)
+        if (it->pid == pid) {
+            const int status = it->status;
+            r.erase(it);
+            return exitCode(status);
+        }
     for (;;) {
         if (const std::optional<int> status = reap(pid)) {
             std::erase(children(), pid);
-            if (WIFEXITED(*status)) return WEXITSTATUS(*status);
-            return 128 + (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+            return exitCode(*status);
         }
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return std::nullopt;  // not our child

@@ -48,7 +48,8 @@ std::vector<std::string> SplitCommandLine(std::string_view parameters);
 // Reaps finished children started here; returns how many.
 int ReapPrograms();
 // Waits up to timeoutMs (real time) for a started child to end; its exit
-// status, or nullopt when still running.
+// status (128 + the signal for one that a signal ended), or nullopt when
+// still running.  A child that ReapPrograms already took answers at once.
 std::optional<int> WaitProgram(pid_t pid, int timeoutMs);
 
 } // namespace ws

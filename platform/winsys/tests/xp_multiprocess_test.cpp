@@ -167,6 +167,13 @@ TEST_F(CrossProcess, AnEndedChildIsReapedAndItsEndpointCleared) {
         EXPECT_FALSE(std::filesystem::exists(endpoint)) << title;
         EXPECT_FALSE(std::filesystem::exists(ws::runtimeFolder() / ("clk." + std::to_string(peer.pid)))) << title;
         EXPECT_EQ(ws::FindWindow(std::nullopt, title.c_str()), 0u) << title;
+        // Whoever started it still learns how it ended, once.
+        const std::optional<int> status = ws::WaitProgram(peer.pid, 0);
+        ASSERT_TRUE(status.has_value()) << title;
+        if (c.signal != 0) {
+            EXPECT_EQ(*status, 128 + c.signal) << title;
+        }
+        EXPECT_FALSE(ws::WaitProgram(peer.pid, 0).has_value()) << title;
     }
 }
 

@@ -79,9 +79,10 @@ TEST_F(LegsEntries, LookupOutcomes) {
       {"HAM", 3, 200, "", "<untouched>", {"EDDF", "FFM", "ALPHA", "HAM", "BRAVO", "CHARL", "DELTA", "EDDH"}, 200},
       // Past the end of the list: before the destination.
       {"HAM", 3, 201, "", "<untouched>", {"EDDF", "FFM", "ALPHA", "BRAVO", "CHARL", "DELTA", "HAM", "EDDH"}, 201},
-      {"ZZZ", 2, 200, "DATA NOT FOUND", "", before, 200},
-      // More than five characters: emptied without a message.
-      {"ABCDEF", 2, 200, "", "<untouched>", before, 200},
+      // Not found: the entry waits under the message for CLR.
+      {"ZZZ", 2, 200, "DATA NOT FOUND", "ZZZ", before, 200},
+      // Too long for an ident: refused aloud and kept for correction.
+      {"ABCDEF", 2, 200, "INVALID ENTRY", "ABCDEF", before, 200},
       // Fifteen characters are never looked up.
       {"ALPHAALPHAALPHA", 2, 200, "INVALID ENTRY", "ALPHAALPHAALPHA", before, 200},
       // Two candidates open the selection page.
