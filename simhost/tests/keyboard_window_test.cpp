@@ -93,7 +93,7 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
     std::ofstream(cfg, std::ios::trunc) << settings;
 
     const fsys::path keys_seen = root_ / "simhost-keys.txt";
-    start_simhost(x, {"--keys"}, keys_seen.string());
+    start_simhost(x, {"--keys", "--cold-and-dark"}, keys_seen.string());
     ASSERT_TRUE(simhost_->started());
     const auto& main_config = map_.config.windows.front();
     std::optional<ShownWindow> main;
