@@ -50,7 +50,8 @@ function(av_program)
 endfunction()
 
 # av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL])
-# A GoogleTest program; each test case becomes a CTest test with the label.
+# A GoogleTest program; each of its test suites becomes a CTest test with the
+# label (cmake/TestSuites.cmake).
 function(av_test)
   cmake_parse_arguments(A "SERIAL" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ)
@@ -67,18 +68,11 @@ function(av_test)
   # sources are most of the build's time.  The code under test keeps its flags.
   target_compile_options(${A_NAME} PRIVATE -O0)
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  # The environment goes through an emulator command: a list-valued
-  # ENVIRONMENT property does not survive test discovery.
-  set_target_properties(${A_NAME} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${AV_TEST_ENV}")
   set(props LABELS ${A_LABEL})
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${A_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+  av_add_test_suites(${A_NAME} "${CMAKE_COMMAND};-E;env;${AV_TEST_ENV}" ${props})
 endfunction()
 
 # av_fuzz(NAME <target> SOURCES ... [LIBS ...]): a libFuzzer target, built by
@@ -117,7 +111,7 @@ function(av_bench)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
 
-include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
 # One CDU key script run through the key-script runner on the laid-out
 # program.  Scripts that put files into the simulator's folders ("# pilots:")
