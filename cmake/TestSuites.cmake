@@ -12,14 +12,20 @@
 
 set(AV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/list_test_suites.cmake")
 
-# av_add_test_suites(<target> <runner-list> <property> <value> ...)
-function(av_add_test_suites target runner)
+# av_add_test_suites(<target> <runner-list> EACH_CASE|SUITES <property> <value> ...)
+# EACH_CASE: one test per case, for a program whose cases need a process each.
+function(av_add_test_suites target runner grouping)
+  set(each_case OFF)
+  if(grouping STREQUAL "EACH_CASE")
+    set(each_case ON)
+  endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   string(CONCAT content
     "set(AV_PROGRAM [==[$<TARGET_FILE:${target}>]==])\n"
     "set(AV_PREFIX [==[${target}]==])\n"
     "set(AV_RUNNER [==[${runner}]==])\n"
     "set(AV_PROPERTIES [==[${ARGN}]==])\n"
+    "set(AV_EACH_CASE ${each_case})\n"
     "set(AV_TESTS_FILE [==[${base}_tests.cmake]==])\n"
     "set(AV_INCLUDE_FILE [==[${base}_include.cmake]==])\n"
     "include([==[${AV_TEST_SUITES_SCRIPT}]==])\n")

@@ -3,7 +3,8 @@
 # adds one test per suite.  Inputs: AV_PROGRAM, AV_PREFIX, AV_RUNNER (the
 # command that runs the program, with its environment), AV_PROPERTIES (test
 # properties as name;value pairs), AV_TESTS_FILE (the list, rewritten here),
-# AV_INCLUDE_FILE (the file that set these).
+# AV_INCLUDE_FILE (the file that set these), AV_EACH_CASE (one test per case
+# instead: the program's cases need a fresh process each).
 
 if(NOT EXISTS "${AV_PROGRAM}")
   add_test("${AV_PREFIX}_NOT_BUILT" "${AV_PREFIX}_NOT_BUILT")
@@ -29,11 +30,23 @@ if(NOT EXISTS "${AV_TESTS_FILE}"
     set(names "")
     string(REPLACE "\n" ";" lines "${listing}")
     foreach(line IN LISTS lines)
-      # Suites start in the first column ("Suite." or "Prefix/Suite/0.  # TypeParam = ...").
+      # Suites start in the first column ("Suite." or "Prefix/Suite/0.  # TypeParam = ..."),
+      # their cases are indented ("  Case" or "  Case/0  # GetParam() = ...").
+      set(filter "")
       if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( |$)")
         set(suite "${CMAKE_MATCH_1}")
-        set(name "${AV_PREFIX}.${suite}")
-        string(APPEND out "add_test([==[${name}]==]${quoted_runner} [==[${AV_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n")
+        if(NOT AV_EACH_CASE)
+          set(filter "${suite}")
+        endif()
+      elseif(AV_EACH_CASE AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)( |$)")
+        set(filter "${suite}.${CMAKE_MATCH_1}")
+      endif()
+      if(filter)
+        set(name "${AV_PREFIX}.${filter}")
+        if(NOT AV_EACH_CASE)
+          string(APPEND filter ".*")
+        endif()
+        string(APPEND out "add_test([==[${name}]==]${quoted_runner} [==[${AV_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
         list(APPEND names "${name}")
       endif()
     endforeach()
