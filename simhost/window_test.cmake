@@ -36,3 +36,18 @@ if(TARGET simhost_keyboard_window_tests)
     LAID_OUT_ROOT="${AV_SIMROOT}"
     SHIPPED_NC_CONFIG="${CMAKE_SOURCE_DIR}/navcomputer/settings/Navcomputer.cfg")
 endif()
+
+# The display going away under simhost and Navcomputer: the X server ends,
+# or another client kills a program's window; each program ends through its
+# shutdown and leaves its namespace.
+av_test(NAME simhost_display_loss_tests LABEL window SERIAL
+  SOURCES tests/display_loss_window_test.cpp
+  LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
+if(TARGET simhost_display_loss_tests)
+  simhost_exports(simhost_display_loss_tests)
+  add_dependencies(simhost_display_loss_tests simhost simroot)
+  target_compile_definitions(simhost_display_loss_tests PRIVATE
+    SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
+    LAID_OUT_ROOT="${AV_SIMROOT}"
+    SHIPPED_NC_CONFIG="${CMAKE_SOURCE_DIR}/navcomputer/settings/Navcomputer.cfg")
+endif()
