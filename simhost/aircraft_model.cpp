@@ -211,8 +211,13 @@ void AircraftModel::configure(const PanelConfig& panel) {
             if (model.empty() && g.gauge == "MSYS" && g.has_parameters) model = g.parameters;
     if (model.empty()) model = "42-300";
     const std::string cfg = "Aircraft\\ATR " + model + " Aerovane Pro\\aircraft.cfg";
-    // A file there that gives no empty weight is named (a refused one by the profile reader).
-    const bool readable = std::filesystem::exists(ws::resolve_path(cfg)) && ws::profile_refusal(cfg).empty();
+    // A file there that cannot be read, or gives no empty weight, is named.
+    std::error_code ec;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(ws::resolve_path(cfg), ec));
+    const std::string refusal = present ? ws::profile_refusal(cfg) : std::string();
+    if (!refusal.empty())
+        std::cerr << "simhost: " << cfg << ": refused: " << refusal << "; the variant's weight and flap detents are kept\n";
+    const bool readable = present && refusal.empty();
     if (readable && !ws::profile_value(cfg, "WEIGHT_AND_BALANCE", "empty_weight"))
         std::cerr << "simhost: " << cfg << ": no empty_weight in [WEIGHT_AND_BALANCE]; the zero-fuel weight is 0\n";
     set_aircraft(model, read_zero_fuel_weight_lb(cfg));

@@ -409,8 +409,10 @@ TEST(HostileFiles, PanelConfigAndVariationGridAreRefusedWithTheReason) {
 TEST(HostileFiles, AircraftConfigIsNamedWithTheReason) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("simhost-hostile-cfg-" + std::to_string(::getpid()));
-    const std::filesystem::path old_root = ws::sim_root();
-    ws::set_sim_root(root);
+    // The host runs in the simulator root, where the aircraft's paths lead.
+    const std::filesystem::path old_dir = std::filesystem::current_path();
+    std::filesystem::create_directories(root);
+    std::filesystem::current_path(root);
     const std::string weight = "[WEIGHT_AND_BALANCE]\nempty_weight=28219.0\nstation_load.0=370, 36.1, 0.0, 0.0\n";
     const std::string flaps = "[flaps.0]\nflaps-position.0=0\nflaps-position.1=15\nflaps-position.2=35\n";
     const auto write = [](std::string bytes) {
@@ -451,7 +453,9 @@ TEST(HostileFiles, AircraftConfigIsNamedWithTheReason) {
         ::testing::internal::CaptureStderr();
         aircraft.configure(parse_panel_config("[Window00]\nident=0\ngauge00=Gaugepack!MSYS, 0,0,10,10, " + model + "\n"));
         const std::string told = ::testing::internal::GetCapturedStderr();
-        if (c.told.empty()) EXPECT_EQ(told, "");
+        if (c.told.empty()) {
+            EXPECT_EQ(told, "");
+        }
         for (const char* why : c.told) {
             const auto at = told.find(why);
             ASSERT_NE(at, std::string::npos) << told;
@@ -459,10 +463,12 @@ TEST(HostileFiles, AircraftConfigIsNamedWithTheReason) {
             EXPECT_NE(told.substr(line, at - line).find("aircraft.cfg"), std::string::npos) << "unnamed: " << told;
         }
         const double fuel_lb = aircraft.flight_model().weight_lb() - c.weight_lb;
-        if (c.weight_lb > 0) EXPECT_NEAR(fuel_lb, 800 * 6.7, 1e-6);
+        if (c.weight_lb > 0) {
+            EXPECT_NEAR(fuel_lb, 800 * 6.7, 1e-6);
+        }
         EXPECT_EQ(vars.flap_lever().detents().back(), c.full_flaps);
     }
-    ws::set_sim_root(old_root);
+    std::filesystem::current_path(old_dir);
     std::filesystem::remove_all(root);
 }
 
