@@ -68,9 +68,16 @@ protected:
         DesktopTest::TearDown();
     }
 
-    std::vector<std::string> environment(const XServer& x) const {
-        return {"DISPLAY=" + x.name(), "QT_QPA_PLATFORM", "AV_NAMESPACE=" + programs_ns_, "AV_SIMROOT=" + root_.string(),
-                "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0"};
+    // A program on the test's display in the programs' namespace, its
+    // standard error (and its children's) kept.
+    void start(const XServer& x, const std::vector<std::string>& argv) {
+        program_ = std::make_unique<Process>(
+            argv,
+            std::vector<std::string>{"DISPLAY=" + x.name(), "QT_QPA_PLATFORM", "AV_NAMESPACE=" + programs_ns_,
+                                     "AV_SIMROOT=" + root_.string(),
+                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0"},
+            std::string{}, false, errors_);
+        ASSERT_TRUE(program_->started());
     }
     // The namespace the programs share: its folder and shared memory objects.
     std::vector<std::string> namespace_left() const {
@@ -91,11 +98,17 @@ protected:
             XSync(x.display(), False);
         }
     }
-    // What the programs wrote to standard error holds no crash.
-    void expect_clean_errors() {
+    // The started program ends within `ms` with an exit status (no signal),
+    // what the programs wrote to standard error holds no crash, and nothing
+    // of their namespace is left.
+    void expect_clean_end(const char* program, int ms) {
+        const std::optional<int> status = program_->wait(ms);
+        ASSERT_TRUE(status) << program << " stays without its display";
         const std::string errors = read_all(errors_);
+        EXPECT_NE(*status, -1) << program << " ended by a signal:\n" << errors;
         for (const char* sign : {"Sanitizer", "runtime error", "Segmentation", "Aborted", "terminate called"})
             EXPECT_EQ(errors.find(sign), std::string::npos) << "standard error:\n" << errors;
+        EXPECT_EQ(namespace_left(), std::vector<std::string>{});
     }
 
     std::string programs_ns_;
@@ -108,9 +121,8 @@ TEST_P(DisplayLoss, NavcomputerEndsThroughItsShutdown) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
     const fsys::path exe = root_ / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer72-500";
-    program_ = std::make_unique<Process>(std::vector<std::string>{exe.string(), "--simroot", root_.string()}, environment(x),
-                                         std::string{}, false, errors_);
-    ASSERT_TRUE(program_->started());
+    start(x, {exe.string(), "--simroot", root_.string()});
+    if (HasFatalFailure()) return;
     std::optional<ShownWindow> cdu;
     ASSERT_TRUE(wait_for([&] { return (cdu = window_of(x.display(), program_->pid())).has_value() || program_->wait(0); },
                          60000));
@@ -119,11 +131,7 @@ TEST_P(DisplayLoss, NavcomputerEndsThroughItsShutdown) {
     if (const auto now = window_of(x.display(), program_->pid())) cdu = now;  // the splash may have gone
 
     lose_display(x, cdu->id);
-    const std::optional<int> status = program_->wait(30000);
-    ASSERT_TRUE(status) << "Navcomputer stays without its display";
-    EXPECT_NE(*status, -1) << "Navcomputer ended by a signal:\n" << read_all(errors_);
-    expect_clean_errors();
-    EXPECT_EQ(namespace_left(), std::vector<std::string>{});
+    expect_clean_end("Navcomputer", 30000);
 }
 
 // simhost with the module's panel and Navcomputer docked in its pop-up.
@@ -133,11 +141,9 @@ TEST_P(DisplayLoss, SimhostAndItsNavcomputerEndThroughTheirShutdown) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
     Display* d = x.display();
-    program_ = std::make_unique<Process>(
-        std::vector<std::string>{SIMHOST_PROGRAM, "--simroot", root_.string(), "--module",
-                                 (root_ / "Gauges" / "Gaugepack.gau").string(), "--aircraft", kAircraft, "--window"},
-        environment(x), std::string{}, false, errors_);
-    ASSERT_TRUE(program_->started());
+    start(x, {SIMHOST_PROGRAM, "--simroot", root_.string(), "--module", (root_ / "Gauges" / "Gaugepack.gau").string(),
+              "--aircraft", kAircraft, "--window"});
+    if (HasFatalFailure()) return;
     const auto& main_config = map_.config.windows.front();
     std::optional<ShownWindow> main;
     ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || program_->wait(0); }, 40000));
@@ -170,11 +176,7 @@ TEST_P(DisplayLoss, SimhostAndItsNavcomputerEndThroughTheirShutdown) {
         EXPECT_FALSE(program_->wait(0)) << "simhost ended with Navcomputer";
         lose_display(x, main->id);
     }
-    const std::optional<int> status = program_->wait(40000);
-    ASSERT_TRUE(status) << "simhost stays without its display";
-    EXPECT_NE(*status, -1) << "simhost ended by a signal:\n" << read_all(errors_);
-    expect_clean_errors();
-    EXPECT_EQ(namespace_left(), std::vector<std::string>{});
+    expect_clean_end("simhost", 40000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DisplayLoss, ::testing::Values(Loss::ServerEnds, Loss::WindowKilled),
