@@ -30,7 +30,7 @@ endif()
 # (The face's layout, content/cdu, comes later in the tree.)
 foreach(_kind keyboard display_loss)
   set(_t simhost_${_kind}_window_tests)
-  av_test(NAME ${_t} LABEL window SERIAL
+  av_test(NAME ${_t} LABEL window SERIAL EACH_CASE
     SOURCES tests/${_kind}_window_test.cpp
     LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
   if(TARGET ${_t})
