@@ -322,7 +322,13 @@ void track_leg_step() {
     const Leg to_target = leg(lead, to);
     const Leg to_lead = leg(aircraft(), lead);
     if (!to_target.finite() || !to_lead.finite()) return;
-    const double rel = wrap_360(static_cast<double>(to_lead.course) - to_target.course);
+    // A lead point on the active point has no course of its own to it (the
+    // distance formula gives two like points 45 degrees): the leg's is taken,
+    // so that an aircraft abeam or past the point, however far off the leg,
+    // finds it behind.
+    const Leg route_leg = leg(from, to);
+    const double lead_course = to_target.distance <= kPassStep && route_leg.finite() ? route_leg.course : to_target.course;
+    const double rel = wrap_360(static_cast<double>(to_lead.course) - lead_course);
     const bool turned_onto_next = fly_by_passed(*b, *idx, from, to);
     if (!turned_onto_next && to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0)) {
       // Into the wind as on a direct leg: the course to the lead point plus

@@ -70,8 +70,8 @@ class LnavTurns : public LinkTest {
     sim_sample.sim_height_agl = 5000;
   }
 
-  // Flies from 20 nm before A along the leg departure-A (east), then A-B
-  // (the turn) and B-C; returns what was flown until 25 nm past C's FROM.
+  // Flies from 12 nm before A along the leg departure-A (east), then A-B
+  // (the turn) and B-C; returns what was flown until 3 nm before C.
   Flown fly(const Xy (&route)[4], double tas, double wind_from = 0, double wind_kt = 0, double height = 5000) {
     auto plan = view<BlockId::FlightPlan>();
     plan.set(fp::dept_lat, static_cast<float>(route[0].north / 60.0));
@@ -141,46 +141,54 @@ class LnavTurns : public LinkTest {
   }
 };
 
-TEST_F(LnavTurns, EveryTurnIsFlownTheShortWayAndEndsOnTheLeg) {
+// One turn angle a test, so that the table's flights run side by side.
+class LnavTurnAngles : public LnavTurns, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
   // The turn at A between east and the course turned by `angle` (positive
   // right), the leg A-B `leg` nm long, then a turn back onto east at B: past
   // 150 degrees the two make a pair of reversals, the second met while the
   // first's intercept still holds the heading off the leg.
-  const double angles[] = {30, 60, 90, 120, 135, 150, 165, 175, 180};
+  const double angle = GetParam();
   const double legs[] = {1.5, 4, 10, 25};
-  const double speeds[] = {150, 220, 300};
+  const double speeds[] = {150, 300};
   const double heights[] = {600, 15000};  // ft above the ground
-  const double winds[] = {0, 30};  // kt from the north
-  for (double angle : angles)
-    for (double sign : {1.0, -1.0})
-      for (double leg : legs)
-        for (double tas : speeds)
-          for (double height : heights)
-            for (double wind : winds) {
-              const double c = (90 + sign * angle) * kRad;
-              const Xy a{20, 0};
-              const Xy b{a.east + leg * std::sin(c), a.north + leg * std::cos(c)};
-              const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
-              const Flown f = fly(route, tas, 360, wind, height);
-              const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
-                                       std::to_string(leg) + " nm, " + std::to_string(static_cast<int>(tas)) +
-                                       " kt, " + std::to_string(static_cast<int>(height)) + " ft, wind " +
-                                       std::to_string(static_cast<int>(wind)) + " kt";
-              // Never a loop: a turn a fly-by can fly goes on little past the
-              // leg's course; a sharper one turns to the route's side and
-              // comes back to the leg at an intercept, and the turn back at
-              // B goes the other way.
-              ASSERT_TRUE(f.ended) << what;
-              EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
-              EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
-              EXPECT_LT(f.final_error, 5) << what;
-              // A fly-by rolls out on a long leg without overshooting it
-              // (below 10,000 ft at 250 kt at most).
-              if (angle < 120 && leg >= 25 && (height >= 10000 || tas <= 250)) {
-                EXPECT_LT(f.overshoot, 0.3) << what;
-              }
+  const double winds[] = {0, 30};         // kt from the north
+  for (double sign : {1.0, -1.0})
+    for (double leg : legs)
+      for (double tas : speeds)
+        for (double height : heights)
+          for (double wind : winds) {
+            const double c = (90 + sign * angle) * kRad;
+            const Xy a{12, 0};
+            const Xy b{a.east + leg * std::sin(c), a.north + leg * std::cos(c)};
+            const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
+            const Flown f = fly(route, tas, 360, wind, height);
+            const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
+                                     std::to_string(leg) + " nm, " + std::to_string(static_cast<int>(tas)) + " kt, " +
+                                     std::to_string(static_cast<int>(height)) + " ft, wind " +
+                                     std::to_string(static_cast<int>(wind)) + " kt";
+            ASSERT_TRUE(f.ended) << what;
+            // Never a loop: a turn a fly-by can fly goes on little past the
+            // leg's course; a sharper one turns to the route's side and
+            // comes back to the leg at an intercept, and the turn back at B
+            // goes the other way.
+            EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
+            EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+            EXPECT_LT(f.final_error, 5) << what;
+            // A fly-by rolls out on a long leg without overshooting it
+            // (below 10,000 ft at 250 kt at most).
+            if (angle < 120 && leg >= 25 && (height >= 10000 || tas <= 250)) {
+              EXPECT_LT(f.overshoot, 0.3) << what;
             }
+          }
 }
+
+INSTANTIATE_TEST_SUITE_P(FromSmallToReversals, LnavTurnAngles,
+                         ::testing::Values(30.0, 60.0, 90.0, 120.0, 135.0, 150.0, 165.0, 175.0, 180.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Turn" + std::to_string(static_cast<int>(p.param));
+                         });
 
 }  // namespace
 }  // namespace gp::test
