@@ -49,6 +49,8 @@ function(av_program)
   endif()
 endfunction()
 
+option(AV_UNITY_TESTS "Compile the test programs' sources in batches (unity build)" ON)
+
 # av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [EACH_CASE])
 # A GoogleTest program; each of its test suites becomes a CTest test with the
 # label (cmake/TestSuites.cmake).  EACH_CASE: each case is a CTest test of its
@@ -69,6 +71,23 @@ function(av_test)
   # A test's own code is compiled unoptimised: it runs briefly, and the test
   # sources are most of the build's time.  The code under test keeps its flags.
   target_compile_options(${A_NAME} PRIVATE -O0)
+  # Its sources are compiled a few at a time as one unit: most of a test
+  # source's compile time is reading GoogleTest, Qt and the standard headers.
+  # A source whose file-local names clash with a neighbour's sets
+  # SKIP_UNITY_BUILD_INCLUSION.
+  # GCC takes a source included into the batch for a header and warns of its
+  # fixtures in anonymous namespaces, which are right in a source.
+  set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ${AV_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 6)
+  if(AV_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
+  # A fixture shared from another folder is compiled on its own: its helpers
+  # are file-local and may share names with the sources beside it.
+  foreach(source IN LISTS A_SOURCES)
+    if(IS_ABSOLUTE "${source}" OR source MATCHES "^\\.\\./")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   set(props LABELS ${A_LABEL})
   if(A_SERIAL)
