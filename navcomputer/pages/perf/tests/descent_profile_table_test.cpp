@@ -83,6 +83,10 @@ TEST_F(DescentTable, EveryRestrictionOfTheDescentIsMet) {
       {"arrival runway: the path meets its base", {{0}, {50}, {200}, {280, 'N', 3000}, {290}, {305}}, 25000, 2, 3, 3000,
        kNoTarget, 1500},
       {"a climb's ceiling stays the climb's", {{0}, {10, 'B', 5000}, {250}, {300}}},
+      {"an at the restricted climb reaches after its descent would begin: the climb's",
+       {{0}, {30, 'M', 4000, 6000}, {70, 'T', 20000}, {300}}},
+      {"an at the restricted climb reaches before its descent begins: the descent's",
+       {{0}, {30, 'M', 4000, 6000}, {100, 'T', 20000}, {300}}, 25000, 0, 2, 20000, 2, 20000},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

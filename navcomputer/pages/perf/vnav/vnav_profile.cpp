@@ -39,12 +39,22 @@ class Profile {
   // The descent first (the climb needs its top), then the climb. A ceiling
   // under the cruise altitude that lies before that top of descent but after
   // the top of an unrestricted climb belongs to the descent, which must meet
-  // it: the descent is worked out again with those ceilings.
+  // it: the descent is worked out again with those ceilings. When the climb,
+  // with its own restrictions, then reaches the cruise altitude only after
+  // that descent began, those ceilings are the climb's after all.
   Stats run() {
     descend(kNoCeilingsBeforeTod);
     if (ceiling_under_cruise(0.0f, tod_from_origin())) {
       const float toc = unrestricted_top_of_climb();
-      if (toc != kNoTocDistance && ceiling_under_cruise(toc, tod_from_origin())) descend(toc);
+      if (toc != kNoTocDistance && ceiling_under_cruise(toc, tod_from_origin())) {
+        const float toc_lat = v_.toc_lat, toc_lon = v_.toc_lon;
+        descend(toc);
+        climb(tod_from_origin());
+        if (v_.toc_distance != kNoTocDistance && v_.toc_distance <= tod_from_origin()) return stats_;
+        v_.toc_lat = toc_lat;
+        v_.toc_lon = toc_lon;
+        descend(kNoCeilingsBeforeTod);
+      }
     }
     climb(tod_from_origin());
     return stats_;
