@@ -337,6 +337,8 @@ TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
   EXPECT_EQ(vnav_state, 1);
   // Passed: the descent starts, the MCP altitude being below the cruise.
   sim_sample.sim_longitude = (150.0f - D + 1.0f) / 60.0f;
+  plan.set(fp::current_point, 3);
+  view<BlockId::Change>().set(chg::current_point, 3);
   top_of_descent_step();
   EXPECT_TRUE(vnav_data.td_passed);
   EXPECT_EQ(vnav_state, 2);
@@ -345,6 +347,40 @@ TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
   perf().set(prf::mcp_altitude, 15000.0f);
   top_of_descent_step();
   EXPECT_EQ(vnav_state, 1);
+}
+
+TEST_F(Vnav, TopOfDescentAfterAReversalIsPassedOnlyWhenItsLegIsFlown) {
+  // East to P1 (50 nm), then back west to P2 (20 nm): from 15000 ft to
+  // 10000 ft the point lies 23 nm before P2, on the leg back, at 43 nm.
+  route({0, 50, 20}, 1);
+  perf().set(prf::tgt_altitude, 10000.0f);
+  perf().set(prf::mcp_altitude, 3000.0f);
+  vnav_state = 1;
+  sim_sample.sim_altitude = 15000;
+  auto plan = view<BlockId::FlightPlan>();
+  plan.set(fp::vpt[fp::kVptTodLat], -90.0f);
+  struct Case {
+    const char* what;
+    float lon_nm, heading;
+    std::int32_t active;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"outbound, the point behind but 35 nm to go", 45, 90, 1, false},
+      {"inbound, short of the point", 45, 270, 2, false},
+      {"inbound, past the point", 42, 270, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_sample.sim_longitude = c.lon_nm / 60.0f;
+    sim_sample.sim_heading_true = c.heading;
+    plan.set(fp::current_point, c.active);
+    view<BlockId::Change>().set(chg::current_point, c.active);
+    top_of_descent_step();
+    EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f, 43.1f, 0.5f);
+    EXPECT_EQ(vnav_data.td_passed, c.passed);
+    EXPECT_EQ(vnav_state, c.passed ? 2 : 1);
+  }
 }
 
 // A descent along the equator: P1 (20 nm) sequenced at the start of its
