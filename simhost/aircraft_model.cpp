@@ -211,12 +211,21 @@ void AircraftModel::configure(const PanelConfig& panel) {
             if (model.empty() && g.gauge == "MSYS" && g.has_parameters) model = g.parameters;
     if (model.empty()) model = "42-300";
     const std::string cfg = "Aircraft\\ATR " + model + " Aerovane Pro\\aircraft.cfg";
-    // A file there that gives no empty weight is named (a refused one by the profile reader).
-    if (std::filesystem::exists(ws::resolve_path(cfg)) && ws::profile_refusal(cfg).empty() &&
-        !ws::profile_value(cfg, "WEIGHT_AND_BALANCE", "empty_weight"))
+    // A file there that cannot be read, or gives no empty weight, is named.
+    std::error_code ec;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(ws::resolve_path(cfg), ec));
+    const std::string refusal = present ? ws::profile_refusal(cfg) : std::string();
+    if (!refusal.empty())
+        std::cerr << "simhost: " << cfg << ": refused: " << refusal << "; the variant's weight and flap detents are kept\n";
+    const bool readable = present && refusal.empty();
+    if (readable && !ws::profile_value(cfg, "WEIGHT_AND_BALANCE", "empty_weight"))
         std::cerr << "simhost: " << cfg << ": no empty_weight in [WEIGHT_AND_BALANCE]; the zero-fuel weight is 0\n";
     set_aircraft(model, read_zero_fuel_weight_lb(cfg));
-    vars_.flap_lever().set_detents(read_flap_detents(cfg));
+    // The lever keeps its four default detents unless the file gives at
+    // least two ascending ones from 0; a readable file that does not is named.
+    if (!vars_.flap_lever().set_detents(read_flap_detents(cfg)) && readable)
+        std::cerr << "simhost: " << cfg
+                  << ": no ascending flaps-position detents from 0 in [flaps.0]; the flap lever keeps 0, 15, 30 and 45\n";
     if (load_variation_grid("SCENERY\\magdec.bgl")) flight_.set_variation_source(grid_variation);
 }
 

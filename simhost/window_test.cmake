@@ -23,16 +23,22 @@ if(TARGET simhost_window_tests)
 endif()
 
 # The PC keyboard from every window of the desktop, Tab's hide and show of
-# the docked CDU and the focus handed back, on the same kind of display.
+# the docked CDU and the focus handed back (keyboard); the display going
+# away under simhost and Navcomputer, the X server ending or another client
+# killing a program's window, each program ending through its shutdown and
+# leaving its namespace (display_loss).  On the same kind of display.
 # (The face's layout, content/cdu, comes later in the tree.)
-av_test(NAME simhost_keyboard_window_tests LABEL window SERIAL
-  SOURCES tests/keyboard_window_test.cpp
-  LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
-if(TARGET simhost_keyboard_window_tests)
-  simhost_exports(simhost_keyboard_window_tests)
-  add_dependencies(simhost_keyboard_window_tests simhost simroot)
-  target_compile_definitions(simhost_keyboard_window_tests PRIVATE
-    SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
-    LAID_OUT_ROOT="${AV_SIMROOT}"
-    SHIPPED_NC_CONFIG="${CMAKE_SOURCE_DIR}/navcomputer/settings/Navcomputer.cfg")
-endif()
+foreach(_kind keyboard display_loss)
+  set(_t simhost_${_kind}_window_tests)
+  av_test(NAME ${_t} LABEL window SERIAL
+    SOURCES tests/${_kind}_window_test.cpp
+    LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
+  if(TARGET ${_t})
+    simhost_exports(${_t})
+    add_dependencies(${_t} simhost simroot)
+    target_compile_definitions(${_t} PRIVATE
+      SIMHOST_PROGRAM="$<TARGET_FILE:simhost>"
+      LAID_OUT_ROOT="${AV_SIMROOT}"
+      SHIPPED_NC_CONFIG="${CMAKE_SOURCE_DIR}/navcomputer/settings/Navcomputer.cfg")
+  endif()
+endforeach()

@@ -50,6 +50,20 @@ std::optional<Fix> fix_towards(const std::vector<Fix>& fixes, float lat, float l
   return best;
 }
 
+// The first fix of a SID from a runway end: near the extended centre line,
+// about 8 NM out; where none lies there (a runway facing open country), the
+// nearest one farther out within the same narrow sector, so that every
+// runway end has its departures and none begins with a turn back.
+std::optional<Fix> first_fix_ahead(const std::vector<Fix>& fixes, const nc::RunwayRecord& r,
+                                   const std::set<std::string>& used) {
+  struct Reach {
+    float window, target, slack;
+  };
+  for (const Reach reach : {Reach{25.0f, 8.0f, 6.0f}, Reach{30.0f, 12.0f, 10.0f}, Reach{30.0f, 22.0f, 20.0f}})
+    if (auto f = fix_towards(fixes, r.lat, r.lon, r.heading, reach.target, reach.window, reach.slack, used)) return f;
+  return std::nullopt;
+}
+
 nc::ProcedureFileLeg leg(const Fix& f, char restriction, std::int32_t a1, std::int32_t a2 = 0) {
   return {f.ident, f.lat, f.lon, a1, a2, restriction};
 }
@@ -89,7 +103,7 @@ AirportProcedures make_airport_procedures(const nc::NavDatabase& db, const std::
       if (!facing_only || angle_off(r.heading, sector) <= 100.0f) ends.push_back(&r);
     for (const auto* r : ends) {
       std::set<std::string> used{exit->ident};
-      const auto first = fix_towards(fixes, r->lat, r->lon, r->heading, 8.0f, 25.0f, 6.0f, used);
+      const auto first = first_fix_ahead(fixes, *r, used);
       if (!first) continue;
       used.insert(first->ident);
       std::vector<nc::ProcedureFileLeg> legs{leg(*first, 'A', round_up(elev + 2500, 1000))};

@@ -106,7 +106,7 @@ std::filesystem::path resource_file(int id) {
 // the reason, beside the box that says a sound is missing.
 bool load_wave(const std::filesystem::path& path, SoundObject& object) {
   std::string why;
-  auto image = ws::read_file_image(path, &why);
+  auto image = ws::read_file_image(path, &why, kWaveFileLimit);
   if (!image) {
     if (why != "no such file") std::cerr << "gaugepack: sound not loaded: " << ws::file_failure(path, why) << "\n";
     return false;

@@ -18,6 +18,9 @@
 namespace gp {
 
 inline constexpr int kSoundSlotCount = static_cast<int>(kSoundSlots);
+// No sound of the cockpit comes near this size (a minute and a half of
+// CD-quality stereo): a larger file is refused unread.
+inline constexpr std::uint64_t kWaveFileLimit = std::uint64_t{16} << 20;
 
 // What lets a slot sound.
 enum class SoundGate : std::uint8_t {

@@ -15,8 +15,11 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "navcomputer/cdu/cdu_cycle.h"
 #include "navcomputer/cdu/cdu_frame.h"
@@ -35,6 +38,8 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/core/frame_hooks.h"
 #include "platform/gfx/font_map.h"
+#include "platform/runtime/fixed_text.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/windows.h"
 
 namespace nc {
@@ -246,8 +251,29 @@ CduView* view() {
 
 QWidget* cdu_view_widget() { return view(); }
 
+QPixmap picture_from_file(const std::filesystem::path& file) {
+  std::string why;
+  const std::optional<std::string> bytes = ws::read_regular_file(file, &why, kPictureFileLimit);
+  QPixmap pix;
+  if (bytes) {
+    // The name's suffix says the kind ("bmp", "cur"), as a load by name would take it.
+    std::string suffix = file.extension().string();
+    if (!suffix.empty()) suffix.erase(0, 1);
+    const std::string kind = rt::to_lower(suffix);
+    if (!pix.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()),
+                          kind.empty() ? nullptr : kind.c_str()))
+      why = "holds no picture";
+  }
+  if (!why.empty() && why != "no such file") {
+    static std::set<std::string> told;
+    if (told.insert(file.string()).second)
+      std::fprintf(stderr, "Navcomputer: %s\n", ws::file_failure(file, "refused: " + why).c_str());
+  }
+  return pix;
+}
+
 std::optional<QCursor> cursor_from_file(const std::filesystem::path& file) {
-  const QPixmap pix(QString::fromStdString(file.string()));
+  const QPixmap pix = picture_from_file(file);
   if (pix.isNull()) return std::nullopt;
   const QPoint hot = cursor_hot_spot(file);
   return QCursor(pix, hot.x(), hot.y());

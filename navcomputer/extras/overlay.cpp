@@ -152,7 +152,7 @@ OverlayPanel::OverlayPanel(std::string form_name, std::vector<OverlayLabel> labe
   const FormControl& bgc = form.controls.front();
   impl_->bg->setGeometry(impl_->pixels(0, 0, *bgc.width, *bgc.height));
   const std::filesystem::path picture = image_set_file("fmcexit.bmp");
-  if (!picture.empty()) impl_->bg->set_picture(QPixmap(QString::fromStdString(picture.string())));
+  if (!picture.empty()) impl_->bg->set_picture(picture_from_file(picture));
   impl_->watch(impl_->bg, "BG");
 
   for (std::size_t i = 0; i < labels.size(); ++i) {

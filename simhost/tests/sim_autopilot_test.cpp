@@ -403,6 +403,75 @@ TEST(HostileFiles, PanelConfigAndVariationGridAreRefusedWithTheReason) {
     std::filesystem::remove_all(dir);
 }
 
+// What may lie where the aircraft's configuration should: a file that cannot
+// be read is refused with the reason, one that gives no weight or no flap
+// detents is named, and the model keeps its defaults for what is missing.
+TEST(HostileFiles, AircraftConfigIsNamedWithTheReason) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("simhost-hostile-cfg-" + std::to_string(::getpid()));
+    // The host runs in the simulator root, where the aircraft's paths lead.
+    const std::filesystem::path old_dir = std::filesystem::current_path();
+    std::filesystem::create_directories(root);
+    std::filesystem::current_path(root);
+    const std::string weight = "[WEIGHT_AND_BALANCE]\nempty_weight=28219.0\nstation_load.0=370, 36.1, 0.0, 0.0\n";
+    const std::string flaps = "[flaps.0]\nflaps-position.0=0\nflaps-position.1=15\nflaps-position.2=35\n";
+    const auto write = [](std::string bytes) {
+        return [bytes](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << bytes; };
+    };
+    constexpr const char* kNoWeight = "no empty_weight in [WEIGHT_AND_BALANCE]";
+    constexpr const char* kNoFlaps = "no ascending flaps-position detents";
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::vector<const char*> told;  // on standard error, in the file's message
+        double weight_lb;               // the zero-fuel weight taken
+        double full_flaps;              // the last detent
+    };
+    const Case cases[] = {
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f); }, {"refused: is a folder"}, 0, 45},
+        {"FIFO", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0600); }, {"refused: is not a regular file"}, 0, 45},
+        {"link to /dev/zero", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         {"refused: is not a regular file"}, 0, 45},
+        {"empty", write(""), {kNoWeight, kNoFlaps}, 0, 45},
+        {"truncated", write(weight + flaps.substr(0, 30)), {kNoFlaps}, 28219.0 + 370, 45},
+        {"random", write(noise(4000, 7)), {kNoWeight, kNoFlaps}, 0, 45},
+        {"descending detents", write(weight + "[flaps.0]\nflaps-position.0=0\nflaps-position.1=30\nflaps-position.2=15\n"),
+         {kNoFlaps}, 28219.0 + 370, 45},
+        {"oversized", write(weight + flaps + std::string(2u << 20, ';')), {"refused: is larger than 1048576 bytes"}, 0, 45},
+        {"sound", write(weight + flaps), {}, 28219.0 + 370, 35},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of its own each: a refusal is reported once per file.
+        const std::string model = "72-212-" + std::to_string(++n);
+        const std::filesystem::path folder = root / "Aircraft" / ("ATR " + model + " Aerovane Pro");
+        std::filesystem::create_directories(folder);
+        c.make(folder / "aircraft.cfg");
+        Variables vars;
+        AircraftModel aircraft(vars);
+        ::testing::internal::CaptureStderr();
+        aircraft.configure(parse_panel_config("[Window00]\nident=0\ngauge00=Gaugepack!MSYS, 0,0,10,10, " + model + "\n"));
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        if (c.told.empty()) {
+            EXPECT_EQ(told, "");
+        }
+        for (const char* why : c.told) {
+            const auto at = told.find(why);
+            ASSERT_NE(at, std::string::npos) << told;
+            const auto line = told.rfind('\n', at) + 1;
+            EXPECT_NE(told.substr(line, at - line).find("aircraft.cfg"), std::string::npos) << "unnamed: " << told;
+        }
+        const double fuel_lb = aircraft.flight_model().weight_lb() - c.weight_lb;
+        if (c.weight_lb > 0) {
+            EXPECT_NEAR(fuel_lb, 800 * 6.7, 1e-6);
+        }
+        EXPECT_EQ(vars.flap_lever().detents().back(), c.full_flaps);
+    }
+    std::filesystem::current_path(old_dir);
+    std::filesystem::remove_all(root);
+}
+
 TEST(AircraftModelSetUp, VariantFromThePanelAndWeightFromTheAircraftFolder) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("i49model-cfg-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

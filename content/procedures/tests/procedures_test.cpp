@@ -102,4 +102,26 @@ TEST_F(GeneratedProcedures, EverySidLeavesAheadOfItsRunway) {
   }
 }
 
+TEST_F(GeneratedProcedures, EveryRunwayEndHasDeparturesAndArrivals) {
+  // A pilot may depart from and land on any runway end: each is served by
+  // SIDs (several, as each exit sector gives one) and by STARs.
+  for (const auto& icao : content::kProcedureAirports) {
+    const auto ends = runway_ends(icao);
+    ASSERT_FALSE(ends.empty()) << icao;
+    for (const auto kind : {nc::ProcedureKind::Sid, nc::ProcedureKind::Star}) {
+      const auto bytes = nc::read_procedure_file(kData, kind, icao);
+      ASSERT_TRUE(bytes) << icao;
+      for (const auto& end : ends) {
+        const auto ident = rt::trim(end.ident.view());
+        std::set<std::string> serving;
+        nc::ProcedureWalker walk(*bytes);
+        for (nc::ProcedureRecordHeader r; walk.next(r);)
+          if (rt::trim(r.runway) == "ALL" || rt::trim(r.runway) == ident) serving.insert(std::string(rt::trim(r.name)));
+        EXPECT_GE(serving.size(), kind == nc::ProcedureKind::Sid ? 3u : 1u)
+            << icao << " " << ident << (kind == nc::ProcedureKind::Sid ? " SIDs" : " STARs");
+      }
+    }
+  }
+}
+
 }  // namespace

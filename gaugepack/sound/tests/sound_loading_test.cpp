@@ -61,17 +61,29 @@ TEST(SoundLoading, MissingFileStopsLoadingThereWithTwoBoxes) {
 }
 
 // Whatever lies where a sound should be (an empty file, a folder, a FIFO,
-// bytes that are no wave) is a sound not found: the same boxes as a missing
-// file, without blocking, throwing or reading past what is there.
+// a link to a device, bytes that are no wave, a file past any sound's size)
+// is a sound not found: the same boxes as a missing file, without blocking,
+// throwing or reading past what is there, and the file named with the reason.
 TEST(SoundLoading, UnusualFilesAreSoundsNotFound) {
   const struct {
     const char* what;
     void (*put)(const std::filesystem::path&);
+    const char* why;
   } cases[] = {
-      {"empty file", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary); }},
-      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
-      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-      {"no wave", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << "RIFF\x04\0\0\0WAVE"; }},
+      {"empty file", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary); }, "is no wave file"},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, "is a folder"},
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "is not a regular file"},
+      {"no wave", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << "RIFF\x04\0\0\0WAVE"; },
+       "is no wave file"},
+      {"random", [](const std::filesystem::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         for (std::uint32_t i = 0, x = 7; i < 20000; ++i) out.put(static_cast<char>((x = x * 1664525u + 1013904223u) >> 24));
+       }, "is no wave file"},
+      {"oversized", [](const std::filesystem::path& p) {
+         std::ofstream(p, std::ios::binary) << "RIFF" << std::string(kWaveFileLimit, '\0');
+       }, "is larger than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,10 +91,14 @@ TEST(SoundLoading, UnusualFilesAreSoundsNotFound) {
     s.open_all_gates();
     s.remove("sim/Sound/Zelta/Zelta_A319_DONT_SINK.wav");
     c.put(s.root / "sim/Sound/Zelta/Zelta_A319_DONT_SINK.wav");
+    ::testing::internal::CaptureStderr();
     s.init();
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.box_texts(),
               (std::vector<std::string>{"DirectSound Object Not Found", "DirectSound: Zelta_A319_DONT_SINK failed"}));
     EXPECT_EQ(sound_slot(kSndDontSink), nullptr);
+    EXPECT_NE(told.find("Zelta_A319_DONT_SINK.wav"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.why), std::string::npos) << told;
   }
 }
 

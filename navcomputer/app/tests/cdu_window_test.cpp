@@ -6,11 +6,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QImage>
 #include <QWidget>
+#include <sys/stat.h>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <string>
 
 #include "content/cdu/cdu_face_art.h"
+#include "navcomputer/app/cdu_window.h"
 #include "content/cdu/cdu_face_layout.h"
 #include "navcomputer/cdu/cdu_frame.h"
 #include "navcomputer/cdu/cdu_images.h"
@@ -83,6 +88,68 @@ TEST(CduWindow, ViewFillsTheFormAndKeepsTheFaceShape) {
 
   std::filesystem::remove_all(folder / "Images.ATR");
   std::filesystem::remove_all(folder / "Data");
+}
+
+// What may lie where a picture of the image set should (the exit panel's,
+// the hand cursor): each gives no picture and is named with the reason, and
+// none holds the program (a FIFO without a writer would).
+TEST(CduWindow, HostilePictureFilesAreRefusedByName) {
+  int argc = 1;
+  char name[] = "cdu_window_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("nc-pictures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QImage sound(40, 20, QImage::Format_RGB32);
+  sound.fill(Qt::darkCyan);
+  ASSERT_TRUE(sound.save(QString::fromStdString((dir / "sound.bmp").string()), "BMP"));
+  std::string good;
+  {
+    std::ifstream in(dir / "sound.bmp", std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string noise(50000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const auto write = [](std::string bytes) {
+    return [bytes](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << bytes; };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* why;  // "" a picture
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f); }, "is a folder"},
+      {"FIFO", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file"},
+      {"link to /dev/zero", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+       "is not a regular file"},
+      {"empty", write(""), "holds no picture"},
+      {"truncated", write(good.substr(0, 40)), "holds no picture"},
+      {"random", write(noise), "holds no picture"},
+      {"oversized", write(good + std::string(kPictureFileLimit, '\0')), "is larger than"},
+      {"sound", write(good), ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = dir / ("case" + std::to_string(++n) + ".bmp");
+    c.make(file);
+    ::testing::internal::CaptureStderr();
+    const QPixmap picture = picture_from_file(file);
+    const std::optional<QCursor> cursor = cursor_from_file(file);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(picture.isNull(), *c.why != '\0');
+    EXPECT_EQ(cursor.has_value(), *c.why == '\0');
+    if (*c.why == '\0') {
+      EXPECT_EQ(picture.size(), QSize(40, 20));
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_NE(told.find(file.filename().string()), std::string::npos) << told;
+      EXPECT_NE(told.find(c.why), std::string::npos) << told;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ class Process {
 public:
     // `output`: standard output into that file; `quiet`: standard output and
     // error to nowhere (a program that may outlive a test that crashed must
-    // not hold the test runner's output open).
+    // not hold the test runner's output open); `errors`: standard error into
+    // that file.
     Process(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& output = {},
-            bool quiet = false) {
+            bool quiet = false, const std::string& errors = {}) {
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
@@ -68,6 +69,8 @@ public:
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
             posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         }
+        if (!errors.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -76,6 +79,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The exit status once the program ended within `ms` (-1 for a signal).
     std::optional<int> wait(int ms) {
         if (status_) return status_;
@@ -143,6 +147,13 @@ public:
     }
     Display* display() const { return display_; }
     const std::string& name() const { return name_; }
+    // The server ends under its other clients, as when a remote session
+    // drops: the test's own connection is closed first.
+    void end() {
+        if (display_) XCloseDisplay(display_);
+        display_ = nullptr;
+        if (xvfb_) xvfb_->stop();
+    }
 
 private:
     std::unique_ptr<Process> xvfb_;
