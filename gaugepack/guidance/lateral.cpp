@@ -161,9 +161,12 @@ bool sample_usable() {
          std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
 }
 
-// Bank of a fly-by turn; the largest turn flown as a fly-by; the most a leg
-// is intercepted at; seconds of rolling into a turn.
+// Bank of a fly-by turn, and the bank the autopilot holds to close to the
+// ground (below kLowBankHeightFt above it); the largest turn flown as a
+// fly-by; the most a leg is intercepted at; seconds of rolling into a turn.
 constexpr double kFlyByBankDeg = 25.0;
+constexpr double kLowBankDeg = 15.0;
+constexpr double kLowBankHeightFt = 1000.0;
 constexpr double kMaxFlyByDeg = 120.0;
 constexpr double kInterceptDeg = 45.0;
 constexpr double kRollInSeconds = 4.0;
@@ -172,10 +175,12 @@ constexpr double kGravityNmH2 = 68625.0;
 
 double speed_kt() { return std::fmax(sim_sample.sim_tas, sim_sample.sim_ground_speed); }
 
-// The radius (nm) of the circle the aircraft turns on at the fly-by bank.
+// The radius (nm) of the circle the aircraft turns on at the bank it can
+// fly where it is.
 double own_turn_radius() {
   const double v = speed_kt();
-  return v * v / (kGravityNmH2 * std::tan(kFlyByBankDeg * kGuideDegToRad));
+  const double bank = sim_sample.sim_height_agl < kLowBankHeightFt ? kLowBankDeg : kFlyByBankDeg;
+  return v * v / (kGravityNmH2 * std::tan(bank * kGuideDegToRad));
 }
 
 // Where the aircraft stands to a leg: the leg's course, the distance off it
@@ -212,7 +217,8 @@ double capture_course(const Across& a, double r) {
 
 // The course to fly on the active leg.  The lead point is flown to while a
 // turn can reach it: ahead of the wing and outside the circle the aircraft
-// turns on.  One abeam, behind or inside it (after a sharp turn, or past a
+// turns on, with the aircraft no more than a turn's radius off the leg
+// (farther out, after a reversal, it would be met at up to 90 degrees).  One abeam, behind or inside it (after a sharp turn, or past a
 // leg shorter than the lead) would be circled; there, and wherever a turn
 // begun now rolls out on the leg, the aircraft captures the leg itself.
 // Near the active point a turn onto the next leg of 120 degrees or less
@@ -235,9 +241,53 @@ double steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point
   }
   if (roll_out_now(*active, r)) return active->course;
   const double off = std::remainder(static_cast<double>(to_lead.course) - sim_sample.sim_heading_true, 360.0);
-  if (std::fabs(off) <= 90.0 && to_lead.distance >= 2.0 * r * std::sin(std::fabs(off) * kGuideDegToRad))
+  if (std::fabs(off) <= 90.0 && to_lead.distance >= 2.0 * r * std::sin(std::fabs(off) * kGuideDegToRad) &&
+      std::fabs(active->x) <= r)
     return to_lead.course;
   return capture_course(*active, r);
+}
+
+// Whether the aircraft has turned onto the next leg past the bisector of a
+// fly-by turn at the active point.  The lead point stays behind on a turn
+// begun well before the point (a large radius, a turn of up to 120
+// degrees), so the point is sequenced here, as the turn's middle is passed.
+bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 >= idx.last) return false;
+  const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), at = leg(to, aircraft());
+  if (!in.finite() || !out.finite() || !at.finite()) return false;
+  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
+  if (turn > kMaxFlyByDeg) return false;
+  const double r = own_turn_radius();
+  if (!(at.distance <= r * std::tan(turn * 0.5 * kGuideDegToRad) + r)) return false;
+  const double k = kGuideDegToRad;
+  return std::cos((at.course - in.course) * k) + std::cos((at.course - out.course) * k) >= 0.0;
+}
+
+// A turn too sharp for a fly-by, latched as the route point is sequenced,
+// is flown to the side the legs turn (the shorter way from the old leg's
+// course to the new one), never the way the heading of the moment would
+// suggest: after an intercept the heading can lie on the other side of the
+// reversal, and a second turn that way would make a loop of the two.  The
+// autopilot is led round 90 degrees at a time, so it cannot take the other
+// way either, until the heading is within 90 degrees of the leg.
+void latch_turn(std::int32_t point, double old_course, double new_course) {
+  const double turn = std::remainder(new_course - old_course, 360.0);
+  lateral.turn_side = std::fabs(turn) > kMaxFlyByDeg ? (turn < 0.0 ? -1 : 1) : 0;
+  lateral.turn_point = point;
+}
+
+double latched_course(std::int32_t point, double leg_course, double wanted) {
+  if (lateral.turn_side == 0 || lateral.turn_point != point) return wanted;
+  const double heading = sim_sample.sim_heading_true;
+  if (std::fabs(std::remainder(heading - leg_course, 360.0)) <= 90.0) {
+    lateral.turn_side = 0;
+    return wanted;
+  }
+  // Degrees still to turn the latched way, 0 to 360.
+  double to_go = std::fmod(lateral.turn_side * (wanted - heading), 360.0);
+  if (to_go < 0.0) to_go += 360.0;
+  if (to_go <= 90.0 || to_go >= 300.0) return wanted;
+  return wrap_360(heading + lateral.turn_side * 90.0);
 }
 
 }  // namespace
@@ -256,6 +306,7 @@ void track_leg_step() {
     const float lead_distance = radius - 0.25f;
 
     if (lateral.leg_point_state == 0) {
+      lateral.turn_side = 0;  // a fresh leg: no turn onto it carried over
       const Leg l = leg(from, to);
       if (!l.finite()) return;
       const Point p = along(from, l.course, radius);
@@ -271,8 +322,15 @@ void track_leg_step() {
     const Leg to_target = leg(lead, to);
     const Leg to_lead = leg(aircraft(), lead);
     if (!to_target.finite() || !to_lead.finite()) return;
-    const double rel = wrap_360(static_cast<double>(to_lead.course) - to_target.course);
-    if (to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0)) {
+    // A lead point on the active point has no course of its own to it (the
+    // distance formula gives two like points 45 degrees): the leg's is taken,
+    // so that an aircraft abeam or past the point, however far off the leg,
+    // finds it behind.
+    const Leg route_leg = leg(from, to);
+    const double lead_course = to_target.distance <= kPassStep && route_leg.finite() ? route_leg.course : to_target.course;
+    const double rel = wrap_360(static_cast<double>(to_lead.course) - lead_course);
+    const bool turned_onto_next = fly_by_passed(*b, *idx, from, to);
+    if (!turned_onto_next && to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0)) {
       // Into the wind as on a direct leg: the course to the lead point plus
       // the wind correction (the heading less the track the wind gives it).
       // Without it a crosswind holds the aircraft off the leg, by the lead
@@ -280,12 +338,13 @@ void track_leg_step() {
       const float track = drift_track();
       const double correction =
           std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
-      set_heading_target(*b, steering_course(*b, *idx, from, to, to_lead) + correction);
+      const double course = steering_course(*b, *idx, from, to, to_lead);
+      set_heading_target(*b, latched_course(idx->current, leg(from, to).course, course) + correction);
       return;
     }
 
     std::optional<Point> moved;
-    if (to_target.distance <= kPassStep) {
+    if (turned_onto_next || to_target.distance <= kPassStep) {
       if (idx->current > idx->last - 1) {
         end_route(*b);
         return;
@@ -294,6 +353,7 @@ void track_leg_step() {
       const Leg new_leg = leg(to, route_point(*b, next));
       if (!new_leg.finite()) return;
       sequence_to(*b, next);
+      latch_turn(next, leg(from, to).course, new_leg.course);
       moved = advanced_lead(to, new_leg.course);
     } else {
       moved = advanced_lead(lead, to_target.course);

@@ -19,13 +19,50 @@ std::string fmt(const char* f, double v) {
 }
 
 // Distance still to fly to a route point that will not count as a straight
-// leg any more (the turn onto the next leg begins there).
+// leg any more (the turn onto the next leg begins there), at the least.
 constexpr double kTurnAllowanceNm = 2.5;
+// A fly-by turn: the largest one, its bank (and the autopilot's bank below
+// kLowBankHeightFt above the ground), and seconds of rolling into it.
+constexpr double kMaxFlyByDeg = 120;
+constexpr double kFlyByBankDeg = 25, kLowBankDeg = 15, kLowBankHeightFt = 1000;
+constexpr double kRollInS = 4;
 // Height below a speed restriction's altitude in which the speed may still
 // come down to it.
 constexpr double kSlowDownFt = 1000;
-// A leg counts as captured once the cross-track error was this small.
+// A leg counts as captured once the cross-track error was this small with
+// the aircraft heading along it (not across it at the start of a reversal).
 constexpr double kCaptureNm = 0.1;
+// Flying straight: the heading changes less than this over the next seconds.
+constexpr double kSteadyDeg = 5, kSteadyS = 5;
+
+double leg_course(const Route& route, int to) {
+    const RoutePoint &a = route.points[to - 1], &b = route.points[to];
+    return geo::course_deg(a.lat, a.lon, b.lat, b.lon);
+}
+
+// The turn at route point `at` (degrees, 0 to 180).
+double turn_at(const Route& route, int at) {
+    if (at < 1 || at + 1 >= static_cast<int>(route.points.size())) return 0;
+    return std::fabs(std::remainder(leg_course(route, at + 1) - leg_course(route, at), 360.0));
+}
+
+bool steady(const std::vector<Sample>& samples, std::size_t i) {
+    std::size_t j = i;
+    while (j + 1 < samples.size() && samples[j + 1].t - samples[i].t <= kSteadyS) ++j;
+    return std::fabs(std::remainder(samples[j].hdg_true - samples[i].hdg_true, 360.0)) < kSteadyDeg;
+}
+
+// Where the straight leg to route point `to` ends: the turn onto the next leg
+// begins r tan(turn / 2) before it, r the radius of the aircraft's turn at
+// the bank it flies there; a turn too sharp for a fly-by at kTurnAllowanceNm.
+double turn_allowance_nm(const Route& route, int to, const Sample& x) {
+    const double turn = turn_at(route, to);
+    if (turn > kMaxFlyByDeg) return kTurnAllowanceNm;
+    const double v = std::max(x.tas_kt, x.gs_kt);
+    const double bank = x.height_ft < kLowBankHeightFt ? kLowBankDeg : kFlyByBankDeg;
+    const double r = v * v / (68625.0 * std::tan(bank * geo::kRad));
+    return std::max(kTurnAllowanceNm, r * std::tan(turn / 2 * geo::kRad) + v * kRollInS / 3600.0);
+}
 
 // A number written alone ("01.3"); nullopt for anything else ("--.-").
 std::optional<double> number(const std::string& word) {
@@ -210,7 +247,12 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
                          ? route.goal
                          : static_cast<int>(route.points.size()) - 1;
     int first_active = -1, prev = -1;
-    bool captured = false;
+    // A leg is measured from its capture.  A fly-by's new leg is captured as
+    // the turn meets it; a turn the aircraft was not set up to fly as a
+    // fly-by (the first after take-off, from wherever LNAV took over, or one
+    // past 120 degrees) is flown first: the leg is captured once the
+    // aircraft has flown straight after it and then meets the leg.
+    bool captured = false, settled = false;
     std::vector<int> passed_at(route.points.size(), -1);  // sample index where each point was passed
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& x = samples[i];
@@ -223,6 +265,7 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
             } else {
                 s.in_order = false;
             }
+            settled = captured && x.active == prev + 1 && turn_at(route, prev) <= kMaxFlyByDeg;
             prev = x.active;
             captured = false;
         }
@@ -231,10 +274,12 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         const RoutePoint& to = route.points[x.active];
         const double to_go = geo::distance_nm(x.lat, x.lon, to.lat, to.lon);
         if (!captured) {
-            captured = std::fabs(x.xtk_nm) <= kCaptureNm;
+            settled = settled || steady(samples, i);
+            captured = settled && std::fabs(x.xtk_nm) <= kCaptureNm &&
+                       std::fabs(std::remainder(x.hdg_true - leg_course(route, x.active), 360.0)) < 90;
             continue;
         }
-        if (to_go > kTurnAllowanceNm) s.xtk_max_nm = std::max(s.xtk_max_nm, std::fabs(x.xtk_nm));
+        if (to_go > turn_allowance_nm(route, x.active, x)) s.xtk_max_nm = std::max(s.xtk_max_nm, std::fabs(x.xtk_nm));
     }
     s.total = first_active < 0 ? 0 : std::max(0, last - first_active);
 

@@ -18,7 +18,8 @@
 //   limit SECONDS                  simulated time after which the flight fails (default 3 h)
 //   stall SECONDS                  no progress for this long fails the flight (default 300)
 //   expect sequenced ALL|N         the checks of the summary (any of them):
-//   expect xtk NM                    largest cross-track error on straight legs
+//   expect xtk NM                    largest cross-track error on straight legs, from the
+//                                    leg's capture to where the turn onto the next begins
 //   expect cruise FEET               cruise level held within FEET
 //   expect tod NM                    descent begun within NM of the predicted top of descent
 //   expect constraints FEET KT       altitude constraints and the descent's speed

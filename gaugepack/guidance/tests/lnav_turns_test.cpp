@@ -1,8 +1,9 @@
 // Turns flown closed-loop: a point-mass aircraft that holds the heading
 // target the way the simulator's autopilot does (2.5 degrees of bank per
-// degree of error, 25 degrees at most, the bank rolled in at 5 degrees a
-// second), flown through a table of turns: every angle up to a reversal,
-// both directions, legs shorter than the lead, slow and fast, calm and in a
+// degree of error, 25 degrees at most and 15 below 1,000 ft above the
+// ground, the bank rolled in at 5 degrees a second), flown through a table of
+// turns: every angle up to a reversal, both directions, legs shorter than the
+// lead and the turn's radius, slow and fast, low and high, calm and in a
 // crosswind.  Each turn is flown the short way round, never as a loop, and
 // ends on the leg.
 #include <algorithm>
@@ -49,7 +50,9 @@ struct Flown {
   double one_way = 0;      // the most degrees turned without turning back
   double final_xtk = 0;    // nm off the last leg at the end
   double final_error = 0;  // degrees between the track and the last leg
+  double overshoot = 0;    // nm off the leg A-B once flown along it, short of B's turn
   int current = 0;
+  bool ended = false;      // the end of the last leg was reached
 };
 
 class LnavTurns : public LinkTest {
@@ -67,9 +70,9 @@ class LnavTurns : public LinkTest {
     sim_sample.sim_height_agl = 5000;
   }
 
-  // Flies from 20 nm before A along the leg departure-A (east), then A-B
-  // (the turn) and B-C; returns what was flown until 25 nm past C's FROM.
-  Flown fly(const Xy (&route)[4], double tas, double wind_from = 0, double wind_kt = 0) {
+  // Flies from 12 nm before A along the leg departure-A (east), then A-B
+  // (the turn) and B-C; returns what was flown until 3 nm before C.
+  Flown fly(const Xy (&route)[4], double tas, double wind_from = 0, double wind_kt = 0, double height = 5000) {
     auto plan = view<BlockId::FlightPlan>();
     plan.set(fp::dept_lat, static_cast<float>(route[0].north / 60.0));
     plan.set(fp::dept_lon, static_cast<float>(route[0].east / 60.0));
@@ -87,7 +90,13 @@ class LnavTurns : public LinkTest {
     const Xy c0 = route[2], c1 = route[3];
     const double last_course = std::atan2(c1.east - c0.east, c1.north - c0.north) / kRad;
     const double last_len = std::hypot(c1.east - c0.east, c1.north - c0.north);
-    for (int step = 0; step < 20000; ++step) {
+    const Xy a = route[1], b = route[2];
+    const double ab_course = std::atan2(b.east - a.east, b.north - a.north) / kRad;
+    const double ab_len = std::hypot(b.east - a.east, b.north - a.north);
+    const double bank_limit = height < 1000 ? 15.0 : 25.0;
+    bool on_ab = false;
+    sim_sample.sim_height_agl = static_cast<float>(height);
+    for (int step = 0; step < 60000; ++step) {
       sim_sample.sim_latitude = static_cast<float>(p.north / 60.0);
       sim_sample.sim_longitude = static_cast<float>(p.east / 60.0);
       const double h = heading < 0 ? heading + 360 : heading;
@@ -102,7 +111,7 @@ class LnavTurns : public LinkTest {
       sim_sample.sim_airspeed = static_cast<float>(tas * 0.8);
       lnav_leg_step();
       const double target = view<BlockId::Performance>().get(prf::hdg_var);
-      const double wanted = std::clamp(wrap180(target - h) * 2.5, -25.0, 25.0);
+      const double wanted = std::clamp(wrap180(target - h) * 2.5, -bank_limit, bank_limit);
       bank += std::clamp(wanted - bank, -5.0 * dt, 5.0 * dt);
       const double rate = 68625.0 * std::tan(bank * kRad) / tas / kRad / 3600.0;  // degrees a second
       heading = wrap180(heading + rate * dt);
@@ -112,11 +121,18 @@ class LnavTurns : public LinkTest {
       out.one_way = std::max(out.one_way, std::fabs(run));
       p.east += ve * dt / 3600.0;
       p.north += vn * dt / 3600.0;
+      // Off the leg A-B while flying along it, once on it, until B's turn.
+      const double ab_along = (p.east - a.east) * std::sin(ab_course * kRad) + (p.north - a.north) * std::cos(ab_course * kRad);
+      const double ab_x = (p.east - a.east) * std::cos(ab_course * kRad) - (p.north - a.north) * std::sin(ab_course * kRad);
+      const bool along_ab = std::fabs(wrap180(heading - ab_course)) < 90 && view<BlockId::Change>().get(chg::current_point) == 1;
+      if (along_ab && std::fabs(ab_x) <= 0.1) on_ab = true;
+      if (on_ab && along_ab && ab_along < ab_len - 5) out.overshoot = std::max(out.overshoot, std::fabs(ab_x));
       // Far enough along the last leg: done.
       const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
       if (along > last_len - 3) {
         out.final_xtk = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
         out.final_error = std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course));  // the track
+        out.ended = true;
         break;
       }
     }
@@ -125,36 +141,54 @@ class LnavTurns : public LinkTest {
   }
 };
 
-TEST_F(LnavTurns, EveryTurnIsFlownTheShortWayAndEndsOnTheLeg) {
+// One turn angle a test, so that the table's flights run side by side.
+class LnavTurnAngles : public LnavTurns, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
   // The turn at A between east and the course turned by `angle` (positive
-  // right), the leg A-B `leg` nm long, then a turn back onto east at B.
-  const double angles[] = {30, 60, 90, 120, 135, 150, 165, 175};
-  const double legs[] = {1.5, 4, 25};
-  const double speeds[] = {170, 280};
-  const double winds[] = {0, 30};  // kt from the north
-  for (double angle : angles)
-    for (double sign : {1.0, -1.0})
-      for (double leg : legs)
-        for (double tas : speeds)
+  // right), the leg A-B `leg` nm long, then a turn back onto east at B: past
+  // 150 degrees the two make a pair of reversals, the second met while the
+  // first's intercept still holds the heading off the leg.
+  const double angle = GetParam();
+  const double legs[] = {1.5, 4, 10, 25};
+  const double speeds[] = {150, 300};
+  const double heights[] = {600, 15000};  // ft above the ground
+  const double winds[] = {0, 30};         // kt from the north
+  for (double sign : {1.0, -1.0})
+    for (double leg : legs)
+      for (double tas : speeds)
+        for (double height : heights)
           for (double wind : winds) {
-          const double c = (90 + sign * angle) * kRad;
-          const Xy a{20, 0};
-          const Xy b{a.east + leg * std::sin(c), a.north + leg * std::cos(c)};
-          const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
-          const Flown f = fly(route, tas, 360, wind);
-          const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
-                                   std::to_string(leg) + " nm, " + std::to_string(static_cast<int>(tas)) + " kt, wind " +
-                                   std::to_string(static_cast<int>(wind)) + " kt";
-          // Never a loop; a turn a fly-by can fly goes on little past the
-          // leg's course, a sharper one overshoots and comes back to it.
-          EXPECT_LT(f.one_way, 340) << what;
-          if (angle < 120) {
-            EXPECT_LT(f.one_way, angle + 45) << what;
+            const double c = (90 + sign * angle) * kRad;
+            const Xy a{12, 0};
+            const Xy b{a.east + leg * std::sin(c), a.north + leg * std::cos(c)};
+            const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
+            const Flown f = fly(route, tas, 360, wind, height);
+            const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
+                                     std::to_string(leg) + " nm, " + std::to_string(static_cast<int>(tas)) + " kt, " +
+                                     std::to_string(static_cast<int>(height)) + " ft, wind " +
+                                     std::to_string(static_cast<int>(wind)) + " kt";
+            ASSERT_TRUE(f.ended) << what;
+            // Never a loop: a turn a fly-by can fly goes on little past the
+            // leg's course; a sharper one turns to the route's side and
+            // comes back to the leg at an intercept, and the turn back at B
+            // goes the other way.
+            EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
+            EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+            EXPECT_LT(f.final_error, 5) << what;
+            // A fly-by rolls out on a long leg without overshooting it
+            // (below 10,000 ft at 250 kt at most).
+            if (angle < 120 && leg >= 25 && (height >= 10000 || tas <= 250)) {
+              EXPECT_LT(f.overshoot, 0.3) << what;
+            }
           }
-          EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
-          EXPECT_LT(f.final_error, 5) << what;
-        }
 }
+
+INSTANTIATE_TEST_SUITE_P(FromSmallToReversals, LnavTurnAngles,
+                         ::testing::Values(30.0, 60.0, 90.0, 120.0, 135.0, 150.0, 165.0, 175.0, 180.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Turn" + std::to_string(static_cast<int>(p.param));
+                         });
 
 }  // namespace
 }  // namespace gp::test

@@ -32,6 +32,7 @@ std::vector<Sample> fly_route(const Route& r, double descent_lon, double (*offse
         s.alt_ft = lon < 0.4 ? 25000 * lon : lon < descent_lon ? 10000 : std::max(0.0, 10000 - (lon - descent_lon) * 15000);
         s.vs_fpm = lon < 0.4 ? 1500 : lon < descent_lon ? 0 : -1200;
         s.ias_kt = 200;
+        s.hdg_true = 90;
         s.fuel_lb = 5000 - t;
         s.active = std::min(4, static_cast<int>(lon / 0.5) + 1);
         const auto& a = r.points[s.active - 1];
@@ -114,6 +115,63 @@ TEST(FlightCheck, FlapsAreFlownWithAMarginUnderTheirLimit) {
                                                     "flaps 30 max 141 kt (VFE 150): less than 10 kt below it"}));
     samples[150].ias_kt = 175, samples[160].ias_kt = 140;  // 10 kt below: kept
     EXPECT_TRUE(fly::summarize(samples, r, c, true, "end").ok());
+}
+
+// The leg P1-P2 runs north 30 NM, then P2-P3 turns east (a 90 degree fly-by).
+// Each case flies samples a second apart on that leg at 290 kt: (NM north of
+// P1, NM east of the leg, heading); the largest cross-track error counted.
+TEST(FlightCheck, ALegIsMeasuredFromItsCaptureAlongItToItsTurn) {
+    Route r;
+    r.origin = "AAAA", r.destination = "BBBB";
+    for (auto [lat, lon] : {std::pair{-0.5, 0.0}, {0.0, 0.0}, {0.5, 0.0}, {0.5, 0.5}})
+        r.points.push_back({"P", lat, lon, 0, 0, 0, 0, 0});
+    struct At {
+        double north, east, heading;
+    };
+    struct Case {
+        const char* what;
+        std::vector<At> path;
+        double counted;
+    };
+    const std::vector<At> straight = {{5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 0, 0}, {9, 0, 0}, {10, 0, 0}};
+    auto then = [&straight](std::vector<At> more) {
+        more.insert(more.begin(), straight.begin(), straight.end());
+        return more;
+    };
+    const std::vector<Case> cases = {
+        {"off the leg once on it", then({{12, 0.5, 0}}), 0.5},
+        // A reversal begins on the leg heading back: its swing out is the
+        // turn; the intercept that follows meets the leg and overshoots.
+        {"reversal",
+         {{0, 0, 180}, {0.5, 0.05, 150}, {-1, 5, 90}, {0, 4, 45}, {0.5, 3.5, 45}, {1, 3, 45}, {1.5, 2.5, 45}, {2, 2, 45},
+          {2.5, 1.5, 45}, {3, 1, 45}, {4, 0.05, 45}, {5, -0.4, 20}, {6, -0.3, 5}, {8, 0, 0}},
+         0.4},
+        // LNAV takes over on the leg 60 degrees off it, at the bank of the
+        // first turn after take-off: the turn and the way back are not yet
+        // the leg; once straight and on it, the leg is.
+        {"first turn",
+         {{0.1, 0.05, 60}, {0.5, 0.3, 40}, {1, 0.6, 20}, {1.5, 0.8, 0}, {2, 0.7, 340}, {2.5, 0.6, 350}, {3, 0.5, 355},
+          {4, 0.4, 357}, {5, 0.3, 358}, {6, 0.2, 359}, {7, 0.1, 0}, {8, 0.05, 0}, {12, 0.12, 0}},
+         0.12},
+        // Within the fly-by's turn (2.95 NM out at 290 kt) or before it.
+        {"in the turn", then({{27.2, 0.5, 40}}), 0},
+        {"before the turn", then({{26.4, 0.5, 0}}), 0.5},
+    };
+    fly::Checks c;
+    c.xtk_nm = 0.3;
+    for (const Case& k : cases) {
+        std::vector<Sample> samples;
+        for (const At& at : k.path) {
+            Sample x;
+            x.t = static_cast<double>(samples.size());
+            x.lat = at.north / 60.0, x.lon = at.east / 60.0, x.hdg_true = at.heading;
+            x.on_ground = false, x.lnav = true, x.active = 2;
+            x.tas_kt = x.gs_kt = 290, x.height_ft = 10000, x.alt_ft = 10000;
+            x.xtk_nm = fly::geo::cross_track_nm(0, 0, 0.5, 0, x.lat, x.lon);
+            samples.push_back(x);
+        }
+        EXPECT_NEAR(fly::summarize(samples, r, c, true, "end").xtk_max_nm, k.counted, 0.01) << k.what;
+    }
 }
 
 TEST(FlightCheck, FaultsOfAFlightAreNamed) {
