@@ -49,10 +49,13 @@ function(av_program)
   endif()
 endfunction()
 
-# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL])
-# A GoogleTest program; each test case becomes a CTest test with the label.
+# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [EACH_CASE])
+# A GoogleTest program; each of its test suites becomes a CTest test with the
+# label (cmake/TestSuites.cmake).  EACH_CASE: each case is a CTest test of its
+# own, for programs whose cases cannot share a process (one X server, one
+# QApplication, one namespace each).
 function(av_test)
-  cmake_parse_arguments(A "SERIAL" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL;EACH_CASE" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ)
     # The fuzz build keeps the target (so modules may set its properties) but
     # neither builds nor registers it.
@@ -67,18 +70,15 @@ function(av_test)
   # sources are most of the build's time.  The code under test keeps its flags.
   target_compile_options(${A_NAME} PRIVATE -O0)
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  # The environment goes through an emulator command: a list-valued
-  # ENVIRONMENT property does not survive test discovery.
-  set_target_properties(${A_NAME} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${AV_TEST_ENV}")
   set(props LABELS ${A_LABEL})
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${A_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+  set(grouping SUITES)
+  if(A_EACH_CASE)
+    set(grouping EACH_CASE)
+  endif()
+  av_add_test_suites(${A_NAME} "${CMAKE_COMMAND};-E;env;${AV_TEST_ENV}" ${grouping} ${props})
 endfunction()
 
 # av_fuzz(NAME <target> SOURCES ... [LIBS ...]): a libFuzzer target, built by
@@ -106,18 +106,24 @@ function(av_finish_fuzzers)
 endfunction()
 
 # av_bench(NAME <target> SOURCES ... [LIBS ...]): a Google Benchmark program.
+# Benchmarks measure the release build (scripts/bench); a sanitizer build
+# keeps their targets out of its default build (build them by name).
 function(av_bench)
   cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ OR NOT benchmark_FOUND)
     return()
   endif()
-  add_executable(${A_NAME} ${A_SOURCES})
+  if(AV_SANITIZE)
+    add_executable(${A_NAME} EXCLUDE_FROM_ALL ${A_SOURCES})
+  else()
+    add_executable(${A_NAME} ${A_SOURCES})
+  endif()
   av_own_code(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
 
-include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
 # One CDU key script run through the key-script runner on the laid-out
 # program.  Scripts that put files into the simulator's folders ("# pilots:")

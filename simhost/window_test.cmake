@@ -7,7 +7,7 @@ find_package(X11)
 if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT TARGET simhost_view)
   return()
 endif()
-av_test(NAME simhost_window_tests LABEL window SERIAL
+av_test(NAME simhost_window_tests LABEL window SERIAL EACH_CASE
   SOURCES tests/cockpit_window_test.cpp
   LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
 if(TARGET simhost_window_tests)
@@ -30,7 +30,7 @@ endif()
 # (The face's layout, content/cdu, comes later in the tree.)
 foreach(_kind keyboard display_loss)
   set(_t simhost_${_kind}_window_tests)
-  av_test(NAME ${_t} LABEL window SERIAL
+  av_test(NAME ${_t} LABEL window SERIAL EACH_CASE
     SOURCES tests/${_kind}_window_test.cpp
     LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
   if(TARGET ${_t})

@@ -43,7 +43,10 @@ inline std::string env(const char* name) {
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ws::setNamespace("simhost-t" + std::to_string(::getpid()));
+        // A namespace of each test's own: a test leaves nothing that the next
+        // one in the same process could meet.
+        static int serial = 0;
+        ws::setNamespace("simhost-t" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         for (const char* v : {"TESTMOD_LOG", "TESTMOD_EARLY", "TESTMOD_T100", "TESTMOD_T55", "TESTMOD_SAVED", "TESTMOD_MOUSE",
                               "TESTMOD_ATC", "TESTMOD_RESOURCE", "TESTMOD_LOADS"})
             ::unsetenv(v);

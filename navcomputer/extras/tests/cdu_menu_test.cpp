@@ -51,10 +51,13 @@ class Face : public QWidget {
 struct MenuTest : ::testing::Test {
   void SetUp() override {
     ws::setNamespace("ncmenu" + std::to_string(::getpid()));
-    int argc = 1;
+    // One application for the whole program: the CDU's fonts, once drawn,
+    // belong to it, and the cases run one after another in one process.
+    static int argc = 1;
     static char name[] = "cdu_menu_test";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     cdu = std::make_unique<InputCdu>();
     extras::set_extras_program_folder(cdu_program_folder());
     face = std::make_unique<Face>(cdu->mouse);
@@ -80,7 +83,6 @@ struct MenuTest : ::testing::Test {
     extras_shut_down() = [] {};
     g_changes.clear();
     ws::ShutdownWindows();
-    app.reset();
   }
 
   void mouse(QEvent::Type type, QPointF at, Qt::MouseButton b) {
@@ -100,7 +102,6 @@ struct MenuTest : ::testing::Test {
     QApplication::sendEvent(w, &e);
   }
 
-  std::unique_ptr<QApplication> app;
   std::unique_ptr<InputCdu> cdu;
   std::unique_ptr<Face> face;
 };
