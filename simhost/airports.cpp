@@ -4,9 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <iostream>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "navcomputer/navdata/records.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
 #include "simhost/radio/geometry.h"
 
@@ -16,11 +20,25 @@ namespace {
 
 constexpr double kNmPerFoot = 1.0 / 6076.12;
 
-// A regular file's bytes; none otherwise.
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& p) {
-    const std::optional<std::string> bytes = ws::read_file_bytes(p);
-    if (!bytes) return {};
+// A database file's bytes, whole records of `record_size`; none when it is
+// missing, and none with the file named and the reason when it cannot be
+// taken (not a regular file, unreadable, a record cut off).
+std::vector<std::uint8_t> read_records(const std::filesystem::path& p, std::size_t record_size) {
+    std::string why;
+    const std::optional<std::string> bytes = ws::read_regular_file(p, &why);
+    if (bytes && bytes->empty()) why = "holds no records";
+    if (bytes && bytes->size() % record_size != 0) why = "ends in a truncated record";
+    if (!why.empty()) {
+        if (why != "no such file")
+            std::cerr << "simhost: " << ws::file_failure(p, "refused: " + why) << "; no airports to start at\n";
+        return {};
+    }
     return {bytes->begin(), bytes->end()};
+}
+
+// A position on the earth (degrees).
+bool on_earth(double lat, double lon) {
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
 }
 
 std::string upper(std::string_view s) {
@@ -57,7 +75,10 @@ AirportTable::AirportTable(std::span<const std::uint8_t> airports, std::span<con
         a.lat = rec.lat;
         a.lon = rec.lon;
         a.elevation_ft = rec.elevation;
-        if (a.icao.empty() || !std::isfinite(a.lat) || !std::isfinite(a.lon)) continue;
+        if (a.icao.empty() || !on_earth(a.lat, a.lon)) {
+            ++skipped_;
+            continue;
+        }
         // The runway table holds the airport's runways from a 1-based byte position.
         const std::int64_t first = (std::int64_t{rec.runway_record} - 1) / static_cast<std::int64_t>(nc::RunwayRecord::size);
         for (std::int64_t k = 0; k < rec.runway_count && first >= 0; ++k) {
@@ -65,7 +86,10 @@ AirportTable::AirportTable(std::span<const std::uint8_t> airports, std::span<con
             if (at >= static_cast<std::int64_t>(runway_count)) break;
             nc::RunwayRecord r;
             nc::decode_at(runways.data() + static_cast<std::size_t>(at) * nc::RunwayRecord::size, r);
-            if (!std::isfinite(r.lat) || !std::isfinite(r.lon) || !std::isfinite(r.heading)) continue;
+            if (!on_earth(r.lat, r.lon) || !(r.heading >= 0 && r.heading <= 360)) {
+                ++skipped_;
+                continue;
+            }
             Runway rw;
             rw.ident = std::string(nc::trimmed(r.ident));
             rw.lat = r.lat;
@@ -86,9 +110,12 @@ std::shared_ptr<const AirportTable> AirportTable::load(const std::filesystem::pa
     const std::lock_guard<std::mutex> hold(lock);
     auto& slot = loaded[simroot];
     if (!slot) {
-        const auto a = read_bytes(airport_file(simroot));
-        const auto r = read_bytes(runway_file(simroot));
+        const auto a = read_records(airport_file(simroot), nc::AirportRecord::size);
+        const auto r = read_records(runway_file(simroot), nc::RunwayRecord::size);
         slot = std::make_shared<const AirportTable>(a, r);
+        if (slot->skipped() > 0)
+            std::cerr << "simhost: " << ws::file_failure(navdata_folder(simroot), "")
+                      << slot->skipped() << " airport or runway records with a position off the earth left out\n";
     }
     return slot;
 }

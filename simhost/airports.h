@@ -47,6 +47,9 @@ public:
     static std::shared_ptr<const AirportTable> load(const std::filesystem::path& simroot);
 
     const std::vector<Airport>& airports() const { return airports_; }
+    // Records left out for a position off the earth (an airport with its
+    // runways, or one runway).
+    std::size_t skipped() const { return skipped_; }
     bool empty() const { return airports_.empty(); }
     // An airport by its ICAO ident (any case); null when unknown.
     const Airport* find(std::string_view icao) const;
@@ -58,6 +61,7 @@ public:
 
 private:
     std::vector<Airport> airports_;  // in the file's order (by ident)
+    std::size_t skipped_ = 0;
 };
 
 // The FMC program's Data folder under a simulator root, and its airport and

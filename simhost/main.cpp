@@ -219,14 +219,13 @@ int main(int argc, char** argv) {
 
     std::string script;
     if (scenario) {
-        std::ifstream in(ws::resolve_path(*scenario), std::ios::binary);
-        if (!in) {
-            std::cerr << "simhost: cannot read " << *scenario << "\n";
+        std::string why;
+        const std::optional<std::string> text = simhost::read_scenario_file(ws::resolve_path(*scenario), &why);
+        if (!text) {
+            std::cerr << "simhost: cannot read " << *scenario << ": " << why << "\n";
             return 1;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script = ss.str();
+        script = *text;
         const auto parsed = simhost::parse_scenario(script);
         for (const auto& e : parsed.errors) std::cerr << "simhost: " << *scenario << ": " << e << "\n";
         if (!parsed.errors.empty()) return 1;

@@ -20,13 +20,11 @@ ScenarioResult run_module_scenario(const std::filesystem::path& simroot, std::st
         out << "cannot read " << cfg.string() << ": " << why << "\n";
         return failed;
     }
-    std::ifstream in(scenario, std::ios::binary);
-    if (!in) {
-        out << "cannot read " << scenario.string() << "\n";
+    const std::optional<std::string> text = read_scenario_file(scenario, &why);
+    if (!text) {
+        out << "cannot read " << scenario.string() << ": " << why << "\n";
         return failed;
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
     HostOptions options;
     options.module = simroot / "Gauges" / "Gaugepack.gau";
@@ -36,7 +34,7 @@ ScenarioResult run_module_scenario(const std::filesystem::path& simroot, std::st
         out << "the host does not start: " << host.error() << "\n";
         return failed;
     }
-    ScenarioResult result = run_scenario(host, text.str(), out);
+    ScenarioResult result = run_scenario(host, *text, out);
     host.stop();
     return result;
 }

@@ -15,6 +15,7 @@
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 #include "platform/winsys/environment.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/shared_memory.h"
 #include "sharedblocks/catalog.h"
 #include "simhost/block_fields.h"
@@ -632,6 +633,10 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> read_scenario_file(const std::filesystem::path& file, std::string* why) {
+    return ws::read_regular_file(file, why, kScenarioFileLimit);
+}
 
 ScenarioParse parse_scenario(std::string_view text) {
     ScenarioParse p;

@@ -92,7 +92,9 @@
 // and the run goes on; a line that does not parse stops it before anything
 // runs.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -114,6 +116,12 @@ struct ScenarioParse {
 
 // Splits and checks every line (words, counts, numbers, keywords).
 ScenarioParse parse_scenario(std::string_view text);
+
+// A scenario file's text; nothing, with the reason in `why`, when it is
+// missing, not a regular file (a FIFO would hold the host, a link to a
+// device would never end) or larger than kScenarioFileLimit.
+inline constexpr std::uint64_t kScenarioFileLimit = std::uint64_t{4} << 20;
+std::optional<std::string> read_scenario_file(const std::filesystem::path& file, std::string* why);
 
 struct ScenarioResult {
     bool ok = true;         // parsed, and every expectation held

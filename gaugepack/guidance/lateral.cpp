@@ -145,11 +145,27 @@ void publish_lead_point(Blocks& b) {
   fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
 }
 
-// The lead point moved 0.25 nm from base along course: out 2.25 nm, back 2.
-std::optional<Point> advanced_lead(Point base, float course) {
-  const Point q = along(base, course, 2.25f);
-  const auto back = static_cast<float>(wrap_360(static_cast<double>(course) + 180.0));
-  const Point p = along(q, back, 2.0f);
+// The initial great-circle course (degrees true, 0 to 360) from a to b,
+// exact.  The lead point travels by it: the guidance's own course formula
+// takes the latitudes' sum unsigned, which turns courses south of the
+// equator by a degree or more, and offsets nearly like latitudes, which
+// turns a course of a few miles by most of a degree; either walked the lead
+// point (and the aircraft behind it) off the leg pass by pass.
+double exact_course(Point a, Point b) {
+  const double k = kGuideDegToRad;
+  const double p1 = a.lat * k, p2 = b.lat * k, dl = (static_cast<double>(b.lon) - a.lon) * k;
+  const double c = std::atan2(std::sin(dl) * std::cos(p2), std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
+  return wrap_360(c / k);
+}
+
+// The lead point moved 0.25 nm from base toward a route point: out 2.25 nm,
+// back 2 on the same great circle (the way back is the course from the far
+// point to the base, not the reciprocal of the way out: the two differ by
+// the meridians' convergence).
+std::optional<Point> advanced_lead(Point base, Point toward) {
+  const Point q = along(base, static_cast<float>(exact_course(base, toward)), 2.25f);
+  if (!q.finite()) return std::nullopt;
+  const Point p = along(q, static_cast<float>(exact_course(q, base)), 2.0f);
   if (!p.finite()) return std::nullopt;
   return p;
 }
@@ -309,7 +325,7 @@ void track_leg_step() {
       lateral.turn_side = 0;  // a fresh leg: no turn onto it carried over
       const Leg l = leg(from, to);
       if (!l.finite()) return;
-      const Point p = along(from, l.course, radius);
+      const Point p = along(from, static_cast<float>(exact_course(from, to)), radius);
       if (!p.finite()) return;
       lateral.lead_point[0] = p.lat;
       lateral.lead_point[1] = p.lon;
@@ -354,9 +370,9 @@ void track_leg_step() {
       if (!new_leg.finite()) return;
       sequence_to(*b, next);
       latch_turn(next, leg(from, to).course, new_leg.course);
-      moved = advanced_lead(to, new_leg.course);
+      moved = advanced_lead(to, route_point(*b, next));
     } else {
-      moved = advanced_lead(lead, to_target.course);
+      moved = advanced_lead(lead, to);
     }
     if (!moved) return;
     lateral.lead_point[0] = moved->lat;

@@ -263,12 +263,33 @@ void cruise_step() {
   }
 }
 
+namespace {
+
+// The distance before the reference point at which the path from the
+// present altitude down to the target begins: the target is reached 5 nm
+// before the point (the feet are divided by 5280).
+float descent_distance(const Blocks& b) {
+  return static_cast<float>(
+      (finite_or_zero(sim_sample.sim_altitude) - finite_or_zero(b.perf.get(prf::tgt_altitude))) /
+          std::tan(0.05235983333333333) * 0.0001893939393939394 +
+      5.0);
+}
+
+// A top of descent on a leg after a reversal lies behind the aircraft long
+// before that leg is flown: it counts as passed only once the aircraft is
+// also within the descent's distance (and a margin) of the reference point
+// along the route.
+constexpr float kTopOfDescentReachNm = 2.0f;
+bool descent_within_reach(const Blocks& b) {
+  return distance_to_reference(b) <= descent_distance(b) + kTopOfDescentReachNm;
+}
+
+}  // namespace
+
 void top_of_descent_point(std::int32_t current_point) {
   auto b = blocks_now();
   if (!b) return;
-  const float D = static_cast<float>((finite_or_zero(sim_sample.sim_altitude) - finite_or_zero(b->perf.get(prf::tgt_altitude))) /
-                                         std::tan(0.05235983333333333) * 0.0001893939393939394 +
-                                     5.0);
+  const float D = descent_distance(*b);
   const std::int32_t cur = current_point < 0 ? 0 : current_point > kMaxRoutePoint ? kMaxRoutePoint : current_point;
   float sum = 0.0f, leg = 0.0f;
   std::int32_t i = cur;
@@ -322,7 +343,7 @@ void top_of_descent_step() {
   }
   float off = std::fmod(sim_sample.sim_heading_true - course, 360.0f);
   if (off < 0.0f) off += 360.0f;
-  if (vnav_data.td_armed && off > 90.0f && off < 270.0f) {
+  if (vnav_data.td_armed && off > 90.0f && off < 270.0f && descent_within_reach(*b)) {
     vnav_data.td_passed = true;
     if (b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) vnav_state = 2;
   }

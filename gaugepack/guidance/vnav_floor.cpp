@@ -1,5 +1,6 @@
 #include "gaugepack/guidance/vnav_floor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gaugepack/core/sim_link.h"
@@ -27,8 +28,9 @@ constexpr float kOnGroundFt = 100.0f;
 // within this of the cruise altitude.
 constexpr float kCruiseReachedFt = 250.0f;
 
-// The restrictions of a route point record.
-enum Restriction : std::int32_t { kAtOrAbove = 1, kAt = 3, kWindow = 4 };
+// The restrictions of a route point record, and the climb's phase.
+enum Restriction : std::int32_t { kAtOrAbove = 1, kAtOrBelow = 2, kAt = 3, kWindow = 4 };
+constexpr std::int32_t kClimbPhase = 1;
 
 std::optional<float> floor_of(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t i) {
   const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
@@ -39,6 +41,25 @@ std::optional<float> floor_of(const blocks::View<BlockId::FlightPlan>& plan, std
     case kWindow: return static_cast<float>(a1 < a2 ? a1 : a2);
     default: return std::nullopt;
   }
+}
+
+// The altitude a climb restriction holds the climb to: an "at" or "at or
+// below" its altitude, a window its ceiling; at the point whose restriction
+// the FMC made the target (`own_target`), a window its middle as there.
+std::optional<float> climb_cap_of(const blocks::View<BlockId::FlightPlan>& plan, std::int32_t i, bool own_target) {
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  const float a1 = static_cast<float>(plan.get(w.alt1)), a2 = static_cast<float>(plan.get(w.alt2));
+  switch (plan.get(w.restriction)) {
+    case kAtOrBelow:
+    case kAt: return a1;
+    case kWindow: return own_target ? (a1 + a2) / 2.0f : std::fmax(a1, a2);
+    default: return std::nullopt;
+  }
+}
+
+std::int32_t last_route_point(const blocks::View<BlockId::FlightPlan>& plan) {
+  const std::int32_t n = plan.get(fp::num_wpt);
+  return n < 0 ? 0 : n > kMaxRoutePoint ? kMaxRoutePoint : n;
 }
 
 // A point 90 degrees or more off the nose lies abeam or behind.
@@ -79,8 +100,7 @@ std::int32_t descent_reference_point() {
   const auto plan = block_view<BlockId::FlightPlan>();
   const auto perf = block_view<BlockId::Performance>();
   if (!plan || !perf) return 0;
-  const std::int32_t n = plan->get(fp::num_wpt);
-  const std::int32_t last = n < 0 ? 0 : n > kMaxRoutePoint ? kMaxRoutePoint : n;
+  const std::int32_t last = last_route_point(*plan);
   const std::int32_t r = perf->get(prf::descent_pt);
   return r >= 0 && r <= last ? r : last;
 }
@@ -93,6 +113,21 @@ std::optional<float> descent_floor() {
   const std::int32_t reference = descent_reference_point();
   for (std::int32_t i = first_point_ahead(*plan, *current); i <= reference; ++i)
     if (const auto f = floor_of(*plan, i); f && (!out || *f > *out)) out = f;
+  return out;
+}
+
+std::optional<float> climb_ceiling() {
+  const auto plan = block_view<BlockId::FlightPlan>();
+  const std::optional<int> current = fmc_active_point();
+  if (!plan || !current) return std::nullopt;
+  std::optional<float> out;
+  // Point 0 is the departure airport, with its elevation as an "at".
+  const std::int32_t first = std::max(first_point_ahead(*plan, *current), 1), last = last_route_point(*plan);
+  for (std::int32_t i = first; i <= last; ++i) {
+    if (plan->get(fp::wpt(static_cast<std::size_t>(i)).phase) != kClimbPhase) break;
+    // The point sequenced last, not yet abeam, keeps the target the FMC gave it.
+    if (const auto c = climb_cap_of(*plan, i, i < *current); c && (!out || *c < *out)) out = c;
+  }
   return out;
 }
 
@@ -112,7 +147,11 @@ float vnav_route_target() {
   const auto perf = block_view<BlockId::Performance>();
   if (!perf) return vnav_data.target_altitude;
   const float t = perf->get(prf::tgt_altitude);
-  if (!vnav_data.cruise_reached || !(sim_sample.sim_altitude > t)) return t;
+  if (!vnav_data.cruise_reached) {
+    const std::optional<float> c = climb_ceiling();
+    return c && *c < t ? *c : t;
+  }
+  if (!(sim_sample.sim_altitude > t)) return t;
   const std::optional<float> f = descent_floor();
   return f && *f > t ? *f : t;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The floor of a VNAV descent (the climb has none): the highest minimum altitude ("at", "at or
+// The floor of a VNAV descent: the highest minimum altitude ("at", "at or
 // above", a window's lower altitude) of the route points the aircraft has
-// not yet passed, up to the descent's reference point.  The lateral guidance
+// not yet passed, up to the descent's reference point; and the ceiling of
+// the climb, its counterpart.  The lateral guidance
 // sequences a point where the turn onto the next leg begins, well before the
 // aircraft passes it, and the FMC then hands over the next constraint's
 // altitude; the point sequenced last still counts until it lies abeam or
@@ -20,6 +21,12 @@ std::int32_t descent_reference_point();
 // not linked).
 std::optional<float> descent_floor();
 
+// The ceiling of the climb now: the lowest altitude that a restriction of
+// the climb's points not yet passed holds the climb to ("at", "at or below",
+// a window's ceiling; the point sequenced last, until abeam, the target the
+// FMC gave for it); none when no such point lies ahead.
+std::optional<float> climb_ceiling();
+
 // Every cycle: the cruise altitude reached since the take-off, which makes
 // the FMC's targets the descent's; near the ground both that and the passed
 // point are forgotten.
@@ -27,8 +34,9 @@ void descent_phase_step();
 
 // The altitude VNAV flies to by the route: FM_Performance tgt_altitude, in
 // the descent raised to the floor while the aircraft is above it.  A climb
-// flies the FMC's target as it is: its "at" and "at or below" restrictions
-// hold till their points.
+// flies the FMC's target capped by the climb's ceiling: the FMC moves its
+// target on when the point is sequenced, where the turn begins, and looks
+// no further than the first restriction; the climb holds each till abeam.
 float vnav_route_target();
 
 }  // namespace gp

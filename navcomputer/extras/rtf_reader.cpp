@@ -1,6 +1,11 @@
 #include "navcomputer/extras/rtf_reader.h"
+#include "platform/winsys/file_read.h"
 
 #include <array>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
 #include <filesystem>
 #include <cctype>
 #include <cstdint>
@@ -314,17 +319,18 @@ class Reader {
 RtfDocument read_rtf(std::string_view rtf) { return Reader(rtf).run(); }
 
 bool read_rtf_file(const std::string& path, RtfDocument& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder or FIFO is no text
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  f.seekg(0, std::ios::end);
-  auto size = f.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > kRtfMaxBytes) return false;
-  f.seekg(0);
-  std::string data(static_cast<std::size_t>(size), '\0');
-  if (!f.read(data.data(), size)) return false;
-  out = read_rtf(data);
+  std::string why;
+  const std::optional<std::string> data = ws::read_regular_file(path, &why, kRtfMaxBytes);
+  if (data && !data->starts_with("{\\rtf")) why = "is no RTF text";
+  if (!why.empty()) {
+    if (why != "no such file") {
+      static std::set<std::string> told;
+      if (told.insert(path).second)
+        std::fprintf(stderr, "Navcomputer: %s\n", ws::file_failure(path, "refused: " + why).c_str());
+    }
+    return false;
+  }
+  out = read_rtf(*data);
   return true;
 }
 

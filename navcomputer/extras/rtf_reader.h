@@ -37,7 +37,9 @@ inline constexpr int kRtfMaxDepth = 64;
 // keeps what was read up to there.
 RtfDocument read_rtf(std::string_view rtf);
 
-// Reads a file; false when it is missing, unreadable or larger than the cap.
+// Reads a file; false when it is missing, not a regular file, unreadable,
+// larger than the cap or no RTF text ("{\\rtf" first), each but the missing
+// file named with the reason on standard error, once.
 bool read_rtf_file(const std::string& path, RtfDocument& out);
 
 }  // namespace nc

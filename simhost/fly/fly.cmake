@@ -37,8 +37,9 @@ endif()
 
 # The shipped flights.  The short one and the ILS flight (the longer
 # route, then the approach to the decision height) run with the tests (a
-# minute or a few of wall time each in the dev build); the longer one only
-# in the release build, under its own label, which scripts/bench runs.
+# minute or a few of wall time each in the dev build); the longer one and
+# the departure only in the release build, under their own label, which
+# scripts/bench runs.
 # Each flight has a simulator root of its own under its output folder.
 set(_fly_flights ${CMAKE_SOURCE_DIR}/flights)
 # A flight's verdict held against the line the README shows for it (after
@@ -72,6 +73,10 @@ if(NOT AV_FUZZ)
     add_test(NAME fly.long
       COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
     set_tests_properties(fly.long PROPERTIES LABELS flight-long TIMEOUT 1800
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+    add_test(NAME fly.departure
+      COMMAND fly ${_fly_flights}/departure.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/departure)
+    set_tests_properties(fly.departure PROPERTIES LABELS flight-long TIMEOUT 1800
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
     # The table of ILS approaches across the world data (flights/approaches).
     file(GLOB _fly_approaches CONFIGURE_DEPENDS ${_fly_flights}/approaches/*.flight)

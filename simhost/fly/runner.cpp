@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <tuple>
 #include <fstream>
 #include <sstream>
@@ -148,6 +150,9 @@ private:
     std::vector<Sample> samples_;
     Route route_;
     bool route_frozen_ = false;
+    // The FMC's own top of descent, as it exported the route before the
+    // gauge's cruise began (the gauge then writes its own into the block).
+    std::optional<std::pair<double, double>> fmc_tod_;
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
     bool descent_begun_ = false;  // VNAV has left the cruise level, down
@@ -595,6 +600,17 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
             txt << b;
         }
         if (route_.has_tod) txt << "predicted top of descent " << route_.tod_lat << " " << route_.tod_lon << "\n";
+        if (fmc_tod_) {
+            txt << "FMC top of descent " << fmc_tod_->first << " " << fmc_tod_->second;
+            if (descent >= 0) {
+                const Sample& at = samples_[static_cast<std::size_t>(descent)];
+                char b[80];
+                std::snprintf(b, sizeof b, ", %.1f NM from where the descent began",
+                              geo::distance_nm(at.lat, at.lon, fmc_tod_->first, fmc_tod_->second));
+                txt << b;
+            }
+            txt << "\n";
+        }
         if (!sum.fixes.empty()) txt << "\nconstraints of the descent\n";
         for (const FixAltitude& f : sum.fixes) txt << fix_line(f) << "\n";
     }
@@ -711,6 +727,7 @@ int FlightRun::run() {
              << "\n";
     out_.flush();
     read_route();
+    if (route_.has_tod) fmc_tod_ = std::pair{route_.tod_lat, route_.tod_lon};
     route_.predicted_fuel_lb = fmc_predicted_burn_lb(read_file(cdu_out), route_.destination, sample().fuel_lb);
 
     // The flight's clock and its fuel start at the brake release, on a whole

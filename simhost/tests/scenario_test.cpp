@@ -1,5 +1,6 @@
 // Scenarios: parsing, running on a host, and the simhost program end to end.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -48,6 +49,40 @@ TEST(ScenarioParse, ReportsEveryBadLineWithItsNumber) {
 }
 
 class ScenarioRun : public testing::HostFixture {};
+
+// What may be named as a scenario: a file the host cannot take comes back
+// with the reason (a FIFO would hold the host, a link to a device never
+// ends); an empty file is an empty scenario.
+TEST(ScenarioParse, ScenarioFilesAreReadOnlyWhenRegularAndBounded) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("simhost-scenario-files-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* why;  // "" read
+    } cases[] = {
+        {"missing", [](const fs::path&) {}, "no such file"},
+        {"folder", [](const fs::path& f) { fs::create_directories(f); }, "is a folder"},
+        {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file"},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is not a regular file"},
+        {"oversized", [](const fs::path& f) { std::ofstream(f) << std::string(kScenarioFileLimit + 1, '#'); }, "is larger than"},
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, ""},
+        {"sound", [](const fs::path& f) { std::ofstream(f) << "frames 1\n"; }, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / ("case" + std::to_string(++n) + ".scn");
+        c.make(file);
+        std::string why;
+        const std::optional<std::string> text = read_scenario_file(file, &why);
+        EXPECT_EQ(text.has_value(), *c.why == '\0');
+        if (*c.why != '\0') EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        else EXPECT_TRUE(parse_scenario(*text).errors.empty());
+    }
+    fs::remove_all(dir);
+}
 
 TEST_F(ScenarioRun, DrivesTheHostAndChecksExpectations) {
     auto host = make_host();

@@ -10,11 +10,16 @@
 #include <QImage>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "navcomputer/navdata/records.h"
 #include "simhost/airports.h"
 #include "simhost/tests/simroot_run.h"
 
@@ -102,6 +107,58 @@ constexpr SimVar kParked[] = {
     {874, 1, 1}, {875, 0, 0}, {876, 0, 0},  // COM 1 transmits
     {881, 0, 0},
 };
+
+// What may lie where the stand-in's airport file should: a file it cannot
+// take is named with the reason and gives no airports; records with a
+// position off the earth are left out and counted aloud.
+TEST(MainJobStart, HostileAirportFilesAreNamed) {
+    namespace fs = std::filesystem;
+    std::string good;
+    {
+        std::ifstream in(simhost::airport_file(simroot()), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(good.size(), 10 * nc::AirportRecord::size);
+    std::string off_earth = good.substr(0, 3 * nc::AirportRecord::size);
+    for (std::size_t i = 0; i < nc::AirportRecord::size; ++i) off_earth[nc::AirportRecord::size + i] = '\x7f';
+    const auto write = [](std::string bytes) {
+        return [bytes](const fs::path& f) { std::ofstream(f, std::ios::binary) << bytes; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* told;  // "" none
+        std::size_t airports;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directories(f); }, "refused: is a folder", 0},
+        {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "refused: is not a regular file", 0},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "refused: is not a regular file", 0},
+        {"empty", write(""), "refused: holds no records", 0},
+        {"truncated", write(good.substr(0, good.size() - 1)), "refused: ends in a truncated record", 0},
+        {"off the earth", write(off_earth), "1 airport or runway records with a position off the earth left out", 2},
+        {"sound", write(good.substr(0, 3 * nc::AirportRecord::size)), "", 3},
+    };
+    const fs::path base = fs::temp_directory_path() / ("simhost-airports-" + std::to_string(::getpid()));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = base / std::to_string(++n);  // a table is read once a root
+        fs::create_directories(simhost::navdata_folder(root));
+        c.make(simhost::airport_file(root));
+        ::testing::internal::CaptureStderr();
+        const auto table = simhost::AirportTable::load(root);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(table->airports().size(), c.airports);
+        if (*c.told == '\0') {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            EXPECT_NE(told.find("simhost: "), std::string::npos) << told;
+        }
+    }
+    fs::remove_all(base);
+}
 
 struct StartCase {
     const char* what;

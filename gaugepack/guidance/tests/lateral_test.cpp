@@ -1,6 +1,7 @@
 // Lateral guidance in the link cycle: the lead point on track legs,
 // sequencing and the route's end, direct legs, holds from arrival to exit,
 // and Navcomputer's indexes and non-finite values kept out of the blocks.
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -168,6 +169,47 @@ TEST_F(Lateral, FarAlongTheLegThePassCapHoldsAndLaterCyclesGoOn) {
   EXPECT_EQ(view<BlockId::Performance>().get(prf::hdg_hold), 1);
   EXPECT_NEAR(lead_lon(), 8.3f + 2.607f / 60.0f, 0.006f);
   EXPECT_EQ(hdg_var(), 89.0f);
+}
+
+// Long legs far from the equator, where the meridians converge: the lead
+// point pushed along the leg pass after pass stays on it (it had walked off
+// it a degree south of the equator and by the convergence of each pass).
+TEST_F(Lateral, TheLeadPointStaysOnALongLegAtAnyLatitude) {
+  struct Leg {
+    double lat1, lon1, lat2, lon2;
+  };
+  const Leg legs[] = {{-35.3, 149.2, -33.2, 151.6}, {55.0, 0.0, 57.0, 4.0}, {62.0, -20.0, 60.5, -12.0}, {-50.0, 10.0, -47.0, 7.0}};
+  constexpr double kR = 3.14159265358979323846 / 180.0;
+  for (const Leg& g : legs) {
+    SCOPED_TRACE(g.lat1);
+    SetUp();
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::dept_lat, static_cast<float>(g.lat1));
+    plan.set(fp::dept_lon, static_cast<float>(g.lon1));
+    point(0, static_cast<float>(g.lat2), static_cast<float>(g.lon2), 0);
+    // Unit vectors of the leg's ends; a point a fraction along it; the
+    // distance (nm) of a point from the leg's great circle.
+    auto unit = [kR](double lat, double lon) {
+      return std::array<double, 3>{std::cos(lat * kR) * std::cos(lon * kR), std::cos(lat * kR) * std::sin(lon * kR),
+                                   std::sin(lat * kR)};
+    };
+    const auto a = unit(g.lat1, g.lon1), b = unit(g.lat2, g.lon2);
+    const std::array<double, 3> n = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    auto off_leg = [&](double lat, double lon) {
+      const auto p = unit(lat, lon);
+      return std::asin((p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / nn) / kR * 60.0;
+    };
+    const double omega = std::acos(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+    for (double f = 0.05; f < 0.9; f += 0.05) {
+      const double wa = std::sin((1 - f) * omega) / std::sin(omega), wb = std::sin(f * omega) / std::sin(omega);
+      const std::array<double, 3> p = {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2]};
+      at(std::asin(p[2]) / kR, std::atan2(p[1], p[0]) / kR);
+      cycle();
+      ASSERT_EQ(current(), 0);
+      EXPECT_LT(std::fabs(off_leg(lead_lat(), lead_lon())), 0.03) << f * omega / kR * 60.0 << " nm along";
+    }
+  }
 }
 
 TEST_F(Lateral, OutOfRangeIndexesAndNonFiniteValuesWriteNothing) {

@@ -2,10 +2,12 @@
 // phase and statuses, the log, and the flight steps with their speeds.
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/tests/link_fixture.h"
@@ -337,6 +339,8 @@ TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
   EXPECT_EQ(vnav_state, 1);
   // Passed: the descent starts, the MCP altitude being below the cruise.
   sim_sample.sim_longitude = (150.0f - D + 1.0f) / 60.0f;
+  plan.set(fp::current_point, 3);
+  view<BlockId::Change>().set(chg::current_point, 3);
   top_of_descent_step();
   EXPECT_TRUE(vnav_data.td_passed);
   EXPECT_EQ(vnav_state, 2);
@@ -345,6 +349,40 @@ TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
   perf().set(prf::mcp_altitude, 15000.0f);
   top_of_descent_step();
   EXPECT_EQ(vnav_state, 1);
+}
+
+TEST_F(Vnav, TopOfDescentAfterAReversalIsPassedOnlyWhenItsLegIsFlown) {
+  // East to P1 (50 nm), then back west to P2 (20 nm): from 15000 ft to
+  // 10000 ft the point lies 23 nm before P2, on the leg back, at 43 nm.
+  route({0, 50, 20}, 1);
+  perf().set(prf::tgt_altitude, 10000.0f);
+  perf().set(prf::mcp_altitude, 3000.0f);
+  vnav_state = 1;
+  sim_sample.sim_altitude = 15000;
+  auto plan = view<BlockId::FlightPlan>();
+  plan.set(fp::vpt[fp::kVptTodLat], -90.0f);
+  struct Case {
+    const char* what;
+    float lon_nm, heading;
+    std::int32_t active;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"outbound, the point behind but 35 nm to go", 45, 90, 1, false},
+      {"inbound, short of the point", 45, 270, 2, false},
+      {"inbound, past the point", 42, 270, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_sample.sim_longitude = c.lon_nm / 60.0f;
+    sim_sample.sim_heading_true = c.heading;
+    plan.set(fp::current_point, c.active);
+    view<BlockId::Change>().set(chg::current_point, c.active);
+    top_of_descent_step();
+    EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f, 43.1f, 0.5f);
+    EXPECT_EQ(vnav_data.td_passed, c.passed);
+    EXPECT_EQ(vnav_state, c.passed ? 2 : 1);
+  }
 }
 
 // A descent along the equator: P1 (20 nm) sequenced at the start of its
@@ -530,6 +568,106 @@ TEST_F(VnavFloor, LevelsOffAtTheFloorEngagedThenDescendsOncePassed) {
   EXPECT_EQ(a.get(ap::ap_mode), 10);
   EXPECT_EQ(a.get(ap::ap_target_alt), 4000);
   EXPECT_LT(a.get(ap::ap_target_vs), 0);
+}
+
+// A climb to FL150 along the equator: each profile's points 10 nm apart
+// (P1 at 10 nm), in the climb's phase, then a descent point with an "at"
+// 3000 ft.  The FMC's target is its own: the first "at", "at or below" or
+// window's middle from the active point, else the cruise altitude; the
+// lateral guidance sequences each point 1.5 nm before it.
+class VnavClimb : public VnavFloor {
+ protected:
+  struct Point {
+    std::int32_t restriction, alt1, alt2;
+  };
+  std::vector<Point> points;
+  void profile(std::initializer_list<Point> climb) {
+    points.assign(climb);
+    std::vector<float> nm{0};
+    for (std::size_t i = 0; i <= points.size(); ++i) nm.push_back(10.0f * static_cast<float>(i + 1));
+    route({}, 0);
+    auto plan = view<BlockId::FlightPlan>();
+    for (std::size_t i = 0; i < nm.size(); ++i) {
+      const auto k = static_cast<std::int32_t>(i);
+      plan.set(fp::wpt(i).lat, 0.0f);
+      plan.set(fp::wpt(i).lon, nm[i] / 60.0f);
+      plan.set(fp::wpt(i).phase, i <= points.size() ? 1 : 3);
+      if (i == 0) constrain(0, 3, -11);  // the departure airport, ahead of the runway's start
+      else if (i <= points.size()) constrain(k, points[i - 1].restriction, points[i - 1].alt1, points[i - 1].alt2);
+      else constrain(k, 3, 3000);
+    }
+    plan.set(fp::num_wpt, static_cast<std::int32_t>(nm.size()) - 1);
+    plan.set(fp::wpt(0).lon, 0.5f / 60.0f);
+    perf().set(prf::crz_altitude, 15000.0f);
+    vnav_data = VnavData{};
+  }
+  // The aircraft `east` nm along; the active point and the FMC's target
+  // as they are there.
+  void fly_to(float east, float altitude) {
+    std::int32_t active = 1;
+    while (active <= static_cast<std::int32_t>(points.size()) && east > 10.0f * static_cast<float>(active) - 1.5f) ++active;
+    view<BlockId::Change>().set(chg::current_point, active);
+    view<BlockId::FlightPlan>().set(fp::current_point, active);
+    float fmc = 15000;
+    for (std::size_t k = static_cast<std::size_t>(active); k <= points.size(); ++k) {
+      const Point& p = points[k - 1];
+      if (p.restriction == 2 || p.restriction == 3) fmc = static_cast<float>(p.alt1);
+      if (p.restriction == 4) fmc = static_cast<float>(p.alt1 + p.alt2) / 2.0f;
+      if (p.restriction >= 2) break;
+    }
+    perf().set(prf::tgt_altitude, fmc);
+    fly_at(east, 90, altitude);
+  }
+};
+
+TEST_F(VnavClimb, EachRestrictionHoldsTillItsPointIsAbeam) {
+  const struct {
+    const char* what;
+    std::initializer_list<Point> climb;
+    // Where, at what altitude, and the altitude the climb may go to there.
+    std::initializer_list<std::array<float, 3>> path;
+  } cases[] = {
+      {"at or above, window, at or above, at",
+       {{1, 3000, 0}, {4, 4000, 6000}, {1, 7000, 0}, {3, 10000, 0}},
+       {{0.2f, 0, 5000}, {1, 100, 5000}, {9, 3200, 5000}, {18.6f, 5000, 5000}, {19.9f, 5000, 5000}, {20.1f, 5000, 10000},
+        {38.6f, 10000, 10000}, {39.9f, 10000, 10000}, {40.1f, 10000, 15000}}},
+      {"a lower ceiling further on caps an earlier one",
+       {{2, 9000, 0}, {1, 4000, 0}, {2, 6000, 0}},
+       {{5, 2000, 6000}, {19, 4500, 6000}, {29, 6000, 6000}, {30.5f, 6000, 15000}}},
+      {"at, then at or below",
+       {{3, 5000, 0}, {2, 8000, 0}},
+       {{5, 2000, 5000}, {9, 5000, 5000}, {10.5f, 5000, 8000}, {19, 8000, 8000}, {20.5f, 8000, 15000}}},
+      {"windows: each one's middle held past its sequencing",
+       {{4, 6000, 8000}, {4, 9000, 12000}},
+       {{5, 3000, 7000}, {9, 7000, 7000}, {10.5f, 7000, 10500}, {19, 10500, 10500}, {21, 10500, 15000}}},
+      {"at or above only: the cruise", {{1, 3000, 0}, {1, 7000, 0}}, {{1, 100, 15000}, {19, 7000, 15000}}},
+  };
+  for (const auto& c : cases) {
+    profile(c.climb);
+    for (const auto& [east, altitude, target] : c.path) {
+      fly_to(east, altitude);
+      EXPECT_EQ(vnav_route_target(), target) << c.what << ", " << east << " nm along at " << altitude << " ft";
+    }
+  }
+}
+
+TEST_F(VnavClimb, LevelAtASequencedAtUntilAbeamThenClimbsOn) {
+  profile({{1, 3000, 0}, {3, 5000, 0}});
+  view<BlockId::Panel>().set(pnl::vnav, 1);
+  perf().set(prf::mcp_altitude, 15000.0f);
+  sim_sample.sim_height_agl = 4000;
+  vnav_state = 5;  // level at P2's 5000 ft
+  vnav_data.target_altitude = vnav_data.previous_target = 5000;
+  for (float east : {18.0f, 19.0f, 19.9f}) {
+    fly_to(east, 5000);
+    vnav_mode_step();
+    EXPECT_EQ(vnav_state, 5) << east;
+    EXPECT_EQ(vnav_data.target_altitude, 5000.0f) << east;
+  }
+  fly_to(20.1f, 5000);
+  vnav_mode_step();
+  EXPECT_EQ(vnav_state, 0);
+  EXPECT_EQ(vnav_data.target_altitude, 15000.0f);
 }
 
 TEST_F(Vnav, ClimbLevelsOffIntoCapture) {

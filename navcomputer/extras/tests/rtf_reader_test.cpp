@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <functional>
+#include <fstream>
+#include <filesystem>
 
 #include <string>
 
@@ -79,6 +84,52 @@ TEST(RtfReader, SizeCapAndMissingFile) {
   EXPECT_FALSE(read_rtf_file("/nonexistent/help.rtf", d));
   EXPECT_EQ(d.plain_text(), "keep");
   EXPECT_TRUE(read_rtf("{\\rtf1 {\\*\\x y} \\par }").empty());
+}
+
+// What may lie where a help file should: each is refused by name with the
+// reason, keeping the text shown before, or read soundly.
+TEST(RtfReader, HostileHelpFilesAreRefusedByName) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("nc-help-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto write = [](std::string bytes) {
+    return [bytes](const fs::path& f) { std::ofstream(f, std::ios::binary) << bytes; };
+  };
+  std::string noise(4000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* why;   // "" read
+    const char* text;  // the document after
+  } cases[] = {
+      {"folder", [](const fs::path& f) { fs::create_directories(f); }, "is a folder", "keep"},
+      {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file", "keep"},
+      {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is not a regular file", "keep"},
+      {"empty", write(""), "is no RTF text", "keep"},
+      {"random", write(noise), "is no RTF text", "keep"},
+      {"oversized", write("{\\rtf1 " + std::string(kRtfMaxBytes, 'a') + "}"), "is larger than", "keep"},
+      {"truncated", write("{\\rtf1 cut {\\b of"), "", "cut of"},
+      {"sound", write("{\\rtf1 HOLD AT\\par}"), "", "HOLD AT"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / ("help" + std::to_string(++n) + ".rtf");
+    c.make(file);
+    RtfDocument d = read_rtf("{\\rtf1 keep}");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(read_rtf_file(file.string(), d), *c.why == '\0');
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.plain_text().substr(0, std::string(c.text).size()), c.text);
+    if (*c.why == '\0') {
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_NE(told.find(file.filename().string()), std::string::npos) << told;
+      EXPECT_NE(told.find(c.why), std::string::npos) << told;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/pages/route/selection_page.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 
 namespace nc {
@@ -86,8 +91,18 @@ std::optional<SavedPlanHeader> saved_plan_header(const fs::path& path) {
 
 }  // namespace
 
+std::string gate_record_fault(const GatePositionRecord& r) {
+  const auto control = [](std::string_view t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\0'; });
+  };
+  if (control(r.icao.view()) || control(r.name.view())) return "with control characters in its texts";
+  if (!(std::fabs(r.lat) <= 90.0f) || !(std::fabs(r.lon) <= 180.0f)) return "with a position off the earth";
+  if (!(r.heading >= 0.0f && r.heading <= 360.0f)) return "with a heading outside 0-360";
+  return {};
+}
+
 std::int16_t decode_gate_positions(std::span<const std::byte> bytes, std::string_view airport,
-                                   std::array<GatePositionRecord, kGatePositionRecords>& out) {
+                                   std::array<GatePositionRecord, kGatePositionRecords>& out, std::string* why) {
   const std::string wanted = rt::to_upper(airport.substr(0, std::min<std::size_t>(4, airport.size())));
   const std::size_t records = std::min(bytes.size() / kGatePositionRecordSize, kGatePositionRecords);
   std::int16_t count = 0;
@@ -99,6 +114,10 @@ std::int16_t decode_gate_positions(std::span<const std::byte> bytes, std::string
     r.lat = read_float(p + 40);
     r.lon = read_float(p + 44);
     r.heading = read_float(p + 48);
+    if (const std::string fault = gate_record_fault(r); !fault.empty()) {
+      if (why) *why = "record " + std::to_string(i + 1) + " " + fault;
+      return -1;
+    }
     if (rt::to_upper(r.icao.view()) == wanted) count = static_cast<std::int16_t>(i + 1);
   }
   return count;
@@ -110,7 +129,17 @@ bool read_gate_positions(std::string_view airport) {
   std::error_code ec;
   if (!path || !fs::is_regular_file(*path, ec)) return false;
   const std::vector<std::byte> bytes = read_file(*path, kGatePositionRecords * kGatePositionRecordSize);
-  g_gate_position_count = decode_gate_positions(bytes, airport, g_gate_positions);
+  std::string why;
+  const std::int16_t count = decode_gate_positions(bytes, airport, g_gate_positions, &why);
+  if (count < 0) {
+    // No positions file: named, and the pilot's list stays as for a missing one.
+    static std::set<std::string> told;
+    if (told.insert(path->string()).second)
+      std::fprintf(stderr, "Navcomputer: %s\n", ws::file_failure(*path, "refused: " + why).c_str());
+    g_gate_position_count = 0;
+    return false;
+  }
+  g_gate_position_count = count;
   return true;
 }
 

@@ -39,11 +39,15 @@ extern std::int16_t g_gate_position_count;
 // Decodes the records of a positions file into `out`; gives the number
 // listed for `airport` (records 0 to the last one of that airport, letter
 // case ignored).  At most 100 records; a partial last record is ignored.
+// A record no positions file holds (control characters in its texts, a
+// position off the earth, a heading outside 0-360) refuses the file: -1,
+// with the record and its fault in `why`.
 std::int16_t decode_gate_positions(std::span<const std::byte> bytes, std::string_view airport,
-                                   std::array<GatePositionRecord, kGatePositionRecords>& out);
+                                   std::array<GatePositionRecord, kGatePositionRecords>& out, std::string* why = nullptr);
 // The positions file of `airport` under the simulator folder: false when it
-// is missing (or the airport's text could not name a file); when found,
-// g_gate_positions and g_gate_position_count are fresh.
+// is missing (or the airport's text could not name a file) or refused (named
+// on standard error); when taken, g_gate_positions and g_gate_position_count
+// are fresh.
 bool read_gate_positions(std::string_view airport);
 
 // The simulator's flight plans: file names with their extension, sorted,

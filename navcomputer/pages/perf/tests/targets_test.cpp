@@ -137,7 +137,9 @@ TEST_F(TargetsTest, DescentTargetAfterTheTod) {
   const std::vector<Case> cases = {
       {"A reached: target", {260, 'A', 9000, 0, 9000}, 9000, 2},
       {"A with the path above: no target", {260, 'A', 9000, 0, 9500}, 1500, 999},
-      {"B never", {260, 'B', 9000, 0, 12000}, 1500, 999},
+      {"B with the path held at its ceiling", {260, 'B', 9000, 0, 9000}, 9000, 2},
+      {"B with the path over it", {260, 'B', 9000, 0, 12000}, 9000, 2},
+      {"B with the path under it: no target", {260, 'B', 9000, 0, 8500}, 1500, 999},
       {"T", {260, 'T', 8000, 0, 12000}, 8000, 2},
       {"M with the path inside: no target", {260, 'M', 6000, 8000, 7000}, 1500, 999},
       {"M with the path on its floor", {260, 'M', 6000, 7001, 6000}, 6500, 2},

@@ -23,12 +23,13 @@ TEST_F(Descent, TopOfDescentFromTheDestination) {
 }
 
 TEST_F(Descent, ArrivalRunwayBase) {
-  // The base is the point before the last but one's altitude; the runway
-  // leg (to the last point) is not counted.
+  // The base is the point before the last but one's altitude; every leg
+  // after it counts, so the path meets the base at the base.
   route({{0}, {50}, {200, 'N', 3000}, {260}, {266}});
   in_.arr_rwy_state = 2;
   profile();
-  const double expected = 2 + 4 + path_nm(22000) + g_plan.leg_distance[3];
+  const double expected = 2 + 4 + path_nm(22000) + g_plan.leg_distance[3] + g_plan.leg_distance[4];
+  EXPECT_NEAR(tod_at(), 200 - 6 - path_nm(22000), 0.002);
   EXPECT_NEAR(points_.tod_distance, expected, 0.001);
 }
 
@@ -59,7 +60,8 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
       {'A', 20000, 1, 4 + path_nm(5000) + after},
       {'A', 10000, 1, 0},  // already above: no change
       {'M', 10000, 1, 4 + path_nm(15000) + after},  // path above the lower limit: down to it
-      {'B', 10000, 0, 0},  // never re-anchors
+      {'B', 10000, 1, 4 + path_nm(15000) + after},  // the path above its ceiling: down to it
+      {'B', 20000, 0, 0},  // the path under its ceiling: no anchor
   };
   for (const Case& c : cases) {
     route({{0}, {100}, {250, c.kind, c.alt, 12000}, {300}});
@@ -67,8 +69,8 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
     EXPECT_EQ(s.reanchors, c.reanchors) << c.kind << c.alt;
     EXPECT_NEAR(points_.tod_distance, c.tod == 0 ? 88.9255 : c.tod, 0.002) << c.kind << c.alt;
   }
-  // A constraint before the top of descent is not examined.
-  route({{0}, {100, 'T', 15000}, {300}});
+  // A climb's constraint (before the top of climb) is not examined.
+  route({{0}, {20, 'T', 15000}, {300}});
   EXPECT_EQ(profile().reanchors, 0);
 }
 
@@ -79,7 +81,7 @@ TEST_F(Descent, ReanchorAllowanceFollowsTheDestination) {
   route({{0}, {100}, {250, 'T', 15000}, {280, 'N', 12000}, {295}, {300}});
   in_.arr_rwy_state = 1;
   profile();
-  const double expected = 6 + path_nm(10000) + g_plan.leg_distance[3] + g_plan.leg_distance[4];
+  const double expected = 6 + path_nm(10000) + g_plan.leg_distance[3] + g_plan.leg_distance[4] + g_plan.leg_distance[5];
   EXPECT_NEAR(points_.tod_distance, expected, 0.001);
 }
 

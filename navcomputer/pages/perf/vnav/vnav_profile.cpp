@@ -1,7 +1,10 @@
 #include "navcomputer/pages/perf/vnav/vnav_profile.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/flight_plan.h"
@@ -33,9 +36,27 @@ class Profile {
   Profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& v)
       : r_(r), in_(in), v_(v), c_{r, in, tas, stats_} {}
 
+  // The descent first (the climb needs its top), then the climb. A ceiling
+  // under the cruise altitude that lies before that top of descent but after
+  // the top of an unrestricted climb belongs to the descent, which must meet
+  // it: the descent is worked out again with those ceilings. When the climb,
+  // with its own restrictions, then reaches the cruise altitude only after
+  // that descent began, those ceilings are the climb's after all.
   Stats run() {
-    descend();
-    climb();
+    descend(kNoCeilingsBeforeTod);
+    if (ceiling_under_cruise(0.0f, tod_from_origin())) {
+      const float toc = unrestricted_top_of_climb();
+      if (toc != kNoTocDistance && ceiling_under_cruise(toc, tod_from_origin())) {
+        const float toc_lat = v_.toc_lat, toc_lon = v_.toc_lon;
+        descend(toc);
+        climb(tod_from_origin());
+        if (v_.toc_distance != kNoTocDistance && v_.toc_distance <= tod_from_origin()) return stats_;
+        v_.toc_lat = toc_lat;
+        v_.toc_lon = toc_lon;
+        descend(kNoCeilingsBeforeTod);
+      }
+    }
+    climb(tod_from_origin());
     return stats_;
   }
 
@@ -49,13 +70,58 @@ class Profile {
     return feet * kPathGradient;
   }
 
-  // The path from base b at altitude h up to the cruise altitude, plus the
-  // legs after the base: D grows by both, and the TOD position follows.
+  // The path from base b at altitude h up to the cruise altitude, plus every
+  // leg after the base to the end of the route (the runway's too, so that the
+  // path meets the base at the base): D grows by both, and the TOD position
+  // follows.
   void path_from_base(int b, float h, double& d, float& tod_at) const {
     d += (in_.crz_alt - static_cast<double>(h)) / kPathGradient / kFeetPerNm;
-    const int end = runway_base_ ? r_.point_count - 1 : r_.point_count;
-    for (int i = b + 1; i <= end; ++i) d += r_.leg_distance[at(i)];
+    for (int i = b + 1; i <= r_.point_count; ++i) d += r_.leg_distance[at(i)];
     tod_at = static_cast<float>(r_.total_distance - d);
+  }
+
+  static constexpr float kNoCeilingsBeforeTod = std::numeric_limits<float>::infinity();
+
+  float tod_from_origin() const { return static_cast<float>(r_.total_distance - v_.tod_distance); }
+
+  // A point's ceiling: "at" and "at or below" their altitude, a window its
+  // upper one; none for the other kinds.
+  std::optional<double> ceiling(int i) const {
+    const auto u = at(i);
+    switch (r_.kind(i)) {
+      case 'T':
+      case 'B': return r_.wpt_alt1[u];
+      case 'M': return std::max(r_.wpt_alt1[u], r_.wpt_alt2[u]);
+      default: return std::nullopt;
+    }
+  }
+
+  // A ceiling under the cruise altitude on a point after `from` and before `to`.
+  bool ceiling_under_cruise(float from, float to) const {
+    for (int i = 1; i < r_.point_count; ++i) {
+      const float x = r_.cum_distance[at(i)];
+      const auto c = ceiling(i);
+      if (x > from && x < to && c && *c < in_.crz_alt) return true;
+    }
+    return false;
+  }
+
+  // Whether a descent anchored at point i at altitude h begins after `from`.
+  bool reachable_from_cruise(int i, float h, float from) const {
+    double d = calc_descent_allowance(in_, r_.dest_elevation);
+    float tod_at = 0;
+    path_from_base(i, h, d, tod_at);
+    return tod_at >= from;
+  }
+
+  // The stored prediction of a descent point, then the descent kind rule. An
+  // "at or below" point that anchors the path is passed at its ceiling: the
+  // path reaches it the allowance before the point and holds it there.
+  void descent_point(int i, float& h) {
+    const auto u = at(i);
+    r_.predicted_altitude[u] = round_altitude(h);
+    if (ceiling_anchor_[u] && r_.kind(i) == 'B') r_.predicted_altitude[u] = r_.wpt_alt1[u];
+    descent_kind_rule(i, h);
   }
 
   // The descent kind rule after the point's prediction is stored.
@@ -81,14 +147,20 @@ class Profile {
     }
   }
 
-  void descend() {
+  // The walk back examines the constraints at or after the TOD; a point
+  // after `ceilings_after` (the top of climb) is examined before it too when
+  // the path passes over its ceiling there, unless the descent would then
+  // begin before that top of climb: such a ceiling, and every one before it,
+  // is the climb's.
+  void descend(float ceilings_after) {
     const int n = r_.point_count;
+    ceiling_anchor_.reset();
     // A route too short to hold a runway leg takes the destination base.
-    runway_base_ = in_.arr_rwy_state != 0 && n >= 2;
+    const bool runway_base = in_.arr_rwy_state != 0 && n >= 2;
     double d = 0;
     int b = n;
     float h = static_cast<float>(r_.dest_elevation + 1000.0);
-    if (runway_base_) {
+    if (runway_base) {
       d = 2;
       b = n - 2;
       h = static_cast<float>(r_.wpt_alt1[at(b)]);
@@ -99,8 +171,16 @@ class Profile {
 
     for (int i = b - 1; i >= 0; --i) {
       h = static_cast<float>(h + leg_feet(i, i + 1));
-      if (r_.cum_distance[at(i)] < tod_at) continue;
+      const float x = r_.cum_distance[at(i)];
+      const auto top = ceiling(i);
+      const bool over = top && h > *top;
+      if (x < tod_at && !(over && x > ceilings_after)) continue;
       const double a1 = r_.wpt_alt1[at(i)], a2 = r_.wpt_alt2[at(i)];
+      if (x < tod_at && !reachable_from_cruise(i, static_cast<float>(r_.kind(i) == 'M' ? std::min(a1, a2) : a1),
+                                               ceilings_after)) {
+        ceilings_after = x;
+        continue;
+      }
       switch (r_.kind(i)) {
         case 'T': h = static_cast<float>(a1); break;
         case 'M':
@@ -109,6 +189,12 @@ class Profile {
           break;
         case 'A':
           if (h < a1) h = static_cast<float>(a1);
+          break;
+        case 'B':
+          // Under its ceiling an "at or below" point is no anchor.
+          if (!over) continue;
+          h = static_cast<float>(a1);
+          ceiling_anchor_.set(at(i));
           break;
         default: continue;
       }
@@ -132,14 +218,15 @@ class Profile {
 
     h = static_cast<float>(in_.crz_alt - static_cast<double>(dk) * kPathFeetPerNm);
     if (h < 0) h = 0;
-    r_.predicted_altitude[at(k)] = round_altitude(h);
-    descent_kind_rule(k, h);
+    // The top of descent often lies on the leg into an anchor: its floor
+    // holds there as on every later point.
+    if (k <= n - 1) h = std::max(h, find_next_descent_constraint(r_, k));
+    descent_point(k, h);
     for (int i = k + 1; i <= n - 1; ++i) {
       h = static_cast<float>(h - leg_feet(i - 1, i));
       const float floor = find_next_descent_constraint(r_, i);
       if (h < floor) h = floor;
-      r_.predicted_altitude[at(i)] = round_altitude(h);
-      descent_kind_rule(i, h);
+      descent_point(i, h);
     }
   }
 
@@ -169,10 +256,20 @@ class Profile {
     return cap != 0.0f ? cap : static_cast<float>(in_.crz_alt);
   }
 
-  void climb() {
+  // Where a climb that keeps no restriction reaches the cruise altitude; the
+  // route and the record stay as they are.
+  float unrestricted_top_of_climb() {
+    const VnavPoints kept = v_;
+    climb(-std::numeric_limits<float>::infinity());
+    const float toc = v_.toc_distance;
+    v_ = kept;
+    return toc;
+  }
+
+  // The climb keeps the restrictions of the points before `tod_at`.
+  void climb(float tod_at) {
     const int n = r_.point_count;
     const float crz = static_cast<float>(in_.crz_alt);
-    const float tod_at = static_cast<float>(r_.total_distance - v_.tod_distance);
     ClimbState s;
     s.L = crz;
     s.A = static_cast<float>(r_.origin_elevation);
@@ -269,7 +366,8 @@ class Profile {
   VnavPoints& v_;
   Stats stats_;
   Context c_;
-  bool runway_base_ = false;
+  // The "at or below" points the descent's path was anchored at.
+  std::bitset<kPlanPoints> ceiling_anchor_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and saved plans, paging, and what a pick does in each mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +384,35 @@ TEST_F(SelectionPage, GatePositionsOfTheReferenceAirport) {
   show(700);
   EXPECT_EQ(g_gate_position_count, 0);
   EXPECT_EQ(text(page_number), "1 / 1");
+  // A file whose records no positions file holds is refused by name and
+  // lists nothing, as a missing one: POS INIT.
+  const struct {
+    const char* what;
+    std::string record;
+    const char* why;
+  } refused[] = {
+      {"control bytes", gate_record("WXYZ", std::string("GATE\x07") + "1", 50, 8, 90), "control characters"},
+      {"latitude", gate_record("WXYZ", "A", 91, 8, 90), "off the earth"},
+      {"longitude", gate_record("WXYZ", "A", 50, -180.5f, 90), "off the earth"},
+      {"not a number", gate_record("WXYZ", "A", std::nanf(""), 8, 90), "off the earth"},
+      {"heading", gate_record("WXYZ", "A", 50, 8, 4965.3f), "heading outside 0-360"},
+  };
+  char letter = 'A';
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::string icao = std::string("WXY") + letter++;  // a file is named once: one of its own each
+    gate_file(icao, gate_record(icao, "GATE 1", 50, 8, 90) + c.record);
+    g_fmc.ref_airport = icao;
+    g_frame.current_page = 700;
+    ::testing::internal::CaptureStderr();
+    show(700);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_frame.current_page, 20);
+    EXPECT_EQ(g_gate_position_count, 0);
+    EXPECT_NE(told.find(icao + ".pf2"), std::string::npos) << told;
+    EXPECT_NE(told.find("record 2 with "), std::string::npos) << told;
+    EXPECT_NE(told.find(c.why), std::string::npos) << told;
+  }
   // A missing file, or an airport text that names no file: POS INIT.
   for (const char* airport : {"QQQQ", "..\\A"}) {
     g_fmc.ref_airport = airport;

@@ -1,0 +1,128 @@
+// The descent of a route against its restrictions: where the top of descent
+// lies, the altitude predicted at each point after it, and the target the
+// gauge is handed first. Every ceiling of the descent ("at", "at or below",
+// a window's upper altitude) is met by the path, however far from the
+// destination it lies; a climb's restriction stays the climb's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/pages/perf/tests/vnav_fixture.h"
+#include "navcomputer/pages/perf/vnav/targets.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
+
+namespace nc::vnav::test {
+namespace {
+
+constexpr int kDestinationBase = -1;
+constexpr std::int16_t kNoTarget = 999;
+
+struct Row {
+  const char* what;
+  std::vector<FixturePoint> points;
+  std::int32_t crz_alt = 25000;
+  std::int16_t runway = 0;  // arrival runway state
+  int anchor = kDestinationBase;  // the point the path from the cruise meets
+  std::int32_t anchor_alt = 0;
+  std::int16_t target = kNoTarget;  // the first descent target and its altitude
+  std::int32_t target_alt = 1500;
+};
+
+class DescentTable : public VnavTest {
+ protected:
+  void SetUp() override {
+    g_fmc = FmcState{};
+    g_hold_count = 0;
+    g_holds = {};
+    route_services().vnav_points = [this] { return points_; };
+  }
+  void TearDown() override { route_services().vnav_points = nullptr; }
+
+  // The top of descent, from the origin, of a 3-degree path from the cruise
+  // altitude down to `alt` at `at`, the allowance before it.
+  double top_of_descent(const Row& r) const {
+    const double decel = (r.crz_alt > 10000 ? (in_.tgt_des_spd - 240) / 10.0 : 0.0);
+    const double allowance = (r.runway != 0 ? 2.0 : 0.0) + decel;
+    if (r.anchor == kDestinationBase) return r.points.back().nm - decel - (r.crz_alt - 1500) / kPathFeetPerNm;
+    return r.points[static_cast<std::size_t>(r.anchor)].nm - allowance - (r.crz_alt - r.anchor_alt) / kPathFeetPerNm;
+  }
+};
+
+std::optional<std::int32_t> floor_of(const FixturePoint& p) {
+  if (p.kind == 'A' || p.kind == 'T') return p.alt1;
+  if (p.kind == 'M') return std::min(p.alt1, p.alt2);
+  return std::nullopt;
+}
+std::optional<std::int32_t> ceiling_of(const FixturePoint& p) {
+  if (p.kind == 'B' || p.kind == 'T') return p.alt1;
+  if (p.kind == 'M') return std::max(p.alt1, p.alt2);
+  return std::nullopt;
+}
+
+TEST_F(DescentTable, EveryRestrictionOfTheDescentIsMet) {
+  const Row rows[] = {
+      {"at or below, far from the destination", {{0}, {50}, {120, 'B', 12000}, {300}}, 25000, 0, 2, 12000, 2, 12000},
+      {"at or below, close to the destination", {{0}, {50}, {250, 'B', 9000}, {300}}, 25000, 0, 2, 9000, 2, 9000},
+      {"at or below over the path", {{0}, {50}, {250, 'B', 20000}, {300}}},
+      {"cruise level under the ceiling", {{0}, {50}, {120, 'B', 12000}, {300}}, 11000},
+      {"window far from the destination: its floor", {{0}, {50}, {120, 'M', 9000, 12000}, {300}}, 25000, 0, 2, 9000,
+       2, 10500},
+      {"window close to the destination", {{0}, {50}, {250, 'M', 9000, 12000}, {300}}, 25000, 0, 2, 9000, 2, 10500},
+      {"at, far from the destination", {{0}, {50}, {120, 'T', 12000}, {300}}, 25000, 0, 2, 12000, 2, 12000},
+      {"at or above under the path", {{0}, {50}, {250, 'A', 20000}, {300}}, 25000, 0, 2, 20000, 2, 20000},
+      {"several in a row: the first ceiling sets the top",
+       {{0}, {50}, {150, 'B', 14000}, {200, 'M', 9000, 11000}, {250, 'A', 6000}, {300}}, 25000, 0, 2, 14000, 2, 14000},
+      {"at or below with an arrival runway",
+       {{0}, {50}, {120, 'B', 12000}, {280, 'N', 3000}, {290}, {305}}, 25000, 2, 2, 12000, 2, 12000},
+      {"arrival runway: the path meets its base", {{0}, {50}, {200}, {280, 'N', 3000}, {290}, {305}}, 25000, 2, 3, 3000,
+       kNoTarget, 1500},
+      {"a climb's ceiling stays the climb's", {{0}, {10, 'B', 5000}, {250}, {300}}},
+      {"an at the restricted climb reaches after its descent would begin: the climb's",
+       {{0}, {30, 'M', 4000, 6000}, {70, 'T', 20000}, {300}}},
+      {"an at the restricted climb reaches before its descent begins: the descent's",
+       {{0}, {30, 'M', 4000, 6000}, {100, 'T', 20000}, {300}}, 25000, 0, 2, 20000, 2, 20000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    route(r.points);
+    in_.crz_alt = r.crz_alt;
+    in_.arr_rwy_state = r.runway;
+    g_fmc.arr_rwy_state = r.runway;
+    profile();
+    const double tod = tod_at();
+    EXPECT_NEAR(tod, top_of_descent(r), 0.01);
+    EXPECT_LT(points_.toc_distance, tod);
+
+    // From the top of descent on, each point's prediction lies within its
+    // restriction, and no ceiling lies under the straight path to the anchor.
+    const int last = static_cast<int>(r.points.size()) - 1;
+    for (int i = 1; i < last; ++i) {
+      const FixturePoint& p = r.points[static_cast<std::size_t>(i)];
+      if (p.nm < tod || p.kind == 'N') continue;
+      SCOPED_TRACE(i);
+      if (const auto c = ceiling_of(p)) {
+        EXPECT_LE(predicted(i), *c);
+      }
+      if (const auto f = floor_of(p)) {
+        EXPECT_GE(predicted(i), *f);
+      }
+      if (const auto c = ceiling_of(p); c && (r.anchor == kDestinationBase || i <= r.anchor)) {
+        const double path = r.crz_alt - (p.nm - tod) * kPathFeetPerNm;
+        EXPECT_LE(path, *c + 1);
+      }
+    }
+
+    calc_descent_target_altitude(1, false);
+    EXPECT_EQ(g_fmc.des_tgt_index, r.target);
+    EXPECT_EQ(g_fmc.des_tgt_alt, r.target_alt);
+  }
+}
+
+}  // namespace
+}  // namespace nc::vnav::test
