@@ -22,6 +22,9 @@ void VnavTest::route(const std::vector<FixturePoint>& points, std::int32_t origi
     g_plan.wpt_kind[i] = std::string(1, points[i].kind);
     g_plan.wpt_alt1[i] = points[i].alt1;
     g_plan.wpt_alt2[i] = points[i].alt2;
+    g_plan.wpt_type[i] = points[i].proc == Procedure::Departure ? "SID"
+                         : points[i].proc == Procedure::Arrival ? "STR"
+                                                                : "ISC";
   }
   compute_legs();
 }

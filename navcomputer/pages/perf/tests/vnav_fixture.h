@@ -16,6 +16,7 @@ struct FixturePoint {
   float nm = 0;  // distance east of the origin
   char kind = 'N';
   std::int32_t alt1 = 0, alt2 = 0;
+  Procedure proc = Procedure::EnRoute;  // the procedure the point came with
 };
 
 // The quadratic altitude fit of the true airspeed, as the performance model
