@@ -30,7 +30,7 @@ std::optional<std::int32_t> top_of(const FixturePoint& p) {
   return std::nullopt;
 }
 
-// A route shape; `cruise_offset` points take the cruise level plus their alt1.
+// A route shape; the `cruise_relative` points take the cruise level plus their alt1.
 struct Shape {
   const char* what;
   std::vector<FixturePoint> points;
@@ -44,16 +44,8 @@ struct Climber {
   float fuel;
 };
 
-class ClimbTable : public VnavTest {
+class ClimbTable : public VnavTargetsTest {
  protected:
-  void SetUp() override {
-    g_fmc = FmcState{};
-    g_hold_count = 0;
-    g_holds = {};
-    route_services().vnav_points = [this] { return points_; };
-  }
-  void TearDown() override { route_services().vnav_points = nullptr; }
-
   static std::vector<FixturePoint> at_level(const Shape& s, std::int32_t crz) {
     std::vector<FixturePoint> pts = s.points;
     for (int i : s.cruise_relative) pts[static_cast<std::size_t>(i)].alt1 += crz;

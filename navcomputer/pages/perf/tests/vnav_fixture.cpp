@@ -1,5 +1,7 @@
 #include "navcomputer/pages/perf/tests/vnav_fixture.h"
 
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
 
 namespace nc::vnav::test {
@@ -30,5 +32,14 @@ void VnavTest::route(const std::vector<FixturePoint>& points, std::int32_t origi
 }
 
 Stats VnavTest::profile() { return calc_vnav_profile(view(), in_, tas_, points_); }
+
+void VnavTargetsTest::SetUp() {
+  g_fmc = FmcState{};
+  g_hold_count = 0;
+  g_holds = {};
+  route_services().vnav_points = [this] { return points_; };
+}
+
+void VnavTargetsTest::TearDown() { route_services().vnav_points = nullptr; }
 
 }  // namespace nc::vnav::test

@@ -42,4 +42,12 @@ class VnavTest : public ::testing::Test {
   VnavPoints points_;
 };
 
+// With the FMC state, no holds and the profile's record handed to the
+// target searches, so that they see what profile() computed.
+class VnavTargetsTest : public VnavTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace nc::vnav::test
