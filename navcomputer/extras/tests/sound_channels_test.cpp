@@ -3,10 +3,14 @@
 // the run, and the channel guards.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "navcomputer/extras/sound_channels.h"
 #include "platform/runtime/errors.h"
@@ -100,6 +104,50 @@ TEST_F(SoundChannels, EchoPlaysThreeCopiesAt0And50And150Ms) {
   EXPECT_EQ(ws::GetTickCount() - t0, 300u);
   // The channel's own buffer is not played.
   EXPECT_EQ(device.count(Op::play, snd::RecordingDevice::id_of(*engine.buffer(3))), 0);
+}
+
+// Whatever lies where a lesson's voice should be, the channel stays empty
+// and the file is named once with the reason; nothing blocks or reads on.
+TEST_F(SoundChannels, HostileWaveFilesAreNamedAndLeaveTheChannelEmpty) {
+  const auto write = [](const std::filesystem::path& f, const std::string& bytes) {
+    std::ofstream(f, std::ios::binary) << bytes;
+  };
+  std::string good;
+  {
+    std::ifstream in(wave, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string random(4096, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const struct {
+    const char* kind;
+    std::function<void(const std::filesystem::path&)> plant;
+    const char* reason;
+  } cases[] = {
+      {"folder", [](const auto& f) { std::filesystem::create_directories(f); }, "is a folder"},
+      {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
+      {"link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
+       "is not a regular file"},
+      {"empty", [&](const auto& f) { write(f, ""); }, "is no wave file"},
+      {"random", [&](const auto& f) { write(f, random); }, "is no wave file"},
+      {"cut in its header", [&](const auto& f) { write(f, good.substr(0, 30)); }, "is no wave file"},
+      {"oversized", [&](const auto& f) { write(f, good + std::string(snd::kWaveFileSizeLimit, '\0')); },
+       "is larger than"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto file = dir / ("hostile" + std::to_string(++n) + ".wav");
+    c.plant(file);
+    engine.LoadWavToChannel(6, wave);
+    ::testing::internal::CaptureStderr();
+    engine.LoadWavToChannel(6, file.string());
+    engine.LoadWavToChannel(6, file.string());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(engine.loaded(6));
+    EXPECT_NE(said.find(file.filename().string() + "\": " + c.reason), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // once
+  }
 }
 
 TEST_F(SoundChannels, EmptyAndFailedChannelsDoNothing) {

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -59,6 +65,43 @@ TEST(ToolOptions, HelpAndUnknownOptionsEndBeforeAnyWindow) {
     EXPECT_EQ(run_tool(2, bogus_argv, info, factory), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--bogus"), std::string::npos);
     EXPECT_EQ(built, 0);
+}
+
+// A drive script that is no regular file of bounded size is refused by
+// name with the reason before any window, and never read without end.
+TEST(ToolOptions, AHostileDriveScriptIsRefusedByName) {
+    const ToolInfo info{"tripsheet", "Tripsheet", "Plans trips."};
+    int built = 0;
+    auto factory = [&built]() -> std::unique_ptr<QWidget> {
+        ++built;
+        return nullptr;
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("drive_script_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* reason;
+    } cases[] = {
+        {"folder", [](const auto& f) { std::filesystem::create_directories(f); }, "is a folder"},
+        {"fifo", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
+        {"zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }, "is not a regular file"},
+        {"huge", [](const auto& f) { std::ofstream(f) << std::string((1 << 20) + 1, '#'); }, "is larger than"},
+        {"missing", [](const auto&) {}, "no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir / c.name).string();
+        c.plant(file);
+        std::string name = "tool", drive = "--drive", path = file;
+        char* argv[] = {name.data(), drive.data(), path.data(), nullptr};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_tool(3, argv, info, factory), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot read " + file + ": " + c.reason), std::string::npos) << said;
+    }
+    EXPECT_EQ(built, 0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
