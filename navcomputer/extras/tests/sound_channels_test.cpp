@@ -11,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "navcomputer/extras/sound_channels.h"
 #include "platform/runtime/errors.h"
@@ -19,6 +21,7 @@
 #include "platform/winsys/clock.h"
 #include "platform/winsys/services.h"
 #include "platform/winsys/timers.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace nc::extras {
 namespace {
@@ -123,17 +126,17 @@ TEST_F(SoundChannels, HostileWaveFilesAreNamedAndLeaveTheChannelEmpty) {
     const char* kind;
     std::function<void(const std::filesystem::path&)> plant;
     const char* reason;
-  } cases[] = {
-      {"folder", [](const auto& f) { std::filesystem::create_directories(f); }, "is a folder"},
-      {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
-      {"link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
-       "is not a regular file"},
+  } contents[] = {
       {"empty", [&](const auto& f) { write(f, ""); }, "is no wave file"},
       {"random", [&](const auto& f) { write(f, random); }, "is no wave file"},
       {"cut in its header", [&](const auto& f) { write(f, good.substr(0, 30)); }, "is no wave file"},
       {"oversized", [&](const auto& f) { write(f, good + std::string(snd::kWaveFileSizeLimit, '\0')); },
        "is larger than"},
   };
+  std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
+  for (const auto& c : test_files::kSpecialCases)
+    cases.push_back({c.kind, [&c](const auto& f) { ASSERT_TRUE(test_files::plant(c.special, f)); }, c.reason});
+  cases.insert(cases.end(), std::begin(contents), std::end(contents));
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

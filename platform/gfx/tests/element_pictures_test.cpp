@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <type_traits>
+#include <vector>
 
 #include "platform/gfx/gui_app.h"
 #include "platform/gfx/picture_file.h"
 #include "platform/gfx/surface.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace gfx {
 namespace {
@@ -153,16 +157,16 @@ TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
     const char* kind;
     std::function<void(const std::filesystem::path&)> plant;
     const char* reason;
-  } cases[] = {
-      {"folder", [](const auto& f) { std::filesystem::create_directories(f); }, "is a folder"},
-      {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
-      {"link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
-       "is not a regular file"},
+  } contents[] = {
       {"empty", [&](const auto& f) { write(f, {}); }, "is empty"},
       {"random", [&](const auto& f) { write(f, random); }, "holds no picture"},
       {"cut to its header", [&](const auto& f) { write(f, good.left(20)); }, "holds no picture"},
       {"oversized", [&](const auto& f) { write(f, huge); }, "is larger than"},
   };
+  std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
+  for (const auto& c : test_files::kSpecialCases)
+    cases.push_back({c.kind, [&c](const auto& f) { ASSERT_TRUE(test_files::plant(c.special, f)); }, c.reason});
+  cases.insert(cases.end(), std::begin(contents), std::end(contents));
   int id = 2000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -15,6 +15,7 @@
 
 #include "platform/winsys/paths.h"
 #include "platform/winsys/registry.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace tools {
 namespace {
@@ -78,20 +79,20 @@ TEST(ToolOptions, AHostileDriveScriptIsRefusedByName) {
     };
     const auto dir = std::filesystem::temp_directory_path() / ("drive_script_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::function<void(const std::filesystem::path&)> plant;
-        const char* reason;
-    } cases[] = {
-        {"folder", [](const auto& f) { std::filesystem::create_directories(f); }, "is a folder"},
-        {"fifo", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
-        {"zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }, "is not a regular file"},
+        std::string reason;
+    };
+    std::vector<Case> cases = {
         {"huge", [](const auto& f) { std::ofstream(f) << std::string((1 << 20) + 1, '#'); }, "is larger than"},
         {"missing", [](const auto&) {}, "no such file"},
     };
+    for (const auto& c : test_files::kSpecialCases)
+        cases.push_back({c.kind, [&c](const auto& f) { ASSERT_TRUE(test_files::plant(c.special, f)); }, c.reason});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = (dir / c.name).string();
+        const std::string file = (dir / std::to_string(&c - cases.data())).string();
         c.plant(file);
         std::string name = "tool", drive = "--drive", path = file;
         char* argv[] = {name.data(), drive.data(), path.data(), nullptr};
