@@ -404,4 +404,28 @@ TEST(Approach, PictureStripFitsTheGlidePathAndTheHeightsFlown) {
     }
 }
 
+// A route that passes over the destination in the cruise and comes back to
+// it: the strip holds the final approach alone, not the pass overhead.
+TEST(Approach, PictureStripHoldsTheFinalApproachAlone) {
+    std::vector<fly::Sample> flown;
+    const auto at = [&](double nm, double ft, int phase) {
+        fly::Sample s;
+        s.approach_phase = phase, s.threshold_nm = nm, s.above_threshold_ft = ft;
+        flown.push_back(s);
+    };
+    const int enroute = static_cast<int>(Phase::Enroute), tuned = static_cast<int>(Phase::Tuned);
+    for (double nm = 40; nm >= 2; nm -= 2) at(nm, 17600, enroute);   // overhead in the cruise
+    for (double nm = 2; nm <= 30; nm += 2) at(nm, 17600, enroute);
+    for (double nm = 30; nm >= 12; nm -= 2) at(nm, 17600 - (30 - nm) * 700, tuned);  // back down
+    for (double nm = 14; nm <= 16; nm += 1) at(nm, 4600, tuned);      // a turn that leaves the strip's reach
+    for (double nm = 14.5; nm >= 0.2; nm -= 0.5) at(nm, nm * 318, tuned);
+    const std::size_t start = fly::final_approach_start(flown);
+    ASSERT_LT(start, flown.size());
+    EXPECT_DOUBLE_EQ(flown[start].threshold_nm, 14.5);
+    EXPECT_EQ(fly::approach_strip_top_ft(flown, 3.0), 6000);
+    // Still outside it at the end: nothing to draw.
+    flown.push_back(flown.front());
+    EXPECT_EQ(fly::final_approach_start(flown), flown.size());
+}
+
 }  // namespace
