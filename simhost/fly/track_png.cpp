@@ -64,9 +64,18 @@ double path_ft(double nm, double angle) { return 50 + nm * 6076.12 * std::tan(an
 }  // namespace
 
 std::size_t final_approach_start(const std::vector<Sample>& samples) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (samples[i].approach_phase < 0 || samples[i].threshold_nm > kApproachNm) start = i + 1;
+    // Back from the end while the aircraft was coming nearer the threshold:
+    // a turn out and back (a route past the runway to a point beyond it)
+    // ends the final approach there as much as leaving the strip's reach.
+    constexpr double kOutboundNm = 0.2;
+    std::size_t start = samples.size();
+    double farthest = 0;
+    for (std::size_t i = samples.size(); i-- > 0;) {
+        const Sample& s = samples[i];
+        if (s.approach_phase < 0 || s.threshold_nm > kApproachNm || s.threshold_nm < farthest - kOutboundNm) break;
+        farthest = std::max(farthest, s.threshold_nm);
+        start = i;
+    }
     return start;
 }
 

@@ -22,9 +22,10 @@ struct ApproachPicture {
 };
 
 // The first sample of the final approach the strip draws: from where the
-// aircraft last came within the strip's reach of the threshold, so that an
-// earlier pass near the airport (a route over it in the cruise) is left
-// out; samples.size() when the flight ends outside it.
+// aircraft last came within the strip's reach of the threshold, or last
+// turned in towards it, so that an earlier pass near the airport (a route
+// over it in the cruise, or past the runway to a point beyond it) is left
+// out; samples.size() when the flight ends outside the strip's reach.
 std::size_t final_approach_start(const std::vector<Sample>& samples);
 
 // The approach strip's height scale (feet above the threshold): the glide

@@ -475,6 +475,16 @@ TEST(Approach, PictureStripHoldsTheFinalApproachAlone) {
     // Still outside it at the end: nothing to draw.
     flown.push_back(flown.front());
     EXPECT_EQ(fly::final_approach_start(flown), flown.size());
+    // A route past the runway, 6 NM off it, to a point 13 NM beyond, then
+    // back: the final approach begins at the turn in.
+    flown.clear();
+    for (double nm = 20; nm >= 6; nm -= 1) at(nm, 7000, tuned);
+    for (double nm = 6.5; nm <= 13; nm += 0.5) at(nm, 5000, tuned);
+    for (double nm = 12.9; nm >= 0.2; nm -= 0.1) at(nm, nm * 318, tuned);
+    const std::size_t turn_in = fly::final_approach_start(flown);
+    ASSERT_LT(turn_in, flown.size());
+    EXPECT_DOUBLE_EQ(flown[turn_in].threshold_nm, 13);
+    EXPECT_EQ(fly::approach_strip_top_ft(flown, 3.0), 6000);
 }
 
 }  // namespace
