@@ -135,7 +135,10 @@ function(av_test)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(A_LOCK)
-    list(APPEND props RESOURCE_LOCK ${A_LOCK})
+    # Tests that take turns start early (a COST above the others'; CTest's
+    # own times, once it has them, take over), so that their turns do not
+    # queue up at the end with the other processors idle.
+    list(APPEND props RESOURCE_LOCK ${A_LOCK} COST 60)
   endif()
   set(grouping SUITES)
   if(A_EACH_CASE)
