@@ -86,7 +86,8 @@ void course_labels(LegsRow& row, std::size_t k, bool first_row_of_first_page) {
                                    g_read.fs2k.get(blocks::fs2k::sim_longitude), g_legs.legs_lat[k], g_legs.legs_lon[k]);
   float course = last_true_course;
   calc_angle_diff(course, g_read.fs2k.get(blocks::fs2k::sim_magvar));
-  row.label_left = fmt(course, "000") + kDegree + " HDG";
+  // A variation the simulator gives out of all range leaves no heading.
+  row.label_left = rt::bounded_format(course, "000") + kDegree + " HDG";
   row.label_centre = fmt(d, "###.0") + " NM";
 }
 
