@@ -70,6 +70,16 @@ nc::ProcedureFileLeg leg(const Fix& f, char restriction, std::int32_t a1, std::i
 
 std::int32_t round_up(std::int32_t feet, std::int32_t step) { return (feet + step - 1) / step * step; }
 
+// The floor over a SID's first fix: 2500 ft above the field, rounded up to a
+// thousand, but no higher than a climb of 500 ft a mile from lift-off (a
+// mile past the threshold) reaches there, in whole hundreds, so that a fix
+// close to the runway's far end asks for no more than the aircraft can make.
+constexpr float kFirstClimbFtPerNm = 500.0f, kLiftOffNm = 1.0f;
+std::int32_t first_fix_floor(std::int32_t elev, float distance_nm) {
+  const float reach = static_cast<float>(elev) + kFirstClimbFtPerNm * std::max(0.0f, distance_nm - kLiftOffNm);
+  return std::min(round_up(elev + 2500, 1000), static_cast<std::int32_t>(std::floor(reach / 100.0f)) * 100);
+}
+
 }  // namespace
 
 AirportProcedures make_airport_procedures(const nc::NavDatabase& db, const std::string& icao) {
@@ -106,7 +116,8 @@ AirportProcedures make_airport_procedures(const nc::NavDatabase& db, const std::
       const auto first = first_fix_ahead(fixes, *r, used);
       if (!first) continue;
       used.insert(first->ident);
-      std::vector<nc::ProcedureFileLeg> legs{leg(*first, 'A', round_up(elev + 2500, 1000))};
+      const float out_nm = nc::dist_course(r->lat, r->lon, first->lat, first->lon).distance;
+      std::vector<nc::ProcedureFileLeg> legs{leg(*first, 'A', first_fix_floor(elev, out_nm))};
       const auto fc = nc::dist_course(first->lat, first->lon, exit->lat, exit->lon);
       const int middles = 1 + static_cast<int>(fc.distance > 35.0f);
       for (int m = 1; m <= middles; ++m) {

@@ -25,6 +25,7 @@
 #include "navcomputer/route/runway_legs.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
@@ -442,7 +443,8 @@ void write_loaded_blocks() {
 bool load_fmc_file(const std::string& path) { return load_fmc_file_at(ws::resolve_path(path)); }
 
 bool load_fmc_file_at(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ws::read_file_bytes(file);
+  // A plan file has one size: a larger one is refused unread.
+  const std::optional<std::string> bytes = ws::read_regular_file(file, nullptr, kSavedPlanFileSize);
   if (!bytes || !apply_saved_plan(*bytes, false)) {
     refuse("INVALID - OLD FILE FORMAT");
     return false;
@@ -462,7 +464,8 @@ bool load_empty_fmc(const std::string& path) {
   const std::filesystem::path file = ws::resolve_path(path);
   std::error_code ec;
   const bool exists = std::filesystem::exists(file, ec);
-  const std::optional<std::string> bytes = exists ? ws::read_file_bytes(file) : std::string();
+  const std::optional<std::string> bytes =
+      exists ? ws::read_regular_file(file, nullptr, kSavedPlanFileSize) : std::string();
   if (!bytes) {
     refuse("INVALID ENTRY");  // there, but not readable
     return false;

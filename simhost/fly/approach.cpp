@@ -45,12 +45,21 @@ constexpr double kFeetPerNm = 6076.12;
 constexpr double kCleanKt = 170;         // the clean speed on the intercept
 constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
+// APP armed with the glide slope near: the display calls its capture (GS*)
+// as soon as the needle leaves its stop, so the crew arms it once slowed to
+// the approach speed, or with the needle this close whatever the speed.
+constexpr double kArmAnywayNeedle = 1.5 * kNeedlePerDot;
 // The glide slope near: the aircraft seen from the glide path's origin this
 // far under the path's angle (the needle comes off its stop about 0.7
 // degrees under it, and the display calls the capture soon after), or its
 // needle alive.  The crew configures for landing from there, so the
 // approach speed is flown by the time the glide slope is captured.
 constexpr double kConfigureUnderDeg = 1.2;
+// On a steeper glide path that margin shrinks to a few seconds of flight:
+// there the crew configures as far before the path comes down to its
+// height as the margin gives on a 3-degree path (about 5 NM from 2500 ft).
+const double kConfigureLeadNmPerFt =
+    (1.0 / std::tan((3.0 - kConfigureUnderDeg) * geo::kRad) - 1.0 / std::tan(3.0 * geo::kRad)) / 6076.12;
 constexpr double kThresholdCrossingFt = 50;  // the glide path's height over the threshold
 // A flap setting goes out this far below its limit speed or slower, the
 // gear this far below its extension limit (VLO: down, it may fly faster).
@@ -107,8 +116,13 @@ double ApproachCrew::path_angle(const Sample& s) const {
 }
 
 bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const {
-    return (r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle) ||
-           path_angle(s) >= ils_.glide_angle - kConfigureUnderDeg;
+    if (r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle) return true;
+    if (path_angle(s) >= ils_.glide_angle - kConfigureUnderDeg) return true;
+    // A steep glide path comes down to the aircraft's height soon after its
+    // angle is within the margin: as far before that as on a 3-degree one.
+    const double h = std::max(above_threshold_ft(s) - kThresholdCrossingFt, 0.0);
+    const double meets_nm = h / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad) / kFeetPerNm;
+    return progress_nm_ <= meets_nm + h * kConfigureLeadNmPerFt;
 }
 
 double ApproachCrew::threshold_nm(const Sample& s) const {
@@ -222,7 +236,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // inside 15 NM flaps 15 and 160 kt, and the gear down for a
             // last step begun there.
             double feed_forward = 0;
-            if (high_ || (inside && last_step_ && glide_near(s, r))) {
+            const bool landing = high_ || (inside && last_step_ && glide_near(s, r));
+            if (landing) {
                 configure_for_landing(s, a, feed_forward);
             } else if (inside) {
                 target_kt_ = kLastStepKt;
@@ -243,8 +258,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (r.final_leg && received && threshold_nm(s) <= kArmNm && off_course < 30 && track_off < kInterceptDeg) {
                 // Level under the glide path at the intercept altitude,
                 // ALT holding it: APP arms the glide slope under the
-                // altitude hold, and it is met from below.
-                if (was_level) {
+                // altitude hold, and it is met from below; slowing to the
+                // approach speed there, once on it.
+                const bool on_speed = s.ias_kt <= target_kt_ + kOnSpeedKt || std::fabs(r.gs_needle) <= kArmAnywayNeedle;
+                if (was_level && (!landing || on_speed)) {
                     a.push_app = true;
                     phase_ = Phase::Armed;
                 }

@@ -24,8 +24,10 @@
 //     constraint lies above it, and the descent from it will be steeper):
 //     landing configuration and the approach speed there.
 //   - Inside 15 NM after the last constraint, the glide slope near (the
-//     aircraft 1.2 degrees under the path as seen from its origin): landing
-//     configuration and the approach speed, before APP is armed.
+//     aircraft 1.2 degrees under the path as seen from its origin, or on a
+//     steeper path as far before it comes down to the aircraft's height as
+//     that is on a 3-degree one): landing configuration and the approach
+//     speed, before APP is armed, which they arm once on that speed.
 //   - The last step down: at 2000 ft/min with flaps 15 and the gear down
 //     for 160 kt, or configured for landing at 1300 ft/min; the wheel gives
 //     back a hundred feet a minute each second the speed still rises 5 kt
@@ -39,7 +41,8 @@
 // captured first and the glide slope met from below:
 //   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);
 //   - the glide slope near (the aircraft 1.2 degrees under the path as
-//     seen from its origin, or the needle within 2 dots): gear down, the
+//     seen from its origin, as far before the path as that is on a 3-degree
+//     one, or the needle within 2 dots): gear down, the
 //     landing flaps, the approach speed (Vref + 5 kt), so the aircraft
 //     meets the glide slope configured and on speed.
 // Each flap setting goes out 15 kt below its limit speed (VFE) or slower,

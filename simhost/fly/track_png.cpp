@@ -63,10 +63,26 @@ double path_ft(double nm, double angle) { return 50 + nm * 6076.12 * std::tan(an
 
 }  // namespace
 
+std::size_t final_approach_start(const std::vector<Sample>& samples) {
+    // Back from the end while the aircraft was coming nearer the threshold:
+    // a turn out and back (a route past the runway to a point beyond it)
+    // ends the final approach there as much as leaving the strip's reach.
+    constexpr double kOutboundNm = 0.2;
+    std::size_t start = samples.size();
+    double farthest = 0;
+    for (std::size_t i = samples.size(); i-- > 0;) {
+        const Sample& s = samples[i];
+        if (s.approach_phase < 0 || s.threshold_nm > kApproachNm || s.threshold_nm < farthest - kOutboundNm) break;
+        farthest = std::max(farthest, s.threshold_nm);
+        start = i;
+    }
+    return start;
+}
+
 double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle) {
     double top = std::max(kApproachTopFt, path_ft(kApproachNm, glide_angle + kDotDeg));
-    for (const Sample& s : samples)
-        if (s.approach_phase >= 0 && s.threshold_nm <= kApproachNm) top = std::max(top, s.above_threshold_ft);
+    for (std::size_t i = final_approach_start(samples); i < samples.size(); ++i)
+        top = std::max(top, samples[i].above_threshold_ft);
     return std::ceil(std::min(top, kApproachMostFt) / 1000.0) * 1000.0;
 }
 
@@ -103,9 +119,8 @@ void approach_strip(QPainter& g, const QRectF& strip, const std::vector<Sample>&
     g.drawText(at(kApproachNm, 200) + QPointF(6, -4), "DH 200 ft");
     QPainterPath flown;
     bool started = false;
-    for (const Sample& s : samples) {
-        if (s.approach_phase < 0 || s.threshold_nm > kApproachNm) continue;
-        const QPointF p = at(s.threshold_nm, s.above_threshold_ft);
+    for (std::size_t i = final_approach_start(samples); i < samples.size(); ++i) {
+        const QPointF p = at(samples[i].threshold_nm, samples[i].above_threshold_ft);
         started ? flown.lineTo(p) : flown.moveTo(p);
         started = true;
     }

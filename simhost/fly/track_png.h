@@ -21,9 +21,16 @@ struct ApproachPicture {
     double course_true = 0, glide_angle = 3;
 };
 
+// The first sample of the final approach the strip draws: from where the
+// aircraft last came within the strip's reach of the threshold, or last
+// turned in towards it, so that an earlier pass near the airport (a route
+// over it in the cruise, or past the runway to a point beyond it) is left
+// out; samples.size() when the flight ends outside the strip's reach.
+std::size_t final_approach_start(const std::vector<Sample>& samples);
+
 // The approach strip's height scale (feet above the threshold): the glide
-// path a dot above it at the strip's far end and every height flown there,
-// in whole thousands, from 5000 to 12000 ft.
+// path a dot above it at the strip's far end and every height flown there
+// on the final approach, in whole thousands, from 5000 to 12000 ft.
 double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle);
 
 // Writes the PNG; false when it cannot be written.

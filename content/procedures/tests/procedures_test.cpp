@@ -102,6 +102,37 @@ TEST_F(GeneratedProcedures, EverySidLeavesAheadOfItsRunway) {
   }
 }
 
+TEST_F(GeneratedProcedures, EveryFirstFloorCanBeClimbedTo) {
+  // The floor over a SID's first fix is no higher than a climb of 500 ft a
+  // mile from lift-off, a mile past the threshold, reaches there: a fix
+  // just past the runway's far end (Zurich 28's, 2.6 NM out) cannot ask for
+  // 2,600 ft above the field.
+  int capped = 0;
+  for (const auto& icao : content::kProcedureAirports) {
+    const auto apt = nc::find_airport(*db, icao);
+    ASSERT_TRUE(apt) << icao;
+    const double elev = db->airports[static_cast<std::size_t>(*apt)].elevation;
+    const auto ends = runway_ends(icao);
+    const auto bytes = nc::read_procedure_file(kData, nc::ProcedureKind::Sid, icao);
+    ASSERT_TRUE(bytes) << icao;
+    nc::ProcedureWalker walk(*bytes);
+    for (nc::ProcedureRecordHeader r; walk.next(r);) {
+      const auto first = walk.leg(r, 0);
+      ASSERT_EQ(first.restriction, 'A') << icao << " " << r.name;
+      for (const auto& end : ends) {
+        if (rt::trim(r.runway) != rt::trim(end.ident.view())) continue;
+        const double out_nm = nc::dist_course(end.lat, end.lon, first.lat, first.lon).distance;
+        const double reach = elev + 500.0 * std::max(0.0, out_nm - 1.0);
+        EXPECT_LE(first.alt1, reach + 1) << icao << " " << r.name << " from " << end.ident.view() << " over "
+                                         << first.ident << " " << out_nm << " NM out";
+        EXPECT_GE(first.alt1, elev + 500) << icao << " " << r.name << " from " << end.ident.view();
+        if (first.alt1 % 1000 != 0) ++capped;
+      }
+    }
+  }
+  EXPECT_GT(capped, 0);  // some first fixes lie close in
+}
+
 TEST_F(GeneratedProcedures, EveryRunwayEndHasDeparturesAndArrivals) {
   // A pilot may depart from and land on any runway end: each is served by
   // SIDs (several, as each exit sector gives one) and by STARs.

@@ -182,6 +182,55 @@ TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelowConfigured) {
     EXPECT_EQ(f.crew.phase(), Phase::Configured);
 }
 
+// Level 2500 ft above the threshold under the glide path, APP armed: the
+// crew configures for landing 1.2 degrees under a 3-degree path (12.9 NM
+// out), and on a steep one as far before the path comes down to that
+// height (a 5.5-degree path meets it 4.2 NM out: configured from 9.3 NM, not
+// 5.4 where its angle margin lies).
+TEST(Approach, ConfiguresAsEarlyOnASteepGlidePath) {
+    struct Case {
+        double angle, nm;
+        bool configuring;
+    } cases[] = {{3.0, 13.1, false}, {3.0, 12.8, true}, {3.5, 12.3, false}, {3.5, 11.4, true},
+                 {5.5, 9.6, false}, {5.5, 9.0, true}, {5.5, 6.0, true}};
+    for (const Case& c : cases) {
+        const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, c.angle};
+        ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+        Fixture f;
+        crew.step(f.at(40, 9000, 220), f.heard(false), true, 0.5);
+        crew.step(f.at(16.2, 3000, 170, 0), f.heard(true, -127), true, 0.3);
+        crew.step(f.at(16, 3000, 170, 0), f.heard(true, -127), true, 0.3);
+        ASSERT_EQ(crew.phase(), Phase::Armed) << c.angle;
+        crew.step(f.at(c.nm, 3000, 150, 0), f.heard(true, -127), true, 0.3);
+        EXPECT_EQ(crew.target_kt() == 118, c.configuring) << c.angle << " degrees " << c.nm << " NM";
+    }
+}
+
+// A last step begun configured for landing ends close under the glide
+// path, where the display calls the capture (GS*) as soon as APP is armed:
+// the crew arms it once slowed to the approach speed, or with the needle
+// within a dot and a half whatever the speed.
+TEST(Approach, ArmsCloseUnderTheGlidePathOnlyOnSpeed) {
+    struct Case {
+        double ias, needle;
+        bool armed;
+    } cases[] = {{135, -105, false}, {124, -105, false}, {123, -105, true}, {118, -105, true}, {135, -67, true}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.crew.step(f.at(40, 9000, 220), with(f.heard(false), 3800, std::nullopt), true, 0.5);
+        // Level at 3800 ft over the last constraint inside 15 NM, then the
+        // last step down to 3000 ft, configured for landing.
+        f.crew.step(f.at(12.2, 3800, 160, 0), with(f.heard(false), 3800, std::nullopt), true, 0.3);
+        f.crew.step(f.at(12, 3800, 158, 0), with(f.heard(true, -127), std::nullopt, std::nullopt), true, 0.3);
+        ASSERT_EQ(f.crew.intercept_ft(), 3000);
+        EXPECT_EQ(f.crew.target_kt(), 118);
+        f.crew.step(f.at(10.2, 3000, c.ias + 1, 0), with(f.heard(true, c.needle), std::nullopt, std::nullopt), true, 0.1);
+        const auto a = f.crew.step(f.at(10, 3000, c.ias, 0), with(f.heard(true, c.needle), std::nullopt, std::nullopt), true, 0.1);
+        EXPECT_EQ(a.push_app, c.armed) << c.ias << " kt, needle " << c.needle;
+        EXPECT_EQ(f.crew.phase(), c.armed ? Phase::Armed : Phase::Tuned) << c.ias << " kt, needle " << c.needle;
+    }
+}
+
 // The hands on the levers: the speed where its trend takes it, the levers
 // with the vertical speed, power with the drag of gear and flaps.
 TEST(Approach, PowerLeadsTheSpeed) {
@@ -402,6 +451,40 @@ TEST(Approach, PictureStripFitsTheGlidePathAndTheHeightsFlown) {
         s.approach_phase = static_cast<int>(Phase::Tuned), s.threshold_nm = 10, s.above_threshold_ft = c.flown_ft;
         EXPECT_EQ(fly::approach_strip_top_ft({s}, c.angle), c.top_ft) << c.angle << " " << c.flown_ft;
     }
+}
+
+// A route that passes over the destination in the cruise and comes back to
+// it: the strip holds the final approach alone, not the pass overhead.
+TEST(Approach, PictureStripHoldsTheFinalApproachAlone) {
+    std::vector<fly::Sample> flown;
+    const auto at = [&](double nm, double ft, int phase) {
+        fly::Sample s;
+        s.approach_phase = phase, s.threshold_nm = nm, s.above_threshold_ft = ft;
+        flown.push_back(s);
+    };
+    const int enroute = static_cast<int>(Phase::Enroute), tuned = static_cast<int>(Phase::Tuned);
+    for (double nm = 40; nm >= 2; nm -= 2) at(nm, 17600, enroute);   // overhead in the cruise
+    for (double nm = 2; nm <= 30; nm += 2) at(nm, 17600, enroute);
+    for (double nm = 30; nm >= 12; nm -= 2) at(nm, 17600 - (30 - nm) * 700, tuned);  // back down
+    for (double nm = 14; nm <= 16; nm += 1) at(nm, 4600, tuned);      // a turn that leaves the strip's reach
+    for (double nm = 14.5; nm >= 0.2; nm -= 0.5) at(nm, nm * 318, tuned);
+    const std::size_t start = fly::final_approach_start(flown);
+    ASSERT_LT(start, flown.size());
+    EXPECT_DOUBLE_EQ(flown[start].threshold_nm, 14.5);
+    EXPECT_EQ(fly::approach_strip_top_ft(flown, 3.0), 6000);
+    // Still outside it at the end: nothing to draw.
+    flown.push_back(flown.front());
+    EXPECT_EQ(fly::final_approach_start(flown), flown.size());
+    // A route past the runway, 6 NM off it, to a point 13 NM beyond, then
+    // back: the final approach begins at the turn in.
+    flown.clear();
+    for (double nm = 20; nm >= 6; nm -= 1) at(nm, 7000, tuned);
+    for (double nm = 6.5; nm <= 13; nm += 0.5) at(nm, 5000, tuned);
+    for (double nm = 12.9; nm >= 0.2; nm -= 0.1) at(nm, nm * 318, tuned);
+    const std::size_t turn_in = fly::final_approach_start(flown);
+    ASSERT_LT(turn_in, flown.size());
+    EXPECT_DOUBLE_EQ(flown[turn_in].threshold_nm, 13);
+    EXPECT_EQ(fly::approach_strip_top_ft(flown, 3.0), 6000);
 }
 
 }  // namespace
