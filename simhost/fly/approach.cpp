@@ -306,6 +306,15 @@ std::optional<double> floor_ahead(const Route& route, const Sample& s, int last)
     return out;
 }
 
+bool on_final_leg(const Route& route, const Sample& s, int goal) {
+    constexpr double kEstablishedNm = 1.0, kEstablishedDeg = 30.0;
+    if (goal < 1 || s.active < goal || s.active >= static_cast<int>(route.points.size())) return false;
+    const RoutePoint& from = route.points[static_cast<std::size_t>(s.active - 1)];
+    const RoutePoint& to = route.points[static_cast<std::size_t>(s.active)];
+    const double course = geo::course_deg(from.lat, from.lon, to.lat, to.lon);
+    return std::fabs(s.xtk_nm) <= kEstablishedNm && std::fabs(wrap180(s.hdg_true - course)) <= kEstablishedDeg;
+}
+
 double route_distance_nm(const Route& route, const Sample& s, int runway) {
     const RoutePoint& end = route.points.at(static_cast<std::size_t>(runway));
     if (s.active < 1 || s.active >= runway) return geo::distance_nm(s.lat, s.lon, end.lat, end.lon);

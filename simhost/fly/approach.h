@@ -106,7 +106,7 @@ struct ApproachReadings {
     double magnetic_variation = 0;         // degrees east
     std::string fma_lateral, fma_vertical; // the PFD's active lateral and vertical modes
     double vref_kt = 0;                    // what APPROACH REF gave the gauges (0: none)
-    bool final_leg = false;                // the route's leg to the approach fix is active
+    bool final_leg = false;                // on the route's leg to the approach fix (on_final_leg)
     std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
     std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)
     std::optional<double> route_nm;        // along the route to the threshold (none: the straight line)
@@ -180,6 +180,12 @@ private:
 // is not yet abeam (a fly-by point is sequenced as the turn begins); none
 // when none lies there.
 std::optional<double> floor_ahead(const Route& route, const Sample& s, int last);
+// On the route's leg to the approach fix `goal` (or a later one), and
+// established on it: within a mile of it, the heading within 30 degrees of
+// its course.  A point handed over at the start of a sharp turn onto a
+// short last leg leaves the aircraft far off that leg's heading, where APP
+// armed would leave the turn to the heading hold.
+bool on_final_leg(const Route& route, const Sample& s, int goal);
 // The distance still to fly along the route to point `runway` (the
 // threshold): to the active point, then leg by leg; the straight line once
 // the active point is the runway or past it.  `runway` must be a point of

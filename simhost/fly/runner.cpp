@@ -504,7 +504,7 @@ void FlightRun::crew(const Sample& s) {
     r.magnetic_variation = magvar > 180 ? magvar - 360 : magvar;
     r.fma_lateral = s.fma_lateral, r.fma_vertical = s.fma_vertical;
     if (panel_.open()) r.vref_kt = panel_.view<BlockId::Panel>().get(pn::vref);
-    r.final_leg = route_.goal > 0 && s.active >= route_.goal;
+    r.final_leg = on_final_leg(route_, s, route_.goal);
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
