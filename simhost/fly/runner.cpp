@@ -509,7 +509,12 @@ void FlightRun::crew(const Sample& s) {
     r.vs_selected = shown_vs(adu);
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
     if (const int runway = route_.goal + 1; route_.goal > 0 && runway < static_cast<int>(route_.points.size()))
+    {
         r.route_nm = route_distance_nm(route_, s, runway);
+        const RoutePoint& fix = route_.points[static_cast<std::size_t>(route_.goal)];
+        const RoutePoint& threshold = route_.points[static_cast<std::size_t>(runway)];
+        r.fix_nm = geo::distance_nm(fix.lat, fix.lon, threshold.lat, threshold.lon);
+    }
     const auto before = crew_->phase();
     const CrewActions a = crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));
     // The stand-in has no terrain: from the approach on, the ground is the

@@ -292,6 +292,23 @@ TEST(Approach, WhatTheCrewReads) {
     EXPECT_NEAR(fly::route_distance_nm(route, s, 5), fly::geo::distance_nm(0.1, 1.0, 0, 1.6), 1e-9);
 }
 
+// The glide slope is met level from 2500 ft above the threshold, or from
+// under the glide path at the approach fix where that lies close in (a
+// 6 NM extension: 1,960 ft above the threshold there), never below 1500 ft.
+TEST(Approach, InterceptAltitudeUnderTheGlidePathAtTheApproachFix) {
+    struct Case {
+        std::optional<double> fix_nm;
+        double intercept_ft;  // the threshold 500 ft up
+    } cases[] = {{std::nullopt, 3000}, {12, 3000}, {9, 3000}, {6, 2100}, {4, 2000}};
+    for (const Case& c : cases) {
+        Fixture f;
+        auto r = f.heard(false);
+        r.fix_nm = c.fix_nm;
+        f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+        EXPECT_EQ(f.crew.intercept_ft(), c.intercept_ft) << c.fix_nm.value_or(-1);
+    }
+}
+
 // The crew arms APP on the leg to the approach fix only once established
 // on it: a point handed over at the start of a 136-degree turn onto a
 // 3 NM leg leaves the aircraft far off that leg's heading.
