@@ -51,13 +51,42 @@ endfunction()
 
 option(AV_UNITY_TESTS "Compile the test programs' sources in batches (unity build)" ON)
 
-# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [EACH_CASE])
+# av_shared_test_source(<out-var> <source> <libs>...): the objects of a test
+# fixture that several test programs share, compiled once (unoptimised, as
+# the tests' own code) in an object library named after its path.  The first
+# program's libraries give it the include folders and definitions it needs;
+# each program links its own.  Its file-local helpers stay out of the
+# programs' batched units, where they could clash with a neighbour's.
+function(av_shared_test_source out source)
+  get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+  string(MAKE_C_IDENTIFIER "av_fixture_${relative}" lib)
+  if(NOT TARGET ${lib})
+    add_library(${lib} OBJECT "${path}")
+    av_own_code(${lib})
+    target_compile_options(${lib} PRIVATE -O0)
+    # Only what compiling needs: a library asked for whole keeps its name.
+    set(libs)
+    foreach(l IN LISTS ARGN)
+      string(REGEX REPLACE "^\\$<LINK_LIBRARY:[^,]*,(.*)>$" "\\1" l "${l}")
+      list(APPEND libs ${l})
+    endforeach()
+    target_link_libraries(${lib} PRIVATE ${libs} GTest::gmock GTest::gtest Threads::Threads)
+  endif()
+  set(${out} "$<TARGET_OBJECTS:${lib}>" PARENT_SCOPE)
+endfunction()
+
+# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [LOCK <name>] [EACH_CASE])
 # A GoogleTest program; each of its test suites becomes a CTest test with the
 # label (cmake/TestSuites.cmake).  EACH_CASE: each case is a CTest test of its
 # own, for programs whose cases cannot share a process (one X server, one
-# QApplication, one namespace each).
+# QApplication, one namespace each).  SERIAL: runs with no other test beside
+# it (its waits are timed for an idle machine).  LOCK: never beside another
+# test that holds the same lock, beside any other: simroot_module for the
+# tests that run the built module in the laid-out simulator root, its working
+# folder, where it keeps its VNAV log.
 function(av_test)
-  cmake_parse_arguments(A "SERIAL;EACH_CASE" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL;EACH_CASE" "NAME;LABEL;LOCK" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ)
     # The fuzz build keeps the target (so modules may set its properties) but
     # neither builds nor registers it.
@@ -66,7 +95,26 @@ function(av_test)
     target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
     return()
   endif()
-  add_executable(${A_NAME} ${A_SOURCES})
+  # A fixture shared from another folder is compiled once for every test
+  # program that uses it (av_shared_test_source); the rest are the program's.
+  # A source named by its full path stays out of the batched units, as its
+  # file-local names may clash with its neighbours'.
+  set(own_sources)
+  set(shared_objects)
+  foreach(source IN LISTS A_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH relative "${CMAKE_CURRENT_SOURCE_DIR}" "${path}")
+    if(relative MATCHES "^\\.\\./")
+      av_shared_test_source(objects "${path}" ${A_LIBS})
+      list(APPEND shared_objects ${objects})
+    else()
+      list(APPEND own_sources ${source})
+      if(IS_ABSOLUTE "${source}")
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+  add_executable(${A_NAME} ${own_sources} ${shared_objects})
   av_own_code(${A_NAME})
   # A test's own code is compiled unoptimised: it runs briefly, and the test
   # sources are most of the build's time.  The code under test keeps its flags.
@@ -81,17 +129,16 @@ function(av_test)
   if(AV_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
   endif()
-  # A fixture shared from another folder is compiled on its own: its helpers
-  # are file-local and may share names with the sources beside it.
-  foreach(source IN LISTS A_SOURCES)
-    if(IS_ABSOLUTE "${source}" OR source MATCHES "^\\.\\./")
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   set(props LABELS ${A_LABEL})
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(A_LOCK)
+    # Tests that take turns start early (a COST above the others'; CTest's
+    # own times, once it has them, take over), so that their turns do not
+    # queue up at the end with the other processors idle.
+    list(APPEND props RESOURCE_LOCK ${A_LOCK} COST 60)
   endif()
   set(grouping SUITES)
   if(A_EACH_CASE)

@@ -125,7 +125,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL gp_panels_after_other_ge
 
 # The module in the simulator stand-in.
 if(TARGET simhost_core AND TARGET simhost AND COMMAND simhost_exports)
-  av_test(NAME gp_host_tests LABEL gaugepack SERIAL
+  av_test(NAME gp_host_tests LABEL gaugepack LOCK simroot_module
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/tests/host_scenario_test.cpp
     LIBS simhost_core)
   if(TARGET gp_host_tests)

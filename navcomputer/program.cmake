@@ -65,7 +65,7 @@ if(_nc_parts AND TARGET nc_app)
   # The real programs on the real clock: the stand-in simulator with the
   # built gauge module, and the laid-out Navcomputer.
   if(TARGET simhost_core AND TARGET Gaugepack AND COMMAND simhost_exports)
-    av_test(NAME navcomputer_host_tests LABEL navcomputer SERIAL
+    av_test(NAME navcomputer_host_tests LABEL navcomputer
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/host_startup_test.cpp
       LIBS simhost_core)
     if(TARGET navcomputer_host_tests)
@@ -94,7 +94,7 @@ if(_nc_parts AND TARGET nc_app)
 
   # With the gauge module's FMC link as the other side.
   if(TARGET gp_fmclink)
-    av_test(NAME navcomputer_gauge_tests LABEL navcomputer SERIAL
+    av_test(NAME navcomputer_gauge_tests LABEL navcomputer
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/gauge_peer_test.cpp
       LIBS gp_fmclink)
     if(TARGET navcomputer_gauge_tests)

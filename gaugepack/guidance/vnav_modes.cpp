@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "gaugepack/core/sim_link.h"
 #include "gaugepack/fmclink/block_slots.h"
@@ -16,6 +19,7 @@
 #include "gaugepack/guidance/vertical.h"
 #include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_state.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
@@ -34,11 +38,21 @@ constexpr float kMachAltitude = 26000.0f;
 
 void log_vnav_state(std::int32_t s) {
   const std::filesystem::path p = ws::resolve_path(kVnavLogFile, ws::sim_root());
-  // Appended only to a regular file: O_NONBLOCK keeps a FIFO in its place
-  // from holding the cycle until something reads it.
-  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  // Appended only to a regular file of its own name: O_NONBLOCK keeps a FIFO
+  // in its place from holding the cycle until something reads it, and a link
+  // planted there is not followed (the log is emptied at its limit, which
+  // would empty the file the link names).  Either is named once.
+  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+  const int error = errno;
   struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+  static bool told = false;
+  const auto refuse = [&](const char* why) {
+    if (!std::exchange(told, true)) std::fprintf(stderr, "gaugepack: VNAV log not written: %s\n", ws::file_failure(p, why).c_str());
+  };
+  if (fd < 0) {
+    refuse(error == ELOOP ? "is a symbolic link" : error == EISDIR ? "is a folder" : std::strerror(error));
+  } else if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    refuse("is not a regular file");
     ::close(fd);
   } else if (fd >= 0 && st.st_size >= kVnavLogLimitBytes && ::ftruncate(fd, 0) != 0) {
     ::close(fd);  // full and not to be emptied: the line is lost

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/sound/wave_file.h"
 #include "platform/winsys/clock.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/services.h"
 #include "platform/winsys/timers.h"
 
@@ -97,8 +101,15 @@ void DS_Engine::LoadWavToChannel(std::int16_t channel, const std::string& path) 
   SoundChannel& c = *slot(channel, true);
   c.buffer.reset();
   if (!device_) return;
-  const std::optional<snd::WaveFile> wave = snd::read_wave_file(path);
-  if (!wave) return;
+  std::string why;
+  const std::optional<snd::WaveFile> wave = snd::read_wave_file(path, &why);
+  if (!wave) {
+    // A file that is there but no wave is named once; the channel stays silent.
+    static std::set<std::string> told;
+    if (why != "no such file" && told.insert(path).second)
+      std::fprintf(stderr, "Navcomputer: sound not loaded: %s\n", ws::file_failure(path, why).c_str());
+    return;
+  }
   std::unique_ptr<snd::Buffer> b;
   if (device_->create_filled(wave->format, wave->data, kBufferCaps, b) != snd::Result::ok || !b) return;
   b->set_label(std::filesystem::path(path).stem().string());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "navcomputer/route/runway_legs.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
@@ -184,8 +186,20 @@ struct Staged {
 };
 
 bool plan_sound(const FlightPlan& p) {
-  return p.point_count >= 0 && p.point_count <= kLastPlanIndex && p.plan_current_point >= 0 &&
-         p.plan_current_point <= kLastPlanIndex;
+  if (!(p.point_count >= 0 && p.point_count <= kLastPlanIndex && p.plan_current_point >= 0 &&
+        p.plan_current_point <= kLastPlanIndex))
+    return false;
+  // The points the pages show: idents without control characters, places on the earth.
+  for (std::size_t k = 0; k <= static_cast<std::size_t>(p.point_count); ++k) {
+    const std::string_view ident = p.wpt_ident[k].view();
+    if (std::any_of(ident.begin(), ident.end(), [](char c) {
+          const auto u = static_cast<unsigned char>(c);
+          return (u < 0x20 && u != 0) || u == 0x7F;
+        }))
+      return false;
+    if (!(std::fabs(p.wpt_lat[k]) <= 90.0f) || !(std::fabs(p.wpt_lon[k]) <= 180.0f)) return false;
+  }
+  return true;
 }
 
 bool rows_sound(const RouteRows& r, std::int16_t point_count) {
@@ -442,7 +456,8 @@ void write_loaded_blocks() {
 bool load_fmc_file(const std::string& path) { return load_fmc_file_at(ws::resolve_path(path)); }
 
 bool load_fmc_file_at(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ws::read_file_bytes(file);
+  // A plan file has one size: a larger one is refused unread.
+  const std::optional<std::string> bytes = ws::read_regular_file(file, nullptr, kSavedPlanFileSize);
   if (!bytes || !apply_saved_plan(*bytes, false)) {
     refuse("INVALID - OLD FILE FORMAT");
     return false;
@@ -462,7 +477,8 @@ bool load_empty_fmc(const std::string& path) {
   const std::filesystem::path file = ws::resolve_path(path);
   std::error_code ec;
   const bool exists = std::filesystem::exists(file, ec);
-  const std::optional<std::string> bytes = exists ? ws::read_file_bytes(file) : std::string();
+  const std::optional<std::string> bytes =
+      exists ? ws::read_regular_file(file, nullptr, kSavedPlanFileSize) : std::string();
   if (!bytes) {
     refuse("INVALID ENTRY");  // there, but not readable
     return false;

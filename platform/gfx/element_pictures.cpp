@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/gfx/font_map.h"
+#include "platform/gfx/picture_file.h"
 #include "platform/gfx/qt_canvas.h"
+#include "platform/winsys/file_read.h"
 
 namespace gfx {
 
@@ -27,14 +31,13 @@ const QImage* PictureStore::find(int id) {
   if (it == cache_.end()) {
     std::unique_ptr<QImage> img;
     const auto path = dir_ / (std::to_string(id) + ".bmp");
-    // Only a regular file is a picture: a folder or a FIFO in its place (which
-    // would block the load) is a missing picture, and so is one that cannot
-    // even be looked at.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-      img = std::make_unique<QImage>();
-      if (!img->load(QString::fromStdString(path.string()))) img.reset();
-    }
+    // A picture not shipped is missing (its stand-in is drawn); one that is
+    // there but is no picture file (a folder, a FIFO, a device, too large,
+    // no picture in it) is missing too, and named once with the reason.
+    std::string why;
+    if (std::optional<QImage> read = read_picture_file(path, &why)) img = std::make_unique<QImage>(std::move(*read));
+    else if (why != "no such file")
+      std::fprintf(stderr, "picture not loaded: %s\n", ws::file_failure(path, why).c_str());
     it = cache_.emplace(id, std::move(img)).first;
   }
   return it->second.get();

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/gui_app.h"
+#include "platform/gfx/picture_file.h"
 
 namespace gfx {
 namespace {
@@ -284,12 +285,10 @@ DdResult DrawDevice::create_surface(int width, int height, Memory memory, std::s
 
 DdResult DrawDevice::create_surface_from_file(const std::filesystem::path& bmp, Memory memory,
                                               std::shared_ptr<Surface>& out) {
-  QImage img;
-  // A folder or a FIFO is no picture (and a FIFO would block the load).
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(bmp, ec)) return DdResult::not_found;
-  if (!img.load(QString::fromStdString(bmp.string())) || img.isNull()) return DdResult::not_found;
-  img = img.convertToFormat(QImage::Format_RGB32);
+  // Only a regular file of bounded size that holds a picture.
+  std::optional<QImage> read = read_picture_file(bmp);
+  if (!read) return DdResult::not_found;
+  QImage img = read->convertToFormat(QImage::Format_RGB32);
   img.setDotsPerMeterX(kDotsPerMeter96);
   img.setDotsPerMeterY(kDotsPerMeter96);
   out = std::shared_ptr<Surface>(new Surface(std::move(img), memory));

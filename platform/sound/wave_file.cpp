@@ -1,7 +1,8 @@
 #include "platform/sound/wave_file.h"
 
 #include <cstring>
-#include <fstream>
+
+#include "platform/winsys/file_read.h"
 
 namespace snd {
 namespace {
@@ -57,21 +58,15 @@ std::optional<WaveView> parse_wave(std::span<const std::byte> image) {
   return WaveView{*format, *data};
 }
 
-std::optional<WaveFile> read_wave_file(const std::filesystem::path& path) {
-  // Only a regular file: a folder or a FIFO in its place is no wave, and
-  // opening a FIFO would block.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::byte> image;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    const auto* b = reinterpret_cast<const std::byte*>(chunk);
-    image.insert(image.end(), b, b + in.gcount());
+std::optional<WaveFile> read_wave_file(const std::filesystem::path& path, std::string* why) {
+  // A folder, a FIFO (whose open would block) or a device is no wave.
+  const std::optional<std::vector<std::byte>> image = ws::read_file_image(path, why, kWaveFileSizeLimit);
+  if (!image) return std::nullopt;
+  auto view = parse_wave(*image);
+  if (!view) {
+    if (why != nullptr) *why = "is no wave file";
+    return std::nullopt;
   }
-  auto view = parse_wave(image);
-  if (!view) return std::nullopt;
   return WaveFile{view->format, std::vector<std::byte>(view->data.begin(), view->data.end())};
 }
 

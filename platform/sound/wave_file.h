@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -30,7 +31,12 @@ struct WaveFile {
   WaveFormat format;
   std::vector<std::byte> data;
 };
-std::optional<WaveFile> read_wave_file(const std::filesystem::path& path);
+// Larger than any wave the programs ship or a sound card would play whole.
+inline constexpr std::uint64_t kWaveFileSizeLimit = std::uint64_t{16} << 20;
+// Only a regular file of at most kWaveFileSizeLimit bytes that parses as a
+// wave; nullopt otherwise, with the reason in `why` when given (the texts of
+// ws::read_file_image, or "is no wave file").
+std::optional<WaveFile> read_wave_file(const std::filesystem::path& path, std::string* why = nullptr);
 
 // A canonical 44-byte-header PCM wave image of `pcm` in `format`.
 std::vector<std::byte> make_wave(const WaveFormat& format, std::span<const std::byte> pcm);

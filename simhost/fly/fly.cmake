@@ -50,13 +50,16 @@ function(fly_verdict_check test name out label)
   set_tests_properties(${test} PROPERTIES LABELS ${label} FIXTURES_REQUIRED fly_${name})
 endfunction()
 if(NOT AV_FUZZ)
+  # The flights are the longest tests: their COST (about their seconds in the
+  # dev build) starts them first where CTest has no times of its own yet (a
+  # fresh clone), so that the last minutes are not one flight on one core.
   add_test(NAME fly.short
     COMMAND fly ${_fly_flights}/short.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/short)
-  set_tests_properties(fly.short PROPERTIES LABELS fly TIMEOUT 900
+  set_tests_properties(fly.short PROPERTIES LABELS fly TIMEOUT 900 COST 90
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
   add_test(NAME fly.ils
     COMMAND fly ${_fly_flights}/ils.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/ils)
-  set_tests_properties(fly.ils PROPERTIES LABELS fly TIMEOUT 900
+  set_tests_properties(fly.ils PROPERTIES LABELS fly TIMEOUT 900 COST 130
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     # One flight of the table with the tests (a few minutes of wall time in
@@ -66,7 +69,7 @@ if(NOT AV_FUZZ)
     add_test(NAME fly.approach.kjfk04r
       COMMAND fly ${_fly_flights}/approaches/kjfk04r.flight --simroot ${AV_SIMROOT}
         --out ${CMAKE_BINARY_DIR}/flights/approaches/kjfk04r)
-    set_tests_properties(fly.approach.kjfk04r PROPERTIES LABELS fly TIMEOUT 900
+    set_tests_properties(fly.approach.kjfk04r PROPERTIES LABELS fly TIMEOUT 900 COST 100
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
   endif()
   if(CMAKE_BUILD_TYPE STREQUAL "Release")

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
-#include <sstream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/gfx/font_map.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/registry.h"
 #include "platform/winsys/services.h"
@@ -20,6 +22,11 @@
 #include "tools/common/driver.h"
 
 namespace tools {
+
+namespace {
+// Far beyond any script of clicks and keys a test writes.
+constexpr std::uint64_t kDriveScriptLimit = std::uint64_t{1} << 20;
+}  // namespace
 
 std::string usage_text(const ToolInfo& info) {
     return "usage: " + info.program +
@@ -87,15 +94,16 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     }
     std::vector<DriveStep> steps;
     if (!options.drive.empty()) {
-        std::ifstream in(options.drive, std::ios::binary);
-        if (!in) {
-            std::cerr << info.program << ": cannot read " << options.drive << "\n";
+        // A script is a regular file of bounded size: a FIFO, a device or a
+        // folder is refused with the reason instead of read without end.
+        std::string why;
+        const std::optional<std::string> text = ws::read_regular_file(options.drive, &why, kDriveScriptLimit);
+        if (!text) {
+            std::cerr << info.program << ": cannot read " << options.drive << ": " << why << "\n";
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        auto parsed = parse_drive_script(text.str(), &error);
+        auto parsed = parse_drive_script(*text, &error);
         if (!parsed) {
             std::cerr << info.program << ": " << options.drive << ": " << error << "\n";
             return 2;

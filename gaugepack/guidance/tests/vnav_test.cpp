@@ -215,6 +215,17 @@ TEST_F(Vnav, LogsEachChangeOnce) {
   vnav_data.last_logged = 5;
   vnav_mode_step();
   EXPECT_EQ(vnav_data.last_logged, -1);
+  // A link planted in its place is not followed: the file it names, even
+  // one past the log's limit, is left as it is.
+  std::filesystem::remove(root / "PerformanceGauge.txt");
+  const auto other = root / "other.txt";
+  std::ofstream(other) << std::string(static_cast<std::size_t>(kVnavLogLimitBytes), 'y');
+  std::filesystem::create_symlink(other, root / "PerformanceGauge.txt");
+  vnav_data.last_logged = 5;
+  vnav_mode_step();
+  EXPECT_EQ(vnav_data.last_logged, -1);
+  EXPECT_EQ(static_cast<long>(std::filesystem::file_size(other)), kVnavLogLimitBytes);
+  std::filesystem::remove(other);
   // Below its limit the log grows; at it, it starts again with the new line.
   std::filesystem::remove(root / "PerformanceGauge.txt");
   for (const long size : {kVnavLogLimitBytes - 1, kVnavLogLimitBytes, 4 * kVnavLogLimitBytes}) {

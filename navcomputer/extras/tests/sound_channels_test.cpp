@@ -3,10 +3,16 @@
 // the run, and the channel guards.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "navcomputer/extras/sound_channels.h"
 #include "platform/runtime/errors.h"
@@ -15,6 +21,7 @@
 #include "platform/winsys/clock.h"
 #include "platform/winsys/services.h"
 #include "platform/winsys/timers.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace nc::extras {
 namespace {
@@ -100,6 +107,50 @@ TEST_F(SoundChannels, EchoPlaysThreeCopiesAt0And50And150Ms) {
   EXPECT_EQ(ws::GetTickCount() - t0, 300u);
   // The channel's own buffer is not played.
   EXPECT_EQ(device.count(Op::play, snd::RecordingDevice::id_of(*engine.buffer(3))), 0);
+}
+
+// Whatever lies where a lesson's voice should be, the channel stays empty
+// and the file is named once with the reason; nothing blocks or reads on.
+TEST_F(SoundChannels, HostileWaveFilesAreNamedAndLeaveTheChannelEmpty) {
+  const auto write = [](const std::filesystem::path& f, const std::string& bytes) {
+    std::ofstream(f, std::ios::binary) << bytes;
+  };
+  std::string good;
+  {
+    std::ifstream in(wave, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string random(4096, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const struct {
+    const char* kind;
+    std::function<void(const std::filesystem::path&)> plant;
+    const char* reason;
+  } contents[] = {
+      {"empty", [&](const auto& f) { write(f, ""); }, "is no wave file"},
+      {"random", [&](const auto& f) { write(f, random); }, "is no wave file"},
+      {"cut in its header", [&](const auto& f) { write(f, good.substr(0, 30)); }, "is no wave file"},
+      {"oversized", [&](const auto& f) { write(f, good + std::string(snd::kWaveFileSizeLimit, '\0')); },
+       "is larger than"},
+  };
+  std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
+  for (const auto& c : test_files::kSpecialCases)
+    cases.push_back({c.kind, [&c](const auto& f) { ASSERT_TRUE(test_files::plant(c.special, f)); }, c.reason});
+  cases.insert(cases.end(), std::begin(contents), std::end(contents));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto file = dir / ("hostile" + std::to_string(++n) + ".wav");
+    c.plant(file);
+    engine.LoadWavToChannel(6, wave);
+    ::testing::internal::CaptureStderr();
+    engine.LoadWavToChannel(6, file.string());
+    engine.LoadWavToChannel(6, file.string());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(engine.loaded(6));
+    EXPECT_NE(said.find(file.filename().string() + "\": " + c.reason), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // once
+  }
 }
 
 TEST_F(SoundChannels, EmptyAndFailedChannelsDoNothing) {

@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QBuffer>
 #include <QPainter>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <type_traits>
+#include <vector>
 
 #include "platform/gfx/gui_app.h"
+#include "platform/gfx/picture_file.h"
+#include "platform/gfx/surface.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace gfx {
 namespace {
@@ -120,6 +130,68 @@ TEST_F(ElementPicturesTest, StoreFindsShippedPicturesById) {
   EXPECT_EQ(store.find(1100), nullptr);
   std::filesystem::remove_all(dir);
   EXPECT_NE(store.find(1070), nullptr);  // kept once loaded
+}
+
+// Whatever lies where a picture should be, the store and the surfaces either
+// load a picture or take it as missing; a file that is there but holds no
+// picture is named once with the reason, and nothing blocks or reads on.
+TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
+  const auto dir = std::filesystem::temp_directory_path() / ("av_gfx_hostile" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QByteArray good;
+  {
+    QBuffer buffer(&good);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  }
+  const auto write = [](const std::filesystem::path& file, const QByteArray& bytes) {
+    std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+  };
+  QByteArray random(4096, '\0');
+  for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  QByteArray huge = good;
+  huge.append(QByteArray(static_cast<qsizetype>(kPictureFileLimit), '\0'));
+  const struct {
+    const char* kind;
+    std::function<void(const std::filesystem::path&)> plant;
+    const char* reason;
+  } contents[] = {
+      {"empty", [&](const auto& f) { write(f, {}); }, "is empty"},
+      {"random", [&](const auto& f) { write(f, random); }, "holds no picture"},
+      {"cut to its header", [&](const auto& f) { write(f, good.left(20)); }, "holds no picture"},
+      {"oversized", [&](const auto& f) { write(f, huge); }, "is larger than"},
+  };
+  std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
+  for (const auto& c : test_files::kSpecialCases)
+    cases.push_back({c.kind, [&c](const auto& f) { ASSERT_TRUE(test_files::plant(c.special, f)); }, c.reason});
+  cases.insert(cases.end(), std::begin(contents), std::end(contents));
+  int id = 2000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto file = dir / (std::to_string(++id) + ".bmp");
+    c.plant(file);
+    PictureStore store(dir);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store.find(id), nullptr);
+    EXPECT_EQ(store.find(id), nullptr);  // named once
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(file.filename().string() + "\": " + c.reason), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    DrawDevice device;
+    std::shared_ptr<Surface> surface;
+    EXPECT_EQ(device.create_surface_from_file(file, Memory::system, surface), DdResult::not_found);
+  }
+  // A picture not shipped is missing without a word; a whole one loads.
+  write(dir / "3000.bmp", good);
+  PictureStore store(dir);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(store.find(2999), nullptr);
+  ASSERT_NE(store.find(3000), nullptr);
+  EXPECT_EQ(store.find(3000)->size(), QSize(40, 30));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ElementPicturesTest, ModuleDrawsOnTheSurfaceBehindTheDeviceContext) {

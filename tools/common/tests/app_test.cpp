@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 #include "platform/winsys/paths.h"
 #include "platform/winsys/registry.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace tools {
 namespace {
@@ -59,6 +66,43 @@ TEST(ToolOptions, HelpAndUnknownOptionsEndBeforeAnyWindow) {
     EXPECT_EQ(run_tool(2, bogus_argv, info, factory), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--bogus"), std::string::npos);
     EXPECT_EQ(built, 0);
+}
+
+// A drive script that is no regular file of bounded size is refused by
+// name with the reason before any window, and never read without end.
+TEST(ToolOptions, AHostileDriveScriptIsRefusedByName) {
+    const ToolInfo info{"tripsheet", "Tripsheet", "Plans trips."};
+    int built = 0;
+    auto factory = [&built]() -> std::unique_ptr<QWidget> {
+        ++built;
+        return nullptr;
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("drive_script_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> plant;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"huge", [](const auto& f) { std::ofstream(f) << std::string((1 << 20) + 1, '#'); }, "is larger than"},
+        {"missing", [](const auto&) {}, "no such file"},
+    };
+    for (const auto& c : test_files::kSpecialCases)
+        cases.push_back({c.kind, [&c](const auto& f) { ASSERT_TRUE(test_files::plant(c.special, f)); }, c.reason});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir / std::to_string(&c - cases.data())).string();
+        c.plant(file);
+        std::string name = "tool", drive = "--drive", path = file;
+        char* argv[] = {name.data(), drive.data(), path.data(), nullptr};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_tool(3, argv, info, factory), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot read " + file + ": " + c.reason), std::string::npos) << said;
+    }
+    EXPECT_EQ(built, 0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // aircraft, discontinuities, line 6 by state, RTE DATA rows and the EXEC bit.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_globals.h"
@@ -121,6 +123,14 @@ TEST_F(LegsPage, RowOneOfTheFirstPageComesFromTheAircraftWhileLinked) {
   draw(200);
   EXPECT_EQ(text(label_left(1)), "087\xB0 HDG");
   EXPECT_EQ(text(label_centre(1)), "38.5 NM");
+  // A variation out of all range leaves the heading's empty field.
+  for (const float magvar : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()}) {
+    g_read.fs2k.set(blocks::fs2k::sim_magvar, magvar);
+    draw(200);
+    EXPECT_EQ(text(label_left(1)), "---\xB0 HDG") << magvar;
+  }
+  g_read.fs2k.set(blocks::fs2k::sim_magvar, 3.0f);
   // Row 2 shows the stored leg.
   EXPECT_EQ(text(label_left(2)), rt::format(g_legs.legs_course[2], "000") + "\xB0");
   EXPECT_EQ(text(label_centre(2)), rt::format(g_legs.legs_distance[2], "###.0") + " NM");
