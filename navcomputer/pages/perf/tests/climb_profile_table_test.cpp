@@ -87,7 +87,7 @@ TEST_F(ClimbTable, EveryRestrictionOfTheDepartureHoldsTheClimb) {
         SCOPED_TRACE(std::string(shape.what) + ", FL" + std::to_string(crz / 100) + ", " +
                      std::to_string(c.speed) + " kt");
         const std::vector<FixturePoint> pts = at_level(shape, crz);
-        in_.crz_alt = crz;
+        in_.crz_alt = g_fmc.crz_alt = crz;
         in_.tgt_clb_spd = c.speed;
         in_.fuel_quantity = c.fuel;
         in_.tgt_des_spd = 240;

@@ -178,7 +178,9 @@ class Profile {
       h = static_cast<float>(h + leg_feet(i, i + 1));
       const float x = r_.cum_distance[at(i)];
       const auto top = ceiling(i);
-      const bool over = top && h > *top;
+      // Before the TOD the point is passed at the cruise level: a ceiling at
+      // or above it holds nothing.
+      const bool over = top && std::min<double>(h, in_.crz_alt) > *top;
       const Procedure proc = r_.procedure(i);
       if (proc == Procedure::Departure) continue;
       const double a1 = r_.wpt_alt1[at(i)], a2 = r_.wpt_alt2[at(i)];
