@@ -102,6 +102,18 @@ bool decode_ids(Source& src, IdentIndexes& out, std::string& error) {
         error = "file shorter than its header";
         return false;
     }
+    // The name and the dates are shown on IDENT: text without control characters.
+    const auto is_text = [](const auto& t) {
+        return std::none_of(t.view().begin(), t.view().end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && u != 0) || u == 0x7F;
+        });
+    };
+    if (!is_text(ids.nav_data_name) || !is_text(ids.nav_data_year) || !is_text(ids.active_from_month) ||
+        !is_text(ids.active_from_day) || !is_text(ids.active_to_month) || !is_text(ids.active_to_day)) {
+        error = "its name or dates hold control characters";
+        return false;
+    }
     if (!read_index(src, airport_entry_width, ids.airport_index) ||
         !read_index(src, intersection_entry_width, ids.intersection_index) ||
         !read_index(src, navaid_entry_width, ids.vor_index) || !read_index(src, navaid_entry_width, ids.ndb_index)) {

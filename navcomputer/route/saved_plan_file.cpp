@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -185,8 +186,20 @@ struct Staged {
 };
 
 bool plan_sound(const FlightPlan& p) {
-  return p.point_count >= 0 && p.point_count <= kLastPlanIndex && p.plan_current_point >= 0 &&
-         p.plan_current_point <= kLastPlanIndex;
+  if (!(p.point_count >= 0 && p.point_count <= kLastPlanIndex && p.plan_current_point >= 0 &&
+        p.plan_current_point <= kLastPlanIndex))
+    return false;
+  // The points the pages show: idents without control characters, places on the earth.
+  for (std::size_t k = 0; k <= static_cast<std::size_t>(p.point_count); ++k) {
+    const std::string_view ident = p.wpt_ident[k].view();
+    if (std::any_of(ident.begin(), ident.end(), [](char c) {
+          const auto u = static_cast<unsigned char>(c);
+          return (u < 0x20 && u != 0) || u == 0x7F;
+        }))
+      return false;
+    if (!(std::fabs(p.wpt_lat[k]) <= 90.0f) || !(std::fabs(p.wpt_lon[k]) <= 180.0f)) return false;
+  }
+  return true;
 }
 
 bool rows_sound(const RouteRows& r, std::int16_t point_count) {

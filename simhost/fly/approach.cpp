@@ -38,6 +38,7 @@ constexpr double kLastStepFpm = 2000, kLandingStepFpm = 1300;
 constexpr double kEaseFpm = 100, kEaseOverKt = 5, kLeastStepFpm = 1000;
 // The level flight wanted under the glide path before meeting it.
 constexpr double kLevelBeforeGlideNm = 1.0;
+constexpr double kUnderFixFt = 300;      // the intercept altitude at least this far under the glide path at the approach fix
 constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends this far under the glide path
 constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
 constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
@@ -154,14 +155,20 @@ void ApproachCrew::lower_gear(const Sample& s, CrewActions& a, double& feed_forw
     if (s.ias_kt <= target_kt_ + kOnSpeedKt) feed_forward += kGearPower;
 }
 
-// The intercept altitude from here: 2500 ft above the threshold, or the
-// highest hundred feet below that where a descent at the planned rate
-// levels off far enough before the glide path comes down to it; never
-// lower than 1500 ft above the threshold.  (With the last constraint above
-// the glide path the step down crosses it, and is levelled off under it.)
+// The intercept altitude from here: 2500 ft above the threshold (under the
+// glide path at the approach fix, where the final course is joined: a fix
+// close in brings it down), or the highest hundred feet below that where a
+// descent at the planned rate levels off far enough before the glide path
+// comes down to it; never lower than 1500 ft above the threshold.  (With
+// the last constraint above the glide path the step down crosses it, and
+// is levelled off under it.)
 double ApproachCrew::intercept_for(const Sample& s) const {
-    const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
     const double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
+    double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
+    if (fix_nm_) {
+        const double under_fix = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(*fix_nm_) - kUnderFixFt;
+        nominal = std::max(lowest, std::min(nominal, std::floor(under_fix / 100.0) * 100.0));
+    }
     const double glide_per_nm = kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
     const double descent_per_nm = step_fpm_ * 60.0 / std::max(s.gs_kt, 60.0);
     if (descent_per_nm <= glide_per_nm) return nominal;
@@ -190,6 +197,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
     if (r.vref_kt > 0) vref_kt_ = r.vref_kt;
     // How far the approach has come: along the route to the threshold.
     const double distance = progress_nm_ = r.route_nm.value_or(threshold_nm(s));
+    fix_nm_ = r.fix_nm;
     const double course_mag = wrap360(ils_.course_true - r.magnetic_variation);
     switch (phase_) {
         case Phase::Enroute:
@@ -304,6 +312,15 @@ std::optional<double> floor_ahead(const Route& route, const Sample& s, int last)
         out = std::max(out.value_or(floor), floor);
     }
     return out;
+}
+
+bool on_final_leg(const Route& route, const Sample& s, int goal) {
+    constexpr double kEstablishedNm = 1.0, kEstablishedDeg = 30.0;
+    if (goal < 1 || s.active < goal || s.active >= static_cast<int>(route.points.size())) return false;
+    const RoutePoint& from = route.points[static_cast<std::size_t>(s.active - 1)];
+    const RoutePoint& to = route.points[static_cast<std::size_t>(s.active)];
+    const double course = geo::course_deg(from.lat, from.lon, to.lat, to.lon);
+    return std::fabs(s.xtk_nm) <= kEstablishedNm && std::fabs(wrap180(s.hdg_true - course)) <= kEstablishedDeg;
 }
 
 double route_distance_nm(const Route& route, const Sample& s, int runway) {

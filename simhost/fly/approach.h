@@ -13,7 +13,8 @@
 // stays at the highest altitude constraint still ahead on the LEGS page
 // (at, at or above, a window's floor) until its point is abeam or behind,
 // then goes to the next one, and after the last to the altitude the glide
-// slope is met from: 2500 ft above the threshold, or lower (never below
+// slope is met from: 2500 ft above the threshold (300 ft under the glide
+// path at the approach fix where that lies close in), or lower (never below
 // 1500 ft) when the last constraint leaves too little room to be level
 // under the glide path a mile before it meets that altitude at the last
 // step's rate.  Each step begins with VS pushed and the wheel turned to
@@ -34,7 +35,8 @@
 //     over the target with the levers at idle.  Where it begins above the
 //     glide path it crosses it and is levelled off (ALT) 2 dots under it,
 //     so that the localiser is captured before the glide slope.
-// On the route's last leg, to the approach fix (the localiser and the
+// On the route's last leg, to the approach fix, established on it (within
+// a mile, the heading within 30 degrees of its course; the localiser and the
 // glide slope received, inside 20 NM, the runway within 30 degrees of the course ahead, the track
 // within 90 and the drift), level under the glide path, they arm APP on
 // the autopilot panel under the altitude hold, so the localiser is
@@ -106,10 +108,11 @@ struct ApproachReadings {
     double magnetic_variation = 0;         // degrees east
     std::string fma_lateral, fma_vertical; // the PFD's active lateral and vertical modes
     double vref_kt = 0;                    // what APPROACH REF gave the gauges (0: none)
-    bool final_leg = false;                // the route's leg to the approach fix is active
+    bool final_leg = false;                // on the route's leg to the approach fix (on_final_leg)
     std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
     std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)
     std::optional<double> route_nm;        // along the route to the threshold (none: the straight line)
+    std::optional<double> fix_nm;          // the approach fix's distance from the threshold (none: not known)
 };
 
 // What the crew's hands do this second.
@@ -169,6 +172,7 @@ private:
     bool gear_down_ = false, level_ = false, last_step_ = false, crossed_path_ = false;
     double step_fpm_ = 2000;  // the last step's rate, as eased
     double progress_nm_ = 0;  // along the route to the threshold, this second
+    std::optional<double> fix_nm_;  // the approach fix's distance from the threshold
     PowerHands hands_;
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
 };
@@ -180,6 +184,12 @@ private:
 // is not yet abeam (a fly-by point is sequenced as the turn begins); none
 // when none lies there.
 std::optional<double> floor_ahead(const Route& route, const Sample& s, int last);
+// On the route's leg to the approach fix `goal` (or a later one), and
+// established on it: within a mile of it, the heading within 30 degrees of
+// its course.  A point handed over at the start of a sharp turn onto a
+// short last leg leaves the aircraft far off that leg's heading, where APP
+// armed would leave the turn to the heading hold.
+bool on_final_leg(const Route& route, const Sample& s, int goal);
 // The distance still to fly along the route to point `runway` (the
 // threshold): to the active point, then leg by leg; the straight line once
 // the active point is the runway or past it.  `runway` must be a point of

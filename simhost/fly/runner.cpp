@@ -504,12 +504,17 @@ void FlightRun::crew(const Sample& s) {
     r.magnetic_variation = magvar > 180 ? magvar - 360 : magvar;
     r.fma_lateral = s.fma_lateral, r.fma_vertical = s.fma_vertical;
     if (panel_.open()) r.vref_kt = panel_.view<BlockId::Panel>().get(pn::vref);
-    r.final_leg = route_.goal > 0 && s.active >= route_.goal;
+    r.final_leg = on_final_leg(route_, s, route_.goal);
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
     if (const int runway = route_.goal + 1; route_.goal > 0 && runway < static_cast<int>(route_.points.size()))
+    {
         r.route_nm = route_distance_nm(route_, s, runway);
+        const RoutePoint& fix = route_.points[static_cast<std::size_t>(route_.goal)];
+        const RoutePoint& threshold = route_.points[static_cast<std::size_t>(runway)];
+        r.fix_nm = geo::distance_nm(fix.lat, fix.lon, threshold.lat, threshold.lon);
+    }
     const auto before = crew_->phase();
     const CrewActions a = crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));
     // The stand-in has no terrain: from the approach on, the ground is the

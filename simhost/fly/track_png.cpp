@@ -54,8 +54,9 @@ void mark(QPainter& g, QPointF at, QColor c, const QString& label, int row) {
     g.drawEllipse(at, 7, 7);
     g.drawLine(at + QPointF(-10, 0), at + QPointF(10, 0));
     g.drawLine(at + QPointF(0, -10), at + QPointF(0, 10));
-    const QRectF box(at.x() - 216, at.y() - 8 + row * 16, 200, 16);
-    g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
+    const double w = g.fontMetrics().horizontalAdvance(label);
+    const QRectF box(label_left(at.x(), w, 16, false, kWidth), at.y() - 8 + row * 16, w + 2, 16);
+    g.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
 // The path crosses the threshold 50 ft up.
@@ -77,6 +78,13 @@ std::size_t final_approach_start(const std::vector<Sample>& samples) {
         start = i;
     }
     return start;
+}
+
+double label_left(double point_x, double width, double gap, bool right, double picture_width) {
+    constexpr double kEdge = 2;
+    const double on_right = point_x + gap, on_left = point_x - gap - width;
+    if (right) return on_right + width <= picture_width - kEdge || on_left < kEdge ? on_right : on_left;
+    return on_left >= kEdge || on_right + width > picture_width - kEdge ? on_left : on_right;
 }
 
 double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle) {
@@ -190,6 +198,7 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
         if (p.speed_kt > 0) label += QString(" %1kt").arg(p.speed_kt, 0, 'f', 0);
         QRectF box = g.fontMetrics().boundingRect(label).toRectF().translated(at + QPointF(9, -6));
         box.adjust(-1, -1, 1, 1);
+        box.moveLeft(label_left(at.x(), box.width(), 9, true, kWidth));
         for (int tries = 0; tries < 12; ++tries) {
             const bool clear = std::none_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(box); });
             if (clear) break;
@@ -197,7 +206,9 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
         }
         placed.push_back(box);
         g.setPen(QColor(120, 0, 110));
-        if (box.top() > at.y() + 4) g.drawLine(at + QPointF(4, 4), QPointF(box.left(), box.center().y()));
+        if (box.top() > at.y() + 4)
+            g.drawLine(at + QPointF(box.left() > at.x() ? 4 : -4, 4),
+                       QPointF(box.left() > at.x() ? box.left() : box.right(), box.center().y()));
         g.drawText(box.bottomLeft() + QPointF(1, -4), label);
     }
 
@@ -209,8 +220,11 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
             approach->threshold_lon + kApproachNm / 60.0 * std::sin(back) / std::cos(approach->threshold_lat * geo::kRad);
         g.setPen(QPen(QColor(20, 150, 40), 2, Qt::DashDotLine));
         g.drawLine(proj(out_lat, out_lon), proj(approach->threshold_lat, approach->threshold_lon));
-        g.drawText(proj(out_lat, out_lon) + QPointF(-210, 4),
-                   QString::fromStdString(approach->label) + QString(" %1\u00B0T").arg(approach->course_true, 0, 'f', 0));
+        const QString text =
+            QString::fromStdString(approach->label) + QString(" %1\u00B0T").arg(approach->course_true, 0, 'f', 0);
+        const QPointF out = proj(out_lat, out_lon);
+        const double w = g.fontMetrics().horizontalAdvance(text);
+        g.drawText(QPointF(label_left(out.x(), w, 4, false, kWidth), out.y() + 4), text);
     }
     if (route.has_tod) mark(g, proj(route.tod_lat, route.tod_lon), QColor(200, 0, 0), "T/D predicted", 0);
     if (descent_start >= 0 && descent_start < static_cast<int>(samples.size()))

@@ -33,6 +33,11 @@ std::size_t final_approach_start(const std::vector<Sample>& samples);
 // on the final approach, in whole thousands, from 5000 to 12000 ft.
 double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle);
 
+// Where a label `width` pixels wide begins beside a point at `point_x`:
+// `gap` pixels to the side it prefers (right or left), on the other side
+// where that would run off the picture, `picture_width` wide.
+double label_left(double point_x, double width, double gap, bool right, double picture_width);
+
 // Writes the PNG; false when it cannot be written.
 bool write_track_png(const std::filesystem::path& file, const std::string& title, const std::vector<Sample>& samples,
                      const Route& route, int descent_start, const ApproachPicture* approach = nullptr);

@@ -132,6 +132,12 @@ TEST(IdentIndexFile, DamagedFilesGiveAnErrorAndEmptyIndexes) {
     negative[27] = 0xFE;
     negative[28] = negative[29] = negative[30] = 0xFF;
     cases.push_back({"count below -1", negative});
+    // The name and dates (after the 2 + 3 header bytes) are shown on IDENT.
+    for (const std::size_t at : {5u, 16u, 26u}) {
+        auto control = good;
+        control[at] = 0x07;
+        cases.push_back({"control character in the name or dates", control});
+    }
     for (const auto& c : cases) {
         IdentIndexes out;
         out.airport_index = "stale";

@@ -21,7 +21,10 @@ void draw_pos_ref_page() {
   std::string position = "NO DATA AVAILABLE", speed = "---KT";
   if (linked) {
     position = position_text(g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude));
-    speed = rt::format(static_cast<double>(g_read.fs2k.get(fs::sim_ground_speed)), "##0") + "KT";
+    // A ground speed that is no figure of the field (negative, past 999 kt,
+    // not a number) leaves its empty field.
+    const double gs = g_read.fs2k.get(fs::sim_ground_speed);
+    speed = (gs >= 0 ? rt::bounded_format(gs, "##0", 3) : rt::dashes_of("##0")) + "KT";
   }
   out.put_text(true, out.font_large, line_pos::title, "POS REF", kAlignCentre);
   out.put_text(true, out.font_small, line_pos::page_number, "2 / 2", kAlignCentre);

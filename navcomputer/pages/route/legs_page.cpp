@@ -86,9 +86,10 @@ void course_labels(LegsRow& row, std::size_t k, bool first_row_of_first_page) {
                                    g_read.fs2k.get(blocks::fs2k::sim_longitude), g_legs.legs_lat[k], g_legs.legs_lon[k]);
   float course = last_true_course;
   calc_angle_diff(course, g_read.fs2k.get(blocks::fs2k::sim_magvar));
-  // A variation the simulator gives out of all range leaves no heading.
+  // A variation or a position the simulator gives out of all range leaves
+  // the fields empty.
   row.label_left = rt::bounded_format(course, "000") + kDegree + " HDG";
-  row.label_centre = fmt(d, "###.0") + " NM";
+  row.label_centre = rt::bounded_format(d, "###.0", 7) + " NM";  // half the earth round is 10800.0
 }
 
 // A row after a blank entry (which may stand on the page before) carries
@@ -142,8 +143,10 @@ LegsRow rte_data_row(int k, int r) {
     row.label_right = "WIND";
   }
   row.data_left = std::string(rt::trim(g_legs.legs_ident[u].view()));
-  row.data_centre = fmt(g_legs.legs_eta[u], "0000") + " Z";
-  row.speed = fmt(g_legs.legs_wind_dir[u], "000") + " / " + fmt(g_legs.legs_wind_speed[u], "00");
+  // Figures the aircraft's own state makes no figure of keep their empty field.
+  row.data_centre = rt::bounded_format(g_legs.legs_eta[u], "0000") + " Z";
+  row.speed = rt::bounded_format(g_legs.legs_wind_dir[u], "000") + " / " +
+              rt::bounded_format(g_legs.legs_wind_speed[u], "00", 3);
   return row;
 }
 

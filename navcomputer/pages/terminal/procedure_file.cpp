@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "navcomputer/navdata/nav_database.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/fixed_text.h"
+#include "platform/winsys/file_read.h"
 
 namespace nc {
 
@@ -51,9 +56,50 @@ std::optional<std::vector<std::uint8_t>> read_procedure_file(const std::filesyst
                                                              ProcedureKind kind, std::string_view icao) {
   const auto path = procedure_file_path(data_folder, kind, icao);
   if (!path) return std::nullopt;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-  return read_whole_file(*path, kProcedureFileCap);
+  std::string why;
+  std::optional<std::string> read = ws::read_regular_file(*path, &why, kProcedureFileCap);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (read) {
+    bytes.emplace(read->begin(), read->end());
+    why = procedure_file_fault(*bytes);
+    if (!why.empty()) bytes.reset();
+  }
+  if (!bytes && why != "no such file") {
+    // Named once for each fault; the airport then has no procedures of the kind.
+    static std::set<std::string> told;
+    if (told.insert(path->string() + "\n" + why).second)
+      std::fprintf(stderr, "Navcomputer: %s\n", ws::file_failure(*path, "refused: " + why).c_str());
+  }
+  return bytes;
+}
+
+std::string procedure_file_fault(std::span<const std::uint8_t> bytes) {
+  // Records that do not fit the file are the walker's to raise; what is
+  // checked here is what the records that fit would put on the pages.
+  const auto text_fault = [&](std::size_t at, std::size_t width) {
+    return std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + width),
+                       [](std::uint8_t c) { return c != 0 && (c < 0x20 || c >= 0x7F); });
+  };
+  const int count = bytes.size() < 2 ? 0 : read_le<std::int16_t>(bytes, 0);
+  std::size_t at = 2;
+  for (int r = 1; r <= count && bytes.size() >= at + kProcedureHeaderSize; ++r) {
+    const std::string record = "record " + std::to_string(r);
+    if (text_fault(at, 17)) return record + " has control characters in its names";
+    const auto legs = read_le<std::int16_t>(bytes, at + 17);
+    const std::size_t end = at + kProcedureHeaderSize + kProcedureLegSize * static_cast<std::size_t>(std::max<int>(legs, 0));
+    if (legs < 0 || end > bytes.size()) break;
+    for (std::size_t l = at + kProcedureHeaderSize; l < end; l += kProcedureLegSize) {
+      const auto lat = read_le<float>(bytes, l + 7), lon = read_le<float>(bytes, l + 11);
+      const auto alt1 = read_le<std::int32_t>(bytes, l + 15), alt2 = read_le<std::int32_t>(bytes, l + 19);
+      if (text_fault(l, 7)) return record + " has a leg with control characters in its ident";
+      if (!(std::fabs(lat) <= 90.0f) || !(std::fabs(lon) <= 180.0f)) return record + " has a leg off the earth";
+      if (std::min(alt1, alt2) < -2000 || std::max(alt1, alt2) > 60000)
+        return record + " has a leg's altitude outside -2000 to 60000 ft";
+    }
+    at = end;
+  }
+  return {};
 }
 
 ProcedureWalker::ProcedureWalker(std::span<const std::uint8_t> bytes) : bytes_(bytes) {

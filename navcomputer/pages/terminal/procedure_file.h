@@ -29,7 +29,13 @@ bool valid_procedure_icao(std::string_view icao);
 // <data folder>/SID/<ICAO>.fmc or .../STAR/...; nothing for an invalid ICAO.
 std::optional<std::filesystem::path> procedure_file_path(const std::filesystem::path& data_folder,
                                                          ProcedureKind kind, std::string_view icao);
-// The whole file, or nothing when it is missing, unreadable or above the cap.
+// What the records that fit the bytes hold that no procedure holds: texts
+// with control characters, a point off the earth or an altitude outside
+// -2,000 to 60,000 ft; empty when none (records past the end are left to
+// the walker, which raises its error).
+std::string procedure_file_fault(std::span<const std::uint8_t> bytes);
+// The whole file, or nothing when it is missing, unreadable, above the cap
+// or no procedure file (then named once on standard error with the fault).
 std::optional<std::vector<std::uint8_t>> read_procedure_file(const std::filesystem::path& data_folder,
                                                              ProcedureKind kind, std::string_view icao);
 

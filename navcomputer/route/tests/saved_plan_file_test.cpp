@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -114,6 +116,11 @@ TEST_F(SavedPlanTest, DamagedFilesAreRefusedAndChangeNothing) {
     std::memcpy(s.data() + offset, &v, 2);
     return s;
   };
+  auto with_float = [&](std::size_t offset, float v) {
+    std::string s = good;
+    std::memcpy(s.data() + offset, &v, 4);
+    return s;
+  };
   const std::size_t point_count = 22156 + plan_field_offset("point_count");
   struct Case {
     const char* what;
@@ -132,6 +139,9 @@ TEST_F(SavedPlanTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"defined fix count 101", with16(4098, 101)},
       {"route row count 100", with16(4149 + 1900, 100)},
       {"map centre -2", with16(7918 + map_centre_offset(), -2)},
+      {"a control character in an ident", std::string(good).replace(22156 + plan_field_offset("wpt_ident"), 1, "\x1b")},
+      {"a latitude not a number", with_float(22156 + plan_field_offset("wpt_lat"), NAN)},
+      {"a longitude off the earth", with_float(22156 + plan_field_offset("wpt_lon"), 500.0f)},
   };
   run("route EDDH HAM EDDF");
   const auto plan = pack(g_plan);

@@ -292,6 +292,48 @@ TEST(Approach, WhatTheCrewReads) {
     EXPECT_NEAR(fly::route_distance_nm(route, s, 5), fly::geo::distance_nm(0.1, 1.0, 0, 1.6), 1e-9);
 }
 
+// The glide slope is met level from 2500 ft above the threshold, or from
+// under the glide path at the approach fix where that lies close in (a
+// 6 NM extension: 1,960 ft above the threshold there), never below 1500 ft.
+TEST(Approach, InterceptAltitudeUnderTheGlidePathAtTheApproachFix) {
+    struct Case {
+        std::optional<double> fix_nm;
+        double intercept_ft;  // the threshold 500 ft up
+    } cases[] = {{std::nullopt, 3000}, {12, 3000}, {9, 3000}, {6, 2100}, {4, 2000}};
+    for (const Case& c : cases) {
+        Fixture f;
+        auto r = f.heard(false);
+        r.fix_nm = c.fix_nm;
+        f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+        EXPECT_EQ(f.crew.intercept_ft(), c.intercept_ft) << c.fix_nm.value_or(-1);
+    }
+}
+
+// The crew arms APP on the leg to the approach fix only once established
+// on it: a point handed over at the start of a 136-degree turn onto a
+// 3 NM leg leaves the aircraft far off that leg's heading.
+TEST(Approach, OnTheFinalLegOnlyOnceEstablished) {
+    fly::Route route;
+    const auto point = [](double lat, double lon) {
+        fly::RoutePoint p;
+        p.lat = lat, p.lon = lon;
+        return p;
+    };
+    // East to P, then north 3 NM to the approach fix (point 2), then east.
+    route.points = {point(0, -0.5), point(0, 0), point(0.05, 0), point(0.05, 0.2)};
+    struct Case {
+        int active;
+        double xtk, hdg;
+        bool on;
+    } cases[] = {{1, 0.0, 90, false},  {2, 0.1, 90, false}, {2, 0.3, 50, false}, {2, 0.3, 20, true},
+                 {2, -0.9, 340, true}, {2, 1.2, 0, false},  {3, 0.2, 95, true},  {4, 0.0, 0, false}};
+    for (const Case& c : cases) {
+        fly::Sample s;
+        s.active = c.active, s.xtk_nm = c.xtk, s.hdg_true = c.hdg;
+        EXPECT_EQ(fly::on_final_leg(route, s, 2), c.on) << c.active << " " << c.xtk << " " << c.hdg;
+    }
+}
+
 // Every height of the crew's is above the destination's threshold: at a
 // sea-level runway and at high ones alike the crew slows to 170 kt below
 // 7000 ft above it and takes flaps 15 and 160 kt inside 15 NM.
@@ -451,6 +493,19 @@ TEST(Approach, PictureStripFitsTheGlidePathAndTheHeightsFlown) {
         s.approach_phase = static_cast<int>(Phase::Tuned), s.threshold_nm = 10, s.above_threshold_ft = c.flown_ft;
         EXPECT_EQ(fly::approach_strip_top_ft({s}, c.angle), c.top_ft) << c.angle << " " << c.flown_ft;
     }
+}
+
+// A map label stays in the picture: beside its point on the side it
+// prefers, on the other where it would run off an edge.
+TEST(Approach, PictureLabelsStayInside) {
+    struct Case {
+        double x, width;
+        bool right;
+        double left;
+    } cases[] = {{600, 100, true, 609}, {1150, 100, true, 1041}, {600, 100, false, 491},
+                 {40, 100, false, 49}, {1195, 1190, true, 1204}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(fly::label_left(c.x, c.width, 9, c.right, 1200), c.left) << c.x << " " << c.width << " " << c.right;
 }
 
 // A route that passes over the destination in the cruise and comes back to

@@ -34,16 +34,8 @@ struct Row {
   std::int32_t target_alt = 1500;
 };
 
-class DescentTable : public VnavTest {
+class DescentTable : public VnavTargetsTest {
  protected:
-  void SetUp() override {
-    g_fmc = FmcState{};
-    g_hold_count = 0;
-    g_holds = {};
-    route_services().vnav_points = [this] { return points_; };
-  }
-  void TearDown() override { route_services().vnav_points = nullptr; }
-
   // The top of descent, from the origin, of a 3-degree path from the cruise
   // altitude down to `alt` at `at`, the allowance before it.
   double top_of_descent(const Row& r) const {

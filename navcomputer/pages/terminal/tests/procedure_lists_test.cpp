@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/pages/terminal/tests/terminal_fixture.h"
 #include "navcomputer/route/flight_plan.h"
+#include "platform/winsys/tests/special_files.h"
 
 namespace nc::test {
 namespace {
@@ -142,6 +146,60 @@ TEST_F(ProcedureListsTest, DamagedFilesLeaveTheListEmptyWithTheTrapMessage) {
   write_raw(K::Sid, "EDDF", header(-3, "ALPHA1", 0));
   get_sids("EDDF");
   EXPECT_TRUE(names(K::Sid).empty());
+  EXPECT_TRUE(messages_.empty());
+}
+
+// A file whose records would put control characters, a point off the earth
+// or an absurd altitude on the pages, or that is no regular file, is named
+// once with the reason and gives no procedures; a sound one still loads.
+TEST_F(ProcedureListsTest, HostileFilesAreNamedAndGiveNoProcedures) {
+  const auto with_leg = [](std::string name, ProcedureFileLeg leg) {
+    return encode_procedure_file(std::vector{prec(name, "T", "ALL", {pleg("FFM", 50, 8), leg})});
+  };
+  std::vector<std::uint8_t> random(4000);
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<std::uint8_t>((i * 7919 + 13) % 251);
+  random[0] = 3, random[1] = 0;
+  struct Case {
+    std::string kind;
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    std::optional<test_files::Special> special = std::nullopt;
+  };
+  std::vector<Case> cases = {
+      {"control bytes in a name", with_leg("AL\x01PHA", pleg("KERAX", 50, 8)),
+       "record 1 has control characters in its names", std::nullopt},
+      {"control bytes in an ident", with_leg("ALPHA1", pleg("K\x7f", 50, 8)),
+       "record 1 has a leg with control characters in its ident", std::nullopt},
+      {"a point off the earth", with_leg("ALPHA1", pleg("KERAX", 95, 8)), "record 1 has a leg off the earth", std::nullopt},
+      {"a point not a number", with_leg("ALPHA1", pleg("KERAX", 50, NAN)), "record 1 has a leg off the earth", std::nullopt},
+      {"an absurd altitude", with_leg("ALPHA1", pleg("KERAX", 50, 8, 'A', 2000000000)),
+       "record 1 has a leg's altitude outside -2000 to 60000 ft", std::nullopt},
+      {"random", random, "record 1 has control characters in its names", std::nullopt},
+  };
+  for (const auto& c : test_files::kSpecialCases) cases.push_back({c.kind, {}, c.reason, c.special});
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string icao = "T" + std::to_string(++n);
+    const auto file = *procedure_file_path(nav_database().data_folder(), K::Sid, icao);
+    write_file(K::Sid, icao, {prec("OLD1", "T", "ALL")});
+    get_sids(icao);
+    ASSERT_EQ(names(K::Sid).size(), 1u);
+    std::filesystem::remove(file);
+    if (c.special) ASSERT_TRUE(test_files::plant(*c.special, file));
+    else write_raw(K::Sid, icao, c.bytes);
+    ::testing::internal::CaptureStderr();
+    get_sids(icao);
+    get_sids(icao);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(names(K::Sid).empty());
+    EXPECT_NE(said.find(icao + ".fmc\": refused: " + c.reason), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // once
+  }
+  messages_.clear();
+  write_file(K::Sid, "EDDF", {prec("ALPHA1", "T", "ALL", {pleg("FFM", 50, 8), pleg("KERAX", -33.9f, 151.2f)})});
+  get_sids("EDDF");
+  EXPECT_EQ(names(K::Sid), std::vector<std::string>{"ALPHA1"});
   EXPECT_TRUE(messages_.empty());
 }
 
