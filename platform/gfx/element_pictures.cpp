@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -37,7 +38,8 @@ const QImage* PictureStore::find(int id) {
     std::string why;
     if (std::optional<QImage> read = read_picture_file(path, &why)) img = std::make_unique<QImage>(std::move(*read));
     else if (why != "no such file")
-      std::fprintf(stderr, "picture not loaded: %s\n", ws::file_failure(path, why).c_str());
+      std::fprintf(stderr, "%s: picture not loaded: %s\n", program_invocation_short_name,
+                   ws::file_failure(path, why).c_str());
     it = cache_.emplace(id, std::move(img)).first;
   }
   return it->second.get();

@@ -77,10 +77,17 @@ if(NOT AV_FUZZ)
       COMMAND fly ${_fly_flights}/long.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/long)
     set_tests_properties(fly.long PROPERTIES LABELS flight-long TIMEOUT 1800
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
-    add_test(NAME fly.departure
-      COMMAND fly ${_fly_flights}/departure.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/departure)
-    set_tests_properties(fly.departure PROPERTIES LABELS flight-long TIMEOUT 1800
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+    # The departures whose restrictions hold the climb (flights/departure*.flight),
+    # each verdict against the README's line for it.
+    file(GLOB _fly_departures CONFIGURE_DEPENDS ${_fly_flights}/departure*.flight)
+    foreach(_flight IN LISTS _fly_departures)
+      get_filename_component(_name ${_flight} NAME_WE)
+      add_test(NAME fly.${_name}
+        COMMAND fly ${_flight} --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/${_name})
+      set_tests_properties(fly.${_name} PROPERTIES LABELS flight-long TIMEOUT 1800 FIXTURES_SETUP fly_${_name}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+      fly_verdict_check(fly.${_name}.readme ${_name} ${CMAKE_BINARY_DIR}/flights/${_name} flight-long)
+    endforeach()
     # The table of ILS approaches across the world data (flights/approaches).
     file(GLOB _fly_approaches CONFIGURE_DEPENDS ${_fly_flights}/approaches/*.flight)
     # Each flight's verdict against the README's line for it.

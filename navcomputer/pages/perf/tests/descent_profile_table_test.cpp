@@ -34,16 +34,8 @@ struct Row {
   std::int32_t target_alt = 1500;
 };
 
-class DescentTable : public VnavTest {
+class DescentTable : public VnavTargetsTest {
  protected:
-  void SetUp() override {
-    g_fmc = FmcState{};
-    g_hold_count = 0;
-    g_holds = {};
-    route_services().vnav_points = [this] { return points_; };
-  }
-  void TearDown() override { route_services().vnav_points = nullptr; }
-
   // The top of descent, from the origin, of a 3-degree path from the cruise
   // altitude down to `alt` at `at`, the allowance before it.
   double top_of_descent(const Row& r) const {
@@ -85,13 +77,17 @@ TEST_F(DescentTable, EveryRestrictionOfTheDescentIsMet) {
       {"a climb's ceiling stays the climb's", {{0}, {10, 'B', 5000}, {250}, {300}}},
       {"an at the restricted climb reaches after its descent would begin: the climb's",
        {{0}, {30, 'M', 4000, 6000}, {70, 'T', 20000}, {300}}},
+      {"an arrival's ceiling at the cruise level: neither anchor nor target",
+       {{0}, {50}, {150, 'B', 25000, 0, Procedure::Arrival}, {230, 'B', 25000, 0, Procedure::Arrival}, {300}}},
+      {"an arrival's ceiling under the cruise before the top of descent",
+       {{0}, {50}, {150, 'B', 14000, 0, Procedure::Arrival}, {300}}, 25000, 0, 2, 14000, 2, 14000},
       {"an at the restricted climb reaches before its descent begins: the descent's",
        {{0}, {30, 'M', 4000, 6000}, {100, 'T', 20000}, {300}}, 25000, 0, 2, 20000, 2, 20000},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     route(r.points);
-    in_.crz_alt = r.crz_alt;
+    in_.crz_alt = g_fmc.crz_alt = r.crz_alt;
     in_.arr_rwy_state = r.runway;
     g_fmc.arr_rwy_state = r.runway;
     profile();

@@ -1,5 +1,7 @@
 #include "navcomputer/pages/perf/tests/vnav_fixture.h"
 
+#include "navcomputer/core/fmc_state.h"
+#include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
 
 namespace nc::vnav::test {
@@ -22,10 +24,22 @@ void VnavTest::route(const std::vector<FixturePoint>& points, std::int32_t origi
     g_plan.wpt_kind[i] = std::string(1, points[i].kind);
     g_plan.wpt_alt1[i] = points[i].alt1;
     g_plan.wpt_alt2[i] = points[i].alt2;
+    g_plan.wpt_type[i] = points[i].proc == Procedure::Departure ? "SID"
+                         : points[i].proc == Procedure::Arrival ? "STR"
+                                                                : "ISC";
   }
   compute_legs();
 }
 
 Stats VnavTest::profile() { return calc_vnav_profile(view(), in_, tas_, points_); }
+
+void VnavTargetsTest::SetUp() {
+  g_fmc = FmcState{};
+  g_hold_count = 0;
+  g_holds = {};
+  route_services().vnav_points = [this] { return points_; };
+}
+
+void VnavTargetsTest::TearDown() { route_services().vnav_points = nullptr; }
 
 }  // namespace nc::vnav::test

@@ -16,6 +16,7 @@ struct FixturePoint {
   float nm = 0;  // distance east of the origin
   char kind = 'N';
   std::int32_t alt1 = 0, alt2 = 0;
+  Procedure proc = Procedure::EnRoute;  // the procedure the point came with
 };
 
 // The quadratic altitude fit of the true airspeed, as the performance model
@@ -39,6 +40,14 @@ class VnavTest : public ::testing::Test {
   Inputs in_{.crz_alt = 25000, .tgt_clb_spd = 280, .tgt_des_spd = 280, .fuel_quantity = 50};
   TasFunction tas_ = fixture_tas;
   VnavPoints points_;
+};
+
+// With the FMC state, no holds and the profile's record handed to the
+// target searches, so that they see what profile() computed.
+class VnavTargetsTest : public VnavTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 }  // namespace nc::vnav::test

@@ -176,9 +176,9 @@ TEST_F(Climb, CappedSegmentFliesLevelToItsPoint) {
   EXPECT_NEAR(predicted(1), 5000, 60);  // the step that passes the cap ends the segment
   EXPECT_EQ(alt1(1), predicted(1));
   EXPECT_EQ(alt1(2), 5000);  // the constraint keeps its altitude
-  EXPECT_GT(predicted(2), 5000);
-  // The B point brings the climb back to 5000 ft about 50 NM out; it flies
-  // level to the point and climbs on from there.
+  // The B point holds the climb level at its 5000 ft to the point, never
+  // above it; the climb goes on from there.
+  EXPECT_EQ(predicted(2), 5000);
   EXPECT_GT(points_.toc_distance, g_plan.cum_distance[2] + 20);
   EXPECT_LT(points_.toc_distance, g_plan.cum_distance[3]);
 }

@@ -116,10 +116,11 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
       }
       const char kind = p.wpt_kind[at(k)].view()[0];
       const std::int32_t alt = p.wpt_alt1[at(k)], predicted = p.predicted_altitude[at(k)];
-      // A floor the path would pass under, and a ceiling the path is held
-      // at (the profile predicts such a point at its ceiling), are the
-      // descent's next targets.
-      if (kind == 'T' || (kind == 'A' && predicted <= alt) || (kind == 'B' && predicted >= alt)) {
+      // A floor the path would pass under, and a ceiling under the cruise
+      // level that the path is held at (the profile predicts such a point
+      // at its ceiling), are the descent's next targets.
+      if (kind == 'T' || (kind == 'A' && predicted <= alt) ||
+          (kind == 'B' && predicted >= alt && alt < g_fmc.crz_alt)) {
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = alt;
         export_target(do_export, static_cast<float>(alt));

@@ -81,7 +81,7 @@ float find_next_climb_constraint(const RouteView& r, int i, float tod_at) {
   for (int k = std::max(i + 2, 0); k <= r.point_count; ++k) {
     const auto u = static_cast<std::size_t>(k);
     const char kind = r.kind(k);
-    if (r.cum_distance[u] >= tod_at || kind == 'A' || kind == 'N') continue;
+    if (!r.climb_restriction(k, tod_at) || kind == 'A' || kind == 'N') continue;
     if (kind == 'B' || kind == 'T') return static_cast<float>(r.wpt_alt1[u]);
     if (kind == 'M') {
       const std::int64_t diff = static_cast<std::int64_t>(r.wpt_alt1[u]) - r.wpt_alt2[u];

@@ -31,9 +31,10 @@ double deceleration_term(const Inputs& in);  // (descent speed - 240) / 10
 float calc_descent_allowance(const Inputs& in, std::int32_t dest_elevation);
 
 // The altitude cap of the climb segment from point i: the first point from
-// i + 2 on, before the top of descent (`tod_at`, distance from the origin),
-// that is not an "A" or "N" point: its altitude ("B", "T"), the middle of
-// its window ("M"), 0 for any other letter; 0 when there is none.
+// i + 2 on whose restriction is the climb's (a departure's, or one before
+// the top of descent `tod_at`, distance from the origin) and that is not an
+// "A" or "N" point: its altitude ("B", "T"), the middle of its window
+// ("M"), 0 for any other letter; 0 when there is none.
 float find_next_climb_constraint(const RouteView& r, int i, float tod_at);
 
 // The altitude floor of the descent at point i: the first "T" or "A" point

@@ -36,16 +36,19 @@ class Profile {
   Profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& v)
       : r_(r), in_(in), v_(v), c_{r, in, tas, stats_} {}
 
-  // The descent first (the climb needs its top), then the climb. A ceiling
-  // under the cruise altitude that lies before that top of descent but after
-  // the top of an unrestricted climb belongs to the descent, which must meet
-  // it: the descent is worked out again with those ceilings. When the climb,
-  // with its own restrictions, then reaches the cruise altitude only after
-  // that descent began, those ceilings are the climb's after all.
+  // The descent first (the climb needs its top), then the climb. The
+  // departure's restrictions are the climb's and the arrival's the
+  // descent's, wherever the two meet the cruise. An en-route ceiling under
+  // the cruise altitude that lies before that top of descent but after the
+  // top of a climb that keeps only the departure's restrictions belongs to
+  // the descent, which must meet it: the descent is worked out again with
+  // those ceilings. When the climb, with its own restrictions, then reaches
+  // the cruise altitude only after that descent began, those ceilings are
+  // the climb's after all.
   Stats run() {
     descend(kNoCeilingsBeforeTod);
     if (ceiling_under_cruise(0.0f, tod_from_origin())) {
-      const float toc = unrestricted_top_of_climb();
+      const float toc = departure_top_of_climb();
       if (toc != kNoTocDistance && ceiling_under_cruise(toc, tod_from_origin())) {
         const float toc_lat = v_.toc_lat, toc_lon = v_.toc_lon;
         descend(toc);
@@ -96,12 +99,13 @@ class Profile {
     }
   }
 
-  // A ceiling under the cruise altitude on a point after `from` and before `to`.
+  // An en-route ceiling under the cruise altitude on a point after `from`
+  // and before `to`.
   bool ceiling_under_cruise(float from, float to) const {
     for (int i = 1; i < r_.point_count; ++i) {
       const float x = r_.cum_distance[at(i)];
       const auto c = ceiling(i);
-      if (x > from && x < to && c && *c < in_.crz_alt) return true;
+      if (x > from && x < to && c && *c < in_.crz_alt && r_.procedure(i) == Procedure::EnRoute) return true;
     }
     return false;
   }
@@ -147,11 +151,12 @@ class Profile {
     }
   }
 
-  // The walk back examines the constraints at or after the TOD; a point
-  // after `ceilings_after` (the top of climb) is examined before it too when
-  // the path passes over its ceiling there, unless the descent would then
-  // begin before that top of climb: such a ceiling, and every one before it,
-  // is the climb's.
+  // The walk back examines the constraints at or after the TOD, never a
+  // departure's. Before the TOD a point is examined too when the path passes
+  // over its ceiling there: an arrival's always; an en-route point's when it
+  // lies after `ceilings_after` (the top of climb), unless the descent would
+  // then begin before that top of climb: such a ceiling, and every en-route
+  // one before it, is the climb's.
   void descend(float ceilings_after) {
     const int n = r_.point_count;
     ceiling_anchor_.reset();
@@ -173,14 +178,21 @@ class Profile {
       h = static_cast<float>(h + leg_feet(i, i + 1));
       const float x = r_.cum_distance[at(i)];
       const auto top = ceiling(i);
-      const bool over = top && h > *top;
-      if (x < tod_at && !(over && x > ceilings_after)) continue;
+      // Before the TOD the point is passed at the cruise level: a ceiling at
+      // or above it holds nothing.
+      const bool over = top && std::min<double>(h, in_.crz_alt) > *top;
+      const Procedure proc = r_.procedure(i);
+      if (proc == Procedure::Departure) continue;
       const double a1 = r_.wpt_alt1[at(i)], a2 = r_.wpt_alt2[at(i)];
-      if (x < tod_at && !reachable_from_cruise(i, static_cast<float>(r_.kind(i) == 'M' ? std::min(a1, a2) : a1),
-                                               ceilings_after)) {
-        ceilings_after = x;
-        continue;
+      if (x < tod_at && proc == Procedure::EnRoute) {
+        if (!(over && x > ceilings_after)) continue;
+        if (!reachable_from_cruise(i, static_cast<float>(r_.kind(i) == 'M' ? std::min(a1, a2) : a1),
+                                   ceilings_after)) {
+          ceilings_after = x;
+          continue;
+        }
       }
+      if (x < tod_at && !over) continue;
       switch (r_.kind(i)) {
         case 'T': h = static_cast<float>(a1); break;
         case 'M':
@@ -250,15 +262,36 @@ class Profile {
     }
   }
 
-  // The segment limit from point i: the next climb constraint, else CRZ ALT.
-  float limit_from(int i, float tod_at) const {
+  // The segment limit from point i: the next climb constraint, else CRZ ALT;
+  // never above CRZ ALT. A restricted point flown to (j = i + 1) that caps
+  // the climb itself ("at", "at or below", a window's middle) holds the
+  // segment under it, so that the climb is level at its point.
+  float limit_from(int i, float tod_at, bool own_cap) const {
+    const float crz = static_cast<float>(in_.crz_alt);
     const float cap = find_next_climb_constraint(r_, i, tod_at);
-    return cap != 0.0f ? cap : static_cast<float>(in_.crz_alt);
+    float limit = cap != 0.0f ? std::min(cap, crz) : crz;
+    if (own_cap) {
+      const auto u = at(i + 1);
+      const double a1 = r_.wpt_alt1[u], a2 = r_.wpt_alt2[u];
+      switch (r_.kind(i + 1)) {
+        case 'T':
+        case 'B': limit = std::min(limit, static_cast<float>(a1)); break;
+        case 'M': limit = std::min(limit, static_cast<float>(a2 + (a1 - a2) / 2.0)); break;
+        default: break;
+      }
+    }
+    return limit;
   }
 
-  // Where a climb that keeps no restriction reaches the cruise altitude; the
-  // route and the record stay as they are.
-  float unrestricted_top_of_climb() {
+  // The second that passes a segment's limit ends level at it: the climb
+  // never predicts a point above the ceiling that held it.
+  static void level_at_limit(ClimbState& s, float before) {
+    if (before < s.L && s.A > s.L) s.A = s.L;
+  }
+
+  // Where a climb that keeps only the departure's restrictions reaches the
+  // cruise altitude; the route and the record stay as they are.
+  float departure_top_of_climb() {
     const VnavPoints kept = v_;
     climb(-std::numeric_limits<float>::infinity());
     const float toc = v_.toc_distance;
@@ -293,9 +326,10 @@ class Profile {
         continue;
       }
       const char kind = r_.kind(j);
-      if (kind != 'N' && end < tod_at) {
+      if (kind != 'N' && r_.climb_restriction(j, tod_at)) {
         if (kind == 'A' || kind == 'B' || kind == 'T' || kind == 'M') {
-          s.L = limit_from(i, tod_at);
+          s.L = limit_from(i, tod_at, true);
+          const float before = s.A;
           if (s.A < kSpeedLimitAltitude && r_.wpt_alt1[uj] <= 10000) {
             calc_climb_step_below_10000(c_, s, end, i);
           } else if (s.A < kSpeedLimitAltitude) {
@@ -307,18 +341,21 @@ class Profile {
             s.V = clb_spd;
             calc_climb_step(c_, s, end, i);
           }
+          level_at_limit(s, before);
           r_.predicted_altitude[uj] = round_altitude(s.A);
           climb_kind_rule(kind, r_.wpt_alt1[uj], r_.wpt_alt2[uj], s.A);
           s.L = crz;
         }
       } else {
-        s.L = limit_from(i, tod_at);
+        s.L = limit_from(i, tod_at, false);
+        const float before = s.A;
         calc_climb_step_below_10000(c_, s, end, i);
         s.S = ground_speed(c_, c_.tas(clb_spd, round_altitude(s.A)), j, i);
         if (s.X < end && s.A < s.L) {
           s.V = clb_spd;
           calc_climb_step(c_, s, end, i);
         }
+        level_at_limit(s, before);
         if (end < tod_at) r_.wpt_alt1[uj] = r_.predicted_altitude[uj] = round_altitude(s.A);
         s.L = crz;
       }

@@ -21,12 +21,26 @@ RouteView route_view(FlightPlan& p) {
   v.leg_distance = p.leg_distance;
   v.cum_distance = p.cum_distance;
   v.wpt_kind = p.wpt_kind;
+  v.wpt_type = p.wpt_type;
   v.wpt_alt1 = p.wpt_alt1;
   v.wpt_alt2 = p.wpt_alt2;
   v.predicted_altitude = p.predicted_altitude;
   v.wpt_wind_speed = p.wpt_wind_speed;
   v.wpt_wind_dir = p.wpt_wind_dir;
   return v;
+}
+
+Procedure RouteView::procedure(int i) const {
+  const auto u = static_cast<std::size_t>(i);
+  if (u >= wpt_type.size()) return Procedure::EnRoute;
+  const std::string_view t = wpt_type[u].view();
+  if (t.starts_with("SID")) return Procedure::Departure;
+  if (t.starts_with("STR")) return Procedure::Arrival;
+  return Procedure::EnRoute;
+}
+
+bool RouteView::climb_restriction(int i, float tod_at) const {
+  return procedure(i) == Procedure::Departure || cum_distance[static_cast<std::size_t>(i)] < tod_at;
 }
 
 Inputs program_inputs() {

@@ -12,18 +12,30 @@
 
 namespace nc::vnav {
 
+// Whose restriction a route point carries: a departure procedure's points
+// belong to the climb, an arrival's to the descent; the restrictions of the
+// other points fall to the climb or the descent by where they lie.
+enum class Procedure { EnRoute, Departure, Arrival };
+
 struct RouteView {
   std::int16_t point_count = 0;  // index of the last point, kept within 0 to 99
   float total_distance = 0;
   std::int32_t origin_elevation = 0, dest_elevation = 0;
   std::span<const float> wpt_lat, wpt_lon, leg_course, leg_distance, cum_distance;
   std::span<const rt::FixedString<1>> wpt_kind;
+  std::span<const rt::FixedString<3>> wpt_type;  // "SID", "STR" for procedure points; may be empty
   std::span<std::int32_t> wpt_alt1;
   std::span<const std::int32_t> wpt_alt2;
   std::span<std::int32_t> predicted_altitude;
   std::span<float> wpt_wind_speed, wpt_wind_dir;
 
   char kind(int i) const { return wpt_kind[static_cast<std::size_t>(i)][0]; }
+  Procedure procedure(int i) const;
+  // Whether point i's restriction is the climb's, with the top of descent
+  // `tod_at` from the origin: a departure's always, any other when it lies
+  // before the top of descent (the descent's path is anchored so that an
+  // arrival's ceilings under the cruise lie after it).
+  bool climb_restriction(int i, float tod_at) const;
 };
 
 RouteView route_view(FlightPlan& plan);
