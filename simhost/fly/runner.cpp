@@ -430,13 +430,20 @@ void FlightRun::pilot(const Sample& s) {
     }
     // Until VNAV's descent flies the levers the crew watches the speed
     // against VMO and MMO, and flies the levers (out of the notch once
-    // cruise power is set) when it comes close.
+    // cruise power is set) when it comes close, or for the speed a
+    // level-off of the climb holds.
     if (engaged_ && !descent_power_) {
         if (!watch_) {
             const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
             watch_.emplace(limits.vmo_kt, limits.mmo);
         }
-        const SpeedWatch::Hands h = watch_->step(s, v.number(pv::kThrottle1));
+        // A level-off of the climb holds a speed (VNAV flies no thrust
+        // there): the crew flies the levers for it.
+        std::optional<double> hold;
+        if (vnav_engaged_ && !cruise_power_ && !descent_set_ &&
+            (prf.get(pf::spd_hold) == 1 || prf.get(pf::mach_hold) == 1))
+            hold = prf.get(pf::spd_var);
+        const SpeedWatch::Hands h = watch_->step(s, v.number(pv::kThrottle1), hold);
         if (h.take_levers && cruise_power_) {
             scenario(kPowerLeversNotch);
             if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " cruise at " << std::lround(s.ias_kt) << " kt: power levers out of the notch\n";

@@ -27,15 +27,19 @@ public:
         bool take_levers = false;    // out of the notch, this second
         std::optional<double> power; // both power levers while flown
     };
-    // One second; `power` the levers as they stand.
-    Hands step(const Sample& s, double power);
+    // One second; `power` the levers as they stand, `hold_kt` the speed
+    // VNAV holds in a level-off of the climb (none while it flies thrust).
+    Hands step(const Sample& s, double power, std::optional<double> hold_kt = std::nullopt);
+    // The levers flown for the limit (until the descent).
     bool flying() const { return flying_; }
+    // The levers flown for a level-off's speed hold.
+    bool holding() const { return holding_; }
 
     static constexpr double kWatchKt = 10;
 
 private:
     double vmo_kt_, mmo_;
-    bool flying_ = false;
+    bool flying_ = false, holding_ = false;
     double last_ias_ = 0, last_vs_ = 0;
     PowerHands hands_;
 };
