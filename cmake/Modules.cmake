@@ -17,10 +17,50 @@ set(AV_TEST_ENV
   "AV_SIMROOT=${CMAKE_BINARY_DIR}/simroot"
 )
 
+option(AV_UNITY_CODE "Compile the libraries' and programs' sources in batches (unity build)" ON)
+
 # Compile flags for our own code.
 function(av_own_code target)
   target_compile_options(${target} PRIVATE ${AV_WARNINGS})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# av_batched(<target>): the target's sources are compiled a few at a time as
+# one unit.  Most of a unit's compile time is reading Qt and the standard
+# headers, which a batch reads once.  File-local names share the batch: a
+# name defined twice fails the build; a source that must stay alone sets
+# SKIP_UNITY_BUILD_INCLUSION.  A source of weak defaults stays alone, as the
+# definitions that replace them may share its batch.
+function(av_batched target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${AV_UNITY_CODE} UNITY_BUILD_BATCH_SIZE 8)
+  if(NOT AV_UNITY_CODE)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
+    if(path MATCHES "\\.cpp$" AND EXISTS "${path}")
+      file(STRINGS "${path}" weak REGEX "__attribute__\\(\\(weak\\)\\)" LIMIT_COUNT 1)
+      if(weak)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+  # GCC takes a source included into the batch for a header and warns of its
+  # types in anonymous namespaces, which are right in a source.
+  if(AV_UNITY_CODE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# av_alone(<target> <source>...): sources compiled on their own, outside the
+# batches.  A program takes an archive's objects one by one, as it needs
+# them: a source a test replaces with its own definitions, or one that names
+# a part its library does not link (found where the program links every
+# part), must not come with a batch another program needs.
+function(av_alone target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # av_library(NAME <target> [SHARED|MODULE] SOURCES ... [LIBS ...])
@@ -34,6 +74,7 @@ function(av_library)
   endif()
   add_library(${A_NAME} ${kind} ${A_SOURCES})
   av_own_code(${A_NAME})
+  av_batched(${A_NAME})
   if(A_LIBS)
     target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
   endif()
@@ -44,6 +85,7 @@ function(av_program)
   cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
   av_own_code(${A_NAME})
+  av_batched(${A_NAME})
   if(A_LIBS)
     target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
   endif()

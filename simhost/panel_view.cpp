@@ -30,7 +30,7 @@ std::uint32_t picture_flags(const EvaluatedElement& rec) {
     return f;
 }
 
-int design_width(const panel::GAUGEHDR& g) { return g.size_x_mm > 0 ? static_cast<int>(std::min<std::uint32_t>(g.size_x_mm, 1u << 20)) : 100; }
+int view_design_width(const panel::GAUGEHDR& g) { return g.size_x_mm > 0 ? static_cast<int>(std::min<std::uint32_t>(g.size_x_mm, 1u << 20)) : 100; }
 
 // Offsets and angles as drawn: the module's scales can make any double of
 // a finite value; beyond a million pixels nothing shows anyway.
@@ -73,7 +73,7 @@ void PanelView::layout() {
             p.gauge = g;
             p.x = gp.x;
             p.y = gp.y;
-            const int design_w = design_width(*g);
+            const int design_w = view_design_width(*g);
             p.width = gp.w > 0 ? gp.w : design_w;
             p.scale_x = static_cast<double>(p.width) / design_w;
             p.scale_y = p.scale_x;

@@ -12,7 +12,7 @@ namespace pv = panel::var;
 
 namespace {
 
-constexpr double kFpmPerUnit = 0.7689468503937007;  // variable 65 x this = feet per minute
+constexpr double kVsFpmPerUnit = 0.7689468503937007;  // variable 65 x this = feet per minute
 constexpr double kFlapUnits = 16383.0;
 constexpr std::uint32_t kFlightDirectorPitch = 793;  // as variable 78: nose down positive
 constexpr std::uint32_t kFlightDirectorBank = 794;   // as variable 80: left wing down positive
@@ -151,7 +151,7 @@ void SimAutopilot::kinematic_step(double dt) {
         const double next = approach(alt, selected, rate / 60.0 * dt);
         const double fpm = (next - alt) / dt * 60.0;
         vars_.set(pv::kAltitude, next);
-        vars_.set(pv::kVerticalSpeed, fpm / kFpmPerUnit);
+        vars_.set(pv::kVerticalSpeed, fpm / kVsFpmPerUnit);
     }
 }
 

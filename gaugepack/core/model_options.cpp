@@ -25,7 +25,7 @@ bool equal_ignoring_case(const char* a, const char* b) {
 constexpr const char* kOptionsFile = "\\ZELTA_ATR.CFG";
 constexpr const char* kOptionsSection = "General";
 constexpr const char* kWeightSection = "weight_and_balance";
-constexpr double kPoundsToKg = 0.4536;
+constexpr double kOptionsPoundsToKg = 0.4536;
 
 }  // namespace
 
@@ -91,7 +91,7 @@ std::int32_t read_zero_fuel_weight(const AircraftState& s) {
     if (*first == '"' || *first == '\'') ++first;
     sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(leading_int(first)));
   }
-  return static_cast<std::int32_t>(static_cast<double>(sum) * kPoundsToKg);
+  return static_cast<std::int32_t>(static_cast<double>(sum) * kOptionsPoundsToKg);
 }
 
 }  // namespace gp

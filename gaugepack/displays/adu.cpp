@@ -17,11 +17,11 @@ char aplt_nav_tooltip[kAplNavTooltipSize] = "";
 
 namespace {
 
-enum Var : int { vNav1Freq = 24, vNav1Deviation = 40, vGsDeviation = 41, vNav1Signal = 49, vAltitude = 74,
-                 vAltitudeHold = 108, vApAltitude = 109 };
+enum AduVar : int { vAduNav1Freq = 24, vAduNav1Deviation = 40, vAduGsDeviation = 41, vAduNav1Signal = 49, vAduAltitude = 74,
+                 vAduAltitudeHold = 108, vAduApAltitude = 109 };
 
 bool nav1_is_ils() {
-  const double v = sim_var(vNav1Freq);
+  const double v = sim_var(vAduNav1Freq);
   return is_ils_frequency(static_cast<std::uint32_t>(saturate_i32(v)));
 }
 
@@ -50,7 +50,7 @@ std::string lateral_mode() {
   switch (s.ATR_MSYS_APLT_HMODE) {
     case 1: return "HDG HI";
     case 2: {
-      const double d = std::fabs(sim_var(vNav1Deviation));
+      const double d = std::fabs(sim_var(vAduNav1Deviation));
       if (nav1_is_ils()) {
         if (d < 120) return d > 40 ? "LOC*" : "LOC";
       } else if (d < 120) {
@@ -60,7 +60,7 @@ std::string lateral_mode() {
       return s.ATR_MSYS_APLT_HARM == 1 ? "HDG HI" : "";
     }
     case 3: {
-      const double d = std::fabs(sim_var(vNav1Deviation));
+      const double d = std::fabs(sim_var(vAduNav1Deviation));
       if (d < 120) {
         s.ATR_MSYS_APLT_HARM = 0;
         return d > 40 ? "LOC*" : "LOC";
@@ -90,7 +90,7 @@ void adu_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height) {
   text(c, gfx::format_text("%5d FT", s.ATR_MSYS_ALT_SEL), kAduLabel, 120, 0, true);
   if (s.ATR_MSYS_APLT_HMODE == 3) {
     if (s.aplt_cat2_capable) text(c, "CAT2", kAduLabel, 2, 0);
-    else if (nav1_is_ils() && sim_var(vNav1Signal) > 0) text(c, "CAT1", kAduLabel, 2, 0);
+    else if (nav1_is_ils() && sim_var(vAduNav1Signal) > 0) text(c, "CAT1", kAduLabel, 2, 0);
   }
 
   // Line 2: the last message whose flag is set.
@@ -102,11 +102,11 @@ void adu_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height) {
 
   // Line 3: armed modes.
   std::string armed;
-  if (s.ATR_MSYS_APLT_HMODE == 2 && std::fabs(sim_var(vNav1Deviation)) > 120) {
+  if (s.ATR_MSYS_APLT_HMODE == 2 && std::fabs(sim_var(vAduNav1Deviation)) > 120) {
     armed = nav1_is_ils() ? "LOC" : "VOR";
   } else if (s.ATR_MSYS_APLT_HMODE == 3) {
-    armed = gfx::format_text("%3s     %3s", std::fabs(sim_var(vNav1Deviation)) >= 120 ? "LOC" : "",
-                             std::fabs(sim_var(vGsDeviation)) >= 119 ? "GS" : "");
+    armed = gfx::format_text("%3s     %3s", std::fabs(sim_var(vAduNav1Deviation)) >= 120 ? "LOC" : "",
+                             std::fabs(sim_var(vAduGsDeviation)) >= 119 ? "GS" : "");
   }
   text(c, armed, kAduLabel, 2, 26);
 
@@ -116,8 +116,8 @@ void adu_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height) {
   const std::int32_t vmode = s.ATR_MSYS_APLT_VMODE;
   std::string vertical;
   if (vmode != 0) {
-    const double altitude = sim_var(vAltitude);
-    const double ap_altitude = sim_var(vApAltitude);
+    const double altitude = sim_var(vAduAltitude);
+    const double ap_altitude = sim_var(vAduApAltitude);
     const double e = std::fabs(altitude - (s.ATR_MSYS_APLT_ALT_HOLD ? ap_altitude : s.ATR_MSYS_ALT_SEL));
     if ((vmode == 1 || vmode == 2) && e < 250) {
       s.ATR_MSYS_APLT_VMODE = 3;  // captured: the mode logic levels off on its next tick
@@ -131,9 +131,9 @@ void adu_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height) {
       return;
     } else if (vmode == 3) {
       vertical = altitude_text(e);
-      if (e >= 250 && sim_var(vAltitudeHold) != 0) vertical = altitude_text(std::fabs(ap_altitude - altitude));
+      if (e >= 250 && sim_var(vAduAltitudeHold) != 0) vertical = altitude_text(std::fabs(ap_altitude - altitude));
     } else if (vmode == 4) {
-      const double g = std::fabs(sim_var(vGsDeviation));
+      const double g = std::fabs(sim_var(vAduGsDeviation));
       if (g < 119) {
         s.ATR_MSYS_APLT_VARM = 0;
         vertical = g > 40 ? "GS*" : "GS";

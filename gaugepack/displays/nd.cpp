@@ -18,7 +18,7 @@ using gfx::PointF;
 using gfx::RectF;
 using C = EfisColour;
 
-constexpr int kVarNav1Dme = 31;
+constexpr int kNdVarNav1Dme = 31;
 constexpr int kVarNav1DmeAvail = 46;
 
 // Symbols that do not change between the pictures.
@@ -38,7 +38,7 @@ void set_origin(gfx::Canvas& c, const gfx::Matrix& base, float x, float y) {
   c.translate(x, y);
 }
 
-void text(gfx::Canvas& c, const DisplayUnit& u, const std::string& s, C colour, float pt, float x, float y,
+void nd_text(gfx::Canvas& c, const DisplayUnit& u, const std::string& s, C colour, float pt, float x, float y,
           TextAlign align = TextAlign::left) {
   efis_text(c, u, s.c_str(), colour, pt, x, y, align);
 }
@@ -172,7 +172,7 @@ void nd_bearing_legends(const DisplayUnit& u, gfx::Canvas& c, float pen_width) {
 
 void nd_selected_heading_text(const DisplayUnit& u, gfx::Canvas& c) {
   efis_text(c, u, "HDG", C::white, 7, 0, 118);
-  text(c, u, heading_text(whole(u.selected_heading)), C::cyan, 9, 0, 127);
+  nd_text(c, u, heading_text(whole(u.selected_heading)), C::cyan, 9, 0, 127);
 }
 
 void nd_data_fields(const DisplayUnit& u, gfx::Canvas& c) {
@@ -181,7 +181,7 @@ void nd_data_fields(const DisplayUnit& u, gfx::Canvas& c) {
   const auto right = TextAlign::right;
   if (state.ATR_DSPP_RNAV) {
     efis_text(c, u, "DTRK", C::white, B, 0, 0);
-    text(c, u, heading_text(state.ATR_MSYS_FMC_DTRK), C::yellow, Cf, 0, 9);
+    nd_text(c, u, heading_text(state.ATR_MSYS_FMC_DTRK), C::yellow, Cf, 0, 9);
     if (u.nav1_dme > 0.0f) {
       efis_text(c, u, "DME1", C::white, A, 0, 20);
       efis_text(c, u, "NM", C::white, B, 20, 30);
@@ -200,7 +200,7 @@ void nd_data_fields(const DisplayUnit& u, gfx::Canvas& c) {
     }
   } else {
     efis_text(c, u, "CRS", C::white, B, 0, 0);
-    text(c, u, heading_text(whole(u.nav1_course)), C::yellow, Cf, 0, 9);
+    nd_text(c, u, heading_text(whole(u.nav1_course)), C::yellow, Cf, 0, 9);
     if (u.nav1_dme > 0.0f) {
       efis_text(c, u, u.nav1_ils ? "ILS1" : "VOR1", C::white, A, 174, 0, right);
       efis_text(c, u, "NM", C::white, B, 174, 10, right);
@@ -221,7 +221,7 @@ void nd_speed_time_box(const DisplayUnit& u, gfx::Canvas& c) {
   if (state.ATR_DSPP_GSPD) {
     efis_text(c, u, "GSPD", C::white, 7.5f, 174, 118, right);
     efis_text(c, u, "KTS", C::white, 6, 174, 129, right);
-    text(c, u, gfx::format_text("%3d", whole(u.ground_speed)), C::cyan, 7.5f, 156, 129, right);
+    nd_text(c, u, gfx::format_text("%3d", whole(u.ground_speed)), C::cyan, 7.5f, 156, 129, right);
     return;
   }
   efis_text(c, u, "TTG", C::white, 7.5f, 174, 118, right);
@@ -231,14 +231,14 @@ void nd_speed_time_box(const DisplayUnit& u, gfx::Canvas& c) {
     if (nd_lnav() != -1)
       if (const std::optional<int> i = nd_plan_point()) distance = nd_point_distance(*i);
   } else {
-    const double dme = sim_var(kVarNav1Dme);
+    const double dme = sim_var(kNdVarNav1Dme);
     const double avail = sim_var(kVarNav1DmeAvail);
     if ((static_cast<std::uint32_t>(sim_trunc<std::int64_t>(avail)) & 1u) != 0) distance = dme;
   }
   std::string ttg = "---";
   if (distance && std::isfinite(*distance) && u.ground_speed > 60.0f)
     ttg = gfx::format_text("%3d", whole(*distance / u.ground_speed * 60.0));
-  text(c, u, ttg, C::cyan, 7.5f, 156, 129, right);
+  nd_text(c, u, ttg, C::cyan, 7.5f, 156, 129, right);
 }
 
 void nd_radar_mode_label(const DisplayUnit& u, gfx::Canvas& c) {
@@ -258,7 +258,7 @@ void nd_wind_arrow(const DisplayUnit& u, gfx::Canvas& c, NdPicture placement) {
   c.draw_line(green, {0, 5}, {-2, 3});
   c.draw_line(green, {0, 5}, {2, 3});
   c.set_transform(base);
-  text(c, u, gfx::format_text("%2d", whole(u.wind_speed)), C::green, 7.5f, rose ? 0.0f : 25.0f,
+  nd_text(c, u, gfx::format_text("%2d", whole(u.wind_speed)), C::green, 7.5f, rose ? 0.0f : 25.0f,
        rose ? 52.0f : 130.0f);
 }
 
@@ -281,7 +281,7 @@ void nd_draw_rose(const DisplayUnit& u, gfx::Canvas& c) {
     if (d % 30 == 0) {
       const std::string label = d == 0 ? "N" : d == 90 ? "E" : d == 180 ? "S" : d == 270 ? "W"
                                                                                           : std::to_string(d / 10);
-      text(c, u, label, C::white, 7.5f, 0, -52, TextAlign::centre);
+      nd_text(c, u, label, C::white, 7.5f, 0, -52, TextAlign::centre);
     }
     c.draw_line(white, {0, d % 10 == 0 ? -53.0f : -56.0f}, {0, -60});
   }
@@ -348,7 +348,7 @@ void arc_compass(const DisplayUnit& u, gfx::Canvas& c, const gfx::Matrix& centre
                                 : d == 180         ? "S"
                                 : d == 270         ? "W"
                                                    : gfx::format_text("%02d", d / 10);
-      text(c, u, label, C::white, 7.5f, 0, -74, TextAlign::centre);
+      nd_text(c, u, label, C::white, 7.5f, 0, -74, TextAlign::centre);
     }
   }
   c.set_transform(centre);
@@ -368,7 +368,7 @@ void nd_draw_arc(const DisplayUnit& u, gfx::Canvas& c, bool map) {
   c.draw_line(white, {cx - 12, 14}, {cx + 12, 14});
   c.draw_line(white, {cx + 12, 14}, {cx + 12, 0});
   c.draw_line(white, {cx, 14}, {cx, 20});
-  text(c, u, gfx::format_text("%03d", whole(u.heading)), C::white, 9, cx, 0, TextAlign::centre);
+  nd_text(c, u, gfx::format_text("%03d", whole(u.heading)), C::white, 9, cx, 0, TextAlign::centre);
 
   // 2-3: range arcs and the half-range label.
   set_origin(c, frame, cx, u.centre_y + 30);
@@ -410,7 +410,7 @@ void nd_draw_arc(const DisplayUnit& u, gfx::Canvas& c, bool map) {
   if (map_rnav) {
     if (const std::optional<float> x = nd_cross_track()) {
       const std::string s = *x >= 0.0f ? gfx::format_text("%3.1fR", *x) : gfx::format_text("%3.1fL", -*x);
-      text(c, u, s, C::white, 7.5f, 0, 25, TextAlign::centre);
+      nd_text(c, u, s, C::white, 7.5f, 0, 25, TextAlign::centre);
     }
   }
 

@@ -18,8 +18,8 @@ namespace gp {
 namespace {
 
 namespace img = panel::image;
-constexpr int kVarVerticalSpeed = 65;
-constexpr double kVsFeetPerMinute = 0.7689468503937007;
+constexpr int kGaugeVarVerticalSpeed = 65;
+constexpr double kGaugeVsFeetPerMinute = 0.7689468503937007;
 constexpr std::uint32_t kVsiWindow = 52;
 constexpr std::uint32_t kSurfaceFlags = img::kErase | img::kBright | img::kCreateSurface;
 
@@ -33,7 +33,7 @@ panel::ElementHeader face(int picture, std::uint32_t flags = 0, int x = 0, int y
 }
 
 double needle_value(panel::ElementHeader*) {
-  return state.ATR_MSYS_ELEC_DC_ESS_BUS ? sim_var(kVarVerticalSpeed) * kVsFeetPerMinute : 0.0;
+  return state.ATR_MSYS_ELEC_DC_ESS_BUS ? sim_var(kGaugeVarVerticalSpeed) * kGaugeVsFeetPerMinute : 0.0;
 }
 
 // The needle, turning about 62,61 through the face's calibration points.
@@ -138,7 +138,7 @@ std::int32_t zoom_screen_click(panel::Pixpoint*, std::uint32_t) {
   return 0;
 }
 
-const panel::MouseArg kVsArg{{kVarVerticalSpeed}, kVsFeetPerMinute, {}, nullptr, nullptr};
+const panel::MouseArg kVsArg{{kGaugeVarVerticalSpeed}, kGaugeVsFeetPerMinute, {}, nullptr, nullptr};
 constexpr const char* kVsTip = "Vertical Speed: %1!d!fpm";
 constexpr const char* kModeTip = "Toggle Above/Below Mode";
 constexpr const char* kRangeTip = "Toggle TCAS Range";

@@ -20,7 +20,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
 double pack_valve(bool bus, bool on) {
   if (light_test()) return 2;
@@ -34,22 +33,22 @@ void toggle(bool& field) { switches::flip(field, kSndClickQuiet); }
 struct BleedPanel {
   panel::ElementHeader face_el = face(21165);
   panel::ElementIcon pack1 =
-      icon(21190, 9, 3, 3, GP_VALUE(return pack_valve(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_PACK1)), kLamp);
+      icon(21190, 9, 3, 3, GP_VALUE(return pack_valve(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_PACK1)), kPanelLamp);
   panel::ElementIcon pack2 =
-      icon(21195, 190, 3, 3, GP_VALUE(return pack_valve(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_PACK2)), kLamp);
+      icon(21195, 190, 3, 3, GP_VALUE(return pack_valve(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_PACK2)), kPanelLamp);
   panel::ElementIcon ground_crossfeed =
       icon(21175, 103, 30, 1,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2,
                                 state.ATR_MSYS_BLEED_1 != state.ATR_MSYS_BLEED_2)), kTileLamp);
   panel::ElementIcon bleed1 =
-      icon(21180, 31, 55, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_BLEED1, 0, 2)), kLamp);
+      icon(21180, 31, 55, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ABLD_BLEED1, 0, 2)), kPanelLamp);
   panel::ElementIcon bleed2 =
-      icon(21185, 157, 54, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_BLEED2, 0, 2)), kLamp);
+      icon(21185, 157, 54, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_ABLD_BLEED2, 0, 2)), kPanelLamp);
   panel::ElementIcon light1 = icon(21170, 10, 61, 1, light_test_only_icon, kTileLamp);
   panel::ElementIcon light2 = icon(21170, 201, 60, 1, light_test_only_icon, kTileLamp);
-  panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kLamp, kNoFailureList);
+  panel::ElementIcon wiper = icon(21205, 20, 129, 3, GP_VALUE(return state.ATR_ABLD_WIPER), kPanelLamp, kNoFailureList);
   panel::ElementIcon annunciator_lights =
-      icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kLamp, kNoFailureList);
+      icon(21200, 133, 137, 3, GP_VALUE(return state.ATR_ABLD_ANN_LT), kPanelLamp, kNoFailureList);
   panel::ElementIcon lit[6] = {lit_unlisted(pack1, true), lit_unlisted(pack2), lit_unlisted(bleed1),
                                lit_unlisted(bleed2),      lit_unlisted(wiper), lit_unlisted(annunciator_lights)};
   ElementChain<16> chain{&face_el,       &pack1.header,  &pack2.header,  &ground_crossfeed.header,

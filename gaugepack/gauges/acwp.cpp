@@ -42,10 +42,7 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
-bool ess() { return state.ATR_MSYS_ELEC_DC_ESS_BUS; }
-bool either_dc_bus() { return state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2; }
 
 double acw_bus_light(bool powered) {
   if (light_test()) return 0;
@@ -53,7 +50,7 @@ double acw_bus_light(bool powered) {
   return ess() ? 0 : kLampHidden;
 }
 
-double generator_light(bool on, int output_variable) {
+double acw_generator_light(bool on, int output_variable) {
   if (light_test()) return 2;
   if (!ess()) return kLampHidden;
   if (!on) return 0;
@@ -61,7 +58,7 @@ double generator_light(bool on, int output_variable) {
   return state.ac_ext_in_use ? 1 : kLampHidden;
 }
 
-double bus_tie_picture(panel::ElementHeader*) {
+double acw_bus_tie_picture(panel::ElementHeader*) {
   const bool lifted = state.ATR_ACWP_BTC_OPEN;
   const bool closed = state.ATR_ACWP_BTC_POS;
   if (light_test()) return lifted ? 5 : 4;
@@ -71,7 +68,7 @@ double bus_tie_picture(panel::ElementHeader*) {
   return closed ? (generators ? 6 : 0) : 2;
 }
 
-std::int32_t bus_tie_mouse(panel::Pixpoint*, std::uint32_t flags) {
+std::int32_t acw_bus_tie_mouse(panel::Pixpoint*, std::uint32_t flags) {
   if (flags & panel::mouse::kRightSingle) {
     request_sound(kSndClick);
     state.ATR_ACWP_BTC_OPEN = !state.ATR_ACWP_BTC_OPEN;
@@ -116,19 +113,19 @@ struct AcwPanel {
   panel::ElementHeader face_el = face(20280);
   panel::ElementIcon bus1 = icon(20285, 16, 2, 1, GP_VALUE(return acw_bus_light(state.ATR_MSYS_ELEC_ACW_BUS_1)), kTileLamp);
   panel::ElementIcon bus2 = icon(20285, 183, 2, 1, GP_VALUE(return acw_bus_light(state.ATR_MSYS_ELEC_ACW_BUS_2)), kTileLamp);
-  panel::ElementIcon gen1 = icon(20290, 16, 76, 3, GP_VALUE(return generator_light(state.ATR_ACWP_GEN1, 701)), kLamp);
-  panel::ElementIcon gen2 = icon(20295, 181, 76, 3, GP_VALUE(return generator_light(state.ATR_ACWP_GEN2, 709)), kLamp);
+  panel::ElementIcon gen1 = icon(20290, 16, 76, 3, GP_VALUE(return acw_generator_light(state.ATR_ACWP_GEN1, 701)), kPanelLamp);
+  panel::ElementIcon gen2 = icon(20295, 181, 76, 3, GP_VALUE(return acw_generator_light(state.ATR_ACWP_GEN2, 709)), kPanelLamp);
   panel::ElementIcon external =
       icon(20310, 79, 76, 3,
-           GP_VALUE(return lamp_picture(state.ATR_MSYS_ELEC_EXTPWR, state.ATR_ACWP_EXT ? 2 : 1, 2)), kLamp);
-  panel::ElementIcon bus_tie = icon(20300, 133, 26, 8, bus_tie_picture, kLamp);
+           GP_VALUE(return lamp_picture(state.ATR_MSYS_ELEC_EXTPWR, state.ATR_ACWP_EXT ? 2 : 1, 2)), kPanelLamp);
+  panel::ElementIcon bus_tie = icon(20300, 133, 26, 8, acw_bus_tie_picture, kPanelLamp);
   panel::ElementIcon ws_left =
-      icon(20315, 152, 155, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, !state.ATR_ACWP_WS_LEFT)), kLamp);
+      icon(20315, 152, 155, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, !state.ATR_ACWP_WS_LEFT)), kPanelLamp);
   panel::ElementIcon ws_right =
-      icon(20315, 196, 156, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, !state.ATR_ACWP_WS_RIGHT)), kLamp);
-  panel::ElementIcon cpt = icon(20335, 3, 214, 1, GP_VALUE(return probe_light(GP_CPT, probe_heated_cpt)), kLamp);
-  panel::ElementIcon aux = icon(20340, 50, 214, 1, GP_VALUE(return probe_light(GP_AUX, probe_heated_aux)), kLamp);
-  panel::ElementIcon fo = icon(20345, 98, 214, 1, GP_VALUE(return probe_light(GP_FO, probe_heated_fo)), kLamp);
+      icon(20315, 196, 156, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, !state.ATR_ACWP_WS_RIGHT)), kPanelLamp);
+  panel::ElementIcon cpt = icon(20335, 3, 214, 1, GP_VALUE(return probe_light(GP_CPT, probe_heated_cpt)), kPanelLamp);
+  panel::ElementIcon aux = icon(20340, 50, 214, 1, GP_VALUE(return probe_light(GP_AUX, probe_heated_aux)), kPanelLamp);
+  panel::ElementIcon fo = icon(20345, 98, 214, 1, GP_VALUE(return probe_light(GP_FO, probe_heated_fo)), kPanelLamp);
   panel::ElementIcon cpt_fault1 = icon(20325, 2, 154, 1, GP_VALUE(return probe_fault(GP_CPT)), kTileLamp);
   panel::ElementIcon cpt_fault2 = icon(20330, 1, 176, 1, GP_VALUE(return probe_fault(GP_CPT)), kTileLamp);
   panel::ElementIcon aux_fault = icon(20330, 51, 176, 1, GP_VALUE(return probe_fault(GP_AUX)), kTileLamp);
@@ -156,7 +153,7 @@ panel::MOUSERECT g_acwp_mouse[] = {
     GP_TIP_SPOT(181, 76, 43, 43, 43905,
                 GP_MOUSE(request_sound(kSndClickQuiet); state.ATR_ACWP_GEN2 = !state.ATR_ACWP_GEN2)),
     spot(79, 76, 43, 43, GP_MOUSE(request_sound(kSndClickQuiet); state.ATR_ACWP_EXT = !state.ATR_ACWP_EXT)),
-    spot(133, 26, 48, 48, bus_tie_mouse, panel::kCursorHand, spots::kLeftOrRight),
+    spot(133, 26, 48, 48, acw_bus_tie_mouse, panel::kCursorHand, spots::kLeftOrRight),
     spot(152, 155, 40, 40, GP_MOUSE(heating_switch(state.ATR_ACWP_WS_LEFT))),
     spot(196, 156, 40, 40, GP_MOUSE(heating_switch(state.ATR_ACWP_WS_RIGHT))),
     GP_TIP_SPOT(3, 214, 40, 40, 43863, GP_MOUSE(heating_switch(state.ATR_ACWP_PITOT_CPT))),

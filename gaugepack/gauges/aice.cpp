@@ -20,7 +20,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
 // An ON light: picture `on` while its bus is powered and its switch is on.
 double on_light(bool bus, bool on, double test = 2, double picture = 0) { return lamp(bus, on, picture, test); }
@@ -52,29 +51,29 @@ void cabin_sign(bool& field) {
 
 struct AntiIcingPanel {
   panel::ElementHeader face_el = face(20385);
-  panel::ElementIcon prop1 = icon(20395, 3, 15, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_PROP1)), kLamp);
-  panel::ElementIcon prop2 = icon(20400, 45, 15, 3, GP_VALUE(return on_light(GP_DC2, state.ATR_AICE_PROP2)), kLamp);
+  panel::ElementIcon prop1 = icon(20395, 3, 15, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_PROP1)), kPanelLamp);
+  panel::ElementIcon prop2 = icon(20400, 45, 15, 3, GP_VALUE(return on_light(GP_DC2, state.ATR_AICE_PROP2)), kPanelLamp);
   panel::ElementIcon mode_sel =
-      icon(20390, 21, 70, 1, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_MODE_SEL, 0)), kLamp);
+      icon(20390, 21, 70, 1, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_MODE_SEL, 0)), kPanelLamp);
   panel::ElementIcon horns_left =
-      icon(20405, 91, 49, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_RE_LEFT)), kLamp);
+      icon(20405, 91, 49, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_RE_LEFT)), kPanelLamp);
   panel::ElementIcon horns_right =
-      icon(20410, 132, 49, 3, GP_VALUE(return on_light(GP_DC2, state.ATR_AICE_RE_RIGHT)), kLamp);
+      icon(20410, 132, 49, 3, GP_VALUE(return on_light(GP_DC2, state.ATR_AICE_RE_RIGHT)), kPanelLamp);
   panel::ElementIcon side_windows =
-      icon(20415, 188, 16, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_SIDE_WND)), kLamp);
-  panel::ElementIcon eng1 = icon(20420, 1, 141, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_ENG1)), kLamp);
-  panel::ElementIcon eng2 = icon(20425, 42, 141, 3, GP_VALUE(return on_light(GP_ACW2, state.ATR_AICE_ENG2)), kLamp);
-  panel::ElementIcon slow = icon(20430, 91, 140, 1, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_SLOW, 0)), kLamp);
+      icon(20415, 188, 16, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_SIDE_WND)), kPanelLamp);
+  panel::ElementIcon eng1 = icon(20420, 1, 141, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_ENG1)), kPanelLamp);
+  panel::ElementIcon eng2 = icon(20425, 42, 141, 3, GP_VALUE(return on_light(GP_ACW2, state.ATR_AICE_ENG2)), kPanelLamp);
+  panel::ElementIcon slow = icon(20430, 91, 140, 1, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_SLOW, 0)), kPanelLamp);
   panel::ElementIcon override_norm =
-      icon(20435, 132, 138, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_NORM, 2, 1)), kLamp);
+      icon(20435, 132, 138, 3, GP_VALUE(return on_light(GP_DC1, state.ATR_AICE_NORM, 2, 1)), kPanelLamp);
   panel::ElementIcon airframe =
-      icon(20440, 180, 140, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_AIRFRAME)), kLamp);
+      icon(20440, 180, 140, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_AIRFRAME)), kPanelLamp);
   panel::ElementIcon air_bleed =
-      icon(20445, 128, 200, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_AIRBLEED)), kLamp);
-  panel::ElementIcon no_smoking = icon(20450, 21, 282, 2, GP_VALUE(return state.ATR_AICE_NO_SMK ? 1 : 0), kLamp);
-  panel::ElementIcon seat_belts = icon(20455, 56, 282, 2, GP_VALUE(return state.ATR_AICE_SEATBELTS ? 1 : 0), kLamp);
+      icon(20445, 128, 200, 3, GP_VALUE(return on_light(GP_ACW1, state.ATR_AICE_AIRBLEED)), kPanelLamp);
+  panel::ElementIcon no_smoking = icon(20450, 21, 282, 2, GP_VALUE(return state.ATR_AICE_NO_SMK ? 1 : 0), kPanelLamp);
+  panel::ElementIcon seat_belts = icon(20455, 56, 282, 2, GP_VALUE(return state.ATR_AICE_SEATBELTS ? 1 : 0), kPanelLamp);
   panel::ElementIcon emer_exit =
-      icon(20460, 107, 279, 3, GP_VALUE(return state.ATR_AICE_EMEREXIT), kLamp, kNoFailureList);
+      icon(20460, 107, 279, 3, GP_VALUE(return state.ATR_AICE_EMEREXIT), kPanelLamp, kNoFailureList);
   panel::ElementIcon emer_exit_light =
       icon(20465, 144, 284, 1, GP_VALUE(return lamp(GP_DC2, state.ATR_AICE_EMEREXIT != 1)), kTileLamp);
   panel::ElementIcon lit[15] = {lit_unlisted(prop1, true),   lit_unlisted(prop2),       lit_unlisted(mode_sel),

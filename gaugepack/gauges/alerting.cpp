@@ -34,11 +34,9 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent | img::kBright;
 constexpr double kAntiSkidGroundLimit = 17.0;
 constexpr double kLeftGearDown = 16380.0;
 
-bool ess() { return state.ATR_MSYS_ELEC_DC_ESS_BUS; }
 
 // ---------------------------------------------------------------- CAUT
 double master_warning_light(panel::ElementHeader*) {
@@ -67,8 +65,8 @@ double master_caution_light(panel::ElementHeader*) {
 
 struct MasterLights {
   panel::ElementHeader face_el = face(1485);
-  panel::ElementIcon warning = icon(1490, 0, 1, 1, master_warning_light, kLamp);
-  panel::ElementIcon caution = icon(1495, 0, 22, 1, master_caution_light, kLamp);
+  panel::ElementIcon warning = icon(1490, 0, 1, 1, master_warning_light, kTileLamp);
+  panel::ElementIcon caution = icon(1495, 0, 22, 1, master_caution_light, kTileLamp);
   ElementChain<3> chain{&face_el, &warning.header, &caution.header};
 };
 MasterLights g_caut;
@@ -86,17 +84,17 @@ panel::MOUSERECT g_caut_mouse[] = {
 // ---------------------------------------------------------------- ANNP
 struct StatusLights {
   panel::ElementHeader face_el = face(3140);
-  panel::ElementIcon no_smoking = icon(3145, 0, 0, 1, GP_VALUE(return lamp(ess(), state.ATR_AICE_NO_SMK)), kLamp);
+  panel::ElementIcon no_smoking = icon(3145, 0, 0, 1, GP_VALUE(return lamp(ess(), state.ATR_AICE_NO_SMK)), kTileLamp);
   panel::ElementIcon anti_icing =
       icon(3150, 25, 0, 1,
            GP_VALUE(return lamp(ess(), (state.ATR_AICE_ENG1 || state.ATR_AICE_ENG2 || state.ATR_AICE_AIRFRAME) &&
                                            (state.ATR_MSYS_ELEC_ACW_BUS_1 || state.ATR_MSYS_ELEC_ACW_BUS_2))),
-           kLamp);
-  panel::ElementIcon seat_belts = icon(3155, 0, 28, 1, GP_VALUE(return lamp(ess(), state.ATR_AICE_SEATBELTS)), kLamp);
+           kTileLamp);
+  panel::ElementIcon seat_belts = icon(3155, 0, 28, 1, GP_VALUE(return lamp(ess(), state.ATR_AICE_SEATBELTS)), kTileLamp);
   panel::ElementIcon prop_brake =
-      icon(3160, 25, 28, 1, GP_VALUE(return lamp(ess(), state.ATR_ENGS_PROPBRK)), kLamp);
-  panel::ElementIcon relight = icon(3165, 0, 54, 1, GP_VALUE(return lamp(ess(), state.ATR_ENGS_SWITCH == 5)), kLamp);
-  panel::ElementIcon crossfeed = icon(3170, 25, 54, 1, GP_VALUE(return lamp(ess(), state.ATR_FUEL_XFEED)), kLamp);
+      icon(3160, 25, 28, 1, GP_VALUE(return lamp(ess(), state.ATR_ENGS_PROPBRK)), kTileLamp);
+  panel::ElementIcon relight = icon(3165, 0, 54, 1, GP_VALUE(return lamp(ess(), state.ATR_ENGS_SWITCH == 5)), kTileLamp);
+  panel::ElementIcon crossfeed = icon(3170, 25, 54, 1, GP_VALUE(return lamp(ess(), state.ATR_FUEL_XFEED)), kTileLamp);
   ElementChain<7> chain{&face_el,           &no_smoking.header, &anti_icing.header, &seat_belts.header,
                         &prop_brake.header, &relight.header,    &crossfeed.header};
 };
@@ -122,8 +120,8 @@ double low_speed_light(panel::ElementHeader*) {
 
 struct LowSpeedPanel {
   panel::ElementHeader face_el = face(3180);
-  panel::ElementIcon test = icon(3185, 9, 10, 1, light_test_only_icon, kLamp);
-  panel::ElementIcon low_speed = icon(3190, 6, 30, 1, low_speed_light, kLamp);
+  panel::ElementIcon test = icon(3185, 9, 10, 1, light_test_only_icon, kTileLamp);
+  panel::ElementIcon low_speed = icon(3190, 6, 30, 1, low_speed_light, kTileLamp);
   ElementChain<3> chain{&face_el, &test.header, &low_speed.header};
 };
 LowSpeedPanel g_btmp;
@@ -150,8 +148,8 @@ std::int32_t anti_skid_test(panel::Pixpoint*, std::uint32_t) {
 struct AntiSkidPanel {
   panel::ElementHeader face_el = face(3195);
   panel::ElementIcon fault =
-      icon(3200, 10, 9, 1, GP_VALUE(return lamp(ess(), !state.ATR_ASKD_POS || askd_test_frames != -1)), kLamp);
-  panel::ElementIcon off = icon(3205, 13, 31, 1, GP_VALUE(return lamp(ess(), !state.ATR_ASKD_POS)), kLamp);
+      icon(3200, 10, 9, 1, GP_VALUE(return lamp(ess(), !state.ATR_ASKD_POS || askd_test_frames != -1)), kTileLamp);
+  panel::ElementIcon off = icon(3205, 13, 31, 1, GP_VALUE(return lamp(ess(), !state.ATR_ASKD_POS)), kTileLamp);
   ElementChain<3> chain{&face_el, &fault.header, &off.header};
 };
 AntiSkidPanel g_askd;

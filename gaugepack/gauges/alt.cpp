@@ -147,12 +147,12 @@ struct Altimeter {
 Altimeter g_alt;
 Altimeter g_alta;
 
-constexpr std::uint32_t kKnobFlags = m::kRightSingle | m::kLeftSingle | m::kDownRepeat;
+constexpr std::uint32_t kAltKnobFlags = m::kRightSingle | m::kLeftSingle | m::kDownRepeat;
 
 panel::MOUSERECT g_alt_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}, 43783),
     panel::mouse_parent({0, 99, 24, 21}, 43834),
-    panel::mouse_child({0, 0, 24, 21}, panel::kCursorHand, kKnobFlags, alt_baro_mouse),
+    panel::mouse_child({0, 0, 24, 21}, panel::kCursorHand, kAltKnobFlags, alt_baro_mouse),
     panel::mouse_end_parent(),
     panel::mouse_end_parent(),
     panel::mouse_end(),
@@ -160,7 +160,7 @@ panel::MOUSERECT g_alt_mouse[] = {
 panel::MOUSERECT g_alta_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}, 43783),
     panel::mouse_parent({0, 99, 24, 21}, 43834),
-    panel::mouse_child({0, 0, 24, 21}, panel::kCursorHand, kKnobFlags, alta_baro_mouse),
+    panel::mouse_child({0, 0, 24, 21}, panel::kCursorHand, kAltKnobFlags, alta_baro_mouse),
     panel::mouse_end_parent(),
     panel::mouse_end_parent(),
     panel::mouse_end(),

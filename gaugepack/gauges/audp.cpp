@@ -64,7 +64,7 @@ constexpr AudioKey kKeys[22] = {
 };
 constexpr Field kTransmitSelects[4] = {&AircraftState::ATR_AUDP_PA_SEL, &AircraftState::ATR_AUDP_HF1_SEL,
                                        &AircraftState::ATR_AUDP_HF2_SEL, &AircraftState::ATR_AUDP_VOICE_SEL};
-constexpr int kLitDepth = 23;
+constexpr int kAudpLitDepth = 23;
 
 template <int I>
 double key_picture(panel::ElementHeader*) {
@@ -121,7 +121,7 @@ decltype(make_panel(std::make_index_sequence<22>())) g_audp;
 }  // namespace
 
 void audp_callback(panel::GAUGEHDR* gauge, std::int32_t service, std::uint32_t) {
-  if (service == panel::kPreUpdate) update_lit_copy(gauge, kLitDepth, state.ATR_MSYS_LIGHTING);
+  if (service == panel::kPreUpdate) update_lit_copy(gauge, kAudpLitDepth, state.ATR_MSYS_LIGHTING);
 }
 
 GP_GAUGE(AUDP, g_audp.chain.head(), g_audp.mouse, audp_callback);

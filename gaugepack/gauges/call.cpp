@@ -20,23 +20,22 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
 // The wiper steps down with the left button and up with the right.
-void toggle(bool& field) { switches::flip(field, kSndClick); }
+void toggle_loud(bool& field) { switches::flip(field, kSndClick); }
 
 struct CallPanel {
   panel::ElementHeader face_el = face(21040);
   panel::ElementIcon attendant =
-      icon(21045, 80, 30, 1, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_CALL_ATT)), kLamp);
+      icon(21045, 80, 30, 1, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_CALL_ATT)), kPanelLamp);
   panel::ElementIcon mechanic =
-      icon(21050, 123, 30, 1, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_CALL_MECH)), kLamp);
-  panel::ElementIcon dome = icon(21055, 38, 82, 3, GP_VALUE(return state.ATR_CALL_DOME), kLamp, kNoFailureList);
-  panel::ElementIcon min_cabin = icon(21060, 177, 37, 2, GP_VALUE(return state.ATR_CALL_MINCAB ? 1 : 0), kLamp);
+      icon(21050, 123, 30, 1, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_CALL_MECH)), kPanelLamp);
+  panel::ElementIcon dome = icon(21055, 38, 82, 3, GP_VALUE(return state.ATR_CALL_DOME), kPanelLamp, kNoFailureList);
+  panel::ElementIcon min_cabin = icon(21060, 177, 37, 2, GP_VALUE(return state.ATR_CALL_MINCAB ? 1 : 0), kPanelLamp);
   panel::ElementIcon standby_compass =
-      icon(21065, 67, 161, 2, GP_VALUE(return state.ATR_CALL_STBY_COMP ? 1 : 0), kLamp);
-  panel::ElementIcon storm = icon(21070, 111, 161, 2, GP_VALUE(return state.ATR_CALL_STORM ? 1 : 0), kLamp);
-  panel::ElementIcon wiper = icon(21075, 171, 146, 3, GP_VALUE(return state.ATR_CALL_WIPER), kLamp, kNoFailureList);
+      icon(21065, 67, 161, 2, GP_VALUE(return state.ATR_CALL_STBY_COMP ? 1 : 0), kPanelLamp);
+  panel::ElementIcon storm = icon(21070, 111, 161, 2, GP_VALUE(return state.ATR_CALL_STORM ? 1 : 0), kPanelLamp);
+  panel::ElementIcon wiper = icon(21075, 171, 146, 3, GP_VALUE(return state.ATR_CALL_WIPER), kPanelLamp, kNoFailureList);
   panel::ElementIcon lit[7] = {
       lit_unlisted(attendant, true), lit_unlisted(mechanic), lit_unlisted(dome), lit_unlisted(min_cabin),
       lit_unlisted(standby_compass), lit_unlisted(storm),    lit_unlisted(wiper)};
@@ -55,9 +54,9 @@ panel::MOUSERECT g_call_mouse[] = {
          GP_MOUSE(request_sound(kSndClickQuiet); state.ATR_CALL_ATT = false; state.ATR_CALL_MECH = false)),
     spot(25, 66, 48, 37, GP_MOUSE(switches::step_three(state.ATR_CALL_DOME, true, kSndClick)), panel::kCursorUpArrow),
     spot(25, 103, 48, 37, GP_MOUSE(switches::step_three(state.ATR_CALL_DOME, false, kSndClick)), panel::kCursorDownArrow),
-    spot(177, 37, 35, 60, GP_MOUSE(toggle(state.ATR_CALL_MINCAB))),
-    spot(67, 161, 35, 53, GP_MOUSE(toggle(state.ATR_CALL_STBY_COMP))),
-    spot(111, 161, 35, 53, GP_MOUSE(toggle(state.ATR_CALL_STORM))),
+    spot(177, 37, 35, 60, GP_MOUSE(toggle_loud(state.ATR_CALL_MINCAB))),
+    spot(67, 161, 35, 53, GP_MOUSE(toggle_loud(state.ATR_CALL_STBY_COMP))),
+    spot(111, 161, 35, 53, GP_MOUSE(toggle_loud(state.ATR_CALL_STORM))),
     spot(171, 146, 70, 68, GP_MOUSE(switches::step_three(state.ATR_CALL_WIPER, !spots::left_button(flags), kSndClick)),
          panel::kCursorHand, spots::kLeftOrRight),
     panel::mouse_end_parent(),

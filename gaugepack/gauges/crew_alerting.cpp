@@ -29,7 +29,6 @@ constexpr double kNoseGearLocked = 16383.0;
 constexpr double kMetresToFeet = 3.280839895013123;
 constexpr double kLowFuelKg = 160.0;
 
-bool ess() { return state.ATR_MSYS_ELEC_DC_ESS_BUS; }
 bool battery() { return state.ATR_MSYS_ELEC_BATTERY; }
 
 bool gear_not_down() {
@@ -100,9 +99,8 @@ constexpr Place kCcawTests[] = {
 };
 constexpr Place kCcawButtons[] = {{2370, 64, 324}, {2375, 120, 324}, {2380, 177, 323}};
 
-constexpr std::uint32_t kLamp = panel::image::kTransparent | panel::image::kBright;
 
-panel::ElementIcon make_lamp(const Place& p, panel::ElementCallback cb, std::uint32_t flags = kLamp) {
+panel::ElementIcon make_lamp(const Place& p, panel::ElementCallback cb, std::uint32_t flags = kTileLamp) {
   return parts::icon(p.picture, p.x, p.y, 1, cb, flags);
 }
 

@@ -36,8 +36,8 @@ namespace m = panel::mouse;
 constexpr std::uint32_t kDisplayPanelWindow = 27;
 constexpr std::uint32_t kSunVisorWindow = 25;
 constexpr std::uint32_t kApproachViewWindow = 53;
-constexpr std::int32_t kLatVorLoc = 2;
-constexpr std::int32_t kLatLnav = 5;
+constexpr std::int32_t kDsppLatVorLoc = 2;
+constexpr std::int32_t kDsppLatLnav = 5;
 constexpr std::int32_t kDimOff = 15;
 constexpr std::int32_t kDimFull = 100;
 constexpr std::int32_t kKnobPictures = 17;
@@ -99,11 +99,11 @@ struct DisplayPanel {
 DisplayPanel g_dspp;
 
 // ---------------------------------------------------------------- buttons
-void click() { request_sound(kSndClickQuiet); }
+void dim_click() { request_sound(kSndClickQuiet); }
 
 template <bool AircraftState::*Field>
 std::int32_t toggle_button(panel::Pixpoint*, std::uint32_t) {
-  click();
+  dim_click();
   state.*Field = !(state.*Field);
   return 0;
 }
@@ -111,7 +111,7 @@ std::int32_t toggle_button(panel::Pixpoint*, std::uint32_t) {
 // Choosing a source drops the autopilot's lateral mode that flies the
 // other one, with the master caution and the advisory message.
 void nav_source(bool rnav, std::int32_t dropped_mode) {
-  click();
+  dim_click();
   state.ATR_DSPP_RNAV = rnav;
   if (state.ATR_MSYS_APLT_HMODE != dropped_mode) return;
   state.ATR_MSYS_APLT_HMODE = 0;
@@ -119,11 +119,11 @@ void nav_source(bool rnav, std::int32_t dropped_mode) {
   state.aplt_msg_check_nav_source = true;
 }
 std::int32_t source_vor_loc(panel::Pixpoint*, std::uint32_t) {
-  nav_source(false, kLatLnav);
+  nav_source(false, kDsppLatLnav);
   return 0;
 }
 std::int32_t source_fmc(panel::Pixpoint*, std::uint32_t) {
-  nav_source(true, kLatVorLoc);
+  nav_source(true, kDsppLatVorLoc);
   return 0;
 }
 std::int32_t close_panel(panel::Pixpoint*, std::uint32_t) {
@@ -140,7 +140,7 @@ void step_selector(std::int32_t& value, int direction, std::int32_t top, bool so
   const std::int32_t next = value + direction;
   if (next < 0 || next > top) return;
   value = next;
-  if (sound) click();
+  if (sound) dim_click();
 }
 
 // Knobs whose left turn raises the value, and those whose left turn lowers it.
@@ -158,11 +158,11 @@ std::int32_t dimmer(panel::Pixpoint*, std::uint32_t flags) {
   if (left_turn(flags)) {
     if (v < kDimOff + 5) return 0;
     v -= 5;
-    if (v == kDimOff) click();
+    if (v == kDimOff) dim_click();
   } else {
     if (v >= kDimFull) return 0;
     v += 5;
-    if (v == kDimOff + 5) click();
+    if (v == kDimOff + 5) dim_click();
   }
   return 0;
 }
@@ -212,7 +212,7 @@ const panel::MouseArg kRangeArg[] = {text_arg(range_text)};
 
 // ---------------------------------------------------------------- hot spots
 constexpr std::uint32_t kButton = m::kLeftSingle;
-constexpr std::uint32_t kKnob = m::kLeftSingle | m::kRightSingle | m::kDownRepeat;
+constexpr std::uint32_t kDsppKnob = m::kLeftSingle | m::kRightSingle | m::kDownRepeat;
 
 using S = AircraftState;
 
@@ -221,7 +221,7 @@ using S = AircraftState;
       panel::mouse_child({0, 0, w, h}, panel::kCursorHand, flags, fn), panel::mouse_end_parent()
 #define GP_DSPP_KNOB(x, y, w, h, tip, arg, fn)                                                             \
   panel::mouse_parent({x, y, w, h}), panel::mouse_tooltip(tip, 1, arg),                                     \
-      panel::mouse_child({0, 0, 71, 56}, panel::kCursorHand, kKnob, fn), panel::mouse_end_parent()
+      panel::mouse_child({0, 0, 71, 56}, panel::kCursorHand, kDsppKnob, fn), panel::mouse_end_parent()
 
 panel::MOUSERECT g_dspp_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
@@ -235,13 +235,13 @@ panel::MOUSERECT g_dspp_mouse[] = {
                  (selector<&S::ATR_DSPP_BRG1, 3, true, true>)),
     panel::mouse_parent({149, 93, 71, 56}),
     panel::mouse_tooltip("PFD Dim/Decision Height"),
-    panel::mouse_child({0, 0, 71, 25}, panel::kCursorHand, kKnob, dimmer<&S::ATR_DSPP_PFD_DIM>),
-    panel::mouse_child({36, 31, 71, 25}, panel::kCursorHand, kKnob, decision_height),
+    panel::mouse_child({0, 0, 71, 25}, panel::kCursorHand, kDsppKnob, dimmer<&S::ATR_DSPP_PFD_DIM>),
+    panel::mouse_child({36, 31, 71, 25}, panel::kCursorHand, kDsppKnob, decision_height),
     panel::mouse_end_parent(),
     panel::mouse_parent({237, 93, 71, 56}),
     panel::mouse_tooltip("ND Dim"),
-    panel::mouse_child({0, 0, 71, 25}, panel::kCursorHand, kKnob, dimmer<&S::ATR_DSPP_ND_DIM>),
-    panel::mouse_child({0, 31, 71, 25}, panel::kCursorHand, kKnob, nd_inner_turn),
+    panel::mouse_child({0, 0, 71, 25}, panel::kCursorHand, kDsppKnob, dimmer<&S::ATR_DSPP_ND_DIM>),
+    panel::mouse_child({0, 31, 71, 25}, panel::kCursorHand, kDsppKnob, nd_inner_turn),
     panel::mouse_end_parent(),
     GP_DSPP_KNOB(345, 105, 71, 56, "No. 2 Bearing Selector: %1!s!", kBearing2Arg,
                  (selector<&S::ATR_DSPP_BRG2, 3, false, true>)),

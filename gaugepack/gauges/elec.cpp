@@ -26,7 +26,6 @@ using spots::spot;
 
 constexpr int kGenerator1Speed = 625;
 constexpr int kGenerator2Speed = 644;
-constexpr std::uint32_t kLamp = img::kTransparent;
 
 // A bus light: out while its bus is powered, lit otherwise (power or not).
 double bus_light(bool powered) {
@@ -93,7 +92,7 @@ struct ElecPanel {
   panel::ElementIcon ac_bus1 = icon(20135, 43, 105, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_1)), kTileLamp);
   panel::ElementIcon ac_bus2 = icon(20140, 185, 106, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_AC_BUS_2)), kTileLamp);
   panel::ElementIcon stby_bus = icon(20130, 119, 123, 1, light_test_only_icon, kTileLamp);
-  panel::ElementIcon battery = icon(20125, 208, 141, 2, GP_VALUE(return state.ATR_ELEC_BATTERY), kLamp, kNoFailureList);
+  panel::ElementIcon battery = icon(20125, 208, 141, 2, GP_VALUE(return state.ATR_ELEC_BATTERY), kPanelLamp, kNoFailureList);
   panel::ElementIcon ess_bus =
       icon(20145, 119, 224, 1,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_ESS_BUS || state.ATR_MSYS_ELEC_DC_EMER_BUS,
@@ -102,12 +101,12 @@ struct ElecPanel {
       icon(20150, 37, 279, 3,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1,
                                 state.ATR_MSYS_ELEC_BATT_CHARGING && state.ATR_ELEC_EMER_BAT == 1, 0, 2)),
-           kLamp);
+           kPanelLamp);
   panel::ElementIcon main_charge =
       icon(20155, 198, 279, 3,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2,
                                 state.ATR_MSYS_ELEC_BATT_CHARGING && state.ATR_ELEC_MAIN_BAT == 1, 0, 2)),
-           kLamp);
+           kPanelLamp);
   panel::ElementNeedle ammeter = [this] {
     panel::ElementNeedle n = needle(20200, 137, 333, table, ammeter_value, 360, 0, kFailZero);
     n.reference = {8, 9};
@@ -115,16 +114,16 @@ struct ElecPanel {
   }();
   panel::ElementIcon dc_bus1 = icon(20160, 44, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_1)), kTileLamp);
   panel::ElementIcon dc_bus2 = icon(20165, 181, 365, 1, GP_VALUE(return bus_light(state.ATR_MSYS_ELEC_DC_BUS_2)), kTileLamp);
-  panel::ElementIcon bat_sel = icon(20202, 114, 379, 2, GP_VALUE(return state.ATR_ELEC_BAT_SEL), kLamp, kNoFailureList);
-  panel::ElementIcon bus_tie = icon(20170, 189, 414, 8, bus_tie_picture, kLamp);
+  panel::ElementIcon bat_sel = icon(20202, 114, 379, 2, GP_VALUE(return state.ATR_ELEC_BAT_SEL), kPanelLamp, kNoFailureList);
+  panel::ElementIcon bus_tie = icon(20170, 189, 414, 8, bus_tie_picture, kPanelLamp);
   panel::ElementIcon service_bus =
       icon(20190, 122, 451, 3,
-           GP_VALUE(return lamp_picture(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ELEC_SVCE - 1.0, 2)), kLamp);
-  panel::ElementIcon external = icon(20195, 171, 476, 3, external_power_picture, kLamp);
+           GP_VALUE(return lamp_picture(state.ATR_MSYS_ELEC_DC_BUS_1, state.ATR_ELEC_SVCE - 1.0, 2)), kPanelLamp);
+  panel::ElementIcon external = icon(20195, 171, 476, 3, external_power_picture, kPanelLamp);
   panel::ElementIcon gen1 =
-      icon(20180, 25, 477, 3, GP_VALUE(return generator_light(state.ATR_ELEC_GEN1, kGenerator1Speed)), kLamp);
+      icon(20180, 25, 477, 3, GP_VALUE(return generator_light(state.ATR_ELEC_GEN1, kGenerator1Speed)), kPanelLamp);
   panel::ElementIcon gen2 =
-      icon(20185, 214, 478, 3, GP_VALUE(return generator_light(state.ATR_ELEC_GEN2, kGenerator2Speed)), kLamp);
+      icon(20185, 214, 478, 3, GP_VALUE(return generator_light(state.ATR_ELEC_GEN2, kGenerator2Speed)), kPanelLamp);
   // The lit copy: the switches and the ammeter under the flood lights.
   panel::ElementIcon lit_battery = lit_unlisted(battery, true);
   panel::ElementIcon lit_emer_charge = lit_unlisted(emer_charge);

@@ -240,17 +240,17 @@ const panel::MouseArg kNp2Args[2] = {{{static_cast<std::uint32_t>(kNp[1])}, 100.
                                      {{}, 1.0, {}, np_target, nullptr}};
 
 namespace m = panel::mouse;
-constexpr std::uint32_t kKnobFlags = m::kRightSingle | m::kLeftSingle | m::kDownRepeat;
+constexpr std::uint32_t kEngineKnobFlags = m::kRightSingle | m::kLeftSingle | m::kDownRepeat;
 
 panel::MOUSERECT g_eng1_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
     panel::mouse_parent({0, 0, 61, 63}, 43888),
     panel::mouse_tooltip("TQ: %1!.1f!% (FDAU: %2!.1f!%)", 2, kTq1Args),
-    panel::mouse_child({42, 47, 17, 14}, panel::kCursorHand, kKnobFlags, bug1_mouse),
+    panel::mouse_child({42, 47, 17, 14}, panel::kCursorHand, kEngineKnobFlags, bug1_mouse),
     panel::mouse_end_parent(),
     panel::mouse_parent({62, 0, 61, 63}, 43888),
     panel::mouse_tooltip("TQ: %1!.1f!% (FDAU: %2!.1f!%)", 2, kTq2Args),
-    panel::mouse_child({42, 47, 17, 14}, panel::kCursorHand, kKnobFlags, bug2_mouse),
+    panel::mouse_child({42, 47, 17, 14}, panel::kCursorHand, kEngineKnobFlags, bug2_mouse),
     panel::mouse_end_parent(),
     panel::mouse_parent({0, 63, 61, 63}, 43864),
     panel::mouse_tooltip("NP: %1!.1f!% (FDAU: %2!.1f!%)", 2, kNp1Args),

@@ -30,7 +30,6 @@ using spots::spot;
 namespace var = panel::var;
 namespace key = panel::key;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
 // The start selector steps one position per call while a button is held;
 // a repeat keeps the direction of the press that began it.
@@ -51,20 +50,20 @@ double light_switch(int variable) { return sim_var(variable) != 0 ? 1 : 0; }
 
 struct StartPanel {
   panel::ElementHeader face_el = face(20205);
-  panel::ElementIcon selector = icon(20210, 85, 51, 6, GP_VALUE(return state.ATR_ENGS_SWITCH), kLamp, kNoFailureList);
+  panel::ElementIcon selector = icon(20210, 85, 51, 6, GP_VALUE(return state.ATR_ENGS_SWITCH), kPanelLamp, kNoFailureList);
   panel::ElementIcon start1 =
-      icon(20220, 8, 87, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_EMER_BUS, state.ATR_ENGS_START1, 0, 2)), kLamp);
+      icon(20220, 8, 87, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_EMER_BUS, state.ATR_ENGS_START1, 0, 2)), kPanelLamp);
   panel::ElementIcon start2 = icon(
-      20225, 186, 87, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_EMER_BUS, state.ATR_ENGS_START2, 0, 2)), kLamp);
-  panel::ElementIcon prop_brake = icon(20230, 90, 139, 2, GP_VALUE(return state.ATR_ENGS_PROPBRK ? 1 : 0), kLamp);
-  panel::ElementIcon beacon = icon(20235, 32, 205, 2, GP_VALUE(return light_switch(var::kBeaconLights)), kLamp);
-  panel::ElementIcon nav = icon(20240, 73, 205, 2, GP_VALUE(return light_switch(var::kNavLights)), kLamp);
-  panel::ElementIcon strobe = icon(20245, 130, 204, 2, GP_VALUE(return light_switch(var::kStrobeLights)), kLamp);
-  panel::ElementIcon logo = icon(20250, 172, 204, 2, GP_VALUE(return light_switch(var::kLogoLights)), kLamp);
-  panel::ElementIcon taxi = icon(20255, 34, 252, 2, GP_VALUE(return light_switch(var::kTaxiLights)), kLamp);
-  panel::ElementIcon land_left = icon(20260, 73, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kLamp);
-  panel::ElementIcon land_right = icon(20265, 131, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kLamp);
-  panel::ElementIcon wing = icon(20270, 174, 251, 2, GP_VALUE(return light_switch(var::kWingLights)), kLamp);
+      20225, 186, 87, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_EMER_BUS, state.ATR_ENGS_START2, 0, 2)), kPanelLamp);
+  panel::ElementIcon prop_brake = icon(20230, 90, 139, 2, GP_VALUE(return state.ATR_ENGS_PROPBRK ? 1 : 0), kPanelLamp);
+  panel::ElementIcon beacon = icon(20235, 32, 205, 2, GP_VALUE(return light_switch(var::kBeaconLights)), kPanelLamp);
+  panel::ElementIcon nav = icon(20240, 73, 205, 2, GP_VALUE(return light_switch(var::kNavLights)), kPanelLamp);
+  panel::ElementIcon strobe = icon(20245, 130, 204, 2, GP_VALUE(return light_switch(var::kStrobeLights)), kPanelLamp);
+  panel::ElementIcon logo = icon(20250, 172, 204, 2, GP_VALUE(return light_switch(var::kLogoLights)), kPanelLamp);
+  panel::ElementIcon taxi = icon(20255, 34, 252, 2, GP_VALUE(return light_switch(var::kTaxiLights)), kPanelLamp);
+  panel::ElementIcon land_left = icon(20260, 73, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kPanelLamp);
+  panel::ElementIcon land_right = icon(20265, 131, 254, 2, GP_VALUE(return light_switch(var::kLandingLights)), kPanelLamp);
+  panel::ElementIcon wing = icon(20270, 174, 251, 2, GP_VALUE(return light_switch(var::kWingLights)), kPanelLamp);
   panel::ElementIcon lit[12] = {lit_unlisted(selector, true), lit_unlisted(start1),     lit_unlisted(start2),
                                 lit_unlisted(prop_brake),     lit_unlisted(beacon),     lit_unlisted(nav),
                                 lit_unlisted(strobe),         lit_unlisted(logo),       lit_unlisted(taxi),

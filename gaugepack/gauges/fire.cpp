@@ -112,7 +112,6 @@ void spring_back(const FireSide& s) {
   }
 }
 
-constexpr std::uint32_t kLamp = img::kTransparent | img::kBright;
 
 struct Layout {
   int background, handle_picture;
@@ -130,13 +129,13 @@ struct FirePanel {
         test(
             icon(l.handle_picture + 5, l.test.x, l.test.y, 3, GP_VALUE(return Side().test_picture), img::kTransparent)),
         agent1(icon(l.handle_picture + 10, l.agent1.x, l.agent1.y, 3,
-                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT1, state.ATR_FIRE_AGENT1_CNT)), kLamp)),
+                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT1, state.ATR_FIRE_AGENT1_CNT)), kTileLamp)),
         loop_a(icon(l.handle_picture + 15, l.loop_a.x, l.loop_a.y, 3,
-                    GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_a)), kLamp)),
+                    GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_a)), kTileLamp)),
         loop_b(icon(l.handle_picture + 20, l.loop_b.x, l.loop_b.y, 3,
-                    GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_b)), kLamp)),
+                    GP_VALUE(const FireSide s = Side(); return loop_picture(s, s.loop_b)), kTileLamp)),
         agent2(icon(l.handle_picture + 25, l.agent2.x, l.agent2.y, 3,
-                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT2, state.ATR_FIRE_AGENT2_CNT)), kLamp)),
+                    GP_VALUE(return agent_picture(Side(), state.ATR_FIRE_AGENT2, state.ATR_FIRE_AGENT2_CNT)), kTileLamp)),
         lit_handle(lit_unlisted(handle, true)),
         lit_test(lit_unlisted(test)) {}
   panel::ElementHeader face_el;

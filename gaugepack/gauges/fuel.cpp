@@ -33,9 +33,7 @@ using spots::spot;
 namespace var = panel::var;
 
 constexpr int kFuelSystemValue = 308;
-constexpr std::uint32_t kLamp = img::kTransparent;
 
-bool either_dc_bus() { return state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2; }
 
 // The doors light: lit while the aircraft is parked with both engines
 // stopped; keeps parked_doors_open for the TEST light.
@@ -110,22 +108,22 @@ struct FuelPanel {
       icon(21020, 93, 172, 1, GP_VALUE(return lamp(either_dc_bus(), !state.ATR_FUEL_LEFT)), kTileLamp);
   panel::ElementIcon feed_right =
       icon(21020, 154, 172, 1, GP_VALUE(return lamp(either_dc_bus(), !state.ATR_FUEL_RIGHT)), kTileLamp);
-  panel::ElementIcon lp1 = icon(21025, 39, 178, 4, GP_VALUE(return lp_valve(state.ATR_FIRL_HANDLE)), kLamp);
-  panel::ElementIcon lp2 = icon(21025, 205, 178, 4, GP_VALUE(return lp_valve(state.ATR_FIRR_HANDLE)), kLamp);
+  panel::ElementIcon lp1 = icon(21025, 39, 178, 4, GP_VALUE(return lp_valve(state.ATR_FIRL_HANDLE)), kPanelLamp);
+  panel::ElementIcon lp2 = icon(21025, 205, 178, 4, GP_VALUE(return lp_valve(state.ATR_FIRR_HANDLE)), kPanelLamp);
   panel::ElementIcon crossfeed =
       icon(21025, 124, 216, 4,
            GP_VALUE(if (light_test()) return 3; if (!either_dc_bus()) return 0; return state.ATR_FUEL_XFEED ? 1 : 2),
-           kLamp);
+           kPanelLamp);
   panel::ElementIcon pump_left =
       icon(21030, 41, 242, 4,
            GP_VALUE(return pump_light(state.ATR_FUEL_LEFT_PUMP, var::kEngine1N1, var::kEngine2N1,
                                       state.ATR_MSYS_WARN_FUEL_LEFT)),
-           kLamp);
+           kPanelLamp);
   panel::ElementIcon pump_right =
       icon(21035, 209, 242, 4,
            GP_VALUE(return pump_light(state.ATR_FUEL_RIGHT_PUMP, var::kEngine2N1, var::kEngine1N1,
                                       state.ATR_MSYS_WARN_FUEL_RIGHT)),
-           kLamp);
+           kPanelLamp);
   panel::ElementIcon lit[5] = {lit_unlisted(lp1, true), lit_unlisted(lp2), lit_unlisted(crossfeed),
                                lit_unlisted(pump_left), lit_unlisted(pump_right)};
   ElementChain<20> chain{&face_el,         &doors_test.header, &test_light.header, &door1.header,

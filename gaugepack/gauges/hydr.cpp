@@ -23,7 +23,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
 // Pump pictures: 0 OFF, 1 LO PR, 2 both.  p: pressure from another source.
 double pump_light(bool on, bool bus, bool p) {
@@ -48,13 +47,13 @@ double aux_pump(panel::ElementHeader*) {
 
 struct HydraulicPanel {
   panel::ElementHeader face_el = face(20350);
-  panel::ElementIcon blue = icon(20355, 18, 62, 3, blue_pump, kLamp);
-  panel::ElementIcon aux = icon(20360, 70, 62, 3, aux_pump, kLamp);
+  panel::ElementIcon blue = icon(20355, 18, 62, 3, blue_pump, kPanelLamp);
+  panel::ElementIcon aux = icon(20360, 70, 62, 3, aux_pump, kPanelLamp);
   panel::ElementIcon crossfeed =
       icon(20365, 129, 63, 1,
            GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2, state.ATR_HYDR_XFEED)),
-           kLamp);
-  panel::ElementIcon green = icon(20360, 187, 63, 3, green_pump, kLamp);
+           kPanelLamp);
+  panel::ElementIcon green = icon(20360, 187, 63, 3, green_pump, kPanelLamp);
   panel::ElementIcon light1 = icon(20375, 12, 111, 1, light_test_only_icon, kTileLamp);
   panel::ElementIcon light2 = icon(20380, 64, 111, 1, light_test_only_icon, kTileLamp);
   panel::ElementIcon light3 = icon(20375, 180, 112, 1, light_test_only_icon, kTileLamp);

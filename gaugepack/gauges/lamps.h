@@ -14,6 +14,11 @@ inline constexpr double kLampHidden = -1.0;
 // The image flags of an annunciator tile, a light of its own: drawn bright
 // by day and at night, with or without the panel lights.
 inline constexpr std::uint32_t kTileLamp = panel::image::kTransparent | panel::image::kBright;
+// The image flags of a panel lamp: drawn over the panel, dimmed with it.
+inline constexpr std::uint32_t kPanelLamp = panel::image::kTransparent;
+// The buses the lamps hang on: the DC essential bus, or either main DC bus.
+inline bool ess() { return state.ATR_MSYS_ELEC_DC_ESS_BUS; }
+inline bool either_dc_bus() { return state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2; }
 
 inline bool light_test() { return state.ATR_MSYS_LIGHTTEST; }
 

@@ -27,7 +27,6 @@ using spots::spot;
 
 constexpr int kSpoilerLights = 784;
 constexpr double kSpoilerThreshold = 0.077916481;
-constexpr std::uint32_t kLamp = img::kTransparent | img::kBright;
 
 double gear_light(int variable) {
   if (light_test()) return 2;
@@ -51,17 +50,17 @@ void press_module(std::int32_t& v) {
 
 struct ComputerPanel {
   panel::ElementHeader face_el = face(20070);
-  panel::ElementIcon m1a = icon(20075, 77, 66, 3, GP_VALUE(return state.ATR_MFC_1A), kLamp, kNoFailureList);
-  panel::ElementIcon m1b = icon(20080, 124, 66, 3, GP_VALUE(return state.ATR_MFC_1B), kLamp, kNoFailureList);
-  panel::ElementIcon m2a = icon(20085, 170, 66, 3, GP_VALUE(return state.ATR_MFC_2A), kLamp, kNoFailureList);
-  panel::ElementIcon m2b = icon(20090, 217, 66, 3, GP_VALUE(return state.ATR_MFC_2B), kLamp, kNoFailureList);
+  panel::ElementIcon m1a = icon(20075, 77, 66, 3, GP_VALUE(return state.ATR_MFC_1A), kTileLamp, kNoFailureList);
+  panel::ElementIcon m1b = icon(20080, 124, 66, 3, GP_VALUE(return state.ATR_MFC_1B), kTileLamp, kNoFailureList);
+  panel::ElementIcon m2a = icon(20085, 170, 66, 3, GP_VALUE(return state.ATR_MFC_2A), kTileLamp, kNoFailureList);
+  panel::ElementIcon m2b = icon(20090, 217, 66, 3, GP_VALUE(return state.ATR_MFC_2B), kTileLamp, kNoFailureList);
   panel::ElementIcon tlu =
       icon(20115, 13, 77, 3, GP_VALUE(return state.ATR_MFC_TLU), img::kTransparent, kNoFailureList);
-  panel::ElementIcon gear_left = icon(20095, 113, 151, 3, GP_VALUE(return gear_light(panel::var::kGearLeft)), kLamp);
-  panel::ElementIcon gear_nose = icon(20100, 152, 151, 3, GP_VALUE(return gear_light(panel::var::kGearNose)), kLamp);
-  panel::ElementIcon gear_right = icon(20105, 191, 151, 3, GP_VALUE(return gear_light(panel::var::kGearRight)), kLamp);
-  panel::ElementIcon spoiler_left = icon(20110, 23, 169, 1, GP_VALUE(return spoiler_light(true)), kLamp);
-  panel::ElementIcon spoiler_right = icon(20112, 47, 169, 1, GP_VALUE(return spoiler_light(false)), kLamp);
+  panel::ElementIcon gear_left = icon(20095, 113, 151, 3, GP_VALUE(return gear_light(panel::var::kGearLeft)), kTileLamp);
+  panel::ElementIcon gear_nose = icon(20100, 152, 151, 3, GP_VALUE(return gear_light(panel::var::kGearNose)), kTileLamp);
+  panel::ElementIcon gear_right = icon(20105, 191, 151, 3, GP_VALUE(return gear_light(panel::var::kGearRight)), kTileLamp);
+  panel::ElementIcon spoiler_left = icon(20110, 23, 169, 1, GP_VALUE(return spoiler_light(true)), kTileLamp);
+  panel::ElementIcon spoiler_right = icon(20112, 47, 169, 1, GP_VALUE(return spoiler_light(false)), kTileLamp);
   panel::ElementIcon lit_tlu = lit_unlisted(tlu, true);
   ElementChain<12> chain{&face_el,          &m1a.header,        &m1b.header,          &m2a.header,
                          &m2b.header,       &tlu.header,        &gear_left.header,    &gear_nose.header,

@@ -21,13 +21,13 @@ namespace {
 using namespace parts;
 namespace m = panel::mouse;
 
-double shown(panel::ElementHeader*) { return 0; }
+double always_shown(panel::ElementHeader*) { return 0; }
 
 struct MainPanel {
   panel::ElementHeader unlit = face(1020);
-  panel::ElementIcon lit_42300 = icon(1030, 0, 0, 1, shown, img::kBright | img::kTransparent | img::kHideTree, nullptr);
-  panel::ElementIcon lit_42500 = icon(1033, 0, 0, 1, shown, img::kBright | img::kTransparent | img::kHideSelf, nullptr);
-  panel::ElementIcon lit_72 = icon(1036, 0, 0, 1, shown, img::kBright | img::kTransparent | img::kHideSelf, nullptr);
+  panel::ElementIcon lit_42300 = icon(1030, 0, 0, 1, always_shown, img::kBright | img::kTransparent | img::kHideTree, nullptr);
+  panel::ElementIcon lit_42500 = icon(1033, 0, 0, 1, always_shown, img::kBright | img::kTransparent | img::kHideSelf, nullptr);
+  panel::ElementIcon lit_72 = icon(1036, 0, 0, 1, always_shown, img::kBright | img::kTransparent | img::kHideSelf, nullptr);
   ElementChain<4> chain{&unlit, &lit_42300.header, &lit_42500.header, &lit_72.header};
 };
 MainPanel g_mpnl;

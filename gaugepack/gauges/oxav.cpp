@@ -18,9 +18,7 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
-bool ess() { return state.ATR_MSYS_ELEC_DC_ESS_BUS; }
 
 constexpr dials::Point kPressurePoints[] = {{15, 153, -2, nullptr}, {31, 128, 0, nullptr}, {42, 153, 2, nullptr}};
 
@@ -28,10 +26,10 @@ struct OxygenPanel {
   NeedleTable<3> table{kPressurePoints};
   panel::ElementHeader face_el = face(21080);
   panel::ElementIcon main_supply =
-      icon(21085, 76, 129, 3, GP_VALUE(return lamp(ess(), !state.ATR_OXAV_MAIN, 0, 2)), kLamp);
-  panel::ElementIcon pax_supply = icon(21090, 171, 129, 1, GP_VALUE(return lamp(ess(), state.ATR_OXAV_PAX)), kLamp);
+      icon(21085, 76, 129, 3, GP_VALUE(return lamp(ess(), !state.ATR_OXAV_MAIN, 0, 2)), kPanelLamp);
+  panel::ElementIcon pax_supply = icon(21090, 171, 129, 1, GP_VALUE(return lamp(ess(), state.ATR_OXAV_PAX)), kPanelLamp);
   panel::ElementIcon exhaust =
-      icon(21095, 19, 196, 3, GP_VALUE(return lamp(ess(), state.ATR_OXAV_EXHAUST, 0, 2)), kLamp);
+      icon(21095, 19, 196, 3, GP_VALUE(return lamp(ess(), state.ATR_OXAV_EXHAUST, 0, 2)), kPanelLamp);
   panel::ElementIcon light = icon(21100, 113, 209, 1, light_test_only_icon, kTileLamp);
   panel::ElementNeedle pressure = [this] {
     panel::ElementNeedle n = needle(21105, 30, 146, table, GP_VALUE(return ess() ? 1.5 : 0.0), 360, 0, kFailZero);

@@ -31,9 +31,9 @@ namespace m = panel::mouse;
 namespace k = panel::key;
 namespace v = panel::var;
 
-constexpr int kLitDepth = 5;  // ADF, CMM1, CMM2: the lit power switch
+constexpr int kRadiosLitDepth = 5;  // ADF, CMM1, CMM2: the lit power switch
 constexpr int kReleaseFrames = 5;
-constexpr std::uint32_t kKnob = m::kLeftSingle | m::kRightSingle | m::kDownRepeat;
+constexpr std::uint32_t kRadioKnob = m::kLeftSingle | m::kRightSingle | m::kDownRepeat;
 
 std::uint32_t word(int token) { return static_cast<std::uint32_t>(sim_trunc<std::int64_t>(sim_var(token))); }
 
@@ -119,12 +119,12 @@ std::int32_t adf_transfer_button(panel::Pixpoint*, std::uint32_t) {
 
 panel::MOUSERECT g_adf_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}, 42776),
-    panel::mouse_child({4, 43, 40, 25}, panel::kCursorHand, kKnob, adf_knob<adf_hundreds_step>),
-    panel::mouse_child({80, 96, 18, 35}, panel::kCursorHand, kKnob, adf_knob<adf_hundreds_step>),
-    panel::mouse_child({40, 43, 16, 25}, panel::kCursorHand, kKnob, adf_knob<adf_tens_step>),
-    panel::mouse_child({98, 96, 18, 35}, panel::kCursorHand, kKnob, adf_knob<adf_tens_step>),
-    panel::mouse_child({59, 43, 46, 25}, panel::kCursorHand, kKnob, adf_knob<adf_units_step>),
-    panel::mouse_child({116, 96, 18, 35}, panel::kCursorHand, kKnob, adf_knob<adf_units_step>),
+    panel::mouse_child({4, 43, 40, 25}, panel::kCursorHand, kRadioKnob, adf_knob<adf_hundreds_step>),
+    panel::mouse_child({80, 96, 18, 35}, panel::kCursorHand, kRadioKnob, adf_knob<adf_hundreds_step>),
+    panel::mouse_child({40, 43, 16, 25}, panel::kCursorHand, kRadioKnob, adf_knob<adf_tens_step>),
+    panel::mouse_child({98, 96, 18, 35}, panel::kCursorHand, kRadioKnob, adf_knob<adf_tens_step>),
+    panel::mouse_child({59, 43, 46, 25}, panel::kCursorHand, kRadioKnob, adf_knob<adf_units_step>),
+    panel::mouse_child({116, 96, 18, 35}, panel::kCursorHand, kRadioKnob, adf_knob<adf_units_step>),
     panel::mouse_child({14, 111, 34, 34}, panel::kCursorHand, m::kLeftSingle, adf_power_switch),
     panel::mouse_child({111, 6, 21, 66}, panel::kCursorHand, m::kLeftSingle, adf_transfer_button),
     panel::mouse_end_parent(),
@@ -204,10 +204,10 @@ template <int Com>
 struct ComMouse {
   panel::MOUSERECT rects[10] = {
       panel::mouse_parent({0, 0, 0, 0}, 42753),
-      panel::mouse_child({4, 45, 52, 26}, panel::kCursorHand, kKnob, com_knob<Com, true>),
-      panel::mouse_child({80, 96, 27, 35}, panel::kCursorHand, kKnob, com_knob<Com, true>),
-      panel::mouse_child({69, 45, 39, 26}, panel::kCursorHand, kKnob, com_knob<Com, false>),
-      panel::mouse_child({107, 96, 27, 35}, panel::kCursorHand, kKnob, com_knob<Com, false>),
+      panel::mouse_child({4, 45, 52, 26}, panel::kCursorHand, kRadioKnob, com_knob<Com, true>),
+      panel::mouse_child({80, 96, 27, 35}, panel::kCursorHand, kRadioKnob, com_knob<Com, true>),
+      panel::mouse_child({69, 45, 39, 26}, panel::kCursorHand, kRadioKnob, com_knob<Com, false>),
+      panel::mouse_child({107, 96, 27, 35}, panel::kCursorHand, kRadioKnob, com_knob<Com, false>),
       panel::mouse_child({10, 102, 46, 43}, panel::kCursorHand, m::kLeftSingle, com_power_switch<Com>),
       panel::mouse_child({111, 6, 21, 66}, panel::kCursorHand, m::kLeftSingle, com_transfer_button<Com>),
       panel::mouse_end_parent(),
@@ -278,7 +278,7 @@ void head_callback(panel::GAUGEHDR* gauge, std::int32_t service, TransferButton&
   }
   if (service != panel::kPreUpdate) return;
   release_step(b, true);
-  update_lit_copy(gauge, kLitDepth, state.ATR_MSYS_LIGHTING);
+  update_lit_copy(gauge, kRadiosLitDepth, state.ATR_MSYS_LIGHTING);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ std::int32_t push_close(panel::Pixpoint*, std::uint32_t) {
   return 0;
 }
 
-panel::ElementIcon icon(int bitmap, panel::ElementCallback cb, panel::ElementHeader** children) {
+panel::ElementIcon push_icon(int bitmap, panel::ElementCallback cb, panel::ElementHeader** children) {
   panel::ElementIcon e;
   e.header.element_type = panel::kElementIcon;
   e.header.resource_id = bitmap;
@@ -80,14 +80,14 @@ panel::ElementIcon icon(int bitmap, panel::ElementCallback cb, panel::ElementHea
 
 // The lit picture, as every lit picture, drawn unaffected by the night.
 panel::ElementIcon g_lit = [] {
-  panel::ElementIcon e = icon(kBitmapLit, push_lit_cb, nullptr);
+  panel::ElementIcon e = push_icon(kBitmapLit, push_lit_cb, nullptr);
   e.header.image_flags |= panel::image::kBright;
   return e;
 }();
 panel::ElementHeader* g_lit_list[] = {&g_lit.header, nullptr};
-panel::ElementIcon g_freighter = icon(kBitmapFreighter, push_freighter_cb, g_lit_list);
+panel::ElementIcon g_freighter = push_icon(kBitmapFreighter, push_freighter_cb, g_lit_list);
 panel::ElementHeader* g_freighter_list[] = {&g_freighter.header, nullptr};
-panel::ElementIcon g_72_seats = icon(kBitmap72Seats, push_72_seats_cb, g_freighter_list);
+panel::ElementIcon g_72_seats = push_icon(kBitmap72Seats, push_72_seats_cb, g_freighter_list);
 panel::ElementHeader* g_72_seats_list[] = {&g_72_seats.header, nullptr};
 panel::ElementHeader g_push_face{
     .element_type = panel::kElementStatic, .resource_id = kBitmapFace, .next_element = g_72_seats_list};

@@ -28,7 +28,7 @@ constexpr int kStatusVar[2] = {46, 55};
 constexpr int kBearingVar[2] = {550, 59};
 constexpr std::int32_t kReceivedBits = 0x85;
 constexpr double kRestingBearing = 90.0;
-constexpr int kLitDepth = 6;
+constexpr int kRmiLitDepth = 6;
 constexpr const char* kPrefixes[2] = {"ATR_RMI", "ATR_RMIA"};
 
 // The needles' calibration: 0 and 360 up, 180 down.
@@ -39,7 +39,7 @@ double needle_value(panel::ElementHeader*) {
   return rmi_needle_value(rmi_knobs[Gauge], Second);
 }
 template <int Gauge, bool Right>
-double knob_picture(panel::ElementHeader*) {
+double rmi_knob_picture(panel::ElementHeader*) {
   return Right ? rmi_knobs[Gauge].right : rmi_knobs[Gauge].left;
 }
 
@@ -61,8 +61,8 @@ struct RmiGauge {
   panel::ElementSprite card_el = card();
   panel::ElementNeedle second = needle(1315, 62, 58, table, needle_value<Gauge, true>, 360, 0, kFailFrozen);
   panel::ElementNeedle first = needle(1310, 62, 58, table, needle_value<Gauge, false>, 360, 0, kFailFrozenAdf);
-  panel::ElementIcon left = icon(1320, 5, 95, 2, knob_picture<Gauge, false>, img::kTransparent);
-  panel::ElementIcon right = icon(1325, 93, 92, 2, knob_picture<Gauge, true>, img::kTransparent);
+  panel::ElementIcon left = icon(1320, 5, 95, 2, rmi_knob_picture<Gauge, false>, img::kTransparent);
+  panel::ElementIcon right = icon(1325, 93, 92, 2, rmi_knob_picture<Gauge, true>, img::kTransparent);
   panel::ElementSprite lit_card = lit_unlisted(card_el, true);
   panel::ElementNeedle lit_second = lit_unlisted(second);
   panel::ElementNeedle lit_first = lit_unlisted(first);
@@ -105,7 +105,7 @@ void callback(panel::GAUGEHDR* gauge, std::int32_t service) {
       rmi_knobs[Gauge] = {knobs.left, knobs.right};
       return;
     case panel::kPreUpdate:
-      update_lit_copy(gauge, kLitDepth, state.ATR_MSYS_LIGHTING);
+      update_lit_copy(gauge, kRmiLitDepth, state.ATR_MSYS_LIGHTING);
       return;
     case panel::kPreKill:
       rmi_knobs_save(kPrefixes[Gauge], knobs);

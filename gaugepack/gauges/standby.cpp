@@ -19,7 +19,7 @@ using namespace parts;
 
 constexpr int kSecondTemperature = 350;
 
-double altitude() { return sim_var(panel::var::kAltitude); }
+double standby_altitude() { return sim_var(panel::var::kAltitude); }
 
 // ---------------------------------------------------------------- SADI
 double attitude_offset(panel::ElementHeader*) { return std::clamp(sim_var(panel::var::kPitch), -43.0, 43.0); }
@@ -52,10 +52,10 @@ StandbyAttitude g_sadi;
 
 // ---------------------------------------------------------------- SALT
 double salt_hundreds(panel::ElementHeader*) { return 0; }
-double salt_thousands(panel::ElementHeader*) { return (to_i32(altitude()) % 10000) / 1000; }
-double salt_ten_thousands(panel::ElementHeader*) { return to_i32(altitude()) / 10000; }
-double salt_negative(panel::ElementHeader*) { return altitude() < 0 ? 0 : -1; }
-double salt_pointer(panel::ElementHeader*) { return std::fmod(altitude(), 1000.0) * 0.01; }
+double salt_thousands(panel::ElementHeader*) { return (to_i32(standby_altitude()) % 10000) / 1000; }
+double salt_ten_thousands(panel::ElementHeader*) { return to_i32(standby_altitude()) / 10000; }
+double salt_negative(panel::ElementHeader*) { return standby_altitude() < 0 ? 0 : -1; }
+double salt_pointer(panel::ElementHeader*) { return std::fmod(standby_altitude(), 1000.0) * 0.01; }
 
 struct StandbyAltimeter {
   dials::Dial dial = *dials::find_dial("salt");

@@ -25,9 +25,7 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-constexpr std::uint32_t kLamp = img::kTransparent;
 
-bool ess() { return state.ATR_MSYS_ELEC_DC_ESS_BUS; }
 
 double recirculation_fan(bool on) {
   if (light_test()) return 2;
@@ -44,7 +42,7 @@ void turn_knob(std::int32_t& v, std::uint32_t flags) {
   }
 }
 
-void toggle(bool& field) { switches::flip(field, kSndClickQuiet); }
+void temp_toggle(bool& field) { switches::flip(field, kSndClickQuiet); }
 
 constexpr dials::Point kCompartmentPoints[] = {
     {97, 59, 0, nullptr}, {97, 59, 15, nullptr}, {115, 49, 25, nullptr}, {133, 57, 35, nullptr}};
@@ -60,24 +58,24 @@ struct TemperaturePanel {
   NeedleTable<4> compartment_table{kCompartmentPoints};
   NeedleTable<4> duct_table{kDuctPoints};
   panel::ElementHeader face_el = face(21110);
-  panel::ElementIcon fan1 = icon(21125, 29, 22, 3, GP_VALUE(return recirculation_fan(state.ATR_TEMP_REC_LEFT)), kLamp);
+  panel::ElementIcon fan1 = icon(21125, 29, 22, 3, GP_VALUE(return recirculation_fan(state.ATR_TEMP_REC_LEFT)), kPanelLamp);
   panel::ElementIcon fan2 =
-      icon(21130, 181, 22, 3, GP_VALUE(return recirculation_fan(state.ATR_TEMP_REC_RIGHT)), kLamp);
+      icon(21130, 181, 22, 3, GP_VALUE(return recirculation_fan(state.ATR_TEMP_REC_RIGHT)), kPanelLamp);
   panel::ElementIcon manual_left =
-      icon(21135, 22, 102, 3, GP_VALUE(return lamp(ess(), state.ATR_TEMP_MAN_LEFT, 0, 2)), kLamp);
+      icon(21135, 22, 102, 3, GP_VALUE(return lamp(ess(), state.ATR_TEMP_MAN_LEFT, 0, 2)), kPanelLamp);
   panel::ElementIcon manual_right =
-      icon(21140, 170, 102, 3, GP_VALUE(return lamp(ess(), state.ATR_TEMP_MAN_RIGHT, 0, 2)), kLamp);
+      icon(21140, 170, 102, 3, GP_VALUE(return lamp(ess(), state.ATR_TEMP_MAN_RIGHT, 0, 2)), kPanelLamp);
   panel::ElementIcon compartment =
-      icon(21145, 93, 138, 3, GP_VALUE(return state.ATR_TEMP_COMPT_SEL ? 2 : 0), kLamp);
-  panel::ElementIcon flow = icon(21150, 87, 187, 1, GP_VALUE(return lamp(ess(), state.ATR_TEMP_FLOW)), kLamp);
+      icon(21145, 93, 138, 3, GP_VALUE(return state.ATR_TEMP_COMPT_SEL ? 2 : 0), kPanelLamp);
+  panel::ElementIcon flow = icon(21150, 87, 187, 1, GP_VALUE(return lamp(ess(), state.ATR_TEMP_FLOW)), kPanelLamp);
   panel::ElementIcon knob_left =
-      icon(21155, 5, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_LEFT), kLamp, kNoFailureList);
+      icon(21155, 5, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_LEFT), kPanelLamp, kNoFailureList);
   panel::ElementIcon knob_right =
-      icon(21155, 133, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_RIGHT), kLamp, kNoFailureList);
+      icon(21155, 133, 164, 4, GP_VALUE(return state.ATR_TEMP_KNOB_RIGHT), kPanelLamp, kNoFailureList);
   panel::ElementNeedle compartment_needle = temperature_needle(
       compartment_table, GP_VALUE(if (!ess()) return 0.0; return state.ATR_TEMP_COMPT_SEL ? 21.0 : 19.0));
   panel::ElementNeedle duct_needle = temperature_needle(duct_table, GP_VALUE(return ess() ? 74.0 : 0.0));
-  panel::ElementHeader hub = face(21120, 108, 68, kLamp);
+  panel::ElementHeader hub = face(21120, 108, 68, kPanelLamp);
   panel::ElementIcon lit_fan1 = lit_unlisted(fan1, true);
   panel::ElementIcon lit_fan2 = lit_unlisted(fan2);
   panel::ElementIcon lit_manual_left = lit_unlisted(manual_left);
@@ -117,12 +115,12 @@ TemperaturePanel g_temp;
 
 panel::MOUSERECT g_temp_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
-    spot(29, 22, 37, 36, GP_MOUSE(toggle(state.ATR_TEMP_REC_LEFT))),
-    spot(181, 22, 37, 36, GP_MOUSE(toggle(state.ATR_TEMP_REC_RIGHT))),
-    spot(22, 102, 37, 36, GP_MOUSE(toggle(state.ATR_TEMP_MAN_LEFT))),
-    spot(170, 102, 37, 36, GP_MOUSE(toggle(state.ATR_TEMP_MAN_RIGHT))),
+    spot(29, 22, 37, 36, GP_MOUSE(temp_toggle(state.ATR_TEMP_REC_LEFT))),
+    spot(181, 22, 37, 36, GP_MOUSE(temp_toggle(state.ATR_TEMP_REC_RIGHT))),
+    spot(22, 102, 37, 36, GP_MOUSE(temp_toggle(state.ATR_TEMP_MAN_LEFT))),
+    spot(170, 102, 37, 36, GP_MOUSE(temp_toggle(state.ATR_TEMP_MAN_RIGHT))),
     spot(70, 128, 72, 43, GP_MOUSE(request_sound(kSndClickLoud); state.ATR_TEMP_COMPT_SEL = !state.ATR_TEMP_COMPT_SEL)),
-    spot(87, 187, 37, 36, GP_MOUSE(toggle(state.ATR_TEMP_FLOW))),
+    spot(87, 187, 37, 36, GP_MOUSE(temp_toggle(state.ATR_TEMP_FLOW))),
     spot(5, 164, 73, 75, GP_MOUSE(turn_knob(state.ATR_TEMP_KNOB_LEFT, flags)), panel::kCursorHand,
          spots::kLeftOrRight),
     spot(133, 164, 73, 75, GP_MOUSE(turn_knob(state.ATR_TEMP_KNOB_RIGHT, flags)), panel::kCursorHand,

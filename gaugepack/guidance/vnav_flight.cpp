@@ -30,9 +30,9 @@ namespace fp = blocks::flight_plan;
 namespace pnl = blocks::panel;
 namespace prf = blocks::performance;
 
-constexpr float kMachAltitude = 26000.0f;
+constexpr float kFlightMachAltitude = 26000.0f;
 constexpr double kTan3 = 0.05240777928304121;  // tan(3 degrees)
-constexpr std::int32_t kMaxRoutePoint = 98;
+constexpr std::int32_t kLastRoutePoint = 98;
 
 struct Blocks {
   blocks::View<BlockId::Performance> perf;
@@ -52,16 +52,16 @@ std::optional<Blocks> blocks_now() {
   return Blocks{*p, *n, *c, *f, *a};
 }
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+float finite_or_nought(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 std::int32_t rounded_vs() {
-  return saturate_i32(std::trunc(std::trunc(finite_or_zero(sim_sample.sim_vertical_speed) * 0.01f) * 100.0f));
+  return saturate_i32(std::trunc(std::trunc(finite_or_nought(sim_sample.sim_vertical_speed) * 0.01f) * 100.0f));
 }
 
 // The last route point's index, 0..98.
 std::int32_t last_point(const Blocks& b) {
   const std::int32_t n = b.plan.get(fp::num_wpt);
-  return n < 0 ? 0 : n > kMaxRoutePoint ? kMaxRoutePoint : n;
+  return n < 0 ? 0 : n > kLastRoutePoint ? kLastRoutePoint : n;
 }
 
 std::int32_t active_point() { return fmc_active_point().value_or(0); }
@@ -94,10 +94,10 @@ std::optional<std::int32_t> hold_speed(const Blocks& b) {
 }
 
 // The restriction of spd_alt_rest: speed q and altitude h.
-struct Restriction {
+struct LevelRestriction {
   std::int32_t q, h;
 };
-Restriction restriction(const Blocks& b) {
+LevelRestriction restriction(const Blocks& b) {
   const std::int32_t r = b.change.get(chg::spd_alt_rest);
   return {r / 1000, (r % 1000) * 100};
 }
@@ -112,7 +112,7 @@ std::optional<std::int32_t> constraint_speed(const Blocks& b, std::int32_t i) {
 std::int32_t climb_target(const Blocks& b, float height, float altitude, bool kind_test) {
   if (const auto h = hold_speed(b)) return *h;
   std::int32_t s = height < static_cast<float>(b.perf.get(prf::tr_alt)) ? b.panel.get(pnl::v2_plus_20) : b.perf.get(prf::clbspd);
-  const Restriction r = restriction(b);
+  const LevelRestriction r = restriction(b);
   if (altitude <= static_cast<float>(r.h) && s > r.q) s = r.q;
   if (b.panel.get(pnl::lnav) == 1) {
     const std::int32_t cur = active_point();
@@ -160,11 +160,11 @@ float path_vertical_speed(float tgt, float a, float d) {
 void hold_speed_or_mach(float altitude, std::int32_t speed, float mach) {
   auto p = block_view<BlockId::Performance>();
   if (!p) return;
-  const bool by_mach = altitude >= kMachAltitude;
+  const bool by_mach = altitude >= kFlightMachAltitude;
   p->set(prf::spd_hold, by_mach ? 0 : 1);
   p->set(prf::spd_var, by_mach ? mach_to_cas(altitude, mach) : speed);
   p->set(prf::mach_hold, by_mach ? 1 : 0);
-  p->set(prf::mach_var, by_mach ? finite_or_zero(mach) : 0.0f);
+  p->set(prf::mach_var, by_mach ? finite_or_nought(mach) : 0.0f);
   fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
 }
 
@@ -188,7 +188,7 @@ std::int32_t descent_speed_target() {
   std::int32_t& memory = vnav_data.descent_speed_memory;
   if (memory == 0) memory = s;
   if (s > memory) s = memory;
-  const Restriction r = restriction(*b);
+  const LevelRestriction r = restriction(*b);
   const float a = sim_sample.sim_altitude;
   const float h = static_cast<float>(r.h);
   const bool approaching = a >= h && a <= h + 1500.0f && vnav_data.target_altitude < h;
@@ -201,7 +201,7 @@ std::int32_t descent_speed_target() {
     else
       c = constraint_speed(*b, cur);
     if (c && *c <= s) {
-      const float reach = (finite_or_zero(sim_sample.sim_airspeed) - static_cast<float>(*c)) * 0.1f + 5.0f;
+      const float reach = (finite_or_nought(sim_sample.sim_airspeed) - static_cast<float>(*c)) * 0.1f + 5.0f;
       if (distance_to_point(*b, cur) <= reach) s = *c;
     }
   }
@@ -250,7 +250,7 @@ void cruise_step() {
       b->perf.set(prf::mach_hold, 0);
       b->perf.set(prf::mach_var, 0.0f);
     } else {
-      const bool by_mach = a >= kMachAltitude;
+      const bool by_mach = a >= kFlightMachAltitude;
       b->perf.set(prf::spd_hold, by_mach ? 0 : 1);
       b->perf.set(prf::spd_var, b->perf.get(prf::crzspd));
       b->perf.set(prf::mach_hold, by_mach ? 1 : 0);
@@ -270,7 +270,7 @@ namespace {
 // before the point (the feet are divided by 5280).
 float descent_distance(const Blocks& b) {
   return static_cast<float>(
-      (finite_or_zero(sim_sample.sim_altitude) - finite_or_zero(b.perf.get(prf::tgt_altitude))) /
+      (finite_or_nought(sim_sample.sim_altitude) - finite_or_nought(b.perf.get(prf::tgt_altitude))) /
           std::tan(0.05235983333333333) * 0.0001893939393939394 +
       5.0);
 }
@@ -290,7 +290,7 @@ void top_of_descent_point(std::int32_t current_point) {
   auto b = blocks_now();
   if (!b) return;
   const float D = descent_distance(*b);
-  const std::int32_t cur = current_point < 0 ? 0 : current_point > kMaxRoutePoint ? kMaxRoutePoint : current_point;
+  const std::int32_t cur = current_point < 0 ? 0 : current_point > kLastRoutePoint ? kLastRoutePoint : current_point;
   float sum = 0.0f, leg = 0.0f;
   std::int32_t i = cur;
   bool found = false;
@@ -317,8 +317,8 @@ void top_of_descent_point(std::int32_t current_point) {
   course = last_course;
   const float plat = gc_point_latitude(lat, course, R);
   const float plon = gc_point_longitude(lat, lon, course, plat, R);
-  b->plan.set(fp::vpt[fp::kVptTodLat], finite_or_zero(plat));
-  b->plan.set(fp::vpt[fp::kVptTodLon], finite_or_zero(plon));
+  b->plan.set(fp::vpt[fp::kVptTodLat], finite_or_nought(plat));
+  b->plan.set(fp::vpt[fp::kVptTodLon], finite_or_nought(plon));
   fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
 }
 
@@ -467,7 +467,7 @@ void level_off(LevelOff kind) {
 
 float capture_band(float target) {
   const float factor = target <= 10000.0f ? 1.0f : target <= 15000.0f ? 0.75f : 0.5f;
-  return finite_or_zero(sim_sample.sim_vertical_speed) * factor;
+  return finite_or_nought(sim_sample.sim_vertical_speed) * factor;
 }
 
 // Levels off from state 0 (climbing) or 2 and 16 (descending).
@@ -536,7 +536,7 @@ void level_change_step() {
     b->autopilot.set(ap::ap_target_vs, rounded_vs());
     b->autopilot.set(ap::ap_mode, 6);
     b->autopilot.set(ap::ap_target_alt, saturate_i32(mcp));
-    const bool by_mach = mcp >= kMachAltitude;
+    const bool by_mach = mcp >= kFlightMachAltitude;
     b->perf.set(prf::spd_hold, by_mach ? 0 : 1);
     b->perf.set(prf::mach_hold, by_mach ? 1 : 0);
     vnav_state = -1;
@@ -588,7 +588,7 @@ void takeoff_go_around_step() {
   const float mcp = b->perf.get(prf::mcp_altitude);
   vnav_data.target_altitude = mcp;
   if (vnav_state == 3) return;
-  if (sim_sample.sim_altitude > mcp - std::fabs(finite_or_zero(sim_sample.sim_vertical_speed) * 0.5f)) {
+  if (sim_sample.sim_altitude > mcp - std::fabs(finite_or_nought(sim_sample.sim_vertical_speed) * 0.5f)) {
     vnav_state = 3;
     level_off(LevelOff::Climb);
   } else {

@@ -34,7 +34,7 @@ namespace chg = blocks::change;
 namespace pnl = blocks::panel;
 namespace prf = blocks::performance;
 
-constexpr float kMachAltitude = 26000.0f;
+constexpr float kModesMachAltitude = 26000.0f;
 
 void log_vnav_state(std::int32_t s) {
   const std::filesystem::path p = ws::resolve_path(kVnavLogFile, ws::sim_root());
@@ -143,7 +143,7 @@ std::int32_t vnav_mcp_disconnect() {
   p->set(prf::alt_hold, 1);
   p->set(prf::alt_var, saturate_i32(a));
   p->set(prf::vvi_var, 0);
-  const bool by_mach = a >= kMachAltitude;
+  const bool by_mach = a >= kModesMachAltitude;
   p->set(prf::spd_hold, by_mach ? 0 : 1);
   p->set(prf::spd_var, by_mach ? 0 : saturate_i32(sim_sample.sim_airspeed));
   p->set(prf::mach_hold, by_mach ? 1 : 0);

@@ -15,7 +15,7 @@ namespace {
 
 namespace v = panel::var;
 
-bool nonzero(double x) { return x == x && x != 0.0; }
+bool set_and_nonzero(double x) { return x == x && x != 0.0; }
 
 // One flap position that a family calls out.
 struct FlapCall {
@@ -31,7 +31,7 @@ constexpr FlapCall kFlaps72[] = {{8192, kSndFlaps15}, {16384, kSndFlaps30}};
 template <std::size_t N>
 void flap_callouts(const FlapCall (&table)[N]) {
   const std::int32_t flaps = saturate_i32(sim_var(v::kFlapsPosition));
-  const bool on_ground = nonzero(sim_var(v::kOnGround));
+  const bool on_ground = set_and_nonzero(sim_var(v::kOnGround));
   if (flaps != state.ATR_MSYS_FLAPS) {
     if (flaps == 0) {
       if (on_ground) request_sound(kSndFlapsUp);
@@ -63,7 +63,7 @@ void flap_callouts_72() { flap_callouts(kFlaps72); }
 
 void takeoff_callouts_step() {
   if (!state.opt_altitude_callouts) return;
-  const bool on_ground = nonzero(sim_var(v::kOnGround));
+  const bool on_ground = set_and_nonzero(sim_var(v::kOnGround));
   const double speed = sim_var(v::kAirspeed);
   const double vs = sim_var(v::kVerticalSpeed);
   const double flaps = sim_var(v::kFlapsPosition);

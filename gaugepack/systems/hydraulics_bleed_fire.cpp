@@ -13,7 +13,7 @@ namespace {
 
 namespace pv = panel::var;
 
-constexpr double kEngineRunningN1 = 10.0;  // percent
+constexpr double kHydraulicsEngineRunningN1 = 10.0;  // percent
 constexpr std::int32_t kBottleIdle = -1;
 constexpr std::int32_t kDischargeTicks = 30;  // 3 s
 
@@ -44,8 +44,8 @@ void bleed_step() {
   const double n1_1 = sim_var(pv::kEngine1N1);
   const double n1_2 = sim_var(pv::kEngine2N1);
   // A set bleed button means that bleed is switched off.
-  s.ATR_MSYS_BLEED_1 = n1_1 > kEngineRunningN1 && !s.ATR_ABLD_BLEED1;
-  s.ATR_MSYS_BLEED_2 = n1_2 > kEngineRunningN1 && !s.ATR_ABLD_BLEED2;
+  s.ATR_MSYS_BLEED_1 = n1_1 > kHydraulicsEngineRunningN1 && !s.ATR_ABLD_BLEED1;
+  s.ATR_MSYS_BLEED_2 = n1_2 > kHydraulicsEngineRunningN1 && !s.ATR_ABLD_BLEED2;
   s.ATR_MSYS_BLEEDAIR = s.ATR_MSYS_BLEED_1 || s.ATR_MSYS_BLEED_2;
 }
 

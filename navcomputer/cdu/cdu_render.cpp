@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 21> kMessages = {
     "INVALID FLT PLAN FILE",
 };
 
-bool powered() {
+bool display_powered() {
   return g_read.panel.get(blocks::panel::fmc_power_a) != 0 || g_read.panel.get(blocks::panel::fmc_power_b) != 0;
 }
 
@@ -274,7 +274,7 @@ bool CduRenderer::normal_view(bool redraw_page) {
   } else if (!lamp(images_.kbd_lamp_off, true, kKbdLampX, kKbdLampY)) {
     return false;
   }
-  if (powered()) {
+  if (display_powered()) {
     exec_lamp_step();
     g_cdu.msg_lamp_on = false;
     const auto& linked = cdu_services().all_blocks_linked;

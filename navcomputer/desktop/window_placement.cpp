@@ -9,16 +9,16 @@ namespace {
 
 constexpr std::int32_t kTwips = 15;
 
-std::int32_t round_even(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+std::int32_t round_to_pixel(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 void fit_size(WindowBox& b, std::int32_t sw, std::int32_t sh) {
   if (sh < b.height) {
     b.height = sh;
-    b.width = round_even(b.height * 508.0 / 768.0);
+    b.width = round_to_pixel(b.height * 508.0 / 768.0);
   }
   if (sw < b.width) {
     b.width = sw;
-    b.height = round_even(b.width * 768.0 / 508.0);
+    b.height = round_to_pixel(b.width * 768.0 / 508.0);
   }
 }
 
@@ -43,12 +43,12 @@ void place_own_window(WindowBox& window, WindowBox& picture, std::int32_t sw, st
 WindowBox place_popup_window(WindowBox p, std::int32_t sw, std::int32_t sh) {
   if (p.width > sw) {
     p.left = 0;
-    p.height = round_even(static_cast<double>(sw) * 768 / 508);
+    p.height = round_to_pixel(static_cast<double>(sw) * 768 / 508);
     p.width = sw;
   }
   if (p.height > sh) {
     p.top = 0;
-    p.width = round_even(static_cast<double>(sh) * 508 / 768);
+    p.width = round_to_pixel(static_cast<double>(sh) * 508 / 768);
     p.height = sh;
   }
   if (p.left < 0) p.left = 0;
@@ -84,7 +84,7 @@ void place_cdu_window() {
   }
   const auto popup = a.read_popup ? a.read_popup() : std::nullopt;
   if (!popup) return;
-  const WindowBox placed = place_popup_window(*popup, round_even(sw / double(kTwips)), round_even(sh / double(kTwips)));
+  const WindowBox placed = place_popup_window(*popup, round_to_pixel(sw / double(kTwips)), round_to_pixel(sh / double(kTwips)));
   if (placed != *popup && a.write_popup) a.write_popup(placed);
 }
 

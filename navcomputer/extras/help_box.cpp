@@ -17,11 +17,11 @@ namespace nc {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kHelpTwipsPerPixel = 15;
 
 int whole(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-MouseEvent twips_of(const QMouseEvent* e, Qt::MouseButtons b) { return mouse_event_of(e, b, kTwipsPerPixel); }
+MouseEvent twips_of(const QMouseEvent* e, Qt::MouseButtons b) { return mouse_event_of(e, b, kHelpTwipsPerPixel); }
 
 }  // namespace
 

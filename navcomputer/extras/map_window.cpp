@@ -17,8 +17,8 @@ namespace nc {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int kMapTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kMapTwipsPerPixel; }
 
 QRect twips_rect(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
 

@@ -21,7 +21,7 @@ namespace nc::extras {
 namespace {
 
 constexpr int kPictureW = 320, kPictureH = 200;
-constexpr double kTwipsPerPixel = 15;
+constexpr double kSplashTwipsPerPixel = 15;
 const char* const kCaption = "737-400 FMC";
 const QColor kLabelColour(232, 236, 242);
 
@@ -36,7 +36,7 @@ const FormControl* find(const FormLayout& f, const std::string& name) {
   return nullptr;
 }
 
-QRect rect_of(const FormControl& c) {
+QRect splash_rect(const FormControl& c) {
   return {twips_to_screen_pixels(c.left.value_or(0)), twips_to_screen_pixels(c.top.value_or(0)),
           twips_to_screen_pixels(c.width.value_or(0)), twips_to_screen_pixels(c.height.value_or(0))};
 }
@@ -49,7 +49,7 @@ QLabel* text_label(QWidget* parent, const FormControl& c, const QString& text, b
   label->setFont(font);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   label->setStyleSheet(QString("color: %1; background: transparent;").arg(kLabelColour.name()));
-  label->setGeometry(rect_of(c));
+  label->setGeometry(splash_rect(c));
   return label;
 }
 
@@ -65,7 +65,7 @@ std::unique_ptr<QWidget> build_window() {
   bg->setObjectName("BG");
   bg->setScaledContents(true);
   bg->setPixmap(QPixmap::fromImage(splash_picture()));
-  if (const FormControl* c = find(form, "BG")) bg->setGeometry(rect_of(*c));
+  if (const FormControl* c = find(form, "BG")) bg->setGeometry(splash_rect(*c));
   if (const FormControl* c = find(form, "Label2")) text_label(w.get(), *c, "Loading, Standby...", true);
   if (const FormControl* c = find(form, "Label1"))
     text_label(w.get(), *c, QString::fromStdString(program_version_text()), false);
@@ -96,8 +96,8 @@ std::string program_version_text() { return version_text(NC_VERSION_MAJOR, NC_VE
 
 FormLayout splash_layout() {
   FormLayout f;
-  f.width = kPictureW * kTwipsPerPixel;
-  f.height = kPictureH * kTwipsPerPixel;
+  f.width = kPictureW * kSplashTwipsPerPixel;
+  f.height = kPictureH * kSplashTwipsPerPixel;
   FormControl bg{"BG", ControlKind::picture_box, f.width, f.height, 0.0, 0.0, f.height, f.width, 8.0, {}};
   FormControl loading{"Label2", ControlKind::other, 4200.0, 360.0, 2160.0, 300.0, {}, {}, 12.0, {}};
   FormControl version{"Label1", ControlKind::other, 4200.0, 300.0, 2520.0, 300.0, {}, {}, 9.0, {}};

@@ -32,17 +32,17 @@ constexpr Overlay kOverlay[] = {
 };
 
 // The chart picture over the face (design units).
-constexpr float kChartLeft = 15, kChartTop = 140, kChartSize = 478;
+constexpr float kMouseChartLeft = 15, kMouseChartTop = 140, kMouseChartSize = 478;
 // The help box over the face (design units).
 constexpr float kHelpLeft = 15, kHelpTop = 95;
-constexpr float kTwipsPerPixel = 15;
+constexpr float kMouseTwipsPerPixel = 15;
 
 template <class F, class... A>
-void call(const F& f, A&&... a) {
+void call_mouse(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
 
-void priority(bool high) { call(mouse_services().set_priority, high); }
+void priority(bool high) { call_mouse(mouse_services().set_priority, high); }
 float scale() { return g_settings.window_scale; }
 
 bool inside(float x, float y, std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2) {
@@ -124,13 +124,13 @@ const CduKeyRecord* CduMouse::key_at(float x, float y, bool pass_null) const {
 }
 
 void CduMouse::mouse_down(const MouseEvent& e) {
-  call(hooks().arm_focus_return);
+  call_mouse(hooks().arm_focus_return);
   g_input.mouse_down_x = e.x;
   g_input.mouse_down_y = e.y;
-  call(mouse_services().set_focus);
+  call_mouse(mouse_services().set_focus);
   if (e.button == kButtonRight) {
-    call(mouse_services().prepare_menu);
-    call(mouse_services().open_cdu_menu, e.x, e.y);
+    call_mouse(mouse_services().prepare_menu);
+    call_mouse(mouse_services().open_cdu_menu, e.x, e.y);
     return;
   }
   g_input.key_held = true;
@@ -149,15 +149,15 @@ void CduMouse::overlay_buttons(const MouseEvent& e) {
     border_resize(e);
     if (!g_cdu.help_shown && g_cdu.chart_view_shown) {
       const float s = scale();
-      const float cx = e.x - kChartLeft * s, cy = e.y - kChartTop * s;
-      if (cx >= 0 && cy >= 0 && cx <= kChartSize * s && cy <= kChartSize * s) call(mouse_services().chart_pick, cx, cy);
+      const float cx = e.x - kMouseChartLeft * s, cy = e.y - kMouseChartTop * s;
+      if (cx >= 0 && cy >= 0 && cx <= kMouseChartSize * s && cy <= kMouseChartSize * s) call_mouse(mouse_services().chart_pick, cx, cy);
     }
     return;
   }
   show_pressed(o->image_x, o->image_y, o->name);
   const bool help = g_cdu.help_shown;
   if (o->name == "help_x") {
-    call(mouse_services().set_cursor, kPointerDefault, std::filesystem::path());
+    call_mouse(mouse_services().set_cursor, kPointerDefault, std::filesystem::path());
     g_input.mouse_pointer = kPointerDefault;
     if (help) {
       g_cdu.help_shown = false;
@@ -166,9 +166,9 @@ void CduMouse::overlay_buttons(const MouseEvent& e) {
     }
     g_frame.face_drawn = false;
     if (help) {
-      call(mouse_services().hide_help_box);
+      call_mouse(mouse_services().hide_help_box);
     } else {
-      call(mouse_services().hide_chart_view);
+      call_mouse(mouse_services().hide_chart_view);
       g_frame.scratchpad = g_cdu.saved_scratchpad;
     }
     load_face_bitmaps();
@@ -205,7 +205,7 @@ void CduMouse::key_hit_test(const MouseEvent& e) {
 void CduMouse::key_press(const CduKeyRecord& entry) {
   show_pressed(entry.image_x, entry.image_y, rt::trim(entry.image_name.view()));
   if (g_cdu.tutorial_active)
-    call(mouse_services().check_tutorial_key, name_of(entry) == "EXEC" ? std::string("EXEC") : g_cdu.pressed_key.image_name);
+    call_mouse(mouse_services().check_tutorial_key, name_of(entry) == "EXEC" ? std::string("EXEC") : g_cdu.pressed_key.image_name);
   if (cdu_powered()) perform_key_action(entry);
   closing_steps();
 }
@@ -231,7 +231,7 @@ int CduMouse::border_resize(const MouseEvent& e) {
   else if (e.x > static_cast<float>(picture_.width) - 10) axis = 0, edge = 11;
   else if (e.y < 10) axis = 1, edge = 12;
   else if (e.y > static_cast<float>(picture_.height) - 10) axis = 1, edge = 15;
-  if (axis >= 0) call(mouse_services().form_resize, axis, edge);
+  if (axis >= 0) call_mouse(mouse_services().form_resize, axis, edge);
   return axis;
 }
 
@@ -317,7 +317,7 @@ void CduMouse::mouse_move(const MouseEvent& e) {
     if (std::fabs(g_input.mouse_down_x - e.x) > req || std::fabs(g_input.mouse_down_y - e.y) > req) {
       priority(false);
       g_input.dragging = true;  // a docked drag ends it at once
-      call(mouse_services().form_drag, e.x, e.y);
+      call_mouse(mouse_services().form_drag, e.x, e.y);
       return;
     }
   }
@@ -332,7 +332,7 @@ void CduMouse::cursor(const MouseEvent& e) {
   const float w = static_cast<float>(picture_.width), h = static_cast<float>(picture_.height);
   auto set = [](int pointer, const std::filesystem::path& file) {
     g_input.mouse_pointer = static_cast<std::int16_t>(pointer);
-    call(mouse_services().set_cursor, pointer, file);
+    call_mouse(mouse_services().set_cursor, pointer, file);
   };
   if (e.x < 4 || e.x > w - 4) return set(kPointerSizeWE, {});
   if (e.y < 4 || e.y > h - 4) return set(kPointerSizeNS, {});
@@ -379,7 +379,7 @@ void CduMouse::dblclick() { cdu_dblclick(); }
 
 MouseEvent CduMouse::from_help(const MouseEvent& t) const {
   const float s = scale();
-  return {t.button, t.shift, kHelpLeft * s + t.x / kTwipsPerPixel, kHelpTop * s + t.y / kTwipsPerPixel};
+  return {t.button, t.shift, kHelpLeft * s + t.x / kMouseTwipsPerPixel, kHelpTop * s + t.y / kMouseTwipsPerPixel};
 }
 
 void CduMouse::help_mouse_down(const MouseEvent& twips) { mouse_down(from_help(twips)); }

@@ -29,7 +29,7 @@ constexpr std::uint32_t kRouteLeg = gfx::rgb(196, 0, 196);
 constexpr double kSmallExtent = 0.1;
 constexpr std::size_t kCircleSegments = 24;
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string trimmed_text(std::string_view s) { return std::string(rt::trim(s)); }
 
 // The procedure shown, or none when chart_index lies outside the array.
 const ChartProcedure* shown_procedure() {
@@ -247,7 +247,7 @@ void draw_procedure_chart(ChartPicture& pic) {
   for (int i = 1; i <= count - 1; ++i) {
     const RoutePointExport pt = route.point(i);
     const bool picked = g_chart_pick_list == 0 && g_chart_pick_index == i;
-    const std::string type = trimmed(pt.type);
+    const std::string type = trimmed_text(pt.type);
     if (type == "VOR")
       draw_symbol(sym.draw_vor_symbol, pic, pt.lat, pt.lon, picked, gfx::rgb(0, 255, 255));
     else if (type == "ISC")
@@ -262,7 +262,7 @@ void draw_procedure_chart(ChartPicture& pic) {
   for (int j = 0; j < n; ++j) {
     const ChartPoint& c = p->points[static_cast<std::size_t>(j)];
     const bool picked = g_chart_pick_list == 1 && g_chart_pick_index == j;
-    const std::size_t len = trimmed(c.ident.view()).size();
+    const std::size_t len = trimmed_text(c.ident.view()).size();
     if (len == 3)
       draw_symbol(sym.draw_chart_vor_symbol, pic, c.lat, c.lon, picked, kGreen);
     else if (len > 3)
@@ -280,7 +280,7 @@ void draw_procedure_chart(ChartPicture& pic) {
     if (g_cdu.chart_kind != 0) pic.line(pt(n - 1).lon, pt(n - 1).lat, r.lon, r.lat);
     const int named = g_cdu.chart_kind == 0 ? n - 1 : 0;
     pic.set_colour(g_chart_pick_list == 1 && g_chart_pick_index == named ? kYellow : kGreen);
-    pic.text(pt(named).lon, pt(named).lat - d, trimmed(pt(named).ident.view()));
+    pic.text(pt(named).lon, pt(named).lat - d, trimmed_text(pt(named).ident.view()));
   }
 
   if (count >= 1) {
@@ -289,7 +289,7 @@ void draw_procedure_chart(ChartPicture& pic) {
     const RouteEndExport dest = route.destination();
     const RouteEndExport origin = route.origin();
     const RoutePointExport before = route.point(count - 1);
-    if (trimmed(before.ident).rfind("MA", 0) != 0) pic.line(before.lon, before.lat, dest.lon, dest.lat);
+    if (trimmed_text(before.ident).rfind("MA", 0) != 0) pic.line(before.lon, before.lat, dest.lon, dest.lat);
     for (int i = 1; i <= count - 2; ++i) {
       const RoutePointExport a = route.point(i), b = route.point(i + 1);
       pic.line(a.lon, a.lat, b.lon, b.lat);

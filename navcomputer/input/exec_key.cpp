@@ -33,7 +33,7 @@ bool pending(std::uint8_t bit) { return (g_cdu.exec_pending & bit) != 0; }
 void clear_bit(std::uint8_t bit) { g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending - bit); }
 
 template <class F, class... A>
-void call(const F& f, A&&... a) {
+void call_exec(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
 
@@ -57,7 +57,7 @@ void export_speed(bool valid, Field field, T value, std::string_view name) {
 }
 
 void route_exported() {
-  if (g_fmc.route_built != 0) call(key_services().recompute_route);
+  if (g_fmc.route_built != 0) call_exec(key_services().recompute_route);
   add_change("FLTP", "ALL");
   g_change_export.set(ch::fltplan_change, 2);
   add_change("CHNG", "fltplan_change");
@@ -78,7 +78,7 @@ void route_activation() {
   clear_bit(kBitRoute);
   g_flags.route_executed = kTrue;
   activate_selected_procedures();
-  call(key_services().route_executed);
+  call_exec(key_services().route_executed);
 }
 
 void climb_execution() {
@@ -117,7 +117,7 @@ void cruise_execution() {
   // A new altitude entered while in cruise asks the gauge for a step.
   if (alt_entered &&
       std::fabs(g_read.fs2k.get(blocks::fs2k::sim_altitude) - static_cast<float>(g_fmc.crz_alt)) < 100.0f) {
-    call(key_services().refresh_performance);
+    call_exec(key_services().refresh_performance);
     if (std::fabs(g_read.performance.get(pf::crz_altitude) - static_cast<float>(p.crz_page_alt)) > 100.0f) {
       g_performance_export.set(pf::step_altitude, p.crz_page_alt);
       g_performance_export.set(pf::step_trigger, 1);
@@ -130,7 +130,7 @@ void cruise_execution() {
     g_flags.crz_alt_entered = kTrue;
     if (p.step_alt == p.crz_page_alt) p.step_entered = 0;
   }
-  call(key_services().calc_opt_alt_penalty);
+  call_exec(key_services().calc_opt_alt_penalty);
   if (alt_entered) g_performance_export.set(pf::crz_altitude, static_cast<float>(g_fmc.crz_alt));
   g_change_export.set(ch::perf_change, 2);
   export_speed(cas, pf::crzspd, g_fmc.tgt_crz_spd, "crzspd");
@@ -190,15 +190,15 @@ void thrust_rating_execution() {
 void hold_execution() {
   const int index = g_frame.current_page - 1500;
   if (index < 0 || index > 4) return;  // there are five hold records
-  call(key_services().set_hold_executed, index);
+  call_exec(key_services().set_hold_executed, index);
   clear_bit(kBitHold);
   g_flags.holds_exist = kTrue;
-  call(key_services().build_hold, index);
+  call_exec(key_services().build_hold, index);
 }
 
 void settings_execution() {
   clear_bit(kBitSettings);
-  call(key_services().write_config);
+  call_exec(key_services().write_config);
   g_page_states.settings_changed = false;
   g_frame.current_page = g_page_states.previous_page;
   render_cdu(true);

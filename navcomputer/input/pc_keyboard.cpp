@@ -33,9 +33,9 @@ PcKeyboardServices& pc_keyboard_services() {
 
 namespace {
 
-std::string upper(std::string_view s) { return rt::to_upper(s); }
+std::string upper_text(std::string_view s) { return rt::to_upper(s); }
 
-void call(const std::function<void()>& f) {
+void call_key(const std::function<void()>& f) {
   if (f) f();
 }
 
@@ -47,11 +47,11 @@ void sign_key(char sign) {
   if (!sp.empty() && sp.back() == sign) return;
   if (!sp.empty() && sp.back() == other) {
     sp.back() = sign;
-    sp = upper(sp);
+    sp = upper_text(sp);
     return;
   }
   if (sp == "INVALID ENTRY" || sp.size() > 29) return;
-  sp = upper(sp + sign);
+  sp = upper_text(sp + sign);
 }
 
 void backspace_key(std::int16_t shift) {
@@ -59,7 +59,7 @@ void backspace_key(std::int16_t shift) {
   if (is_fmc_message(sp)) {
     sp = g_cdu.saved_scratchpad;
   } else if (shift == 0) {
-    if (!sp.empty()) sp = upper(std::string_view(sp).substr(0, sp.size() - 1));
+    if (!sp.empty()) sp = upper_text(std::string_view(sp).substr(0, sp.size() - 1));
   } else if (shift == 1) {
     sp.clear();
   }
@@ -182,16 +182,16 @@ void handle_key_down(int code, std::int16_t shift) {
   set_priority_above_normal();
   // A CDU key by the PC keyboard, as by the mouse: the keyboard goes back to
   // the simulator FocusTime seconds on.
-  call(hooks().arm_focus_return);
+  call_key(hooks().arm_focus_return);
   std::string& sp = g_frame.scratchpad;
   int pressed = code;
   if (code == kPcTab) {
-    if (g_frame.cdu_docked) call(hooks().toggle_docked_hidden);
+    if (g_frame.cdu_docked) call_key(hooks().toggle_docked_hidden);
     return;
   }
   if (code == kPcEsc) {
-    call(pc_keyboard_services().reset_exit_form_colours);
-    call(pc_keyboard_services().show_exit_overlay);
+    call_key(pc_keyboard_services().reset_exit_form_colours);
+    call_key(pc_keyboard_services().show_exit_overlay);
     return;
   }
   if (code == kPcUp || code == kPcDown) {
@@ -211,7 +211,7 @@ void handle_key_down(int code, std::int16_t shift) {
   } else if (code == kPcBackspace) {
     backspace_key(shift);
   } else if (code == kPcDelete) {
-    sp = upper(sp) == "DELETE" ? std::string() : std::string("DELETE");
+    sp = upper_text(sp) == "DELETE" ? std::string() : std::string("DELETE");
   } else if (code == 12 || code == 74) {
     sign_key('-');
   } else if (code == 13 || code == 78) {

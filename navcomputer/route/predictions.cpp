@@ -25,7 +25,7 @@ constexpr double kLowDescentSpeed = 240;
 constexpr double kSlowAltitude = 10000;
 constexpr double kDescentFuelFlow = 700;  // per engine and hour
 constexpr double kDescentAngle = 0.05235987755982983;  // 3 degrees
-constexpr double kFeetPerNm = 5280;
+constexpr double kPredictionFeetPerNm = 5280;
 constexpr double kEtaStandInSpeed = 300;  // knots, when FM_FS2K has none
 
 // Rounded half to even into 32 bits, held inside the range.
@@ -155,7 +155,7 @@ class Prediction {
   }
 
   void descent_step(double speed) {
-    altitude_ -= (distance_ - last_distance_) * kFeetPerNm * std::tan(kDescentAngle);
+    altitude_ -= (distance_ - last_distance_) * kPredictionFeetPerNm * std::tan(kDescentAngle);
     last_distance_ = distance_;
     step(speed);
     add_fuel(kDescentFuelFlow);

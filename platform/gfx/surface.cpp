@@ -66,7 +66,7 @@ struct ShapedText {
 // pages draw the same few hundred texts cycle after cycle; finding the font
 // and shaping the text again for each of them cost more than drawing the
 // glyphs.
-struct FontEntry {
+struct ShapingFont {
   QFont font;
   qreal ascent = 0, height = 0;
   std::unordered_map<std::string, ShapedText> texts;
@@ -101,9 +101,9 @@ struct FontEntry {
 
 // The fonts by face, size, style and device resolution (one table a thread,
 // as Qt's fonts belong to the thread that made them).
-FontEntry& font_entry(const DdFont& f, const QPaintDevice& device) {
+ShapingFont& shaping_font(const DdFont& f, const QPaintDevice& device) {
   const int dpi = device.logicalDpiY();
-  thread_local std::unordered_map<std::string, FontEntry> fonts;
+  thread_local std::unordered_map<std::string, ShapingFont> fonts;
   std::string key = f.name;
   char tail[sizeof f.size_pt + 3 + sizeof dpi];
   std::memcpy(tail, &f.size_pt, sizeof f.size_pt);
@@ -114,7 +114,7 @@ FontEntry& font_entry(const DdFont& f, const QPaintDevice& device) {
   key.append(tail, sizeof tail);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   if (fonts.size() >= 64) fonts.clear();
-  FontEntry e;
+  ShapingFont e;
   e.font = QFont(qfont(f, dpi), &device);
   const QFontMetricsF fm(e.font);
   e.ascent = fm.ascent();
@@ -139,7 +139,7 @@ const char* to_string(DdResult r) {
 TextExtent measure_text(const DdFont& font, std::string_view text) {
   if (gui_app() == nullptr) return {};  // no fonts without the program's application
   static const QImage probe = blank(1, 1);
-  FontEntry& fe = font_entry(font, probe);
+  ShapingFont& fe = shaping_font(font, probe);
   return {static_cast<int>(std::lround(fe.shaped(text).advance)), static_cast<int>(std::lround(fe.height))};
 }
 
@@ -200,7 +200,7 @@ DdResult Surface::copy_to(QPaintDevice& window, const Rect& r) const {
 DdResult Surface::draw_text(int x, int y, std::string_view text) {
   if (lost_) return DdResult::surface_lost;
   if (gui_app() == nullptr) return DdResult::invalid_params;  // no fonts without the program's application
-  FontEntry& fe = font_entry(font_, image_);
+  ShapingFont& fe = shaping_font(font_, image_);
   const ShapedText& st = fe.shaped(text);
   QPainter& p = text_painter();
   const QPointF baseline(x, y + fe.ascent);

@@ -19,7 +19,7 @@ std::string reason_of(int error) {
     return std::strerror(error);
 }
 
-bool fail(std::string* why, std::string text) {
+bool read_fail(std::string* why, std::string text) {
     if (why != nullptr) *why = std::move(text);
     return false;
 }
@@ -31,17 +31,17 @@ std::string too_large(std::uint64_t max_size) { return "is larger than " + std::
 int open_regular(const std::filesystem::path& file, std::string* why, std::size_t& size, std::uint64_t max_size) {
     // O_NONBLOCK keeps a FIFO without a writer from blocking the open.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(why, reason_of(errno)), -1;
+    if (fd < 0) return read_fail(why, reason_of(errno)), -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
         ::close(fd);
-        if (S_ISDIR(st.st_mode)) return fail(why, "is a folder"), -1;
-        return fail(why, st.st_mode != 0 ? "is not a regular file" : reason_of(error)), -1;
+        if (S_ISDIR(st.st_mode)) return read_fail(why, "is a folder"), -1;
+        return read_fail(why, st.st_mode != 0 ? "is not a regular file" : reason_of(error)), -1;
     }
     if (static_cast<std::uint64_t>(st.st_size) > max_size) {
         ::close(fd);
-        return fail(why, too_large(max_size)), -1;
+        return read_fail(why, too_large(max_size)), -1;
     }
     size = static_cast<std::size_t>(st.st_size);
     return fd;
@@ -61,13 +61,13 @@ std::optional<Bytes> read_whole(const std::filesystem::path& file, std::string* 
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            fail(why, reason_of(error));
+            read_fail(why, reason_of(error));
             return std::nullopt;
         }
         if (n == 0) break;
         if (bytes.size() + static_cast<std::size_t>(n) > max_size) {  // grew while read
             ::close(fd);
-            fail(why, too_large(max_size));
+            read_fail(why, too_large(max_size));
             return std::nullopt;
         }
         const auto* b = reinterpret_cast<const typename Bytes::value_type*>(buffer);

@@ -16,7 +16,7 @@
 namespace ws {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_namespace_mutex;
 std::string g_override;  // set by setNamespace
 std::atomic<std::uint32_t> g_epoch{0};
 
@@ -66,7 +66,7 @@ std::uint64_t startTimeOf(pid_t pid) {
 
 std::string currentNamespace() {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_namespace_mutex);
         if (!g_override.empty()) return g_override;
     }
     const char* env = std::getenv("AV_NAMESPACE");
@@ -82,7 +82,7 @@ std::string currentNamespace() {
 void setNamespace(std::string_view name) {
     std::string s = sanitize(name);
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_namespace_mutex);
         g_override = s;
     }
     if (!s.empty())

@@ -48,14 +48,14 @@ std::string file_text(const std::filesystem::path& file) { return file.string();
 // names the copy.
 constexpr std::string_view kFolderMark = "%ROOT%";
 
-bool is_separator(char c) noexcept { return c == '/' || c == '\\'; }
+bool is_key_separator(char c) noexcept { return c == '/' || c == '\\'; }
 
 // The store's folder as program text, without a separator at its end.
 std::string folder_text(const std::filesystem::path& file) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
     std::string text = ec ? std::string() : path_text(absolute.lexically_normal().parent_path());
-    while (text.size() > 1 && is_separator(text.back())) text.pop_back();
+    while (text.size() > 1 && is_key_separator(text.back())) text.pop_back();
     return text;
 }
 
@@ -63,7 +63,7 @@ std::string stored_form(const std::filesystem::path& file, std::string_view valu
     const std::string folder = folder_text(file);
     if (folder.empty() || value.substr(0, folder.size()) != folder) return std::string(value);
     const std::string_view rest = value.substr(folder.size());
-    if (!rest.empty() && !is_separator(rest.front())) return std::string(value);
+    if (!rest.empty() && !is_key_separator(rest.front())) return std::string(value);
     return std::string(kFolderMark) + std::string(rest);
 }
 

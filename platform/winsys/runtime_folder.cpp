@@ -44,13 +44,13 @@ struct Membership {
     pid_t pid;  // the process that took part (a forked child takes part anew)
 };
 
-std::mutex g_mutex;
+std::mutex g_folder_mutex;
 std::vector<Membership>& memberships() {
     static auto* v = new std::vector<Membership>;  // outlives exit handlers
     return *v;
 }
 pid_t g_reclaimedIn = 0;  // the process that took back the leftovers already
-bool g_atexit = false;
+bool g_folder_atexit = false;
 
 std::string errorText(int error) { return std::strerror(error); }
 
@@ -296,7 +296,7 @@ std::filesystem::path runtimeFolder() {
     if (base.empty()) return {};
     const std::filesystem::path folder = base / (kFolderPrefix + ns);
     const pid_t self = currentPid();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_folder_mutex);
     auto& all = memberships();
     for (auto it = all.begin(); it != all.end(); ++it) {
         if (it->folder != folder || it->pid != self) continue;
@@ -314,8 +314,8 @@ std::filesystem::path runtimeFolder() {
     const int fd = join(folder);
     if (fd < 0) return {};
     all.push_back(Membership{ns, folder, fd, self});
-    if (!g_atexit) {
-        g_atexit = true;
+    if (!g_folder_atexit) {
+        g_folder_atexit = true;
         std::atexit(leaveNamespaces);
     }
     return folder;
@@ -325,7 +325,7 @@ std::filesystem::path runtimeBase() { return baseFolder(); }
 
 void leaveNamespaces() {
     detail::unlinkCreatedSharedMemory();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_folder_mutex);
     auto& all = memberships();
     const pid_t self = currentPid();
     for (const Membership& m : all) {

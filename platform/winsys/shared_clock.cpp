@@ -269,7 +269,7 @@ SharedClockStallHandler g_stall;
 int g_slot = -1;  // the follower's slot
 FollowerClock* g_follower = nullptr;
 Steady::time_point g_lastMasterCheck;
-bool g_atexit = false;
+bool g_clock_atexit = false;
 
 FollowerClock& followerClock() {
     static auto* c = new FollowerClock;  // outlives exit handlers
@@ -491,8 +491,8 @@ VirtualClock* useSharedClockMaster(std::int64_t startEpochMs, std::int32_t utcOf
     detail::ensureEndpoint();
     wakeSocket();
     setenv(kSharedClockVariable, "1", 1);
-    if (!g_atexit) {
-        g_atexit = true;
+    if (!g_clock_atexit) {
+        g_clock_atexit = true;
         std::atexit(leaveAtExit);
     }
     return &vc;
@@ -526,8 +526,8 @@ bool useSharedClockFollower() {
     detail::ensureEndpoint();
     wakeSocket();
     g_lastMasterCheck = Steady::now();
-    if (!g_atexit) {
-        g_atexit = true;
+    if (!g_clock_atexit) {
+        g_clock_atexit = true;
         std::atexit(leaveAtExit);
     }
     return true;

@@ -50,13 +50,13 @@ struct ViewRec {
     std::uint32_t counts;
 };
 
-std::recursive_mutex g_mutex;
+std::recursive_mutex g_blocks_mutex;
 std::map<HANDLE, HandleRec> g_handles;
 std::map<std::uintptr_t, ViewRec> g_views;
 // Objects this process created, with the handles and views that keep them.
 std::map<std::string, int> g_created;
 HANDLE g_nextHandle = 0x4000;
-bool g_atexit = false;
+bool g_blocks_atexit = false;
 
 std::size_t pageSize() {
     static const std::size_t p = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -155,7 +155,7 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     detail::StateLock lock;  // one creator at a time in the namespace
     const std::string object = posixObjectName("shm", name);
     std::uint32_t existing = 0;
@@ -188,8 +188,8 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    if (!g_atexit) {
-        g_atexit = true;
+    if (!g_blocks_atexit) {
+        g_blocks_atexit = true;
         std::atexit(detail::unlinkCreatedSharedMemory);
     }
     g_created[object] = 0;
@@ -203,7 +203,7 @@ HANDLE OpenFileMapping(std::uint32_t, bool, std::string_view name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     detail::StateLock lock;
     const std::string object = posixObjectName("shm", name);
     std::uint32_t size = 0;
@@ -218,7 +218,7 @@ HANDLE OpenFileMapping(std::uint32_t, bool, std::string_view name) {
 
 void* MapViewOfFile(HANDLE mapping, std::uint32_t access, std::uint32_t offsetHigh,
                     std::uint32_t offsetLow, std::size_t bytes) {
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     auto it = g_handles.find(mapping);
     if (it == g_handles.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -259,7 +259,7 @@ void* MapViewOfFile(HANDLE mapping, std::uint32_t access, std::uint32_t offsetHi
 }
 
 BOOL UnmapViewOfFile(const void* address) {
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     auto it = g_views.find(reinterpret_cast<std::uintptr_t>(address));
     if (it == g_views.end() || it->second.counts == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -277,7 +277,7 @@ BOOL UnmapViewOfFile(const void* address) {
 }
 
 BOOL FlushViewOfFile(const void* address, std::size_t bytes) {
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     const auto a = reinterpret_cast<std::uintptr_t>(address);
     auto it = g_views.upper_bound(a);
     if (it == g_views.begin()) {
@@ -297,7 +297,7 @@ BOOL FlushViewOfFile(const void* address, std::size_t bytes) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     auto it = g_handles.find(handle);
     if (it == g_handles.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -319,7 +319,7 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 std::uint32_t MappingSize(HANDLE mapping) {
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(g_blocks_mutex);
     auto it = g_handles.find(mapping);
     return it == g_handles.end() ? 0 : it->second.size;
 }
@@ -327,7 +327,7 @@ std::uint32_t MappingSize(HANDLE mapping) {
 namespace detail {
 
 void unlinkCreatedSharedMemory() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_blocks_mutex);
     for (auto& [object, refs] : g_created)
         if (headerIsMine(object)) shm_unlink(object.c_str());
     g_created.clear();

@@ -65,7 +65,7 @@ double turn_allowance_nm(const Route& route, int to, const Sample& x) {
 }
 
 // A number written alone ("01.3"); nullopt for anything else ("--.-").
-std::optional<double> number(const std::string& word) {
+std::optional<double> check_number(const std::string& word) {
     char* end = nullptr;
     const double v = std::strtod(word.c_str(), &end);
     if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(v)) return std::nullopt;
@@ -414,12 +414,12 @@ double fmc_predicted_burn_lb(const std::string& screens, const std::string& dest
         for (std::string x; words >> x;) w.push_back(x);
         if (w.empty()) continue;
         if (qty_next) {
-            on_board = number(w.back()).value_or(0);
+            on_board = check_number(w.back()).value_or(0);
             qty_next = false;
         }
         if (line.find("FUEL QTY") != std::string::npos) qty_next = true;
         // "--.-": the FMC has no prediction.
-        if (w.front() == destination && w.size() >= 2) at_destination = number(w.back()).value_or(-1);
+        if (w.front() == destination && w.size() >= 2) at_destination = check_number(w.back()).value_or(-1);
     }
     if (on_board <= 0 || at_destination < 0 || at_destination > on_board) return 0;
     return (on_board - at_destination) / on_board * fuel_lb;

@@ -68,7 +68,7 @@ std::optional<ws::MsgAnswer> answer_of(const std::string& word) {
     return std::nullopt;
 }
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A double click as the mouse delivers it: press, release, double click,
 // release.
@@ -185,7 +185,7 @@ void Driver::fail(const DriveStep& step, const std::string& why) {
 }
 
 QWidget* Driver::find(const std::string& name) const {
-    const QString wanted = q(name);
+    const QString wanted = qs(name);
     std::vector<QWidget*> roots;
     if (QWidget* modal = QApplication::activeModalWidget()) roots.push_back(modal);
     if (main_) roots.push_back(main_);
@@ -216,7 +216,7 @@ bool Driver::run(const DriveStep& step) {
     if (verb == "shot") {
         QWidget* target = QApplication::activeModalWidget();
         if (target == nullptr) target = main_;
-        if (target == nullptr || !target->grab().save(q(step.args[0]), "PNG")) {
+        if (target == nullptr || !target->grab().save(qs(step.args[0]), "PNG")) {
             fail(step, "cannot write " + step.args[0]);
             return false;
         }
@@ -236,7 +236,7 @@ bool Driver::run(const DriveStep& step) {
         return true;
     }
     if (verb == "key") {
-        const QKeySequence seq = QKeySequence::fromString(q(step.args[1]));
+        const QKeySequence seq = QKeySequence::fromString(qs(step.args[1]));
         if (seq.isEmpty()) {
             fail(step, "unknown key " + step.args[1]);
             return false;
@@ -255,7 +255,7 @@ bool Driver::run(const DriveStep& step) {
     }
     if (verb == "select") {
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            const int index = combo->findText(q(step.args[1]), Qt::MatchExactly);
+            const int index = combo->findText(qs(step.args[1]), Qt::MatchExactly);
             if (index < 0) {
                 fail(step, "no item \"" + step.args[1] + "\"");
                 return false;
@@ -266,7 +266,7 @@ bool Driver::run(const DriveStep& step) {
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
             const QModelIndexList hits = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
-                                                              q(step.args[1]), 1, Qt::MatchExactly);
+                                                              qs(step.args[1]), 1, Qt::MatchExactly);
             if (hits.isEmpty()) {
                 fail(step, "no item \"" + step.args[1] + "\"");
                 return false;

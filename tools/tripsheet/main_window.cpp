@@ -24,7 +24,7 @@ namespace {
 constexpr int kClientWidth = 742;
 constexpr int kClientHeight = 450;
 
-QString shown(const std::string& text_1252) { return QString::fromStdString(ws::utf8_from_1252(text_1252)); }
+QString main_shown(const std::string& text_1252) { return QString::fromStdString(ws::utf8_from_1252(text_1252)); }
 
 bool less_folded(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -69,7 +69,7 @@ void THauptformular::build() {
     caption(this, "Ankunft / &Arrival", QRect(392, 68, 200, 18), cbxArrival_);
     cbxAircraft_ = list_box(this, "cbxAircraft", QRect(20, 138, 330, 22), 9);
     caption(this, "&Flugzeugtyp / Aircraft", QRect(20, 118, 200, 18), cbxAircraft_);
-    for (const char* item : AircraftItems()) cbxAircraft_->addItem(shown(item));
+    for (const char* item : AircraftItems()) cbxAircraft_->addItem(main_shown(item));
     cbxAircraft_->setCurrentIndex(-1);
 
     bbSearch_ = new QPushButton(QString::fromUtf8("Flüge &suchen / Search flights"), this);
@@ -167,7 +167,7 @@ void THauptformular::FormShow() {
     for (QComboBox* box : {cbxDeparture_, cbxArrival_}) {
         box->clear();
         for (std::size_t i : sorted)
-            box->addItem(shown(airports_[i].text), QVariant::fromValue(static_cast<qulonglong>(i)));
+            box->addItem(main_shown(airports_[i].text), QVariant::fromValue(static_cast<qulonglong>(i)));
         box->insertItem(0, kAll);
         box->setCurrentIndex(-1);
     }
@@ -214,7 +214,7 @@ void THauptformular::bbSearchClick() {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const Row& row = rows[static_cast<std::size_t>(r)];
         const TFlightLog& log = logs_[row.log];
-        const QString cells[] = {shown(row.departure), shown(ListedText(log.arrival)), shown(log.aircraft)};
+        const QString cells[] = {main_shown(row.departure), main_shown(ListedText(log.arrival)), main_shown(log.aircraft)};
         for (int c = 0; c < 3; ++c) lvFlights_->setItem(r, c, new QTableWidgetItem(cells[c]));
         lvFlights_->item(r, 0)->setData(Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(row.log)));
     }

@@ -24,8 +24,8 @@
 namespace tripsheet {
 namespace {
 
-QString shown(const std::string& text_1252) { return QString::fromStdString(ws::utf8_from_1252(text_1252)); }
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString shown_text(const std::string& text_1252) { return QString::fromStdString(ws::utf8_from_1252(text_1252)); }
+QString ut(const char* text) { return QString::fromUtf8(text); }
 
 // Fonts sized in page pixels, so they scale with the page on any device.
 QFont page_font(double points, int style) {
@@ -74,37 +74,37 @@ void TLogPrintForm::FormPaint(QPainter& p) const {
     p.setFont(heading);
     p.drawText(QRect(kLeft, 18, 260, 26), Qt::AlignLeft | Qt::AlignVCenter, "TRIPSHEET FLIGHTPLAN");
     p.drawText(QRect(300, 18, kRight - 300, 26), Qt::AlignLeft | Qt::AlignVCenter,
-               shown(t.departure + " - " + t.arrival));
+               shown_text(t.departure + " - " + t.arrival));
     p.drawLine(kLeft, 48, kRight, 48);
 
     // Airports and aircraft on the left, fuel on the right.
     p.setFont(normal);
     int y = 60;
     const std::pair<const char*, QString> left[] = {
-        {"Abflug / Departure", shown(t.departure)},
-        {"Platzhöhe / Elevation", shown(t.departure_elevation) + " ft"},
-        {"Ankunft / Arrival", shown(t.arrival)},
-        {"Platzhöhe / Elevation", shown(t.arrival_elevation) + " ft"},
-        {"Flugzeugtyp / Aircraft type", shown(t.aircraft)},
-        {"Flughöhe / Flight Level", shown(t.flight_level)},
-        {"SID", t.sid.empty() ? QString("n/a") : shown(t.sid)},
-        {"STAR", shown(t.star)},
+        {"Abflug / Departure", shown_text(t.departure)},
+        {"Platzhöhe / Elevation", shown_text(t.departure_elevation) + " ft"},
+        {"Ankunft / Arrival", shown_text(t.arrival)},
+        {"Platzhöhe / Elevation", shown_text(t.arrival_elevation) + " ft"},
+        {"Flugzeugtyp / Aircraft type", shown_text(t.aircraft)},
+        {"Flughöhe / Flight Level", shown_text(t.flight_level)},
+        {"SID", t.sid.empty() ? QString("n/a") : shown_text(t.sid)},
+        {"STAR", shown_text(t.star)},
     };
     for (const auto& [caption, text] : left) {
-        at(kLeft, y, 170, u(caption));
+        at(kLeft, y, 170, ut(caption));
         at(kLeft + 176, y, 250, text);
         y += 18;
     }
     y = 60;
     const std::pair<const char*, QString> right[] = {
-        {"Reservetreibstoff / Reserve fuel", shown(t.reserve_fuel) + " lbs"},
-        {"Reservezeit / Reserve time", shown(t.reserve_time) + " min."},
-        {"Rolltreibstoff / Taxi fuel", shown(t.taxi_fuel) + " lbs"},
-        {"Reisetreibstoff / Trip fuel", shown(t.trip_fuel) + " lbs (no wind!)"},
-        {"Min. Takeoff fuel", shown(t.min_takeoff_fuel) + " lbs (no wind!)"},
+        {"Reservetreibstoff / Reserve fuel", shown_text(t.reserve_fuel) + " lbs"},
+        {"Reservezeit / Reserve time", shown_text(t.reserve_time) + " min."},
+        {"Rolltreibstoff / Taxi fuel", shown_text(t.taxi_fuel) + " lbs"},
+        {"Reisetreibstoff / Trip fuel", shown_text(t.trip_fuel) + " lbs (no wind!)"},
+        {"Min. Takeoff fuel", shown_text(t.min_takeoff_fuel) + " lbs (no wind!)"},
     };
     for (const auto& [caption, text] : right) {
-        at(470, y, 190, u(caption));
+        at(470, y, 190, ut(caption));
         at(666, y, kRight - 666, text);
         y += 18;
     }
@@ -113,7 +113,7 @@ void TLogPrintForm::FormPaint(QPainter& p) const {
     const auto table = [&](int top, const char* title, const QStringList& columns, const std::vector<int>& x,
                            int right_from, const std::vector<QStringList>& rows, int row_height) {
         p.setFont(bold);
-        at(kLeft, top, 300, u(title));
+        at(kLeft, top, 300, ut(title));
         p.setFont(normal);
         const auto line = [&](int yy, const QStringList& cells) {
             for (int c = 0; c < cells.size(); ++c) {
@@ -136,7 +136,7 @@ void TLogPrintForm::FormPaint(QPainter& p) const {
     std::vector<QStringList> alternates;
     for (const auto& r : t.alternates) {
         QStringList cells;
-        for (const std::string& c : r) cells << shown(c);
+        for (const std::string& c : r) cells << shown_text(c);
         alternates.push_back(cells);
     }
     y = table(212, "Ausweichziele / Alternates", {"Alternate", "Airport", "Heading", "Distance", "Time", "Fuel"},
@@ -148,7 +148,7 @@ void TLogPrintForm::FormPaint(QPainter& p) const {
     std::vector<QStringList> waypoints;
     for (const auto& r : t.waypoints) {
         QStringList cells;
-        for (const std::string& c : r) cells << shown(c);
+        for (const std::string& c : r) cells << shown_text(c);
         waypoints.push_back(cells);
     }
     const int room = route_top - (wp_top + 38) - 6;
@@ -171,7 +171,7 @@ void TLogPrintForm::FormPaint(QPainter& p) const {
     p.setFont(normal);
     QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    p.drawText(QRectF(kLeft, route_top + 20, kRight - kLeft, kPageHeight - route_top - 28), shown(t.route), wrap);
+    p.drawText(QRectF(kLeft, route_top + 20, kRight - kLeft, kPageHeight - route_top - 28), shown_text(t.route), wrap);
     p.restore();
 }
 

@@ -10,7 +10,7 @@
 namespace art {
 
 namespace {
-constexpr double kRad = std::numbers::pi / 180.0;
+constexpr double kControlsRad = std::numbers::pi / 180.0;
 const QColor kKnobGrey(58, 60, 64);
 }  // namespace
 
@@ -31,10 +31,10 @@ QImage draw_knob(const Row& r) {
   const double turn = r.index * r.number("step", 45);
   p.setPen(QPen(QColor(24, 24, 26), 1));
   for (int k = 0; k < 16; ++k) {
-    const double a = (turn + k * 22.5) * kRad;
+    const double a = (turn + k * 22.5) * kControlsRad;
     p.drawLine(c + QPointF(std::sin(a), -std::cos(a)) * rad * 0.78, c + QPointF(std::sin(a), -std::cos(a)) * rad);
   }
-  const double a = turn * kRad;
+  const double a = turn * kControlsRad;
   p.setPen(Qt::NoPen);
   p.setBrush(r.colour("colour", QColor(255, 140, 20)));
   p.drawEllipse(c + QPointF(std::sin(a), -std::cos(a)) * rad * 0.55, rad * 0.18, rad * 0.18);

@@ -8,7 +8,7 @@
 namespace art {
 
 namespace {
-std::vector<std::string> split(const std::string& s) {
+std::vector<std::string> split_list(const std::string& s) {
   std::vector<std::string> out;
   std::stringstream ss(s);
   std::string part;
@@ -23,8 +23,8 @@ QImage draw_lamp(const Row& r) {
   QImage img = canvas(r, Qt::black);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  const auto colours = split(r.param("colours"));
-  const auto legends = split(r.param("legends"));
+  const auto colours = split_list(r.param("colours"));
+  const auto legends = split_list(r.param("legends"));
   const std::size_t i = static_cast<std::size_t>(r.index);
   QColor colour = r.colour("colour", QColor(255, 60, 40));
   if (i < colours.size()) colour = QColor(QString::fromStdString(colours[i]));

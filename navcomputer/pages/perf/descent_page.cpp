@@ -38,7 +38,7 @@ namespace {
 namespace fs = blocks::fs2k;
 namespace ch = blocks::change;
 
-constexpr std::uint8_t kExecBit = 32;
+constexpr std::uint8_t kDescentExecBit = 32;
 constexpr double kConversionAltitude = 26400;
 constexpr std::int16_t kNoPoint = 999;
 constexpr double kDegPerRad = 57.295779513082323;
@@ -58,7 +58,7 @@ std::string target_name() {
   return upper_trimmed(g_plan.destination.icao.view());
 }
 
-void page_state_step() {
+void descent_state_step() {
   step_page_state(g_des_page.des_page_state, g_fmc.des_state, ch::descent_status, "descent_status");
 }
 
@@ -67,7 +67,7 @@ bool mach_ok(double m) {
   return m >= static_cast<double>(g_fmc.min_des_mach) && m <= static_cast<double>(g_fmc.max_des_mach);
 }
 
-bool enter_speed(std::string_view pad) {
+bool enter_descent_speed(std::string_view pad) {
   DescentPageRecord& p = g_des_page;
   const std::size_t slash = pad.find('/');
   if (slash == std::string_view::npos) {
@@ -186,15 +186,15 @@ void draw_descent_page() {
   out.put_text(true, out.font_scratchpad, line_pos::scratchpad, g_frame.scratchpad, kAlignLeft);
   const LinePosition from = out.position(line_pos::label_left(6));
   out.draw_divider_line(from.x, from.y, out.position(line_pos::label_right(6)).x, from.y);
-  if ((p.des_page_state == 0 || p.des_page_state == 2) && (g_cdu.exec_pending & kExecBit) == 0)
-    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kExecBit);
+  if ((p.des_page_state == 0 || p.des_page_state == 2) && (g_cdu.exec_pending & kDescentExecBit) == 0)
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kDescentExecBit);
 }
 
 void descent_lsk_2l() {
   const std::string pad = g_frame.scratchpad;
   if (rt::trim(pad) != "DELETE") {
     bool accepted = false;
-    if (!rt::trap_and_leave([&] { accepted = enter_speed(pad); }) || !accepted) {
+    if (!rt::trap_and_leave([&] { accepted = enter_descent_speed(pad); }) || !accepted) {
       show_fmc_message("INVALID ENTRY");
       return;
     }
@@ -202,7 +202,7 @@ void descent_lsk_2l() {
     set_econ_descent_speed();
   }
   g_des_page.des_speed_mode = 1;
-  page_state_step();
+  descent_state_step();
   g_frame.scratchpad.clear();
 }
 
@@ -218,20 +218,20 @@ void descent_lsk_5l() {
   } else {
     return;
   }
-  page_state_step();
+  descent_state_step();
 }
 
 void descent_lsk_5r() {
   DescentPageRecord& p = g_des_page;
   if (p.des_path_mode != 0 && p.des_path_mode != 1) return;
   p.des_path_mode = p.des_path_mode == 0 ? 1 : 0;
-  page_state_step();
+  descent_state_step();
 }
 
 void descent_lsk_6r() {
   if (g_des_page.des_path_mode != 0) return;
   g_frame.descent_capture_armed = true;
-  page_state_step();
+  descent_state_step();
 }
 
 void register_descent_page() {

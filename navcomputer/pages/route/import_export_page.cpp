@@ -12,7 +12,7 @@ namespace nc {
 
 namespace {
 
-constexpr std::int16_t kSelectionPage = 700;
+constexpr std::int16_t kExportSelectionPage = 700;
 constexpr std::int16_t kDividerY = 269;
 
 }  // namespace
@@ -40,7 +40,7 @@ void draw_import_export_page() {
 }
 
 void import_export_lsk_3l() {
-  g_frame.current_page = kSelectionPage;
+  g_frame.current_page = kExportSelectionPage;
   g_selection_mode = "FMCPLANS";
 }
 

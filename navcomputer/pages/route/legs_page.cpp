@@ -29,7 +29,7 @@ namespace nc {
 
 namespace {
 
-constexpr std::uint8_t kRouteExecBit = 2;
+constexpr std::uint8_t kLegsExecBit = 2;
 constexpr std::int16_t kCentreX = 254, kLeftX = 60, kRightX = 450;
 const std::string kBoxes(5, '\0');
 const std::string kDegree = "\xB0";
@@ -150,7 +150,7 @@ LegsRow rte_data_row(int k, int r) {
   return row;
 }
 
-bool has_discontinuity() {
+bool legs_have_discontinuity() {
   const int count = std::min<int>(g_legs.legs_count, kLegsEntries - 1);
   for (int i = 0; i <= count; ++i)
     if (g_legs.legs_connected[static_cast<std::size_t>(i)] == 0) return true;
@@ -231,7 +231,7 @@ void draw_line_6(CduText& out, LegsRow& l6, bool gap) {
 void draw_legs_page() {
   // 1.-2. Rebuild and look for a gap.
   build_legs_list();
-  const bool gap = has_discontinuity();
+  const bool gap = legs_have_discontinuity();
   CduText& out = cdu_text();
 
   // 3.-4. Title and page count.
@@ -282,12 +282,12 @@ void draw_legs_page() {
 
   // 8. The route's EXEC request.
   if (gap) {
-    if (g_cdu.exec_pending & kRouteExecBit) {
-      g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteExecBit);
+    if (g_cdu.exec_pending & kLegsExecBit) {
+      g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kLegsExecBit);
       g_activate_pressed = kFalse;
     }
   } else if (status != 1) {
-    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kRouteExecBit);
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kLegsExecBit);
   }
 }
 

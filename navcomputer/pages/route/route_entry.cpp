@@ -27,9 +27,9 @@ namespace nc {
 
 namespace {
 
-constexpr const char* kInvalidEntry = "INVALID ENTRY";
+constexpr const char* kEntryInvalid = "INVALID ENTRY";
 constexpr const char* kDirect = "DIRECT";
-constexpr std::int16_t kSelectionPage = 700;
+constexpr std::int16_t kEntrySelectionPage = 700;
 
 constexpr std::size_t kRteToWidth = decltype(g_rte_to_column)::value_type::size();
 // A fix typed as a TO has at most five characters; the column is wider for
@@ -57,7 +57,7 @@ void rebuild_rows() {
   build_route_rows();
 }
 
-void look_up(std::string_view ident) {
+void look_up_ident(std::string_view ident) {
   g_waypoint_candidates.reset();
   find_waypoint_candidates(nav_database(), rt::trim(ident), g_waypoint_candidates, created_waypoint_list(),
                            pilot_waypoint_list());
@@ -121,7 +121,7 @@ struct RouteSnapshot {
 
 void refuse_to(int k) {
   set_to(k, "");
-  show_route_message(kInvalidEntry);
+  show_route_message(kEntryInvalid);
   set_offers(false);
 }
 
@@ -190,7 +190,7 @@ void enter_route_via(std::int16_t& position) {
       g_route_page_state.erase_offered = kTrue;
       if (!via_text(k).empty()) set_to(k, "");
     } else {
-      show_route_message(kInvalidEntry);
+      show_route_message(kEntryInvalid);
       g_route_page_state.erase_offered = kFalse;
     }
   }
@@ -204,7 +204,7 @@ void enter_route_to(std::int16_t& position) {
   if (!entry.empty() && in_columns(k)) {
     // An ident longer than a fix's is no fix: cut, it would name another one.
     if (!to_text(k).empty() || entry.size() > kTypedFixWidth) {
-      show_route_message(kInvalidEntry);
+      show_route_message(kEntryInvalid);
       return;
     }
     // A full route takes no further fix.
@@ -219,7 +219,7 @@ void enter_route_to(std::int16_t& position) {
       g_frame.scratchpad.clear();
       set_offers(true);
     } else {
-      show_route_message(kInvalidEntry);
+      show_route_message(kEntryInvalid);
       refused = true;
     }
     const std::string via = via_text(k);
@@ -244,7 +244,7 @@ void enter_route_to(std::int16_t& position) {
 }
 
 bool find_route_waypoint(std::string& ident) {
-  look_up(ident);
+  look_up_ident(ident);
   g_frame.scratchpad.clear();
   const std::int32_t count = found_count();
   if (count == 0) {
@@ -256,12 +256,12 @@ bool find_route_waypoint(std::string& ident) {
   g_return_page = g_frame.current_page;
   if (count > 1) {
     g_selection_mode = "Waypoint";
-    g_frame.current_page = kSelectionPage;
+    g_frame.current_page = kEntrySelectionPage;
     return true;
   }
   g_candidate_index = 0;
   if (insert_waypoint(0, g_insert_index, kDirect, 0, 0, "N") == EditResult::Refused) {
-    show_route_message(kInvalidEntry);
+    show_route_message(kEntryInvalid);
     return false;
   }
   return true;
@@ -286,7 +286,7 @@ bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert
   for (int i = entry + d; ok && (d > 0 ? i <= exit : i >= exit); i += d) {
     const AirwayFixEntry& fix = a.fixes[static_cast<std::size_t>(i)];
     const std::string fix_name(rt::trim(fix.ident.view()));
-    look_up(fix_name);
+    look_up_ident(fix_name);
     WaypointCandidate chosen;
     if (found_count() > 0) {
       chosen = found_count() == 1 ? g_waypoint_candidates.entries.front()

@@ -31,8 +31,8 @@ namespace nc {
 
 namespace {
 
-constexpr const char* kInvalidEntry = "INVALID ENTRY";
-constexpr std::uint8_t kRouteExecBit = 2;
+constexpr const char* kKeysInvalidEntry = "INVALID ENTRY";
+constexpr std::uint8_t kKeysExecBit = 2;
 constexpr std::int16_t kImportExportPage = 800;
 
 int page_index() { return g_frame.current_page - 100; }
@@ -56,7 +56,7 @@ bool key_passes(Guard guard) {
     case Guard::NeedsRoute: refused = refused || !built; break;
   }
   if (refused) {
-    show_route_message(kInvalidEntry);
+    show_route_message(kKeysInvalidEntry);
     return false;
   }
   g_route_page_state.erase_offered = kFalse;
@@ -70,7 +70,7 @@ void trapped(F work) {
   try {
     work();
   } catch (const std::exception&) {
-    show_route_message(kInvalidEntry);
+    show_route_message(kKeysInvalidEntry);
   }
 }
 
@@ -194,7 +194,7 @@ void enter_runway() {
     runways = std::move(shown_list);
     show_route_message(message);
   };
-  if (entry.rfind("RW", 0) != 0) return refuse(kInvalidEntry);
+  if (entry.rfind("RW", 0) != 0) return refuse(kKeysInvalidEntry);
   const std::string_view wanted = rt::trim(std::string_view(entry).substr(2));
   const int count = std::min<int>(g_plan.origin.runway_count, static_cast<int>(runways.size()));
   for (int i = 0; i < count; ++i) {
@@ -212,7 +212,7 @@ void enter_flight_number() {
   const float value = parse_single(rt::trim(g_frame.scratchpad));
   const double whole = std::trunc(static_cast<double>(value));
   if (!std::isfinite(whole) || whole < 0 || whole > 9999) {
-    show_route_message(kInvalidEntry);
+    show_route_message(kKeysInvalidEntry);
     return;
   }
   g_fmc.flight_no = static_cast<std::int16_t>(whole);
@@ -220,7 +220,7 @@ void enter_flight_number() {
   g_frame.scratchpad.clear();
 }
 
-bool has_discontinuity() {
+bool route_has_discontinuity() {
   const int count = std::min<int>(g_legs.legs_count, static_cast<int>(kLegsEntries) - 1);
   for (int i = 0; i <= count; ++i)
     if (g_legs.legs_connected[static_cast<std::size_t>(i)] == 0) return true;
@@ -241,7 +241,7 @@ void save_activation() {
 // ACTIVATE has just saved the route as the active copies, so there is
 // nothing left to erase, also when the LEGS page lit EXEC before it.
 void request_exec() {
-  g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kRouteExecBit);
+  g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kKeysExecBit);
   g_activate_pressed = kTrue;
   g_route_page_state.erase_offered = kFalse;
 }
@@ -342,7 +342,7 @@ void route_lsk_5r() {
 }
 
 void route_lsk_6r() {
-  const bool gap = has_discontinuity();
+  const bool gap = route_has_discontinuity();
   if (g_page_states.rte_to_pending) {
     save_activation();
     request_exec();

@@ -17,7 +17,7 @@ namespace nc {
 
 namespace {
 
-constexpr const char* kInvalidEntry = "INVALID ENTRY";
+constexpr const char* kWindInvalidEntry = "INVALID ENTRY";
 
 // A typed number truncated towards zero; nothing when it is not a number
 // or lies outside 0 to `max`.
@@ -39,7 +39,7 @@ void wind_key(int row) {
   const std::int32_t entry = (g_frame.current_page - 200) * 5 + row;
   if (g_fmc.legs_rte_data == 0) return;
   if (g_fmc.legs_rte_data != 1 || entry < 0 || entry >= static_cast<std::int32_t>(kLegsEntries))
-    return show_fmc_message(kInvalidEntry);
+    return show_fmc_message(kWindInvalidEntry);
   std::int16_t e = static_cast<std::int16_t>(entry);
   enter_waypoint_wind(e);
 }
@@ -47,14 +47,14 @@ void wind_key(int row) {
 }  // namespace
 
 void enter_waypoint_wind(std::int16_t& entry) {
-  if (entry < 0 || entry >= static_cast<std::int16_t>(kLegsEntries)) return show_fmc_message(kInvalidEntry);
+  if (entry < 0 || entry >= static_cast<std::int16_t>(kLegsEntries)) return show_fmc_message(kWindInvalidEntry);
   const auto k = static_cast<std::size_t>(entry);
   // Only waypoints flown at the cruise altitude take winds.
-  if (g_legs.legs_alt1[k] != g_fmc.crz_alt) return show_fmc_message(kInvalidEntry);
+  if (g_legs.legs_alt1[k] != g_fmc.crz_alt) return show_fmc_message(kWindInvalidEntry);
   // A row that shows no point of the plan (a discontinuity, the end mark, a
   // row past the list) takes none either, whatever the altitudes read.
   const std::string_view ident = g_legs.legs_ident[k].view();
-  if (!plan_has_waypoint(ident)) return show_fmc_message(kInvalidEntry);
+  if (!plan_has_waypoint(ident)) return show_fmc_message(kWindInvalidEntry);
   const std::int16_t p = find_waypoint_index(ident, ident);
   entry = p;
 
@@ -63,15 +63,15 @@ void enter_waypoint_wind(std::int16_t& entry) {
   float dir = 0, speed = 0;
   const auto u = static_cast<std::size_t>(p);
   if (slash == std::string::npos) {
-    if (!read_part(pad, 359, dir)) return show_fmc_message(kInvalidEntry);
+    if (!read_part(pad, 359, dir)) return show_fmc_message(kWindInvalidEntry);
     g_plan.wpt_wind_dir[u] = dir;
   } else if (slash == 0) {
-    if (!read_part(std::string_view(pad).substr(1), kMaxWindSpeed, speed)) return show_fmc_message(kInvalidEntry);
+    if (!read_part(std::string_view(pad).substr(1), kMaxWindSpeed, speed)) return show_fmc_message(kWindInvalidEntry);
     g_plan.wpt_wind_speed[u] = speed;
   } else {
     if (!read_part(std::string_view(pad).substr(0, slash), 359, dir) ||
         !read_part(std::string_view(pad).substr(slash + 1), kMaxWindSpeed, speed))
-      return show_fmc_message(kInvalidEntry);
+      return show_fmc_message(kWindInvalidEntry);
     g_plan.wpt_wind_speed[u] = speed;
     g_plan.wpt_wind_dir[u] = dir;
   }

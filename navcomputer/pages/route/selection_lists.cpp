@@ -30,7 +30,7 @@ namespace {
 
 constexpr std::size_t kHeaderText = 30;
 
-float read_float(const std::byte* p) {
+float read_float_at(const std::byte* p) {
   float v = 0;
   std::memcpy(&v, p, sizeof v);  // little-endian, as written
   return v;
@@ -111,9 +111,9 @@ std::int16_t decode_gate_positions(std::span<const std::byte> bytes, std::string
     GatePositionRecord& r = out[i];
     r.icao = text_of(p, 4);
     r.name = text_of(p + 4, 36);
-    r.lat = read_float(p + 40);
-    r.lon = read_float(p + 44);
-    r.heading = read_float(p + 48);
+    r.lat = read_float_at(p + 40);
+    r.lon = read_float_at(p + 44);
+    r.heading = read_float_at(p + 48);
     if (const std::string fault = gate_record_fault(r); !fault.empty()) {
       if (why) *why = "record " + std::to_string(i + 1) + " " + fault;
       return -1;

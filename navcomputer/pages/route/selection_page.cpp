@@ -42,7 +42,7 @@ std::string two_digits(std::size_t k) {
   return std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
 }
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string trimmed_entry(std::string_view s) { return std::string(rt::trim(s)); }
 
 std::string position_text(float lat, float lon) { return format_lat(lat) + "     " + format_lon(lon); }
 
@@ -62,14 +62,14 @@ void fill_candidate_row(SelectionTexts& t, std::size_t row, const WaypointCandid
     const auto& list = c.candidate_kind == candidate_vor ? db.vors : db.ndbs;
     if (index >= list.size()) return;
     const auto& n = list[index];
-    t.label_left[row] = trimmed(n.ident.view()) + (c.candidate_kind == candidate_vor ? " - (VOR) " : " - (NDB) ") +
-                        trimmed(n.name.view());
+    t.label_left[row] = trimmed_entry(n.ident.view()) + (c.candidate_kind == candidate_vor ? " - (VOR) " : " - (NDB) ") +
+                        trimmed_entry(n.name.view());
     t.data_left[row] = n.freq.str();
     t.data_right[row] = position_text(n.lat, n.lon);
   } else if (c.candidate_kind == candidate_intersection) {
     if (index >= db.intersections.size()) return;
     const auto& x = db.intersections[index];
-    t.label_left[row] = trimmed(x.ident.view());
+    t.label_left[row] = trimmed_entry(x.ident.view());
     t.data_left[row] = "---.--";
     t.data_right[row] = position_text(x.lat, x.lon);
   }

@@ -27,20 +27,20 @@ namespace nc {
 namespace {
 
 constexpr auto kStar = ProcedureKind::Star;
-constexpr std::int16_t kPage1 = 500;
-constexpr std::uint8_t kRouteExecBit = 2;
+constexpr std::int16_t kArrivalsPage1 = 500;
+constexpr std::uint8_t kArrivalsExecBit = 2;
 constexpr int kRunwayPoints = 3;      // runway, extension, missed approach
 constexpr int kMaxRunwayDeletes = 100;
 
-void deselect_transition() { deselect_transition_rest(kStar); }
+void deselect_arrival_transition() { deselect_transition_rest(kStar); }
 
-void left(int k) {
-  run_procedure_key(kPage1, [k] { procedure_left_key(kStar, k, deselect_transition); });
+void arrival_left(int k) {
+  run_procedure_key(kArrivalsPage1, [k] { procedure_left_key(kStar, k, deselect_arrival_transition); });
 }
 
 // The runway pick is all or nothing: the record is made and the route
 // checked for room first; a failing insertion puts route and state back.
-void pick_runway(int k) {
+void pick_arrival_runway(int k) {
   const auto& list = runway_list(kStar);
   const auto listed =
       std::min<std::size_t>(list.size(), static_cast<std::size_t>(std::max(0, g_plan.destination.runways_listed)));
@@ -81,7 +81,7 @@ void remove_runway_points() {
   }
 }
 
-void deselect_runway() {
+void deselect_arrival_runway() {
   auto sel = arrival_selection();
   sel.runway_state = 0;
   sel.runway_ident = "";
@@ -120,11 +120,11 @@ void runway_extension_entry() {
   g_frame.scratchpad.clear();
 }
 
-void right(int k) {
-  run_procedure_key(kPage1, [k] {
+void arrival_right(int k) {
+  run_procedure_key(kArrivalsPage1, [k] {
     const auto state = g_fmc.arr_rwy_state;
-    if (state == 0) pick_runway(k);
-    else if (state == 1 && k == 1) deselect_runway();
+    if (state == 0) pick_arrival_runway(k);
+    else if (state == 1 && k == 1) deselect_arrival_runway();
     else if (state != 0 && k == 3) runway_extension_entry();
   });
 }
@@ -138,9 +138,9 @@ void update_exec_light() {
     if (g_legs.legs_connected[static_cast<std::size_t>(i)] == 0) gap = true;
   const auto status = g_fmc.route_status;
   if ((status == 2 || status == -1) && g_fmc.route_built != 0 && g_flags.crz_alt_entered != 0 && !gap)
-    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kRouteExecBit);
-  else if (gap && (g_cdu.exec_pending & kRouteExecBit) != 0) {
-    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteExecBit);
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kArrivalsExecBit);
+  else if (gap && (g_cdu.exec_pending & kArrivalsExecBit) != 0) {
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kArrivalsExecBit);
     g_activate_pressed = kFalse;
   }
 }
@@ -175,16 +175,16 @@ void draw_arrivals_page() {
   update_exec_light();
 }
 
-void arrivals_lsk_1l() { left(1); }
-void arrivals_lsk_2l() { left(2); }
-void arrivals_lsk_3l() { left(3); }
-void arrivals_lsk_4l() { left(4); }
-void arrivals_lsk_5l() { left(5); }
+void arrivals_lsk_1l() { arrival_left(1); }
+void arrivals_lsk_2l() { arrival_left(2); }
+void arrivals_lsk_3l() { arrival_left(3); }
+void arrivals_lsk_4l() { arrival_left(4); }
+void arrivals_lsk_5l() { arrival_left(5); }
 void arrivals_lsk_6l() { run_procedure_key([] { procedure_key_6l(kStar); }); }
-void arrivals_lsk_1r() { right(1); }
-void arrivals_lsk_2r() { right(2); }
-void arrivals_lsk_3r() { right(3); }
-void arrivals_lsk_4r() { right(4); }
-void arrivals_lsk_5r() { right(5); }
+void arrivals_lsk_1r() { arrival_right(1); }
+void arrivals_lsk_2r() { arrival_right(2); }
+void arrivals_lsk_3r() { arrival_right(3); }
+void arrivals_lsk_4r() { arrival_right(4); }
+void arrivals_lsk_5r() { arrival_right(5); }
 
 }  // namespace nc

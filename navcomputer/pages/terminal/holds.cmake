@@ -6,6 +6,7 @@ av_library(NAME nc_terminal_holds SOURCES
   hold_at.cpp
   startup/hold_pages_startup.cpp
   LIBS nc_route nc_navdata nc_link av_gfx Qt6::Core)
+av_alone(nc_terminal_holds rte_hold_page.cpp hold_at.cpp startup/hold_pages_startup.cpp)
 set_property(GLOBAL APPEND PROPERTY NC_PARTS nc_terminal_holds)
 
 av_test(NAME terminal_holds_tests LABEL terminal SOURCES

@@ -34,13 +34,13 @@ namespace fs = blocks::fs2k;
 namespace {
 
 constexpr std::uint8_t kExecBitClimb = 64;
-constexpr std::int16_t kCruiseTarget = 888;
+constexpr std::int16_t kPageCruiseTarget = 888;
 constexpr const char* kInvalid = "INVALID ENTRY";
 
-std::string fmt(double v, std::string_view pattern) { return rt::format(v, pattern, '.'); }
+std::string climb_fmt(double v, std::string_view pattern) { return rt::format(v, pattern, '.'); }
 
 std::string feet_or_level(std::int32_t alt, bool as_feet) {
-  return as_feet ? fmt(alt, "00000") : "FL" + fmt(alt / 100.0, "000");
+  return as_feet ? climb_fmt(alt, "00000") : "FL" + climb_fmt(alt / 100.0, "000");
 }
 
 std::string target_ident() {
@@ -63,7 +63,7 @@ std::string crz_alt_text(std::int32_t page_alt) {
 std::string target_altitude_text() {
   const auto i = static_cast<std::size_t>(g_fmc.clb_tgt_index);
   const auto text = [](std::int32_t alt) {
-    return alt <= g_fmc.trans_alt ? fmt(alt, "0") : "FL" + fmt(alt / 100.0, "000");
+    return alt <= g_fmc.trans_alt ? climb_fmt(alt, "0") : "FL" + climb_fmt(alt / 100.0, "000");
   };
   if (i < kPlanPoints && g_plan.wpt_kind[i].view().starts_with("M")) {
     const std::int32_t a = g_plan.wpt_alt1[i], b = g_plan.wpt_alt2[i];
@@ -98,8 +98,8 @@ std::string title() {
     case 1: t += "MAX RATE "; break;
     case 2: t += "MAX ANGLE "; break;
     case 3:
-      if (g_read.fs2k.get(fs::sim_altitude) < 26000.0f) t += fmt(p.clb_page_cas, "000") + " KT ";
-      else t += "M" + fmt(p.clb_page_mach, ".000") + " ";
+      if (g_read.fs2k.get(fs::sim_altitude) < 26000.0f) t += climb_fmt(p.clb_page_cas, "000") + " KT ";
+      else t += "M" + climb_fmt(p.clb_page_mach, ".000") + " ";
       break;
     default: break;
   }
@@ -168,16 +168,16 @@ void draw_climb_page() {
   t.put_text(true, t.font_large, line_pos::data_left(1), crz_alt_text(p.clb_page_alt), kAlignLeft);
   t.put_text(true, t.font_small, line_pos::label_left(2), "TGT SPD", kAlignLeft);
   t.put_text(p.clb_page_state != 3, t.font_large, line_pos::data_left(2),
-             fmt(p.clb_page_cas, "000") + " / " + fmt(p.clb_page_mach, ".000"), kAlignLeft);
+             climb_fmt(p.clb_page_cas, "000") + " / " + climb_fmt(p.clb_page_mach, ".000"), kAlignLeft);
   t.put_text(true, t.font_small, line_pos::label_left(3), "SPD REST", kAlignLeft);
   t.put_text(true, t.font_large, line_pos::data_left(3),
-             fmt(vnav::spd_rest_speed, "000") + " / " + fmt(vnav::spd_rest_alt, "00000"), kAlignLeft);
+             climb_fmt(vnav::spd_rest_speed, "000") + " / " + climb_fmt(vnav::spd_rest_alt, "00000"), kAlignLeft);
   if (p.climb_mode != 0) t.put_text(true, t.font_large, line_pos::data_left(4), "< ECON", kAlignLeft);
   if (p.climb_mode != 1) t.put_text(true, t.font_large, line_pos::data_left(5), "< MAX RATE", kAlignLeft);
   if (p.climb_mode != 2) t.put_text(true, t.font_large, line_pos::data_left(6), "< MAX ANGLE", kAlignLeft);
 
   const std::int16_t tgt = g_fmc.clb_tgt_index;
-  const bool to_toc = tgt == kCruiseTarget || tgt == 0;
+  const bool to_toc = tgt == kPageCruiseTarget || tgt == 0;
   t.put_text(true, t.font_small, line_pos::label_right(1), to_toc ? "" : "AT " + target_ident(), kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_right(1),
              to_toc ? "" : target_altitude_text(), kAlignRight);
@@ -204,7 +204,7 @@ void climb_lsk_1l() {
     ClimbPageRecord& p = g_clb_page;
     if (v > g_plan.origin.elevation && v <= 37000) p.clb_page_alt = static_cast<std::int32_t>(v);
     g_frame.scratchpad.clear();
-    if (g_fmc.clb_tgt_index == kCruiseTarget) g_fmc.clb_tgt_alt = p.clb_page_alt;
+    if (g_fmc.clb_tgt_index == kPageCruiseTarget) g_fmc.clb_tgt_alt = p.clb_page_alt;
     p.climb_mode = 3;
     mark_modified();
   });

@@ -35,7 +35,7 @@ bool in_route(int i) { return i >= 0 && i <= kLastPlanIndex; }
 
 constexpr std::int32_t kNoPassage = 99999;  // from_alt before any point is passed
 constexpr float kNoEta = -1.0f;            // an ETA too far ahead to tell
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t index_at(int i) { return static_cast<std::size_t>(i); }
 
 // hours x 100 + minutes of the clock `minutes` from now (the fraction
 // kept); kNoEta when that time cannot be told.
@@ -52,7 +52,7 @@ float eta_after(double minutes) {
   return static_cast<float>(f.get(fs::sim_hour) * 100.0 + t);
 }
 
-std::string fmt(double v, std::string_view pattern) { return rt::format(v, pattern, '.'); }
+std::string progress_fmt(double v, std::string_view pattern) { return rt::format(v, pattern, '.'); }
 // A figure bounded to its field (`width` characters, the pattern's own when
 // 0); the field's dashes where it is none.
 std::string figure(double v, std::string_view pattern, std::size_t width = 0) {
@@ -78,7 +78,7 @@ std::string dtg_text(float d) { return d > 9.9f ? figure(d, "000", 4) : figure(d
 std::string eta_text(float eta) {
   if (!(eta >= 0) || !std::isfinite(eta)) return "---- Z";
   const double e = std::trunc(eta);
-  return fmt(e, "0000") + " Z";
+  return progress_fmt(e, "0000") + " Z";
 }
 
 std::string bearing_label(float bearing, std::string_view ident) {
@@ -129,22 +129,22 @@ void calc_progress() {
   const double gs = gs_read > 0 ? gs_read : 300.0;
   const float heading = f.get(fs::sim_heading_true);
 
-  if (in_route(a)) p.to_ident = plan.wpt_ident[at(a)];
-  if (in_route(a + 1)) p.next_ident = plan.wpt_ident[at(a + 1)];
+  if (in_route(a)) p.to_ident = plan.wpt_ident[index_at(a)];
+  if (in_route(a + 1)) p.next_ident = plan.wpt_ident[index_at(a + 1)];
   p.dest_ident = plan.destination.icao;
   // Until a point is passed, FROM is the point before the active one (the
   // origin at first), also where the page was first drawn before the route
   // had an active point.
   const bool never_passed = p.from_fuel == 0 && p.from_alt == 0 && p.from_ata == 0;
   if (never_passed || p.from_alt == kNoPassage) {
-    if (in_route(a - 1)) p.from_ident = plan.wpt_ident[at(a - 1)];
+    if (in_route(a - 1)) p.from_ident = plan.wpt_ident[index_at(a - 1)];
     p.from_alt = kNoPassage;
     p.from_ata = 99999.0f;
     p.from_fuel = 99999.0f;
   }
   if (!in_route(a)) return;  // nothing below can be computed for this point
-  p.to_lat = plan.wpt_lat[at(a)];
-  p.to_lon = plan.wpt_lon[at(a)];
+  p.to_lat = plan.wpt_lat[index_at(a)];
+  p.to_lon = plan.wpt_lon[index_at(a)];
   p.to_dtg = calc_dist_course(f.get(fs::sim_latitude), f.get(fs::sim_longitude), p.to_lat, p.to_lon);
   float course = last_true_course;
   p.to_bearing = calc_angle_diff(course, heading);
@@ -159,11 +159,11 @@ void calc_progress() {
     return;
   }
   if (a <= n - 1 && in_route(a + 1)) {
-    p.next_dtg = p.to_dtg + plan.leg_distance[at(a + 1)];
-    float leg = plan.leg_course[at(a + 1)];
+    p.next_dtg = p.to_dtg + plan.leg_distance[index_at(a + 1)];
+    float leg = plan.leg_course[index_at(a + 1)];
     p.next_bearing = calc_angle_diff(leg, heading);
-    p.next_fuel = p.to_fuel - plan.leg_fuel[at(a + 1)] / 1000.0f;
-    p.next_eta = eta_shift(p.to_eta, plan.cum_time[at(a + 1)] - plan.cum_time[at(a)]);
+    p.next_fuel = p.to_fuel - plan.leg_fuel[index_at(a + 1)] / 1000.0f;
+    p.next_eta = eta_shift(p.to_eta, plan.cum_time[index_at(a + 1)] - plan.cum_time[index_at(a)]);
   }
   if (a == n - 1) {
     p.dest_dtg = p.next_dtg;
@@ -171,11 +171,11 @@ void calc_progress() {
     p.dest_eta = p.next_eta;
     return;
   }
-  p.dest_dtg = plan.total_distance - plan.cum_distance[at(a)] + p.to_dtg;
+  p.dest_dtg = plan.total_distance - plan.cum_distance[index_at(a)] + p.to_dtg;
   if (in_route(n)) {
-    p.dest_eta = eta_shift(p.to_eta, plan.cum_time[at(n)] - plan.cum_time[at(a)]);
+    p.dest_eta = eta_shift(p.to_eta, plan.cum_time[index_at(n)] - plan.cum_time[index_at(a)]);
     double burned = 0;
-    for (int j = n; j >= a + 1; --j) burned += plan.leg_fuel[at(j)];
+    for (int j = n; j >= a + 1; --j) burned += plan.leg_fuel[index_at(j)];
     p.dest_fuel = static_cast<float>(p.to_fuel - burned / 1000.0);
   }
 }
@@ -209,7 +209,7 @@ void draw_progress_page() {
   t.put_text(true, t.font_small, line_pos::label_right(1), "FUEL", kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_left(1), ident_text(p.from_ident.view()), kAlignLeft);
   std::string alt = "-----";
-  if (!no_from) alt = p.from_alt < g_fmc.trans_alt ? fmt(p.from_alt, "00000") : "FL" + fmt(p.from_alt / 100.0, "000");
+  if (!no_from) alt = p.from_alt < g_fmc.trans_alt ? progress_fmt(p.from_alt, "00000") : "FL" + progress_fmt(p.from_alt / 100.0, "000");
   column(line_pos::data_centre(1), kColumnA, alt, false);
   column(line_pos::data_centre(1), kColumnB, no_from ? "---- Z" : eta_text(p.from_ata), false);
   t.put_text(true, t.font_large, line_pos::data_right(1), no_from ? "--.-" : fuel_text(p.from_fuel), kAlignRight);

@@ -21,7 +21,7 @@ namespace {
 
 namespace pf = blocks::performance;
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
+std::size_t index_at(int k) { return static_cast<std::size_t>(k); }
 
 // The last point the searches look at: with the arrival runway selected but
 // not yet active the runway point itself is left out.
@@ -45,7 +45,7 @@ const HoldRecord* hold_at(int k) {
 
 // A window's target: the half-sum, stored rounded half to even.
 double window_middle(const FlightPlan& p, int k) {
-  return (static_cast<double>(p.wpt_alt2[at(k)]) + static_cast<double>(p.wpt_alt1[at(k)])) / 2.0;
+  return (static_cast<double>(p.wpt_alt2[index_at(k)]) + static_cast<double>(p.wpt_alt1[index_at(k)])) / 2.0;
 }
 std::int32_t rounded(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
@@ -58,11 +58,11 @@ int runway_point(FlightPlan& p, int start) {
   const std::string want = std::string(rt::trim("RW" + std::string(rwy ? rwy->ident.view() : std::string_view{})));
   for (int k = first_point(static_cast<std::int16_t>(start)); k <= p.point_count && k < static_cast<int>(kPlanPoints);
        ++k) {
-    const std::string ident(rt::trim(p.wpt_ident[at(k)].view()));
-    p.wpt_ident[at(k)] = ident;
+    const std::string ident(rt::trim(p.wpt_ident[index_at(k)].view()));
+    p.wpt_ident[index_at(k)] = ident;
     if (ident == want) return k;
-    const std::string name(rt::trim(p.wpt_name[at(k)].view()));
-    p.wpt_name[at(k)] = name;
+    const std::string name(rt::trim(p.wpt_name[index_at(k)].view()));
+    p.wpt_name[index_at(k)] = name;
     if (name == want) return k;
   }
   return -1;
@@ -77,17 +77,17 @@ void calc_climb_target_altitude(std::int16_t start, bool do_export) {
   const float toc = vnav_points().toc_distance;
   const int last = clamp_last(search_end(p));
   for (int k = first_point(start); k <= last; ++k) {
-    if (p.cum_distance[at(k)] <= toc) {
+    if (p.cum_distance[index_at(k)] <= toc) {
       if (const HoldRecord* h = hold_at(k)) {
         g_fmc.clb_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.clb_tgt_alt = h->hold_alt;
         return export_target(do_export, static_cast<float>(h->hold_alt));
       }
-      const char kind = p.wpt_kind[at(k)].view()[0];
+      const char kind = p.wpt_kind[index_at(k)].view()[0];
       if (kind == 'T' || kind == 'B') {
         g_fmc.clb_tgt_index = static_cast<std::int16_t>(k);
-        g_fmc.clb_tgt_alt = p.wpt_alt1[at(k)];
-        return export_target(do_export, static_cast<float>(p.wpt_alt1[at(k)]));
+        g_fmc.clb_tgt_alt = p.wpt_alt1[index_at(k)];
+        return export_target(do_export, static_cast<float>(p.wpt_alt1[index_at(k)]));
       }
       if (kind == 'M') {
         const double middle = window_middle(p, k);
@@ -107,15 +107,15 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
   const float tod = tod_from_origin(p);
   const int last = clamp_last(search_end(p));
   for (int k = first_point(start); k <= last; ++k) {
-    if (p.cum_distance[at(k)] >= tod) {
+    if (p.cum_distance[index_at(k)] >= tod) {
       if (const HoldRecord* h = hold_at(k)) {
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = h->hold_alt;
         export_target(do_export, static_cast<float>(h->hold_alt));
         break;
       }
-      const char kind = p.wpt_kind[at(k)].view()[0];
-      const std::int32_t alt = p.wpt_alt1[at(k)], predicted = p.predicted_altitude[at(k)];
+      const char kind = p.wpt_kind[index_at(k)].view()[0];
+      const std::int32_t alt = p.wpt_alt1[index_at(k)], predicted = p.predicted_altitude[index_at(k)];
       // A floor the path would pass under, and a ceiling under the cruise
       // level that the path is held at (the profile predicts such a point
       // at its ceiling), are the descent's next targets.
@@ -126,7 +126,7 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
         export_target(do_export, static_cast<float>(alt));
         break;
       }
-      if (kind == 'M' && !(predicted > alt && predicted < p.wpt_alt2[at(k)])) {
+      if (kind == 'M' && !(predicted > alt && predicted < p.wpt_alt2[index_at(k)])) {
         const double middle = window_middle(p, k);
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = rounded(middle);
@@ -141,7 +141,7 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
 
   std::int32_t lowest = kNoEdAltitude;
   for (int k = first_point(start); k <= clamp_last(p.point_count - 1); ++k)
-    if (p.cum_distance[at(k)] >= tod && p.wpt_alt1[at(k)] < lowest) lowest = p.wpt_alt1[at(k)];
+    if (p.cum_distance[index_at(k)] >= tod && p.wpt_alt1[index_at(k)] < lowest) lowest = p.wpt_alt1[index_at(k)];
   g_fmc.ed_alt = lowest;
 
   if (g_fmc.des_tgt_index == kNoDescentTarget && g_route_exported == -1) {
