@@ -1,15 +1,15 @@
 # The main job on a real display: simhost with the built module, the shipped
 # panel and Navcomputer under an X server of the test's own, worked with X
-# input events.  Needs Xvfb and the XTest library (scripts/setup).  They run
-# alone: their waits are for a person's pace, not for a machine busy with
-# every other test.
+# input events.  Needs Xvfb, the XTest and compositing libraries
+# (scripts/setup).  They run alone: their waits are for a person's pace, not
+# for a machine busy with every other test.
 find_package(X11)
-if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT TARGET simhost_view)
+if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT X11_Xcomposite_FOUND OR NOT TARGET simhost_view)
   return()
 endif()
 av_test(NAME simhost_window_tests LABEL window SERIAL EACH_CASE
   SOURCES tests/cockpit_window_test.cpp
-  LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
+  LIBS simhost_core cdu_face_content X11::X11 X11::Xtst X11::Xcomposite Qt6::Gui)
 if(TARGET simhost_window_tests)
   simhost_exports(simhost_window_tests)
   # The whole laid-out simulator root: module, panels, pictures, Navcomputer.
@@ -32,7 +32,7 @@ foreach(_kind keyboard display_loss)
   set(_t simhost_${_kind}_window_tests)
   av_test(NAME ${_t} LABEL window SERIAL EACH_CASE
     SOURCES tests/${_kind}_window_test.cpp
-    LIBS simhost_core cdu_face_content X11::X11 X11::Xtst Qt6::Gui)
+    LIBS simhost_core cdu_face_content X11::X11 X11::Xtst X11::Xcomposite Qt6::Gui)
   if(TARGET ${_t})
     simhost_exports(${_t})
     add_dependencies(${_t} simhost simroot)

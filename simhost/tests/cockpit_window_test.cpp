@@ -6,6 +6,7 @@
 // COCKPIT_SCREENSHOT.
 
 #include <QImage>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,7 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     Display* d = x.display();
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+    ASSERT_TRUE(WindowRecorder::redirect(d)) << "the X server cannot redirect windows (Composite)";
 
     start_simhost(x, {"--model", "--cold-and-dark"});
     ASSERT_TRUE(simhost_->started());
@@ -99,32 +101,71 @@ TEST_F(CockpitWindow, OpensFliesFromClicksStartsTheDockedCduAndEndsWhenClosed) {
     // The README's example: it waits for the main window and clicks the FMC
     // gauge, which starts Navcomputer.  Its splash shows first inside the
     // gauge's pop-up, which takes the splash's size centred on the main
-    // window, and is painted there.
+    // window, and is painted there.  The splash lasts only as long as the
+    // start-up's work (a fraction of a second): the windows are recorded
+    // and the pop-up watched from the click on, so that what showed is
+    // judged however late the test looks.
     const QImage panel_only = screen(d);
     const auto commands = readme_x_commands(x.name());
     ASSERT_EQ(commands.size(), 2u) << "the README's example under Xvfb: its wait and its click";
-    for (const std::string& command : commands) {
-        Process shell({"/usr/bin/timeout", "30", "/bin/sh", "-c", command}, {}, {}, true);
-        EXPECT_EQ(shell.wait(35000), std::optional<int>(0)) << command;
-    }
     std::optional<QRect> splash;
-    const auto splash_shown = [&] {
-        for (const auto& w : shown_windows(d)) {
-            if (w.id == main->id || w.width < 100 || w.width >= main->width) continue;
-            if (std::abs(2 * w.x + w.width - (2 * main->x + main->width)) > 1 ||
-                std::abs(2 * w.y + w.height - (2 * main->y + main->height)) > 1)
-                continue;
-            // The pop-up has the splash's place and size.
-            const ws::HWND pop = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop");
-            ws::RECT r{};
-            if (pop == 0 || !ws::GetWindowRect(pop, &r) || r.left != w.x || r.top != w.y || r.right - r.left != w.width ||
-                r.bottom - r.top != w.height)
-                continue;
-            if (splash_painted(screen(d).copy(w.x, w.y, w.width, w.height))) splash = QRect(w.x, w.y, w.width, w.height);
+    {
+        WindowRecorder recorder(x.name());
+        ASSERT_TRUE(recorder.recording());
+        ws::HWND pop = 0;
+        std::uint32_t watch = 0;
+        QRect pop_now;
+        std::vector<QRect> pop_places;  // every place and size the pop-up took, in order
+        const auto look = [&] {
+            if (pop == 0 && (pop = ws::FindWindow(std::nullopt, "Skyrail 737 FMC Pop")) != 0) {
+                watch = ws::WatchWindow(pop, [&](ws::HWND, ws::UINT m, ws::WPARAM, ws::LPARAM lp) {
+                    if (m == ws::WM_MOVE)
+                        pop_now.moveTo(ws::LOWORD_S(lp), ws::HIWORD_S(lp));
+                    else if (m == ws::WM_SIZE)
+                        pop_now.setSize({ws::LOWORD_S(lp), ws::HIWORD_S(lp)});
+                    else
+                        return;
+                    pop_places.push_back(pop_now);
+                });
+                ws::RECT r{};
+                if (watch != 0 && ws::GetWindowRect(pop, &r)) {
+                    pop_now = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+                    pop_places.push_back(pop_now);
+                }
+            }
+            ws::PumpMessages();
+        };
+        const auto looking_until = [&](const std::function<bool()>& done, int ms) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            for (;;) {
+                look();
+                if (done()) return true;
+                if (std::chrono::steady_clock::now() > until) return false;
+                ws::WaitMessages(10);
+            }
+        };
+        for (const std::string& command : commands) {
+            Process shell({"/usr/bin/timeout", "30", "/bin/sh", "-c", command}, {}, {}, true);
+            std::optional<int> status;
+            looking_until([&] { return (status = shell.wait(0)).has_value(); }, 35000);
+            EXPECT_EQ(status, std::optional<int>(0)) << command;
         }
-        return splash.has_value();
-    };
-    EXPECT_TRUE(wait_for(splash_shown, 30000)) << "no painted splash centred on the main window";
+        const auto splash_shown = [&] {
+            for (const auto& w : recorder.shots()) {
+                if (w.id == main->id || w.width < 100 || w.width >= main->width) continue;
+                if (std::abs(2 * w.x + w.width - (2 * main->x + main->width)) > 1 ||
+                    std::abs(2 * w.y + w.height - (2 * main->y + main->height)) > 1)
+                    continue;
+                // The pop-up had the splash's place and size.
+                const QRect place(w.x, w.y, w.width, w.height);
+                if (std::find(pop_places.begin(), pop_places.end(), place) == pop_places.end()) continue;
+                if (splash_painted(image_of(d, w.pixmap, w.width, w.height))) splash = place;
+            }
+            return splash.has_value();
+        };
+        EXPECT_TRUE(looking_until(splash_shown, 30000)) << "no painted splash centred on the main window";
+        if (watch != 0) ws::UnwatchWindow(watch);
+    }
     // The CDU then docks into the pop-up.
     const ws::HWND popup = docked_popup();
     ASSERT_NE(popup, 0u) << "the CDU did not dock after the README's click";

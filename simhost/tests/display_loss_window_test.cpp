@@ -40,9 +40,12 @@ std::vector<pid_t> children_of(pid_t parent) {
     return out;
 }
 
+// The program's CDU window: shown, never the start-up's splash, which goes
+// at the end of the start-up (a client killed through a window that went
+// is no client killed).
 std::optional<ShownWindow> window_of(Display* d, pid_t pid) {
     for (const auto& w : shown_windows(d))
-        if (w.pid == pid && w.width > 1) return w;
+        if (w.pid == pid && w.width > 1 && w.title != "737-400 FMC") return w;
     return std::nullopt;
 }
 
@@ -128,7 +131,6 @@ TEST_P(DisplayLoss, NavcomputerEndsThroughItsShutdown) {
                          60000));
     ASSERT_TRUE(cdu) << "Navcomputer ended before showing its CDU:\n" << read_all(errors_);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // its cycles run
-    if (const auto now = window_of(x.display(), program_->pid())) cdu = now;  // the splash may have gone
 
     lose_display(x, cdu->id);
     expect_clean_end("Navcomputer", 30000);
@@ -165,7 +167,6 @@ TEST_P(DisplayLoss, SimhostAndItsNavcomputerEndThroughTheirShutdown) {
     ASSERT_TRUE(cdu) << "Navcomputer shows no window";
     others_.push_back(nc);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // docked, its cycles running
-    if (const auto now = window_of(d, nc)) cdu = now;  // the splash may have gone
 
     lose_display(x, cdu->id);
     EXPECT_TRUE(wait_for([&] { return !process_runs(nc); }, 30000)) << "Navcomputer stays without its display";

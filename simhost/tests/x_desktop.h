@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,6 +42,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
 
 
 namespace xdesk {
@@ -142,9 +145,10 @@ inline std::optional<ShownWindow> shown(Display* d, const std::string& title) {
     return std::nullopt;
 }
 
-inline QImage screen(Display* d) {
-    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
-    XImage* x = XGetImage(d, DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
+// A drawable's pixels (a window's with what shows of its children, or a
+// pixmap's).
+inline QImage image_of(Display* d, Drawable drawable, int w, int h) {
+    XImage* x = XGetImage(d, drawable, 0, 0, w, h, AllPlanes, ZPixmap);
     if (!x) return {};
     QImage img;
     if (x->bits_per_pixel == 32 && x->byte_order == LSBFirst) {
@@ -157,6 +161,109 @@ inline QImage screen(Display* d) {
     XDestroyImage(x);
     return img;
 }
+
+inline QImage screen(Display* d) {
+    return image_of(d, DefaultRootWindow(d), DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+}
+
+// What the programs' top-level windows showed, kept after they went.  With
+// the root's children redirected (`redirect`, automatic compositing: the
+// screen looks the same) every window draws into a pixmap of its own; the
+// recorder names that pixmap at each map and resize, which keeps it, with
+// the last picture drawn into it, after the window is unmapped or
+// destroyed.  It does so on a connection and thread of its own, woken by
+// the server's events, so that a window shown for a moment only (a
+// start-up splash) is kept however busy or late the test is.  No window
+// manager: the root's children are the programs' windows.
+class WindowRecorder {
+public:
+    struct Shot {
+        Window id = 0;
+        int x = 0, y = 0, width = 0, height = 0;  // on the screen
+        Pixmap pixmap = 0;                         // readable through any connection
+    };
+
+    // False when the server cannot redirect.
+    static bool redirect(Display* d) {
+        int event = 0, error = 0, major = 0, minor = 2;
+        if (!XCompositeQueryExtension(d, &event, &error) || !XCompositeQueryVersion(d, &major, &minor) ||
+            (major == 0 && minor < 2))
+            return false;
+        XCompositeRedirectSubwindows(d, DefaultRootWindow(d), CompositeRedirectAutomatic);
+        XSync(d, False);
+        return true;
+    }
+
+    // Recording from now on (nothing when the display cannot be opened).
+    explicit WindowRecorder(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+        if (d_ == nullptr) return;
+        XSelectInput(d_, DefaultRootWindow(d_), SubstructureNotifyMask);
+        XSync(d_, False);
+        thread_ = std::thread([this] { record(); });
+    }
+    ~WindowRecorder() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (d_) XCloseDisplay(d_);  // the named pixmaps go with the connection
+    }
+    WindowRecorder(const WindowRecorder&) = delete;
+    WindowRecorder& operator=(const WindowRecorder&) = delete;
+
+    bool recording() const { return d_ != nullptr; }
+    // Every place and size each window was shown at, in order.
+    std::vector<Shot> shots() const {
+        std::lock_guard lock(mutex_);
+        return shots_;
+    }
+
+private:
+    void record() {
+        while (!stop_) {
+            if (XPending(d_) == 0) {
+                pollfd p{ConnectionNumber(d_), POLLIN, 0};
+                ::poll(&p, 1, 20);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(d_, &e);
+            if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d_)) {
+                keep(e.xmap.window);
+            } else if (e.type == ConfigureNotify && e.xconfigure.event == DefaultRootWindow(d_)) {
+                const XConfigureEvent& c = e.xconfigure;
+                std::optional<Shot> last;
+                {
+                    std::lock_guard lock(mutex_);
+                    for (auto s = shots_.rbegin(); s != shots_.rend() && !last; ++s)
+                        if (s->id == c.window) last = *s;
+                }
+                if (!last) continue;  // not shown yet
+                if (last->width != c.width || last->height != c.height) {
+                    keep(c.window);  // a new pixmap
+                } else if (last->x != c.x || last->y != c.y) {
+                    std::lock_guard lock(mutex_);
+                    shots_.push_back({c.window, c.x, c.y, c.width, c.height, last->pixmap});
+                }
+            }
+        }
+    }
+    void keep(Window w) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable) return;  // gone meanwhile
+        const Pixmap p = XCompositeNameWindowPixmap(d_, w);
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(d_, p, &root, &x, &y, &width, &height, &border, &depth)) return;  // unmapped meanwhile
+        std::lock_guard lock(mutex_);
+        shots_.push_back({w, a.x, a.y, a.width, a.height, p});
+    }
+
+    Display* d_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<Shot> shots_;
+};
 
 // The share of pixels in a screen rectangle that `is` picks.
 inline double share(const QImage& img, int x, int y, int w, int h, const std::function<bool(QColor)>& is) {
