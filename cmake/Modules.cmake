@@ -139,8 +139,6 @@ function(av_test)
   endif()
   # A fixture shared from another folder is compiled once for every test
   # program that uses it (av_shared_test_source); the rest are the program's.
-  # A source named by its full path stays out of the batched units, as its
-  # file-local names may clash with its neighbours'.
   set(own_sources)
   set(shared_objects)
   foreach(source IN LISTS A_SOURCES)
@@ -151,9 +149,6 @@ function(av_test)
       list(APPEND shared_objects ${objects})
     else()
       list(APPEND own_sources ${source})
-      if(IS_ABSOLUTE "${source}")
-        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
     endif()
   endforeach()
   add_executable(${A_NAME} ${own_sources} ${shared_objects})
