@@ -20,7 +20,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
 double pack_valve(bool bus, bool on) {
   if (light_test()) return 2;
   if (!bus) return kLampHidden;

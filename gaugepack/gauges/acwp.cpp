@@ -42,8 +42,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
-
 double acw_bus_light(bool powered) {
   if (light_test()) return 0;
   if (powered) return kLampHidden;

@@ -20,7 +20,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
 // An ON light: picture `on` while its bus is powered and its switch is on.
 double on_light(bool bus, bool on, double test = 2, double picture = 0) { return lamp(bus, on, picture, test); }
 

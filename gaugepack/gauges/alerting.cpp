@@ -37,7 +37,6 @@ using spots::spot;
 constexpr double kAntiSkidGroundLimit = 17.0;
 constexpr double kLeftGearDown = 16380.0;
 
-
 // ---------------------------------------------------------------- CAUT
 double master_warning_light(panel::ElementHeader*) {
   if (light_test()) return 0;

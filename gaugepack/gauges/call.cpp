@@ -20,7 +20,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
 // The wiper steps down with the left button and up with the right.
 void toggle_loud(bool& field) { switches::flip(field, kSndClick); }
 

@@ -99,7 +99,6 @@ constexpr Place kCcawTests[] = {
 };
 constexpr Place kCcawButtons[] = {{2370, 64, 324}, {2375, 120, 324}, {2380, 177, 323}};
 
-
 panel::ElementIcon make_lamp(const Place& p, panel::ElementCallback cb, std::uint32_t flags = kTileLamp) {
   return parts::icon(p.picture, p.x, p.y, 1, cb, flags);
 }

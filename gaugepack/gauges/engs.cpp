@@ -30,7 +30,6 @@ using spots::spot;
 namespace var = panel::var;
 namespace key = panel::key;
 
-
 // The start selector steps one position per call while a button is held;
 // a repeat keeps the direction of the press that began it.
 std::int32_t start_selector(panel::Pixpoint*, std::uint32_t flags) {

@@ -112,7 +112,6 @@ void spring_back(const FireSide& s) {
   }
 }
 
-
 struct Layout {
   int background, handle_picture;
   panel::Pixpoint handle, test, agent1, loop_a, loop_b, agent2;

@@ -34,7 +34,6 @@ namespace var = panel::var;
 
 constexpr int kFuelSystemValue = 308;
 
-
 // The doors light: lit while the aircraft is parked with both engines
 // stopped; keeps parked_doors_open for the TEST light.
 double doors_condition() {

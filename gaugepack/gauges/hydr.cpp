@@ -23,7 +23,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
 // Pump pictures: 0 OFF, 1 LO PR, 2 both.  p: pressure from another source.
 double pump_light(bool on, bool bus, bool p) {
   if (light_test()) return 2;

@@ -18,8 +18,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
-
 constexpr dials::Point kPressurePoints[] = {{15, 153, -2, nullptr}, {31, 128, 0, nullptr}, {42, 153, 2, nullptr}};
 
 struct OxygenPanel {

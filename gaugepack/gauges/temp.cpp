@@ -25,8 +25,6 @@ namespace {
 using namespace parts;
 using spots::spot;
 
-
-
 double recirculation_fan(bool on) {
   if (light_test()) return 2;
   if (state.ATR_MSYS_ELEC_DC_BUS_1 || state.ATR_MSYS_ELEC_DC_BUS_2) return on ? kLampHidden : 0;

@@ -1,6 +1,5 @@
 #include "navcomputer/input/pc_keyboard.h"
 
-
 #include <string>
 #include <string_view>
 

@@ -77,7 +77,6 @@ bool headerIsMine(const std::string& object) {
     return ok && h.creatorPid == self.pid && h.creatorStart == self.start;
 }
 
-
 void release(const std::string& object) {
     auto it = g_created.find(object);
     if (it == g_created.end()) return;

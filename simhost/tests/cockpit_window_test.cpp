@@ -22,7 +22,6 @@ namespace {
 
 using namespace xdesk;
 
-
 // The X commands of the README's example under Xvfb, as written there but
 // for the display.
 std::vector<std::string> readme_x_commands(const std::string& display) {

@@ -44,7 +44,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xcomposite.h>
 
-
 namespace xdesk {
 
 namespace fsys = std::filesystem;
@@ -347,7 +346,6 @@ struct PanelMap {
         return {0, {}};
     }
 };
-
 
 constexpr const char* kAircraft = "Aircraft\\ATR 72-500 Aerovane Pro";
 constexpr int kOverheadIdent = 20;  // the overhead panel's window ident
