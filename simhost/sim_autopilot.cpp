@@ -37,8 +37,8 @@ double SimAutopilot::vertical_speed_command(const FlightModel& model) {
     const double error = target - model.altitude_ft();
     const double capture = error * kCaptureGain;
     if (!captured_ && std::fabs(error) < kCapturedWithin) captured_ = true;
-    if (captured_) return std::clamp(capture, -kHoldRate, kHoldRate);
-    if (rate == 0.0) return std::fabs(capture) < kHoldRate ? capture : 0.0;
+    if (captured_) return std::clamp(error * kHoldGain, -kHoldRate, kHoldRate);
+    if (rate == 0.0) return std::fabs(error * kHoldGain) < kHoldRate ? error * kHoldGain : 0.0;
     if ((rate > 0) == (error > 0)) return std::copysign(std::min(std::fabs(rate), std::fabs(capture)), error);
     return rate;  // set away from the altitude: flown as set
 }

@@ -61,7 +61,12 @@ public:
     static constexpr double kLowBankLimit = 15.0;    // every hold below kLowBankHeight
     static constexpr double kLowBankHeight = 1000.0; // feet above the ground
     static constexpr double kHeadingGain = 2.5;      // degrees of bank per degree of heading error
-    static constexpr double kCaptureGain = 2.0;      // feet a minute per foot to the altitude
+    // The capture of a selected altitude: the rate eased by this much per
+    // foot still to go (from about 300 ft at 1500 ft/min, settled within a
+    // few seconds of half a minute, as an autopilot's capture is flown at
+    // about a twentieth of a g), and once captured held by the gentler gain.
+    static constexpr double kCaptureGain = 5.0;      // feet a minute per foot to the altitude
+    static constexpr double kHoldGain = 2.0;         // feet a minute per foot off the captured altitude
     static constexpr double kCapturedWithin = 20.0;  // feet
     static constexpr double kHoldRate = 1000.0;      // most vertical speed that holds a captured altitude
     static constexpr double kRotationPitch = 8.0;    // degrees

@@ -77,8 +77,11 @@ constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
 // APP armed with the glide slope near: the display calls its capture (GS*)
 // as soon as the needle leaves its stop, so the crew arms it once slowed to
-// the approach speed, or with the needle this close whatever the speed.
-constexpr double kArmAnywayNeedle = 1.5 * kNeedlePerDot;
+// the approach speed, or whatever the speed with the needle this close:
+// a few seconds before the autopilot takes the glide slope (inside 0.9 of
+// a dot), so that a speed still bleeding off after a steep step has those
+// seconds, and the capture is not missed.
+constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
 // The glide slope near: the aircraft seen from the glide path's origin this
 // far under the path's angle (the needle comes off its stop about 0.7
 // degrees under it, and the display calls the capture soon after), or its
@@ -332,11 +335,16 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             const bool landing = high_ || (inside && last_step_ && glide_near(s, r));
             if (landing) {
                 configure_for_landing(s, a, feed_forward);
-                // The steep step flown at the landing flaps' speed while it
-                // needs more than the landing step's rate, back to the
+                // The steep step begun at the approach speed, and flown up
+                // to the landing flaps' speed while it needs more than the
+                // landing step's rate (the height the speed gains is height
+                // lost where idle alone is not steep enough), back to the
                 // approach speed as it needs less (so that the speed is
-                // down by the glide slope's capture).
-                if (steep_ && crossing > kLandingStepFpm && flaps_deg_ >= figures_.landing_flaps_deg)
+                // down by the glide slope's capture).  Level before it the
+                // approach speed is held: gained there, the speed is no
+                // height lost.
+                const bool stepping = r.vs_selected && *r.vs_selected < 0;
+                if (steep_ && stepping && crossing > kLandingStepFpm && flaps_deg_ >= figures_.landing_flaps_deg)
                     target_kt_ = std::max(target_kt_, figures_.vfe_for(figures_.landing_flaps_deg) - kFlapMargin - kOnSpeedKt);
             } else if (inside) {
                 target_kt_ = kLastStepKt;

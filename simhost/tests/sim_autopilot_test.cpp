@@ -124,6 +124,39 @@ TEST(SimAutopilot, HeadingHoldBanksFifteenDegreesAtMostBelowAThousandFeet) {
     }
 }
 
+// A descent at the set rate levels off at the selected altitude as an
+// autopilot's capture does: the rate kept until a few hundred feet above
+// it, and the altitude reached within half a minute of where the straight
+// descent would have met it (a capture eased from far above crosses an
+// "at" restriction high), without going through it.
+TEST(SimAutopilot, AltitudeCaptureIsBriefAndDoesNotOvershoot) {
+    for (const int rate : {-1000, -1500, -2000}) {
+        SCOPED_TRACE(testing::Message() << rate << " ft/min");
+        Flying a(7000, 170, 0, 0.5);
+        const double start = std::round(a.fm().altitude_ft());
+        a.key(k::kAutopilotOn);
+        a.key(k::kAltitudeSet, static_cast<int>(start));
+        a.key(k::kAltitudeHoldOn);
+        a.run(20);
+        const double target = start - 3000;
+        a.key(k::kVerticalSpeedSet, rate);
+        a.key(k::kAltitudeSet, static_cast<int>(target));
+        double t = 0, reached = -1, lowest = 1e9, rate_400_above = 0;
+        a.run(400, [&] {
+            t += 0.05;
+            const double alt = a.fm().altitude_ft();
+            lowest = std::min(lowest, alt);
+            if (rate_400_above == 0 && alt <= target + 400) rate_400_above = a.vars.number(pv::kVerticalSpeed) * kFpm;
+            if (reached < 0 && alt <= target + 20) reached = t;
+        });
+        EXPECT_LT(rate_400_above, rate * 0.9);  // still at the rate set
+        ASSERT_GT(reached, 0);
+        EXPECT_LT(reached, 3000.0 / -rate * 60.0 + 30.0);
+        EXPECT_GT(lowest, target - 50);
+        EXPECT_NEAR(a.fm().altitude_ft(), target, 20);
+    }
+}
+
 TEST(SimAutopilot, AltitudeHoldClimbsAtTheRateAndCapturesTheAltitude) {
     Flying a(5000, 180, 0, 0.95);
     const double level = std::round(a.fm().altitude_ft());  // the pilot climbed on the way

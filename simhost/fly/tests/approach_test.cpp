@@ -210,12 +210,13 @@ TEST(Approach, ConfiguresAsEarlyOnASteepGlidePath) {
 // A last step begun configured for landing ends close under the glide
 // path, where the display calls the capture (GS*) as soon as APP is armed:
 // the crew arms it once slowed to the approach speed, or with the needle
-// within a dot and a half whatever the speed.
+// just outside the autopilot's capture (1.1 dots) whatever the speed.
 TEST(Approach, ArmsCloseUnderTheGlidePathOnlyOnSpeed) {
     struct Case {
         double ias, needle;
         bool armed;
-    } cases[] = {{135, -105, false}, {124, -105, false}, {123, -105, true}, {118, -105, true}, {135, -67, true}};
+    } cases[] = {{135, -105, false}, {124, -105, false}, {123, -105, true}, {118, -105, true}, {135, -67, false},
+                 {135, -48, true}};
     for (const Case& c : cases) {
         Fixture f;
         f.crew.step(f.at(40, 9000, 220), with(f.heard(false), 4600, std::nullopt), true, 0.5);
@@ -466,8 +467,8 @@ TEST(Approach, AnAtRestrictionAheadIsCrossedAtItsAltitude) {
 // and configures for landing from 5 NM before the floor's point, and flies
 // the step at the landing flaps' limit less 20 kt (130 kt, once they are
 // out) while it needs more than the landing step's 1300 ft/min (at 130 kt
-// over the ground), at the approach speed where it needs less and once
-// down; a shallower step is flown as before, clean at 170 kt there.  The
+// over the ground), at the approach speed where it needs less, once down
+// and level before it; a shallower step is flown as before, clean at 170 kt there.  The
 // floor is held until its point is passed.
 TEST(Approach, ASteepStepToAnAtRestrictionIsFlownConfiguredEarly) {
     struct Case {
@@ -504,6 +505,10 @@ TEST(Approach, ASteepStepToAnAtRestrictionIsFlownConfiguredEarly) {
         for (int i = 0; i < 3; ++i) f.crew.step(here(c.before_nm + 1, c.before_ft, 118, 0), ahead(true, std::nullopt), true, 0.1);
         EXPECT_TRUE(f.crew.gear_down());
         EXPECT_EQ(f.crew.flaps_deg(), 30);
+        // Level at the floor, configured: the approach speed (a speed
+        // gained level is no height lost in the step).
+        f.crew.step(here(c.before_nm + 0.5, c.before_ft, 118, 0), ahead(true, std::nullopt), true, 0.1);
+        EXPECT_EQ(f.crew.target_kt(), 118);
         // Past the floor's point, configured and on speed: the step down.
         auto a = f.crew.step(here(c.before_nm - 0.1, c.before_ft, 118, 0), ahead(false, std::nullopt), true, 0.1);
         EXPECT_TRUE(a.push_vs);
