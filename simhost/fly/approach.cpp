@@ -40,7 +40,11 @@ constexpr double kLowestJoinFt = 1200;
 constexpr double kJoinNmPerDeg = 3.0 / 90.0;
 // An arrival ending above the glide path: the crew configures from this
 // far before its last constraint's point.
+// or farther where the speed to lose and the ground speed ask for more:
+// level and clean at idle the aircraft slows about a knot a second, and a
+// mile is added for the level-off.
 constexpr double kSlowBeforeNm = 5;
+constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
 constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160
 // kt.  The step down from the last constraint to the intercept altitude is
@@ -223,6 +227,39 @@ double ApproachCrew::crossing_fpm(const Sample& s, const ApproachReadings& r) co
     return (s.alt_ft - c->floor_ft) / (to_go_nm / std::max(s.gs_kt, 60.0) * 60.0);
 }
 
+// How far before a floor the crew begins to slow for landing there: 5 NM,
+// or the distance the slowing from this speed to the approach speed covers
+// at the ground speed of the moment (falling as the speed does), and a mile.
+double ApproachCrew::slowing_nm(const Sample& s) const {
+    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    const double lose_kt = std::max(s.ias_kt - approach_kt, 0.0);
+    const double mean_gs = std::max(s.gs_kt - lose_kt / 2, 60.0);
+    return std::max(kSlowBeforeNm, lose_kt / kSlowingKtPerS * mean_gs / 3600.0 + kSlowingMarginNm);
+}
+
+// The rate a step needs to be level at the floor the crew slows and
+// configures at (the arrival's last constraint above the glide path inside
+// 15 NM, or the floor before a step to an "at" restriction too steep for
+// flaps 15) as far before its point as the slowing needs (0: none ahead,
+// or already down to it).  A tailwind in the descent asks for more than the
+// descent's usual rate.
+double ApproachCrew::slowing_fpm(const Sample& s, const ApproachReadings& r) const {
+    const auto& c = r.last_floor;
+    if (!c || last_step_) return 0;
+    double floor_ft = 0, floor_nm = 0;
+    if (c->nm <= kFlaps15Nm && c->floor_ft - ils_.threshold_elevation_ft > glide_path_ft(c->nm)) {
+        floor_ft = c->floor_ft, floor_nm = c->nm;
+    } else if (at_under_path_ahead(r) && steep_step(*c)) {
+        floor_ft = *c->before_ft, floor_nm = *c->before_nm;
+    } else {
+        return 0;
+    }
+    if (s.alt_ft <= floor_ft + kLevelFt) return 0;
+    const double to_go_nm = progress_nm_ - floor_nm - slowing_nm(s);
+    if (to_go_nm <= 0) return kLastStepFpm;
+    return (s.alt_ft - floor_ft) / (to_go_nm / std::max(s.gs_kt, 60.0) * 60.0);
+}
+
 // ALT SEL: the highest constraint still ahead while it lies above the
 // intercept altitude, else the intercept altitude, chosen once.
 int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
@@ -281,13 +318,13 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (inside && !last_step_ && above_threshold_ft(s) > glide_path_ft(distance)) high_ = true;
             // The arrival ends above the glide path: configured before its
             // last constraint, and level there until on speed.
-            if (const auto& c = r.last_floor; c && !last_step_ && c->nm <= kFlaps15Nm && distance <= c->nm + kSlowBeforeNm &&
+            if (const auto& c = r.last_floor; c && !last_step_ && c->nm <= kFlaps15Nm && distance <= c->nm + slowing_nm(s) &&
                                                c->floor_ft - ils_.threshold_elevation_ft > glide_path_ft(c->nm))
                 high_ = true;
             // A step to an "at" restriction too steep for flaps 15: configured
             // for landing before it begins.
             if (const auto& c = r.last_floor; c && !last_step_ && at_under_path_ahead(r) && steep_step(*c) &&
-                                               distance <= *c->before_nm + kSlowBeforeNm)
+                                               distance <= *c->before_nm + slowing_nm(s))
                 high_ = steep_ = true;
             // A step toward an "at" restriction is as steep as crossing it
             // at its altitude needs.
@@ -325,7 +362,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                     step_fpm_ = std::max(step_fpm_ - kEaseFpm, kLeastStepFpm);
                 else if (last_step_ && s.ias_kt < target_kt_)
                     step_fpm_ = std::min(step_fpm_ + kEaseFpm, step_most);
-                const double rate = last_step_ ? step_fpm_ : std::max(kDescentFpm, crossing);
+                const double rate =
+                    last_step_ ? step_fpm_ : std::max({kDescentFpm, crossing, std::min(slowing_fpm(s, r), kLastStepFpm)});
                 a.vs_clicks = static_cast<int>(std::lround((-rate - *r.vs_selected) / 100.0));
             }
             // The crew has the power levers from here: the descent's speed;

@@ -44,7 +44,13 @@
 //     toward it at least as steep as reaching it half a mile before its
 //     point needs (up to 2000 ft/min), and a step through the glide path
 //     goes on down to it, under the path till past the point, where the
-//     glide slope is met from below.  Where the intercept altitude lies
+//     glide slope is met from below.  A step to it from the floor before
+//     steeper than flaps 15 flies: the descent to that floor planned to be
+//     level there 5 NM before its point at the ground speed of the moment
+//     (as for an arrival's last floor above the glide path), slowed and
+//     configured there, the approach speed held level, and the step flown
+//     at idle, the speed let build to the landing flaps' limit less 20 kt
+//     while the step needs more than 1300 ft/min.  Where the intercept altitude lies
 //     lower (the localiser flown only from some miles past a join at the
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
@@ -66,7 +72,9 @@
 //     seen from its origin, as far before the path as that is on a 3-degree
 //     one, or the needle within 2 dots): gear down, the
 //     landing flaps, the approach speed (Vref + 5 kt), so the aircraft
-//     meets the glide slope configured and on speed.
+//     meets the glide slope configured and on speed (armed once on that
+//     speed, or whatever the speed once the needle is 1.1 dots off, a few
+//     seconds before the autopilot's capture inside 0.9).
 // Each flap setting goes out 15 kt below its limit speed (VFE) or slower,
 // the gear 5 kt below its extension limit (VLO).  Their hands on the power
 // levers lead the speed: they fly to where its trend takes it a few
@@ -189,6 +197,8 @@ private:
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
     double crossing_fpm(const Sample& s, const ApproachReadings& r) const;
+    double slowing_fpm(const Sample& s, const ApproachReadings& r) const;
+    double slowing_nm(const Sample& s) const;  // how far before a floor the slowing for landing begins
     bool at_under_path_ahead(const ApproachReadings& r) const;
     bool steep_step(const ConstraintAhead& c) const;  // its step from the constraint before steeper than flaps 15 flies  // an "at" restriction ahead, under the glide path at its point
 

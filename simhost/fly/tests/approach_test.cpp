@@ -522,6 +522,40 @@ TEST(Approach, ASteepStepToAnAtRestrictionIsFlownConfiguredEarly) {
     }
 }
 
+// Where the crew will slow and configure level at a floor (the floor
+// before a step to an "at" restriction too steep for flaps 15, or the
+// arrival's last constraint above the glide path), the descent to it is
+// planned to be level there 5 NM before its point: at the ground speed the
+// wind gives, steeper than the descent's usual 1400 ft/min where that
+// would arrive late; a floor before a shallow step asks for nothing more.
+TEST(Approach, TheDescentToTheFloorWhereTheCrewSlowsIsPlannedByTheGroundSpeed) {
+    struct Case {
+        const char* what;
+        fly::ConstraintAhead last;
+        double gs_kt;
+        int clicks;  // from 1400 ft/min down, at 10000 ft 25 NM out
+    } cases[] = {
+        {"steep step, tailwind", {2900, 8, true, 6000, 10.9}, 270, -6},   // 4000 ft in 9.1 NM at 270 kt: 1980 ft/min
+        {"steep step, calm", {2900, 8, true, 6000, 10.9}, 200, -1},       // 1470 ft/min
+        {"above the path, tailwind", {6000, 10.9, false}, 270, -6},
+        {"shallow step", {2900, 8, true, 4000, 15}, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const auto ahead = [&](std::optional<int> vs) {
+            auto r = with(f.heard(false, -127), c.last.before_ft.value_or(c.last.floor_ft), vs);
+            r.last_floor = c.last;
+            return r;
+        };
+        f.crew.step(f.at(40, 12000, 220), ahead(std::nullopt), true, 0.5);
+        ASSERT_EQ(f.crew.phase(), Phase::Tuned);
+        fly::Sample s = f.at(25, 10000, 220, -1400);
+        s.gs_kt = c.gs_kt;
+        EXPECT_EQ(f.crew.step(s, ahead(-1400), true, 0.2).vs_clicks, c.clicks);
+    }
+}
+
 // The approach fix 8 NM out, "at" 2700 ft, joined at 90 degrees: the
 // localiser is flown from 3 NM past it, where the glide path lies under
 // 2700 ft, so the glide slope is met from 1800 ft.  The fix is crossed at
