@@ -153,6 +153,14 @@ double FlightModel::pitch_for_path(double path_deg, double bank_deg, double flap
     return path_deg + alpha / kDeg;
 }
 
+double FlightModel::stall_ias_kt(double flaps) const {
+    // Equivalent airspeed: the airspeed indicator's at these speeds.
+    constexpr double kSeaLevelDensity = 1.225;
+    const double cl_top = figures_->cl_max + figures_->flap_cl * std::clamp(flaps, 0.0, 1.0);
+    const double w = weight_lb() * kPound * kGravity;
+    return std::sqrt(2.0 * w / (kSeaLevelDensity * figures_->wing_area_m2 * cl_top)) / kKnot;
+}
+
 void FlightModel::place(double lat, double lon, double altitude_ft, double heading_true, double ias_kt) {
     lat_ = lat;
     lon_ = lon;

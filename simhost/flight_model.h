@@ -161,6 +161,10 @@ public:
     // The attitude that flies a flight path angle (degrees) at the present
     // speed, weight, bank and flaps.
     double pitch_for_path(double path_deg, double bank_deg, double flaps) const;
+    // The airspeed (knots) at which the wing stalls in level flight at the
+    // present weight with the flaps `flaps` (0 up .. 1 full): the book's
+    // 1-g stall speed, from which the approach speeds are reckoned.
+    double stall_ias_kt(double flaps) const;
 
     // Places the aircraft (tests and line-up): position, altitude, heading,
     // speed; on the ground when the altitude is at or below the ground's.

@@ -133,6 +133,13 @@ ApproachFigures approach_figures(const std::string& model) {
     return f;
 }
 
+double book_vref_kt(double stall_kt) {
+    constexpr double kVrefOverStall = 1.23;
+    return stall_kt > 0 ? std::ceil(stall_kt * kVrefOverStall) : 0.0;
+}
+
+double vref_flown_kt(double gauges_kt, double book_kt) { return std::max(gauges_kt, book_kt); }
+
 unsigned nav_bcd(double mhz) {
     const int hundredths = static_cast<int>(std::lround(mhz * 100)) % 10000;  // 10950 -> 0950
     unsigned bcd = 0;
@@ -291,7 +298,7 @@ bool ApproachCrew::at_under_path_ahead(const ApproachReadings& r) const {
 
 CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool descending, double power) {
     CrewActions a;
-    if (r.vref_kt > 0) vref_kt_ = r.vref_kt;
+    if (r.vref_kt > 0 || r.book_vref_kt > 0) vref_kt_ = vref_flown_kt(r.vref_kt, r.book_vref_kt);
     // How far the approach has come: along the route to the threshold.
     const double distance = progress_nm_ = r.route_nm.value_or(threshold_nm(s));
     fix_nm_ = r.fix_nm;

@@ -114,6 +114,16 @@ struct ApproachFigures {
 };
 ApproachFigures approach_figures(const std::string& model);
 
+// The book's Vref from the 1-g stall speed in landing configuration at the
+// weight of the moment: 1.23 times it, in whole knots.
+double book_vref_kt(double stall_kt);
+// The Vref the crew flies: APPROACH REF's (`gauges_kt`, 0 for none) checked
+// against the book's for the weight (`book_kt`, 0 for none).  A figure under
+// the book's (the FMC's table is made for heavier aircraft, its fits give
+// an ATR a Vref near its stall) is not flown: the book's is, as it is where
+// APPROACH REF gave none.
+double vref_flown_kt(double gauges_kt, double book_kt);
+
 inline constexpr double kNeedlePerDot = 45.0;  // the PFD's scales: a dot every 10 units, 0.2222 units a needle step
 inline constexpr double kDecisionHeightFt = 200.0;
 inline constexpr double kStabilisedFt = 1000.0;
@@ -139,6 +149,7 @@ struct ApproachReadings {
     double magnetic_variation = 0;         // degrees east
     std::string fma_lateral, fma_vertical; // the PFD's active lateral and vertical modes
     double vref_kt = 0;                    // what APPROACH REF gave the gauges (0: none)
+    double book_vref_kt = 0;               // the aircraft book's Vref, landing flaps, present weight (0: none)
     bool final_leg = false;                // on the route's leg to the approach fix (on_final_leg)
     std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
     std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)

@@ -58,11 +58,15 @@ void cruise_fuel_flow(const std::vector<Sample>& samples, double cruise_ft, int 
 }
 
 // The most airspeed and Mach in the air, against VMO and MMO, and the
-// seconds of the overspeed warning.
+// seconds of the overspeed and stall warnings.
 void speeds(const std::vector<Sample>& samples, const Checks& checks, Summary& s) {
     for (const Sample& x : samples) {
         if (x.overspeed_warning) ++s.warning_s;
         if (x.on_ground) continue;
+        if (x.stall_warning) {
+            s.stall_least_kt = s.stall_s == 0 ? x.ias_kt : std::min(s.stall_least_kt, x.ias_kt);
+            ++s.stall_s;
+        }
         s.ias_max_kt = std::max(s.ias_max_kt, x.ias_kt);
         s.mach_max = std::max(s.mach_max, x.mach);
         const double over_kt = x.ias_kt - checks.vmo_kt, over_m = x.mach - checks.mmo;
@@ -367,6 +371,9 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     }
     if (checks.speed_limits && s.warning_s > 0)
         s.failures.push_back("overspeed warning for " + std::to_string(s.warning_s) + " s");
+    // A stall is no part of any flight.
+    if (s.stall_s > 0)
+        s.failures.push_back("stall warning for " + std::to_string(s.stall_s) + " s, down to " + fmt("%.0f", s.stall_least_kt) + " kt");
     if (checks.vfe_margin_kt)
         for (const FlapSpeeds& f : s.flap_speeds)
             if (f.vfe_kt > 0 && f.max_kt > f.vfe_kt - *checks.vfe_margin_kt)

@@ -57,6 +57,8 @@ struct Summary {
     double vmo_over_kt = 0, mmo_over = 0; // most of any second over VMO and MMO
     int overspeed_s = 0;                  // seconds over VMO or MMO
     int warning_s = 0;                    // seconds of Gaugepack's overspeed warning
+    int stall_s = 0;                      // seconds of the stall warning in the air
+    double stall_least_kt = 0;            // the least airspeed of them
     std::vector<FlapSpeeds> flap_speeds;  // each flap setting flown, in order of setting
     std::vector<std::string> failures;   // the checks that did not hold
     bool ok() const { return failures.empty(); }

@@ -26,6 +26,7 @@ struct Sample {
     int vnav_state = -1;           // the VNAV phase the gauge publishes
     double fuel_lb = 0;
     bool overspeed_warning = false;  // Gaugepack's overspeed warning sounds
+    bool stall_warning = false;    // the simulator's stall warning, in the air
     // The approach (approach_phase -1: none flown).
     int approach_phase = -1;       // ApproachCrew::Phase
     bool nav1_signal = false, localizer = false;

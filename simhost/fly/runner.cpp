@@ -217,6 +217,7 @@ Sample FlightRun::sample() {
     s.hdg_mag = v.number(pv::kHeadingMagnetic);
     s.bank_deg = -v.number(pv::kBank);  // right wing down positive
     s.on_ground = v.number(pv::kOnGround) != 0;
+    s.stall_warning = !s.on_ground && v.number(pv::kStallWarning) != 0;
     s.fuel_lb = (v.number(pv::kFuelRightTank) + v.number(pv::kFuelLeftTank) + v.number(simhost::kFuelCentreTank)) *
                 v.number(pv::kFuelWeightPerUnit);
     if (snd::RecordingDevice* rec = host_->sound_recorder()) {
@@ -512,6 +513,9 @@ void FlightRun::crew(const Sample& s) {
     r.magnetic_variation = magvar > 180 ? magvar - 360 : magvar;
     r.fma_lateral = s.fma_lateral, r.fma_vertical = s.fma_vertical;
     if (panel_.open()) r.vref_kt = panel_.view<BlockId::Panel>().get(pn::vref);
+    // The book's Vref for the landing flaps at the weight of the moment.
+    const simhost::FlightModel& model = host_->aircraft_model().flight_model();
+    r.book_vref_kt = book_vref_kt(model.stall_ias_kt(figures_.landing_flaps_deg / v.flap_lever().detents().back()));
     r.final_leg = on_final_leg(route_, s, route_.goal);
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);

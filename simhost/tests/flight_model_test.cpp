@@ -292,6 +292,33 @@ TEST(FlightModel, ASetOutsideTemperatureStaysAsADeviation) {
     EXPECT_NEAR(vars.number(pv::kOutsideTemperature), 25.0, 0.01);
 }
 
+// The stall speed it gives is where its wing stalls: level just above it
+// the wing holds, just below it the stall warning sounds; heavier and with
+// less flap it is higher.
+TEST(FlightModel, StallSpeedIsWhereTheWingStallsInLevelFlight) {
+    struct Case {
+        const char* variant;
+        double weight_lb, flaps;
+    };
+    const Case cases[] = {{"42-300", 26000, 30.0 / 45}, {"42-500", 36000, 35.0 / 45}, {"72-200", 33000, 0},
+                          {"72-212", 45000, 15.0 / 45}, {"72-500", 48000, 30.0 / 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const double stall = [&] { Rig r(c.variant, c.weight_lb, 300, 150); return r.model.stall_ias_kt(c.flaps); }();
+        for (const double share : {1.03, 0.97}) {
+            Rig r(c.variant, c.weight_lb, 300, stall * share);
+            FlightControls controls;
+            controls.flaps = c.flaps;
+            controls.pitch_deg = r.model.pitch_for_path(0, 0, c.flaps);
+            r.model.step(kDt, controls);
+            EXPECT_EQ(r.vars.number(pv::kStallWarning), share < 1 ? 1 : 0) << share;
+        }
+    }
+    Rig light("72-500", 34000, 300, 150), heavy("72-500", 48000, 300, 150);
+    EXPECT_GT(heavy.model.stall_ias_kt(0.5), light.model.stall_ias_kt(0.5) * 1.15);
+    EXPECT_GT(light.model.stall_ias_kt(0), light.model.stall_ias_kt(0.5) * 1.1);
+}
+
 TEST(FlightModel, VariantsByTheirModelStrings) {
     EXPECT_EQ(figures_for("72-200F").model, "72-200");
     EXPECT_EQ(figures_for("72-200_72").model, "72-200");

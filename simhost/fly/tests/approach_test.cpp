@@ -183,6 +183,32 @@ TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelowConfigured) {
     EXPECT_EQ(f.crew.phase(), Phase::Configured);
 }
 
+// The approach speed is Vref + 5 kt, the Vref APPROACH REF gave unless it
+// lies under the book's for the weight (1.23 times the stall speed in
+// landing configuration): the FMC's fits, made for heavier aircraft, give
+// an ATR 76-95 kt, at its stall; with none from APPROACH REF the book's.
+TEST(Approach, TheApproachSpeedIsTheBooksVrefOrAboveIt) {
+    EXPECT_EQ(fly::book_vref_kt(90), 111);
+    EXPECT_EQ(fly::book_vref_kt(84.5), 104);
+    EXPECT_EQ(fly::book_vref_kt(0), 0);
+    struct Case {
+        double gauges, book, target;
+    } cases[] = {{113, 0, 118}, {113, 104, 118}, {113, 113, 118}, {76, 104, 109}, {95, 112, 117}, {0, 104, 109}, {0, 0, 130}};
+    for (const Case& c : cases) {
+        Fixture f;
+        auto r = f.heard(false);
+        r.vref_kt = c.gauges, r.book_vref_kt = c.book;
+        f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+        r = f.heard(true, -100), r.vref_kt = c.gauges, r.book_vref_kt = c.book;
+        f.crew.step(f.at(16, 3000, 170, 0), r, true, 0.3);
+        f.crew.step(f.at(15.8, 3000, 170, 0), r, true, 0.3);
+        ASSERT_EQ(f.crew.phase(), Phase::Armed);
+        r.gs_needle = -127;
+        f.crew.step(f.at(12.8, 3000, 150, 0), r, true, 0.3);
+        EXPECT_EQ(f.crew.target_kt(), c.target) << c.gauges << " from APPROACH REF, book " << c.book;
+    }
+}
+
 // Level 2500 ft above the threshold under the glide path, APP armed: the
 // crew configures for landing 1.2 degrees under a 3-degree path (12.9 NM
 // out), and on a steep one as far before the path comes down to that

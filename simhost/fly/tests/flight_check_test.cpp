@@ -94,6 +94,22 @@ TEST(FlightCheck, SpeedsOverVmoOrMmoAndTheOverspeedWarningFail) {
     EXPECT_TRUE(fly::summarize(samples, r, c, true, "end").ok());
 }
 
+// A stall warning in the air fails any flight, whatever its checks, and
+// names the least speed of it; on the ground it is none.
+TEST(FlightCheck, AStallWarningInTheAirFailsTheFlight) {
+    const Route r = equator_route();
+    auto samples = fly_route(r, 1.5, on_track);
+    samples[70].stall_warning = samples[71].stall_warning = true;
+    samples[70].ias_kt = 96, samples[71].ias_kt = 93;
+    samples[0].stall_warning = true;  // on the ground
+    fly::Checks c;
+    c.speed_limits = false;
+    const auto s = fly::summarize(samples, r, c, true, "end");
+    EXPECT_EQ(s.stall_s, 2);
+    ASSERT_EQ(s.failures.size(), 1u);
+    EXPECT_EQ(s.failures[0], "stall warning for 2 s, down to 93 kt");
+}
+
 TEST(FlightCheck, FlapsAreFlownWithAMarginUnderTheirLimit) {
     const Route r = equator_route();
     auto samples = fly_route(r, 1.5, on_track);
