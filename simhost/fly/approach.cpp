@@ -385,11 +385,13 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 // landing step's rate (the height the speed gains is height
                 // lost where idle alone is not steep enough), back to the
                 // approach speed as it needs less (so that the speed is
-                // down by the glide slope's capture).  Level before it the
-                // approach speed is held: gained there, the speed is no
-                // height lost.
+                // down by the glide slope's capture), and at once once
+                // through the glide path, where the glide slope is met from
+                // below.  Level before it the approach speed is held: gained
+                // there, the speed is no height lost.
                 const bool stepping = r.vs_selected && *r.vs_selected < 0;
-                if (steep_ && stepping && crossing > kLandingStepFpm && flaps_deg_ >= figures_.landing_flaps_deg)
+                if (steep_ && stepping && crossing > kLandingStepFpm && flaps_deg_ >= figures_.landing_flaps_deg &&
+                    above_threshold_ft(s) > glide_path_ft(distance))
                     target_kt_ = std::max(target_kt_, figures_.vfe_for(figures_.landing_flaps_deg) - kFlapMargin - kOnSpeedKt);
             } else if (inside) {
                 target_kt_ = kLastStepKt;

@@ -542,6 +542,15 @@ TEST(Approach, ASteepStepToAnAtRestrictionIsFlownConfiguredEarly) {
         f.crew.step(here(c.before_nm - 0.3, c.before_ft - 200, 120, -1200), ahead(false, -1200), true, 0.0);
         EXPECT_EQ(f.crew.target_kt(), c.fast ? 130 : 118);
         EXPECT_LT(f.crew.target_kt(), 150 - 10);  // never within 10 kt of the landing flaps' limit
+        if (c.fast) {
+            // Still more than the landing step's rate to go, but through the
+            // glide path: the approach speed, for the glide slope met from below.
+            const double nm = c.at_nm + 1.0, path_ft = 500 + nm * 6076.12 * std::tan(3.0 * fly::geo::kRad);
+            f.crew.step(here(nm, path_ft + 60, 128, -1300), ahead(false, -1300), true, 0.0);
+            EXPECT_EQ(f.crew.target_kt(), 130);
+            f.crew.step(here(nm - 0.05, path_ft - 60, 128, -1300), ahead(false, -1300), true, 0.0);
+            EXPECT_EQ(f.crew.target_kt(), 118);
+        }
         // Down at the restriction: the approach speed.
         f.crew.step(here(c.at_nm + 0.3, c.at_ft, 130, 0), ahead(false, std::nullopt), true, 0.0);
         EXPECT_EQ(f.crew.target_kt(), 118);
