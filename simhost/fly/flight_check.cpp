@@ -227,20 +227,33 @@ std::string constraint_line(const FixAltitude& f) {
     return restriction_text(f) + b;
 }
 
+std::optional<double> highest_under_cruise(const std::vector<Sample>& samples, double cruise_ft) {
+    if (cruise_ft <= 0 || samples.empty()) return std::nullopt;
+    double top = samples.front().alt_ft;
+    for (const Sample& s : samples) {
+        if (std::fabs(s.alt_ft - cruise_ft) <= 100) return std::nullopt;
+        top = std::max(top, s.alt_ft);
+    }
+    return top;
+}
+
 int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft) {
     if (cruise_ft <= 0) return -1;
+    // A top of descent met in the climb: the descent begins from the
+    // highest level flown.
+    const double level = highest_under_cruise(samples, cruise_ft).value_or(cruise_ft);
     bool cruising = false;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         if (!cruising) {
-            cruising = std::fabs(s.alt_ft - cruise_ft) <= 100;
+            cruising = std::fabs(s.alt_ft - level) <= 100;
             continue;
         }
-        // Well below the cruise level and descending: walk back to where
-        // the sink began.
-        if (s.alt_ft < cruise_ft - 300 && s.vs_fpm < -300) {
+        // Well below the level and descending: walk back to where the sink
+        // began.
+        if (s.alt_ft < level - 300 && s.vs_fpm < -300) {
             std::size_t j = i;
-            while (j > 0 && samples[j - 1].vs_fpm < -100 && samples[j - 1].alt_ft < cruise_ft + 100) --j;
+            while (j > 0 && samples[j - 1].vs_fpm < -100 && samples[j - 1].alt_ft < level + 100) --j;
             return static_cast<int>(j);
         }
     }
@@ -290,6 +303,7 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
             s.cruise_dev_ft = std::max(s.cruise_dev_ft, dev);
         }
     }
+    s.top_ft = highest_under_cruise(samples, route.cruise_ft);
     if (descent >= 0 && route.has_tod)
         s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, route.tod_lat, route.tod_lon);
 
@@ -351,7 +365,7 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     }
     if (checks.tod_nm) {
         if (!s.tod_error_nm)
-            s.failures.push_back(route.has_tod ? "no descent from the cruise level" : "no predicted top of descent");
+            s.failures.push_back(route.has_tod ? (s.top_ft ? "no descent from the top of the climb" : "no descent from the cruise level") : "no predicted top of descent");
         else if (*s.tod_error_nm > *checks.tod_nm)
             s.failures.push_back("descent began " + fmt("%.1f", *s.tod_error_nm) + " NM from the predicted top of descent");
     }
@@ -402,7 +416,8 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
              fmt("%.1f", widest->needed_nm) + ")";
     if (route.cruise_ft > 0)
         l += ", cruise " + fmt("%.0f", route.cruise_ft) + " ft " +
-             (s.cruise_reached ? "held within " + fmt("%.0f", s.cruise_dev_ft) + " ft" : "not reached");
+             (s.cruise_reached ? "held within " + fmt("%.0f", s.cruise_dev_ft) + " ft"
+                                : "not reached" + (s.top_ft ? " (top " + fmt("%.0f", *s.top_ft) + " ft)" : std::string()));
     l += ", constraints " + std::to_string(s.constraints_met) + "/" + std::to_string(s.constraints) + " met";
     if (!s.fixes.empty()) {
         const auto kept = std::count_if(s.fixes.begin(), s.fixes.end(), [](const FixAltitude& f) { return f.kept; });

@@ -48,6 +48,7 @@ struct Summary {
     int turns_kept = 0;            // within their need
     bool cruise_reached = false;
     double cruise_dev_ft = 0;      // largest deviation while cruising
+    std::optional<double> top_ft;  // the highest level flown, the cruise level never reached
     int constraints = 0, constraints_met = 0;
     std::vector<FixAltitude> fixes;      // the descent's constrained points, to the goal
     std::optional<double> tod_error_nm;  // flown against predicted top of descent
@@ -85,8 +86,13 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
 // the constraints of the descent.
 std::string summary_details(const Summary& s, const Route& route);
 
+// The highest altitude flown when the cruise level was never reached
+// within 100 ft (a top of descent met in the climb); none when it was.
+std::optional<double> highest_under_cruise(const std::vector<Sample>& samples, double cruise_ft);
+
 // The index of the first sample where the descent from the cruise level
-// began (-1 when none).
+// began, or from the highest level flown when the cruise level was never
+// reached (-1 when none).
 int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft);
 
 // The FMC's predicted fuel burn to the destination, in pounds, from the

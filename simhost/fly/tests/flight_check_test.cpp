@@ -227,6 +227,55 @@ TEST(FlightCheck, FaultsOfAFlightAreNamed) {
     EXPECT_EQ(s.failures[1], "sequenced 1 of 3, out of order");
 }
 
+// A top of descent met in the climb: the climb never reaches FL120 and
+// turns into the descent at the highest level flown, measured against the
+// FMC's predicted point like any top of descent.
+TEST(FlightCheck, ATopOfDescentMetInTheClimbIsMeasuredFromTheTopOfTheClimb) {
+    struct Case {
+        const char* what;
+        double descent_lon;   // past the route's end: no descent
+        const char* line;     // in the verdict line
+        const char* failure;  // the only one, or none
+    };
+    const Case cases[] = {
+        {"at the predicted point", 1.5, "cruise 12000 ft not reached (top 8000 ft), constraints 0/0 met, TOD 0.", nullptr},
+        {"6 NM past it", 1.6, "cruise 12000 ft not reached (top 8500 ft), constraints 0/0 met, TOD 6.",
+         "descent began 6."},
+        {"never descending", 9.0, "cruise 12000 ft not reached (top 10200 ft), constraints 0/0 met, TOD -,",
+         "no descent from the top of the climb"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Route r = equator_route();
+        r.cruise_ft = 12000;
+        auto samples = fly_route(r, 9.0, on_track);
+        for (Sample& x : samples) {
+            const bool down = x.lon >= k.descent_lon;
+            const double top = 500 + 5000 * std::min(x.lon, k.descent_lon);
+            x.alt_ft = x.height_ft = down ? std::max(0.0, top - (x.lon - k.descent_lon) * 15000) : top;
+            x.vs_fpm = down ? -1200 : 400;
+        }
+        fly::Checks c;
+        c.tod_nm = 2;
+        const fly::Summary s = fly::summarize(samples, r, c, true, "end");
+        const std::string line = fly::summary_line("climb", s, r, "end");
+        EXPECT_NE(line.find(k.line), std::string::npos) << line;
+        if (k.failure) {
+            ASSERT_EQ(s.failures.size(), 1u) << line;
+            EXPECT_EQ(s.failures[0].rfind(k.failure, 0), 0u) << s.failures[0];
+        } else {
+            EXPECT_TRUE(s.ok()) << line;
+        }
+    }
+    // Within 100 ft of the level is reaching it: no top of the climb.
+    Route r = equator_route();
+    r.cruise_ft = 10090;
+    const fly::Summary s = fly::summarize(fly_route(r, 1.5, on_track), r, fly::Checks{}, true, "end");
+    EXPECT_TRUE(s.cruise_reached);
+    EXPECT_FALSE(s.top_ft);
+    ASSERT_TRUE(s.tod_error_nm);
+}
+
 TEST(FlightCheck, PointsBeyondTheGoalNeedNotBePassed) {
     Route r = equator_route();
     r.points.push_back({"MISSD", 0.0, 2.5, 0, 0, 0, 0, 0});  // beyond the destination
