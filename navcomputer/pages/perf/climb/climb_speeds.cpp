@@ -135,8 +135,9 @@ void place_toc(double x, float ac_lat, float ac_lon) {
       e += static_cast<double>(plan.cum_distance[i + 1]) - plan.cum_distance[i];
       ++i;
     }
-    float course = plan.leg_course[i] - 180.0f;
-    if (course < 0) course += 360.0f;
+    // Back along the leg's own great circle from its end point (the leg's
+    // course turned about would leave it on a long leg).
+    float course = dist_course(plan.wpt_lat[i], plan.wpt_lon[i], plan.wpt_lat[i - 1], plan.wpt_lon[i - 1]).course;
     const auto dist = rt::to_single(e - x);
     const float lat = calc_point_lat(plan.wpt_lat[i], course, dist);
     const float lon = calc_point_lon(plan.wpt_lat[i], plan.wpt_lon[i], course, lat, dist);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/tests/vnav_fixture.h"
+#include "navcomputer/route/recompute.h"
 
 namespace nc::vnav::test {
 namespace {
@@ -20,6 +22,41 @@ TEST_F(Descent, TopOfDescentFromTheDestination) {
   in_.crz_alt = 10000;
   profile();
   EXPECT_NEAR(points_.tod_distance, 30.7177, 0.0001);
+}
+
+// The top of descent lies on the leg into the point it is placed back from,
+// however the leg runs: a long leg away from the equator turns by the
+// meridians' convergence along its great circle.
+TEST_F(Descent, TopOfDescentLiesOnItsLeg) {
+  struct Case {
+    const char* what;
+    float lat[3], lon[3];
+  };
+  const Case cases[] = {
+      {"west-south-west at 52 N", {52.31f, 51.85f, 51.51f}, {4.76f, 1.15f, 0.06f}},
+      {"north-east at 41 N", {40.61f, 42.09f, 42.35f}, {-72.69f, -71.22f, -71.01f}},
+      {"east at 60 N", {60.0f, 60.0f, 60.0f}, {5.0f, 10.0f, 10.5f}},
+      {"south-east at 33 S", {-32.9f, -34.6f, -34.8f}, {-60.8f, -58.7f, -58.5f}},
+      {"along the equator", {0.0f, 0.0f, 0.0f}, {0.0f, 2.5f, 3.0f}},
+  };
+  constexpr double kNmPerRadian = 3437.7467707849;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    route({{0}, {100}, {110}});
+    for (std::size_t i = 0; i < 3; ++i) g_plan.wpt_lat[i] = c.lat[i], g_plan.wpt_lon[i] = c.lon[i];
+    g_plan.destination.lat = c.lat[2], g_plan.destination.lon = c.lon[2];
+    compute_legs();
+    profile();
+    ASSERT_GT(tod_at(), 0.0f);
+    ASSERT_LT(tod_at(), g_plan.cum_distance[1]) << "on the first leg";
+    // Cross-track and along-track from the leg's start.
+    const DistCourse leg = dist_course(c.lat[0], c.lon[0], c.lat[1], c.lon[1]);
+    const DistCourse to = dist_course(c.lat[0], c.lon[0], points_.tod_lat, points_.tod_lon);
+    const double d = to.distance / kNmPerRadian;
+    const double xtk = std::asin(std::sin(d) * std::sin((to.course - leg.course) * M_PI / 180.0)) * kNmPerRadian;
+    EXPECT_LT(std::fabs(xtk), 0.05) << "off the leg";
+    EXPECT_NEAR(to.distance, tod_at(), 0.05) << "along it";
+  }
 }
 
 TEST_F(Descent, ArrivalRunwayBase) {

@@ -31,6 +31,16 @@ void place(const RouteView& r, int k, float course, float distance, float& lat, 
   lon = calc_point_lon(lat1, lon1, course, lat, distance);
 }
 
+// The course from point k back along the leg that ends there: the great
+// circle's own course at k toward the point before it.  The leg's course
+// (taken at its start) turned about differs from it on a long leg by the
+// meridians' convergence, which would put a point placed back from k off
+// the route (2 NM, 45 NM back along a leg of 136 NM at 52 degrees north).
+float course_back(const RouteView& r, int k) {
+  if (k < 1) return fold(r.leg_course[at(k)] - 180.0f);
+  return dist_course(r.wpt_lat[at(k)], r.wpt_lon[at(k)], r.wpt_lat[at(k - 1)], r.wpt_lon[at(k - 1)]).course;
+}
+
 class Profile {
  public:
   Profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& v)
@@ -223,7 +233,7 @@ class Profile {
         k = i;
         break;
       }
-    const float back = fold(r_.leg_course[at(k)] - 180.0f);
+    const float back = course_back(r_, k);
     const float dk = r_.cum_distance[at(k)] - tod_at;
     v_.tod_distance = static_cast<float>(d);
     place(r_, k, back, dk, v_.tod_lat, v_.tod_lon);
