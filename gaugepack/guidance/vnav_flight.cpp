@@ -395,16 +395,23 @@ void climb_top_of_descent_step() {
   if (top_of_descent_set(plat, plon)) vnav_data.climb_tod = {true, plat, plon};
   if (!vnav_data.climb_tod.set) return;
   const std::optional<float> to_go = route_distance_to(*b, vnav_data.climb_tod.lat, vnav_data.climb_tod.lon);
-  if (!to_go) return;
-  if (*to_go <= kTopOfDescentAlertNm && b->panel.get(pnl::descent_warning) == 0) {
-    b->panel.set(pnl::descent_warning, 1);
-    b->change.set(chg::panel_change, 3);
+  if (!to_go) {
+    vnav_data.climb_tod_alerted = false;  // no longer on the route ahead (a direct-to)
+    return;
+  }
+  if (*to_go <= kTopOfDescentAlertNm) {
+    vnav_data.climb_tod_alerted = true;
+    if (b->panel.get(pnl::descent_warning) == 0) {
+      b->panel.set(pnl::descent_warning, 1);
+      b->change.set(chg::panel_change, 3);
+    }
   }
   if (*to_go > 0.0f) return;
   // Passed: the FMC's targets are the descent's from here, as after a
   // cruise; the climb ends once the MCP altitude is lowered.
   vnav_data.cruise_reached = true;
   vnav_data.td_passed = true;
+  vnav_data.climb_tod_alerted = false;
   const bool climbing = vnav_state == 0 || vnav_state == 3 || vnav_state == 5;
   if (vnav_data.td_armed && climbing && b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) vnav_state = 2;
 }
@@ -549,7 +556,6 @@ void vertical_take_aircraft() {
 void vnav_flight_step() {
   auto b = blocks_now();
   if (!b) return;
-  climb_top_of_descent_step();
   const float a = sim_sample.sim_altitude;
   const float edge = vnav_data.target_altitude - capture_band(vnav_data.target_altitude);
   switch (vnav_state) {

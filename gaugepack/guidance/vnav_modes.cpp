@@ -17,6 +17,7 @@
 #include "gaugepack/fmclink/link_cycle.h"
 #include "gaugepack/fmclink/sim_export.h"
 #include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/winsys/file_read.h"
@@ -71,6 +72,12 @@ void trim_follows_simulator() {
   vertical.trim_value = t > kTrimLimit ? kTrimLimit : t < -kTrimLimit ? -kTrimLimit : t;
 }
 
+// The MCP altitude lowered under the aircraft while the climb's top of
+// descent, alerted, still lies ahead.
+bool mcp_lowered_for_climb_descent(const blocks::View<BlockId::Performance>& p) {
+  return vnav_data.climb_tod_alerted && !vnav_data.td_passed && p.get(prf::mcp_altitude) < sim_sample.sim_altitude;
+}
+
 // Transitions by state: what a state becomes given the altitude and target.
 enum class Rule { ClimbOrDescend, Cruise, ResumeClimb, ResumeClimbOrCruise, ResumeDescent, ResumeDescentOrCruise, Keep, Reset };
 
@@ -91,8 +98,11 @@ constexpr Transition kTransitions[] = {
 float vnav_target_altitude_step() {
   const auto p = block_view<BlockId::Performance>();
   if (!p) return vnav_data.target_altitude;
-  const float t = vnav_route_target(), m = p->get(prf::mcp_altitude), c = p->get(prf::crz_altitude);
+  const float t = vnav_route_target(), c = p->get(prf::crz_altitude);
   const float a = sim_sample.sim_altitude;
+  // Lowered under the aircraft at the climb's top-of-descent alert, the MCP
+  // altitude is the descent's clearance: the climb goes on to the point.
+  const float m = mcp_lowered_for_climb_descent(*p) ? c : p->get(prf::mcp_altitude);
   float r = std::fabs(a - t) <= 200.0f ? t : a < t ? std::fmin(m, t) : std::fmax(m, t);
   if (t == c) r = std::fmin(m, c);
   return std::fmin(r, c);
@@ -139,6 +149,7 @@ std::int32_t vnav_mcp_disconnect() {
   const float a = sim_sample.sim_altitude;
   const float mcp = p->get(prf::mcp_altitude);
   if (!((vnav_state == 0 && mcp < a) || (vnav_state == 2 && mcp > a))) return 0;
+  if (mcp_lowered_for_climb_descent(*p)) return 0;
   panel->set(pnl::vnav, 0);
   p->set(prf::alt_hold, 1);
   p->set(prf::alt_var, saturate_i32(a));
@@ -161,6 +172,9 @@ void vnav_mode_step() {
   const std::int32_t lvl = panel->get(pnl::lvl_change);
   if (panel->get(pnl::vnav) == 1) {
     if (vnav_state == -1) vertical_take_aircraft();
+    // A top of descent met in the climb first: once passed, the target
+    // below is the descent's in the same cycle.
+    climb_top_of_descent_step();
     const std::int32_t trigger = p->get(prf::step_trigger);
     if (trigger == 0) {
       vnav_data.previous_target = vnav_data.target_altitude;

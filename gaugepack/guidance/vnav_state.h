@@ -37,6 +37,10 @@ struct VnavData {
     bool set = false;
     float lat = 0.0f, lon = 0.0f;
   } climb_tod;
+  // The alert of that point given in the climb and the point not yet
+  // passed: an MCP altitude lowered meanwhile (the crew's answer to the
+  // alert) waits for the point, as in the cruise.
+  bool climb_tod_alerted = false;
 };
 
 extern VnavData vnav_data;

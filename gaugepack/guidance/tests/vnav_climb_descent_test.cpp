@@ -166,5 +166,55 @@ TEST_F(VnavClimbDescent, TheModeStepLeavesTheClimbAndDescendsFromThePoint) {
   }
 }
 
+// The crew lowers the MCP altitude when it is told: at the alert the climb
+// goes on to the point and the descent begins there; after the point (no
+// answer at the alert) the descent begins at the dial; with the point no
+// longer on the route ahead (a direct-to past it) the lowered altitude is
+// flown down to at once.
+TEST_F(VnavClimbDescent, TheMcpAltitudeLoweredInTheClimbIsFlownFromThePoint) {
+  struct Case {
+    const char* what;
+    float dial_nm;             // where the MCP altitude is lowered
+    float tod_lat_nm;          // the point after the dial: 5 nm off the route after a direct-to
+    float climbing_until_nm;   // the climb goes on up to here, the descent after
+  };
+  const Case cases[] = {
+      {"at the alert", 66, 0, 69.5f},
+      {"a mile before the point", 69, 0, 69.5f},
+      {"late, 3 nm past the point", 73, 0, 72.5f},
+      {"at the alert, the point then taken off the route", 66, 5, 65.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vnav_data = VnavData{};
+    vnav_state = 0;
+    view<BlockId::Panel>().set(pnl::vnav, 1);
+    view<BlockId::Panel>().set(pnl::descent_warning, 0);
+    perf().set(prf::mcp_altitude, 21000.0f);
+    perf().set(prf::tgt_altitude, 21000.0f);
+    perf().set(prf::destype, 0);
+    sim_sample.sim_ground_speed = 300;
+    top_of_descent_at(0, 70);
+    for (float x = 60; x <= 76; x += 0.5f) {
+      SCOPED_TRACE(testing::Message() << "at " << x << " nm");
+      if (x == c.dial_nm) {
+        perf().set(prf::mcp_altitude, 3000.0f);
+        top_of_descent_at(c.tod_lat_nm, 70);
+      }
+      if (x > 70) perf().set(prf::tgt_altitude, 3000.0f);  // the FMC's descent target from its own point
+      aircraft_at(x, 2, 19500);
+      vnav_mode_step();
+      EXPECT_EQ(view<BlockId::Panel>().get(pnl::vnav), 1) << "VNAV stays engaged";
+      if (x <= c.climbing_until_nm) {
+        EXPECT_EQ(vnav_state, 0) << "climbing";
+        EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_mode), 7);
+      } else {
+        EXPECT_EQ(vnav_state, 2) << "descending";
+        EXPECT_EQ(view<BlockId::Autopilot>().get(ap::ap_target_alt), 3000);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gp::test
