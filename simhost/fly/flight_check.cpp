@@ -304,8 +304,17 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         }
     }
     s.top_ft = highest_under_cruise(samples, route.cruise_ft);
-    if (descent >= 0 && route.has_tod)
+    if (descent >= 0 && route.has_tod) {
         s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, route.tod_lat, route.tod_lon);
+        // Met in the climb, the point ends the climb as well: a climb that
+        // levels off short of it (near its top, no longer climbing) and
+        // waits there is as far off.
+        if (s.top_ft) {
+            std::size_t i = 0;
+            while (i < static_cast<std::size_t>(descent) && (samples[i].alt_ft < *s.top_ft - 100 || samples[i].vs_fpm >= 100)) ++i;
+            s.tod_error_nm = std::max(*s.tod_error_nm, geo::distance_nm(samples[i].lat, samples[i].lon, route.tod_lat, route.tod_lon));
+        }
+    }
 
     descent_fixes(samples, route, last, passed_at, descent, checks.floor_ft.value_or(100), s);
     // Constraints at the points passed.
@@ -367,7 +376,8 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         if (!s.tod_error_nm)
             s.failures.push_back(route.has_tod ? (s.top_ft ? "no descent from the top of the climb" : "no descent from the cruise level") : "no predicted top of descent");
         else if (*s.tod_error_nm > *checks.tod_nm)
-            s.failures.push_back("descent began " + fmt("%.1f", *s.tod_error_nm) + " NM from the predicted top of descent");
+            s.failures.push_back((s.top_ft ? "climb ended or descent began " : "descent began ") + fmt("%.1f", *s.tod_error_nm) +
+                                 " NM from the predicted top of descent");
     }
     if (checks.constraint_ft && s.constraints_met != s.constraints) {
         std::string l = "constraints met " + std::to_string(s.constraints_met) + " of " + std::to_string(s.constraints);

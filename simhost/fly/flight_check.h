@@ -51,7 +51,8 @@ struct Summary {
     std::optional<double> top_ft;  // the highest level flown, the cruise level never reached
     int constraints = 0, constraints_met = 0;
     std::vector<FixAltitude> fixes;      // the descent's constrained points, to the goal
-    std::optional<double> tod_error_nm;  // flown against predicted top of descent
+    std::optional<double> tod_error_nm;  // flown against predicted top of descent (met in the
+                                         // climb: where the climb ended or the descent began)
     double fuel_used_lb = 0;
     std::optional<double> cruise_fuel_flow_lb_h;  // mean over the cruise
     double ias_max_kt = 0, mach_max = 0;  // in the air

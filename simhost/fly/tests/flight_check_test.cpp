@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "simhost/fly/flight_check.h"
 #include "simhost/fly/geo.h"
 
@@ -229,19 +231,23 @@ TEST(FlightCheck, FaultsOfAFlightAreNamed) {
 
 // A top of descent met in the climb: the climb never reaches FL120 and
 // turns into the descent at the highest level flown, measured against the
-// FMC's predicted point like any top of descent.
+// FMC's predicted point like any top of descent; a climb that levels off
+// short of the point and waits there is as far off as it levelled.
 TEST(FlightCheck, ATopOfDescentMetInTheClimbIsMeasuredFromTheTopOfTheClimb) {
     struct Case {
         const char* what;
         double descent_lon;   // past the route's end: no descent
+        double level_lon;     // the climb ends here (at the descent unless before)
         const char* line;     // in the verdict line
         const char* failure;  // the only one, or none
     };
     const Case cases[] = {
-        {"at the predicted point", 1.5, "cruise 12000 ft not reached (top 8000 ft), constraints 0/0 met, TOD 0.", nullptr},
-        {"6 NM past it", 1.6, "cruise 12000 ft not reached (top 8500 ft), constraints 0/0 met, TOD 6.",
-         "descent began 6."},
-        {"never descending", 9.0, "cruise 12000 ft not reached (top 10200 ft), constraints 0/0 met, TOD -,",
+        {"at the predicted point", 1.5, 9.0, "cruise 12000 ft not reached (top 8000 ft), constraints 0/0 met, TOD 0.", nullptr},
+        {"6 NM past it", 1.6, 9.0, "cruise 12000 ft not reached (top 8500 ft), constraints 0/0 met, TOD 6.",
+         "climb ended or descent began 6."},
+        {"level from 6 NM before it", 1.5, 1.395, "cruise 12000 ft not reached (top 7475 ft), constraints 0/0 met, TOD 6.",
+         "climb ended or descent began 6."},
+        {"never descending", 9.0, 9.0, "cruise 12000 ft not reached (top 10200 ft), constraints 0/0 met, TOD -,",
          "no descent from the top of the climb"},
     };
     for (const Case& k : cases) {
@@ -251,9 +257,9 @@ TEST(FlightCheck, ATopOfDescentMetInTheClimbIsMeasuredFromTheTopOfTheClimb) {
         auto samples = fly_route(r, 9.0, on_track);
         for (Sample& x : samples) {
             const bool down = x.lon >= k.descent_lon;
-            const double top = 500 + 5000 * std::min(x.lon, k.descent_lon);
+            const double top = 500 + 5000 * std::min({x.lon, k.descent_lon, k.level_lon});
             x.alt_ft = x.height_ft = down ? std::max(0.0, top - (x.lon - k.descent_lon) * 15000) : top;
-            x.vs_fpm = down ? -1200 : 400;
+            x.vs_fpm = down ? -1200 : x.lon < k.level_lon ? 400 : 0;
         }
         fly::Checks c;
         c.tod_nm = 2;
