@@ -412,7 +412,9 @@ void climb_top_of_descent_step() {
   vnav_data.cruise_reached = true;
   vnav_data.td_passed = true;
   vnav_data.climb_tod_alerted = false;
-  const bool climbing = vnav_state == 0 || vnav_state == 3 || vnav_state == 5;
+  // Climbing, levelled under a restriction, or capturing the cruise
+  // altitude the point comes before.
+  const bool climbing = vnav_state == 0 || vnav_state == 3 || vnav_state == 5 || vnav_state == 10;
   if (vnav_data.td_armed && climbing && b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) vnav_state = 2;
 }
 

@@ -72,6 +72,7 @@ TEST_F(VnavClimbDescent, AlertAndPassageAlongTheRoute) {
       {"on a leg already flown", 0, 35, 45, 2, 0, 9000, true, true, 2},
       {"levelled under a restriction", 0, 70, 72, 2, 5, 9000, true, true, 2},
       {"levelling off", 0, 70, 72, 2, 3, 9000, true, true, 2},
+      {"capturing the cruise altitude", 0, 70, 70.5f, 2, 10, 9000, true, true, 2},
       {"already descending under the MCP altitude", 0, 70, 72, 2, 2, 9000, true, true, 2},
       {"on a later leg, 30 nm ahead", 0, 100, 70, 2, 0, 9000, false, false, 0},
       {"5 nm off the route: none", 5, 70, 72, 2, 0, 9000, false, false, 0},
