@@ -138,20 +138,25 @@ TEST_F(PopupsWindow, EveryPopupShowsItsPictureOnABusyMachine) {
     }
 
     // The overhead covers the whole main panel; the main panel raised above
-    // it shows its own picture again.
+    // it shows its own picture again.  The manager may raise the clicked
+    // main panel again after the overhead has opened over it: the overhead
+    // is brought to the top first, and the picture to compare with is taken
+    // only once the overhead is seen over the main panel's place.
     const QImage panel = screen(d);
     click_gauge(d, "MPNL", 891, 45);
     ASSERT_TRUE(opens(d, kOverheadIdent));
     ASSERT_TRUE(shows_its_picture(d, kOverheadIdent, panel)) << "the overhead is not drawn";
-    const QImage with_overhead = screen(d);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = shown(d, main.title)->id;
-    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(d);
+    raise_window(d, shown(d, map_.window(kOverheadIdent)->title)->id);
+    const QRect main_place = *place_of(d, main.title);
+    QImage with_overhead;
+    PaintCounts covered;
+    ASSERT_TRUE(wait_for([&] {
+        with_overhead = screen(d);
+        covered = paint_counts(with_overhead, panel, main_place);
+        return covered.all > 0 && covered.same < covered.all * 0.6;
+    }, 15000)) << "the overhead is not seen over the main panel: " << covered.same << " of " << covered.all
+               << " samples as the panel";
+    raise_window(d, shown(d, main.title)->id);
     EXPECT_TRUE(shows_its_picture(d, main.ident, with_overhead)) << "the main panel raised over the overhead";
 }
 

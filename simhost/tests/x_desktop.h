@@ -293,6 +293,19 @@ inline void ask_to_close(Display* d, Window w) {
     XFlush(d);
 }
 
+// What a pager or task bar sends to raise and focus a window: the manager
+// brings it to the top.
+inline void raise_window(Display* d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // from a pager: obeyed whatever the focus
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
 // A simulator folder of the test's own, from the laid-out one: files copied
 // (the programs write their settings and state beside themselves), the
 // large read-only folders linked, and of the programs only the 72-500's.
