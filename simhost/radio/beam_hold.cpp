@@ -25,6 +25,17 @@ const NavReading* BeamHold::beam(bool need_localizer) const {
     return &r;
 }
 
+// A radian of intercept per three quarters of the radius the hold turns at
+// (its 15 degrees of bank at the ground speed): the heading hold's lag damped
+// and no more, so that a slow aircraft settles on the course within a mile or
+// so rather than creeping onto it (a fixed gain made for the fastest speeds
+// took half a minute an e-fold at 120 kt); never softer than that fixed gain.
+double BeamHold::intercept_per_nm(double ground_speed_kt) {
+    const double v = std::max(ground_speed_kt, 60.0) * kKnot;
+    const double radius_nm = v * v / (kGravity * std::tan(kTurnBank * kDeg)) / 1852.0;
+    return std::max(kInterceptPerNm, 1.0 / (kConvergeRadii * radius_nm) / kDeg);
+}
+
 void BeamHold::release() { lateral_captured_ = localizer_captured_ = false; }
 
 bool BeamHold::at_turn_point(const NavReading& r, double off, double course, double track_true, double ground_speed_kt) {
@@ -56,7 +67,7 @@ std::optional<double> BeamHold::heading(double heading_true, double track_true, 
         lateral_captured_ = true;  // alone: the intercept at once
     }
     if (std::fabs(r->deviation) <= kLocalizerCapture) localizer_captured_ = true;
-    const double intercept = std::clamp(off * kInterceptPerNm, -kMaxIntercept, kMaxIntercept);
+    const double intercept = std::clamp(off * intercept_per_nm(ground_speed_kt), -kMaxIntercept, kMaxIntercept);
     const double drift = wrap180(track_true - heading_true);
     const double wanted_true = course + intercept - drift;
     return wrap360(wanted_true - variation);

@@ -4,8 +4,9 @@
 //
 // - Lateral: the course line of the beam (VOR: the selected course;
 //   localiser: its front course, the reciprocal on the back course) with an
-//   intercept angle growing with the distance off it, 60 degrees a nautical
-//   mile up to 30, the drift taken out.  Armed while the heading hold still
+//   intercept angle growing with the distance off it, a radian per three
+//   quarters of the radius it turns at (at least 60 degrees a nautical
+//   mile) up to 30, the drift taken out.  Armed while the heading hold still
 //   flies: the hold captures when the turn onto the course should begin (or
 //   the needle comes inside a third of its travel) and takes the heading
 //   hold off.  Engaged alone it flies the intercept at once.
@@ -44,7 +45,8 @@ public:
     bool localizer_captured() const { return localizer_captured_; }
     bool glide_captured() const { return glide_captured_; }
 
-    static constexpr double kInterceptPerNm = 60.0;     // degrees of intercept per nm off the course
+    static constexpr double kInterceptPerNm = 60.0;     // degrees of intercept per nm off the course, at least
+    static constexpr double kConvergeRadii = 0.75;      // and a radian per this many turn radii
     static constexpr double kMaxIntercept = 30.0;
     static constexpr double kTurnBank = 15.0;           // the bank the capture's lead is reckoned for
     static constexpr double kGlideCapture = 40.0;       // needle units
@@ -55,6 +57,7 @@ private:
     const NavReading* beam(bool need_localizer) const;
     // Whether the turn onto the course should begin: `off` nm from it,
     // tracking `track_true` against `course`.
+    static double intercept_per_nm(double ground_speed_kt);
     static bool at_turn_point(const NavReading& r, double off, double course, double track_true, double ground_speed_kt);
     void release();
     Variables& vars_;

@@ -221,6 +221,45 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeIsCapturedWhereIt
     }
 }
 
+// Engaged alone close beside the localiser, as the crew arms APP on a join:
+// the hold captures it (the needle inside a third) within about a mile, from
+// either side, and never goes a dot through it; slow, at the approach speed,
+// it does not creep onto the course for half a minute a mile (the glide
+// slope would come first).
+TEST(BeamHold, EngagedCloseInSettlesOnTheLocaliserWithinAMile) {
+    struct Case {
+        double side, angle, off_nm, ias_kt, within_s;
+    } cases[] = {
+        {1, 30, 0.3, 115, 25},  {-1, 30, 0.3, 115, 25}, {1, 45, 0.2, 115, 10},
+        {-1, 10, 0.4, 115, 38}, {1, 30, 0.3, 160, 20},  {-1, 45, 0.45, 160, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.side > 0 ? "left " : "right ") << c.angle << " degrees, " << c.off_nm
+                                        << " NM off, " << c.ias_kt << " kt");
+        const double heading = wrap360(90 + c.side * c.angle);
+        Approach a(c.side * c.off_nm / kDegreeNm, -0.04 - 7.0 / kDegreeNm, 1500, heading, c.ias_kt);
+        a.key(k::kAutopilotOn);
+        a.key(k::kAltitudeSet, 1500);
+        a.key(k::kAltitudeHoldOn);
+        a.key(k::kApproachHoldOn);
+        const BeamHold& hold = a.model.autopilot().beams();
+        double seconds = 0, most_beyond = 0;
+        a.run(120, [&] {
+            seconds += 0.05;
+            most_beyond = std::max(most_beyond, -c.side * a.nav1().deviation);
+            return !hold.localizer_captured();
+        });
+        EXPECT_TRUE(hold.localizer_captured());
+        EXPECT_LT(seconds, c.within_s);
+        a.run(60, [&] {
+            most_beyond = std::max(most_beyond, -c.side * a.nav1().deviation);
+            return true;
+        });
+        EXPECT_LT(most_beyond, 45);
+        EXPECT_LT(std::fabs(a.nav1().deviation), 10);
+    }
+}
+
 TEST(BeamHold, BackCourseFliesOutTheBackAgainstTheNeedle) {
     // Behind the antenna, 8 nm east of it and 1 nm north of the line,
     // heading 240: inbound on the back course, whose needle keeps the
