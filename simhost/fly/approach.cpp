@@ -24,6 +24,19 @@ constexpr double kArmNm = 20;            // and arms APP no farther out
 // engaged from LNAV, turns at once onto an intercept of at most 30 degrees,
 // which from there reaches the localiser within a few miles.
 constexpr double kArmHeadingDeg = 95;
+// And only where the approach hold, banked at its 15 degrees, turns from the
+// heading of the moment onto the course within the distance still to it and
+// the needle's travel beyond it (full scale about 2 degrees either side, seen
+// from a mile past the threshold): from farther off, or closing at a larger
+// angle, LNAV flies the route's turn onto the final course first; with the
+// localiser's needle off its stop (where the display calls LOC*), or, on the
+// final course (the heading within 30 degrees of it) within a mile of the
+// localiser, where the route's final course is not the localiser's (an
+// offset localiser), with the needle still on it.
+constexpr double kArmLocNeedle = 120;
+constexpr double kHoldBankDeg = 15;
+constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1, kOvershootOfTravel = 0.5;
+constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
 constexpr double kDescentKt = 210;       // the descent's speed
 constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 constexpr double kSlowBelowFt = 7000;
@@ -76,6 +89,7 @@ constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this 
 constexpr double kLevelFt = 100, kLevelFpm = 300, kUnderPathFt = 150;
 constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
 constexpr double kFeetPerNm = 6076.12;
+constexpr double kGravityNmPerHour2 = 68625.0;  // g in nautical miles per hour squared
 constexpr double kCleanKt = 170;         // the clean speed on the intercept
 constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
@@ -168,6 +182,21 @@ bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const 
 
 double ApproachCrew::threshold_nm(const Sample& s) const {
     return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
+}
+
+// The approach hold's turn from a heading `closing` degrees off the course
+// onto it, at its bank, fits between the aircraft and the localiser (plus
+// the overshoot allowed).
+bool ApproachCrew::hold_turn_fits(const Sample& s, double closing) const {
+    const double speed = std::max(s.tas_kt, s.gs_kt);
+    const double radius = speed * speed / (kGravityNmPerHour2 * std::tan(kHoldBankDeg * geo::kRad));
+    const double travel = std::tan(kFullScaleDeg * geo::kRad) * (threshold_nm(s) + kAntennaPastThresholdNm);
+    return radius * (1.0 - std::cos(std::min(closing, 90.0) * geo::kRad)) <= localiser_off_nm(s) + kOvershootOfTravel * travel;
+}
+
+double ApproachCrew::localiser_off_nm(const Sample& s) const {
+    const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
+    return std::fabs(threshold_nm(s) * std::sin(wrap180(bearing - ils_.course_true - 180.0) * geo::kRad));
 }
 
 // Flaps 15, gear down, then the landing flaps, each below its limit speed,
@@ -408,7 +437,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // close to the course.
             const bool received = r.nav1_signal && r.localizer && r.glide_valid;
             const double heading_off = std::fabs(wrap180(s.hdg_true - ils_.course_true));
-            if (r.final_leg && received && threshold_nm(s) <= kArmNm && heading_off <= kArmHeadingDeg) {
+            const bool needle = std::fabs(r.loc_needle) <= kArmLocNeedle ||
+                                (heading_off <= kOnCourseDeg && localiser_off_nm(s) <= kOnCourseNm);
+            if ((r.final_leg || r.joining) && received && needle && threshold_nm(s) <= kArmNm &&
+                heading_off <= kArmHeadingDeg && hold_turn_fits(s, heading_off)) {
                 // Level under the glide path at the intercept altitude,
                 // ALT holding it: APP arms the glide slope under the
                 // altitude hold, and it is met from below; slowing to the

@@ -55,15 +55,20 @@
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
 // APP is armed where an airline crew arms it: on the route's leg that
-// meets the final course (to the approach fix) or on the final course,
-// established on it (within a mile, the heading within 30 degrees of its
-// course), inside the glide slope's coverage (8 degrees either side of the
-// course: close to the localiser, its needle perhaps still on the stop),
-// the heading within 95 degrees of the course (a join of 90 degrees and the
-// drift: from inside that coverage the approach hold's intercept of at
-// most 30 degrees reaches the localiser within a few miles, where from far
-// off it could not before the runway), inside 20 NM, level under the glide
-// path (at the intercept altitude, or, configured for landing and on
+// meets the final course (to the approach fix) or after it (turning onto
+// the final course or on it), inside the glide slope's coverage (8 degrees
+// either side of the course), with the localiser's needle off its stop
+// (the display calling LOC*) where the approach hold's own turn, at its 15
+// degrees of bank, reaches the course from the heading of the moment with an
+// overshoot of no more than half the needle's travel (full scale 1.5 degrees
+// either side, seen from a mile past the threshold): a join too sharp for
+// that where the needle comes alive is left to LNAV's turn onto the final
+// course, and APP armed during it; or established on the final course
+// (within a mile of the localiser, the heading within 30 degrees) with the
+// needle still on its stop, where the route's final course is not the
+// localiser's (an offset localiser); the heading within 95 degrees of the
+// course, inside 20 NM, level under the glide path (at the intercept
+// altitude, or, configured for landing and on
 // speed, at a constraint's altitude still held before the last step).  APP then arms under the altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:
@@ -151,6 +156,7 @@ struct ApproachReadings {
     double vref_kt = 0;                    // what APPROACH REF gave the gauges (0: none)
     double book_vref_kt = 0;               // the aircraft book's Vref, landing flaps, present weight (0: none)
     bool final_leg = false;                // on the route's leg to the approach fix (on_final_leg)
+    bool joining = false;                  // that leg or a later one active, established or not (turning onto it)
     std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
     std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)
     std::optional<double> route_nm;        // along the route to the threshold (none: the straight line)
@@ -205,6 +211,8 @@ private:
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees
     bool glide_near(const Sample& s, const ApproachReadings& r) const;
+    bool hold_turn_fits(const Sample& s, double closing) const;
+    double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
     double crossing_fpm(const Sample& s, const ApproachReadings& r) const;

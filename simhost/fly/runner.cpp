@@ -517,6 +517,7 @@ void FlightRun::crew(const Sample& s) {
     const simhost::FlightModel& model = host_->aircraft_model().flight_model();
     r.book_vref_kt = book_vref_kt(model.stall_ias_kt(figures_.landing_flaps_deg / v.flap_lever().detents().back()));
     r.final_leg = on_final_leg(route_, s, route_.goal);
+    r.joining = route_.goal >= 1 && s.active >= route_.goal;
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);

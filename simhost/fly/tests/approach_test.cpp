@@ -358,36 +358,48 @@ TEST(Approach, InterceptAltitudeUnderTheGlidePathPastTheTurnAtTheApproachFix) {
 // may still rest on its stop), on a heading that meets it (a join of up to
 // 90 degrees and the drift), whichever side it joins from and wherever the
 // approach fix lies; never off the route's last legs.
-TEST(Approach, ArmsOnTheLegThatMeetsTheLocaliserInsideTheGlideSlopesCoverage) {
+// Where APP is armed on a join: the aircraft `off` NM beside the localiser
+// (left: north), `fix` NM out, its heading closing on the course at `join`
+// degrees, on the leg into the approach fix (not yet established on the
+// final course) or on the final course.  Armed with the needle off its stop
+// where the approach hold's own turn at 15 degrees of bank reaches the
+// course with an overshoot of no more than half the needle's travel (a
+// 90-degree join at 118 kt from 0.25 NM is left to LNAV's turn; 4.6 NM off
+// with the needle on its stop, never); on the final course beside an offset
+// localiser, the needle still on its stop, within a mile.
+TEST(Approach, ArmsWhereTheApproachHoldsTurnReachesTheLocaliser) {
     struct Case {
-        double join;     // the heading off the course
-        double needle;   // the localiser's (either side)
-        bool glide;      // the glide slope received
-        bool final_leg;
-        bool armed;
+        double join, off, needle, kt, fix;
+        bool glide, final_leg, armed;
     } cases[] = {
-        {30, 127, true, true, true},   {30, 127, false, true, false}, {30, 40, true, true, true},
-        {45, 110, true, true, true},   {60, 119, true, true, true},   {60, 127, false, true, false},
-        {90, 127, true, true, true},   {120, 0, true, true, false},   {10, 60, true, true, true},
-        {0, 5, true, true, true},      {0, 5, true, false, false},    {0, 5, false, true, false},
+        {30, 0.3, 100, 118, 8, true, false, true},    {30, 0.3, 100, 118, 8, false, false, false},
+        {40, 0.6, 127, 118, 8, true, false, false},   {45, 0.3, 90, 160, 8, true, false, true},
+        {60, 0.3, 90, 160, 8, true, false, false},    {60, 0.5, 110, 118, 12, true, false, true},
+        {90, 0.25, 110, 118, 5, true, false, false},  {90, 4.6, 127, 160, 8, true, false, false},
+        {90, 0.7, 100, 118, 15, true, false, true},   {120, 0.1, 20, 118, 8, true, false, false},
+        {10, 0.5, 127, 118, 8, true, true, true},     {10, 1.5, 127, 118, 8, true, true, false},
+        {0, 0.02, 5, 118, 12, true, true, true},      {0, 0.02, 5, 118, 12, false, true, false},
     };
-    int n = 0;
     for (const Case& c : cases)
         for (const double side : {1.0, -1.0}) {
-            const double fix_nm = std::array{5.0, 8.0, 12.0, 15.0}[n++ % 4];
-            SCOPED_TRACE(testing::Message() << "join " << c.join << " from " << (side > 0 ? "the left" : "the right")
-                                            << ", needle " << c.needle << (c.glide ? "" : ", no glide slope") << ", fix "
-                                            << fix_nm << " NM");
+            SCOPED_TRACE(testing::Message() << "join " << c.join << " from " << (side > 0 ? "the left" : "the right") << ", "
+                                            << c.off << " NM off, needle " << c.needle << ", " << c.kt << " kt, fix "
+                                            << c.fix << " NM" << (c.glide ? "" : ", no glide slope")
+                                            << (c.final_leg ? ", on the final course" : ""));
             Fixture f;
             auto r = f.heard(false, -100);
-            r.fix_nm = fix_nm;
+            r.fix_nm = c.fix;
             f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
             const double level = f.crew.intercept_ft();
-            f.crew.step(f.at(fix_nm + 1.2, level, 118, 0), r, true, 0.3);  // ALT SEL captured: level
+            f.crew.step(f.at(c.fix + 1.2, level, c.kt, 0), r, true, 0.3);  // ALT SEL captured: level
             r.final_leg = c.final_leg;
+            r.joining = true;
             r.loc_needle = side * c.needle;
             r.glide_valid = c.glide;
-            auto s = f.at(fix_nm + 1, level, 118, 0);
+            r.gs_needle = -60;  // the glide slope near: armed whatever the speed
+            auto s = f.at(c.fix + 1, level, c.kt, 0);
+            s.lat = side * c.off / 60.0;
+            s.tas_kt = s.gs_kt = c.kt;
             s.hdg_true = 90 + side * c.join;  // from the left (north) the heading is south of east
             const auto a = f.crew.step(s, r, true, 0.3);
             EXPECT_EQ(a.push_app, c.armed);
