@@ -396,7 +396,7 @@ TEST(Approach, ArmsWhereTheApproachHoldsTurnReachesTheLocaliser) {
             r.joining = true;
             r.loc_needle = side * c.needle;
             r.glide_valid = c.glide;
-            r.gs_needle = -60;  // the glide slope near: armed whatever the speed
+            r.gs_needle = -45;  // the glide slope near: armed whatever the speed
             auto s = f.at(c.fix + 1, level, c.kt, 0);
             s.lat = side * c.off / 60.0;
             s.tas_kt = s.gs_kt = c.kt;
