@@ -304,7 +304,7 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     if (!last_step_ && floor > nominal) return static_cast<int>(held_ft_ = floor);
     // Above the glide path: the last step only once configured and on speed.
     const bool ready = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;
-    if (!last_step_ && high_ && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
+    if (!last_step_ && (high_ || slow_first_) && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
     if (!last_step_) {
         last_step_ = true;
         intercept_ft_ = intercept_for(s);
@@ -362,6 +362,13 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (const auto& c = r.last_floor; c && !last_step_ && at_under_path_ahead(r) && steep_step(*c) &&
                                                distance <= *c->before_nm + slowing_nm(s))
                 high_ = steep_ = true;
+            // Level under the glide path at a constraint's altitude, passed,
+            // with the glide slope near: slowed and configured there, before
+            // the last step (a step flown at 160 kt keeps the speed up till
+            // the glide slope is met).
+            const bool floor_held = r.floor_ahead_ft && *r.floor_ahead_ft > ils_.threshold_elevation_ft + kInterceptAboveFt;
+            slow_first_ = inside && !last_step_ && !floor_held && held_ft_ > 0 &&
+                          above_threshold_ft(s) < glide_path_ft(distance) && glide_near(s, r);
             // A step toward an "at" restriction is as steep as crossing it
             // at its altitude needs.
             const double crossing = std::min(crossing_fpm(s, r), kLastStepFpm);
@@ -391,8 +398,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 a.push_alt = level_ = true;  // under the glide path already: level off here (ALT)
             } else if (!level_ && above > kCaptureFt + 50 && !r.vs_selected) {
                 a.push_vs = true;  // held above the altitude now cleared: VS, and the wheel next second
-            } else if (!level_ && r.vs_selected && (above > kWheelClearFt || *r.vs_selected >= 0)) {
-                // The pitch wheel to the rate wanted, short of the capture;
+            } else if (!level_ && r.vs_selected && (above > kWheelClearFt || *r.vs_selected > -kLevelFpm)) {
+                // The pitch wheel to the rate wanted, short of the capture
+                // (and whenever VS holds next to no descent: pushed with the
+                // aircraft nearly level it takes that rate, and would never
+                // reach the altitude);
                 // on the last step eased while the speed runs over at idle.
                 if (last_step_ && s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle)
                     step_fpm_ = std::max(step_fpm_ - kEaseFpm, kLeastStepFpm);
@@ -406,7 +416,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // inside 15 NM flaps 15 and 160 kt, and the gear down for a
             // last step begun there.
             double feed_forward = 0;
-            const bool landing = high_ || (inside && last_step_ && glide_near(s, r));
+            const bool landing = high_ || slow_first_ || (inside && last_step_ && glide_near(s, r));
             if (landing) {
                 configure_for_landing(s, a, feed_forward);
                 // The steep step begun at the approach speed, and flown up

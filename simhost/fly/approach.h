@@ -33,6 +33,10 @@
 //     steeper path as far before it comes down to the aircraft's height as
 //     that is on a 3-degree one): landing configuration and the approach
 //     speed, before APP is armed, which they arm once on that speed.
+//   - Level under the glide path at a constraint's altitude (above the
+//     intercept altitude), passed inside 15 NM with the glide slope near:
+//     landing configuration and the approach speed there, before the last
+//     step.
 //   - The last step down: at 2000 ft/min with flaps 15 and the gear down
 //     for 160 kt, or configured for landing at 1300 ft/min; the wheel gives
 //     back a hundred feet a minute each second the speed still rises 5 kt
@@ -235,6 +239,7 @@ private:
     PowerHands hands_;
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
+    bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step
 };
 
 // The crew's reading of the route and the panel.

@@ -411,13 +411,18 @@ TEST(Approach, ArmsWhereTheApproachHoldsTurnReachesTheLocaliser) {
 // path 318 ft a mile over the threshold at 500 ft): the crew configures for
 // landing from 5 NM before that point and steps down only once configured
 // and on speed, level at the constraint's altitude until then.  One ending
-// under the path steps down on passing it.
+// under the path steps down on passing it, unless the glide slope is near
+// there (the aircraft 1.2 degrees under the path or less): then it too
+// slows level first, since a step flown at 160 kt keeps the speed up till
+// the glide slope is met.
 TEST(Approach, AnArrivalEndingAboveTheGlidePathSlowsLevelBeforeTheLastStep) {
     struct Case {
         double point_nm, floor_ft;
-        bool above;
+        bool above;  // above the path at its point: slowing from 5 NM before it
+        bool slows;  // slowing level before the step, once passed: above the path, or under it with the glide slope near
     } cases[] = {
-        {14.9, 5500, true}, {10, 5000, true}, {8, 4000, true}, {14.9, 5000, false}, {10, 3500, false}, {14.9, 3400, false},
+        {14.9, 5500, true, true},  {10, 5000, true, true},  {8, 4000, true, true},
+        {14.9, 5000, false, true}, {10, 3500, false, true}, {14.9, 3400, false, true}, {14.9, 3300, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.floor_ft << " ft " << c.point_nm << " NM out");
@@ -438,9 +443,12 @@ TEST(Approach, AnArrivalEndingAboveTheGlidePathSlowsLevelBeforeTheLastStep) {
         EXPECT_EQ(f.crew.target_kt() == 118, c.above);
         // Passed at 150 kt, not configured: held level there, or the step down.
         a = f.crew.step(f.at(c.point_nm - 0.1, c.floor_ft, 150, 0), ahead(false), true, 0.1);
-        EXPECT_EQ(a.push_vs, !c.above);
-        EXPECT_EQ(a.alt_sel.value_or(0) == c.floor_ft, c.above);
-        if (!c.above) {
+        if (c.slows) {
+            EXPECT_FALSE(a.push_vs);
+        }
+        EXPECT_EQ(a.alt_sel.value_or(0) == c.floor_ft, c.slows);
+        EXPECT_EQ(f.crew.target_kt() == 118, c.slows);
+        if (!c.slows) {
             EXPECT_LT(a.alt_sel.value_or(99999), c.floor_ft);
             continue;
         }
@@ -453,6 +461,12 @@ TEST(Approach, AnArrivalEndingAboveTheGlidePathSlowsLevelBeforeTheLastStep) {
         a = f.crew.step(f.at(c.point_nm - 0.8, c.floor_ft, 122, 0), ahead(false), true, 0.1);
         EXPECT_TRUE(a.push_vs);
         EXPECT_LT(a.alt_sel.value_or(99999), c.floor_ft);
+        // VS pushed while sinking slowly holds that rate: the wheel takes it
+        // to the step's, however little is left to go.
+        auto stepping = ahead(false);
+        stepping.vs_selected = -100;
+        a = f.crew.step(f.at(c.point_nm - 0.85, c.floor_ft - 20, 121, -110), stepping, true, 0.1);
+        EXPECT_LE(a.vs_clicks, -9);
         EXPECT_TRUE(f.crew.gear_down());
         EXPECT_EQ(f.crew.flaps_deg(), 30);
     }
