@@ -372,7 +372,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // A step toward an "at" restriction is as steep as crossing it
             // at its altitude needs.
             const double crossing = std::min(crossing_fpm(s, r), kLastStepFpm);
-            const double step_most = std::max(high_ ? kLandingStepFpm : kLastStepFpm, crossing);
+            const double step_most = std::max(high_ || slow_first_ ? kLandingStepFpm : kLastStepFpm, crossing);
             if (!last_step_) step_fpm_ = step_most;
             // Under the glide path at its point: levelled there, not 2 dots under the path.
             const bool at_ahead = at_under_path_ahead(r);
@@ -416,7 +416,9 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // inside 15 NM flaps 15 and 160 kt, and the gear down for a
             // last step begun there.
             double feed_forward = 0;
-            const bool landing = high_ || slow_first_ || (inside && last_step_ && glide_near(s, r));
+            // Once out, the landing flaps stay, and so does their speed.
+            const bool landing = high_ || slow_first_ || flaps_deg_ >= figures_.landing_flaps_deg ||
+                                 (inside && last_step_ && glide_near(s, r));
             if (landing) {
                 configure_for_landing(s, a, feed_forward);
                 // The steep step begun at the approach speed, and flown up

@@ -467,6 +467,11 @@ TEST(Approach, AnArrivalEndingAboveTheGlidePathSlowsLevelBeforeTheLastStep) {
         stepping.vs_selected = -100;
         a = f.crew.step(f.at(c.point_nm - 0.85, c.floor_ft - 20, 121, -110), stepping, true, 0.1);
         EXPECT_LE(a.vs_clicks, -9);
+        EXPECT_GE(a.vs_clicks, -13);  // configured: the landing step's rate
+        // Down at the intercept altitude, the glide slope no longer near by
+        // its angle: still the approach speed with the landing flaps out.
+        a = f.crew.step(f.at(c.point_nm - 1.5, f.crew.intercept_ft(), 118, 0), ahead(false), true, 0.3);
+        EXPECT_EQ(f.crew.target_kt(), 118);
         EXPECT_TRUE(f.crew.gear_down());
         EXPECT_EQ(f.crew.flaps_deg(), 30);
     }
