@@ -12,6 +12,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/speed_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flight_hands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
   LIBS simhost_core Qt6::Gui)
 

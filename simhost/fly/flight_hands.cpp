@@ -1,0 +1,253 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/panel/variables.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+#include "simhost/fly/flight_run.h"
+#include "simhost/fly/geo.h"
+
+namespace fly {
+
+namespace {
+
+namespace pv = panel::var;
+namespace fp = blocks::flight_plan;
+namespace pn = blocks::panel;
+namespace pf = blocks::performance;
+using blocks::BlockId;
+
+// Autopilot panel points (gauge pixels) of the pilot's pushes.
+constexpr const char* kEngageAutopilot = "click APLT 115 67\n";
+constexpr const char* kNavPush = "click APLT 15 80\n";
+constexpr const char* kIasPush = "click APLT 77 69\n";
+constexpr const char* kVsPush = "click APLT 77 85\n";
+constexpr const char* kWheelDown = "click APLT 98 70\n";  // nose down: VS 100 ft/min more down
+constexpr const char* kWheelUp = "click APLT 98 110\n";
+constexpr const char* kAltPush = "click APLT 77 103\n";
+constexpr const char* kAppPush = "click APLT 24 103\n";
+// The ALT SEL knob (NAV 2 head's left knob): the left button a small step
+// (100 ft), the right one a large step (1000 ft).
+constexpr const char* kAltSelDown = "click NAV2 9 74";
+constexpr const char* kAltSelUp = "click NAV2 23 74";
+// The crew's hands at the top of climb and of descent: the selector's
+// right button turns it one step up (three steps from anywhere reach CRZ);
+// the right button on both power levers or both condition levers puts
+// them into their notch, or takes them out of it.
+constexpr const char* kPmgtToCruise = "click PMGT 20 15 right\nclick PMGT 20 15 right\nclick PMGT 20 15 right\n";
+constexpr const char* kPowerLeversNotch = "click CSTD 319 301 right\n";
+constexpr const char* kConditionLeversNotch = "click CSTD 586 293 right\n";
+constexpr double kPowerLeverAtNotch = 0.7;      // the notch takes a power lever between 0.6 and 0.8
+constexpr double kConditionLeverAtNotch = 0.3;  // and a condition lever between 0.2 and 0.4
+constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publishes in the cruise
+constexpr double kDescentBegunFt = 300;         // this far under the highest altitude flown, the descent has begun
+
+}  // namespace
+
+// The pilot's part: brakes off and take-off power at the start, the
+// autopilot with LNAV and VNAV at the engagement height, the MCP altitude
+// set to the cruise level and dialled down for the arrival at the top of
+// descent (descent_mcp_ft).
+void FlightRun::pilot(const Sample& s) {
+    auto& v = host_->variables();
+    if (!s.on_ground) airborne_ = true;
+    max_alt_ = std::max(max_alt_, s.alt_ft);
+    if (crew_ && crew_->flying()) return;  // the approach crew has the aircraft
+    // Clean up: gear up once climbing away, flaps up at 1000 ft above the ground.
+    if (airborne_ && s.height_ft > 50 && s.vs_fpm > 300) v.set(pv::kGearHandle, 0);
+    if (airborne_ && s.height_ft > 1000 && v.number(pv::kFlapsHandle) != 0) {
+        v.set(pv::kFlapsHandle, 0);
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " flaps up\n";
+    }
+    if (!engaged_ && airborne_ && s.height_ft >= f_.autopilot_height) {
+        scenario(kEngageAutopilot);
+        scenario(kNavPush);
+        engaged_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " autopilot and LNAV engaged at " << std::lround(s.height_ft) << " ft\n";
+    }
+    if (!perf_.open() || !panel_.open()) return;
+    auto prf = perf_.view<BlockId::Performance>();
+    auto pnl = panel_.view<BlockId::Panel>();
+    if (engaged_ && !vnav_engaged_ && pnl.get(pn::vnav) == 0) {
+        if (route_.cruise_ft > 0) prf.set(pf::mcp_altitude, static_cast<float>(route_.cruise_ft));
+        pnl.set(pn::vnav, 1);
+        vnav_engaged_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV engaged\n";
+    }
+    // The top-of-descent alert (the gauge's, which the FMC acknowledges
+    // with 2; or 5 NM to the predicted point near the cruise level): the
+    // MCP altitude goes down, which lets VNAV descend there.  The gauge
+    // gives its alert in the climb too when the top of descent comes first.
+    const bool gauge_alert = pnl.get(pn::descent_warning) != 0;
+    const bool near_tod = route_.has_tod && geo::distance_nm(s.lat, s.lon, route_.tod_lat, route_.tod_lon) < 5.0;
+    // At the top of climb the crew sets cruise power: the levers into their
+    // notches, the selector to CRZ; power management holds the cruise
+    // torque and propeller speed from then on.  When VNAV begins the
+    // descent the power levers come out of the notch and VNAV's descent
+    // thrust flies them.
+    if (vnav_engaged_ && !cruise_power_ && route_.cruise_ft > 0 && s.vnav_state == kVnavCruise &&
+        s.alt_ft > route_.cruise_ft - 100) {
+        for (auto [pl, cl] : {std::pair{pv::kThrottle1, pv::kPropeller1}, std::pair{pv::kThrottle2, pv::kPropeller2}}) {
+            v.set(pl, kPowerLeverAtNotch);
+            v.set(cl, kConditionLeverAtNotch);
+        }
+        scenario(kPowerLeversNotch);
+        scenario(kConditionLeversNotch);
+        scenario(kPmgtToCruise);
+        cruise_power_ = true;
+        watch_.reset();  // power management has the levers: the watch begins again
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " top of climb: cruise power\n";
+    }
+    // Until VNAV's descent flies the levers the crew watches the speed
+    // against VMO and MMO, and flies the levers (out of the notch once
+    // cruise power is set) when it comes close, or for the speed a
+    // level-off of the climb holds.
+    if (engaged_ && !descent_power_) {
+        if (!watch_) {
+            const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
+            watch_.emplace(limits.vmo_kt, limits.mmo);
+        }
+        // A level-off of the climb holds a speed (VNAV flies no thrust
+        // there): the crew flies the levers for it.
+        std::optional<double> hold;
+        if (vnav_engaged_ && !cruise_power_ && !descent_set_ &&
+            (prf.get(pf::spd_hold) == 1 || prf.get(pf::mach_hold) == 1))
+            hold = prf.get(pf::spd_var);
+        const SpeedWatch::Hands h = watch_->step(s, v.number(pv::kThrottle1), hold);
+        if (h.take_levers && cruise_power_) {
+            scenario(kPowerLeversNotch);
+            if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " cruise at " << std::lround(s.ias_kt) << " kt: power levers out of the notch\n";
+        }
+        if (h.power) v.set(pv::kThrottle1, *h.power), v.set(pv::kThrottle2, *h.power);
+    }
+    if (cruise_power_ && !descent_power_ &&
+        ((descent_set_ && s.vnav_state != kVnavCruise) || s.alt_ft < route_.cruise_ft - 150)) {
+        if (!watch_ || !watch_->flying()) scenario(kPowerLeversNotch);
+        descent_power_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " descent: power levers out of the notch\n";
+    }
+    // VNAV dropping out in the descent (near the approach) leaves the
+    // autopilot holding its pitch: the crew takes the IAS mode, which holds
+    // the speed of the moment down to the selected altitude.
+    if (descent_set_ && !descent_begun_ && s.alt_ft < max_alt_ - kDescentBegunFt) {
+        descent_begun_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " the descent has begun\n";
+    }
+    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
+        scenario(kIasPush);
+        ias_mode_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV off: IAS mode at " << std::lround(s.ias_kt) << " kt\n";
+    }
+    if (vnav_engaged_ && !descent_set_ && route_.cruise_ft > 0 &&
+        (gauge_alert || (near_tod && s.alt_ft > route_.cruise_ft - 500))) {
+        double dest_alt = 0;
+        if (plan_.open()) dest_alt = plan_.view<BlockId::FlightPlan>().get(fp::dest_alt);
+        const double mcp = descent_mcp_ft(route_, s, route_.goal >= 0 ? route_.goal : static_cast<int>(route_.points.size()) - 2, dest_alt);
+        prf.set(pf::mcp_altitude, static_cast<float>(mcp));
+        descent_set_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " MCP altitude down to " << mcp << " ft\n";
+    }
+}
+
+// The approach: the runway's ILS from the radio stations; an error when
+// there is none to fly.
+std::string FlightRun::start_approach(const std::string& model) {
+    if (!f_.approach) return {};
+    const Approach& a = *f_.approach;
+    const simhost::radio::StationTable* table = host_->radios().stations();
+    if (table == nullptr) return "no radio stations (SCENERY\\radios.bin) for the approach";
+    const simhost::radio::Station* loc = table->localizer(a.airport, a.runway);
+    if (loc == nullptr || !loc->has_threshold) return "no ILS for " + a.airport + " " + a.runway + " in the radio stations";
+    if (loc->glide < 0) return "the localiser of " + a.airport + " " + a.runway + " has no glide slope";
+    IlsRunway ils;
+    ils.ident = loc->ident;
+    ils.frequency_mhz = loc->frequency / 100.0;
+    ils.course_true = loc->course;
+    ils.threshold_lat = loc->threshold.lat, ils.threshold_lon = loc->threshold.lon;
+    ils.threshold_elevation_ft = loc->threshold_elevation_ft;
+    ils.glide_angle = table->at(loc->glide).glide_angle;
+    crew_.emplace(a, ils, figures_);
+    return {};
+}
+
+// The crew's hands on the approach: the radio, the autopilot panel, the
+// flap and gear levers and the power levers.
+void FlightRun::crew(const Sample& s) {
+    if (!crew_) return;
+    auto& v = host_->variables();
+    ApproachReadings r;
+    r.nav1_signal = s.nav1_signal, r.localizer = s.localizer;
+    r.glide_valid = (static_cast<std::uint32_t>(v.number(46)) & 0x40u) != 0;
+    r.loc_needle = v.number(pv::kNav1Deviation), r.gs_needle = v.number(pv::kGlideSlopeDeviation);
+    const double magvar = v.number(pv::kMagneticVariation);
+    r.magnetic_variation = magvar > 180 ? magvar - 360 : magvar;
+    r.fma_lateral = s.fma_lateral, r.fma_vertical = s.fma_vertical;
+    if (panel_.open()) r.vref_kt = panel_.view<BlockId::Panel>().get(pn::vref);
+    // The book's Vref for the landing flaps at the weight of the moment.
+    const simhost::FlightModel& model = host_->aircraft_model().flight_model();
+    r.book_vref_kt = book_vref_kt(model.stall_ias_kt(figures_.landing_flaps_deg / v.flap_lever().detents().back()));
+    r.final_leg = on_final_leg(route_, s, route_.goal);
+    r.joining = route_.goal >= 1 && s.active >= route_.goal;
+    const std::vector<std::string> adu = host_->drawn_texts("APLT");
+    r.vs_selected = shown_vs(adu);
+    if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
+    if (const int runway = route_.goal + 1; route_.goal > 0 && runway < static_cast<int>(route_.points.size()))
+    {
+        r.route_nm = route_distance_nm(route_, s, runway);
+        const RoutePoint& fix = route_.points[static_cast<std::size_t>(route_.goal)];
+        const RoutePoint& threshold = route_.points[static_cast<std::size_t>(runway)];
+        r.fix_nm = geo::distance_nm(fix.lat, fix.lon, threshold.lat, threshold.lon);
+        r.join_deg = join_angle(route_, route_.goal, crew_->ils().course_true);
+        r.last_floor = last_floor_ahead(route_, s, route_.goal, runway);
+    }
+    const auto before = crew_->phase();
+    const CrewActions a = crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));
+    // The stand-in has no terrain: from the approach on, the ground is the
+    // destination runway's, not the origin's.
+    if (before == ApproachCrew::Phase::Enroute && crew_->flying())
+        v.set(pv::kGroundElevation, crew_->ils().threshold_elevation_ft / kFeetPerMetre * 256.0);
+    std::string hands;
+    char b[120];
+    if (a.nav1_bcd) {
+        std::snprintf(b, sizeof b, "set nav1_frequency 0x%04X\nset nav1_course %d\n", *a.nav1_bcd, a.nav1_course.value_or(0));
+        hands += b;
+    }
+    if (a.show_pfd) hands += "open " + std::to_string(kApproachWindow) + "\n";
+    // ALT SEL first: a vertical mode taken after it flies to it.
+    const auto shown = shown_alt_sel(adu);
+    if (a.alt_sel && shown)
+        for (const int turn : alt_sel_turns(*shown, *a.alt_sel))
+            hands += std::string(turn > 0 ? kAltSelUp : kAltSelDown) + (std::abs(turn) >= 1000 ? " right\n" : "\n");
+    if (a.vnav_off && panel_.open()) panel_.view<BlockId::Panel>().set(pn::vnav, 0);
+    if (a.push_vs) hands += kVsPush;
+    for (int i = 0; i < std::abs(a.vs_clicks); ++i) hands += a.vs_clicks < 0 ? kWheelDown : kWheelUp;
+    if (a.push_alt) hands += kAltPush;
+    if (a.push_app) hands += kAppPush;
+    if (!hands.empty()) scenario(hands);
+    if (a.flaps_deg) {
+        // The lever into the detent of that setting.
+        const simhost::FlapLever& lever = v.flap_lever();
+        int detent = 0;
+        for (int i = 1; i < static_cast<int>(lever.detents().size()); ++i)
+            if (std::fabs(lever.detents()[i] - *a.flaps_deg) < std::fabs(lever.detents()[detent] - *a.flaps_deg)) detent = i;
+        v.set(pv::kFlapsHandle, lever.handle(detent));
+    }
+    if (a.gear_down) v.set(pv::kGearHandle, 1);
+    if (a.power) v.set(pv::kThrottle1, *a.power), v.set(pv::kThrottle2, *a.power);
+    if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down))
+        out_ << "fly: " << clock_text(s.t) << " approach phase " << static_cast<int>(crew_->phase()) << " at "
+             << std::lround(s.threshold_nm * 10) / 10.0 << " NM, " << std::lround(s.above_threshold_ft) << " ft above the threshold, "
+             << std::lround(s.ias_kt) << " kt, flaps " << crew_->flaps_deg() << (crew_->gear_down() ? ", gear down" : "")
+             << ", LOC " << s.loc_dots << " GS " << s.gs_dots << " dot, FMA '" << s.fma_lateral << "' '" << s.fma_vertical << "', ADU";
+    if (o_.verbose && (crew_->phase() != before || a.flaps_deg || a.gear_down)) {
+        for (const std::string& t : host_->drawn_texts("APLT")) out_ << " '" << t << "'";
+        out_ << "\n";
+    }
+}
+
+}  // namespace fly
