@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "simhost/angles.h"
+#include "simhost/fly/approach_arming.h"
 #include "simhost/fly/geo.h"
+#include "simhost/radio/beam_hold.h"
 
 namespace fly {
 
@@ -37,6 +39,8 @@ constexpr double kArmLocNeedle = 120;
 constexpr double kHoldBankDeg = 15;
 constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1, kOvershootOfTravel = 0.5;
 constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
+// LNAV settled on the route's final course: on its line, the heading near the localiser's course.
+constexpr double kSettledNm = 0.05, kSettledDeg = 10;
 constexpr double kDescentKt = 210;       // the descent's speed
 constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 constexpr double kSlowBelowFt = 7000;
@@ -192,6 +196,31 @@ bool ApproachCrew::hold_turn_fits(const Sample& s, double closing) const {
     const double radius = speed * speed / (kGravityNmPerHour2 * std::tan(kHoldBankDeg * geo::kRad));
     const double travel = std::tan(kFullScaleDeg * geo::kRad) * (threshold_nm(s) + kAntennaPastThresholdNm);
     return radius * (1.0 - std::cos(std::min(closing, 90.0) * geo::kRad)) <= localiser_off_nm(s) + kOvershootOfTravel * travel;
+}
+
+// Armed now, the approach hold has the localiser before the glide slope
+// comes into the display's capture band (approach_arming.h), or has it at
+// once; or waiting helps no more: LNAV settled on the route's final course
+// (on its line, the heading near the localiser's course) with the needle
+// out of the band, which is an offset localiser's.
+bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) const {
+    if (simhost::radio::BeamHold::in_capture_band(r.loc_needle)) return true;
+    if (r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kSettledDeg)
+        return true;
+    const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
+    const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
+    const double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
+    const double heading = wrap180(s.hdg_true - ils_.course_true);
+    ArmingPicture p;
+    p.off_nm = std::fabs(cross);
+    p.closing_deg = cross > 0 ? heading : -heading;
+    p.ground_speed_kt = s.gs_kt;
+    p.out_nm = threshold_nm(s) * std::cos(angle) + kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad) / kFeetPerNm;
+    p.above_ft = above_threshold_ft(s);
+    p.glide_angle = ils_.glide_angle;
+    p.localiser_half_deg = kFullScaleDeg;
+    p.antenna_nm = kAntennaPastThresholdNm;
+    return localiser_comes_first(p);
 }
 
 double ApproachCrew::localiser_off_nm(const Sample& s) const {
@@ -452,7 +481,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             const bool needle = std::fabs(r.loc_needle) <= kArmLocNeedle ||
                                 (heading_off <= kOnCourseDeg && localiser_off_nm(s) <= kOnCourseNm);
             if ((r.final_leg || r.joining) && received && needle && threshold_nm(s) <= kArmNm &&
-                heading_off <= kArmHeadingDeg && hold_turn_fits(s, heading_off)) {
+                heading_off <= kArmHeadingDeg && hold_turn_fits(s, heading_off) && localiser_first(s, r)) {
                 // Level under the glide path at the intercept altitude,
                 // ALT holding it: APP arms the glide slope under the
                 // altitude hold, and it is met from below; slowing to the

@@ -73,7 +73,12 @@
 // localiser's (an offset localiser); the heading within 95 degrees of the
 // course, inside 20 NM, level under the glide path (at the intercept
 // altitude, or, configured for landing and on
-// speed, at a constraint's altitude still held before the last step).  APP then arms under the altitude hold, the
+// speed, at a constraint's altitude still held before the last step); and
+// only where the approach hold, armed then, has the localiser a few seconds
+// before the glide slope's needle comes into the band where the PFD calls
+// GS (approach_arming.h), or has it at once: on a join too late for that
+// LNAV closes on the final course and APP waits till the localiser's needle
+// is in the band.  APP then arms under the altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:
 //   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);
@@ -217,6 +222,7 @@ private:
     bool glide_near(const Sample& s, const ApproachReadings& r) const;
     bool hold_turn_fits(const Sample& s, double closing) const;
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
+    bool localiser_first(const Sample& s, const ApproachReadings& r) const;
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
     double crossing_fpm(const Sample& s, const ApproachReadings& r) const;

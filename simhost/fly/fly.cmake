@@ -11,6 +11,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/power_hands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/speed_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_arming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flight_hands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
@@ -23,7 +24,7 @@ av_test(NAME simhost_fly_tests LABEL fly
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_file_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/runway_check_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_approach_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_lateral_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/speed_watch_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/speed_watch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_arming_test.cpp
   LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)

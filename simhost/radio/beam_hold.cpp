@@ -66,7 +66,7 @@ std::optional<double> BeamHold::heading(double heading_true, double track_true, 
         }
         lateral_captured_ = true;  // alone: the intercept at once
     }
-    if (std::fabs(r->deviation) <= kLocalizerCapture) localizer_captured_ = true;
+    if (in_capture_band(r->deviation)) localizer_captured_ = true;
     const double intercept = std::clamp(off * intercept_per_nm(ground_speed_kt), -kMaxIntercept, kMaxIntercept);
     const double drift = wrap180(track_true - heading_true);
     const double wanted_true = course + intercept - drift;
@@ -81,9 +81,8 @@ std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {
     }
     if (!glide_captured_) {
         // As an autopilot does: the glide slope only once the localiser is,
-        // and with its needle inside a third of its travel.
-        if (!localizer_captured_ || std::fabs(r->deviation) > kLocalizerCapture || std::fabs(r->glide) > kGlideCapture)
-            return std::nullopt;
+        // and with its needle still in the band.
+        if (!localizer_captured_ || !in_capture_band(r->deviation) || !in_capture_band(r->glide)) return std::nullopt;
         glide_captured_ = true;
         vars_.set(pv::kAltitudeHold, 0);
     }

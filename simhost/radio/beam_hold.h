@@ -10,19 +10,23 @@
 //   flies: the hold captures when the turn onto the course should begin (or
 //   the needle comes inside a third of its travel) and takes the heading
 //   hold off.  Engaged alone it flies the intercept at once.
+// - The captures are where the primary display's mode annunciator calls
+//   them, which reads the needles alone (in_capture_band): a needle within
+//   40 units of the centre, in whole units (40.9 reads 40), is LOC or GS;
+//   from there to 118 the capture under way (LOC*, GS*); beyond, armed.
 // - The localiser counts as captured (for the glide slope) once the
-//   lateral hold flies it with the needle inside a third of its travel.
+//   lateral hold flies it with the needle in that band.
 // - Glide slope (approach hold on a localiser with a glide slope): captured
-//   once the localiser is (its needle still inside a third of its travel),
-//   when the needle comes within 40 units of the centre, where the primary
-//   display calls it captured (GS); before the
-//   localiser's capture the altitude hold flies on, through the path or
-//   under it.  Once captured the altitude hold goes off and the descent
+//   once the localiser is (its needle still in the band), when its needle
+//   comes into the band; before the localiser's capture the altitude hold
+//   flies on, through the path or under it (the crew arms the approach
+//   where the localiser comes first: fly/approach_arming.h).  Once captured the altitude hold goes off and the descent
 //   follows the path at the ground speed's rate, corrected by the height
 //   off the path.
 // Without a usable beam the holds answer nothing and the autopilot flies
 // as before (the heading hold, or the NAV1 course).
 
+#include <cmath>
 #include <optional>
 
 #include "simhost/radio/receivers.h"
@@ -49,15 +53,19 @@ public:
     static constexpr double kConvergeRadii = 0.75;      // and a radian per this many turn radii
     static constexpr double kMaxIntercept = 30.0;
     static constexpr double kTurnBank = 15.0;           // the bank the capture's lead is reckoned for
-    static constexpr double kGlideCapture = 40.0;       // needle units
     static constexpr double kGlideGain = 4.0;           // feet a minute per foot off the path
-    static constexpr double kLocalizerCapture = 127.0 / 3.0;
+    static constexpr double kLocalizerCapture = 127.0 / 3.0;  // the turn onto the course begins by here
+    // The display's capture band: whole needle units from the centre.
+    static constexpr double kCaptureBand = 40.0;
+    static bool in_capture_band(double needle) { return std::fabs(std::trunc(needle)) <= kCaptureBand; }
+    // Degrees of intercept per nm off the course at a ground speed (up to
+    // kMaxIntercept).
+    static double intercept_per_nm(double ground_speed_kt);
 
 private:
     const NavReading* beam(bool need_localizer) const;
     // Whether the turn onto the course should begin: `off` nm from it,
     // tracking `track_true` against `course`.
-    static double intercept_per_nm(double ground_speed_kt);
     static bool at_turn_point(const NavReading& r, double off, double course, double track_true, double ground_speed_kt);
     void release();
     Variables& vars_;

@@ -37,6 +37,12 @@ double needle(double degrees_off, double full_scale_degrees) {
     return std::clamp(degrees_off / full_scale_degrees * kNeedleFull, -kNeedleFull, kNeedleFull);
 }
 
+bool localizer_covers(double degrees_off_course_line, double distance_nm) {
+    for (const LocalizerSector& s : kLocalizerSectors)
+        if (std::fabs(degrees_off_course_line) <= s.half_angle_deg && distance_nm <= s.range_nm) return true;
+    return false;
+}
+
 CourseReading vor_course(double radial_magnetic, double selected_course) {
     const double off = wrap180(radial_magnetic - selected_course);
     // Within 90 degrees of the course the aircraft is on the FROM side:

@@ -25,8 +25,19 @@ inline constexpr double kGlideFullScale = 0.7;   // degrees off the path at full
 inline constexpr double kLocalizerFullScale = 2.5;  // half the course sector, without a runway to size it
 inline constexpr double kSectorHalfWidthFt = 350.0; // the course sector is 700 ft wide at the threshold
 // The glide slope is received this far either side of the final approach
-// course, seen from the path's ground point (and within its range).
+// course, seen from the path's ground point (and within its range), in
+// front of that point, and up to this many times its angle above it
+// (under the path it reads fly-up down to the ground).
 inline constexpr double kGlideCoverageDeg = 8.0;
+inline constexpr double kGlideCoverageTop = 1.75;
+// The localiser is received out to these distances from its antenna
+// within these angles of its course line (front and back): 35 degrees
+// out to 17 nm, 10 degrees out to 25 nm (and within the station's range).
+struct LocalizerSector {
+    double half_angle_deg, range_nm;
+};
+inline constexpr LocalizerSector kLocalizerSectors[] = {{35.0, 17.0}, {10.0, 25.0}};
+bool localizer_covers(double degrees_off_course_line, double distance_nm);
 
 struct LatLon {
     double lat = 0, lon = 0;
@@ -44,6 +55,9 @@ double line_of_sight_nm(double height_above_station_ft);
 
 // Clamped to full scale.
 double needle(double degrees_off, double full_scale_degrees);
+// A needle without a beam to read: on its stop on the side given (the
+// mode annunciator reads a centred needle as a beam captured).
+inline double needle_on_stop(double side) { return side < 0 ? -kNeedleFull : kNeedleFull; }
 
 // A VOR seen on a radial (magnetic, from the station) against the selected
 // course: the needle and the flag (1 TO, 2 FROM).

@@ -50,6 +50,7 @@ std::pair<std::uint32_t, std::uint32_t> adf_words(std::uint32_t frequency) {
 
 NavReading receive_nav(const StationTable& table, std::uint32_t frequency, double course, const AircraftState& a) {
     NavReading r;
+    r.deviation = r.glide = needle_on_stop(+1);
     const Station* s = table.tune_vhf(frequency, a.position);
     if (s == nullptr) return r;
     r.station = s;
@@ -83,13 +84,22 @@ NavReading receive_nav(const StationTable& table, std::uint32_t frequency, doubl
         r.cross_track_nm = surface * std::sin(off * kDeg);
         return r;
     }
-    r.flags |= kLocalizerFlag;
     const LocalizerReading l = localizer(from_station, s->course, s->half_width);
+    const double off = l.back_course ? -wrap180(from_station - s->course) : wrap180(from_station - s->course - 180.0);
+    if (!localizer_covers(off, surface)) {
+        // Outside the localiser's sectors: no course to read, the needle
+        // on its stop on the aircraft's side.
+        r.signal = 0;
+        r.flags = kNoSignalFlag | (r.dme_nm ? kDmeFlag : 0);
+        r.relative_bearing = 0;
+        r.deviation = needle_on_stop(l.deviation);
+        return r;
+    }
+    r.flags |= kLocalizerFlag;
     r.deviation = l.deviation;
     r.back_course = l.back_course;
     r.to_from = l.back_course ? 2 : 1;
     r.course_true = s->course;
-    const double off = l.back_course ? -wrap180(from_station - s->course) : wrap180(from_station - s->course - 180.0);
     r.cross_track_nm = surface * std::sin(off * kDeg);
     if (s->glide >= 0 && !l.back_course) {
         const Station& g = table.at(s->glide);
@@ -97,8 +107,13 @@ NavReading receive_nav(const StationTable& table, std::uint32_t frequency, doubl
         const double to_origin = distance_nm(s->path_origin, a.position.pos);
         const double azimuth = wrap180(bearing_true(s->path_origin, a.position.pos) - s->course - 180.0);
         const double along = to_origin * std::cos(azimuth * kDeg);
-        if (std::fabs(azimuth) <= kGlideCoverageDeg && along > 0 && StationTable::receives(g, a.position, g_nm)) {
-            const double height = a.position.altitude_ft - s->path_origin_elevation_ft;
+        const double height = a.position.altitude_ft - s->path_origin_elevation_ft;
+        const double elevation = std::atan2(height, along * kFeetPerNm) / kDeg;
+        // Unheard, the needle lies on its stop on the aircraft's side of
+        // the path (past its ground point: above it).
+        r.glide = needle_on_stop(along > 0 ? elevation - g.glide_angle : 1.0);
+        if (std::fabs(azimuth) <= kGlideCoverageDeg && along > 0 && elevation <= kGlideCoverageTop * g.glide_angle &&
+            StationTable::receives(g, a.position, g_nm)) {
             r.glide = glide_slope(along, height, g.glide_angle);
             r.glide_angle = g.glide_angle;
             r.glide_error_ft = height - along * kFeetPerNm * std::tan(g.glide_angle * kDeg);

@@ -12,11 +12,17 @@
 //   354 marker (1 outer, 2 middle, 3 inner).
 //
 // Flags: 0x01 DME, 0x04 voice (any station heard), 0x08 no signal,
-// 0x40 glide slope, 0x80 localiser.  Without a signal the needles rest at
-// 0, the flags say 0x08, bearings and distances keep 0.  A glide slope is
-// heard before its path's ground point, within its range and 8 degrees of
-// the final approach course (kGlideCoverageDeg); elsewhere its needle rests
-// at 0 without the 0x40 flag.
+// 0x40 glide slope, 0x80 localiser.  Without a signal the flags say 0x08,
+// bearings and distances keep 0 and the needles lie on their stops (fly
+// right, fly down; a localiser's on the aircraft's side): never centred,
+// where a mode annunciator reading the needle alone would call a beam
+// captured.  A localiser is heard within its sectors (kLocalizerSectors:
+// 35 degrees of its course line out to 17 nm, 10 out to 25).  A glide
+// slope is heard before its path's ground point, within its range, 8
+// degrees of the final approach course (kGlideCoverageDeg) and 1.75 times
+// its angle above the ground point (kGlideCoverageTop); elsewhere its
+// needle lies on its stop on the aircraft's side of the path, without the
+// 0x40 flag.
 
 #include <cstdint>
 #include <memory>

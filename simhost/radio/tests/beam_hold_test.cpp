@@ -260,6 +260,52 @@ TEST(BeamHold, EngagedCloseInSettlesOnTheLocaliserWithinAMile) {
     }
 }
 
+// The hold takes the localiser and the glide slope exactly where the
+// display's mode annunciator, reading the needles alone, calls them
+// captured (LOC, GS: within 40 units in whole units, 40.9 reading 40; LOC*
+// and GS* beyond), and the glide slope only with the localiser in that band.
+TEST(BeamHold, CapturesWhereTheDisplayCallsTheBeamsCaptured) {
+    const auto table = std::make_shared<const StationTable>(ils());
+    const Station* loc = table->localizer("TEST", "09");
+    ASSERT_NE(loc, nullptr);
+    struct Case {
+        double loc, gs;
+        bool localizer, glide;
+    } cases[] = {
+        {0, 0, true, true},        {0, 40.6, true, true},    {0, -40.6, true, true},   {0, 41.4, true, false},
+        {0, -41.4, true, false},   {0, -100, true, false},   {40.6, 0, true, true},    {-40.6, 30, true, true},
+        {41.5, 0, false, false},   {-41.5, -20, false, false}, {90, 0, false, false},  {127, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "localiser " << c.loc << ", glide slope " << c.gs);
+        Variables vars;
+        Radios radios(vars);
+        radios.set_stations(table);
+        vars.set_word(pv::kNav1Frequency, 0x1030);
+        vars.set(pv::kApproachHold, 1);
+        // 6 nm before the threshold: the localiser's angle from its
+        // antenna, the glide slope's from the path's ground point.
+        const double lon = -0.04 - 6 / kDegreeNm;
+        const double lat = -lon * std::tan(c.loc / kNeedleFull * loc->half_width * kDeg);
+        const double along_ft = (loc->path_origin.lon - lon) * kDegreeNm * kFeetPerNm;
+        const double alt_ft = along_ft * std::tan((3 + c.gs / kNeedleFull * kGlideFullScale) * kDeg);
+        vars.set(pv::kLatitude, lat / kLatitudeUnit);
+        vars.set(pv::kLongitude, (360.0 + lon) / kLongitudeUnit);
+        vars.set(pv::kAltitudeMetres, alt_ft / 3.28083989501312);
+        vars.set(pv::kHeadingTrue, 90);
+        radios.step();
+        ASSERT_NEAR(radios.nav(1).deviation, c.loc, 0.15);
+        ASSERT_NEAR(radios.nav(1).glide, c.gs, 0.15);
+        BeamHold hold(vars);
+        hold.set_radios(&radios);
+        hold.heading(90, 90, 120);
+        const bool descends = hold.glide_vertical_speed(120).has_value();
+        EXPECT_EQ(hold.localizer_captured(), c.localizer);
+        EXPECT_EQ(hold.glide_captured(), c.glide);
+        EXPECT_EQ(descends, c.glide);
+    }
+}
+
 TEST(BeamHold, BackCourseFliesOutTheBackAgainstTheNeedle) {
     // Behind the antenna, 8 nm east of it and 1 nm north of the line,
     // heading 240: inbound on the back course, whose needle keeps the

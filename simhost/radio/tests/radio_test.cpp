@@ -184,7 +184,7 @@ TEST(RadioReception, OfARunwaysTwoEndsOnOneFrequencyTheEndBeingFlown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const NavReading r = receive_nav(table, 11030, 0, aircraft(c.lat, c.lon, 3000));
+        const NavReading r = receive_nav(table, 11030, 0, aircraft(c.lat, c.lon, 2000));
         ASSERT_NE(r.station, nullptr);
         EXPECT_EQ(r.station->ident, c.ident);
         EXPECT_FALSE(r.back_course);
@@ -213,7 +213,7 @@ TEST(RadioGeometry, LocalizerAndGlideSlopeSenses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const NavReading r = receive_nav(table, 11030, 0, aircraft(c.lat, c.lon, 3000));
+        const NavReading r = receive_nav(table, 11030, 0, aircraft(c.lat, c.lon, 2000));
         ASSERT_NE(r.station, nullptr);
         EXPECT_NEAR(r.deviation, c.deviation, 0.3);
         EXPECT_EQ(r.back_course, c.back);
@@ -232,39 +232,86 @@ TEST(RadioGeometry, LocalizerAndGlideSlopeSenses) {
         EXPECT_NEAR(r.glide, needle, 0.6) << offset;
         EXPECT_EQ(r.flags & 0x40u, 0x40u);
     }
-    // Out of the glide slope's 10 nm: the localiser alone.
+    // Out of the glide slope's 10 nm: the localiser alone, the glide
+    // slope's needle on its stop on the aircraft's side (under the path).
     const NavReading far = receive_nav(table, 11030, 0, aircraft(0, -0.03 - 12 / kDegreeNm, 4000));
     ASSERT_NE(far.station, nullptr);
     EXPECT_FALSE(far.glide_valid);
-    EXPECT_EQ(far.glide, 0);
+    EXPECT_EQ(far.glide, -127);
 }
 
 // The glide slope's coverage: 8 degrees either side of the final course,
-// seen from the path's ground point, out to its range (10 nm from the
-// antenna); outside it the localiser alone, the needle at rest, no flag.
+// seen from the path's ground point, in front of that point, out to its
+// range (10 nm from the antenna), up to 1.75 times its angle above the
+// ground point; outside it the localiser alone, no flag, and the needle on
+// its stop on the aircraft's side of the path, never centred (the mode
+// annunciator reads a centred needle as the glide slope captured).
 TEST(RadioGeometry, GlideSlopeCoverage) {
     const StationTable table(ils(false));
     const double origin_lon = -0.03 + 954.0 / kFeetPerNm / kDegreeNm;
     struct Case {
         double out_nm, off_deg;  // along the course from the path's ground point, the angle off it (north +)
+        double above_path_ft;    // height over the 3-degree path (its line continued past the ground point)
         bool heard;
+        double unheard_needle;   // where the needle lies when not heard
     };
     const Case cases[] = {
-        {6, 0, true},     {6, 7.5, true},    {6, -7.5, true},  {6, 8.5, false},  {6, -8.5, false},
-        {6, 27, false},   {6, -27, false},   {2, 7.9, true},   {2, 9, false},    {9.5, 0, true},
-        {9.5, 7.5, true}, {10.5, 0, false},  {10.5, 5, false}, {14, 0, false},
+        {6, 0, -200, true, 0},       {6, 7.5, -200, true, 0},     {6, -7.5, -200, true, 0},
+        {6, 8.5, -200, false, -127}, {6, -8.5, -200, false, -127}, {6, 27, -200, false, -127},
+        {6, -27, 200, false, 127},   {2, 7.9, -200, true, 0},     {2, 9, -200, false, -127},
+        {9.5, 0, -200, true, 0},     {9.5, 7.5, -200, true, 0},   {10.5, 0, -200, false, -127},
+        {10.5, 5, 300, false, 127},  {14, 0, -200, false, -127},
+        // Far above the path: 5.1 degrees heard, 5.4 (over 1.75 x 3) not.
+        {3, 0, 3 * 6076 * (std::tan(5.1 * kDeg) - std::tan(3 * kDeg)), true, 0},
+        {3, 0, 3 * 6076 * (std::tan(5.4 * kDeg) - std::tan(3 * kDeg)), false, 127},
+        {1, 0, 2500, false, 127},
+        // Past the ground point (over the runway, a missed approach): none.
+        {-0.1, 0, 3000, false, 127}, {-0.5, 0, 500, false, 127}, {-2, 0, 3000, false, 127},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.out_nm << " nm out, " << c.off_deg << " degrees off");
-        const double lat = c.out_nm * std::tan(c.off_deg * kDeg) / kDegreeNm;
+        SCOPED_TRACE(testing::Message() << c.out_nm << " nm out, " << c.off_deg << " degrees off, " << c.above_path_ft
+                                        << " ft over the path");
+        const double lat = std::fabs(c.out_nm) * std::tan(c.off_deg * kDeg) / kDegreeNm;
         const double lon = origin_lon - c.out_nm / kDegreeNm;
-        const NavReading r = receive_nav(table, 11030, 0, aircraft(lat, lon, 500 + c.out_nm * 318.4 - 200));
+        const double path_ft = c.out_nm * kFeetPerNm * std::tan(3 * kDeg);
+        const NavReading r = receive_nav(table, 11030, 0, aircraft(lat, lon, 500 + path_ft + c.above_path_ft));
         ASSERT_NE(r.station, nullptr);
         EXPECT_EQ(r.flags & 0x80u, 0x80u) << "the localiser heard";
         EXPECT_EQ(r.glide_valid, c.heard);
         EXPECT_EQ((r.flags & 0x40u) != 0, c.heard);
-        if (c.heard) EXPECT_LT(r.glide, -20) << "200 ft under the path: fly up";
-        else EXPECT_EQ(r.glide, 0);
+        if (c.heard) EXPECT_EQ(r.glide < 0, c.above_path_ft < 0) << r.glide;
+        else EXPECT_EQ(r.glide, c.unheard_needle);
+    }
+}
+
+// The localiser's coverage from its antenna: 35 degrees either side of its
+// course line out to 17 nm, 10 degrees out to 25 nm, front and back, within
+// the station's range; outside it no signal (the displays' flags), and the
+// needle on its stop on the aircraft's side, never centred.
+TEST(RadioGeometry, LocaliserCoverage) {
+    std::vector<FileRecord> records = ils(false);
+    records[0].range_nm = 30;
+    const StationTable table(records);
+    struct Case {
+        double nm, off_deg;  // from the antenna, the angle off the course line (north +); back: east of it
+        bool back, heard;
+    } cases[] = {
+        {10, 0, false, true},    {16.5, 34, false, true},  {16.5, -34, false, true}, {10, 36, false, false},
+        {10, -36, false, false}, {5, 60, false, false},    {18, 20, false, false},   {18, -9, false, true},
+        {24.5, 9.5, false, true}, {24.5, -11, false, false}, {26, 2, false, false},   {10, 30, true, true},
+        {10, -40, true, false},  {20, 5, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nm << " nm " << (c.back ? "behind" : "before") << " the antenna, "
+                                        << c.off_deg << " degrees off");
+        const double along = c.nm * std::cos(c.off_deg * kDeg) / kDegreeNm;
+        const double lat = c.nm * std::sin(c.off_deg * kDeg) / kDegreeNm;
+        const NavReading r = receive_nav(table, 11030, 0, aircraft(lat, c.back ? along : -along, 12000));
+        EXPECT_EQ(r.signal >= 1, c.heard);
+        EXPECT_EQ((r.flags & 0x80u) != 0, c.heard);
+        EXPECT_EQ((r.flags & 0x08u) != 0, !c.heard);
+        if (!c.heard) EXPECT_EQ(r.deviation, c.off_deg > 0 ? 127 : -127) << "on its stop, the aircraft's side";
+        else EXPECT_EQ(r.back_course, c.back);
     }
 }
 
@@ -323,13 +370,16 @@ TEST(Radios, PublishWhatTheReceiversHear) {
     EXPECT_NEAR(vars.number(pv::kNav2Bearing), 0, 0.2);
     EXPECT_NEAR(vars.number(pv::kAdfBearing), 360 - std::atan2(0.5, 0.03 + 6 / kDegreeNm) / kDeg, 0.3);
     EXPECT_EQ(vars.number(pv::kMarker), 0);
-    // Tuned away: no signal, the needles rest, the flag says so.
+    // Tuned away: no signal, the flag says so, and the needles lie on their
+    // stops (never centred, where the mode annunciator would read them as
+    // beams captured).
     vars.set_word(pv::kNav1Frequency, 0x1010);
     radios.step();
     EXPECT_EQ(vars.number(pv::kNav1Signal), 0);
     EXPECT_EQ(vars.word(pv::kNav1Flags), 0x08u);
     EXPECT_EQ(vars.number(pv::kNav1Localizer), 0);
-    EXPECT_EQ(vars.number(pv::kNav1Deviation), 0);
+    EXPECT_EQ(vars.number(pv::kNav1Deviation), 127);
+    EXPECT_EQ(vars.number(pv::kGlideSlopeDeviation), 127);
     // Off: the variables keep what is set.
     radios.set_enabled(false);
     vars.set(pv::kNav1Signal, 7);

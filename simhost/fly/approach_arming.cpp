@@ -1,0 +1,46 @@
+#include "simhost/fly/approach_arming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simhost/radio/beam_hold.h"
+
+namespace fly {
+
+namespace {
+
+using Hold = simhost::radio::BeamHold;
+
+namespace radio = simhost::radio;
+constexpr double kGravityMs2 = 9.80665, kMsPerKnot = 0.514444;
+constexpr double kStepS = 0.5, kHorizonS = 120, kNever = 1e9;
+// The band's width in degrees off the beam, out of the needle's full scale.
+constexpr double kBandOfFullScale = Hold::kCaptureBand / radio::kNeedleFull;
+
+}  // namespace
+
+BandTimes band_times(const ArmingPicture& p) {
+    BandTimes out{kNever, kNever};
+    const double v = std::max(p.ground_speed_kt, 60.0);
+    const double per_nm = Hold::intercept_per_nm(v);
+    const double turn_deg_s = kGravityMs2 * std::tan(Hold::kTurnBank * radio::kDeg) / (v * kMsPerKnot) / radio::kDeg;
+    // Level, the glide slope's band comes down to the aircraft where the
+    // elevation seen from the path's ground point is the path's angle less
+    // the band.
+    const double edge = (p.glide_angle - kBandOfFullScale * radio::kGlideFullScale) * radio::kDeg;
+    const double meets_nm = p.above_ft / std::tan(edge) / radio::kFeetPerNm;
+    double off = p.off_nm, closing = p.closing_deg, along = p.out_nm;
+    for (double t = 0; t <= kHorizonS && (out.localiser_s == kNever || out.glide_s == kNever); t += kStepS) {
+        const double band = std::tan(kBandOfFullScale * p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
+        if (out.localiser_s == kNever && std::fabs(off) <= band) out.localiser_s = t;
+        if (out.glide_s == kNever && along <= meets_nm) out.glide_s = t;
+        const double wanted = std::clamp(off * per_nm, -Hold::kMaxIntercept, Hold::kMaxIntercept);
+        closing += std::clamp(wanted - closing, -turn_deg_s * kStepS, turn_deg_s * kStepS);
+        const double nm = v * kStepS / 3600.0;
+        off -= nm * std::sin(closing * radio::kDeg);
+        along -= nm * std::cos(closing * radio::kDeg);
+    }
+    return out;
+}
+
+}  // namespace fly
