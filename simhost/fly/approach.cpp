@@ -41,6 +41,10 @@ constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1, kOvershootOfT
 constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
 // LNAV settled on the route's final course: on its line, the heading near the localiser's course.
 constexpr double kSettledNm = 0.05, kSettledDeg = 10;
+// Waiting for the localiser with the glide slope's band this close in time:
+// a step this far down under it (the selected altitude far enough below
+// for VS: past the capture's reach).
+constexpr double kStepUnderS = 20, kStepUnderFt = 400;
 constexpr double kDescentKt = 210;       // the descent's speed
 constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 constexpr double kSlowBelowFt = 7000;
@@ -198,15 +202,8 @@ bool ApproachCrew::hold_turn_fits(const Sample& s, double closing) const {
     return radius * (1.0 - std::cos(std::min(closing, 90.0) * geo::kRad)) <= localiser_off_nm(s) + kOvershootOfTravel * travel;
 }
 
-// Armed now, the approach hold has the localiser before the glide slope
-// comes into the display's capture band (approach_arming.h), or has it at
-// once; or waiting helps no more: LNAV settled on the route's final course
-// (on its line, the heading near the localiser's course) with the needle
-// out of the band, which is an offset localiser's.
-bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) const {
-    if (simhost::radio::BeamHold::in_capture_band(r.loc_needle)) return true;
-    if (r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kSettledDeg)
-        return true;
+// What the crew reads for APP armed now (approach_arming.h).
+ArmingPicture ApproachCrew::arming_picture(const Sample& s) const {
     const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
     const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
     const double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
@@ -220,7 +217,24 @@ bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) c
     p.glide_angle = ils_.glide_angle;
     p.localiser_half_deg = kFullScaleDeg;
     p.antenna_nm = kAntennaPastThresholdNm;
-    return localiser_comes_first(p);
+    return p;
+}
+
+double ApproachCrew::join_lowest_ft() const {
+    return std::ceil((ils_.threshold_elevation_ft + kLowestJoinFt) / 100.0) * 100.0;
+}
+
+// Armed now, the approach hold has the localiser before the glide slope
+// comes into the display's capture band (approach_arming.h), or has it at
+// once; or nothing helps any more: LNAV settled on the route's final course
+// (on its line, the heading near the localiser's course) with the needle
+// out of the band, which is an offset localiser's, and no step down under
+// the glide slope's band left.
+bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) const {
+    if (simhost::radio::BeamHold::in_capture_band(r.loc_needle)) return true;
+    if (localiser_comes_first(arming_picture(s))) return true;
+    return r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm &&
+           std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kSettledDeg && intercept_ft_ - kStepUnderFt < join_lowest_ft();
 }
 
 double ApproachCrew::localiser_off_nm(const Sample& s) const {
@@ -268,7 +282,7 @@ double ApproachCrew::intercept_for(const Sample& s) const {
         const double turn_nm = join_deg_ ? std::min(*join_deg_, 120.0) * kJoinNmPerDeg : 0.0;
         const double under_fix = ils_.threshold_elevation_ft + kThresholdCrossingFt +
                                  glide_path_ft(std::max(*fix_nm_ - turn_nm, 0.0)) - kUnderFixFt;
-        const double join_lowest = std::ceil((ils_.threshold_elevation_ft + kLowestJoinFt) / 100.0) * 100.0;
+        const double join_lowest = join_lowest_ft();
         nominal = std::max(join_lowest, std::min(nominal, std::floor(under_fix / 100.0) * 100.0));
         lowest = std::min(lowest, nominal);
     }
@@ -490,6 +504,20 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 if (was_level && (!landing || on_speed)) {
                     a.push_app = true;
                     phase_ = Phase::Armed;
+                }
+            }
+            // APP waiting on a late join (the hold would not have the
+            // localiser first) with the glide slope's band about to come
+            // down onto the level aircraft: a step down under it, while the
+            // lowest join altitude allows, rather than let the glide slope
+            // pass before the localiser is had.
+            if (phase_ == Phase::Tuned && level_ && last_step_ && (r.final_leg || r.joining) && r.glide_valid &&
+                !simhost::radio::BeamHold::in_capture_band(r.loc_needle) && intercept_ft_ - kStepUnderFt >= join_lowest_ft()) {
+                const ArmingPicture p = arming_picture(s);
+                if (!localiser_comes_first(p) && band_times(p).glide_s <= kStepUnderS) {
+                    intercept_ft_ -= kStepUnderFt;
+                    level_ = false;
+                    a.alt_sel = cleared_ft(s, r);
                 }
             }
             break;

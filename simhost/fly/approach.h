@@ -103,6 +103,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/fly/approach_arming.h"
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
 #include "simhost/fly/power_hands.h"
@@ -223,6 +224,8 @@ private:
     bool hold_turn_fits(const Sample& s, double closing) const;
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
     bool localiser_first(const Sample& s, const ApproachReadings& r) const;
+    ArmingPicture arming_picture(const Sample& s) const;
+    double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s) const;
     double crossing_fpm(const Sample& s, const ApproachReadings& r) const;
