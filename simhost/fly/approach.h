@@ -78,7 +78,11 @@
 // before the glide slope's needle comes into the band where the PFD calls
 // GS (approach_arming.h), or has it at once: on a join too late for that
 // LNAV closes on the final course and APP waits till the localiser's needle
-// is in the band.  APP then arms under the altitude hold, the
+// is in the band, the crew stepping down 400 ft (VS, to the lowest join
+// altitude at most) whenever the glide slope's band would come down onto
+// the aircraft within 20 s; beside an offset localiser, LNAV settled on the
+// route's final course and no such step left, APP is armed as the hold's
+// turn allows.  APP then arms under the altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:
 //   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);

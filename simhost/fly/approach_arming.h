@@ -12,9 +12,11 @@
 // a radian per three quarters of its turn radius up to 30 degrees), level
 // at the present height and ground speed.  On a late join the crew waits
 // instead, LNAV closing on the final course, and arms once the localiser's
-// needle is in the band, where the hold has it at once; or, LNAV settled on
-// a final course that is not the localiser's (an offset localiser) with
-// the needle still out of the band, where waiting helps no more.
+// needle is in the band, where the hold has it at once, stepping down
+// under the glide slope's band meanwhile (fly/approach.h); or, LNAV settled
+// on a final course that is not the localiser's (an offset localiser) with
+// the needle still out of the band and no step left, where waiting helps no
+// more.
 
 namespace fly {
 

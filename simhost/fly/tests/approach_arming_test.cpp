@@ -3,6 +3,7 @@
 // down to a level aircraft.
 #include <gtest/gtest.h>
 
+#include "simhost/fly/approach.h"
 #include "simhost/fly/approach_arming.h"
 
 namespace {
@@ -35,6 +36,58 @@ TEST(ApproachArming, TheLocaliserComesFirstOnlyWhereTheHoldHasItBeforeTheGlideSl
         p.out_nm = c.out_nm, p.above_ft = c.above_ft, p.glide_angle = c.angle;
         const fly::BandTimes t = fly::band_times(p);
         EXPECT_EQ(fly::localiser_comes_first(p), c.first) << "localiser " << t.localiser_s << " s, glide slope " << t.glide_s << " s";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The crew on a late join: level at the intercept altitude on the leg into
+// the final course, the localiser's needle off its stop, the glide slope's
+// band seconds away and the hold unable to have the localiser first: APP
+// waits and the crew steps down 400 ft under the band (VS); level there,
+// with the hold now first, it arms.  From either side; and with the
+// intercept altitude already the lowest after a join close in, no step.
+TEST(ApproachArming, ALateJoinStepsDownUnderTheGlideSlopeThenArms) {
+    for (const double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side > 0 ? "from the left" : "from the right");
+        const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, 3};
+        fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+        fly::ApproachReadings r;
+        r.nav1_signal = r.localizer = r.glide_valid = true;
+        r.gs_needle = -100;
+        r.vref_kt = 113;
+        r.fix_nm = 8, r.join_deg = 45;
+        fly::Sample s;
+        s.lon = -40 / 60.0, s.alt_ft = 9000, s.ias_kt = 220, s.hdg_true = 90, s.gs_kt = 200;
+        crew.step(s, r, true, 0.5);
+        const double level = crew.intercept_ft();
+        ASSERT_GE(level, 500 + 1200 + 400) << "room for a step under the glide slope";
+        // 6.4 NM out, 0.3 NM off, closing at 46 degrees, level.
+        r.joining = true;
+        r.loc_needle = side * 110;
+        s.lat = side * 0.3 / 60.0, s.lon = -6.4 / 60.0, s.alt_ft = level, s.vs_fpm = 0;
+        s.ias_kt = 118, s.tas_kt = 130, s.gs_kt = 150, s.hdg_true = 90 + side * 46;  // on the approach speed, a tailwind
+        fly::ArmingPicture p;
+        p.off_nm = 0.3, p.closing_deg = 46, p.ground_speed_kt = 150, p.out_nm = 6.4 + 0.16, p.above_ft = level - 500;
+        ASSERT_FALSE(fly::localiser_comes_first(p));
+        ASSERT_LE(fly::band_times(p).glide_s, 20);
+        crew.step(s, r, true, 0.3);  // ALT SEL captured: level
+        auto a = crew.step(s, r, true, 0.3);
+        EXPECT_FALSE(a.push_app);
+        EXPECT_EQ(a.alt_sel, level - 400);
+        a = crew.step(s, r, true, 0.3);
+        EXPECT_TRUE(a.push_vs) << "the step down in VS";
+        EXPECT_EQ(crew.phase(), fly::ApproachCrew::Phase::Tuned);
+        // Level 400 ft lower, out of VS: the hold now has the localiser
+        // first, and APP is armed.
+        s.alt_ft = level - 400;
+        p.above_ft = level - 400 - 500;
+        ASSERT_TRUE(fly::localiser_comes_first(p));
+        a = crew.step(s, r, true, 0.3);
+        EXPECT_TRUE(a.push_app);
+        EXPECT_NE(crew.phase(), fly::ApproachCrew::Phase::Tuned);
     }
 }
 
