@@ -28,14 +28,25 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
     // The approach speed: what the crew flies at the decision height.
     for (auto it = samples.rbegin(); it != samples.rend() && out.target_kt <= 0; ++it)
         if (it->approach_phase >= static_cast<int>(ApproachCrew::Phase::Armed)) out.target_kt = it->target_kt;
+    std::optional<double> above_from_nm;
     for (const Sample& s : samples) {
+        // Where the aircraft came above the glide path while the crew flew
+        // the approach, the localiser not yet captured.
+        if (!loc_seen && s.approach_phase >= static_cast<int>(ApproachCrew::Phase::Tuned)) {
+            if (s.gs_dots <= 0) above_from_nm.reset();
+            else if (!above_from_nm) above_from_nm = s.threshold_nm;
+        }
         // From the arming of APP on; before it the heights above the
         // destination's threshold mean nothing (the climb from the origin).
         if (s.approach_phase < static_cast<int>(ApproachCrew::Phase::Armed)) continue;
         const std::string lateral = trimmed_mode(s.fma_lateral), vertical = trimmed_mode(s.fma_vertical);
         // The captures are the autopilot's own, in their order; the display
         // must say the same.
-        if (!loc_seen && s.ap_localizer) loc_seen = true, out.loc_captured_nm = s.threshold_nm;
+        if (!loc_seen && s.ap_localizer) {
+            loc_seen = true, out.loc_captured_nm = s.threshold_nm;
+            out.glide_at_loc_dots = s.gs_dots;
+            if (s.gs_dots > 0) out.above_glide_from_nm = above_from_nm;
+        }
         if (!gs_seen && s.ap_glide) {
             gs_seen = true, out.gs_captured_nm = s.threshold_nm;
             out.glide_first = !loc_seen;
@@ -61,10 +72,24 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         out.speed_low_kt = std::max(0.0, out.target_kt - out.speed_min_kt);
         out.speed_high_kt = std::max(0.0, out.speed_max_kt - out.target_kt);
     }
-    char b[200];
+    char b[300];
     if (!out.reached_minimums) out.failures.push_back("the decision height not reached");
     if (!out.stabilised_window) out.failures.push_back("no second flown between 1000 ft and the decision height");
-    if (!out.glide_captured || !out.gs_captured_nm) out.failures.push_back("the glide slope not captured");
+    if (!out.glide_captured || !out.gs_captured_nm) {
+        out.failures.push_back("the glide slope not captured");
+        if (out.loc_captured_nm && !out.gs_captured_nm && out.glide_at_loc_dots > 0) {
+            std::string where;
+            if (out.above_glide_from_nm) {
+                std::snprintf(b, sizeof b, ", which came down to its altitude %.1f NM out", *out.above_glide_from_nm);
+                where = b;
+            }
+            std::snprintf(b, sizeof b,
+                          "the localiser captured %.1f NM out with the aircraft %.2f dot above the glide slope%s: a join "
+                          "too close in to meet the glide slope from below",
+                          *out.loc_captured_nm, out.glide_at_loc_dots, where.c_str());
+            out.failures.push_back(b);
+        }
+    }
     if (out.gs_captured_nm && out.glide_first) out.failures.push_back("the glide slope captured before the localiser");
     if (out.gs_captured_nm && std::fabs(out.loc_at_glide_dots) > kGlideCaptureLocDots) {
         std::snprintf(b, sizeof b, "the glide slope captured with the localiser %.2f dot off (%.0f allowed)",

@@ -7,7 +7,10 @@
 // autopilot's capture agreeing all the way down; from the glide-slope
 // capture down the airspeed within +10/-5 kt of the approach speed.  The
 // captures are the autopilot's own, in their order: the localiser first,
-// and the glide slope captured with the localiser within a dot.
+// and the glide slope captured with the localiser within a dot.  A glide
+// slope never captured because the localiser was captured only with the
+// aircraft already above the path (the path came down to the altitude
+// flown before the join was done) is named as such: a join too close in.
 
 #include <optional>
 #include <string>
@@ -31,6 +34,11 @@ struct ApproachSummary {
     std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the autopilot's captures
     bool glide_first = false;            // the autopilot captured the glide slope before the localiser
     double loc_at_glide_dots = 0;        // the localiser's deviation at the glide slope's capture
+    // The glide slope's deviation at the localiser's capture (positive: the
+    // aircraft above the path), and where the aircraft last came above the
+    // path before that capture (none: under it or on it there).
+    double glide_at_loc_dots = 0;
+    std::optional<double> above_glide_from_nm;
     bool glide_captured = false;         // the glide slope captured (GS* or GS) before the decision height
     int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS (shown and flown)
     int display_disagrees_s = 0;         // seconds the PFD showed GS and the autopilot had not captured it, or the reverse

@@ -163,4 +163,61 @@ TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt)
     }
 }
 
+// A join too close in: level at the approach fix's altitude (1374 ft over
+// the threshold, which the glide path comes down to 4.2 NM out), APP armed
+// 3.6 NM out, the localiser captured `loc_nm` out.  Captured only once the
+// path lies under the aircraft, the glide slope is never met from below,
+// and the verdict says why; captured first, the glide slope follows; still
+// under the path at the capture, a glide slope not captured is not blamed
+// on the join.
+TEST(ApproachVerdict, ALocaliserCapturedAboveTheGlideSlopeIsAJoinTooCloseIn) {
+    const auto join = [](double loc_nm, double level_ft, bool glide) {
+        std::vector<fly::Sample> out;
+        bool on_glide = false;
+        for (double nm = 8; nm > 0.3; nm -= 0.1) {
+            fly::Sample s;
+            const double path_ft = 50 + nm * 318;
+            const bool loc = nm <= loc_nm + 1e-9;
+            on_glide = on_glide || (glide && loc && path_ft <= level_ft);
+            s.threshold_nm = nm, s.above_threshold_ft = on_glide ? path_ft : level_ft;
+            s.gs_dots = std::clamp((s.above_threshold_ft - path_ft) / (nm * 30), -2.8, 2.8);
+            s.approach_phase = static_cast<int>(nm > 3.6 ? Phase::Tuned : s.above_threshold_ft <= 200 ? Phase::Minimums
+                                                                                                      : Phase::Armed);
+            s.ias_kt = s.target_kt = 118;
+            s.ap_localizer = loc, s.ap_glide = on_glide;
+            s.fma_lateral = loc ? "LOC " : "LNAV", s.fma_vertical = on_glide ? " GS " : "ALT ";
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::string too_close = "a join too close in to meet the glide slope from below";
+    struct Case {
+        double loc_nm, level_ft;
+        bool glide;
+        const char* failure;  // the one naming the join, or none
+    } cases[] = {
+        {3.0, 1374, false,
+         "the localiser captured 3.0 NM out with the aircraft 2.80 dot above the glide slope, which came down to its "
+         "altitude 4.1 NM out: a join too close in to meet the glide slope from below"},
+        {3.4, 1600, false,
+         "the localiser captured 3.4 NM out with the aircraft 2.80 dot above the glide slope, which came down to its "
+         "altitude 4.8 NM out: a join too close in to meet the glide slope from below"},
+        {3.5, 1000, false, nullptr},
+        {4.8, 1374, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "LOC " << c.loc_nm << " NM out, level at " << c.level_ft << " ft");
+        const auto v = fly::summarize_approach(join(c.loc_nm, c.level_ft, c.glide));
+        const auto named = std::find_if(v.failures.begin(), v.failures.end(),
+                                        [&](const std::string& f) { return f.find(too_close) != std::string::npos; });
+        if (c.failure) {
+            ASSERT_NE(named, v.failures.end());
+            EXPECT_EQ(*named, c.failure);
+        } else {
+            EXPECT_EQ(named, v.failures.end());
+        }
+        EXPECT_EQ(v.gs_captured_nm.has_value(), c.glide);
+    }
+}
+
 }  // namespace
