@@ -45,6 +45,11 @@ constexpr double kSettledNm = 0.05, kSettledDeg = 10;
 // a step this far down under it (the selected altitude far enough below
 // for VS: past the capture's reach).
 constexpr double kStepUnderS = 20, kStepUnderFt = 400;
+// The glide slope's coverage, out from the threshold (APP is armed inside
+// it), and the intercept the approach hold closes on the localiser at from
+// a mile off.
+constexpr double kGlideRangeNm = 10;
+constexpr double kHoldInterceptDeg = 30;
 constexpr double kDescentKt = 210;       // the descent's speed
 constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 constexpr double kSlowBelowFt = 7000;
@@ -237,9 +242,24 @@ bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) c
            std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kSettledDeg && intercept_ft_ - kStepUnderFt < join_lowest_ft();
 }
 
-double ApproachCrew::localiser_off_nm(const Sample& s) const {
-    const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
-    return std::fabs(threshold_nm(s) * std::sin(wrap180(bearing - ils_.course_true - 180.0) * geo::kRad));
+// On the route's final course (within a mile of the localiser, the heading
+// within 30 degrees of its course) with the localiser's needle on its stop:
+// the route's final course is not the localiser's.
+bool ApproachCrew::beside_offset_localiser(const Sample& s, const ApproachReadings& r) const {
+    return std::fabs(r.loc_needle) > kArmLocNeedle && std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kOnCourseDeg &&
+           localiser_off_nm(s) <= kOnCourseNm;
+}
+
+double ApproachCrew::localiser_off_nm(const Sample& s) const { return beside_localiser_nm(ils_, s.lat, s.lon); }
+
+// How far beside the localiser the route's final course leaves the
+// aircraft where APP is armed, farther than the needle's travel there (0:
+// the localiser captured where the final course is joined): the approach
+// fix's offset, or the aircraft's own on that course.
+double ApproachCrew::offset_localiser_nm(const Sample& s, const ApproachReadings& r) const {
+    const double off = r.fix_beside_nm ? *r.fix_beside_nm : beside_offset_localiser(s, r) ? localiser_off_nm(s) : 0.0;
+    const double at_nm = std::min(progress_nm_, kGlideRangeNm);
+    return off > std::tan(kFullScaleDeg * geo::kRad) * (at_nm + kAntennaPastThresholdNm) ? off : 0.0;
 }
 
 // Flaps 15, gear down, then the landing flaps, each below its limit speed,
@@ -274,9 +294,19 @@ void ApproachCrew::lower_gear(const Sample& s, CrewActions& a, double& feed_forw
 // comes down to it; never lower than 1500 ft above the threshold.  (With
 // the last constraint above the glide path the step down crosses it, and
 // is levelled off under it.)
-double ApproachCrew::intercept_for(const Sample& s) const {
+double ApproachCrew::intercept_for(const Sample& s, const ApproachReadings& r) const {
     double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
     double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
+    if (const double off = offset_localiser_nm(s, r); off > 0) {
+        // APP is armed only inside the glide slope's coverage, and the
+        // approach hold then has the localiser to reach from the route's
+        // final course: the glide path met past where it will have it.
+        const double joined_nm = fix_nm_ ? *fix_nm_ - (join_deg_ ? std::min(*join_deg_, 120.0) * kJoinNmPerDeg : 0.0) : progress_nm_;
+        const double captured_nm = std::min({progress_nm_, joined_nm, kGlideRangeNm}) -
+                                   off / std::sin(kHoldInterceptDeg * geo::kRad) - kLevelBeforeGlideNm;
+        const double under = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(std::max(captured_nm - kLevelBeforeGlideNm, 0.0));
+        nominal = std::max(lowest, std::min(nominal, std::floor(under / 100.0) * 100.0));
+    }
     if (fix_nm_) {
         // The glide path met past where the localiser is flown after the join.
         const double turn_nm = join_deg_ ? std::min(*join_deg_, 120.0) * kJoinNmPerDeg : 0.0;
@@ -350,7 +380,7 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     if (!last_step_ && (high_ || slow_first_) && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
     if (!last_step_) {
         last_step_ = true;
-        intercept_ft_ = intercept_for(s);
+        intercept_ft_ = intercept_for(s, r);
     }
     // An "at" restriction ahead under the glide path: its altitude (or a
     // higher floor before it), though the glide slope is met lower.
@@ -542,6 +572,12 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
         case Phase::Minimums: break;
     }
     return a;
+}
+
+double beside_localiser_nm(const IlsRunway& ils, double lat, double lon) {
+    const double nm = geo::distance_nm(ils.threshold_lat, ils.threshold_lon, lat, lon);
+    const double bearing = geo::course_deg(ils.threshold_lat, ils.threshold_lon, lat, lon);
+    return std::fabs(nm * std::sin(wrap180(bearing - ils.course_true - 180.0) * geo::kRad));
 }
 
 std::optional<double> floor_ahead(const Route& route, const Sample& s, int last) {

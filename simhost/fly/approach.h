@@ -176,6 +176,7 @@ struct ApproachReadings {
     std::optional<double> route_nm;        // along the route to the threshold (none: the straight line)
     std::optional<double> fix_nm;          // the approach fix's distance from the threshold (none: not known)
     std::optional<double> join_deg;        // the last leg's turn onto the final course at the approach fix
+    std::optional<double> fix_beside_nm;   // the approach fix's distance beside the localiser's course
     std::optional<ConstraintAhead> last_floor;  // the last constraint ahead, to the approach fix (last_floor_ahead)
 };
 
@@ -231,7 +232,9 @@ private:
     ArmingPicture arming_picture(const Sample& s) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
-    double intercept_for(const Sample& s) const;
+    double intercept_for(const Sample& s, const ApproachReadings& r) const;
+    bool beside_offset_localiser(const Sample& s, const ApproachReadings& r) const;
+    double offset_localiser_nm(const Sample& s, const ApproachReadings& r) const;
     double crossing_fpm(const Sample& s, const ApproachReadings& r) const;
     double slowing_fpm(const Sample& s, const ApproachReadings& r) const;
     double slowing_nm(const Sample& s) const;  // how far before a floor the slowing for landing begins
@@ -254,6 +257,10 @@ private:
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
     bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step
 };
+
+// How far a point lies beside the localiser's course (through the
+// threshold), nautical miles.
+double beside_localiser_nm(const IlsRunway& ils, double lat, double lon);
 
 // The crew's reading of the route and the panel.
 // The highest floor of the altitude constraints (at, at or above, a

@@ -203,6 +203,7 @@ void FlightRun::crew(const Sample& s) {
         const RoutePoint& threshold = route_.points[static_cast<std::size_t>(runway)];
         r.fix_nm = geo::distance_nm(fix.lat, fix.lon, threshold.lat, threshold.lon);
         r.join_deg = join_angle(route_, route_.goal, crew_->ils().course_true);
+        r.fix_beside_nm = beside_localiser_nm(crew_->ils(), fix.lat, fix.lon);
         r.last_floor = last_floor_ahead(route_, s, route_.goal, runway);
     }
     const auto before = crew_->phase();
