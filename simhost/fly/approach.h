@@ -19,7 +19,11 @@
 // localiser before the glide slope; never below 1200 ft), or lower (never below 1500
 // ft, nor that) when the last constraint leaves too little room to be level
 // under the glide path a mile before it meets that altitude at the last
-// step's rate.  Each step begins with VS pushed and the wheel turned to
+// step's rate, or, where the route's final course runs beside an offset
+// localiser farther from it than the needle's travel, the path's height a
+// mile past where the approach hold will have the localiser (APP armed
+// inside the glide slope's 10 NM, the hold closing on it at 30 degrees;
+// never below 1500 ft).  Each step begins with VS pushed and the wheel turned to
 // the rate the next second.  They fly the power levers from then on: 210
 // kt, 170 kt below 7000 ft above the runway; inside 15 NM flaps 15 and
 // 160 kt.
