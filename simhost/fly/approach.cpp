@@ -71,6 +71,14 @@ constexpr double kJoinNmPerDeg = 3.0 / 90.0;
 // mile is added for the level-off.
 constexpr double kSlowBeforeNm = 5;
 constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
+// Where the descent to that floor, clean, would need this rate or more to
+// be level there in time (the speed building at idle all the way down, and
+// the slowing after it the longer), the crew slows first: to the gear's
+// speed, at no more than this rate, and lowers the gear with flaps 15,
+// which at that speed holds about 2000 ft/min at idle without the speed
+// building; the slowing at the floor is then short.
+constexpr double kConfigureEarlyFpm = 1800, kSlowingDescentFpm = 500;
+constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
 constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160
 // kt.  The step down from the last constraint to the intercept altitude is
@@ -167,11 +175,22 @@ double book_vref_kt(double stall_kt) {
 
 double vref_flown_kt(double gauges_kt, double book_kt) { return std::max(gauges_kt, book_kt); }
 
+ApproachFigures for_glide_path(ApproachFigures f, double glide_angle) {
+    constexpr double kSteepGlideDeg = 4.5;  // a steep approach: the fullest flaps the aircraft has
+    if (glide_angle >= kSteepGlideDeg && !f.vfe.empty())
+        f.landing_flaps_deg = std::max(f.landing_flaps_deg, f.vfe.back().flaps_deg);
+    return f;
+}
+
 unsigned nav_bcd(double mhz) {
     const int hundredths = static_cast<int>(std::lround(mhz * 100)) % 10000;  // 10950 -> 0950
     unsigned bcd = 0;
     for (int shift = 0, v = hundredths; shift < 16; shift += 4, v /= 10) bcd |= static_cast<unsigned>(v % 10) << shift;
     return bcd;
+}
+
+double ApproachCrew::gear_speed_kt() const {
+    return std::min(figures_.vlo_kt - kGearMargin, figures_.vfe_for(15) - kFlapMargin) - kOnSpeedKt;
 }
 
 double ApproachCrew::glide_path_ft(double distance_nm) const {
@@ -435,6 +454,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (const auto& c = r.last_floor; c && !last_step_ && at_under_path_ahead(r) && steep_step(*c) &&
                                                distance <= *c->before_nm + slowing_nm(s))
                 high_ = steep_ = true;
+            // Too much height and speed for the floor ahead to be level
+            // there in time clean: slowed to the gear's speed and
+            // configured for the descent to it.
+            if (!last_step_ && !high_ && slowing_fpm(s, r) >= kConfigureEarlyFpm) early_ = true;
             // Level under the glide path at a constraint's altitude, passed,
             // with the glide slope near: slowed and configured there, before
             // the last step (a step flown at 160 kt keeps the speed up till
@@ -481,8 +504,21 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                     step_fpm_ = std::max(step_fpm_ - kEaseFpm, kLeastStepFpm);
                 else if (last_step_ && s.ias_kt < target_kt_)
                     step_fpm_ = std::min(step_fpm_ + kEaseFpm, step_most);
-                const double rate =
+                double rate =
                     last_step_ ? step_fpm_ : std::max({kDescentFpm, crossing, std::min(slowing_fpm(s, r), kLastStepFpm)});
+                // Slowing to the gear's speed before the descent to the floor:
+                // down and slow at once only once the gear is down; and with
+                // the flaps out, the wheel gives back a hundred feet a minute
+                // each second the speed still rises at idle within the flap
+                // margin of their limit (the rate back as it falls away).
+                if (!last_step_ && early_) {
+                    const double flap_limit_kt = figures_.vfe_for(flaps_deg_) - kFlapMargin;
+                    if (flaps_deg_ > 0 && s.ias_kt > flap_limit_kt && s.ias_kt > hands_.last_ias() && power <= kIdle)
+                        early_fpm_ = std::max(early_fpm_ - kEaseFpm, kLeastStepFpm);
+                    else if (s.ias_kt <= flap_limit_kt - kSlowingOverKt)
+                        early_fpm_ = std::min(early_fpm_ + kEaseFpm, kLastStepFpm);
+                    rate = std::min(rate, gear_down_ ? early_fpm_ : kSlowingDescentFpm);
+                }
                 a.vs_clicks = static_cast<int>(std::lround((-rate - *r.vs_selected) / 100.0));
             }
             // The crew has the power levers from here: the descent's speed;
@@ -507,6 +543,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 if (steep_ && stepping && crossing > kLandingStepFpm && flaps_deg_ >= figures_.landing_flaps_deg &&
                     above_threshold_ft(s) > glide_path_ft(distance))
                     target_kt_ = std::max(target_kt_, figures_.vfe_for(figures_.landing_flaps_deg) - kFlapMargin - kOnSpeedKt);
+            } else if (early_) {
+                // The descent to the floor flown at the gear's speed, flaps 15 and the gear down.
+                target_kt_ = gear_speed_kt();
+                extend_flaps(15, s, a, feed_forward);
+                if (flaps_deg_ >= 15) lower_gear(s, a, feed_forward);
             } else if (inside) {
                 target_kt_ = kLastStepKt;
                 extend_flaps(15, s, a, feed_forward);

@@ -136,6 +136,10 @@ struct ApproachFigures {
     double vfe_for(double flaps_deg) const { return fly::vfe_for(vfe, flaps_deg); }
 };
 ApproachFigures approach_figures(const std::string& model);
+// The figures for an ILS of `glide_angle` degrees: on a steep one (4.5
+// degrees or more) the landing flaps are the fullest setting the aircraft
+// has (the ATR 42-300's 45 in place of 30), for the most drag at idle.
+ApproachFigures for_glide_path(ApproachFigures f, double glide_angle);
 
 // The book's Vref from the 1-g stall speed in landing configuration at the
 // weight of the moment: 1.23 times it, in whole knots.
@@ -227,6 +231,7 @@ private:
     bool configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward);
     void extend_flaps(double deg, const Sample& s, CrewActions& a, double& feed_forward);
     void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
+    double gear_speed_kt() const;  // the speed the descent is flown at with flaps 15 and the gear down
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees
     bool glide_near(const Sample& s, const ApproachReadings& r) const;
@@ -260,6 +265,8 @@ private:
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
     bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step
+    double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
+    bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
 };
 
 // How far a point lies beside the localiser's course (through the

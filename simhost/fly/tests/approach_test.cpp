@@ -6,10 +6,13 @@
 #include "simhost/fly/approach.h"
 #include "simhost/fly/geo.h"
 #include "simhost/fly/track_png.h"
+#include "simhost/fly/tests/approach_fixture.h"
 
 namespace {
 
 using fly::ApproachCrew;
+using fly::test::Fixture;
+using fly::test::with;
 using Phase = fly::ApproachCrew::Phase;
 
 TEST(Approach, FrequencyWordsAndFigures) {
@@ -28,40 +31,6 @@ TEST(Approach, FrequencyWordsAndFigures) {
     EXPECT_EQ(atr42.vfe_for(25), 160);
     EXPECT_EQ(atr42.vfe_for(20), 160);
     EXPECT_EQ(atr72.vfe_for(0), 0);
-}
-
-// A runway on the equator whose course is 090: the aircraft on its
-// extended centre line `nm` out, at `alt` feet.
-struct Fixture {
-    fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, 3};
-    ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
-    fly::Sample at(double nm, double alt, double ias, double vs = -1000) {
-        fly::Sample s;
-        s.lat = 0, s.lon = -nm / 60.0, s.alt_ft = alt, s.ias_kt = ias, s.vs_fpm = vs, s.hdg_true = 90;
-        return s;
-    }
-    fly::ApproachReadings heard(bool final_leg, double gs_needle = -60, const char* vertical = "") {
-        fly::ApproachReadings r;
-        r.nav1_signal = r.localizer = r.glide_valid = true;
-        r.gs_needle = gs_needle;
-        r.magnetic_variation = 3;
-        r.fma_vertical = vertical;
-        r.vref_kt = 113;
-        r.final_leg = final_leg;
-        return r;
-    }
-    // With no constraint: level at the intercept altitude (3000 ft), 16 NM
-    // out, APP armed.
-    void armed() {
-        crew.step(at(40, 9000, 220), heard(false), true, 0.5);
-        crew.step(at(16, 3000, 180, 0), heard(true, -100), true, 0.3);
-        crew.step(at(15.8, 3000, 180, 0), heard(true, -100), true, 0.3);
-    }
-};
-
-fly::ApproachReadings with(fly::ApproachReadings r, std::optional<double> floor, std::optional<int> vs) {
-    r.floor_ahead_ft = floor, r.vs_selected = vs;
-    return r;
 }
 
 TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
@@ -594,16 +563,19 @@ TEST(Approach, ASteepStepToAnAtRestrictionIsFlownConfiguredEarly) {
 // planned to be level there 5 NM before its point: at the ground speed the
 // wind gives, steeper than the descent's usual 1400 ft/min where that
 // would arrive late; a floor before a shallow step asks for nothing more.
+// Where that needs 1800 ft/min or more clean, the crew slows first (500
+// ft/min) and flies the descent configured at the gear's speed
+// (approach_energy_test.cpp).
 TEST(Approach, TheDescentToTheFloorWhereTheCrewSlowsIsPlannedByTheGroundSpeed) {
     struct Case {
         const char* what;
         fly::ConstraintAhead last;
         double gs_kt;
-        int clicks;  // from 1400 ft/min down, at 10000 ft 25 NM out
+        int clicks;  // from 1400 ft/min down, at 10000 ft 25 NM out at 220 kt
     } cases[] = {
-        {"steep step, tailwind", {2900, 8, true, 6000, 10.9}, 270, -6},   // 4000 ft in 9.1 NM at 270 kt: 1980 ft/min
+        {"steep step, tailwind", {2900, 8, true, 6000, 10.9}, 270, 9},    // 4000 ft in 9.1 NM at 270 kt: 1980 ft/min, slowing first
         {"steep step, calm", {2900, 8, true, 6000, 10.9}, 200, -1},       // 1470 ft/min
-        {"above the path, tailwind", {6000, 10.9, false}, 270, -6},
+        {"above the path, tailwind", {6000, 10.9, false}, 270, 9},
         {"shallow step", {2900, 8, true, 4000, 15}, 200, 0},
     };
     for (const Case& c : cases) {
