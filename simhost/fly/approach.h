@@ -58,7 +58,13 @@
 //     (as for an arrival's last floor above the glide path), slowed and
 //     configured there, the approach speed held level, and the step flown
 //     at idle, the speed let build to the landing flaps' limit less 20 kt
-//     while the step needs more than 1300 ft/min.  Where the intercept altitude lies
+//     while the step needs more than 1300 ft/min.  Where the descent to
+//     that floor (or an arrival's last floor above the glide path) would
+//     need 1800 ft/min or more clean, the crew slows first (500 ft/min at
+//     most) to the gear's speed, lowers flaps 15 and the gear, and flies
+//     the descent to the floor so configured, the wheel giving back a
+//     hundred feet a minute each second the speed still rises at idle
+//     within 15 kt of the flaps' limit.  Where the intercept altitude lies
 //     lower (the localiser flown only from some miles past a join at the
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
@@ -97,6 +103,8 @@
 //     meets the glide slope configured and on speed (armed once on that
 //     speed, or whatever the speed once the needle is 1.1 dots off, a few
 //     seconds before the autopilot's capture inside 0.9).
+// On a glide slope of 4.5 degrees or more the landing flaps are the
+// fullest the aircraft has (for_glide_path).
 // Each flap setting goes out 15 kt below its limit speed (VFE) or slower,
 // the gear 5 kt below its extension limit (VLO).  Their hands on the power
 // levers lead the speed: they fly to where its trend takes it a few
