@@ -155,8 +155,9 @@ std::string trimmed(const std::string& s) {
 ApproachFigures approach_figures(const std::string& model) {
     ApproachFigures f;  // the ATR 72: flaps 15 up to 185 kt, 30 up to 150 kt; gear out below 170, down up to 185
     if (model.rfind("42-3", 0) == 0) {
-        // The ATR 42-300: flaps 15 up to 180 kt, 30 up to 160, 45 up to 150; gear 160 kt.
-        f.vfe = {{15, 180}, {30, 160}, {45, 150}};
+        // The ATR 42-300: flaps 15 up to 170 kt, 30 up to 150, 45 up to 130 (the
+        // placards its overspeed warning sounds at); gear 160 kt.
+        f.vfe = {{15, 170}, {30, 150}, {45, 130}};
         f.vlo_kt = f.vle_kt = 160;
         f.landing_flaps_deg = 30;
     } else if (model.rfind("42", 0) == 0) {

@@ -28,6 +28,12 @@ TEST(ApproachEnergy, ASteepGlideSlopeIsFlownWithTheFullestFlaps) {
         EXPECT_EQ(f.landing_flaps_deg, c.flaps_deg);
         EXPECT_EQ(f.vfe.size(), fly::approach_figures(c.model).vfe.size());  // the limits stay the aircraft's
     }
+    // The 42-300's limits are its placards (those its overspeed warning
+    // sounds at): flaps 45 out below 130 kt, never at 150.
+    const auto atr42300 = fly::approach_figures("42-300");
+    EXPECT_EQ(atr42300.vfe_for(15), 170);
+    EXPECT_EQ(atr42300.vfe_for(30), 150);
+    EXPECT_EQ(atr42300.vfe_for(45), 130);
 }
 
 // A steep step to an "at" 2900 ft 8 NM out after a floor of 6000 ft 10.9
