@@ -3,17 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "gaugepack/core/sim_link.h"
-#include "gaugepack/fmclink/block_slots.h"
 #include "gaugepack/fmclink/guidance_steps.h"
-#include "gaugepack/fmclink/link_cycle.h"
-#include "gaugepack/fmclink/sim_export.h"
-#include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/lateral_route.h"
 #include "gaugepack/guidance/params.h"
-#include "sharedblocks/change.h"
-#include "sharedblocks/flight_plan.h"
-#include "sharedblocks/panel.h"
-#include "sharedblocks/performance.h"
 
 namespace gp {
 
@@ -21,88 +13,9 @@ LateralState lateral;
 
 namespace {
 
-using blocks::BlockId;
-namespace fp = blocks::flight_plan;
-namespace chg = blocks::change;
-namespace prf = blocks::performance;
-namespace pnl = blocks::panel;
+using namespace lateral_route;
 
-constexpr float kMinHeightAgl = 100.0f;
 constexpr float kPassStep = 0.25f;   // nm the lead point advances per pass
-constexpr float kHoldLead = 1.5f;    // nm
-constexpr float kCarrotStep = 1.0f;  // nm
-constexpr int kMaxHoldPasses = 8;    // segment changes one call may make
-constexpr std::int32_t kLastRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
-
-struct Point {
-  float lat = 0, lon = 0;
-  bool finite() const { return std::isfinite(lat) && std::isfinite(lon); }
-};
-
-// The four blocks the lateral steps use, all mapped.
-struct Blocks {
-  blocks::View<BlockId::FlightPlan> plan;
-  blocks::View<BlockId::Change> change;
-  blocks::View<BlockId::Performance> perf;
-  blocks::View<BlockId::Panel> panel;
-};
-
-std::optional<Blocks> lateral_blocks() {
-  auto plan = block_view<BlockId::FlightPlan>();
-  auto change = block_view<BlockId::Change>();
-  auto perf = block_view<BlockId::Performance>();
-  auto panel = block_view<BlockId::Panel>();
-  if (!plan || !change || !perf || !panel) return std::nullopt;
-  return Blocks{*plan, *change, *perf, *panel};
-}
-
-// The active point (0..98) and the last route index (num_wpt, at most 98):
-// nullopt when Navcomputer's values lie outside the route block.
-struct RouteIndex {
-  std::int32_t current, last;
-};
-std::optional<RouteIndex> route_index() {
-  const std::optional<int> current = fmc_active_point();
-  const std::optional<int> count = fmc_route_point_count();
-  if (!current || !count) return std::nullopt;
-  return RouteIndex{*current, *count < kLastRoutePoint ? *count : kLastRoutePoint};
-}
-
-Point aircraft() { return {sim_sample.sim_latitude, sim_sample.sim_longitude}; }
-
-// Route point i; -1 is the departure.
-Point route_point(const Blocks& b, std::int32_t i) {
-  if (i < 0) return {b.plan.get(fp::dept_lat), b.plan.get(fp::dept_lon)};
-  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
-  return {b.plan.get(w.lat), b.plan.get(w.lon)};
-}
-
-struct Leg {
-  float distance, course;
-  bool finite() const { return std::isfinite(distance) && std::isfinite(course); }
-};
-Leg leg(Point from, Point to) {
-  const float d = gc_distance_course(from.lat, from.lon, to.lat, to.lon);
-  return {d, last_course};
-}
-
-Point along(Point from, float course, float distance) {
-  const float lat = gc_point_latitude(from.lat, course, distance);
-  return {lat, gc_point_longitude(from.lat, from.lon, course, lat, distance)};
-}
-
-// Into 0..360, 360 itself kept.
-double wrap_360(double a) {
-  if (a > 360.0) return a - 360.0;
-  if (a < 0.0) return a + 360.0;
-  return a;
-}
-
-double bring_below_360(double a) {
-  if (a >= 360.0) return a - 360.0;
-  if (a < 0.0) return a + 360.0;
-  return a;
-}
 
 float turn_radius() {
   float r = (sim_sample.sim_tas + 25.0f) * 0.01f;
@@ -110,21 +23,6 @@ float turn_radius() {
   if (r > 5.25f) r = 5.25f;
   lateral.turn_radius = r;
   return r;
-}
-
-// The common heading target: the true course rounded, less the variation.
-void set_heading_target(Blocks& b, double course_true) {
-  const double h = bring_below_360(std::floor(course_true + 0.5) - sim_sample.sim_magvar);
-  if (!std::isfinite(h)) return;
-  b.perf.set(prf::hdg_hold, 1);
-  b.perf.set(prf::hdg_var, static_cast<float>(saturate_i32(h)));
-  fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
-}
-
-void sequence_to(Blocks& b, std::int32_t index) {
-  b.change.set(chg::current_point, index);
-  b.plan.set(fp::current_point, index);
-  fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
 }
 
 void end_route(Blocks& b) {
@@ -170,13 +68,6 @@ std::optional<Point> advanced_lead(Point base, Point toward) {
   return p;
 }
 
-bool sample_usable() {
-  const SimSample& s = sim_sample;
-  return std::isfinite(s.sim_latitude) && std::isfinite(s.sim_longitude) && std::isfinite(s.sim_magvar) &&
-         std::isfinite(s.sim_height_agl) && std::isfinite(s.sim_heading_true) && std::isfinite(s.sim_heading_mag) &&
-         std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
-}
-
 // Bank of a fly-by turn, and the bank the autopilot holds to close to the
 // ground (below kLowBankHeightFt above it); the largest turn flown as a
 // fly-by; the most a leg is intercepted at; seconds of rolling into a turn.
@@ -200,14 +91,47 @@ bool fly_by(double turn) { return std::fabs(turn) <= kMaxFlyByDeg + kTurnFigureS
 
 // The radius (nm) of the circle the aircraft turns on at the bank it can
 // fly where it is.
-double own_turn_radius() {
-  const double v = speed_kt();
+double radius_at(double v) {
   const double bank = sim_sample.sim_height_agl < kLowBankHeightFt ? kLowBankDeg : kFlyByBankDeg;
   return v * v / (kGravityNmH2 * std::tan(bank * kGuideDegToRad));
 }
+double own_turn_radius() { return radius_at(speed_kt()); }
+
+// The ground speed (kt) the wind gives the aircraft tracking a true course.
+double ground_speed_on(double course_true) {
+  const SimSample& s = sim_sample;
+  const double wind = fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
+  const double off = (static_cast<double>(s.sim_wind_direction) - course_true) * kGuideDegToRad;
+  const double across = wind * std::sin(off), tas = s.sim_tas;
+  if (!std::isfinite(across) || !(tas > std::fabs(across))) return 0.0;
+  return std::sqrt(tas * tas - across * across) - wind * std::cos(off);
+}
+
+// The radius of a turn onto a leg: at the ground speed on it where that is
+// the larger.  Turned onto a leg with the wind behind, the aircraft gains
+// the wind's speed over the ground as it comes round, and its circle over
+// the ground widens: begun where the radius of the moment starts it, it
+// ran a mile or more past the leg before coming back.
+double turn_radius_onto(double course_true) { return radius_at(std::fmax(speed_kt(), ground_speed_on(course_true))); }
+
+// Where a fly-by turn onto a leg begins, before its point (nm): r tan(angle
+// / 2) and the roll into it.
+double fly_by_start_nm(double turn, double course_true) {
+  return turn_radius_onto(course_true) * std::tan(turn * 0.5 * kGuideDegToRad) + speed_kt() * kRollInSeconds / 3600.0;
+}
+
+// The true track over the ground: the heading where the wind's drift is
+// unknown.  The aircraft closes on a leg along its track, not its heading:
+// judged by the heading, a crab into a crosswind of 20 degrees reads as
+// closing on the leg (or opening from it) at 20 degrees, and the aircraft
+// was held a few tenths of a mile beside the leg, downwind, for good.
+double track_true() {
+  const double t = static_cast<double>(drift_track()) + sim_sample.sim_magvar;
+  return std::isfinite(t) ? t : static_cast<double>(sim_sample.sim_heading_true);
+}
 
 // Where the aircraft stands to a leg: the leg's course, the distance off it
-// (nm, positive right of it) and the angle at which the heading closes on it
+// (nm, positive right of it) and the angle at which the track closes on it
 // (degrees, negative while it opens).
 struct Across {
   double course, x, closing;
@@ -218,7 +142,7 @@ std::optional<Across> across(Point from, Point to) {
   if (!l.finite() || !out.finite()) return std::nullopt;
   const double side = std::remainder(static_cast<double>(out.course) - l.course, 360.0);
   const double x = std::sin(side * kGuideDegToRad) * out.distance;
-  const double h = std::remainder(static_cast<double>(sim_sample.sim_heading_true) - l.course, 360.0);
+  const double h = std::remainder(track_true() - l.course, 360.0);
   return Across{l.course, x, x > 0.0 ? -h : h};
 }
 
@@ -268,7 +192,7 @@ std::optional<Across> active_across(Point from, Point to) {
   const double course = leg(lead, to).distance > 2.0 * kPassStep ? exact_course(lead, to)
                                                                  : wrap_360(exact_course(to, from) + 180.0);
   if (std::isfinite(x) && std::isfinite(course)) {
-    const double h = std::remainder(static_cast<double>(sim_sample.sim_heading_true) - course, 360.0);
+    const double h = std::remainder(track_true() - course, 360.0);
     *active = Across{course, x, x > 0.0 ? -h : h};
   }
   return active;
@@ -337,15 +261,16 @@ double steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point
     const Leg ahead = leg(aircraft(), to);
     if (next && ahead.finite()) {
       const double turn = std::fabs(std::remainder(next->course - active->course, 360.0));
-      const double start = r * std::tan(turn * 0.5 * kGuideDegToRad) + speed_kt() * kRollInSeconds / 3600.0;
+      const double r_onto = turn_radius_onto(next->course);
+      const double start = fly_by_start_nm(turn, next->course);
       const bool begun = next->closing < turn - 2.0;
-      if (fly_by(turn) && ahead.distance <= start && (begun || roll_out_now(*next, r)) &&
+      if (fly_by(turn) && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) &&
           !joins_before_point(*active, along_to_go(from, to))) {
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
             return capture_course(*after, r);
         }
-        return capture_course(*next, r);
+        return capture_course(*next, r_onto);
       }
     }
   }
@@ -371,6 +296,29 @@ bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Po
   if (!(own_turn_radius() * std::tan(turn * 0.5 * kGuideDegToRad) < kPassStep)) return false;
   if (at.distance <= kPassStep * 0.1) return false;  // over the point
   return std::cos((at.course - in.course) * kGuideDegToRad) < 0.0;
+}
+
+// Whether the active point is a fly-by whose turn has not yet begun: the
+// lead point, a turn radius ahead, reaches the point before the turn's own
+// start (r tan(angle / 2) and the roll-in) for every turn short of about
+// 100 degrees at the ATR's speeds.  Sequenced there, the next leg would be
+// closed on from beside it at the intercept's 45 degrees, cutting the corner
+// by more than the fly-by and joining the leg a mile or more after it (a
+// localiser joined at 90 degrees at an approach fix close in would be met
+// only after its glide slope).  The point stays active until the turn
+// begins; the steering begins it where the fly-by starts.  A leg passed by
+// as too short for its fly-bys is left to that logic.
+bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 >= idx.last) return false;
+  const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), ahead = leg(aircraft(), to);
+  if (!in.finite() || !out.finite() || !ahead.finite()) return false;
+  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
+  const double r = own_turn_radius();
+  if (!fly_by(turn) || !(r > 0.0)) return false;
+  if (leg_skipped(b, idx, idx.current, r) || leg_skipped(b, idx, idx.current + 1, r)) return false;
+  const double start = fly_by_start_nm(turn, out.course);
+  if (start < kPassStep) return false;  // straight on: sequenced abeam (straight_on_short_of)
+  return along_to_go(from, to) > 0.0 && ahead.distance > start;
 }
 
 bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
@@ -472,7 +420,8 @@ void track_leg_step() {
     const bool lead_ahead = to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0);
     const bool at_point = to_target.distance <= kPassStep;
     if (!turned_onto_next && (lead_ahead || (at_point && (turn_waits(*b, *idx, from, to) ||
-                                                           straight_on_short_of(*b, *idx, from, to, lead_distance))))) {
+                                                           straight_on_short_of(*b, *idx, from, to, lead_distance) ||
+                                                           fly_by_not_begun(*b, *idx, from, to))))) {
       // Into the wind as on a direct leg: the course to the lead point plus
       // the wind correction (the heading less the track the wind gives it).
       // Without it a crosswind holds the aircraft off the leg, by the lead
@@ -516,9 +465,15 @@ float drift_track() {
   if (w_deg == 0.0) w_deg = 360.0;
   const double w = w_deg * k;
   const double speed = fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
+  // The wind's push across the heading, and the ground speed's part along
+  // it (the ground speed already holds the wind's part along the heading:
+  // taking that off it again, as the ground speed less the headwind, made a
+  // 20-kt crosswind in an 80-kt headwind a drift of 24 degrees, not 10, and
+  // held the aircraft a quarter of a mile beside its leg).
   const double g = s.sim_ground_speed;
-  double t = std::fmod(std::atan2(speed * std::sin(a - w), g - speed * std::cos(a - w)) + a, 6.28318) *
-             kGuidePointRadToDeg;
+  const double across = speed * std::sin(a - w);
+  const double along = std::sqrt(std::fmax(g * g - across * across, 0.0));
+  double t = std::fmod(std::atan2(across, along) + a, 6.28318) * kGuidePointRadToDeg;
   if (t < 0.0) t += 360.0;
   return static_cast<float>(t);
 }
@@ -607,199 +562,6 @@ void lnav_leg_step() {
   }
   if (const auto now = route_index()) leg_deviation_step(now->current, now->current - 1);
   lateral.lnav_was_engaged = true;
-}
-
-// ---------------------------------------------------------------- holds
-
-namespace {
-
-struct Sector {
-  std::int32_t type;
-  float start, end;  // offsets from the inbound course, clockwise, start included
-};
-// Per turn direction (0 right, 1 left).
-constexpr Sector kEntrySectors[2][3] = {
-    {{1, 180.0f, 290.0f}, {2, 110.0f, 180.0f}, {3, 290.0f, 110.0f}},
-    {{1, 70.0f, 180.0f}, {2, 180.0f, 250.0f}, {3, 250.0f, 70.0f}},
-};
-
-bool in_sector(double heading, double start, double end) {
-  start = std::fmod(start, 360.0);
-  end = std::fmod(end, 360.0);
-  if (start <= end) return heading >= start && heading < end;
-  return heading >= start || heading < end;  // through 0: up to 360 included
-}
-
-// Where a hold segment's points come from.
-enum class HoldRef { Fix, Aircraft, Corner1, Corner2, Corner3, Entry1, Entry2, Guide0, Guide1, Guide2, Inbound };
-struct SegmentPoints {
-  std::int32_t segment, entry_type;  // entry type 0: any
-  HoldRef target, base, check;
-};
-constexpr SegmentPoints kHoldSegments[] = {
-    {0, 0, HoldRef::Fix, HoldRef::Aircraft, HoldRef::Fix},
-    {1, 2, HoldRef::Guide2, HoldRef::Fix, HoldRef::Entry1},
-    {1, 1, HoldRef::Guide2, HoldRef::Entry1, HoldRef::Entry2},
-    {2, 0, HoldRef::Guide1, HoldRef::Corner1, HoldRef::Corner2},
-    {4, 0, HoldRef::Inbound, HoldRef::Corner3, HoldRef::Fix},
-};
-
-const SegmentPoints* segment_points(std::int32_t segment, std::int32_t entry_type) {
-  for (const SegmentPoints& s : kHoldSegments)
-    if (s.segment == segment && (s.entry_type == 0 || s.entry_type == entry_type)) return &s;
-  return nullptr;
-}
-
-Point hold_point(const Blocks& b, const fp::HoldPt& h, HoldRef ref, std::int32_t current, std::int32_t holding) {
-  auto at = [&b](blocks::F32<BlockId::FlightPlan> lat, blocks::F32<BlockId::FlightPlan> lon) {
-    return Point{b.plan.get(lat), b.plan.get(lon)};
-  };
-  switch (ref) {
-    case HoldRef::Fix: return at(h.corner_lat[0], h.corner_lon[0]);
-    case HoldRef::Aircraft: return aircraft();
-    case HoldRef::Corner1: return at(h.corner_lat[1], h.corner_lon[1]);
-    case HoldRef::Corner2: return at(h.corner_lat[2], h.corner_lon[2]);
-    case HoldRef::Corner3: return at(h.corner_lat[3], h.corner_lon[3]);
-    case HoldRef::Entry1: return at(h.entry_lat[1], h.entry_lon[1]);
-    case HoldRef::Entry2: return at(h.entry_lat[2], h.entry_lon[2]);
-    case HoldRef::Guide0: return at(h.guide_lat[0], h.guide_lon[0]);
-    case HoldRef::Guide1: return at(h.guide_lat[1], h.guide_lon[1]);
-    case HoldRef::Guide2: return at(h.guide_lat[2], h.guide_lon[2]);
-    case HoldRef::Inbound:
-      return holding == 2 ? route_point(b, current) : at(h.guide_lat[0], h.guide_lon[0]);
-  }
-  return {};
-}
-
-std::int32_t next_segment(std::int32_t segment, std::int32_t entry_type, std::int32_t holding) {
-  switch (segment) {
-    case 0: return entry_type == 3 ? 2 : 1;
-    case 1:
-    case 2: return 4;
-    default: return holding == 2 ? -1 : 2;  // -1: the hold ends
-  }
-}
-
-void exit_hold(Blocks& b, std::int32_t last) {
-  b.perf.set(prf::holding, 0);
-  fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
-  b.change.set(chg::hold_status, 5);
-  b.plan.set(fp::cur_hold, fp::kNoHold);
-  if (lateral.hold_saved_point <= last - 1) {
-    sequence_to(b, lateral.hold_saved_point + 1);
-    lateral.leg_point_state = 0;
-    lateral.hold_toward_flag = 0;
-  } else {
-    b.panel.set(pnl::vnav, 0);
-    b.panel.set(pnl::lnav, 0);
-    fmc_mark_changed(BlockId::Panel, ChangeKind::Reread);
-    fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
-  }
-}
-
-}  // namespace
-
-std::int32_t hold_entry_sector(float heading, float inbound_course, std::int32_t turn_direction) {
-  // 360 is north, as 0 is.
-  double h = heading;
-  if (h < 0.0 || h >= 360.0) h = std::fmod(std::fmod(h, 360.0) + 360.0, 360.0);
-  const auto& sectors = kEntrySectors[turn_direction == 1 ? 1 : 0];
-  for (const Sector& s : sectors)
-    if (in_sector(h, static_cast<double>(inbound_course) + s.start, static_cast<double>(inbound_course) + s.end))
-      return s.type;
-  return 3;
-}
-
-void hold_arrival_step() {
-  auto b = lateral_blocks();
-  if (!b || !sample_usable()) return;
-  if (b->plan.get(fp::cur_hold) == fp::kNoHold) return;
-  const std::optional<int> hold = fmc_active_hold();
-  const auto idx = route_index();
-  if (!hold || !idx) return;
-  if (sim_sample.sim_height_agl <= kMinHeightAgl) return;
-  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*hold));
-  const std::int32_t holding = b->perf.get(prf::holding);
-  if (holding == 0) {
-    const std::int32_t speed = b->plan.get(h.speed);
-    float radius = std::fabs(sim_sample.sim_airspeed - static_cast<float>(speed)) * 0.1f;
-    if (!(radius >= 10.0f)) radius = 10.0f;
-    const Leg to_fix = leg(aircraft(), hold_point(*b, h, HoldRef::Fix, idx->current, holding));
-    if (!to_fix.finite() || to_fix.distance > radius) return;
-    b->perf.set(prf::holding, 1);
-    b->change.set(chg::hold_status, 1);
-    lateral.hold_saved_point = idx->current;
-    b->perf.set(prf::spd_var, speed);
-    b->perf.set(prf::spd_hold, 1);
-    lateral.hold_entry_ready = 0;
-    fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
-    return;
-  }
-  if (holding == 2 && b->change.get(chg::hold_status) != 4) {
-    b->change.set(chg::hold_status, 3);
-    fmc_link.change_pending = 1;
-  }
-}
-
-void hold_pattern_step() {
-  auto b = lateral_blocks();
-  const std::optional<int> hold = fmc_active_hold();
-  const auto idx = route_index();
-  if (!b || !hold || !idx) return;
-  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*hold));
-  const SimSample& s = sim_sample;
-  if (lateral.hold_entry_ready == 0) {
-    lateral.hold_entry_type = hold_entry_sector(s.sim_heading_true, b->plan.get(h.inbound_course), b->plan.get(h.turn_dir));
-    lateral.hold_entry_ready = 1;
-    lateral.leg_point_state = 0;
-    lateral.hold_segment = 0;
-  }
-  for (int pass = 0; pass < kMaxHoldPasses; ++pass) {
-    const std::int32_t holding = b->perf.get(prf::holding);
-    const SegmentPoints* seg = segment_points(lateral.hold_segment, lateral.hold_entry_type);
-    if (seg == nullptr) return;
-    const Point t = hold_point(*b, h, seg->target, idx->current, holding);
-    const Point base = hold_point(*b, h, seg->base, idx->current, holding);
-    const Point check = hold_point(*b, h, seg->check, idx->current, holding);
-    if (lateral.leg_point_state == 0) {
-      const Point c = lateral.hold_segment == 0 ? t : base;
-      lateral.hold_carrot[0] = c.lat;
-      lateral.hold_carrot[1] = c.lon;
-      lateral.leg_point_state = 1;
-    }
-    const Point carrot{lateral.hold_carrot[0], lateral.hold_carrot[1]};
-    Leg to_target = leg(carrot, t);
-    if (to_target.distance <= 0.1f) to_target.course = s.sim_heading_true;
-    const Leg base_leg = leg(base, t);
-    const Leg to_carrot = leg(aircraft(), carrot);
-    const Leg to_check = leg(aircraft(), check);
-    if (!to_target.finite() || !base_leg.finite() || !to_carrot.finite() || !to_check.finite()) return;
-    const double rel = wrap_360(static_cast<double>(to_carrot.course) - to_target.course);
-    const double q = wrap_360(static_cast<double>(s.sim_heading_true) - to_check.course);
-    if (q < 45.0 || q > 315.0) lateral.hold_toward_flag = 1;
-    const bool complete = lateral.hold_toward_flag == 1 && q >= 90.0 && q <= 270.0;
-    const bool carrot_ahead = to_carrot.distance > kHoldLead && (rel < 90.0 || rel > 270.0);
-
-    if (!complete) {
-      if (!carrot_ahead && (q < 90.0 || q > 270.0)) {
-        const Point moved = along(carrot, base_leg.course, kCarrotStep);
-        if (moved.finite()) {
-          lateral.hold_carrot[0] = moved.lat;
-          lateral.hold_carrot[1] = moved.lon;
-        }
-      }
-      set_heading_target(*b, to_carrot.course);
-      return;
-    }
-    lateral.leg_point_state = 0;
-    lateral.hold_toward_flag = 0;
-    const std::int32_t next = next_segment(lateral.hold_segment, lateral.hold_entry_type, holding);
-    if (next < 0) {
-      exit_hold(*b, idx->last);
-      return;
-    }
-    lateral.hold_segment = next;
-  }
 }
 
 }  // namespace gp

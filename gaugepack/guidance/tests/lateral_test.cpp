@@ -103,7 +103,7 @@ TEST_F(Lateral, TrackLegsHeadIntoTheWindByItsDrift) {
   cycle();
   EXPECT_EQ(hdg_var(), 90.0f) << "calm, on the leg: its course";
   // 40 kt from the north at 200 kt over the ground: the heading 90 drifts
-  // to a track of 101.3, so the heading to hold is 11 degrees left of it.
+  // to a track of 101.5, so the heading to hold is 11.5 degrees left of it.
   sim_sample.sim_heading_mag = 90;
   sim_sample.sim_airspeed = 180;
   sim_sample.sim_ground_speed = 200;
@@ -114,7 +114,7 @@ TEST_F(Lateral, TrackLegsHeadIntoTheWindByItsDrift) {
   // Wind from the south: to the right of the course, across north.
   sim_sample.sim_wind_direction = 180;
   lnav_leg_step();
-  EXPECT_NEAR(hdg_var(), 100.0f, 1.0f);
+  EXPECT_NEAR(hdg_var(), 101.5f, 1.0f);
   // Slower than 100 kt there is no correction.
   sim_sample.sim_airspeed = 90;
   lnav_leg_step();
@@ -311,6 +311,25 @@ TEST_F(DirectLeg, DriftCorrectionOnlyFromAHundredKnots) {
   EXPECT_NEAR(track, 101.3f, 0.5f);  // pushed south of the heading
   lnav_leg_step();
   EXPECT_NEAR(hdg_var(), 79.0f, 1.0f) << "the heading holds into the wind";
+}
+
+// The wind triangle: the ground speed holds the wind's part along the
+// heading already.  200 kt true on heading 90 in 80 kt from 060 (a strong
+// headwind and 40 kt across) make 131 kt east and 40 south: 137 kt over the
+// ground on a track of 107, from either side, and with the variation.
+TEST_F(DirectLeg, DriftTrackInAStrongHeadwindIsTheWindTriangles) {
+  struct Case {
+    float wind_from, magvar, heading_mag, track_mag;
+  };
+  for (const Case c : {Case{60, 0, 90, 107.0f}, Case{120, 0, 90, 73.0f}, Case{60, 10, 80, 97.0f}}) {
+    sim_sample.sim_heading_mag = c.heading_mag;
+    sim_sample.sim_magvar = c.magvar;
+    sim_sample.sim_wind_direction = c.wind_from;
+    sim_sample.sim_wind_speed = 80;
+    sim_sample.sim_airspeed = 180;
+    sim_sample.sim_ground_speed = 136.7f;
+    EXPECT_NEAR(drift_track(), c.track_mag, 0.3f) << "wind from " << c.wind_from;
+  }
 }
 
 TEST(HoldEntry, SectorsOfBothTurnsAndTheirBounds) {

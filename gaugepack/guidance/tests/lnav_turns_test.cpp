@@ -49,6 +49,12 @@ void set_point(blocks::View<BlockId::FlightPlan>& plan, int i, Xy p) {
   plan.set(fp::wpt(static_cast<std::size_t>(i)).hold_flag, 0);
 }
 
+double off_segment(Xy p, Xy a, Xy b) {
+  const double de = b.east - a.east, dn = b.north - a.north, len2 = de * de + dn * dn;
+  const double t = len2 > 0 ? std::clamp(((p.east - a.east) * de + (p.north - a.north) * dn) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.east - a.east - t * de, p.north - a.north - t * dn);
+}
+
 struct Flown {
   double turned = 0;       // degrees of heading change, every turn of 3 degrees or more one way summed
   double one_way = 0;      // the most degrees turned without turning back
@@ -61,6 +67,7 @@ struct Flown {
   double first_after = 0;    // nm off the first leg once within 0.1 nm of it, short of A's turn
   double ab_joined = -1;     // nm along A-B where the aircraft was on it (0.1 nm, the track along it) while it was active, -1 never
   double sequenced_at = NAN;  // nm along the first leg past A where A was sequenced (negative: before it)
+  double corner_off = 0;      // nm off the route (the nearer of the first leg and A-B), short of B's turn
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
 };
@@ -112,7 +119,7 @@ class LnavTurns : public LinkTest {
     const double bank_limit = height < 1000 ? 15.0 : 25.0;
     bool on_ab = false;
     sim_sample.sim_height_agl = static_cast<float>(height);
-    for (int step = 0; step < 60000; ++step) {
+    for (int step = 0; step < 120000; ++step) {
       sim_sample.sim_latitude = static_cast<float>(p.north / 60.0);
       sim_sample.sim_longitude = static_cast<float>(p.east / 60.0);
       const double h = heading < 0 ? heading + 360 : heading;
@@ -156,6 +163,8 @@ class LnavTurns : public LinkTest {
           std::fabs(wrap180(std::atan2(ve, vn) / kRad - ab_course)) <= 15)
         out.ab_joined = ab_along;
       if (on_ab && along_ab && ab_along < ab_len - 5) out.overshoot = std::max(out.overshoot, std::fabs(ab_x));
+      if (ab_along < ab_len - 5)
+        out.corner_off = std::max(out.corner_off, std::min(off_segment(p, d, a), off_segment(p, a, b)));
       // Off the first leg (positive right of it), until A's turn.
       const double d_along = (p.east - d.east) * std::sin(first_course * kRad) + (p.north - d.north) * std::cos(first_course * kRad);
       const double d_x = (p.east - d.east) * std::cos(first_course * kRad) - (p.north - d.north) * std::sin(first_course * kRad);
@@ -246,6 +255,53 @@ INSTANTIATE_TEST_SUITE_P(FromSmallToReversals, LnavTurnAngles,
                          [](const ::testing::TestParamInfo<double>& p) {
                            return "Turn" + std::to_string(static_cast<int>(p.param));
                          });
+
+// A fly-by between long legs, of 15 degrees to the largest, either way,
+// slow and low, fast and high, calm and in 25 to 80 kt of wind from ahead,
+// behind or either side (strong winds aloft only): the turn begins where a
+// fly-by of the aircraft's radius over the ground starts, so the aircraft
+// stays as close to the route as the arc between the legs (r (1 -
+// cos(angle / 2)) at its middle) and is on the next leg, tracking along it,
+// as that arc ends, not closing on it from inside the corner a mile or more
+// on; and it stays on the leg after, not held beside it by the wind.
+TEST_F(LnavTurns, FlyByTurnsFollowTheArcBetweenTheLegsInWind) {
+  struct Flight {
+    double tas, height;
+  };
+  struct Wind {
+    double from, kt;  // the first leg runs east
+  };
+  const Wind winds[] = {{0, 0}, {270, 25}, {270, 60}, {270, 80}, {90, 40}, {90, 80}, {360, 40}, {180, 80}};
+  for (double angle : {15.0, 35.0, 60.0, 90.0, 105.0, 120.0})
+    for (double sign : {1.0, -1.0})
+      for (const Flight fl : {Flight{150, 600}, Flight{200, 5000}, Flight{300, 20000}})
+        for (const Wind w : winds) {
+          if (fl.height < 1000 && w.kt > 40) continue;  // strong winds aloft only
+          const double c = (90 + sign * angle) * kRad;
+          const Xy a{20, 0};
+          const Xy b{a.east + 30 * std::sin(c), a.north + 30 * std::cos(c)};
+          const Xy route[4] = {{0, 0}, a, b, {b.east + 40 * std::sin(c), b.north + 40 * std::cos(c)}};
+          const Flown f = fly(route, fl.tas, w.from, w.kt, fl.height);
+          const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, " +
+                                   std::to_string(static_cast<int>(fl.tas)) + " kt, " +
+                                   std::to_string(static_cast<int>(fl.height)) + " ft, wind " +
+                                   std::to_string(static_cast<int>(w.kt)) + " kt from " +
+                                   std::to_string(static_cast<int>(w.from));
+          ASSERT_TRUE(f.ended) << what;
+          // The radius over the ground at the fastest the wind makes it; a
+          // turn into a strong tailwind widens over the ground as it goes
+          // round (no circle), a fifth more, and settles on the leg within
+          // 40 s of the arc's end.
+          const double bank = fl.height < 1000 ? 15.0 : 25.0;
+          const double v = fl.tas + w.kt;
+          const double r = v * v / (68625.0 * std::tan(bank * kRad));
+          const double half = angle / 2 * kRad;
+          EXPECT_LT(f.corner_off, 1.2 * r * (1 - std::cos(half)) + 0.15) << what;
+          EXPECT_GE(f.ab_joined, 0) << what;
+          EXPECT_LT(f.ab_joined, r * std::tan(half) + v * 40 / 3600) << what;
+          EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+        }
+}
 
 // A point the route runs straight on over (or turns a few degrees at) is
 // sequenced abeam it, not a turn's radius before: the leg is flown to its

@@ -1,0 +1,209 @@
+// Holds: the arrival at the hold fix, the entry for the heading, and the
+// pattern flown segment by segment to the exit.
+#include <cmath>
+#include <optional>
+
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/guidance/lateral.h"
+#include "gaugepack/guidance/lateral_route.h"
+
+namespace gp {
+
+namespace {
+
+using namespace lateral_route;
+
+constexpr float kHoldLead = 1.5f;    // nm
+constexpr float kCarrotStep = 1.0f;  // nm
+constexpr int kMaxHoldPasses = 8;    // segment changes one call may make
+
+struct Sector {
+  std::int32_t type;
+  float start, end;  // offsets from the inbound course, clockwise, start included
+};
+// Per turn direction (0 right, 1 left).
+constexpr Sector kEntrySectors[2][3] = {
+    {{1, 180.0f, 290.0f}, {2, 110.0f, 180.0f}, {3, 290.0f, 110.0f}},
+    {{1, 70.0f, 180.0f}, {2, 180.0f, 250.0f}, {3, 250.0f, 70.0f}},
+};
+
+bool in_sector(double heading, double start, double end) {
+  start = std::fmod(start, 360.0);
+  end = std::fmod(end, 360.0);
+  if (start <= end) return heading >= start && heading < end;
+  return heading >= start || heading < end;  // through 0: up to 360 included
+}
+
+// Where a hold segment's points come from.
+enum class HoldRef { Fix, Aircraft, Corner1, Corner2, Corner3, Entry1, Entry2, Guide0, Guide1, Guide2, Inbound };
+struct SegmentPoints {
+  std::int32_t segment, entry_type;  // entry type 0: any
+  HoldRef target, base, check;
+};
+constexpr SegmentPoints kHoldSegments[] = {
+    {0, 0, HoldRef::Fix, HoldRef::Aircraft, HoldRef::Fix},
+    {1, 2, HoldRef::Guide2, HoldRef::Fix, HoldRef::Entry1},
+    {1, 1, HoldRef::Guide2, HoldRef::Entry1, HoldRef::Entry2},
+    {2, 0, HoldRef::Guide1, HoldRef::Corner1, HoldRef::Corner2},
+    {4, 0, HoldRef::Inbound, HoldRef::Corner3, HoldRef::Fix},
+};
+
+const SegmentPoints* segment_points(std::int32_t segment, std::int32_t entry_type) {
+  for (const SegmentPoints& s : kHoldSegments)
+    if (s.segment == segment && (s.entry_type == 0 || s.entry_type == entry_type)) return &s;
+  return nullptr;
+}
+
+Point hold_point(const Blocks& b, const fp::HoldPt& h, HoldRef ref, std::int32_t current, std::int32_t holding) {
+  auto at = [&b](blocks::F32<BlockId::FlightPlan> lat, blocks::F32<BlockId::FlightPlan> lon) {
+    return Point{b.plan.get(lat), b.plan.get(lon)};
+  };
+  switch (ref) {
+    case HoldRef::Fix: return at(h.corner_lat[0], h.corner_lon[0]);
+    case HoldRef::Aircraft: return aircraft();
+    case HoldRef::Corner1: return at(h.corner_lat[1], h.corner_lon[1]);
+    case HoldRef::Corner2: return at(h.corner_lat[2], h.corner_lon[2]);
+    case HoldRef::Corner3: return at(h.corner_lat[3], h.corner_lon[3]);
+    case HoldRef::Entry1: return at(h.entry_lat[1], h.entry_lon[1]);
+    case HoldRef::Entry2: return at(h.entry_lat[2], h.entry_lon[2]);
+    case HoldRef::Guide0: return at(h.guide_lat[0], h.guide_lon[0]);
+    case HoldRef::Guide1: return at(h.guide_lat[1], h.guide_lon[1]);
+    case HoldRef::Guide2: return at(h.guide_lat[2], h.guide_lon[2]);
+    case HoldRef::Inbound:
+      return holding == 2 ? route_point(b, current) : at(h.guide_lat[0], h.guide_lon[0]);
+  }
+  return {};
+}
+
+std::int32_t next_segment(std::int32_t segment, std::int32_t entry_type, std::int32_t holding) {
+  switch (segment) {
+    case 0: return entry_type == 3 ? 2 : 1;
+    case 1:
+    case 2: return 4;
+    default: return holding == 2 ? -1 : 2;  // -1: the hold ends
+  }
+}
+
+void exit_hold(Blocks& b, std::int32_t last) {
+  b.perf.set(prf::holding, 0);
+  fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
+  b.change.set(chg::hold_status, 5);
+  b.plan.set(fp::cur_hold, fp::kNoHold);
+  if (lateral.hold_saved_point <= last - 1) {
+    sequence_to(b, lateral.hold_saved_point + 1);
+    lateral.leg_point_state = 0;
+    lateral.hold_toward_flag = 0;
+  } else {
+    b.panel.set(pnl::vnav, 0);
+    b.panel.set(pnl::lnav, 0);
+    fmc_mark_changed(BlockId::Panel, ChangeKind::Reread);
+    fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
+  }
+}
+
+}  // namespace
+
+std::int32_t hold_entry_sector(float heading, float inbound_course, std::int32_t turn_direction) {
+  // 360 is north, as 0 is.
+  double h = heading;
+  if (h < 0.0 || h >= 360.0) h = std::fmod(std::fmod(h, 360.0) + 360.0, 360.0);
+  const auto& sectors = kEntrySectors[turn_direction == 1 ? 1 : 0];
+  for (const Sector& s : sectors)
+    if (in_sector(h, static_cast<double>(inbound_course) + s.start, static_cast<double>(inbound_course) + s.end))
+      return s.type;
+  return 3;
+}
+
+void hold_arrival_step() {
+  auto b = lateral_blocks();
+  if (!b || !sample_usable()) return;
+  if (b->plan.get(fp::cur_hold) == fp::kNoHold) return;
+  const std::optional<int> hold = fmc_active_hold();
+  const auto idx = route_index();
+  if (!hold || !idx) return;
+  if (sim_sample.sim_height_agl <= kMinHeightAgl) return;
+  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*hold));
+  const std::int32_t holding = b->perf.get(prf::holding);
+  if (holding == 0) {
+    const std::int32_t speed = b->plan.get(h.speed);
+    float radius = std::fabs(sim_sample.sim_airspeed - static_cast<float>(speed)) * 0.1f;
+    if (!(radius >= 10.0f)) radius = 10.0f;
+    const Leg to_fix = leg(aircraft(), hold_point(*b, h, HoldRef::Fix, idx->current, holding));
+    if (!to_fix.finite() || to_fix.distance > radius) return;
+    b->perf.set(prf::holding, 1);
+    b->change.set(chg::hold_status, 1);
+    lateral.hold_saved_point = idx->current;
+    b->perf.set(prf::spd_var, speed);
+    b->perf.set(prf::spd_hold, 1);
+    lateral.hold_entry_ready = 0;
+    fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
+    return;
+  }
+  if (holding == 2 && b->change.get(chg::hold_status) != 4) {
+    b->change.set(chg::hold_status, 3);
+    fmc_link.change_pending = 1;
+  }
+}
+
+void hold_pattern_step() {
+  auto b = lateral_blocks();
+  const std::optional<int> hold = fmc_active_hold();
+  const auto idx = route_index();
+  if (!b || !hold || !idx) return;
+  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*hold));
+  const SimSample& s = sim_sample;
+  if (lateral.hold_entry_ready == 0) {
+    lateral.hold_entry_type = hold_entry_sector(s.sim_heading_true, b->plan.get(h.inbound_course), b->plan.get(h.turn_dir));
+    lateral.hold_entry_ready = 1;
+    lateral.leg_point_state = 0;
+    lateral.hold_segment = 0;
+  }
+  for (int pass = 0; pass < kMaxHoldPasses; ++pass) {
+    const std::int32_t holding = b->perf.get(prf::holding);
+    const SegmentPoints* seg = segment_points(lateral.hold_segment, lateral.hold_entry_type);
+    if (seg == nullptr) return;
+    const Point t = hold_point(*b, h, seg->target, idx->current, holding);
+    const Point base = hold_point(*b, h, seg->base, idx->current, holding);
+    const Point check = hold_point(*b, h, seg->check, idx->current, holding);
+    if (lateral.leg_point_state == 0) {
+      const Point c = lateral.hold_segment == 0 ? t : base;
+      lateral.hold_carrot[0] = c.lat;
+      lateral.hold_carrot[1] = c.lon;
+      lateral.leg_point_state = 1;
+    }
+    const Point carrot{lateral.hold_carrot[0], lateral.hold_carrot[1]};
+    Leg to_target = leg(carrot, t);
+    if (to_target.distance <= 0.1f) to_target.course = s.sim_heading_true;
+    const Leg base_leg = leg(base, t);
+    const Leg to_carrot = leg(aircraft(), carrot);
+    const Leg to_check = leg(aircraft(), check);
+    if (!to_target.finite() || !base_leg.finite() || !to_carrot.finite() || !to_check.finite()) return;
+    const double rel = wrap_360(static_cast<double>(to_carrot.course) - to_target.course);
+    const double q = wrap_360(static_cast<double>(s.sim_heading_true) - to_check.course);
+    if (q < 45.0 || q > 315.0) lateral.hold_toward_flag = 1;
+    const bool complete = lateral.hold_toward_flag == 1 && q >= 90.0 && q <= 270.0;
+    const bool carrot_ahead = to_carrot.distance > kHoldLead && (rel < 90.0 || rel > 270.0);
+
+    if (!complete) {
+      if (!carrot_ahead && (q < 90.0 || q > 270.0)) {
+        const Point moved = along(carrot, base_leg.course, kCarrotStep);
+        if (moved.finite()) {
+          lateral.hold_carrot[0] = moved.lat;
+          lateral.hold_carrot[1] = moved.lon;
+        }
+      }
+      set_heading_target(*b, to_carrot.course);
+      return;
+    }
+    lateral.leg_point_state = 0;
+    lateral.hold_toward_flag = 0;
+    const std::int32_t next = next_segment(lateral.hold_segment, lateral.hold_entry_type, holding);
+    if (next < 0) {
+      exit_hold(*b, idx->last);
+      return;
+    }
+    lateral.hold_segment = next;
+  }
+}
+
+}  // namespace gp

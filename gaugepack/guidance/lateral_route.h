@@ -1,0 +1,124 @@
+#pragma once
+// What the lateral steps share: the blocks they use, the route's points and
+// the active index, great-circle legs between points, the heading target,
+// sequencing, and whether the simulator's sample can be steered by.  Used by
+// lateral.cpp (the route's legs) and lateral_hold.cpp (holds) only.
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "gaugepack/core/sim_link.h"
+#include "gaugepack/fmclink/block_slots.h"
+#include "gaugepack/fmclink/link_cycle.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/guidance/geometry.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+
+namespace gp::lateral_route {
+
+using blocks::BlockId;
+namespace fp = blocks::flight_plan;
+namespace chg = blocks::change;
+namespace prf = blocks::performance;
+namespace pnl = blocks::panel;
+
+inline constexpr float kMinHeightAgl = 100.0f;
+inline constexpr std::int32_t kLastRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
+
+struct Point {
+  float lat = 0, lon = 0;
+  bool finite() const { return std::isfinite(lat) && std::isfinite(lon); }
+};
+
+// The four blocks the lateral steps use, all mapped.
+struct Blocks {
+  blocks::View<BlockId::FlightPlan> plan;
+  blocks::View<BlockId::Change> change;
+  blocks::View<BlockId::Performance> perf;
+  blocks::View<BlockId::Panel> panel;
+};
+
+inline std::optional<Blocks> lateral_blocks() {
+  auto plan = block_view<BlockId::FlightPlan>();
+  auto change = block_view<BlockId::Change>();
+  auto perf = block_view<BlockId::Performance>();
+  auto panel = block_view<BlockId::Panel>();
+  if (!plan || !change || !perf || !panel) return std::nullopt;
+  return Blocks{*plan, *change, *perf, *panel};
+}
+
+// The active point (0..98) and the last route index (num_wpt, at most 98):
+// nullopt when Navcomputer's values lie outside the route block.
+struct RouteIndex {
+  std::int32_t current, last;
+};
+inline std::optional<RouteIndex> route_index() {
+  const std::optional<int> current = fmc_active_point();
+  const std::optional<int> count = fmc_route_point_count();
+  if (!current || !count) return std::nullopt;
+  return RouteIndex{*current, *count < kLastRoutePoint ? *count : kLastRoutePoint};
+}
+
+inline Point aircraft() { return {sim_sample.sim_latitude, sim_sample.sim_longitude}; }
+
+// Route point i; -1 is the departure.
+inline Point route_point(const Blocks& b, std::int32_t i) {
+  if (i < 0) return {b.plan.get(fp::dept_lat), b.plan.get(fp::dept_lon)};
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+  return {b.plan.get(w.lat), b.plan.get(w.lon)};
+}
+
+struct Leg {
+  float distance, course;
+  bool finite() const { return std::isfinite(distance) && std::isfinite(course); }
+};
+inline Leg leg(Point from, Point to) {
+  const float d = gc_distance_course(from.lat, from.lon, to.lat, to.lon);
+  return {d, last_course};
+}
+
+inline Point along(Point from, float course, float distance) {
+  const float lat = gc_point_latitude(from.lat, course, distance);
+  return {lat, gc_point_longitude(from.lat, from.lon, course, lat, distance)};
+}
+
+// Into 0..360, 360 itself kept.
+inline double wrap_360(double a) {
+  if (a > 360.0) return a - 360.0;
+  if (a < 0.0) return a + 360.0;
+  return a;
+}
+
+inline double bring_below_360(double a) {
+  if (a >= 360.0) return a - 360.0;
+  if (a < 0.0) return a + 360.0;
+  return a;
+}
+
+// The common heading target: the true course rounded, less the variation.
+inline void set_heading_target(Blocks& b, double course_true) {
+  const double h = bring_below_360(std::floor(course_true + 0.5) - sim_sample.sim_magvar);
+  if (!std::isfinite(h)) return;
+  b.perf.set(prf::hdg_hold, 1);
+  b.perf.set(prf::hdg_var, static_cast<float>(saturate_i32(h)));
+  fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
+}
+
+inline void sequence_to(Blocks& b, std::int32_t index) {
+  b.change.set(chg::current_point, index);
+  b.plan.set(fp::current_point, index);
+  fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
+}
+
+inline bool sample_usable() {
+  const SimSample& s = sim_sample;
+  return std::isfinite(s.sim_latitude) && std::isfinite(s.sim_longitude) && std::isfinite(s.sim_magvar) &&
+         std::isfinite(s.sim_height_agl) && std::isfinite(s.sim_heading_true) && std::isfinite(s.sim_heading_mag) &&
+         std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
+}
+
+}  // namespace gp::lateral_route
