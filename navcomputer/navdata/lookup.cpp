@@ -127,6 +127,7 @@ void find_from_to(AirwayResult& r) {
 
 bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& result) {
     result.fixes.clear();
+    result.record_starts.clear();
     const std::string_view t = trim_blanks(name);
     std::vector<std::size_t> records;
     if (!t.empty() && t.size() < airway_entry_width)
@@ -139,6 +140,7 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
     const InputFile file(db.file(dbfile::airways));
     auto fail = [&] {
         result.fixes.clear();
+        result.record_starts.clear();
         result.from_index = result.to_index = airway_not_found;
         return false;
     };
@@ -157,6 +159,7 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
         if (count == 0) continue;
         if (!read_at(file, rec.fix_position, count * AirwayFixEntry::size, bytes)) return fail();
         const std::size_t first = result.fixes.size();
+        result.record_starts.push_back(static_cast<std::int32_t>(first));
         result.fixes.resize(first + count);
         for (std::size_t j = 0; j < count; ++j) decode_at(bytes.data() + j * AirwayFixEntry::size, result.fixes[first + j]);
     }

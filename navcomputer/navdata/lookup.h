@@ -67,6 +67,10 @@ struct AirwayResult {
     std::int32_t from_index = airway_not_found;
     std::int32_t to_index = airway_not_found;
     std::int16_t last_fix = 0;          // last-fix value of the record read last
+    // Where each record of the airway begins in `fixes`: an airway of one
+    // name may be several trails, and two fixes follow each other on the
+    // airway only inside one record.
+    std::vector<std::int32_t> record_starts;
     std::int32_t fix_count() const noexcept { return static_cast<std::int32_t>(fixes.size()); }
 };
 

@@ -14,6 +14,7 @@
 #include "navcomputer/cdu/page_records.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/pages/route/airway_path.h"
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/route/candidates.h"
@@ -75,9 +76,7 @@ bool is_navaid(const WaypointCandidate& c) {
 // Of several candidates for an airway fix: the one at the fix's exact
 // place, else the nearest (the first of equals); navaids and intersections
 // only.  Nothing when none qualifies.
-// Farther than this from an airway's place of a fix, a database fix of that
-// name is not the airway's (nautical miles).
-constexpr float kNamesakeNm = 25.0f;
+constexpr float kNamesakeNm = kAirwayNamesakeNm;
 
 std::optional<WaypointCandidate> choose_airway_candidate(const AirwayFixEntry& fix) {
   std::optional<WaypointCandidate> best;
@@ -125,47 +124,64 @@ void refuse_to(int k) {
   set_offers(false);
 }
 
-// The airway case of a TO entry on position k.
+bool insert_airway_positions(const std::vector<int>& path, std::int16_t& insert_at, std::string_view airway);
+
+// The route point whose TO stands at position k: the plan index of its
+// row, -1 when position k shows no route point.
+int row_point(int k) {
+  const int row = k - 3;
+  if (row < 0 || row > g_route_rows.row_count || row >= static_cast<int>(kRouteRows)) return -1;
+  const int i = g_route_rows.row_plan_index[static_cast<std::size_t>(row)];
+  if (i < 0 || i > g_plan.point_count || i > kLastPlanIndex) return -1;
+  if (shown_text(g_plan.wpt_ident[static_cast<std::size_t>(i)].view()) != to_text(k)) return -1;
+  return i;
+}
+
+// The airway position of the point at position k (the row above a VIA),
+// -1 when the airway does not pass it.
+int airway_entry_position(const AirwayResult& a, int k) {
+  const int i = row_point(k);
+  if (i < 0) return -1;
+  const auto u = static_cast<std::size_t>(i);
+  return airway_position_at(a, to_text(k), g_plan.wpt_lat[u], g_plan.wpt_lon[u]);
+}
+
+// An airway is taken only where it passes the point before it: unknown,
+// "NOT IN DATABASE"; known elsewhere, "INVALID ENTRY".  Empty: taken.
+std::string airway_refusal(std::string_view name, int k) {
+  AirwayResult a;
+  load_airway(nav_database(), name, a);
+  if (a.fixes.empty()) return "NOT IN DATABASE";
+  return airway_entry_position(a, k - 1) < 0 ? kEntryInvalid : "";
+}
+
+// The airway case of a TO entry on position k: the fixes along the airway
+// from the point above to the typed exit, or "INVALID ENTRY" when the
+// airway does not lead from the one to the other.
 void enter_airway(int k) {
   AirwayResult& a = loaded_airway();
   a.from_ident = to_text(k - 1);
   a.to_ident = to_text(k);
   load_airway(nav_database(), via_text(k), a);
-  if (a.from_index == airway_not_found || a.to_index == airway_not_found) {
-    std::string exit(rt::trim(a.to_ident.view()));
-    if (find_route_waypoint(exit)) {
-      set_via(k, kDirect);
-      g_frame.scratchpad.clear();
-      set_offers(true);
-    } else {
-      set_to(k, "");
-      set_offers(false);
-    }
-    return;
-  }
-  if (a.from_index == a.to_index) {
+  const int entry = airway_entry_position(a, k - 1);
+  const std::vector<int> path = entry < 0 ? std::vector<int>{} : airway_path(a, entry, rt::trim(a.to_ident.view()));
+  const std::string exit_typed(rt::trim(a.to_ident.view()));
+  // The typed exit stays with the refusal, for CLR to bring back.
+  const auto refuse = [&] {
+    g_frame.scratchpad = exit_typed;
     refuse_to(k);
-    return;
-  }
-  const std::string entry_fix(rt::trim(a.from_ident.view()));
-  std::int16_t insert_at = std::max<std::int16_t>(find_waypoint_index(entry_fix, entry_fix), 1);
-  std::int16_t entry = static_cast<std::int16_t>(a.from_index), exit = static_cast<std::int16_t>(a.to_index);
-  std::int16_t direction = exit > entry ? 1 : -1;
-  std::string name = via_text(k);
+  };
+  if (path.size() < 2) return refuse();
+  a.from_index = path.front();
+  a.to_index = path.back();
+  std::int16_t insert_at = static_cast<std::int16_t>(std::max(row_point(k - 1), 1));
   // Room for every fix after the entry: counted first, so that a long
   // airway is refused whole.
-  // The typed exit stays with the refusal, for CLR to bring back.
-  if (g_plan.point_count + std::abs(exit - entry) > kLastPlanIndex) {
-    g_frame.scratchpad = rt::trim(a.to_ident.view());
-    refuse_to(k);
-    return;
-  }
+  if (g_plan.point_count + static_cast<int>(path.size()) - 1 > kLastPlanIndex) return refuse();
   const RouteSnapshot before;
-  if (!expand_airway(entry, exit, insert_at, direction, name)) {
+  if (!insert_airway_positions(path, insert_at, via_text(k))) {
     before.restore();
-    g_frame.scratchpad = rt::trim(a.to_ident.view());
-    refuse_to(k);
-    return;
+    return refuse();
   }
   a.from_index = a.to_index = airway_not_found;
   set_offers(true);
@@ -184,7 +200,12 @@ void enter_route_via(std::int16_t& position) {
   const int k = position;
   const std::string entry(rt::trim(g_frame.scratchpad));
   if (!entry.empty() && in_columns(k)) {
-    if (!to_text(k - 1).empty()) {
+    const std::string refusal =
+        to_text(k - 1).empty() || rt::to_upper(entry) == kDirect ? "" : airway_refusal(entry.substr(0, 8), k);
+    if (!refusal.empty()) {
+      show_route_message(refusal.c_str());
+      g_route_page_state.erase_offered = kFalse;
+    } else if (!to_text(k - 1).empty()) {
       set_via(k, entry);
       g_frame.scratchpad.clear();
       g_route_page_state.erase_offered = kTrue;
@@ -270,12 +291,24 @@ bool find_route_waypoint(std::string& ident) {
 bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert_at, std::int16_t& direction,
                    std::string& airway) {
   const AirwayResult& a = loaded_airway();
-  const std::string name(rt::trim(airway));
   const int d = direction < 0 ? -1 : 1;
   if (entry < 0 || exit < 0 || entry >= a.fix_count() || exit >= a.fix_count()) return false;
-  // The entry point stays where it is and takes the airway as its VIA: a
-  // point's row shows the VIA of the point before it.
-  const std::string entry_ident(rt::trim(a.fixes[static_cast<std::size_t>(entry)].ident.view()));
+  std::vector<int> path;
+  for (int i = entry; d > 0 ? i <= exit : i >= exit; i += d) path.push_back(i);
+  return insert_airway_positions(path, insert_at, airway);
+}
+
+namespace {
+
+// Inserts the airway's fixes at the positions after path.front() (the entry
+// point, which stays where it is and takes the airway as its VIA: a point's
+// row shows the VIA of the point before it) at plan index insert_at, which
+// ends past the last one; the last carries DIRECT.
+bool insert_airway_positions(const std::vector<int>& path, std::int16_t& insert_at, std::string_view airway) {
+  const AirwayResult& a = loaded_airway();
+  const std::string name(rt::trim(airway));
+  if (path.empty()) return false;
+  const std::string entry_ident(rt::trim(a.fixes[static_cast<std::size_t>(path.front())].ident.view()));
   if (insert_at >= 1 && insert_at < g_plan.point_count &&
       shown_text(g_plan.wpt_ident[static_cast<std::size_t>(insert_at)].view()) == entry_ident) {
     g_plan.wpt_via[static_cast<std::size_t>(insert_at)] = name;
@@ -283,7 +316,9 @@ bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert
   }
   last_inserted_fix = entry_ident;
   bool ok = true;
-  for (int i = entry + d; ok && (d > 0 ? i <= exit : i >= exit); i += d) {
+  for (std::size_t step = 1; ok && step < path.size(); ++step) {
+    const int i = path[step];
+    const bool last = step + 1 == path.size();
     const AirwayFixEntry& fix = a.fixes[static_cast<std::size_t>(i)];
     const std::string fix_name(rt::trim(fix.ident.view()));
     look_up_ident(fix_name);
@@ -321,11 +356,13 @@ bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert
     g_insert_index = insert_at;
     g_return_page = g_frame.current_page;
     g_candidate_index = 0;
-    if (insert_waypoint(0, insert_at, i == exit ? kDirect : name, 0, 0, "N") == EditResult::Refused) ok = false;
+    if (insert_waypoint(0, insert_at, last ? kDirect : name, 0, 0, "N") == EditResult::Refused) ok = false;
     else ++insert_at;
   }
   last_inserted_fix.clear();
   return ok;
 }
+
+}  // namespace
 
 }  // namespace nc

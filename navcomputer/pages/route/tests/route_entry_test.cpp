@@ -83,16 +83,73 @@ TEST_F(RouteEntryTest, ANamesakeFarFromTheAirwayIsNotTakenForIt) {
   }
 }
 
-TEST_F(RouteEntryTest, ViaWithoutAnAirwayOrDirectEntersTheFixDirect) {
-  for (const char* via : {"NOWAY", "DIRECT"}) {
+TEST_F(RouteEntryTest, DirectAsViaEntersTheFixDirect) {
+  frankfurt_hamburg("FFM");
+  press("DIRECT", "5L");
+  press("HLZ", "5R");
+  EXPECT_EQ(idents(), (Idents{"EDDF", "FFM", "HLZ", "EDDH"}));
+  EXPECT_EQ(column_via(4) + " " + column_to(4), "DIRECT HLZ");
+  EXPECT_TRUE(offers());
+}
+
+// An airway is taken only where it passes the point before it, and only to
+// a fix it leads to from there: an unknown name, an airway elsewhere (also
+// one that lists a namesake of the point far away, as an airway on another
+// continent may), or an exit it does not reach from the point are refused
+// with the route as it was and the entry kept for CLR.
+TEST_F(RouteEntryTest, AnAirwayIsTakenOnlyFromThePointBeforeIt) {
+  struct Case {
+    Idents points;        // typed as TO entries on rows 1, 2, ...
+    const char* airway;   // VIA on the entry row
+    const char* exit;     // TO on the entry row; nullptr: the VIA is refused
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"FFM"}, "NOWAY", nullptr, "NOT IN DATABASE"},
+      {{"HLZ"}, "A1", nullptr, "INVALID ENTRY"},        // A1 does not pass HLZ
+      {{"FFM"}, "C3", nullptr, "INVALID ENTRY"},        // C3's FFM lies 170 NM from this one
+      {{"FFM"}, "A1", "HLZ", "INVALID ENTRY"},          // A1 does not lead to HLZ
+      {{"ALPHA"}, "C3", "ECHOS", "INVALID ENTRY"},      // ECHOS is on A1 only
+      {{"HLZ", "ALPHA"}, "A1", "FUL", nullptr},         // after several points, backwards
+      {{"HLZ", "FFM"}, "A1", "ECHOS", nullptr},         // across A1's two records
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.airway) + " after " + c.points.back();
     reset_route();
-    frankfurt_hamburg("FFM");
-    press(via, "5L");
-    press("HLZ", "5R");
-    EXPECT_EQ(idents(), (Idents{"EDDF", "FFM", "HLZ", "EDDH"})) << via;
-    EXPECT_EQ(column_via(4) + " " + column_to(4), "DIRECT HLZ") << via;
-    EXPECT_TRUE(offers()) << via;
+    press("EDDF", "1L");
+    press("EDDH", "1R");
+    // Display position k: RTE page k / 5 + 1, line k % 5 + 1.
+    const auto at = [](int k, const char* side, const std::string& text, RouteEntryTest& t) {
+      t.press(text, std::to_string(k % 5 + 1) + side, static_cast<std::int16_t>(100 + k / 5));
+    };
+    int k = 3;
+    for (const std::string& p : c.points) at(k++, "R", p, *this);
+    const FlightPlan plan = g_plan;
+    at(k, "L", c.airway, *this);
+    if (!c.exit) {
+      EXPECT_EQ(g_frame.scratchpad, c.message) << name;
+      EXPECT_EQ(g_cdu.saved_scratchpad, c.airway) << name;
+      EXPECT_EQ(column_via(k), "") << name;
+      EXPECT_EQ(g_plan, plan) << name;
+      continue;
+    }
+    EXPECT_EQ(column_via(k), c.airway) << name;
+    at(k, "R", c.exit, *this);
+    if (c.message) {
+      EXPECT_EQ(g_frame.scratchpad, c.message) << name;
+      EXPECT_EQ(g_cdu.saved_scratchpad, c.exit) << name;
+      EXPECT_EQ(g_plan, plan) << name;
+      EXPECT_EQ(column_to(k), "") << name;
+      EXPECT_FALSE(offers()) << name;
+      continue;
+    }
+    EXPECT_TRUE(offers()) << name;
+    EXPECT_EQ(column_via(k) + " " + column_to(k), std::string(c.airway) + " " + c.exit) << name;
   }
+  // After several points and backwards: ALPHA FUL; across the records: each
+  // fix once, the joining CHARL included.
+  EXPECT_EQ(idents(), (Idents{"EDDF", "HLZ", "FFM", "FUL", "ALPHA", "BRAVO", "CHARL", "NEWFX", "DELTA", "ECHOS",
+                              "EDDH"}));
 }
 
 TEST_F(RouteEntryTest, SeveralFixesOfOneIdentOpenTheSelection) {
