@@ -49,6 +49,38 @@ void for_levers(Levers levers, F f) {
 }
 
 constexpr std::int32_t kFeather = -4096;  // exactly -0.25 of the lever's travel
+// The condition levers' drag: its rows (the lowest stops the lever short of
+// feather) and its area, down to the fuel shut-off buttons.
+constexpr int kConditionRows = 440, kConditionAreaRows = 457;
+
+// A lever area in the hand: the pointer's row when the hand took hold and
+// each lever's value then.  The levers move with the hand from there, by the
+// pointer's travel since (a press alone moves nothing), not to the row the
+// pointer is on, which lies apart from the lever's handle.
+struct Hold {
+  bool held = false;
+  Levers levers = Levers::first;
+  std::int32_t y = 0;
+  double from[2] = {0, 0};
+};
+Hold g_power_hold, g_condition_hold;
+
+void take_hold(Hold& hold, Levers levers, std::int32_t y, bool power) {
+  hold.held = true;
+  hold.levers = levers;
+  hold.y = y;
+  for (int i = 0; i < 2; ++i)
+    hold.from[i] = std::round(sim_var(power ? kSides[i].throttle : kSides[i].propeller) * 16383.0);
+}
+
+bool holds(const Hold& hold, Levers levers) { return hold.held && hold.levers == levers; }
+
+// Lever i's value with the pointer on row y, kept within the values of the
+// area's bottom and top rows.
+std::int32_t moved(const Hold& hold, int i, std::int32_t y, double per_pixel, double bottom, double top) {
+  const double travel = std::trunc((static_cast<double>(hold.y) - y) * per_pixel);
+  return to_i32(std::clamp(hold.from[i] + travel, std::min(bottom, top), std::max(bottom, top)));
+}
 
 }  // namespace
 
@@ -72,13 +104,20 @@ double condition_lever_offset(int engine) {
   return -328.0 * propeller;
 }
 
+void power_lever_grab(Levers levers, std::int32_t y) { take_hold(g_power_hold, levers, y, true); }
+
 void power_lever_drag(Levers levers, std::int32_t y) {
   const double s = cstd_scale;
   if (!(s > 0)) return;
-  const double d = levers == Levers::both ? std::trunc(500.0 * s) - y : std::trunc(500.0 * s - y);
-  const std::int32_t value = to_i32(d * 20479.0 / (540.0 * s));
+  if (!holds(g_power_hold, levers)) return power_lever_grab(levers, y);
+  // The travel of a pixel, and the values of the area's top and bottom rows.
+  const double per_pixel = 20479.0 / (540.0 * s);
+  const double top = std::trunc(std::trunc(500.0 * s) * per_pixel);
+  const double bottom = std::trunc(std::trunc(500.0 * s - (540.0 * s - 1.0)) * per_pixel);
   for_levers(levers, [&](const LeverSide& side) {
-    if (!state.ATR_CSTD_PL_AVAIL || !(state.*side.pl_notch)) sim_key(side.throttle_set, value);
+    const int i = &side == &kSides[0] ? 0 : 1;
+    if (state.ATR_CSTD_PL_AVAIL && state.*side.pl_notch) return;
+    sim_key(side.throttle_set, moved(g_power_hold, i, y, per_pixel, bottom, top));
   });
 }
 
@@ -95,14 +134,24 @@ void power_lever_notch(Levers levers) {
   });
 }
 
+void condition_lever_grab(Levers levers, std::int32_t y) { take_hold(g_condition_hold, levers, y, false); }
+
 void condition_lever_drag(Levers levers, std::int32_t y) {
   const double s = cstd_scale;
   if (!(s > 0)) return;
+  if (!holds(g_condition_hold, levers)) return condition_lever_grab(levers, y);
   const double a = 380.0 * s;
-  const double d = std::trunc(a) - y;
-  const std::int32_t value = std::clamp(to_i32((d * 20479.0 - 4096.0) / a), -4096, 16383);
+  const double per_pixel = 20479.0 / a;
+  // The area's bottom row stops the lever short of feather (the fuel
+  // shut-off and feather button puts it there), its top at full travel.
+  const auto row_value = [&](double row) {
+    return std::clamp(std::trunc(((std::trunc(a) - row) * 20479.0 - 4096.0) / a), -4096.0, 16383.0);
+  };
+  const double top = row_value(0), bottom = row_value(kConditionRows * s - 1.0);
   for_levers(levers, [&](const LeverSide& side) {
-    if (!state.ATR_CSTD_CL_AVAIL || !(state.*side.cl_notch)) sim_key(side.propeller_set, value);
+    const int i = &side == &kSides[0] ? 0 : 1;
+    if (state.ATR_CSTD_CL_AVAIL && state.*side.cl_notch) return;
+    sim_key(side.propeller_set, moved(g_condition_hold, i, y, per_pixel, bottom, top));
   });
 }
 
@@ -259,13 +308,17 @@ struct ControlStand {
 };
 ControlStand g_cstd;
 
-// Lever areas: the right button is the notch, everything else a drag.
-template <void (*Drag)(Levers, std::int32_t), void (*Notch)(Levers), Levers L>
+// Lever areas: the right button is the notch; the left press takes hold of
+// the lever where it stands, and every other event is a drag from there.
+template <void (*Grab)(Levers, std::int32_t), void (*Drag)(Levers, std::int32_t), void (*Notch)(Levers), Levers L>
 std::int32_t lever_mouse(panel::Pixpoint* point, std::uint32_t flags) {
+  const std::int32_t y = point != nullptr ? point->y : 0;
   if (flags & m::kRightSingle) {
     Notch(L);
+  } else if (flags & m::kLeftSingle) {
+    Grab(L, y);
   } else {
-    Drag(L, point != nullptr ? point->y : 0);
+    Drag(L, y);
   }
   return 0;
 }
@@ -287,25 +340,28 @@ std::int32_t fsuipc_mouse(panel::Pixpoint*, std::uint32_t) {
   return 0;
 }
 
-constexpr std::uint32_t kLeverFlags = m::kRightSingle | m::kLeftDrag;  // 0x80800000
+constexpr std::uint32_t kLeverFlags = m::kRightSingle | m::kLeftSingle | m::kLeftDrag;  // 0xA0800000
 
 panel::MOUSERECT g_cstd_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
     panel::mouse_parent({201, 101, 220, 540}),
     panel::mouse_child({0, 0, 80, 540}, panel::kCursorHand, kLeverFlags,
-                       lever_mouse<power_lever_drag, power_lever_notch, Levers::first>),
+                       lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::first>),
     panel::mouse_child({88, 0, 66, 540}, panel::kCursorHand, kLeverFlags,
-                       lever_mouse<power_lever_drag, power_lever_notch, Levers::both>),
+                       lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::both>),
     panel::mouse_child({172, 0, 57, 540}, panel::kCursorHand, kLeverFlags,
-                       lever_mouse<power_lever_drag, power_lever_notch, Levers::second>),
+                       lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::second>),
     panel::mouse_end_parent(),
-    panel::mouse_parent({494, 93, 185, 440}, 43882),
-    panel::mouse_child({0, 0, 60, 440}, panel::kCursorHand, kLeverFlags,
-                       lever_mouse<condition_lever_drag, condition_lever_notch, Levers::first>),
-    panel::mouse_child({65, 0, 55, 440}, panel::kCursorHand, kLeverFlags,
-                       lever_mouse<condition_lever_drag, condition_lever_notch, Levers::both>),
-    panel::mouse_child({125, 0, 60, 440}, panel::kCursorHand, kLeverFlags,
-                       lever_mouse<condition_lever_drag, condition_lever_notch, Levers::second>),
+    // The condition levers' areas reach down to the fuel shut-off buttons,
+    // so that a lever at the foot of its drag is taken by the whole of its
+    // handle; the drag's rows keep their travel (kConditionRows).
+    panel::mouse_parent({494, 93, 185, kConditionAreaRows}, 43882),
+    panel::mouse_child({0, 0, 60, kConditionAreaRows}, panel::kCursorHand, kLeverFlags,
+                       lever_mouse<condition_lever_grab, condition_lever_drag, condition_lever_notch, Levers::first>),
+    panel::mouse_child({65, 0, 55, kConditionAreaRows}, panel::kCursorHand, kLeverFlags,
+                       lever_mouse<condition_lever_grab, condition_lever_drag, condition_lever_notch, Levers::both>),
+    panel::mouse_child({125, 0, 60, kConditionAreaRows}, panel::kCursorHand, kLeverFlags,
+                       lever_mouse<condition_lever_grab, condition_lever_drag, condition_lever_notch, Levers::second>),
     panel::mouse_end_parent(),
     panel::mouse_parent({494, 550, 210, 85}, 43815),
     panel::mouse_child({0, 0, 85, 85}, panel::kCursorDownArrow, m::kLeftSingle, shutoff1),

@@ -23,10 +23,14 @@ enum class Levers { first, both, second };
 double power_lever_offset(int engine);
 double condition_lever_offset(int engine);
 
-// Lever areas: a left drag at y (from the top of the area, window pixels)
-// or a right click (the notch).
+// Lever areas: the left press at y (from the top of the area, window
+// pixels) takes hold of the levers where they stand; a left drag to y moves
+// them by the pointer's travel since (a drag without a hold takes hold);
+// a right click is the notch.
+void power_lever_grab(Levers levers, std::int32_t y);
 void power_lever_drag(Levers levers, std::int32_t y);
 void power_lever_notch(Levers levers);
+void condition_lever_grab(Levers levers, std::int32_t y);
 void condition_lever_drag(Levers levers, std::int32_t y);
 void condition_lever_notch(Levers levers);
 void fuel_shutoff_feather(int engine);

@@ -1,4 +1,7 @@
 // Control stand levers, trims and window links.
+#include <cmath>
+#include <vector>
+
 #include "gaugepack/core/gauge_table.h"
 #include "gaugepack/core/panel_elements.h"
 #include "gaugepack/core/sound_requests.h"
@@ -18,30 +21,71 @@ using ControlStand = GaugeTest;
 // CSTD's lever areas in gauge pixels: power lever 1, both, 2; condition
 // lever 1, both, 2 (tops of the areas).
 constexpr int kTop = 101, kClTop = 93;
+constexpr std::uint32_t kDrag = panel::mouse::kLeftDrag;
 constexpr int kPl1 = 210, kPlBoth = 300, kPl2 = 380, kCl1 = 500, kClBoth = 570, kCl2 = 630;
 
-TEST_F(ControlStand, LeverDragsAtTheDesignScale) {
-  ASSERT_TRUE(click_gauge("CSTD", kPl1, kTop + 0, kLeft));
-  ASSERT_TRUE(click_gauge("CSTD", kPl2, kTop + 539, kLeft));
-  ASSERT_TRUE(click_gauge("CSTD", kPlBoth, kTop + 0, kLeft));
-  ASSERT_TRUE(click_gauge("CSTD", kCl1, kClTop + 439, kLeft));
-  ASSERT_TRUE(click_gauge("CSTD", kCl2, kClTop + 0, kLeft));
-  EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kThrottle1Set, 18962},
-                                          {k::kThrottle2Set, -1479},
-                                          {k::kThrottle1Set, 18962},
-                                          {k::kThrottle2Set, 18962},
-                                          {k::kPropeller1Set, -3190},
-                                          {k::kPropeller2Set, 16383}}));
+
+// A lever taken hold of anywhere in its area stays where it stands; dragged,
+// it moves by the pointer's travel from there (20479 / 540 key units a pixel
+// for the power levers, 20479 / 380 for the condition levers at the design
+// scale), up to the values of the area's top and bottom rows.
+TEST_F(ControlStand, LeversMoveWithTheHandFromWhereTheyWereGrabbed) {
+  struct Case {
+    const char* what;
+    int x, top;              // the area
+    int var;                 // the lever's variable
+    double at;               // where the lever stands
+    int press, to;           // rows of the press and of the drag's end (from the area's top)
+    std::vector<Key> keys;   // after the drag (nothing after the press)
+  };
+  const std::vector<Case> cases = {
+      {"power 1 at ground idle grabbed at its handle, 60 px up", kPl1, kTop, v::kThrottle1, 0.0, 453, 393,
+       {{k::kThrottle1Set, 2275}}},
+      {"power 2 at ground idle grabbed 22 px above, 60 px up", kPl2, kTop, v::kThrottle2, 0.0, 431, 371,
+       {{k::kThrottle2Set, 2275}}},
+      {"power 1 at the notch's place dragged down 100 px", kPl1, kTop, v::kThrottle1, 0.77, 170, 270,
+       {{k::kThrottle1Set, 12615 - 3792}}},
+      {"power 1 to the ramp and beyond: the top row's value", kPl1, kTop, v::kThrottle1, 0.0, 500, 0,
+       {{k::kThrottle1Set, 18962}}},
+      {"power 1 pushed from the ramp down past the bottom: the bottom row's value", kPl1, kTop, v::kThrottle1, 1.0,
+       60, 539, {{k::kThrottle1Set, -1479}}},
+      {"both power levers from between them", kPlBoth, kTop, v::kThrottle1, 0.0, 300, 250,
+       {{k::kThrottle1Set, 1896}, {k::kThrottle2Set, 1896}}},
+      {"condition 1 from AUTO's place 100 px up", kCl1, kClTop, v::kPropeller1, 0.3, 280, 180,
+       {{k::kPropeller1Set, 4915 + 5389}}},
+      {"condition 2 to full travel", kCl2, kClTop, v::kPropeller2, 0.3, 280, 0, {{k::kPropeller2Set, 16383}}},
+      {"condition 1 down past the bottom: short of feather", kCl1, kClTop, v::kPropeller1, 0.3, 280, 439,
+       {{k::kPropeller1Set, -3190}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_.keys.clear();
+    sim_.vars[v::kThrottle1] = sim_.vars[v::kThrottle2] = sim_.vars[v::kPropeller1] = sim_.vars[v::kPropeller2] = 0;
+    sim_.vars[c.var] = c.at;
+    if (c.var == v::kThrottle1 && c.x == kPlBoth) sim_.vars[v::kThrottle2] = c.at;
+    ASSERT_TRUE(click_gauge("CSTD", c.x, c.top + c.press, kLeft));
+    EXPECT_TRUE(sim_.keys.empty()) << "the press alone moved a lever";
+    ASSERT_TRUE(click_gauge("CSTD", c.x, c.top + c.press, kDrag));
+    ASSERT_EQ(sim_.keys.size(), c.keys.size());
+    for (const Key& key : sim_.keys)
+      EXPECT_EQ(key.value, std::lround(c.at * 16383)) << "a drag on the row of the press moved a lever";
+    sim_.keys.clear();
+    ASSERT_TRUE(click_gauge("CSTD", c.x, c.top + c.to, kDrag));
+    EXPECT_EQ(sim_.keys, c.keys);
+  }
 }
 
 TEST_F(ControlStand, DragsWithoutAScaleDoNothing) {
   for (double scale : {0.0, -1.0}) {
     cstd_scale = scale;
-    power_lever_drag(Levers::both, 10);
-    condition_lever_drag(Levers::both, 10);
+    power_lever_grab(Levers::both, 10);
+    power_lever_drag(Levers::both, 0);
+    condition_lever_grab(Levers::both, 10);
+    condition_lever_drag(Levers::both, 0);
   }
   EXPECT_TRUE(sim_.keys.empty());
-  cstd_scale = 1e-300;  // values beyond the key range saturate
+  cstd_scale = 1e-300;  // travel beyond the key range stops at the top row's value, saturated
+  power_lever_grab(Levers::first, 0);
   power_lever_drag(Levers::first, -1000);
   ASSERT_EQ(sim_.keys.size(), 1u);
   EXPECT_EQ(sim_.keys[0].value, 2147483647);
@@ -70,7 +114,9 @@ TEST_F(ControlStand, PowerLeverNotch) {
   EXPECT_DOUBLE_EQ(power_lever_offset(1), -282.00972168600003);
   // Held in the notch: drags in its own area and in the area of both leave it.
   click_gauge("CSTD", kPl1, kTop + 200, kLeft);
+  click_gauge("CSTD", kPl1, kTop + 150, kDrag);
   click_gauge("CSTD", kPlBoth, kTop + 200, kLeft);
+  click_gauge("CSTD", kPlBoth, kTop + 150, kDrag);
   EXPECT_EQ(sim_.keys.size(), 1u);
   EXPECT_EQ(sim_.keys[0].id, k::kThrottle2Set);
   // Released with 12750.
@@ -88,8 +134,9 @@ TEST_F(ControlStand, PowerLeverNotch) {
   EXPECT_TRUE(state.ATR_CSTD_PL1_NOTCH);
   EXPECT_DOUBLE_EQ(power_lever_offset(1), -366.2463918 * 0.7);
   sim_.keys.clear();
-  click_gauge("CSTD", kPl1, kTop + 0, kLeft);
-  EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kThrottle1Set, 18962}}));
+  click_gauge("CSTD", kPl1, kTop + 100, kLeft);
+  click_gauge("CSTD", kPl1, kTop + 0, kDrag);
+  EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kThrottle1Set, 11468 + 3792}}));
 }
 
 TEST_F(ControlStand, ConditionLeverNotch) {
@@ -101,6 +148,7 @@ TEST_F(ControlStand, ConditionLeverNotch) {
   EXPECT_TRUE(state.ATR_CSTD_CL2_NOTCH);
   EXPECT_DOUBLE_EQ(condition_lever_offset(2), -98.4);
   click_gauge("CSTD", kClBoth, kClTop + 10, kLeft);
+  click_gauge("CSTD", kClBoth, kClTop + 5, kDrag);
   EXPECT_EQ(sim_.keys.size(), 1u);  // only lever 1 moves
   sim_.keys.clear();
   click_gauge("CSTD", kCl2, kClTop + 10, kRight);
