@@ -10,11 +10,13 @@
 #include "platform/fsuipc/protocol.h"
 #include "platform/gfx/gui_app.h"
 #include "platform/panel/variables.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/shared_clock.h"
+#include "platform/winsys/shared_memory.h"
 #include "platform/winsys/stop_signals.h"
 #include "platform/winsys/timers.h"
 #include "simhost/select_keys.h"
@@ -388,7 +390,18 @@ bool Host::start() {
         elements_.install(g, sizer());
         make_surfaces(g);
     }
+    ws::TakeMappingFailures();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
+    // The module makes its blocks as it connects: a simulator without them
+    // would run with no link to the programs that use them.
+    if (const auto failed = ws::TakeMappingFailures(); !failed.empty()) {
+        running_ = true;
+        stop();
+        error_ = "cannot start: the module could not make its shared memory \"" + rt::terminal_safe(failed.front()) +
+                 "\"" + (failed.size() > 1 ? " and " + std::to_string(failed.size() - 1) + " more" : std::string()) +
+                 " (the reason is above)\n";
+        return false;
+    }
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     running_ = true;
@@ -463,7 +476,18 @@ bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::strin
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
     if (reconnect) {
         for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
-        for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
+        ws::TakeMappingFailures();
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
+    // The module makes its blocks as it connects: a simulator without them
+    // would run with no link to the programs that use them.
+    if (const auto failed = ws::TakeMappingFailures(); !failed.empty()) {
+        running_ = true;
+        stop();
+        error_ = "cannot start: the module could not make its shared memory \"" + rt::terminal_safe(failed.front()) +
+                 "\"" + (failed.size() > 1 ? " and " + std::to_string(failed.size() - 1) + " more" : std::string()) +
+                 " (the reason is above)\n";
+        return false;
+    }
     }
     for (const auto& [name, value] : env) ws::env_set(name, value);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());

@@ -60,9 +60,6 @@
 
 namespace {
 
-volatile std::sig_atomic_t stop_requested = 0;
-extern "C" void request_stop(int) { stop_requested = 1; }
-
 // The host whose windows are on the screen.  Qt and Xlib end the process
 // with exit() when the display goes away (the X server ends, a remote
 // session drops): the run then ends as a stop request ends it, the module's
@@ -309,13 +306,11 @@ int main(int argc, char** argv) {
     }
     if (screenshot && !panels.screenshots(*screenshot, std::cout)) status = 1;
     if (window) {
-        std::signal(SIGINT, request_stop);
-        std::signal(SIGTERM, request_stop);
         std::string error;
         if (keys) panels.set_key_log(&std::cout);
         g_window_host = &host;
         std::atexit(end_without_the_display);
-        const int shown = panels.run_windows(&stop_requested, &error);
+        const int shown = panels.run_windows(ws::StopFlag(), &error);
         g_window_host = nullptr;
         if (shown != 0) {
             std::cerr << "simhost: cannot open the panel windows: " << error << "\n";
@@ -334,6 +329,7 @@ int main(int argc, char** argv) {
         // namespace is left.
         std::cerr << "simhost: stopped by signal " << sig << "\n";
         std::fflush(nullptr);
+        instance.release();
         ws::leaveNamespaces();
         std::signal(sig, SIG_DFL);
         std::raise(sig);

@@ -55,6 +55,7 @@ av_test(NAME av_winsys_xp_tests LABEL winsys
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_windows_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_multiprocess_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_private_objects_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_runtime_base_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_limits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_qt_loop_test.cpp
   LIBS av_winsys_xp)

@@ -5,10 +5,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace ws {
 namespace {
@@ -27,25 +31,83 @@ std::string keyOf(std::string_view exe) {
     return k;
 }
 
-// The lock file, or -1 with the reason in *why (told on standard error
-// already where a refusal is).
-int openLockFile(std::string_view exe, std::string* why) {
-    std::string file = "instance.";
-    file += keyOf(exe);
-    file += ".lock";
-    const auto folder = runtimeFolder();
-    if (folder.empty()) {
-        *why = "the runtime folder of namespace \"" + currentNamespace() + "\" is refused";
+// The lock object of the name: beside the namespace's shared memory
+// ("/dev/shm/av.<ns>.lock.<name>"), which is one place for every process of
+// the namespace whatever its runtime folder.
+std::string lockObject(std::string_view exe) { return posixObjectName("lock", keyOf(exe)); }
+
+std::string describeLock(const std::string& object) { return "the instance lock /dev/shm" + object; }
+
+// The lock object, opened (made 0600 when absent and create): this user's
+// alone, a regular file, else refused aloud.  -1 with the reason in *why,
+// or -1 with *why empty when it is absent and not made.
+int openLockObject(const std::string& object, bool create, std::string* why) {
+    const int fd = shm_open(object.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT && !create) return -1;
+        *why = describeLock(object) + " is refused: " +
+               (error == EACCES ? std::string("this user may not open it (another user made it)") : std::strerror(error));
+        detail::refuse(describeLock(object), error == EACCES ? "this user may not open it (another user made it)"
+                                                         : std::strerror(error));
         return -1;
     }
-    const int fd = detail::openFolderFile(folder, file.c_str());
-    if (fd < 0) *why = "the lock file " + (folder / file).string() + " is refused";
+    struct stat st {};
+    std::string reason;
+    if (fstat(fd, &st) != 0) reason = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file";
+    else detail::ownedPrivately(st, &reason);
+    if (!reason.empty()) {
+        close(fd);
+        *why = describeLock(object) + " is refused: " + reason;
+        detail::refuse(describeLock(object), reason);
+        return -1;
+    }
     return fd;
+}
+
+// Locked by this process, alone, on a name still linked (the holder that
+// ends unlinks it while it holds it, so that nothing is left behind): true.
+// False with errno EWOULDBLOCK when another process holds it.
+bool lockAlone(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+bool stillLinked(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
 } // namespace
 
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_), error_(std::move(other.error_)) {
+namespace detail {
+
+void reclaimInstanceLocks() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir("/dev/shm")) {
+        while (const dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, "av.", 3) == 0 && std::strstr(e->d_name, ".lock.")) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    for (const std::string& name : names) {
+        const std::string object = "/" + name;
+        const int fd = shm_open(object.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+        if (fd < 0) continue;
+        struct stat st {};
+        std::string why;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && ownedPrivately(st, &why) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && stillLinked(fd))
+            shm_unlink(object.c_str());  // a holder that was killed left it
+        close(fd);
+    }
+}
+
+} // namespace detail
+
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept
+    : fd_(other.fd_), object_(std::move(other.object_)), error_(std::move(other.error_)) {
     other.fd_ = -1;
 }
 
@@ -53,6 +115,7 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
     if (this != &other) {
         release();
         fd_ = other.fd_;
+        object_ = std::move(other.object_);
         error_ = std::move(other.error_);
         other.fd_ = -1;
     }
@@ -64,30 +127,49 @@ InstanceLock::~InstanceLock() { release(); }
 bool InstanceLock::acquire(std::string_view executableName) {
     if (fd_ >= 0) return true;
     error_.clear();
-    const int fd = openLockFile(executableName, &error_);
-    if (fd < 0) return false;
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (error != EWOULDBLOCK) error_ = std::string("cannot lock the instance lock: ") + std::strerror(error);
-        close(fd);
+    // Joining the namespace first takes back what killed holders left.
+    if (runtimeFolder().empty()) {
+        error_ = "the runtime folder of namespace \"" + currentNamespace() + "\" is refused";
         return false;
     }
-    fd_ = fd;
-    return true;
+    const std::string object = lockObject(executableName);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = openLockObject(object, true, &error_);
+        if (fd < 0) return false;
+        if (!lockAlone(fd)) {
+            const int error = errno;
+            if (error != EWOULDBLOCK) error_ = std::string("cannot lock ") + describeLock(object) + ": " + std::strerror(error);
+            close(fd);
+            return false;
+        }
+        if (stillLinked(fd)) {
+            fd_ = fd;
+            object_ = object;
+            return true;
+        }
+        close(fd);  // its holder ended and removed it meanwhile: make it anew
+    }
+    error_ = "cannot lock " + describeLock(object) + ": it is made and removed over and over";
+    return false;
 }
 
 void InstanceLock::release() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    // Unlinked while still held: whoever opened it meanwhile finds it gone
+    // once it has the lock, and makes it anew.
+    if (stillLinked(fd_)) shm_unlink(object_.c_str());
+    close(fd_);
     fd_ = -1;
 }
 
 bool InstanceLock::isRunning(std::string_view executableName) {
     std::string why;
-    const int fd = openLockFile(executableName, &why);
+    const std::string object = lockObject(executableName);
+    const int fd = openLockObject(object, false, &why);
     if (fd < 0) return false;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);  // drops the probe lock
+    const bool free = lockAlone(fd);
+    if (free && stillLinked(fd)) shm_unlink(object.c_str());  // a killed holder's: ours to take back
+    close(fd);
     return !free;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Single-instance lock for a program, by executable name (case-insensitive,
 // without folder and without ".exe"), within the namespace.  The lock is an
-// advisory file lock in the runtime folder, released when the holder closes
-// it or dies.
+// advisory file lock on an object beside the namespace's shared memory
+// (/dev/shm/av.<ns>.lock.<name>, this user's alone): one for the namespace
+// wherever each process's runtime folder lies.  Released when the holder
+// closes it or dies; a holder that releases it removes the object, and what
+// a killed holder left goes at the next start.
 
 #include <string>
 #include <string_view>
@@ -34,6 +37,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string object_;
     std::string error_;
 };
 

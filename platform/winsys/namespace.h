@@ -8,8 +8,11 @@
 // variable for child processes) so that parallel runs never meet.
 //
 // On disk a namespace is the folder <base>/av-<namespace>/ (mode 0700), where
-// <base> is $XDG_RUNTIME_DIR when set and writable, else ~/.local/run (made
-// 0700; a folder no other user can take before us).  POSIX shared
+// <base> is the session's runtime folder (sessionRuntimeFolder) when there is
+// one, else ~/.local/run (made 0700; a folder no other user can take before
+// us; nothing is made in a home that is not this user's).  What must be one
+// per namespace wherever <base> lies (the instance locks) lives beside the
+// shared memory instead.  POSIX shared
 // memory objects are named "/av.<namespace>.<kind>.<encoded name>".  Only
 // folders and objects of this process's user that no other user may use are
 // taken; any other is refused with the reason on standard error.  The last
@@ -43,6 +46,12 @@ std::uint32_t namespaceEpoch();
 // takes part in the namespace from then until leaveNamespaces.  Empty when
 // the folder is refused (another user's, open to others, a link).
 std::filesystem::path runtimeFolder();
+// $XDG_RUNTIME_DIR when it can serve as the session's runtime folder: an
+// absolute path to a folder of this user's that no other user may write in.
+// Empty otherwise (unset, or ignored with the reason told once: a relative
+// path would change with the current folder, another user's folder is not
+// ours to fill).
+std::filesystem::path sessionRuntimeFolder();
 // The folder the namespaces' folders are made in (<base> above); empty when
 // there is none usable (refused aloud).
 std::filesystem::path runtimeBase();

@@ -34,6 +34,9 @@ int openFolderFile(const std::filesystem::path& folder, const char* name, bool* 
 // messages.
 int openFolderFileAt(int dirfd, const std::filesystem::path& folder, const char* name, bool* gone = nullptr);
 
+// "<program>: <verb> <what>: <why>" on standard error, once per verb and
+// what.
+void tellOnce(const char* verb, std::string_view what, std::string_view why);
 // "<program>: refusing <what>: <why>" on standard error, once per what.
 void refuse(std::string_view what, std::string_view why);
 // "<program>: cannot <what>: <why>" on standard error, once per what.
@@ -59,6 +62,9 @@ inline constexpr int kLeftoverAgeSeconds = 60;
 // namespace) whose creator has ended (or is this process, when
 // includingOwn), and those left half made.  Objects of live processes stay.
 void reclaimSharedMemory(std::string_view ns, bool includingOwn);
+// Removes this user's instance lock objects that no process holds (their
+// holders were killed).
+void reclaimInstanceLocks();
 // Unlinks the names of the shared memory this process created (their views
 // stay valid).
 void unlinkCreatedSharedMemory();

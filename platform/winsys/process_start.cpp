@@ -10,8 +10,7 @@ namespace ws {
 
 void prepareProcess() {
     std::signal(SIGXFSZ, SIG_IGN);
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg && access(xdg, W_OK) == 0) return;
+    if (!sessionRuntimeFolder().empty()) return;
     // The folder our namespaces live in is this user's alone (0700): the
     // same place then serves Qt and, through the environment, every program
     // started from here.

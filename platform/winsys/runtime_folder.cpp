@@ -12,6 +12,7 @@
 
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/private_objects.h"
+#include "platform/runtime/terminal_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +38,9 @@ namespace {
 constexpr const char* kMembersFile = "members";
 constexpr const char* kFolderPrefix = "av-";
 constexpr long kQuietSeconds = 10 * 60;  // a folder without members unchanged this long is left over
+// What the members file of every namespace folder of ours says: a folder of
+// the user's that happens to hold a file "members" is not taken for ours.
+constexpr char kMark[] = "av namespace folder\n";
 
 struct Membership {
     std::string ns;
@@ -92,13 +96,34 @@ int openPrivateChild(int parent, const std::filesystem::path& path, bool strict)
     return fd;
 }
 
+} // namespace
+
+std::filesystem::path sessionRuntimeFolder() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (!xdg || !*xdg) return {};
+    std::string why;
+    struct stat st {};
+    if (*xdg != '/') why = "it is not an absolute path";
+    else if (stat(xdg, &st) != 0) why = errorText(errno);
+    else if (!S_ISDIR(st.st_mode)) why = "it is not a folder";
+    else if (st.st_uid != geteuid())
+        why = "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + std::to_string(geteuid()) + ")";
+    else if ((st.st_mode & 022) != 0) why = "other users may write in it";
+    else if (access(xdg, W_OK | X_OK) != 0) why = errorText(errno);
+    if (why.empty()) return xdg;
+    detail::tellOnce("ignoring", "XDG_RUNTIME_DIR \"" + rt::terminal_safe(xdg) + "\"", why);
+    return {};
+}
+
+namespace {
+
 // Where the namespaces' folders live.  Without a runtime directory of the
 // session's, a folder of the user's own home stands in for it (made 0700):
 // a shared place such as /tmp would let another user take our names first.
 // Every process of the user computes the same place.  Empty (refused aloud)
 // when the home is unusable.
 std::filesystem::path makeBaseFolder() {
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && access(xdg, W_OK) == 0) return xdg;
+    if (std::filesystem::path session = sessionRuntimeFolder(); !session.empty()) return session;
     const std::filesystem::path home = homeFolder();
     if (home.empty()) {
         detail::refuse("the runtime folder", "XDG_RUNTIME_DIR is unset and this user has no home folder");
@@ -111,6 +136,15 @@ std::filesystem::path makeBaseFolder() {
     const int hfd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (hfd < 0) {
         detail::refuse(home.string(), "cannot open the home folder: " + errorText(errno));
+        return {};
+    }
+    // Nothing is made in another user's home (root started with a user's
+    // HOME): a folder of root's there would lock that user out of it.
+    if (struct stat hs {}; fstat(hfd, &hs) != 0 || hs.st_uid != geteuid()) {
+        close(hfd);
+        detail::refuse(home.string(), "it is not this user's home folder (it belongs to user " +
+                                          std::to_string(hs.st_uid) + ", this user is " +
+                                          std::to_string(geteuid()) + ")");
         return {};
     }
     const int lfd = openPrivateChild(hfd, local, false);
@@ -144,71 +178,117 @@ int openFolder(int at, const char* path) {
     return openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Unlinks what the folder holds, then the folder.  It holds files and
-// sockets only.
-void removeFolder(int dfd, const std::filesystem::path& folder) {
-    if (DIR* d = fdopendir(dup(dfd))) {
-        std::vector<std::string> names;
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-        closedir(d);
-        for (const auto& n : names) unlinkat(dfd, n.c_str(), 0);
+// The names a folder holds, read through a description of its own: a
+// descriptor made by dup shares its read offset with every other reader.
+std::vector<std::string> namesIn(int dfd) {
+    std::vector<std::string> names;
+    const int own = openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return names;
+    DIR* d = fdopendir(own);
+    if (!d) {
+        close(own);
+        return names;
     }
-    rmdir(folder.c_str());
+    while (const dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
 }
 
-// A folder without a members file: one being made, one of an earlier build
-// of ours, or a leftover.  A leftover when neither it nor anything in it
-// changed for a while and no endpoint in it ("ep.<pid>", "clk.<pid>")
-// belongs to a running process.
-bool leftWithoutMembers(int dfd) {
-    const std::time_t now = std::time(nullptr);
+bool allDigits(const char* p) {
+    if (*p == '\0') return false;
+    for (; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+// True for an entry a namespace folder of ours holds: its members, state
+// and clock files, instance locks of earlier builds (regular files of ours,
+// 0600) and the endpoints of its processes (sockets of ours).
+bool isOurEntry(int dfd, const char* name) {
     struct stat st {};
-    if (fstat(dfd, &st) != 0 || now - st.st_mtime <= kQuietSeconds) return false;
-    DIR* d = fdopendir(dup(dfd));
-    if (!d) return false;
-    bool left = true;
-    while (const dirent* e = readdir(d)) {
-        struct stat es {};
-        if (fstatat(dfd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) == 0 && now - es.st_mtime <= kQuietSeconds) left = false;
-        const char* dot = std::strchr(e->d_name, '.');
-        if (dot && (std::strncmp(e->d_name, "ep.", 3) == 0 || std::strncmp(e->d_name, "clk.", 4) == 0)) {
-            const long pid = std::strtol(dot + 1, nullptr, 10);
-            if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) left = false;
-        }
-        if (!left) break;
-    }
-    closedir(d);
-    return left;
+    if (fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != geteuid()) return false;
+    const std::string_view n = name;
+    if (n == kMembersFile || n == "state" || n == "clock" ||
+        (n.starts_with("instance.") && n.ends_with(".lock") && n.size() > 14))
+        return S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0600;
+    if ((n.starts_with("ep.") && allDigits(name + 3)) || (n.starts_with("clk.") && allDigits(name + 4)))
+        return S_ISSOCK(st.st_mode);
+    return false;
+}
+
+// True when the folder holds nothing but what a namespace folder of ours
+// holds.
+bool holdsOnlyOurs(int dfd) {
+    for (const std::string& n : namesIn(dfd))
+        if (!isOurEntry(dfd, n.c_str())) return false;
+    return true;
+}
+
+// Unlinks what a namespace folder of ours holds, then the folder (by its
+// name in the base).  Anything else found in it stays, and the folder with
+// it.
+void removeFolder(int dfd, int basefd, const std::string& name) {
+    for (const std::string& n : namesIn(dfd))
+        if (isOurEntry(dfd, n.c_str())) unlinkat(dfd, n.c_str(), 0);
+    unlinkat(basefd, name.c_str(), AT_REMOVEDIR);
+}
+
+// True for a name a namespace folder of ours has: "av-" and a namespace
+// (currentNamespace's characters and length).
+bool isNamespaceFolderName(std::string_view name) {
+    if (!name.starts_with(kFolderPrefix)) return false;
+    name.remove_prefix(3);
+    if (name.empty() || name.size() > 40) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+// True when the members file (open) carries our mark.
+bool carriesMark(int fd) {
+    char text[sizeof kMark] = {};
+    return pread(fd, text, sizeof text, 0) == static_cast<ssize_t>(sizeof kMark - 1) &&
+           std::memcmp(text, kMark, sizeof kMark - 1) == 0;
+}
+
+// A folder without a members file: one being made, or left so by a process
+// killed while it made it.  Only an empty one is taken back (nothing in it
+// can be lost), when it has not changed for a while.
+bool leftWithoutMembers(int dfd) {
+    struct stat st {};
+    if (fstat(dfd, &st) != 0 || std::time(nullptr) - st.st_mtime <= kQuietSeconds) return false;
+    return namesIn(dfd).empty();
 }
 
 // Removes the folders of this user's namespaces that no process holds: a
-// held folder's members file refuses the exclusive lock.
+// held folder's members file refuses the exclusive lock.  A folder is taken
+// as ours only when everything about it says so: its name, its owner and
+// mode (this user's, 0700), a members file that carries our mark, and
+// nothing in it but what our folders hold.  The base may be a folder the
+// user keeps other things in ($HOME, /tmp): anything else there stays.
 void reclaimFolders(const std::filesystem::path& base) {
     const int bfd = openFolder(AT_FDCWD, base.c_str());
     if (bfd < 0) return;
-    std::vector<std::string> names;
-    if (DIR* d = fdopendir(dup(bfd))) {
-        while (const dirent* e = readdir(d))
-            if (std::strncmp(e->d_name, kFolderPrefix, 3) == 0) names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    for (const auto& name : names) {
+    for (const std::string& name : namesIn(bfd)) {
+        if (!isNamespaceFolderName(name)) continue;
         const int dfd = openFolder(bfd, name.c_str());
         if (dfd < 0) continue;
         struct stat st {};
-        if (fstat(dfd, &st) != 0 || st.st_uid != geteuid()) {
+        if (fstat(dfd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 07777) != 0700) {
             close(dfd);
             continue;
         }
-        const int mfd = openat(dfd, kMembersFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        const int mfd = openat(dfd, kMembersFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (mfd >= 0) {
             struct stat ms {};
-            if (flock(mfd, LOCK_EX | LOCK_NB) == 0 && fstat(mfd, &ms) == 0 && ms.st_nlink > 0)
-                removeFolder(dfd, base / name);
+            if (flock(mfd, LOCK_EX | LOCK_NB) == 0 && fstat(mfd, &ms) == 0 && ms.st_nlink > 0 && S_ISREG(ms.st_mode) &&
+                carriesMark(mfd) && holdsOnlyOurs(dfd))
+                removeFolder(dfd, bfd, name);
             close(mfd);  // the lock goes with it
         } else if (errno == ENOENT && leftWithoutMembers(dfd)) {
-            removeFolder(dfd, base / name);
+            unlinkat(bfd, name.c_str(), AT_REMOVEDIR);
         }
         close(dfd);
     }
@@ -247,7 +327,11 @@ int join(const std::filesystem::path& folder) {
         }
         flock(fd, LOCK_SH);  // waits while its last member removes it
         struct stat ms {};
-        if (fstat(fd, &ms) == 0 && ms.st_nlink > 0) return fd;
+        if (fstat(fd, &ms) == 0 && ms.st_nlink > 0) {
+            // The mark by which a later start knows the folder for ours.
+            if (!carriesMark(fd)) (void)!pwrite(fd, kMark, sizeof kMark - 1, 0);
+            return fd;
+        }
         close(fd);  // removed meanwhile: make it anew
     }
     return -1;
@@ -258,12 +342,14 @@ int join(const std::filesystem::path& folder) {
 void removeNamespace(const Membership& m) {
     struct stat ms {};
     if (fstat(m.fd, &ms) != 0 || ms.st_nlink == 0) return;  // gone already
-    const int dfd = openFolder(AT_FDCWD, m.folder.c_str());
-    if (dfd < 0) return;
+    const int bfd = openFolder(AT_FDCWD, m.folder.parent_path().c_str());
+    const int dfd = bfd < 0 ? -1 : openFolder(bfd, m.folder.filename().c_str());
     struct stat st {};
     std::string why;
-    if (fstat(dfd, &st) == 0 && detail::ownedPrivately(st, &why)) removeFolder(dfd, m.folder);
-    close(dfd);
+    if (dfd >= 0 && fstat(dfd, &st) == 0 && detail::ownedPrivately(st, &why))
+        removeFolder(dfd, bfd, m.folder.filename().string());
+    if (dfd >= 0) close(dfd);
+    if (bfd >= 0) close(bfd);
     detail::reclaimSharedMemory(m.ns, true);
 }
 
@@ -371,8 +457,6 @@ bool reserveBytes(int fd, std::uint64_t bytes, std::string_view what) {
     return false;
 }
 
-namespace {
-// "<program>: <verb> <what>: <why>", once per verb and what.
 void tellOnce(const char* verb, std::string_view what, std::string_view why) {
     static std::mutex m;
     static auto* told = new std::set<std::string>;  // outlives exit handlers
@@ -381,7 +465,6 @@ void tellOnce(const char* verb, std::string_view what, std::string_view why) {
     std::fprintf(stderr, "%s: %s %.*s: %.*s\n", program_invocation_short_name, verb, static_cast<int>(what.size()),
                  what.data(), static_cast<int>(why.size()), why.data());
 }
-} // namespace
 
 void refuse(std::string_view what, std::string_view why) { tellOnce("refusing", what, why); }
 
@@ -409,6 +492,7 @@ std::filesystem::path runtimeFolder() {
         g_reclaimedIn = self;
         reclaimFolders(base);
         detail::reclaimSharedMemory("", false);
+        detail::reclaimInstanceLocks();
     }
     const int fd = join(folder);
     if (fd < 0) return {};

@@ -57,6 +57,7 @@ std::map<std::uintptr_t, ViewRec> g_views;
 std::map<std::string, int> g_created;
 HANDLE g_nextHandle = 0x4000;
 bool g_blocks_atexit = false;
+std::vector<std::string> g_failed;  // names CreateFileMapping could not make
 
 std::size_t pageSize() {
     static const std::size_t p = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -165,6 +166,7 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
         return h;
     }
     if (live == kRefused) {
+        g_failed.emplace_back(name);
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
@@ -172,6 +174,7 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
     if (fd < 0) {
         // Made meanwhile by someone outside the namespace's lock: not ours.
         const int error = errno;
+        g_failed.emplace_back(name);
         detail::refuse(describe(name, object), error == EEXIST ? std::string("another process made it first")
                                                                : std::string(std::strerror(error)));
         SetLastError(error == EACCES || error == EEXIST ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
@@ -187,6 +190,7 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
         pwrite(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) {
         close(fd);
         shm_unlink(object.c_str());
+        g_failed.emplace_back(name);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
@@ -318,6 +322,13 @@ BOOL CloseHandle(HANDLE handle) {
     g_handles.erase(it);
     release(object);
     return 1;
+}
+
+std::vector<std::string> TakeMappingFailures() {
+    std::lock_guard guard(g_blocks_mutex);
+    std::vector<std::string> failed;
+    failed.swap(g_failed);
+    return failed;
 }
 
 std::uint32_t MappingSize(HANDLE mapping) {

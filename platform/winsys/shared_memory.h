@@ -31,7 +31,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ws {
 
@@ -63,5 +65,11 @@ BOOL FlushViewOfFile(const void* address, std::size_t bytes);
 BOOL CloseHandle(HANDLE handle);
 // The mapping's size in bytes, 0 for an unknown handle.
 std::uint32_t MappingSize(HANDLE mapping);
+
+// The names of the mappings CreateFileMapping could not make since the last
+// call (another user's object under the name, no room in /dev/shm), each
+// named on standard error with the reason when it failed; the list is
+// emptied.  A program that cannot run without its blocks stops on it.
+std::vector<std::string> TakeMappingFailures();
 
 } // namespace ws

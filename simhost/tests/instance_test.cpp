@@ -107,10 +107,10 @@ std::vector<std::string> sharedMemoryOf(const std::string& ns) {
     return found;
 }
 
-// Waits until simhost holds its namespace (its instance lock file is there).
+// Waits until simhost holds its namespace (its instance lock is there).
 bool running(const std::string& ns, Simhost& s) {
     for (int i = 0; i < 2000; ++i) {
-        if (fs::exists(folderOf(ns) / "instance.simhost.lock")) {
+        if (fs::exists("/dev/shm/av." + ns + ".lock.simhost")) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past its start
             return true;
         }
@@ -175,23 +175,76 @@ TEST(SimhostInstance, ASignalEndsTheRunWithoutLeavingItsFolderOrBlocks) {
         bool serves;  // ends with 0; a scenario cut short ends by the signal
     } modes[] = {{"serving", {}, true}, {"a scenario", {"--scenario", scenario.string()}, false}};
     for (const auto& m : modes) {
-        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        // Every signal that would end a program where it stands ends the run
+        // by its road; SIGPIPE is no reason to end (a write says EPIPE).
+        std::vector<int> sigs = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE};
+        if (m.serves) {
+            for (int sig : {SIGQUIT, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGRTMIN, SIGRTMAX})
+                sigs.push_back(sig);
+        }
+        for (const int sig : sigs) {
             SCOPED_TRACE(std::string(m.mode) + ", signal " + std::to_string(sig));
             const std::string ns = freshNamespace("sig");
             Simhost s(ns, m.args);
             ASSERT_TRUE(running(ns, s)) << s.err();
             ::kill(s.pid(), sig);
+            const int ender = sig == SIGPIPE ? SIGTERM : sig;
+            if (sig == SIGPIPE) {
+                EXPECT_EQ(s.wait(300), -1) << "still running: " << s.err();
+                ::kill(s.pid(), ender);
+            }
             const int status = s.wait();
             if (m.serves) {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << s.err();
             } else {
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status << " " << s.err();
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ender) << status << " " << s.err();
+                EXPECT_THAT(s.err(), HasSubstr("simhost: stopped by signal " + std::to_string(ender)));
             }
             EXPECT_FALSE(fs::exists(folderOf(ns))) << s.err();
             EXPECT_THAT(sharedMemoryOf(ns), ::testing::IsEmpty());
         }
     }
     fs::remove(scenario);
+}
+
+// A block the module makes that another user made first, or that is open to
+// others: the run stops with the reason and status 1, never serves without
+// its link.
+TEST(SimhostInstance, ABlockThatCannotBeMadeStopsTheSimulatorWithTheReason) {
+    const struct {
+        const char* what;
+        const char* reason;
+        bool byAnotherUser;
+    } plants[] = {{"open to others", "other users have access to it (mode 0644)", false},
+                  {"another user's", "it belongs to user", true}};
+    for (const auto& p : plants) {
+        SCOPED_TRACE(p.what);
+        if (p.byAnotherUser && ::geteuid() != 0) continue;  // a second user needs root
+        const std::string ns = freshNamespace("block");
+        const std::string object = "/dev/shm/av." + ns + ".shm.TM_Block";
+        {
+            std::ofstream(object) << "planted";
+        }
+        ::chmod(object.c_str(), 0644);
+        if (p.byAnotherUser) {
+            ASSERT_EQ(::chown(object.c_str(), 65534, 65534), 0);
+        }
+        const fs::path panel = fs::temp_directory_path() / ("simhost-block-" + std::to_string(::getpid()) + ".cfg");
+        std::ofstream(panel) << "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nident=MAIN_PANEL\nsize=1024,768\n"
+                                "gauge00=testgauges!TSYS, 0,0,10,10, 72-500\n";
+        ::setenv("TESTMOD_BLOCK", "TM_Block", 1);
+        Simhost s(ns, {"--module", SIMHOST_TEST_MODULE, "--panel", panel.string()});
+        ::unsetenv("TESTMOD_BLOCK");
+        const int status = s.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << s.err();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << s.err();
+        EXPECT_THAT(s.err(), HasSubstr("refusing shared memory \"TM_Block\" (" + object + "): " + p.reason));
+        EXPECT_THAT(s.err(), HasSubstr("simhost: cannot start: the module could not make its shared memory \"TM_Block\""));
+        EXPECT_FALSE(fs::exists(folderOf(ns))) << "the namespace is left";
+        EXPECT_TRUE(fs::exists(object)) << "not ours to remove";
+        fs::remove(object);
+        fs::remove(panel);
+    }
 }
 
 }  // namespace

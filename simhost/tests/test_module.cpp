@@ -11,6 +11,7 @@
 
 #include "platform/panel/key_events.h"
 #include "platform/panel/panel.h"
+#include "platform/winsys/shared_memory.h"
 #include "platform/winsys/timers.h"
 #include "platform/winsys/windows.h"
 
@@ -55,7 +56,11 @@ double read_var(std::uint32_t token) {
 
 // ---- TSYS: the master gauge ------------------------------------------------
 void tsys_callback(GAUGEHDR* g, std::int32_t service, std::uint32_t extra) {
-    if (service == kConnect) connected = true;
+    if (service == kConnect) {
+        connected = true;
+        // A block the module makes as it connects, as the FMC link does.
+        if (const char* block = std::getenv("TESTMOD_BLOCK")) ws::CreateFileMapping(block, 4096, ws::PAGE_READWRITE);
+    }
     if (!connected) {
         append_env("TESTMOD_EARLY", std::to_string(service) + ";");
         return;

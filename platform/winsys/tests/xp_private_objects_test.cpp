@@ -200,7 +200,6 @@ TEST_F(PrivateObjects, EveryFileOfTheFolderPlantedAsALinkOrOtherwiseIsRefusedAlo
         {"members", [] { return !ws::runtimeFolder().empty(); }},
         {"state", [] { return ws::GlobalAddAtom("QNVLINKFMC") != 0; }},
         {"clock", [] { return ws::useSharedClockFollower(); }},
-        {"instance.xp_plant.lock", [] { return ws::InstanceLock().acquire("XP_Plant.exe"); }},
     };
     struct Plant {
         const char* what;

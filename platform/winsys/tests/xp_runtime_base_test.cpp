@@ -1,0 +1,274 @@
+// Where the namespaces live, whatever the environment says: one instance
+// lock per namespace wherever each process's runtime folder lies, a start
+// that takes back only folders it made itself (whole), and nothing made in a
+// home that is not this user's.
+#include "platform/winsys/instance.h"
+#include "platform/winsys/namespace.h"
+#include "small_fs.h"
+#include "unprivileged.h"
+#include "xp_test_support.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using RuntimeBase = xptest::Isolated;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+
+// Sets (value) or unsets (nullptr) a variable for the scope.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvSetting() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+fs::path tempFolder(const char* stem, mode_t mode) {
+    std::string t = std::string("/tmp/") + stem + "XXXXXX";
+    if (!mkdtemp(t.data())) return {};
+    chmod(t.c_str(), mode);
+    return t;
+}
+
+// A second process of the namespace, started from another environment, is
+// another instance whatever runtime folder that environment gives it.
+TEST_F(RuntimeBase, OneInstanceLockPerNamespaceWhereverTheRuntimeFolderLies) {
+    const fs::path session = tempFolder("xpsess", 0700), home = tempFolder("xphome", 0755);
+    const fs::path work = tempFolder("xpcwd", 0700);
+    fs::create_directory(work / "rel");
+    chmod((work / "rel").c_str(), 0700);
+    const struct Base {
+        const char* what;
+        const char* xdg;  // nullptr: unset
+    } bases[] = {
+        {"a session folder", session.c_str()},
+        {"none (the home's)", nullptr},
+        {"a relative one", "rel"},
+        {"the home itself", home.c_str()},
+        {"/tmp", "/tmp"},
+    };
+    EnvSetting ownHome("HOME", home.c_str());
+    const fs::path cwd = fs::current_path();
+    fs::current_path(work);
+    // (Told once per process: asked first, in children of their own.)
+    // A relative or foreign XDG_RUNTIME_DIR is not taken: the base stays
+    // where it would be without it, and the reason is told.
+    const struct {
+        const char* xdg;
+        const char* reason;
+    } ignored[] = {{"rel", "it is not an absolute path"},
+                   {"/tmp", "other users may write in it"},
+                   {"/nonexistent-xp", "No such file or directory"}};
+    for (const auto& c : ignored) {
+        SCOPED_TRACE(c.xdg);
+        const test_fs::ChildEnd end = test_fs::inChild([&] {
+            setenv("XDG_RUNTIME_DIR", c.xdg, 1);
+            return ws::runtimeBase() == home / ".local" / "run" ? 0 : 1;
+        });
+        EXPECT_TRUE(end.exited && end.code == 0) << end.err;
+        EXPECT_NE(end.err.find(std::string("ignoring XDG_RUNTIME_DIR \"") + c.xdg + "\": " + c.reason),
+                  std::string::npos)
+            << end.err;
+    }
+    const test_fs::ChildEnd end = test_fs::inChild([] {
+        setenv("XDG_RUNTIME_DIR", "rel\x1b]0;x\x07", 1);
+        return ws::runtimeBase().empty() ? 1 : 0;
+    });
+    EXPECT_NE(end.err.find("rel\\x1B]0;x\\x07"), std::string::npos) << "escaped: " << end.err;
+    EXPECT_EQ(end.err.find('\x1b'), std::string::npos);
+    for (const Base& first : bases)
+        for (const Base& second : bases) {
+            SCOPED_TRACE(std::string(first.what) + " then " + second.what);
+            ws::InstanceLock a, b;
+            {
+                EnvSetting x("XDG_RUNTIME_DIR", first.xdg);
+                ASSERT_TRUE(a.acquire("XP_Twice.exe")) << a.error();
+            }
+            {
+                EnvSetting x("XDG_RUNTIME_DIR", second.xdg);
+                EXPECT_FALSE(b.acquire("XP_Twice.exe"));
+                EXPECT_EQ(b.error(), "") << "another instance holds it";
+                EXPECT_TRUE(ws::InstanceLock::isRunning("xp_twice"));
+            }
+            a.release();
+            EnvSetting x("XDG_RUNTIME_DIR", second.xdg);
+            EXPECT_FALSE(ws::InstanceLock::isRunning("xp_twice"));
+            EXPECT_TRUE(b.acquire("XP_Twice.exe")) << "free once the first let go: " << b.error();
+        }
+    fs::current_path(cwd);
+    for (const fs::path& p : {session, home, work}) {
+        std::error_code ec;
+        fs::remove_all(p, ec);
+    }
+}
+
+// An instance lock object that another user planted, or that is open to
+// others, is refused with the reason.
+TEST_F(RuntimeBase, APlantedInstanceLockIsRefusedAloud) {
+    std::string object;
+    const struct {
+        const char* what;
+        const char* reason;
+        std::function<bool()> plant;
+    } plants[] = {
+        {"another user's", "it belongs to user",
+         [&] {
+             return geteuid() == 0 && ws::testing::run_unprivileged([&] {
+                        const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+                        return fd >= 0 && fchmod(fd, 0644) == 0 && close(fd) == 0;
+                    }) == ws::testing::Unprivileged::passed;
+         }},
+        {"open to others", "other users have access to it (mode 0644)",
+         [&] {
+             const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+             return fd >= 0 && fchmod(fd, 0644) == 0 && close(fd) == 0;
+         }},
+        {"a link", "Too many levels of symbolic links",
+         [&] { return symlink("/etc/passwd", ("/dev/shm" + object).c_str()) == 0; }},
+    };
+    int n = 0;
+    for (const auto& p : plants) {
+        SCOPED_TRACE(p.what);
+        const std::string key = "xp_plant" + std::to_string(n++);
+        object = "/av." + ws::currentNamespace() + ".lock." + key;
+        if (!p.plant()) {
+            EXPECT_NE(geteuid(), 0u) << "could not plant it";
+            continue;
+        }
+        CaptureStderr();
+        ws::InstanceLock lock;
+        EXPECT_FALSE(lock.acquire(key + ".exe"));
+        const std::string told = GetCapturedStderr();
+        EXPECT_NE(lock.error().find("is refused"), std::string::npos) << lock.error();
+        EXPECT_NE(told.find("refusing the instance lock /dev/shm" + object + ": " + p.reason), std::string::npos) << told;
+        EXPECT_TRUE(fs::exists(fs::symlink_status("/dev/shm" + object))) << "not ours to remove";
+        unlink(("/dev/shm" + object).c_str());
+    }
+}
+
+// What one start finds in a base the user keeps other things in: only the
+// folders of ours (name, owner, mode, mark, contents) go, and they go whole.
+TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
+    const fs::path base = tempFolder("xpbase", 0755);
+    const std::string mark = "av namespace folder\n";
+    const auto file = [](const fs::path& f, const std::string& text, mode_t mode) {
+        std::ofstream(f) << text;
+        chmod(f.c_str(), mode);
+    };
+    const auto socketAt = [](const fs::path& f) {
+        const int s = socket(AF_UNIX, SOCK_DGRAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", f.c_str());
+        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        close(s);
+    };
+    const auto folder = [&](const char* name, mode_t mode) {
+        const fs::path f = base / name;
+        fs::create_directory(f);
+        chmod(f.c_str(), mode);
+        return f;
+    };
+    const auto age = [](const fs::path& f) {
+        const utimbuf old{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
+        utime(f.c_str(), &old);
+    };
+    int heldFd = -1;
+    const struct Case {
+        const char* name;
+        bool goes;
+        std::function<void(const fs::path&)> fill;
+    } cases[] = {
+        {"av-club", false, [&](const fs::path& f) { file(f / "members", "alice\nbob\n", 0600), file(f / "minutes", "x", 0600); }},
+        {"av-unmarked", false, [&](const fs::path& f) { file(f / "members", "", 0600); }},
+        {"av-withnotes", false,
+         [&](const fs::path& f) { file(f / "members", mark, 0600), file(f / "notes.txt", "mine", 0600); }},
+        {"av-subfolder", false, [&](const fs::path& f) { file(f / "members", mark, 0600), fs::create_directory(f / "ep.12"); }},
+        {"av-held", false,
+         [&](const fs::path& f) {
+             file(f / "members", mark, 0600);
+             heldFd = open((f / "members").c_str(), O_RDONLY);
+             flock(heldFd, LOCK_SH);
+         }},
+        {"av-bad.name", false, [&](const fs::path& f) { file(f / "members", mark, 0600); }},
+        {"av-emptyfresh", false, [](const fs::path&) {}},
+        {"av-leftover", true,
+         [&](const fs::path& f) {
+             file(f / "members", mark, 0600), file(f / "state", std::string(64, '\0'), 0600);
+             file(f / "clock", "", 0600), file(f / "instance.navcomputer.lock", "", 0600);
+             socketAt(f / "ep.4000000"), socketAt(f / "clk.4000000");
+         }},
+        {"av-emptyold", true, [&](const fs::path& f) { age(f); }},
+    };
+    for (const Case& c : cases) c.fill(folder(c.name, 0700));
+    const fs::path open = folder("av-open", 0755);
+    file(open / "members", mark, 0600);
+    age(base / "av-emptyold");
+    const test_fs::ChildEnd end = test_fs::inChild([&] {
+        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+        ws::setNamespace(xptest::uniqueNamespace());
+        const bool ok = !ws::runtimeFolder().empty();
+        ws::leaveNamespaces();
+        return ok ? 0 : 1;
+    });
+    EXPECT_TRUE(end.exited && end.code == 0) << end.err;
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(base / c.name), !c.goes) << c.name;
+    EXPECT_TRUE(fs::exists(open / "members"));
+    std::ifstream in(base / "av-club" / "members");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alice\nbob\n");
+    close(heldFd);
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
+// Root started with another user's HOME and no runtime directory: nothing is
+// made in that home, and its owner's own start then works.
+TEST_F(RuntimeBase, NothingIsMadeInAHomeThatIsNotThisUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "a home of another user needs root to make";
+    const fs::path home = tempFolder("xpother", 0755);
+    ASSERT_EQ(chown(home.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
+    const test_fs::ChildEnd end = test_fs::inChild([&] {
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("HOME", home.c_str(), 1);
+        return ws::runtimeFolder().empty() ? 1 : 0;
+    });
+    EXPECT_TRUE(end.exited && end.code == 1) << end.err;
+    EXPECT_NE(end.err.find("refusing " + home.string() + ": it is not this user's home folder"), std::string::npos)
+        << end.err;
+    EXPECT_TRUE(fs::is_empty(home)) << "nothing made there";
+    const bool ownerStarts = ws::testing::run_unprivileged([&] {
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("HOME", home.c_str(), 1);
+        ws::setNamespace(xptest::uniqueNamespace());
+        const bool ok = !ws::runtimeFolder().empty();
+        ws::leaveNamespaces();
+        return ok;
+    }) == ws::testing::Unprivileged::passed;
+    EXPECT_TRUE(ownerStarts) << "the home's owner starts as before";
+    std::error_code ec;
+    fs::remove_all(home, ec);
+}
+
+} // namespace
