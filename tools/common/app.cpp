@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/gfx/font_map.h"
+#include "platform/runtime/command_line.h"
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/process_start.h"
@@ -27,7 +28,10 @@ namespace tools {
 namespace {
 // Far beyond any script of clicks and keys a test writes.
 constexpr std::uint64_t kDriveScriptLimit = std::uint64_t{1} << 20;
+bool g_picture_only = false;
 }  // namespace
+
+bool picture_only() { return g_picture_only; }
 
 std::string usage_text(const ToolInfo& info) {
     return "usage: " + info.program +
@@ -84,6 +88,14 @@ void centre_on_screen(QWidget& window) {
 }  // namespace
 
 int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactory& make_main) {
+    // An option without its value is named as such, before any work.
+    if (!rt::wants_help(argc, argv)) {
+        if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--registry", "--screenshot", "--drive"});
+            !o.empty()) {
+            std::cerr << info.program << ": " << o << " needs a value\n" << usage_text(info);
+            return 2;
+        }
+    }
     const ToolOptions options = take_tool_options(argc, argv);
     if (options.help) {
         std::cout << usage_text(info);
@@ -113,6 +125,7 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
         steps = std::move(*parsed);
     }
 
+    g_picture_only = !options.screenshot.empty();
     choose_platform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(info.title));

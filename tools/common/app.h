@@ -34,6 +34,10 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
 int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactory& make_main);
 
+// True in a run that only takes a picture of the main window (--screenshot):
+// the tool then changes nothing of the user's (files, registry store).
+bool picture_only();
+
 // The usage text of a tool.
 std::string usage_text(const ToolInfo& info);
 

@@ -18,6 +18,7 @@
 #include "platform/winsys/profile_text.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
+#include "tools/common/app.h"
 #include "tools/common/write_failure.h"
 
 namespace setupdesk {
@@ -188,9 +189,17 @@ void THauptformular::closeEvent(QCloseEvent* event) {
 }
 
 void THauptformular::FormShow() {
-    store_.create_key(ws::RegRoot::current_user, kOwnKey);
+    // A run that only takes a picture of the window leaves the store as it is.
+    if (!tools::picture_only()) store_.create_key(ws::RegRoot::current_user, kOwnKey);
     LocateSimulatorFolder();
+    load_options();
+}
+
+// The options of the folder shown (the defaults where it has no file, or
+// none), in the controls and unmodified.
+void THauptformular::load_options() {
     config_ = std::make_unique<TConfig>();
+    config_folder_.clear();
     if (!folder_.empty()) {
         const std::vector<std::string> odd = config_->LoadFromFile(folder_);
         config_folder_ = folder_;
@@ -277,7 +286,13 @@ void THauptformular::bbFSPathClick() {
                         ws::MsgIcon::error);
         return;
     }
+    // The chosen folder's own options are shown: unsaved changes are lost
+    // then, and asked about first.
+    if (modified_ && ws::message_box(kBrowseQuestion, "Confirm", ws::MsgButtons::yes_no, ws::MsgIcon::question) !=
+                         ws::MsgAnswer::yes)
+        return;
     show_folder(*chosen);
+    load_options();
 }
 
 void THauptformular::bSaveClick() {
@@ -309,10 +324,8 @@ bool THauptformular::FormCloseQuery() {
 }
 
 void THauptformular::FormClose() {
-    // The held options go back only where they came from: never to a folder
-    // chosen since and not saved, and nowhere without a folder.
-    if (config_ && !config_folder_.empty() && !config_->SaveToFile(config_folder_))
-        report_write_failure(config_folder_);
+    // The options file is written by Save alone: a close leaves it as it is
+    // (a file with values the editor does not read keeps them).
     config_.reset();
     SaveSimulatorFolder();
 }

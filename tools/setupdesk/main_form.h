@@ -24,6 +24,7 @@ namespace setupdesk {
 
 inline constexpr const char* kCaption = "ATR 42/72 Configuration";
 inline constexpr const char* kLeaveQuestion = "Changes will be lost. Do you really want to exit?";
+inline constexpr const char* kBrowseQuestion = "Changes will be lost. Do you really want to open another folder?";
 inline constexpr const char* kBrowseCaption = "Select FS Folder";
 inline constexpr const char* kNotASimulatorFolder =
     " is not a simulator folder: it holds no Aircraft and Gauges folders. The folder shown stays.";
@@ -59,6 +60,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void show_folder(const std::string& folder);
+    void load_options();
     void paint_accent_list();
     void report_write_failure(const std::string& folder);
 
@@ -69,7 +71,7 @@ private:
     bool shown_once_ = false;
     bool closed_ = false;
     std::string folder_;         // the folder shown
-    std::string config_folder_;  // where the held options were loaded from or last saved to
+    std::string config_folder_;  // where the held options were loaded from or last saved to (the folder shown)
 
     QLineEdit* eFSPath = nullptr;
     QToolButton* bbFSPath = nullptr;

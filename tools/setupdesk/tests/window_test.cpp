@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,46 +216,109 @@ TEST_F(Window, ClosingWithChangesAsksFirst) {
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(box_texts(), (std::vector<std::string>{kLeaveQuestion, kLeaveQuestion}));
-    // The close writes the options as loaded, not the unsaved accent.
-    EXPECT_NE(file(sim).find("Altitude Accent=0\r\n"), std::string::npos);
+    EXPECT_EQ(file(sim), "<missing>") << "nothing is written without Save";
 }
 
-TEST_F(Window, ACloseWithoutChangesCreatesTheMissingFileWithTheDefaults) {
+// A close without Save writes no options file: a missing one stays
+// missing, and one with values the editor cannot read (a decimal, a word)
+// keeps them; the folder is kept for the next start.
+TEST_F(Window, ACloseWithoutSaveLeavesTheOptionsFileAsItIs) {
+    const std::vector<std::string> files = {"<missing>", "[General]\r\nColdDark=1,5\r\nTCAS=abc\r\n",
+                                            "[General]\r\nVSI.3=1\r\nColdDark=1\r\n"};
     register_sim();
-    open();
-    w->close();
-    EXPECT_TRUE(box_texts().empty());
-    TConfig defaults, read;
-    read.LoadFromFile(sim.string());
-    EXPECT_EQ(read, defaults);
-    EXPECT_NE(file(sim).find("Cockpit=1"), std::string::npos);
-    EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), sim.string() + "/");
+    for (const std::string& before : files) {
+        SCOPED_TRACE(before);
+        fs::remove(sim / kOptionsFileName);
+        if (before != "<missing>") write(sim, before);
+        for (const bool changed : {false, true}) {
+            open();
+            if (changed) {
+                QTest::mouseClick(get<QCheckBox>("cbGPWS"), Qt::LeftButton);
+                (*boxes).script_answer(ws::MsgAnswer::yes);
+            }
+            w->close();
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(file(sim), before);
+            EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), sim.string() + "/");
+        }
+    }
 }
 
-TEST_F(Window, ANewFolderGetsTheShownOptionsOnlyWhenSaved) {
-    register_sim();
-    write(sim, "[General]\r\nColdDark=1\r\n");
-    const std::string theirs = "[General]\r\nColdDark=0\r\nTCAS=0\r\n";
-    write(other, theirs);
-    open();
-    tools::script_choice(other.string());
-    QTest::mouseClick(get<QToolButton>("bbFSPath"), Qt::LeftButton);
-    EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), other.string() + "/");
-    EXPECT_FALSE(w->modified());  // the browse neither loads nor modifies
-    EXPECT_TRUE(get<QCheckBox>("cbColdDark")->isChecked());
-    w->close();
-    EXPECT_EQ(file(other), theirs);  // the former folder's options stay out of it
-    EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), other.string() + "/");
-
-    open();  // starts in the remembered folder, showing its own file
-    EXPECT_FALSE(get<QCheckBox>("cbTCAS")->isChecked());
-    tools::script_choice(sim.string());
-    QTest::mouseClick(get<QToolButton>("bbFSPath"), Qt::LeftButton);
-    QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
-    TConfig saved;
-    saved.LoadFromFile(sim.string());
-    EXPECT_FALSE(saved.TCAS);
-    EXPECT_FALSE(saved.ColdDark);
+// A folder chosen with the browser shows its own options, the defaults where
+// it has no file; unsaved changes are asked about first: No keeps the folder
+// and the changes, Yes drops them, and changes saved before the browse are in
+// the former folder's file.  Nothing is written into either folder but by
+// Save, and the next start shows the folder's own options again.
+TEST_F(Window, AChosenFolderShowsItsOwnOptions) {
+    const std::string cold = "[General]\r\nColdDark=1\r\nVSI.3=1\r\n";
+    const std::string quiet = "[General]\r\nTCAS=0\r\nGPWS=0\r\n";
+    const std::string damaged = "[General]\r\nColdDark=1,5\r\nTCAS=abc\r\n";
+    struct Shown {
+        bool cold_dark, tcas, gpws;
+        int vsi722;  // cbxVSI722's item
+    };
+    const Shown defaults{false, true, true, 0};
+    struct Case {
+        const char* what;
+        std::string from, to;   // the two folders' files ("" none)
+        bool edit;              // GPWS clicked before the browse
+        const char* handling;   // "save" before the browse, or the answer "yes" / "no"
+        bool moved;             // the chosen folder shown afterwards
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"to a folder without a file", cold, "", false, "", true, defaults},
+        {"to a folder with its file", "", quiet, false, "", true, {false, false, false, 0}},
+        {"from a file to another", cold, quiet, false, "", true, {false, false, false, 0}},
+        {"to a damaged file: its readable values, the defaults for the rest", "", damaged, false, "", true,
+         {false, true, true, 0}},
+        {"edits dropped: Yes", cold, "", true, "yes", true, defaults},
+        {"edits kept: No", cold, quiet, true, "no", false, {true, true, false, 1}},
+        {"edits saved first", cold, quiet, true, "save", true, {false, false, false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(sim / kOptionsFileName);
+        fs::remove(other / kOptionsFileName);
+        if (!c.from.empty()) write(sim, c.from);
+        if (!c.to.empty()) write(other, c.to);
+        ASSERT_TRUE(store.set_string(ws::RegRoot::current_user, kOwnKey, kOwnValue, sim.string()));
+        open();
+        if (c.edit) QTest::mouseClick(get<QCheckBox>("cbGPWS"), Qt::LeftButton);
+        if (std::string(c.handling) == "save") QTest::mouseClick(get<QPushButton>("bSave"), Qt::LeftButton);
+        (*boxes).clear();
+        if (std::string(c.handling) == "yes") (*boxes).script_answer(ws::MsgAnswer::yes);
+        if (std::string(c.handling) == "no") (*boxes).script_answer(ws::MsgAnswer::no);
+        tools::script_choice(other.string());
+        QTest::mouseClick(get<QToolButton>("bbFSPath"), Qt::LeftButton);
+        const bool asked = c.edit && std::string(c.handling) != "save";
+        const auto texts = box_texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(kBrowseQuestion)), asked ? 1 : 0);
+        EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), (c.moved ? other : sim).string() + "/");
+        EXPECT_EQ(get<QCheckBox>("cbColdDark")->isChecked(), c.shown.cold_dark);
+        EXPECT_EQ(get<QCheckBox>("cbTCAS")->isChecked(), c.shown.tcas);
+        EXPECT_EQ(get<QCheckBox>("cbGPWS")->isChecked(), c.shown.gpws);
+        EXPECT_EQ(get<QComboBox>("cbxVSI722")->currentIndex(), c.shown.vsi722);
+        EXPECT_EQ(w->modified(), !c.moved && c.edit) << "a chosen folder's options are shown unmodified";
+        if (w->modified()) (*boxes).script_answer(ws::MsgAnswer::yes);
+        w->close();
+        EXPECT_EQ(file(other), c.to.empty() ? "<missing>" : c.to);
+        if (std::string(c.handling) == "save") {
+            TConfig saved;
+            saved.LoadFromFile(sim.string());
+            EXPECT_FALSE(saved.GPWS) << "the edit saved into the former folder";
+        } else {
+            EXPECT_EQ(file(sim), c.from.empty() ? "<missing>" : c.from);
+        }
+        // The next start: the folder shown last, with its own options.
+        open();
+        EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), (c.moved ? other : sim).string() + "/");
+        if (c.moved) {
+            EXPECT_EQ(get<QCheckBox>("cbColdDark")->isChecked(), c.shown.cold_dark);
+            EXPECT_EQ(get<QCheckBox>("cbTCAS")->isChecked(), c.shown.tcas);
+        }
+        w->close();
+    }
 }
 
 // The browse takes a simulator's folder only (one with Aircraft and Gauges),
@@ -319,7 +383,7 @@ TEST_F(Window, AStoredFolderOutsideItsRootIsPassedOver) {
     EXPECT_EQ(get<QLineEdit>("eFSPath")->text().toStdString(), sim.string() + "/");
     w->close();
     EXPECT_FALSE(fs::exists(other / kOptionsFileName));
-    EXPECT_TRUE(fs::exists(sim / kOptionsFileName));
+    EXPECT_FALSE(fs::exists(sim / kOptionsFileName));  // nothing written without Save
     EXPECT_EQ(store.get_string(ws::RegRoot::current_user, kOwnKey, kOwnValue).value_or(""), sim.string() + "/");
 }
 
@@ -358,9 +422,9 @@ TEST_F(Window, ARefusedWriteKeepsTheFileAndTheModifiedFlag) {
                                   "/ZELTA_ATR.CFG\nInput/output error; the file was left as it was.");
 }
 
-// A read-only options file is never replaced, neither by Save nor by the
-// write at close (here the file lacks keys the close would add): each says so
-// in a box that names the file, and the file keeps its bytes and its mode.
+// A read-only options file is never replaced by Save, which says so in a box
+// that names the file, and the file keeps its bytes and its mode; the close
+// writes no options.
 TEST_F(Window, AReadOnlyOptionsFileIsNeverReplaced) {
     register_sim();
     const std::string before = "[General]\r\nGPWS=1\r\n";
@@ -377,7 +441,7 @@ TEST_F(Window, AReadOnlyOptionsFileIsNeverReplaced) {
     w->close();
     const std::string refused =
         "Unable to write to " + sim.string() + "/ZELTA_ATR.CFG\nThe file is read-only; it was left as it is.";
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{refused, kLeaveQuestion, refused}));
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{refused, kLeaveQuestion}));
     EXPECT_EQ(file(sim), before);
     EXPECT_EQ(fs::status(sim / kOptionsFileName).permissions(), fs::perms(0444));
 }
