@@ -53,3 +53,36 @@ check_words() {
   done
   return 0
 }
+
+#   check_numbers NAME "OPTION:KIND:LOW:HIGH ..." WORD...
+#     The values of the options named (KIND "whole" for a whole number, "number"
+#     for a decimal one) must be numbers within LOW and HIGH.  Prints
+#     "NAME: OPTION takes ... from LOW to HIGH, not VALUE" on standard error and
+#     returns 2 for the first one that is not; returns 0 otherwise.  Run after
+#     check_words, which has made sure every such option has its value.
+check_numbers() {
+  local name=$1 specs=$2
+  shift 2
+  while [ "$#" -gt 0 ]; do
+    local word=$1 spec
+    shift
+    for spec in $specs; do
+      local option=${spec%%:*} rest=${spec#*:}
+      local kind=${rest%%:*} bounds=${rest#*:}
+      local low=${bounds%%:*} high=${bounds#*:} value
+      if [ "$word" = "$option" ]; then value=${1-}; shift
+      elif [ "${word%%=*}" = "$option" ] && [ "${word#*=}" != "$word" ]; then value=${word#*=}
+      else continue
+      fi
+      local pattern='^-?[0-9]+$' what="a whole number"
+      if [ "$kind" = number ]; then pattern='^-?([0-9]+(\.[0-9]*)?|\.[0-9]+)$'; what="a number"; fi
+      if ! [[ "$value" =~ $pattern ]] || [ "${#value}" -gt 15 ] ||
+         ! awk -v v="$value" -v lo="$low" -v hi="$high" 'BEGIN { exit !(v + 0 >= lo + 0 && v + 0 <= hi + 0) }'; then
+        echo "$name: $option takes $what from $low to $high, not \"$value\"" >&2
+        return 2
+      fi
+      break
+    done
+  done
+  return 0
+}

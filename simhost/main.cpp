@@ -39,7 +39,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/panel/panel.h"
@@ -88,7 +90,7 @@ const char* const k_usage =
     "  --module MODULE       the gauge module to load\n"
     "  --panel FILE          the panel configuration (or --aircraft FOLDER: its panel\\panel.cfg)\n"
     "  --scenario FILE       run the scenario headless on the virtual clock\n"
-    "  --frame-ms N          the frame period in milliseconds\n"
+    "  --frame-ms N          the frame period in milliseconds, 1 to 1000 (default 50)\n"
     "  --trace               print every gauge service\n"
     "  --model               run the aircraft and autopilot model on every frame\n"
     "  --flight-model        the same with the point-mass flight model (the panel's model)\n"
@@ -151,17 +153,31 @@ int list_gauges(const char* path) {
     return 0;
 }
 
+// A refused value: why on standard error, then the usage.
+int refuse(const std::string& why) {
+    std::cerr << "simhost: " << why << "\n";
+    return usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (rt::wants_help(argc, argv)) return usage(true);
+    // Every value is checked before any work: present, and a number within
+    // its range where it is one.
+    if (const std::string_view o =
+            rt::option_without_value(argc, argv, {"--list-gauges", "--module", "--panel", "--aircraft", "--scenario",
+                                                  "--frame-ms", "--screenshot", "--night", "--airport", "--runway",
+                                                  "--simroot"});
+        !o.empty())
+        return refuse(std::string(o) + " needs a value");
     ws::prepareProcess();
     // SIGTERM, Ctrl-C or a hang-up from here on ends the run by its own
     // road (the module stopped, the blocks and the namespace's folder left)
     // rather than where it stands.
     ws::InstallStopSignals();
     ws::init_sim_root(argc, argv);
-    if (auto m = ws::take_option(argc, argv, "--list-gauges")) return list_gauges(m->c_str());
+    auto gauge_list = ws::take_option(argc, argv, "--list-gauges");
     auto module = ws::take_option(argc, argv, "--module");
     auto panel_file = ws::take_option(argc, argv, "--panel");
     auto aircraft = ws::take_option(argc, argv, "--aircraft");
@@ -171,6 +187,15 @@ int main(int argc, char** argv) {
     auto night = ws::take_option(argc, argv, "--night");
     auto airport = ws::take_option(argc, argv, "--airport");
     auto runway = ws::take_option(argc, argv, "--runway");
+    constexpr int kLongestFrameMs = 1000;  // a stop request is seen within a frame
+    std::optional<long long> frame_period;
+    if (frame_ms && !(frame_period = rt::whole_within(*frame_ms, 1, kLongestFrameMs)))
+        return refuse("--frame-ms takes a whole number of milliseconds from 1 to " + std::to_string(kLongestFrameMs) +
+                      ", not \"" + *frame_ms + "\"");
+    std::optional<double> night_level;
+    if (night && !(night_level = rt::number_within(*night, 0.0, 1.0)))
+        return refuse("--night takes a number from 0 (day) to 1 (dark night), not \"" + *night + "\"");
+    if (gauge_list) return list_gauges(gauge_list->c_str());
     bool cold_and_dark = false;
     bool trace = false, keys = false, window = false, model = false, flight = false, shared_clock = false;
     for (int i = 1; i < argc; ++i) {
@@ -262,7 +287,7 @@ int main(int argc, char** argv) {
     options.keep_records = scenario.has_value();  // only a scenario reads the events back
     options.aircraft_model = model;
     options.flight_model = flight;
-    if (frame_ms) options.frame_ms = std::max(1, std::atoi(frame_ms->c_str()));
+    if (frame_period) options.frame_ms = static_cast<int>(*frame_period);
     simhost::PanelViewSession panels(module_path, options.panel);
     if (screenshot || window) panels.prepare(options);  // stand-in pictures size the elements too
     simhost::Host host(std::move(options));
@@ -294,7 +319,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!host.error().empty()) std::cerr << "simhost: " << host.error();
-    if (night) host.set_night(std::atof(night->c_str()));
+    if (night_level) host.set_night(*night_level);
 
     int status = 0;
     if (scenario) {

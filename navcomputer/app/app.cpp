@@ -509,14 +509,18 @@ MainCycle* program_cycle() { return g_program ? g_program->cycle.get() : nullptr
 int Main(int argc, char** argv) {
   // The simulator's "/fs" and the setting In_FltSim dock the CDU; any other
   // word is left alone, as the simulator may add its own.
-  if (rt::wants_help(argc, argv))
-    return rt::print_usage(
-        "usage: %s [/fs] [--simroot DIR]\n"
-        "The FMC program with its CDU window.\n"
-        "  /fs            dock the CDU into the simulator's pop-up window\n"
-        "  --simroot DIR  the simulator folder (else AV_SIMROOT, else the current folder)\n"
-        "  --help         print this text\n",
-        argv[0], true);
+  static const char* const usage =
+      "usage: %s [/fs] [--simroot DIR]\n"
+      "The FMC program with its CDU window.\n"
+      "  /fs            dock the CDU into the simulator's pop-up window\n"
+      "  --simroot DIR  the simulator folder (else AV_SIMROOT, else the current folder)\n"
+      "  --help         print this text\n";
+  if (rt::wants_help(argc, argv)) return rt::print_usage(usage, argv[0], true);
+  // Its own option has its value, checked before any work.
+  if (!rt::option_without_value(argc, argv, {"--simroot"}).empty()) {
+    std::fprintf(stderr, "%s: --simroot needs a folder\n", argv[0]);
+    return rt::print_usage(usage, argv[0], false);
+  }
   static int args = argc;
   ws::InstallStopSignals();
   const int rc = start_program(args, argv, {});

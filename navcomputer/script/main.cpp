@@ -41,6 +41,10 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--out", "--png-dir"}); !o.empty()) {
+    std::fprintf(stderr, "%s: %.*s needs a value\n", argv[0], static_cast<int>(o.size()), o.data());
+    return rt::print_usage(kUsage, argv[0], false);
+  }
   ws::prepareProcess();
   ws::init_sim_root(argc, argv);  // --simroot DIR, as Navcomputer takes it
   std::string script_path, out_path, png_dir;

@@ -56,6 +56,15 @@ run|-Z
 run|--airport
 run|--night 0.5 --bogus
 run|--airport LFBO stray
+run|--night abc
+run|--night 7
+run|--night nan
+run|--frame-ms fast
+run|--frame-ms 0
+run|--frame-ms 99999999999
+run|--cold-and-dark --frame-ms 2.5
+run|--screenshot out
+run|--window
 test|--bogus
 test|-Z
 test|-L
@@ -94,6 +103,18 @@ bench|--benchmark_filter=Cycle --benchmark_repetitions=3 --benchmark_list_tests
 tool|paxcargo --drive steps.txt --registry reg.ini
 cdu-script|$work/keys.cdu --out x.txt --png-dir pics --unlinked
 CASES
+
+# A tool's own usage after its name, without setting up or building it.
+for tool in paxcargo tripsheet setupdesk; do
+  rm -f "$work/called"
+  PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/tool" "$tool" --help >"$work/out" 2>"$work/err"
+  rc=$?
+  if [ "$rc" -eq 0 ] && [ ! -e "$work/called" ] && grep -qi "^usage: $tool \[--simroot DIR\]" "$work/out" && [ ! -s "$work/err" ]; then
+    passed=$((passed + 1))
+  else
+    fail "scripts/tool $tool --help: exit $rc, ran: $(cat "$work/called" 2>/dev/null)"
+  fi
+done
 
 # A flight's --out without its folder is refused, not an unbound variable.
 PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/fly" short --out >"$work/out" 2>"$work/err"

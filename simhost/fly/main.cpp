@@ -32,6 +32,10 @@ const char* const k_usage =
 
 int main(int argc, char** argv) {
     if (rt::wants_help(argc, argv)) return rt::print_usage(k_usage, "fly", true);
+    if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--out"}); !o.empty()) {
+        std::cerr << "fly: " << o << " needs a folder\n";
+        return rt::print_usage(k_usage, "fly", false);
+    }
     fly::RunOptions o;
     if (const char* r = std::getenv("AV_SIMROOT")) o.simroot = r;
     o.out_dir = ".";
