@@ -46,6 +46,7 @@
 
 #include "platform/panel/panel.h"
 #include "platform/runtime/command_line.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/instance.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
@@ -142,7 +143,7 @@ int count_elements(const panel::GAUGEHDR* g) {
 int list_gauges(const char* path) {
     simhost::GaugeModule module;
     if (!module.load(path, simhost::Host::panels())) {
-        std::cerr << "simhost: " << module.error() << "\n";
+        std::cerr << "simhost: " << rt::terminal_safe_lines(module.error()) << "\n";
         return 1;
     }
     std::printf("%-4s %-6s %6s %8s %9s %s\n", "slot", "name", "width", "elements", "hot spots", "callback");
@@ -155,7 +156,7 @@ int list_gauges(const char* path) {
 
 // A refused value: why on standard error, then the usage.
 int refuse(const std::string& why) {
-    std::cerr << "simhost: " << why << "\n";
+    std::cerr << "simhost: " << rt::terminal_safe(why) << "\n";
     return usage();
 }
 
@@ -252,28 +253,30 @@ int main(int argc, char** argv) {
     if (panel_file) panel_file = here(*panel_file);
     if (scenario) scenario = here(*scenario);
     if (screenshot) screenshot = std::filesystem::absolute(*screenshot).string();
-    if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << ws::sim_root() << "\n";
+    if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << rt::terminal_safe(ws::sim_root().string()) << "\n";
     std::string cfg_path = panel_file ? *panel_file : aircraft ? *aircraft + "\\panel\\panel.cfg" : std::string();
     std::string cfg_fault;
     auto cfg = module ? simhost::read_panel_config(cfg_path, &cfg_fault)
                       : std::optional<simhost::PanelConfig>(simhost::PanelConfig{});
     if (!cfg) {
-        std::cerr << "simhost: cannot read " << cfg_path << ": " << cfg_fault << "\n";
+        std::cerr << "simhost: cannot read " << rt::terminal_safe(cfg_path) << ": " << rt::terminal_safe(cfg_fault) << "\n";
         return 1;
     }
-    for (const auto& w : cfg->warnings) std::cerr << "simhost: " << cfg_path << ": " << w << "\n";
+    for (const auto& w : cfg->warnings)
+        std::cerr << "simhost: " << rt::terminal_safe(cfg_path) << ": " << rt::terminal_safe(w) << "\n";
 
     std::string script;
     if (scenario) {
         std::string why;
         const std::optional<std::string> text = simhost::read_scenario_file(ws::resolve_path(*scenario), &why);
         if (!text) {
-            std::cerr << "simhost: cannot read " << *scenario << ": " << why << "\n";
+            std::cerr << "simhost: cannot read " << rt::terminal_safe(*scenario) << ": " << rt::terminal_safe(why) << "\n";
             return 1;
         }
         script = *text;
         const auto parsed = simhost::parse_scenario(script);
-        for (const auto& e : parsed.errors) std::cerr << "simhost: " << *scenario << ": " << e << "\n";
+        for (const auto& e : parsed.errors)
+            std::cerr << "simhost: " << rt::terminal_safe(*scenario) << ": " << rt::terminal_safe(e) << "\n";
         if (!parsed.errors.empty()) return 1;
     }
 
@@ -304,21 +307,22 @@ int main(int argc, char** argv) {
         std::string why;
         const auto place = simhost::find_start(*host.airports(), choice, why);
         if (!place) {
-            std::cerr << "simhost: cannot start the flight: " << why << "\n";
+            std::cerr << "simhost: cannot start the flight: " << rt::terminal_safe(why) << "\n";
             return 1;
         }
         simhost::apply_start(host.aircraft_model(), host.variables(), *place,
                              simhost::tune_for(*place, host.radios().stations()),
                              simhost::grid_variation(place->lat, place->lon), cold_and_dark);
-        std::cerr << "simhost: the flight starts at " << place->airport << " runway " << place->runway
+        std::cerr << "simhost: the flight starts at " << rt::terminal_safe(place->airport) << " runway "
+                  << rt::terminal_safe(place->runway)
                   << (cold_and_dark ? ", cold and dark, parking brake set\n" : ", powered, engines at ground idle, held on the brakes\n");
     }
     panels.attach(host);
     if (!host.start()) {
-        std::cerr << "simhost: " << host.error();
+        std::cerr << "simhost: " << rt::terminal_safe_lines(host.error());
         return 1;
     }
-    if (!host.error().empty()) std::cerr << "simhost: " << host.error();
+    if (!host.error().empty()) std::cerr << "simhost: " << rt::terminal_safe_lines(host.error());
     if (night_level) host.set_night(*night_level);
 
     int status = 0;

@@ -3,6 +3,7 @@
 // written as "\xHH", so that no file can move the cursor, clear the screen or
 // retitle the window of the person who reads the message.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,20 @@ inline std::string terminal_safe(std::string_view text) {
             out.push_back(kHex[c >> 4]);
             out.push_back(kHex[c & 15]);
         }
+    }
+    return out;
+}
+
+// The same for a message of several lines: its line ends stay, every other
+// control byte is written as "\xHH".
+inline std::string terminal_safe_lines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        out += terminal_safe(text.substr(start, end - start));
+        if (end < text.size()) out.push_back('\n');
+        start = end + 1;
     }
     return out;
 }

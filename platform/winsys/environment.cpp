@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
-
-extern char** environ;
+#include <unistd.h>  // environ
 
 namespace ws {
 

@@ -5,6 +5,7 @@ av_library(NAME av_winsys
     ${CMAKE_CURRENT_LIST_DIR}/profile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profile_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_read.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_replace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profile_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/value_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
@@ -19,6 +20,7 @@ av_test(NAME av_winsys_local_tests LABEL winsys
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_write_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_owner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_environment_test.cpp

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/winsys/file_read.h"
+#include "platform/winsys/file_replace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile_cache.h"
 #include "platform/winsys/profile_text.h"
@@ -373,12 +374,23 @@ namespace {
 std::atomic<WriteFault> g_fault{WriteFault::none};
 thread_local WriteError t_write_error = WriteError::none;
 thread_local int t_write_errno = 0;
+thread_local std::string t_write_why;  // a reason of the writer's own, else empty
 
 // Records why a write failed (and the system's error of the step that
 // failed, 0 for none); false for the caller to return.
 bool fail(WriteError why) noexcept {
     t_write_error = why;
     t_write_errno = why == WriteError::failed ? errno : 0;
+    t_write_why.clear();
+    return false;
+}
+
+// A failure the writer itself names (a link it will not follow, a lock
+// held all the wait).
+bool fail_because(std::string why) {
+    t_write_error = WriteError::failed;
+    t_write_errno = 0;
+    t_write_why = std::move(why);
     return false;
 }
 
@@ -444,23 +456,24 @@ bool write_all(int fd, std::string_view bytes) {
 
 // Writes the bytes to a new temporary file in the folder and renames it over
 // the target, so that a reader sees either the old or the new file whole.
-// `mode` is the old file's permissions, or nullopt for a new file (which
-// then gets 0666 less the umask, as any new file).
+// `old` is the file replaced, whose owner, group and mode the new one keeps,
+// or nullopt for a new file (which then gets 0666 less the umask, as any
+// new file).
 bool replace_atomically(int dir_fd, const std::string& name, std::string_view bytes,
-                        std::optional<mode_t> mode) {
+                        const std::optional<struct stat>& old) {
     static std::atomic<unsigned> counter{0};
     std::string temp;
     Fd fd;
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
         temp = "." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = Fd(::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666));
+        fd = Fd(::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666));
         if (fd.get() < 0 && errno != EEXIST) return fail(WriteError::failed);
     }
     if (fd.get() < 0) return fail(WriteError::failed);
     const WriteFault fault = g_fault.exchange(WriteFault::none);
     bool ok = write_all(fd.get(), fault == WriteFault::short_write ? bytes.substr(0, bytes.size() / 2) : bytes) &&
               fault != WriteFault::short_write;
-    ok = ok && (!mode || ::fchmod(fd.get(), *mode) == 0);
+    ok = ok && (!old || keep_owner_and_mode(fd.get(), *old));
     ok = ok && ::fsync(fd.get()) == 0 && fault != WriteFault::fail_sync;
     fd.reset();
     ok = ok && fault != WriteFault::fail_rename && ::renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) == 0;
@@ -472,6 +485,7 @@ bool replace_atomically(int dir_fd, const std::string& name, std::string_view by
     }
     ::fsync(dir_fd);
     t_write_error = WriteError::none;
+    t_write_why.clear();
     return true;
 }
 
@@ -490,7 +504,8 @@ bool is_temporary_name(std::string_view name) noexcept {
 }
 
 void remove_stale_temporaries(int dir_fd) {
-    const int fd = ::dup(dir_fd);
+    // Read through a description of its own (a dup would share the offset).
+    const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
@@ -499,7 +514,11 @@ void remove_stale_temporaries(int dir_fd) {
     }
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
-        if (is_temporary_name(entry->d_name)) stale.emplace_back(entry->d_name);
+        // Only this user's: another user's writer is not held by our lock.
+        struct stat st {};
+        if (is_temporary_name(entry->d_name) && ::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_uid == ::geteuid())
+            stale.emplace_back(entry->d_name);
     }
     ::closedir(dir);
     for (const std::string& name : stale) ::unlinkat(dir_fd, name.c_str(), 0);
@@ -519,6 +538,7 @@ std::string last_write_reason() {
         case WriteError::not_a_file: return "it is not a regular file";
         case WriteError::failed: break;
     }
+    if (!t_write_why.empty()) return t_write_why;
     return t_write_errno != 0 ? std::strerror(t_write_errno) : "the write failed";
 }
 
@@ -531,22 +551,21 @@ struct Target {
     int dir = -1;
     std::string name;
     std::string bytes;            // empty when the file is missing
-    std::optional<mode_t> mode;   // nullopt when the file is missing
+    std::optional<struct stat> old;  // nullopt when the file is missing
     bool read_only = false;
 };
 
 // Opens the target's folder and takes the folder lock, then hands what it
 // found to `write`.  Fails when the folder cannot be opened, the target is no
-// regular file or cannot be read.
+// regular file or cannot be read, is a link another user made, or another
+// writer holds the folder all the wait.
 bool with_locked_target(std::string_view file, const std::function<bool(Target&)>& write) {
     t_write_error = WriteError::none;
-    std::filesystem::path target = resolve_path(file);
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
-        if (ec) return fail(WriteError::failed);
-        target = real;
-    }
+    t_write_why.clear();
+    std::string why;
+    const std::optional<std::filesystem::path> followed = follow_own_links(resolve_path(file), &why);
+    if (!followed) return fail_because(why);
+    const std::filesystem::path target = *followed;
     Target t;
     t.name = target.filename().string();
     if (t.name.empty() || t.name == "." || t.name == "..") return fail(WriteError::not_a_file);
@@ -558,14 +577,14 @@ bool with_locked_target(std::string_view file, const std::function<bool(Target&)
     t.dir = dir.get();
     // One writer at a time per folder, across processes; readers need no lock
     // because the rename replaces the file whole.
-    // A file system without locks still takes the write, unserialised.
-    bool locked = false;
-    while (!(locked = ::flock(dir.get(), LOCK_EX) == 0) && errno == EINTR) {
-    }
-    if (locked) remove_stale_temporaries(dir.get());
+    FolderWriteLock lock;
+    if (!lock.take(dir.get(), &why)) return fail_because(why);
+    if (lock.held()) remove_stale_temporaries(dir.get());
 
     {
-        Fd fd(::openat(dir.get(), t.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        // The name was followed as far as this user's links go: whatever
+        // stands there now is not followed again.
+        Fd fd(::openat(dir.get(), t.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
         if (fd.get() >= 0) {
             struct stat st {};
             if (::fstat(fd.get(), &st) != 0) return fail(WriteError::failed);
@@ -573,8 +592,10 @@ bool with_locked_target(std::string_view file, const std::function<bool(Target&)
             std::optional<std::string> bytes = read_fd(fd.get());
             if (!bytes) return fail(WriteError::failed);
             t.bytes = std::move(*bytes);
-            t.mode = st.st_mode & 07777;
+            t.old = st;
             t.read_only = refuses_writes(dir.get(), t.name, st.st_mode);
+        } else if (errno == ELOOP) {
+            return fail_because("it is a link that appeared as it was written; it is not written through");
         } else if (errno == EACCES) {
             // There, but this process may not even read it.
             return fail(WriteError::read_only);
@@ -588,7 +609,7 @@ bool with_locked_target(std::string_view file, const std::function<bool(Target&)
 // Replaces the target with the bytes unless it is read-only.
 bool replace_target(const Target& t, std::string_view bytes) {
     if (t.read_only) return fail(WriteError::read_only);
-    return replace_atomically(t.dir, t.name, bytes, t.mode);
+    return replace_atomically(t.dir, t.name, bytes, t.old);
 }
 
 // Drops the reader's parsed copy of a file when a write of it ends, whatever

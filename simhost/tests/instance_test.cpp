@@ -247,5 +247,35 @@ TEST(SimhostInstance, ABlockThatCannotBeMadeStopsTheSimulatorWithTheReason) {
     }
 }
 
+// Text from a file or the command line reaches the terminal escaped: no
+// panel.cfg value and no option value can move the cursor or retitle it.
+TEST(SimhostInstance, TextFromAFileOrTheCommandLineIsShownEscaped) {
+    const fs::path panel = fs::temp_directory_path() / ("simhost-esc-" + std::to_string(::getpid()) + ".cfg");
+    std::ofstream(panel) << "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nident=MAIN_PANEL\n"
+                            "size=\x1b]0;owned\x07\nposition=\x1b[2J\ngauge00=testgauges!TSYS, 0,0,10,10, 72-500\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* shown;
+    } cases[] = {
+        {"panel.cfg size=", {}, "bad size \"\\x1B]0;owned\\x07\""},
+        {"--aircraft", {"--aircraft", "Air\x1b[31mcraft"}, "Air\\x1B[31mcraft"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--module", SIMHOST_TEST_MODULE, "--simroot", fs::temp_directory_path().string()};
+        if (c.args.empty() || c.args[0] != "--aircraft") args.insert(args.end(), {"--panel", panel.string()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        // A scenario that is not there ends the run once the panel is read.
+        if (c.args.empty()) args.insert(args.end(), {"--scenario", "/nonexistent-simhost-esc.scn"});
+        Simhost s(freshNamespace("esc"), args);
+        s.wait();
+        EXPECT_THAT(s.err(), HasSubstr(c.shown));
+        EXPECT_EQ(s.err().find('\x1b'), std::string::npos) << s.err();
+        EXPECT_EQ(s.err().find('\x07'), std::string::npos) << s.err();
+    }
+    fs::remove(panel);
+}
+
 }  // namespace
 }  // namespace simhost

@@ -18,6 +18,7 @@
 
 #include "platform/gfx/font_map.h"
 #include "platform/winsys/file_read.h"
+#include "platform/winsys/file_replace.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/services.h"
 #include "tools/common/choosers.h"
@@ -262,8 +263,9 @@ std::string MakeTemporaryBeside(const std::filesystem::path& file) {
 // Writes the PDF to a temporary file beside the target and puts it in the
 // target's place only when it is whole and on the disk, so a failed print
 // never leaves a broken file nor spoils the one that was there.  A link to
-// the log is written through, as the tools' other writers do: the file it
-// names gets the new PDF and the link stays.  The file replaced keeps its
+// the log of this user's own is written through, as the tools' other
+// writers do: the file it names gets the new PDF and the link stays; another
+// user's link is not.  The file replaced keeps its
 // mode and its owner; one whose owner cannot be kept is left as it is.
 bool PrintToFile(QPrinter& printer, const TFlightLog& log, const std::string& chosen, std::string& why) {
     // The system's reason of the step that failed.
@@ -271,12 +273,13 @@ bool PrintToFile(QPrinter& printer, const TFlightLog& log, const std::string& ch
         why = std::string(step) + ": " + std::strerror(errno);
         return false;
     };
-    std::filesystem::path file = chosen;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(file, ec)) {
-        file = std::filesystem::weakly_canonical(file, ec);
-        if (ec) return failed("The link cannot be followed");
+    std::string link_why;
+    const std::optional<std::filesystem::path> followed = ws::follow_own_links(chosen, &link_why);
+    if (!followed) {
+        why = "The file " + link_why;
+        return false;
     }
+    const std::filesystem::path file = *followed;
     struct stat old {};
     const bool replacing = ::stat(file.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) return false;
@@ -300,11 +303,8 @@ bool PrintToFile(QPrinter& printer, const TFlightLog& log, const std::string& ch
     if (ok) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         ok = fd >= 0 || failed("The page cannot be opened again");
-        if (ok && replacing) {
-            ok = (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) ||
-                 ::fchown(fd, old.st_uid, old.st_gid) == 0 || failed("The old file's owner cannot be kept");
-            ok = ok && (::fchmod(fd, old.st_mode & 07777) == 0 || failed("The old file's mode cannot be kept"));
-        }
+        if (ok && replacing)
+            ok = ws::keep_owner_and_mode(fd, old) || failed("The old file's owner and mode cannot be kept");
         ok = ok && (::fsync(fd) == 0 || failed("The page cannot be put on the disk"));
         ok = (fd >= 0 && (::close(fd) == 0 || failed("The page cannot be put on the disk"))) && ok;
         ok = ok && (::rename(temp.c_str(), file.c_str()) == 0 || failed("The page cannot take the file's place"));
