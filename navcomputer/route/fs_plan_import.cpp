@@ -61,6 +61,10 @@ bool same_ident(std::string_view a, std::string_view b) {
 // south and 180 east or west.
 bool on_earth(float lat, float lon) { return std::fabs(lat) <= 90.0F && std::fabs(lon) <= 180.0F; }
 
+// An airport's elevation in feet: from below the lowest airport on earth
+// (-1,266 ft) to above the highest (14,472 ft), with room to spare.
+constexpr long kLowestElevationFt = -2000, kHighestElevationFt = 20000;
+
 // ident, latitude, longitude, altitude; nothing when garbled.
 std::optional<FsPlanAirport> read_airport(const PlanKeys& value_of, std::string_view id_key,
                                           std::string_view name_key) {
@@ -82,6 +86,7 @@ std::optional<FsPlanAirport> read_airport(const PlanKeys& value_of, std::string_
   } catch (const rt::RuntimeError&) {
     return std::nullopt;
   }
+  if (a.elevation < kLowestElevationFt || a.elevation > kHighestElevationFt) return std::nullopt;
   a.name = value_of(name_key);
   return a;
 }
@@ -211,9 +216,9 @@ std::optional<FsPlan> read_fs_plan(const std::string& ini_text, std::string* fau
   FsPlan plan;
   const PlanKeys value_of(doc);
   auto dep = read_airport(value_of, "departure_id", "departure_name");
-  if (!dep) return refuse("departure_id: missing, garbled or a coordinate out of range");
+  if (!dep) return refuse("departure_id: missing, garbled, or a coordinate or the elevation out of range");
   auto dest = read_airport(value_of, "destination_id", "destination_name");
-  if (!dest) return refuse("destination_id: missing, garbled or a coordinate out of range");
+  if (!dest) return refuse("destination_id: missing, garbled, or a coordinate or the elevation out of range");
   plan.departure = std::move(*dep);
   plan.destination = std::move(*dest);
   for (int n = 0;; ++n) {

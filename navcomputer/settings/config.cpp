@@ -66,6 +66,28 @@ std::int16_t read_int16(const ConfigFiles& f, std::string_view section, std::str
     ws::report_bad_value(path_text(file), section, key, *raw, "not a number, read as 0");
   return static_cast<std::int16_t>(v);
 }
+// A key with a range of its own: 0 (or missing) means the default and is
+// taken quietly; any other value outside lo..hi, or a word where the number
+// stands, is told with its file and line and gives the default.
+std::int32_t read_in_range(const ConfigFiles& f, std::string_view section, std::string_view key, std::int32_t lo,
+                           std::int32_t hi, std::int32_t fallback) {
+  const std::filesystem::path& file = source_of(f, section, key);
+  const std::optional<std::string> raw = ws::profile_value(path_text(file), section, key);
+  const std::int32_t v = read_ini_int(section, key, file);
+  if (raw && !raw->empty() && v == 0 && !ws::parse_int_strict(*raw)) {
+    ws::report_bad_value(path_text(file), section, key, *raw,
+                         "not a number, " + std::to_string(fallback) + " used");
+    return fallback;
+  }
+  if (v == 0) return fallback;
+  if (v < lo || v > hi) {
+    ws::report_bad_value(path_text(file), section, key, raw.value_or(""),
+                         "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "), " +
+                             std::to_string(fallback) + " used");
+    return fallback;
+  }
+  return v;
+}
 std::string read_text(const ConfigFiles& f, std::string_view section, std::string_view key) {
   return read_ini_string(section, key, source_of(f, section, key));
 }
@@ -167,12 +189,11 @@ void read_config(const ConfigFiles& f, FmcSettings& s, FmcState& state) {
   if (!own_there && !fixed_there)
     ws::report_bad_file(path_text(f.fixed), "missing or empty, the default settings hold");
 
-  s.Width = read_int16(f, "FMC_SIZE", "Width", 7620);
-  if (s.Width == 0) s.Width = 7620;
-  s.Height = read_int16(f, "FMC_SIZE", "Height", 11520);
-  if (s.Height == 0) s.Height = 11520;
-  std::int32_t scale = read_int(f, "FMC_SIZE", "Scale");
-  if (scale == 0) scale = 1000;
+  // The window's size in twips and its scale in thousandths, within what
+  // this program writes (the small and the large window).
+  s.Width = static_cast<std::int16_t>(read_in_range(f, "FMC_SIZE", "Width", 3810, 7620, 7620));
+  s.Height = static_cast<std::int16_t>(read_in_range(f, "FMC_SIZE", "Height", 5760, 11520, 11520));
+  const std::int32_t scale = read_in_range(f, "FMC_SIZE", "Scale", 500, 1000, 1000);
   s.window_scale = static_cast<float>(scale / 1000.0);
   s.In_FltSim = read_int16(f, "FMC_STARTUP", "In_FltSim");
   s.cdu_intensity = read_int16(f, "FMC_STARTUP", "CDU_Intensity", 255);
@@ -193,7 +214,8 @@ void read_config(const ConfigFiles& f, FmcSettings& s, FmcState& state) {
   s.IdentName = read_text(f, "FMC_MAIN", "IdentName");
   s.ImageFolder = read_text(f, "FMC_MAIN", "ImageFolder");
   s.AircraftFolder = read_text(f, "FMC_MAIN", "AircraftFolder");
-  state.trans_alt = read_int(f, "FMC_MAIN", "TransitionAltitude");
+  // Feet; 0 or missing leaves the program's own figure.
+  state.trans_alt = read_in_range(f, "FMC_MAIN", "TransitionAltitude", 500, 60000, 0);
   const std::int32_t climb = read_int(f, "FMC_AUTOPILOT", "MaxApproachClimb");
   s.alt_acq_mode = climb >= 3000 ? 0 : climb >= 2000 ? 1 : 2;
   // The gauge's copy of the preset is saved just before this program's: a

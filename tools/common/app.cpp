@@ -15,7 +15,9 @@
 
 #include "platform/gfx/font_map.h"
 #include "platform/runtime/command_line.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/file_read.h"
+#include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/process_start.h"
 #include "platform/winsys/registry.h"
@@ -92,7 +94,7 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     if (!rt::wants_help(argc, argv)) {
         if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--registry", "--screenshot", "--drive"});
             !o.empty()) {
-            std::cerr << info.program << ": " << o << " needs a value\n" << usage_text(info);
+            std::cerr << info.program << ": " << rt::terminal_safe(o) << " needs a value\n" << usage_text(info);
             return 2;
         }
     }
@@ -102,7 +104,7 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
         return 0;
     }
     if (!options.unknown.empty()) {
-        std::cerr << info.program << ": unknown argument \"" << options.unknown.front() << "\"\n"
+        std::cerr << info.program << ": unknown argument \"" << rt::terminal_safe(options.unknown.front()) << "\"\n"
                   << usage_text(info);
         return 2;
     }
@@ -113,19 +115,29 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
         std::string why;
         const std::optional<std::string> text = ws::read_regular_file(options.drive, &why, kDriveScriptLimit);
         if (!text) {
-            std::cerr << info.program << ": cannot read " << options.drive << ": " << why << "\n";
+            std::cerr << info.program << ": cannot read " << rt::terminal_safe(options.drive) << ": "
+                      << rt::terminal_safe(why) << "\n";
             return 2;
         }
         std::string error;
         auto parsed = parse_drive_script(*text, &error);
         if (!parsed) {
-            std::cerr << info.program << ": " << options.drive << ": " << error << "\n";
+            std::cerr << info.program << ": " << rt::terminal_safe(options.drive) << ": " << rt::terminal_safe(error)
+                      << "\n";
             return 2;
         }
         steps = std::move(*parsed);
     }
 
     g_picture_only = !options.screenshot.empty();
+    // The tools take part in the suite's namespace as the simulator and the
+    // FMC program do: a runtime folder that is refused (the reason told
+    // above) is no place to run, and Qt must not make one of its own in /tmp.
+    if (ws::runtimeFolder().empty()) {
+        std::cerr << info.program << ": cannot start: the runtime folder of namespace \"" << ws::currentNamespace()
+                  << "\" is refused\n";
+        return 1;
+    }
     choose_platform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(info.title));

@@ -255,6 +255,10 @@ TEST_F(FsPlanImportTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"long: latitude 90.5",
        replaced(good, bombi, "waypoint.2=ED, BOMBI, , BOMBI, I, N90* 30.00', E8* 48.00', +0, \r\n")},
       {"departure latitude 95", replaced(good, "departure_id=EDDF, N50* 2.00',", "departure_id=EDDF, N95* 2.00',")},
+      {"departure elevation +2,000,000,000",
+       replaced(good, "N50* 2.00', E8* 34.24', +000364.50", "N50* 2.00', E8* 34.24', +2000000000.00")},
+      {"destination elevation -1,999,999,999",
+       replaced(good, "17.52\", +000053.00\r\ndeparture_name", "17.52\", -1999999999.00\r\ndeparture_name")},
       {"destination longitude 181",
        replaced(good, "destination_id=EDDH, N53* 37' 49.44\", E9*", "destination_id=EDDH, N53* 37' 49.44\", E181*")},
   };
@@ -279,6 +283,8 @@ TEST_F(FsPlanImportTest, DamagedFilesAreRefusedAndChangeNothing) {
   std::string fault;
   EXPECT_FALSE(read_fs_plan(replaced(good, bombi, "waypoint.2=BOMBI, I, N95* 3.50', E8* 48.00', +0,\r\n"), &fault));
   EXPECT_EQ(fault.rfind("waypoint.2: ", 0), 0u) << fault;
+  EXPECT_FALSE(read_fs_plan(replaced(good, "+000364.50", "+2000000000.00"), &fault));
+  EXPECT_EQ(fault, "departure_id: missing, garbled, or a coordinate or the elevation out of range");
 }
 
 }  // namespace

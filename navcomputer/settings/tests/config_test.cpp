@@ -158,7 +158,7 @@ TEST_F(ConfigTest, BadValuesAreNamedAndTakeTheirDefaults) {
     std::function<void(const FmcSettings&)> check;
   };
   const Case cases[] = {
-      {"[FMC_SIZE]\nWidth=99999\nHeight=8640\n", "line 2: [FMC_SIZE] Width=99999: out of range, 7620 used",
+      {"[FMC_SIZE]\nWidth=99999\nHeight=8640\n", "line 2: [FMC_SIZE] Width=99999: out of range (3810 to 7620), 7620 used",
        [](auto& s) {
          EXPECT_EQ(s.Width, 7620);
          EXPECT_EQ(s.Height, 8640);
@@ -169,6 +169,22 @@ TEST_F(ConfigTest, BadValuesAreNamedAndTakeTheirDefaults) {
          EXPECT_EQ(s.Height, 11520);
          EXPECT_EQ(s.FocusTime, 10);
        }},
+      {"[FMC_SIZE]\nWidth=-5715\nHeight=-8640\nScale=-750000\n",
+       "line 2: [FMC_SIZE] Width=-5715: out of range (3810 to 7620), 7620 used",
+       [](auto& s) {
+         EXPECT_EQ(s.Width, 7620);
+         EXPECT_EQ(s.Height, 11520);
+         EXPECT_FLOAT_EQ(s.window_scale, 1.0f);
+       }},
+      {"[FMC_SIZE]\nWidth=5715\nHeight=-8640\n", "line 3: [FMC_SIZE] Height=-8640: out of range (5760 to 11520)",
+       [](auto& s) { EXPECT_EQ(s.Width, 5715); }},
+      {"[FMC_SIZE]\nScale=-750000\n", "line 2: [FMC_SIZE] Scale=-750000: out of range (500 to 1000), 1000 used",
+       [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
+      {"[FMC_SIZE]\nScale=large\n", "line 2: [FMC_SIZE] Scale=large: not a number, 1000 used",
+       [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
+      {"[FMC_MAIN]\nTransitionAltitude=-99999\nUnits=1\n",
+       "line 2: [FMC_MAIN] TransitionAltitude=-99999: out of range (500 to 60000), 0 used",
+       [](auto& s) { EXPECT_EQ(s.Units, 1); }},
       {"[FMC_MAIN]\nRequiredMouseMove=-40000\nUnits=1\n", "line 2: [FMC_MAIN] RequiredMouseMove=-40000",
        [](auto& s) {
          EXPECT_EQ(s.RequiredMouseMove, 10);

@@ -109,5 +109,26 @@ TEST(Program, ADamagedLogIsNamedWithItsControlBytesWrittenOutAndQtHasAFolder) {
     EXPECT_TRUE(fs::is_directory(t.path / "home" / ".local" / "run")) << err;
 }
 
+// A runtime folder that is refused (a home that is not this user's, its
+// ~/.local a file): the program stops with status 1 and the reason, and
+// nothing is made in the temporary folder (Qt's /tmp/runtime-<user>).
+TEST(Program, ARefusedRuntimeFolderStopsItWithTheReasonAndNothingInTmp) {
+    test::TempFolder t;
+    fs::copy_file(TRIPSHEET_BINARY, t.path / "Tripsheet");
+    fs::create_directories(t.path / "home");
+    fs::create_directories(t.path / "tmp");
+    std::ofstream(t.path / "home" / ".local") << "not a folder";
+    std::ofstream(t.path / "steps.txt", std::ios::binary) << "close\n";
+    const std::string command = "cd \"" + t.path.string() + "\" && env -u XDG_RUNTIME_DIR HOME=\"" +
+                                (t.path / "home").string() + "\" TMPDIR=\"" + (t.path / "tmp").string() +
+                                "\" QT_QPA_PLATFORM=offscreen ./Tripsheet --drive steps.txt > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    const std::string err = read(t.path / "err.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_NE(err.find("refusing " + (t.path / "home" / ".local").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("Tripsheet: cannot start: the runtime folder of namespace"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(t.path / "tmp")) << err;
+}
+
 }  // namespace
 }  // namespace tripsheet
