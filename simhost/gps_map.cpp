@@ -1,5 +1,6 @@
 #include "simhost/gps_map.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "sharedblocks/flight_plan.h"
 #include "simhost/block_fields.h"
 #include "simhost/host.h"
+#include "simhost/map_labels.h"
 
 namespace simhost {
 
@@ -77,6 +79,31 @@ GpsMap gps_map_of(Variables& vars, const AirportTable* airports) {
 
 namespace {
 
+// The map's place of a position: north up, the aircraft at the centre a
+// little below the middle, the range from it to the top edge.
+struct GpsProjection {
+    QPointF centre;
+    double px_per_nm, coslat, lat, lon;
+    GpsProjection(const QRectF& area, const GpsMap& m)
+        : centre(area.center().x(), area.y() + area.height() * 0.58),
+          px_per_nm((centre.y() - area.y() - 24) / m.range_nm),
+          coslat(std::cos(m.lat * kPi / 180.0)),
+          lat(m.lat),
+          lon(m.lon) {}
+    QPointF operator()(double plat, double plon) const {
+        double dlon = plon - lon;
+        if (dlon > 180) dlon -= 360;
+        if (dlon < -180) dlon += 360;
+        return centre + QPointF(dlon * 60.0 * coslat * px_per_nm, -(plat - lat) * 60.0 * px_per_nm);
+    }
+};
+
+QFont gps_font() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
 // The close mark, as the panel's windows carry theirs: a grey key with a
 // cross, white while the unit has power, dim on a dead one.
 void gps_draw_close_mark(QPainter& p, const QRectF& area, bool powered) {
@@ -92,6 +119,38 @@ void gps_draw_close_mark(QPainter& p, const QRectF& area, bool powered) {
 
 }  // namespace
 
+std::vector<GpsLabel> gps_labels(const QRectF& area, const GpsMap& m) {
+    const GpsProjection at(area, m);
+    const QFontMetricsF metrics(gps_font());
+    std::vector<GpsLabel> names;
+    std::vector<MapLabel> wanted;
+    // Kept free: the data strips, the north arrow, the aircraft and every
+    // point's mark.
+    std::vector<QRectF> kept = {QRectF(area.x(), area.y(), area.width(), 20),
+                                QRectF(area.x(), area.bottom() - 20, area.width(), 20),
+                                QRectF(area.right() - 28, area.y() + 20, 24, 36),
+                                QRectF(at.centre.x() - 12, at.centre.y() - 12, 24, 24)};
+    const auto want = [&](const std::string& text, QPointF point, bool route) {
+        names.push_back({text, {}, route});
+        wanted.push_back({point, QSizeF(metrics.horizontalAdvance(QString::fromStdString(text)) + 2, metrics.height())});
+        const double mark = route ? 5 : 2;
+        kept.push_back(QRectF(point.x() - mark, point.y() - mark, 2 * mark, 2 * mark));
+    };
+    for (const GpsPoint& pt : m.route) want(pt.ident, at(pt.lat, pt.lon), true);
+    std::vector<const GpsPoint*> airports;
+    for (const GpsPoint& a : m.airports) airports.push_back(&a);
+    std::stable_sort(airports.begin(), airports.end(), [&](const GpsPoint* a, const GpsPoint* b) {
+        const QPointF da = at(a->lat, a->lon) - at.centre, db = at(b->lat, b->lon) - at.centre;
+        return QPointF::dotProduct(da, da) < QPointF::dotProduct(db, db);
+    });
+    for (const GpsPoint* a : airports) want(a->ident, at(a->lat, a->lon), false);
+    const auto boxes = place_map_labels(wanted, area, kept);
+    std::vector<GpsLabel> placed;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (boxes[i]) placed.push_back({names[i].text, *boxes[i], names[i].route});
+    return placed;
+}
+
 void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& m) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -104,20 +163,12 @@ void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& m) {
     }
     p.fillRect(area, QColor(10, 16, 28));
     p.setClipRect(area);
-    const QPointF centre(area.center().x(), area.y() + area.height() * 0.58);
-    const double px_per_nm = (centre.y() - area.y() - 24) / m.range_nm;
-    const double coslat = std::cos(m.lat * kPi / 180.0);
-    const auto at = [&](double lat, double lon) {
-        double dlon = lon - m.lon;
-        if (dlon > 180) dlon -= 360;
-        if (dlon < -180) dlon += 360;
-        return centre + QPointF(dlon * 60.0 * coslat * px_per_nm, -(lat - m.lat) * 60.0 * px_per_nm);
-    };
+    const GpsProjection at(area, m);
+    const QPointF centre = at.centre;
+    const double px_per_nm = at.px_per_nm;
 
     // Range rings at half and full range.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    p.setFont(font);
+    p.setFont(gps_font());
     p.setPen(QPen(QColor(70, 90, 120), 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     for (double r : {0.5, 1.0}) p.drawEllipse(centre, m.range_nm * r * px_per_nm, m.range_nm * r * px_per_nm);
@@ -125,8 +176,6 @@ void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& m) {
     // The airports: their runways grey, their idents cyan beside them.
     p.setPen(QPen(QColor(170, 175, 185), 4, Qt::SolidLine, Qt::FlatCap));
     for (const GpsRunway& r : m.runways) p.drawLine(at(r.lat1, r.lon1), at(r.lat2, r.lon2));
-    p.setPen(QColor(90, 210, 230));
-    for (const GpsPoint& a : m.airports) p.drawText(at(a.lat, a.lon) + QPointF(10, -10), QString::fromStdString(a.ident));
 
     // The route: magenta legs, each point a diamond with its name.
     if (!m.route.empty()) {
@@ -146,8 +195,13 @@ void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& m) {
             p.setPen(QPen(Qt::white, 1.2));
             p.setBrush(QColor(10, 16, 28));
             p.drawPath(diamond);
-            p.drawText(q + QPointF(8, 4), QString::fromStdString(pt.ident));
         }
+    }
+
+    // The names, each clear of the others: airports cyan, route points white.
+    for (const GpsLabel& l : gps_labels(area, m)) {
+        p.setPen(l.route ? QColor(Qt::white) : QColor(90, 210, 230));
+        p.drawText(l.box, Qt::AlignCenter, QString::fromStdString(l.text));
     }
 
     // The aircraft, pointing along its track.

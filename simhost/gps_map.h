@@ -42,4 +42,16 @@ GpsMap gps_map_of(Variables& vars, const AirportTable* airports = nullptr);
 // Draws the map over the whole area.
 void draw_gps_map(QPainter& p, const QRectF& area, const GpsMap& map);
 
+// A name on the map and the box it is drawn in.
+struct GpsLabel {
+    std::string text;
+    QRectF box;
+    bool route = false;  // a route point's (white), else an airport's (cyan)
+};
+// The names the map shows, clear of one another, of the data strips, the
+// aircraft and the points: the route's points first, then the airports
+// nearest the aircraft first; a name with no free place beside its point is
+// left out.
+std::vector<GpsLabel> gps_labels(const QRectF& area, const GpsMap& map);
+
 }  // namespace simhost

@@ -319,6 +319,29 @@ TEST(FlightModel, StallSpeedIsWhereTheWingStallsInLevelFlight) {
     EXPECT_GT(light.model.stall_ias_kt(0), light.model.stall_ias_kt(0.5) * 1.1);
 }
 
+// The simulator's overspeed warning (the one the gauge module sounds its
+// clacker for) comes on just above VMO, where the airspeed indicator's VMO
+// pointer stands, at altitude as low down: each variant at 6,500 and
+// 14,000 ft a knot either side of its VMO.
+TEST(FlightModel, OverspeedWarningJustAboveVmoWhereThePointerStands) {
+    for (const char* variant : {"42-300", "42-500", "72-200", "72-212", "72-500"}) {
+        SCOPED_TRACE(variant);
+        const double vmo = figures_for(variant).vmo_kt;
+        ASSERT_GT(vmo, 200);
+        for (const double altitude : {6500.0, 14000.0})
+            for (const double off : {-1.0, 1.0}) {
+                Rig r(variant, 40000, altitude, vmo + off);
+                FlightControls controls;
+                controls.gear_down = false;
+                controls.power_w[0] = controls.power_w[1] = r.model.figures().power_w;
+                controls.pitch_deg = r.model.pitch_for_path(0, 0, 0);
+                r.model.step(kDt, controls);
+                EXPECT_EQ(r.vars.number(pv::kOverspeedWarning), off > 0 ? 1 : 0) << altitude << " ft, VMO " << off;
+                EXPECT_DOUBLE_EQ(r.vars.number(pv::kMaxSpeed), vmo * 128.0);
+            }
+    }
+}
+
 TEST(FlightModel, VariantsByTheirModelStrings) {
     EXPECT_EQ(figures_for("72-200F").model, "72-200");
     EXPECT_EQ(figures_for("72-200_72").model, "72-200");
