@@ -12,6 +12,8 @@
 
 #include "navcomputer/navdata/db_files.h"
 #include "platform/panel/variables.h"
+#include "platform/runtime/station_loads.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
@@ -269,28 +271,13 @@ double read_zero_fuel_weight_lb(const std::string& aircraft_cfg) {
     }
     // Every station the file lists, as the simulator loads them: one line
     // missing is named and the stations after it still count.
-    int last = -1;
-    for (const std::string& key : ws::profile_keys(aircraft_cfg, kSection)) {
-        constexpr std::string_view kPrefix = "station_load.";
-        if (key.size() <= kPrefix.size() || !ws::iequal_1252(std::string_view(key).substr(0, kPrefix.size()), kPrefix))
-            continue;
-        const auto n = ws::parse_int_strict(std::string_view(key).substr(kPrefix.size()));
-        if (n && *n >= 0 && *n < 1000) last = std::max(last, *n);
-    }
-    double sum = *empty_lb;
-    for (int n = 0; n <= last; ++n) {
-        const std::string key = "station_load." + std::to_string(n);
-        const auto load = ws::profile_value(aircraft_cfg, kSection, key);
-        const auto lb = load ? ws::first_field_number(*load) : std::nullopt;  // the weight is the first number
-        if (lb && *lb >= 0 && *lb <= kMostLb) {
-            sum += *lb;
-        } else {
-            ws::report_bad_value(aircraft_cfg, kSection, key, load.value_or(""),
-                                 !load ? "missing; the station carries nothing"
-                                       : "not a load of 0 to 1000000 lb; the station carries nothing");
-        }
-    }
-    return sum;
+    const rt::StationSource stations{
+        [&] { return ws::profile_keys(aircraft_cfg, kSection); },
+        [&](const std::string& key) { return ws::profile_value(aircraft_cfg, kSection, key); },
+        [&](const std::string& key, const std::string& value, const std::string& why) {
+            ws::report_bad_value(aircraft_cfg, kSection, key, value, why);
+        }};
+    return *empty_lb + rt::station_loads_lb(stations);
 }
 
 bool load_variation_grid(const std::string& path) {
@@ -300,7 +287,8 @@ bool load_variation_grid(const std::string& path) {
     if (!why.empty()) {
         // Without a grid there is no variation; a file there that is none is named.
         if (why != "no such file")
-            std::cerr << "simhost: " << path << ": refused: " << why << "; the magnetic variation is 0\n";
+            std::cerr << "simhost: " << rt::terminal_safe(path) << ": refused: " << rt::terminal_safe(why)
+                      << "; the magnetic variation is 0\n";
         return false;
     }
     auto& g = grid();

@@ -5,7 +5,9 @@
 // host_default.cpp; tests hand in their own.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace gp {
 
@@ -29,6 +31,13 @@ class ProfileReader {
   // def when the key or file is missing.  Returns the number of characters.
   virtual std::uint32_t get_string(const char* section, const char* key, const char* def, char* buf,
                                    std::uint32_t size, const char* path) = 0;
+  // The key names of a section as the file spells them, and the value of a
+  // key (nothing when the file has no such key).  A host without files has
+  // none.
+  virtual std::vector<std::string> keys(const char* section, const char* path) { return {}; }
+  virtual std::optional<std::string> value(const char* section, const char* key, const char* path) {
+    return std::nullopt;
+  }
   // The process's current folder as a Windows path (no trailing backslash).
   virtual std::string current_directory() = 0;
   // Tells that a value of a file was refused and why, with the file's line

@@ -48,6 +48,12 @@ class WsProfiles final : public ProfileReader {
     buf[n] = '\0';
     return static_cast<std::uint32_t>(n);
   }
+  std::vector<std::string> keys(const char* section, const char* path) override {
+    return ws::profile_keys(path, section);
+  }
+  std::optional<std::string> value(const char* section, const char* key, const char* path) override {
+    return ws::profile_value(path, section, key);
+  }
   void report_bad_value(const char* path, const char* section, const char* key, const char* value,
                         const char* why) override {
     std::error_code ec;

@@ -7,6 +7,7 @@
 #include "gaugepack/core/env_codec.h"
 #include "gaugepack/core/host.h"
 #include "gaugepack/core/profile_check.h"
+#include "platform/runtime/station_loads.h"
 
 namespace gp {
 
@@ -90,27 +91,15 @@ std::int32_t read_zero_fuel_weight(const AircraftState& s) {
   // number, a weight is told and counts 0.
   auto sum = static_cast<std::uint32_t>(
       checked_profile_int(ini, kWeightSection, "empty_weight", 0, file, {1000, 1'000'000}));
-  for (int n = 0;; ++n) {
-    char key[32];
-    std::snprintf(key, sizeof key, "station_load.%d", n);
-    char value[50] = {};
-    ini.get_string(kWeightSection, key, "", value, sizeof value, file);
-    value[sizeof value - 1] = '\0';
-    if (value[0] == '\0') break;
-    const std::string whole = value;
-    if (char* comma = std::strchr(value, ',')) *comma = '\0';
-    // A value quoted as a whole but followed by a comment keeps its quotes;
-    // its first item is still the weight.
-    const char* first = value;
-    while (*first == ' ' || *first == '\t') ++first;
-    if (*first == '"' || *first == '\'') ++first;
-    const auto pounds = profile_number(first);
-    if (!pounds || *pounds < 0 || *pounds > 1'000'000) {
-      ini.report_bad_value(file, kWeightSection, key, whole.c_str(), "not a load of 0 to 1000000 lb, 0 counted");
-      continue;
-    }
-    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(leading_int(first)));
-  }
+  // Every station the file lists, as the simulator and the FMC read them:
+  // a line missing is named and the stations after it still count.
+  const rt::StationSource stations{
+      [&] { return ini.keys(kWeightSection, file); },
+      [&](const std::string& key) { return ini.value(kWeightSection, key.c_str(), file); },
+      [&](const std::string& key, const std::string& value, const std::string& why) {
+        ini.report_bad_value(file, kWeightSection, key.c_str(), value.c_str(), why.c_str());
+      }};
+  sum += static_cast<std::uint32_t>(rt::station_loads_lb(stations));
   return static_cast<std::int32_t>(static_cast<double>(sum) * kOptionsPoundsToKg);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/number_text.h"
+#include "platform/runtime/station_loads.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/profile_text.h"
@@ -72,12 +73,7 @@ void report_bad_value(std::string_view file, std::string_view section, std::stri
   std::fprintf(stderr, "%s\n", bad_value_text(file, section, key, value, why).c_str());
 }
 
-std::optional<double> first_field_number(std::string_view value) {
-  const std::string_view field = trimmed(value.substr(0, value.find(',')));
-  const auto v = rt::try_text_to_double(field, '.');
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
+std::optional<double> first_field_number(std::string_view value) { return rt::first_field_number(value); }
 
 void report_bad_file(std::string_view file, std::string_view why) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(file.size()), file.data(), static_cast<int>(why.size()),

@@ -29,9 +29,10 @@ void report_bad_value(std::string_view file, std::string_view section, std::stri
 // the defaults hold").
 void report_bad_file(std::string_view file, std::string_view why);
 
-// The number a value starts with, its text up to the first comma ("170,
-// 10.0, 0, 0" gives 170), "." the decimal point; nothing when that text is
-// no number or not finite ("heavy", "inf", "1e400").
+// The number a value starts with (rt::first_field_number): its text up to
+// the first comma ("170, 10.0, 0, 0" gives 170), "." the decimal point;
+// nothing when that text is no number or not finite ("heavy", "inf",
+// "1e400").
 std::optional<double> first_field_number(std::string_view value);
 
 }  // namespace ws

@@ -53,7 +53,11 @@ TEST_F(SimFolder, ZeroFuelWeightFromARealLookingConfiguration) {
         "station_load.3=35\r\n"
         "station_load.5 = 5000\r\n");
   state.ATR_MSYS_MODEL = 72500;
-  EXPECT_EQ(read_zero_fuel_weight(state), static_cast<std::int32_t>((29700 + 170 + 170 + 1200 + 35) * 0.4536));
+  // The station missing from the run is named; the one after it counts.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(read_zero_fuel_weight(state), static_cast<std::int32_t>((29700 + 170 + 170 + 1200 + 35 + 5000) * 0.4536));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("station_load.4=: missing; the station carries nothing"), std::string::npos) << told;
 
   state.ATR_MSYS_MODEL = 42300;  // no file for this model
   EXPECT_EQ(read_zero_fuel_weight(state), 0);

@@ -50,6 +50,21 @@ std::uint32_t FakeProfiles::get_string(const char* section, const char* key, con
   return static_cast<std::uint32_t>(n);
 }
 
+std::vector<std::string> FakeProfiles::keys(const char* section, const char* path) {
+  std::vector<std::string> names;
+  if (auto f = files.find(path); f != files.end())
+    if (auto s = f->second.find(section); s != f->second.end())
+      for (const auto& [key, value] : s->second) names.push_back(key);
+  return names;
+}
+
+std::optional<std::string> FakeProfiles::value(const char* section, const char* key, const char* path) {
+  if (auto f = files.find(path); f != files.end())
+    if (auto s = f->second.find(section); s != f->second.end())
+      if (auto k = s->second.find(key); k != s->second.end()) return k->second;
+  return std::nullopt;
+}
+
 Rig::Rig() {
   state = AircraftState{};
   msys = MsysGlobals{};

@@ -59,7 +59,14 @@ class FakeProfiles final : public ProfileReader {
   int get_int(const char* section, const char* key, int def, const char* path) override;
   std::uint32_t get_string(const char* section, const char* key, const char* def, char* buf, std::uint32_t size,
                            const char* path) override;
+  std::vector<std::string> keys(const char* section, const char* path) override;
+  std::optional<std::string> value(const char* section, const char* key, const char* path) override;
   std::string current_directory() override { return folder; }
+  // What was told of refused values: "<key>=<value>: <why>".
+  std::vector<std::string> told;
+  void report_bad_value(const char*, const char*, const char* key, const char* value, const char* why) override {
+    told.push_back(std::string(key) + "=" + value + ": " + why);
+  }
 };
 
 class FakeWindowing final : public Windowing {

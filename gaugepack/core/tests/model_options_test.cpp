@@ -81,7 +81,7 @@ TEST(OptionsFile, EachModelReadsItsOwnVsiKey) {
   EXPECT_TRUE(state.opt_digital_vsi);
 }
 
-TEST(ZeroFuelWeight, SumsEmptyWeightAndStationsUpToTheFirstGap) {
+TEST(ZeroFuelWeight, SumsEveryListedStationAndNamesEachItCannotCount) {
   Rig rig;
   state.ATR_MSYS_MODEL = 72500;
   const std::string cfg = "Aircraft\\ATR 72-500 Aerovane Pro\\Aircraft.cfg";
@@ -90,17 +90,46 @@ TEST(ZeroFuelWeight, SumsEmptyWeightAndStationsUpToTheFirstGap) {
   EXPECT_EQ(read_zero_fuel_weight(state), 0);  // no file
 
   auto& wb = rig.ini.files[cfg]["weight_and_balance"];
-  wb = {{"empty_weight", "22000"}, {"station_load.0", "1000"}, {"station_load.1", "1000"}};
-  EXPECT_EQ(read_zero_fuel_weight(state), 10886);
-
-  wb = {{"station_load.0", "170.0, -20.0, 0.0, 0.0"}, {"station_load.1", "170"}};
-  EXPECT_EQ(read_zero_fuel_weight(state), static_cast<std::int32_t>(340 * 0.4536));
-
-  wb = {{"empty_weight", "1000"}, {"station_load.0", "500"}, {"station_load.2", "800"}};
-  EXPECT_EQ(read_zero_fuel_weight(state), static_cast<std::int32_t>(1500 * 0.4536));
-
-  wb = {{"empty_weight", "1000"}, {"station_load.0", "abc, 5"}, {"station_load.1", "100"}};
-  EXPECT_EQ(read_zero_fuel_weight(state), static_cast<std::int32_t>(1100 * 0.4536));
+  // A station that cannot count carries nothing and is named; the stations
+  // after it count (a gap no longer ends the sum).
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> lines;
+    double pounds;
+    const char* told;  // nullptr: nothing told
+  } cases[] = {
+      {"two stations", {{"empty_weight", "22000"}, {"station_load.0", "1000"}, {"station_load.1", "1000"}}, 24000,
+       nullptr},
+      {"the first field is the weight", {{"station_load.0", "170.0, -20.0, 0.0, 0.0"}, {"station_load.1", "170"}}, 340,
+       nullptr},
+      {"quoted with a comment", {{"station_load.0", "\"170, 10\" // pilot"}}, 170, nullptr},
+      {"a line missing",
+       {{"empty_weight", "1000"}, {"station_load.0", "500"}, {"station_load.2", "800"}},
+       2300,
+       "station_load.1=: missing; the station carries nothing"},
+      {"not a number", {{"empty_weight", "1000"}, {"station_load.0", "abc, 5"}, {"station_load.1", "100"}}, 1100,
+       "station_load.0=abc, 5: not a load of 0 to 1000000 lb"},
+      {"empty", {{"empty_weight", "1000"}, {"station_load.0", ""}, {"station_load.1", "100"}}, 1100,
+       "station_load.0=: not a load of 0 to 1000000 lb"},
+      {"negative", {{"empty_weight", "1000"}, {"station_load.0", "-170"}, {"station_load.1", "100"}}, 1100,
+       "station_load.0=-170: not a load"},
+      {"past a million", {{"empty_weight", "1000"}, {"station_load.0", "2e6"}, {"station_load.1", "100"}}, 1100,
+       "station_load.0=2e6: not a load"},
+      {"cut in its number", {{"empty_weight", "1000"}, {"station_load.0", "1."}, {"station_load.3", "100"}}, 1101,
+       "station_load.2=: missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wb = c.lines;
+    rig.ini.told.clear();
+    EXPECT_EQ(read_zero_fuel_weight(state), static_cast<std::int32_t>(c.pounds * 0.4536));
+    std::string told;
+    for (const std::string& t : rig.ini.told) told += t + "\n";
+    if (c.told)
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    else
+      EXPECT_EQ(told, "");
+  }
 }
 
 }  // namespace
