@@ -151,6 +151,32 @@ TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
   };
   QByteArray random(4096, '\0');
   for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  // The same picture with its pixels read through bit fields (32 bits, three
+  // masks after the header), and coded in runs of 8 bits.
+  const auto bitmap = [](std::uint32_t bits, std::uint32_t compression, const QByteArray& extra,
+                         const QByteArray& pixels) {
+    const auto le = [](QByteArray& b, std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) b.append(static_cast<char>(v >> (8 * i) & 0xFF));
+    };
+    QByteArray b("BM");
+    const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(extra.size());
+    le(b, offset + static_cast<std::uint32_t>(pixels.size()), 4), le(b, 0, 4), le(b, offset, 4);
+    le(b, 40, 4), le(b, 40, 4), le(b, 30, 4), le(b, 1, 2), le(b, bits, 2), le(b, compression, 4);
+    le(b, static_cast<std::uint32_t>(pixels.size()), 4), le(b, 2835, 4), le(b, 2835, 4);
+    le(b, bits == 8 ? 2 : 0, 4), le(b, 0, 4);
+    return b + extra + pixels;
+  };
+  const QByteArray masks = QByteArray::fromHex("0000ff0000ff0000ff000000");
+  const QByteArray fields = bitmap(32, 3, masks, QByteArray(40 * 30 * 4, '\xFF'));
+  QByteArray runs;
+  for (int row = 0; row < 30; ++row) runs += QByteArray::fromHex("28010000");  // 40 of colour 1, end of line
+  runs += QByteArray::fromHex("0001");                                          // end of the bitmap
+  const QByteArray coded = bitmap(8, 1, QByteArray::fromHex("00000000ffffff00"), runs);
+  for (const QByteArray* whole : {&fields, &coded}) {
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(*whole, "BMP")) << "a picture the decoder takes whole";
+    ASSERT_EQ(read.size(), QSize(40, 30));
+  }
   QByteArray huge = good;
   huge.append(QByteArray(static_cast<qsizetype>(kPictureFileLimit), '\0'));
   const struct {
@@ -163,6 +189,9 @@ TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
       {"cut to its header", [&](const auto& f) { write(f, good.left(20)); }, "holds no picture"},
       {"cut in its pixels", [&](const auto& f) { write(f, good.left(good.size() / 2)); }, "is cut short"},
       {"one byte short", [&](const auto& f) { write(f, good.left(good.size() - 1)); }, "is cut short"},
+      {"bit fields cut in half", [&](const auto& f) { write(f, fields.left(fields.size() / 2)); }, "is cut short"},
+      {"runs cut in half", [&](const auto& f) { write(f, coded.left(coded.size() / 2)); }, "is cut short"},
+      {"runs without their end", [&](const auto& f) { write(f, coded.left(coded.size() - 2)); }, "is cut short"},
       {"oversized", [&](const auto& f) { write(f, huge); }, "is larger than"},
   };
   std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
@@ -187,11 +216,15 @@ TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
   }
   // A picture not shipped is missing without a word; a whole one loads.
   write(dir / "3000.bmp", good);
+  write(dir / "3001.bmp", fields);
+  write(dir / "3002.bmp", coded);
   PictureStore store(dir);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(store.find(2999), nullptr);
-  ASSERT_NE(store.find(3000), nullptr);
-  EXPECT_EQ(store.find(3000)->size(), QSize(40, 30));
+  for (const int whole : {3000, 3001, 3002}) {
+    ASSERT_NE(store.find(whole), nullptr) << whole;
+    EXPECT_EQ(store.find(whole)->size(), QSize(40, 30));
+  }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   std::filesystem::remove_all(dir);
 }
