@@ -202,6 +202,28 @@ TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
   EXPECT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") == 0; }, 2000));
 }
 
+// Every signal that would end a program where it stands ends it by its own
+// road instead (status 0, its instance lock and blocks let go); SIGPIPE is
+// no reason to end.
+TEST_F(ProcessTest, EverySignalThatEndsItEndsItAsSigtermDoes) {
+  const std::string lock = "/dev/shm" + ws::posixObjectName("lock", "navcomputer42-300");
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                        SIGPWR, SIGRTMIN, SIGPIPE}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = start("");
+    ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }, 5000));
+    EXPECT_TRUE(fsys::exists(lock));
+    ::kill(pid, sig);
+    if (sig == SIGPIPE) {
+      EXPECT_FALSE(ws::WaitProgram(pid, 300).has_value()) << "still running";
+      ::kill(pid, SIGTERM);
+    }
+    EXPECT_EQ(ws::WaitProgram(pid, 5000), 0);
+    EXPECT_FALSE(fsys::exists(lock)) << "its instance lock is let go";
+    ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") == 0; }, 2000));
+  }
+}
+
 // A lock that cannot be taken (the namespace's folder refused: open to
 // others) is no running copy: the start fails with status 1, where a second
 // start beside a running copy ends with 0.
