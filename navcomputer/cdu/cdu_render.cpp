@@ -51,7 +51,7 @@ bool empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 int exec_lamp_state(std::int16_t page, std::uint8_t pending) {
   auto bit = [pending](int b) { return (pending & b) != 0 ? 1 : 0; };
   if (page == 40) return bit(1);
-  if ((page >= 100 && page <= 299) || page == 500) return bit(2);
+  if ((page >= 100 && page <= 299) || page == 400 || page == 500) return bit(2);
   if (page == 900) return bit(64);
   if (page >= 1000 && page <= 1099) return bit(4);
   if (page == 1100) return bit(32);

@@ -79,6 +79,7 @@ void route_activation() {
   g_flags.route_executed = kTrue;
   activate_selected_procedures();
   call_exec(key_services().route_executed);
+  call_exec(key_services().procedures_follow_route);
 }
 
 void climb_execution() {
@@ -264,7 +265,9 @@ void handle_exec_key() {
     route_activation();
     g_flags.legs_direct_mode = 0;
     g_page_states.legs_intercept_entered = false;
-  } else if (page == 500) {
+  } else if (page == 400 || page == 500) {
+    // DEPARTURES and ARRIVALS (their first pages, where every key of theirs
+    // returns) execute the route modified there.
     if (pending(kBitRoute) && g_fmc.route_status != 1) route_activation();
   } else if (page == 900) {
     if (pending(kBitClb)) climb_execution();

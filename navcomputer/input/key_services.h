@@ -28,11 +28,19 @@ struct KeyServices {
   // After EXEC made the route active: the route pages keep the executed
   // route as the one ERASE returns to, and withdraw ERASE.
   std::function<void()> route_executed;
+  // After EXEC or ERASE of the route: the procedure pages find their
+  // lists' entries for the selections the route now holds, and the
+  // departure runway goes to the gauge where it has another.
+  std::function<void()> procedures_follow_route;
 
   // --- Terminal procedures, holds, alternates ----------------------------
   std::function<void(const std::string& airport)> get_sids;
   std::function<void(const std::string& airport)> get_stars;
   std::function<void(const std::string& runway)> filter_sids_by_runway;
+  // RTE RUNWAY: entry `index` of the origin's whole runway list becomes the
+  // departure runway, and the SID follows it (false: the runway has no
+  // record to make, nothing changed).
+  std::function<bool(int index)> change_departure_runway;
   std::function<void(const std::string& runway)> filter_stars_by_runway;
   std::function<void()> load_sid_charts;
   std::function<void()> load_star_charts;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "navcomputer/core/cdu_state.h"
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_globals.h"
@@ -43,6 +44,20 @@ void change_route_to_mod() {
   g_fmc.route_status = 2;
   g_change_export.set(blocks::change::route_status, 2);
   add_change("CHNG", "route_status");
+}
+
+void request_exec_for_modification() {
+  constexpr std::uint8_t kRouteBit = 2;
+  // The active route as executed (after EXEC or ERASE) has nothing to execute.
+  if (g_fmc.route_status == 1) g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteBit);
+  if (g_fmc.route_status != 2 || g_fmc.route_built == 0) return;
+  build_legs_list();
+  if (legs_first_gap() >= 0) {
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteBit);
+    g_activate_pressed = kFalse;
+  } else {
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kRouteBit);
+  }
 }
 
 void run_cruise_check() {

@@ -33,6 +33,12 @@ int remove_duplicate_points();
 // An edit of an active route makes it modified (MOD RTE) and tells the gauge.
 void change_route_to_mod();
 
+// A modification of the active route asks for EXEC on whichever route page
+// it is made or shown (RTE, LEGS, DEPARTURES, ARRIVALS), without ACTIVATE;
+// while the route has a discontinuity it cannot be executed.  Rebuilds the
+// LEGS list.  Leaves the request of a route never made active alone.
+void request_exec_for_modification();
+
 // The cruise check the edits end with: runs the check when a cruise
 // altitude is entered and the LEGS list as last built shows no gap.
 void run_cruise_check();

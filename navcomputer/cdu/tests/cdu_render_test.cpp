@@ -218,7 +218,7 @@ TEST(CduFrame, ExecLampByPageAndPendingBits) {
     std::int16_t page;
     std::uint8_t pending;
     bool lit;
-  } cases[] = {{40, 1, true},   {40, 2, false},  {150, 2, true},  {500, 2, true},    {501, 2, false},
+  } cases[] = {{40, 1, true},   {40, 2, false},  {150, 2, true},  {500, 2, true},    {501, 2, false}, {400, 2, true}, {401, 2, false},
                {900, 64, true}, {1050, 4, true}, {1100, 32, true}, {1400, 8, true},  {9999, 128, true},
                {9999, 127, false}, {600, 255, false}};
   Cdu cdu;

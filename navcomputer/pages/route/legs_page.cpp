@@ -21,6 +21,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 #include "platform/runtime/number_text.h"
 #include "sharedblocks/fs2k.h"
@@ -289,6 +290,7 @@ void draw_legs_page() {
   } else if (status != 1) {
     g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending | kLegsExecBit);
   }
+  request_exec_for_modification();
 }
 
 std::string format_constraint_text(std::int16_t& entry) {

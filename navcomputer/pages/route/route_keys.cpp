@@ -24,6 +24,7 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 #include "sharedblocks/change.h"
 
@@ -143,8 +144,12 @@ void enter_route_end(bool origin) {
   }
   g_frame.scratchpad.clear();
   if (change) {
+    const bool active = g_fmc.route_status == 1;
     clear_route(origin ? "DEPT" : "DEST");
     g_route_page_state.erase_offered = kTrue;
+    // A new destination of the active route modifies it (EXEC or ERASE);
+    // a new origin starts another route.
+    if (!origin && active) change_route_to_mod();
   }
   if (both_ends_set()) {
     recompute_route();
@@ -199,9 +204,14 @@ void enter_runway() {
   const int count = std::min<int>(g_plan.origin.runway_count, static_cast<int>(runways.size()));
   for (int i = 0; i < count; ++i) {
     if (rt::trim(runways[static_cast<std::size_t>(i)].ident.view()) != wanted) continue;
-    g_fmc.dep_rwy_index = static_cast<std::int16_t>(i);
-    g_fmc.dep_rwy_state = 1;
-    g_fmc.dep_rwy_ident = wanted;  // the pages find the runway again by it
+    if (const auto& change = key_services().change_departure_runway) {
+      // As a pick on DEPARTURES: the SID follows the runway.
+      if (!change(i)) return refuse(kKeysInvalidEntry);
+    } else {
+      g_fmc.dep_rwy_index = static_cast<std::int16_t>(i);
+      g_fmc.dep_rwy_state = 1;
+      g_fmc.dep_rwy_ident = wanted;  // the pages find the runway again by it
+    }
     g_frame.scratchpad.clear();
     return;
   }
@@ -286,7 +296,7 @@ bool route_modification_erasable() {
 }
 
 void route_lsk_6l() {
-  if (g_route_page_state.erase_offered) erase_route_modification();
+  if (g_route_page_state.erase_offered || route_modification_erasable()) erase_route_modification();
 }
 
 void erase_route_modification() {
@@ -301,6 +311,7 @@ void erase_route_modification() {
   build_legs_list();
   build_route_rows();
   g_route_page_state.erase_offered = kFalse;
+  if (const auto& follow = key_services().procedures_follow_route) follow();
   // The gauge learns the status the route is back at (an erased change of
   // an active route is active again; it had been told MOD).
   g_change_export.set(blocks::change::route_status, g_fmc.route_status);
@@ -343,15 +354,18 @@ void route_lsk_5r() {
 
 void route_lsk_6r() {
   const bool gap = route_has_discontinuity();
-  if (g_page_states.rte_to_pending) {
+  // A modification of the active route is executed as it stands: ACTIVATE
+  // is not offered for it (it would make the modified route the copy that
+  // ERASE returns to).
+  const bool modification = g_fmc.route_status == 2;
+  if (g_page_states.rte_to_pending && !modification) {
     save_activation();
     request_exec();
   } else if (!g_fmc.pos_init_complete) {
     g_frame.current_page = 20;
   } else if (!g_fmc.perf_init_complete) {
     g_frame.current_page = 40;
-  } else if (!gap && (g_fmc.route_status == 2 || g_fmc.route_status == -1) && g_fmc.route_built &&
-             g_flags.crz_alt_entered) {
+  } else if (!gap && g_fmc.route_status == -1 && g_fmc.route_built && g_flags.crz_alt_entered) {
     save_activation();
     g_activate_pressed = kTrue;
     g_route_page_state.erase_offered = kFalse;

@@ -13,10 +13,12 @@
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/route_helpers.h"
+#include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 #include "navcomputer/cdu/page_records.h"
 
@@ -135,22 +137,26 @@ void draw_route_page() {
     }
   }
 
-  // 7. Line 6 right, first match.
-  if (g_page_states.rte_to_pending) t.data_right[6] = "ACTIVATE >";
+  // 7. Line 6 right, first match.  A modification of the active route
+  // needs no ACTIVATE: EXEC is lit for it.
+  const bool modification = status == 2;
+  if (g_page_states.rte_to_pending && !modification) t.data_right[6] = "ACTIVATE >";
   else if (!g_fmc.pos_init_complete) t.data_right[6] = "POS INIT >";
   else if (!g_fmc.perf_init_complete) t.data_right[6] = "PERF INIT >";
-  else if (!gap && (status == 2 || status == -1) && g_fmc.route_built && g_flags.crz_alt_entered &&
-           !g_activate_pressed)
+  else if (!gap && status == -1 && g_fmc.route_built && g_flags.crz_alt_entered && !g_activate_pressed)
     t.data_right[6] = "ACTIVATE >";
 
-  // 8. A gap withdraws the route's EXEC request.
+  // 8. A gap withdraws the route's EXEC request; a modification asks for it.
   if (gap && (g_cdu.exec_pending & kRouteExecBit)) {
     g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteExecBit);
     g_activate_pressed = kFalse;
   }
+  request_exec_for_modification();
 
   // 9. Line 6 left.
-  if (g_route_page_state.erase_offered) t.data_left[6] = "< ERASE";
+  // A modification of the active route can always be erased, wherever it
+  // was made.
+  if (g_route_page_state.erase_offered || route_modification_erasable()) t.data_left[6] = "< ERASE";
 
   // 10. Output.
   CduText& out = cdu_text();

@@ -143,6 +143,7 @@ void update_exec_light() {
     g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kArrivalsExecBit);
     g_activate_pressed = kFalse;
   }
+  request_exec_for_modification();
 }
 
 std::string extension_text() {

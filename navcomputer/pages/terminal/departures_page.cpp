@@ -13,6 +13,7 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
+#include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 
 namespace nc {
@@ -108,6 +109,7 @@ void draw_departures_page() {
     t.page_number = std::to_string(n + 1) + " / " + std::to_string(g_page_counts.departures_page_count);
   }
   put_procedure_page(t);
+  request_exec_for_modification();
 }
 
 void departures_lsk_1l() { left(1); }

@@ -10,6 +10,7 @@ av_library(NAME nc_terminal_pages SOURCES
   runway_record.cpp
   procedure_page.cpp
   departures_page.cpp
+  departure_runway_change.cpp
   arrivals_page.cpp
   chart_loader.cpp
   dep_arr_index.cpp

@@ -10,6 +10,15 @@ void load_star_charts();
 
 void draw_departures_page();
 void set_departure_runway();
+// The departure runway entered on RTE (entry `index` of the origin's whole
+// runway list): the SID follows it, and on the active route it is a
+// modification whose runway the gauge gets at EXEC.  False for an index
+// outside the list.
+bool change_departure_runway(int index);
+// After EXEC or ERASE, which may bring back selections of another list than
+// the pages hold: each selection's list entry found again by its name, and
+// the route's departure runway to the gauge where the gauge has another.
+void procedures_follow_route();
 void departures_lsk_1l();
 void departures_lsk_2l();
 void departures_lsk_3l();

@@ -39,6 +39,8 @@ void register_terminal_pages() {
   s.filter_stars_by_runway = [](const std::string& runway) { filter_stars_by_runway(runway); };
   s.load_sid_charts = load_sid_charts;
   s.load_star_charts = load_star_charts;
+  s.change_departure_runway = change_departure_runway;
+  s.procedures_follow_route = procedures_follow_route;
 
   // A loaded plan's selections are found again in these lists.
   const auto names = [](const auto& list, auto member) {

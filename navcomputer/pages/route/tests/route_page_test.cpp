@@ -97,7 +97,9 @@ TEST_F(RoutePage, LineSixTakesTheFirstMatchingPrompt) {
       {false, false, true, -1, true, false, false, "POS INIT >"},
       {false, true, false, -1, true, false, false, "PERF INIT >"},
       {false, true, true, -1, true, false, false, "ACTIVATE >"},
-      {false, true, true, 2, true, false, false, "ACTIVATE >"},
+      // A modification of the active route is executed without ACTIVATE.
+      {false, true, true, 2, true, false, false, ""},
+      {true, true, true, 2, true, false, false, ""},
       {false, true, true, 0, true, false, false, ""},
       {false, true, true, 1, true, false, false, ""},
       {false, true, true, 2, false, false, false, ""},
