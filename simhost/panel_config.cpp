@@ -35,6 +35,12 @@ std::optional<std::pair<int, int>> pair_of(std::string_view s) {
     return std::pair{*a, *b};
 }
 
+// What a panel window and a gauge on it may measure: a window no larger than
+// a picture the host can draw, every place within what a screen addresses.
+constexpr int kLargestSide = 16384, kFarthest = 32767;
+
+bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
 std::string key_name(const char* prefix, int n) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%02d", prefix, n);
@@ -78,17 +84,17 @@ std::optional<GaugePlacement> parse_gauge_line(std::string_view line) {
     g.gauge = std::string(name);
     auto x = to_int(fields[1]);
     auto y = to_int(fields[2]);
-    if (!x || !y) return std::nullopt;
+    if (!x || !y || !within(*x, -kFarthest, kFarthest) || !within(*y, -kFarthest, kFarthest)) return std::nullopt;
     g.x = *x;
     g.y = *y;
     if (fields.size() > 3 && !trim(fields[3]).empty()) {
         auto w = to_int(fields[3]);
-        if (!w || *w < 0) return std::nullopt;
+        if (!w || !within(*w, 0, kLargestSide)) return std::nullopt;
         g.w = *w;
     }
     if (fields.size() > 4 && !trim(fields[4]).empty()) {
         auto h = to_int(fields[4]);
-        if (!h || *h < 0) return std::nullopt;
+        if (!h || !within(*h, 0, kLargestSide)) return std::nullopt;
         g.h = *h;
     }
     return g;
@@ -112,7 +118,7 @@ PanelConfig parse_panel_config(std::string_view text) {
             w.ident = 1000 + static_cast<std::uint32_t>(n);
         }
         if (auto v = doc.get(section, "size")) {
-            if (auto p = pair_of(*v); p && p->first > 0 && p->second > 0) {
+            if (auto p = pair_of(*v); p && within(p->first, 1, kLargestSide) && within(p->second, 1, kLargestSide)) {
                 w.width = p->first;
                 w.height = p->second;
             } else {
@@ -120,7 +126,7 @@ PanelConfig parse_panel_config(std::string_view text) {
             }
         }
         if (auto v = doc.get(section, "position")) {
-            if (auto p = pair_of(*v)) {
+            if (auto p = pair_of(*v); p && within(p->first, -kFarthest, kFarthest) && within(p->second, -kFarthest, kFarthest)) {
                 w.x = p->first;
                 w.y = p->second;
             } else {

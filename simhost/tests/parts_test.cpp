@@ -462,6 +462,11 @@ TEST(PanelConfig, GaugeLinesAndWindows) {
         {"Gaugepack!ASI, 1", false, "", 0, 0, 0, 0, ""},
         {"Gaugepack!, 1, 2", false, "", 0, 0, 0, 0, ""},
         {"Gaugepack!ASI, 1, 2, -5", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, 40000, 2", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, 1, -40000", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, 1, 2, 20000", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, 1, 2, 3, 99999999999", false, "", 0, 0, 0, 0, ""},
+        {"Gaugepack!ASI, -32767, 32767, 16384, 16384", true, "ASI", -32767, 32767, 16384, 16384, ""},
     };
     for (const Case& c : cases) {
         auto g = parse_gauge_line(c.line);
@@ -488,6 +493,19 @@ TEST(PanelConfig, GaugeLinesAndWindows) {
     EXPECT_TRUE(cfg.windows[1].visible);
     EXPECT_EQ(cfg.windows[2].width, 1024);  // a bad size keeps the default
     EXPECT_EQ(cfg.warnings.size(), 3u);     // bad gauge01, no ident, bad size
+
+    // A window larger than a picture can be, or placed past any screen, is
+    // named and keeps its default.
+    const PanelConfig far = parse_panel_config(
+        "[Window00]\nsize=2000000000,5\nposition=99999,0\n[Window01]\nident=2\nsize=640,-480\n");
+    ASSERT_EQ(far.windows.size(), 2u);
+    EXPECT_EQ(far.windows[0].width, 1024);
+    EXPECT_EQ(far.windows[0].x, 0);
+    EXPECT_EQ(far.windows[1].width, 1024);
+    ASSERT_EQ(far.warnings.size(), 3u);
+    EXPECT_EQ(far.warnings[0], "Window00: bad size \"2000000000,5\"");
+    EXPECT_EQ(far.warnings[1], "Window00: bad position \"99999,0\"");
+    EXPECT_EQ(far.warnings[2], "Window01: bad size \"640,-480\"");
 }
 
 }  // namespace
