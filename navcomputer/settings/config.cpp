@@ -1,5 +1,6 @@
 #include "navcomputer/settings/config.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "navcomputer/core/locale_settings.h"
 #include "platform/runtime/message_sink.h"
 #include "platform/runtime/number_text.h"
+#include "platform/runtime/station_loads.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/profile_text.h"
@@ -49,44 +51,31 @@ const std::filesystem::path& source_of(const ConfigFiles& f, std::string_view se
 std::int32_t read_int(const ConfigFiles& f, std::string_view section, std::string_view key) {
   return read_ini_int(section, key, source_of(f, section, key));
 }
-// A 16-bit key: read as a 32-bit integer, then checked.  A value out of
-// range, or a word where the number stands, is told with its file and line;
-// out of range gives `fallback` (the key's default).
-std::int16_t read_int16(const ConfigFiles& f, std::string_view section, std::string_view key,
-                        std::int16_t fallback = 0) {
-  const std::filesystem::path& file = source_of(f, section, key);
-  const std::optional<std::string> raw = ws::profile_value(path_text(file), section, key);
-  const std::int32_t v = read_ini_int(section, key, file);
-  if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max()) {
-    ws::report_bad_value(path_text(file), section, key, raw.value_or(""),
-                         "out of range, " + std::to_string(fallback) + " used");
-    return fallback;
-  }
-  if (raw && !raw->empty() && v == 0 && !ws::parse_int_strict(*raw))
-    ws::report_bad_value(path_text(file), section, key, *raw, "not a number, read as 0");
-  return static_cast<std::int16_t>(v);
-}
-// A key with a range of its own: 0 (or missing) means the default and is
-// taken quietly; any other value outside lo..hi, or a word where the number
-// stands, is told with its file and line and gives the default.
+// A key with a range of its own.  Missing, it takes `fallback` quietly, as
+// does 0 where 0 means the default (`zero_is_default`).  A word where the
+// number stands gives the fallback; a number outside lo..hi gives the
+// fallback, the nearer end of the range (`clamp`) or itself (`keep`, for a
+// switch any number sets).  Each is told with its file and line.
+enum class Outside { fallback, clamp, keep };
 std::int32_t read_in_range(const ConfigFiles& f, std::string_view section, std::string_view key, std::int32_t lo,
-                           std::int32_t hi, std::int32_t fallback) {
+                           std::int32_t hi, std::int32_t fallback, bool zero_is_default = true,
+                           Outside outside = Outside::fallback) {
   const std::filesystem::path& file = source_of(f, section, key);
   const std::optional<std::string> raw = ws::profile_value(path_text(file), section, key);
-  const std::int32_t v = read_ini_int(section, key, file);
-  if (raw && !raw->empty() && v == 0 && !ws::parse_int_strict(*raw)) {
+  if (!raw || raw->find_first_not_of(" \t") == std::string::npos) return fallback;
+  if (!ws::parse_int_strict(*raw) && !rt::first_field_number(*raw)) {
     ws::report_bad_value(path_text(file), section, key, *raw,
                          "not a number, " + std::to_string(fallback) + " used");
     return fallback;
   }
-  if (v == 0) return fallback;
-  if (v < lo || v > hi) {
-    ws::report_bad_value(path_text(file), section, key, raw.value_or(""),
-                         "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "), " +
-                             std::to_string(fallback) + " used");
-    return fallback;
-  }
-  return v;
+  const std::int32_t v = read_ini_int(section, key, file);
+  if (v == 0 && zero_is_default) return fallback;
+  if (v >= lo && v <= hi) return v;
+  const std::int32_t taken = outside == Outside::clamp ? std::clamp(v, lo, hi) : outside == Outside::keep ? v : fallback;
+  ws::report_bad_value(path_text(file), section, key, *raw,
+                       "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "), " +
+                           (outside == Outside::keep ? std::string("read as it stands") : std::to_string(taken) + " used"));
+  return taken;
 }
 std::string read_text(const ConfigFiles& f, std::string_view section, std::string_view key) {
   return read_ini_string(section, key, source_of(f, section, key));
@@ -195,22 +184,21 @@ void read_config(const ConfigFiles& f, FmcSettings& s, FmcState& state) {
   s.Height = static_cast<std::int16_t>(read_in_range(f, "FMC_SIZE", "Height", 5760, 11520, 11520));
   const std::int32_t scale = read_in_range(f, "FMC_SIZE", "Scale", 500, 1000, 1000);
   s.window_scale = static_cast<float>(scale / 1000.0);
-  s.In_FltSim = read_int16(f, "FMC_STARTUP", "In_FltSim");
-  s.cdu_intensity = read_int16(f, "FMC_STARTUP", "CDU_Intensity", 255);
-  if (s.cdu_intensity == 0) s.cdu_intensity = 255;
-  const std::int16_t lighting = read_int16(f, "FMC_STARTUP", "Lighting_Mode");
+  const auto flag = [&](std::string_view section, std::string_view key) {
+    return static_cast<std::int16_t>(read_in_range(f, section, key, 0, 1, 0, false, Outside::keep));
+  };
+  s.In_FltSim = flag("FMC_STARTUP", "In_FltSim");
+  s.cdu_intensity = static_cast<std::int16_t>(read_in_range(f, "FMC_STARTUP", "CDU_Intensity", 13, 255, 255));
+  const auto lighting = static_cast<std::int16_t>(read_in_range(f, "FMC_STARTUP", "Lighting_Mode", 0, 3, 0, false));
   s.startup_lighting_mode = s.current_lighting_mode = lighting;
   s.auto_day_applied = lighting == 0;
   s.auto_night_applied = lighting != 0;
-  s.Pause_At_TOD = read_int16(f, "FMC_STARTUP", "Pause_At_TOD");
-  s.Prompt_on_Exit = read_int16(f, "FMC_STARTUP", "Prompt_on_Exit");
-  s.Hide_Tutorials = read_int16(f, "FMC_STARTUP", "Hide_Tutorials");
-  s.RequiredMouseMove = read_int16(f, "FMC_MAIN", "RequiredMouseMove", 10);
-  if (s.RequiredMouseMove == 0) s.RequiredMouseMove = 10;
-  s.FocusTime = read_int16(f, "FMC_MAIN", "FocusTime", 2);
-  if (s.FocusTime < 2) s.FocusTime = 2;
-  if (s.FocusTime > 30) s.FocusTime = 30;
-  s.Units = read_int16(f, "FMC_MAIN", "Units");
+  s.Pause_At_TOD = flag("FMC_STARTUP", "Pause_At_TOD");
+  s.Prompt_on_Exit = flag("FMC_STARTUP", "Prompt_on_Exit");
+  s.Hide_Tutorials = flag("FMC_STARTUP", "Hide_Tutorials");
+  s.RequiredMouseMove = static_cast<std::int16_t>(read_in_range(f, "FMC_MAIN", "RequiredMouseMove", 1, 1000, 10));
+  s.FocusTime = static_cast<std::int16_t>(read_in_range(f, "FMC_MAIN", "FocusTime", 2, 30, 2, false, Outside::clamp));
+  s.Units = static_cast<std::int16_t>(read_in_range(f, "FMC_MAIN", "Units", 0, 1, 0, false));
   s.IdentName = read_text(f, "FMC_MAIN", "IdentName");
   s.ImageFolder = read_text(f, "FMC_MAIN", "ImageFolder");
   s.AircraftFolder = read_text(f, "FMC_MAIN", "AircraftFolder");

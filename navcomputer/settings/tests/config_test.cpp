@@ -185,6 +185,24 @@ TEST_F(ConfigTest, BadValuesAreNamedAndTakeTheirDefaults) {
       {"[FMC_MAIN]\nTransitionAltitude=-99999\nUnits=1\n",
        "line 2: [FMC_MAIN] TransitionAltitude=-99999: out of range (500 to 60000), 0 used",
        [](auto& s) { EXPECT_EQ(s.Units, 1); }},
+      {"[FMC_MAIN]\nFocusTime=45\n", "line 2: [FMC_MAIN] FocusTime=45: out of range (2 to 30), 30 used",
+       [](auto& s) { EXPECT_EQ(s.FocusTime, 30); }},
+      {"[FMC_MAIN]\nRequiredMouseMove=-5\nUnits=7\n", "line 2: [FMC_MAIN] RequiredMouseMove=-5: out of range (1 to 1000), 10",
+       [](auto& s) {
+         EXPECT_EQ(s.RequiredMouseMove, 10);
+         EXPECT_EQ(s.Units, 0);
+       }},
+      {"[FMC_MAIN]\nUnits=7\n", "line 2: [FMC_MAIN] Units=7: out of range (0 to 1), 0 used",
+       [](auto& s) { EXPECT_EQ(s.Units, 0); }},
+      {"[FMC_STARTUP]\nCDU_Intensity=999\nLighting_Mode=-1\n",
+       "line 2: [FMC_STARTUP] CDU_Intensity=999: out of range (13 to 255), 255 used",
+       [](auto& s) { EXPECT_EQ(s.cdu_intensity, 255); }},
+      {"[FMC_STARTUP]\nLighting_Mode=-1\n", "line 2: [FMC_STARTUP] Lighting_Mode=-1: out of range (0 to 3), 0 used",
+       [](auto& s) { EXPECT_EQ(s.startup_lighting_mode, 0); }},
+      {"[FMC_STARTUP]\nIn_FltSim=2\n", "line 2: [FMC_STARTUP] In_FltSim=2: out of range (0 to 1), read as it stands",
+       [](auto& s) { EXPECT_EQ(s.In_FltSim, 2); }},
+      {"[FMC_STARTUP]\nPause_At_TOD=yes\n", "line 2: [FMC_STARTUP] Pause_At_TOD=yes: not a number, 0 used",
+       [](auto& s) { EXPECT_EQ(s.Pause_At_TOD, 0); }},
       {"[FMC_MAIN]\nRequiredMouseMove=-40000\nUnits=1\n", "line 2: [FMC_MAIN] RequiredMouseMove=-40000",
        [](auto& s) {
          EXPECT_EQ(s.RequiredMouseMove, 10);
