@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/name_text.h"
 
 namespace ws {
@@ -98,7 +99,7 @@ std::string unreadable_reason(const std::filesystem::path& file, std::uint64_t m
 }
 
 std::string file_failure(const std::filesystem::path& file, const std::string& why) {
-    return "\"" + path_text(file) + "\": " + why;
+    return "\"" + rt::terminal_safe(path_text(file)) + "\": " + rt::terminal_safe(why);
 }
 
 }  // namespace ws

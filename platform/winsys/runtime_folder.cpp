@@ -111,7 +111,7 @@ std::filesystem::path sessionRuntimeFolder() {
     else if ((st.st_mode & 022) != 0) why = "other users may write in it";
     else if (access(xdg, W_OK | X_OK) != 0) why = errorText(errno);
     if (why.empty()) return xdg;
-    detail::tellOnce("ignoring", "XDG_RUNTIME_DIR \"" + rt::terminal_safe(xdg) + "\"", why);
+    detail::tellOnce("ignoring", "XDG_RUNTIME_DIR \"" + std::string(xdg) + "\"", why);
     return {};
 }
 
@@ -462,8 +462,9 @@ void tellOnce(const char* verb, std::string_view what, std::string_view why) {
     static auto* told = new std::set<std::string>;  // outlives exit handlers
     std::lock_guard lock(m);
     if (!told->insert(std::string(verb) + ' ' + std::string(what)).second) return;
-    std::fprintf(stderr, "%s: %s %.*s: %.*s\n", program_invocation_short_name, verb, static_cast<int>(what.size()),
-                 what.data(), static_cast<int>(why.size()), why.data());
+    // Paths come from the environment (HOME, XDG_RUNTIME_DIR): shown escaped.
+    std::fprintf(stderr, "%s: %s %s: %s\n", program_invocation_short_name, verb, rt::terminal_safe(what).c_str(),
+                 rt::terminal_safe(why).c_str());
 }
 
 void refuse(std::string_view what, std::string_view why) { tellOnce("refusing", what, why); }

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/station_loads.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/profile_text.h"
@@ -17,22 +18,6 @@ std::string_view trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
   return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-// Control bytes of a file's value shown as \xNN, never sent to a terminal.
-std::string printable(std::string_view s) {
-  std::string out;
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -61,10 +46,13 @@ std::size_t profile_key_line(std::string_view file, std::string_view section, st
 
 std::string bad_value_text(std::string_view file, std::string_view section, std::string_view key,
                            std::string_view value, std::string_view why) {
-  std::string text(file);
+  // Every part that comes from a file or a name (the file's own name too)
+  // is shown with its control bytes as \xNN, never sent to a terminal.
+  std::string text = rt::terminal_safe(file);
   if (const std::size_t line = profile_key_line(file, section, key); line != 0)
     text += " line " + std::to_string(line);
-  text += ": [" + std::string(section) + "] " + std::string(key) + "=" + printable(value) + ": " + std::string(why);
+  text += ": [" + rt::terminal_safe(section) + "] " + rt::terminal_safe(key) + "=" + rt::terminal_safe(value) + ": " +
+          rt::terminal_safe(why);
   return text;
 }
 
@@ -76,8 +64,7 @@ void report_bad_value(std::string_view file, std::string_view section, std::stri
 std::optional<double> first_field_number(std::string_view value) { return rt::first_field_number(value); }
 
 void report_bad_file(std::string_view file, std::string_view why) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(file.size()), file.data(), static_cast<int>(why.size()),
-               why.data());
+  std::fprintf(stderr, "%s: %s\n", rt::terminal_safe(file).c_str(), rt::terminal_safe(why).c_str());
 }
 
 }  // namespace ws

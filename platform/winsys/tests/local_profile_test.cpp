@@ -13,6 +13,8 @@
 
 #include "platform/winsys/profile.h"
 #include "platform/winsys/profile_cache.h"
+#include "platform/winsys/file_read.h"
+#include "platform/winsys/value_report.h"
 
 namespace {
 
@@ -227,6 +229,15 @@ TEST_F(ProfileFileTest, ChangesOnDiskShowAtTheNextRead) {
 
     std::filesystem::remove(file);
     EXPECT_EQ(ident(), std::nullopt);
+}
+
+// A refused value is told with every part that came from outside (the file's
+// name, its section, key and value, the reason) escaped: no file and no
+// file name can drive the terminal of the person who reads it.
+TEST(ValueReport, EveryPartFromOutsideIsShownEscaped) {
+    const std::string told = ws::bad_value_text("/tmp/x\x1b]0;t\x07.cfg", "S\x1b[2J", "k\x7f", "v\x1b[31m", "why\x08");
+    EXPECT_EQ(told, "/tmp/x\\x1B]0;t\\x07.cfg: [S\\x1B[2J] k\\x7F=v\\x1B[31m: why\\x08");
+    EXPECT_EQ(ws::file_failure("/tmp/a\x1b[2Jb", "no such\x07 file"), "\"/tmp/a\\x1B[2Jb\": no such\\x07 file");
 }
 
 }  // namespace
