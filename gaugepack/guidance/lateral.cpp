@@ -43,6 +43,10 @@ void publish_lead_point(Blocks& b) {
   fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
 }
 
+}  // namespace
+
+namespace lateral_route {
+
 // The initial great-circle course (degrees true, 0 to 360) from a to b,
 // exact.  The lead point travels by it: the guidance's own course formula
 // takes the latitudes' sum unsigned, which turns courses south of the
@@ -133,9 +137,6 @@ double track_true() {
 // Where the aircraft stands to a leg: the leg's course, the distance off it
 // (nm, positive right of it) and the angle at which the track closes on it
 // (degrees, negative while it opens).
-struct Across {
-  double course, x, closing;
-};
 std::optional<Across> across(Point from, Point to) {
   const Leg l = leg(from, to);
   const Leg out = leg(from, aircraft());
@@ -174,6 +175,16 @@ double capture_course(const Across& a, double r) {
   if (roll_out_now(a, r)) return a.course;
   return converge_course(a, r);
 }
+
+// The wind correction: the heading less the track the wind gives it.
+double wind_correction() {
+  const float track = drift_track();
+  return std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
+}
+
+}  // namespace lateral_route
+
+namespace {
 
 // Where the aircraft stands to the active leg, by exact courses: the
 // guidance's own formula turns the course to an aircraft a few miles from
@@ -426,9 +437,7 @@ void track_leg_step() {
       // the wind correction (the heading less the track the wind gives it).
       // Without it a crosswind holds the aircraft off the leg, by the lead
       // distance times the tangent of the drift.
-      const float track = drift_track();
-      const double correction =
-          std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
+      const double correction = wind_correction();
       const double course = steering_course(*b, *idx, from, to, to_lead);
       set_heading_target(*b, latched_course(idx->current, leg(from, to).course, course) + correction);
       return;

@@ -22,6 +22,7 @@ struct LateralState {
   float hold_carrot[2] = {0, 0};
   std::int32_t hold_toward_flag = 0;
   std::int32_t hold_saved_point = 0;
+  std::int32_t hold_after_entry = 0;  // the inbound leg joined from the entry, not the outbound leg
   // A turn too sharp for a fly-by is flown to the side the route turns:
   // -1 left, 1 right, 0 none; for the leg to route point turn_point only.
   std::int32_t turn_side = 0;

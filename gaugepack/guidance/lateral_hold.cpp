@@ -1,5 +1,6 @@
 // Holds: the arrival at the hold fix, the entry for the heading, and the
 // pattern flown segment by segment to the exit.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -75,6 +76,9 @@ Point hold_point(const Blocks& b, const fp::HoldPt& h, HoldRef ref, std::int32_t
   return {};
 }
 
+// The pattern's turns: 1 right, -1 left.
+int racetrack_side(std::int32_t turn_direction) { return turn_direction == 1 ? -1 : 1; }
+
 std::int32_t next_segment(std::int32_t segment, std::int32_t entry_type, std::int32_t holding) {
   switch (segment) {
     case 0: return entry_type == 3 ? 2 : 1;
@@ -82,6 +86,85 @@ std::int32_t next_segment(std::int32_t segment, std::int32_t entry_type, std::in
     case 2: return 4;
     default: return holding == 2 ? -1 : 2;  // -1: the hold ends
   }
+}
+
+// The racetrack's two legs as flown: the inbound leg on the inbound course
+// to the fix, and the outbound leg beside it at the diameter of the
+// aircraft's own turn (at its bank, at the speed of the moment), from abeam
+// the fix for the leg's length.  Each end is one turn of 180 degrees that
+// rolls out on the next leg; the corners the FMC draws lie as far apart as
+// its pattern width, which is wider than the turn at the ATR's speeds: flown
+// to, each end of the pattern was two turns with a straight between them.
+constexpr double kPiTurn = 3.14159265358979323846;  // a half turn, radians
+
+struct RacetrackLeg {
+  Point on;            // a point of the leg
+  double course = 0;   // true
+  Point check;         // the leg ends where this lies abeam
+  int side = 0;        // the way a turn onto it goes: 1 right, -1 left, 0 the shorter way
+};
+
+std::optional<RacetrackLeg> racetrack_leg(const Blocks& b, const fp::HoldPt& h, std::int32_t segment) {
+  const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
+  const Point guide{b.plan.get(h.guide_lat[0]), b.plan.get(h.guide_lon[0])};
+  const Point c1{b.plan.get(h.corner_lat[1]), b.plan.get(h.corner_lon[1])};
+  const Point c2{b.plan.get(h.corner_lat[2]), b.plan.get(h.corner_lon[2])};
+  const double inbound = exact_course(fix, guide);
+  const Leg outbound_leg = leg(c1, c2);
+  if (!fix.finite() || !std::isfinite(inbound) || !outbound_leg.finite()) return std::nullopt;
+  const int side = racetrack_side(b.plan.get(h.turn_dir));
+  RacetrackLeg l;
+  if (segment == 4) {
+    l.on = fix;
+    l.course = inbound;
+    l.check = fix;
+    // Back from a parallel entry, on the side away from the pattern, the
+    // inbound leg is joined turning toward the pattern.
+    l.side = lateral.hold_after_entry != 0 && lateral.hold_entry_type == 1 ? -side : side;
+    return l;
+  }
+  // In wind each end's turn drifts across the inbound course by the wind's
+  // part across it over the turn's time: the outbound leg begins where the
+  // first turn ends and slants to where the second must begin to roll out
+  // on the inbound leg (the crew's extra drift correction outbound).
+  const SimSample& sm = sim_sample;
+  const double tas = sm.sim_tas;
+  const double r = radius_at(tas);
+  const double toward = wrap_360(inbound + 90.0 * side);
+  const double wind = fmc_link.fmc_fs2002 != 0 ? sm.sim_wind_speed * 0.5 : sm.sim_wind_speed;
+  const double across_kt = wind * std::cos((static_cast<double>(sm.sim_wind_direction) + 180.0 - toward) * kGuideDegToRad);
+  double drift = tas > 1.0 ? across_kt * kPiTurn * r / tas : 0.0;
+  if (!std::isfinite(drift) || !(r > 0.0)) drift = 0.0;
+  drift = std::clamp(drift, -0.75 * r, 0.75 * r);
+  l.on = along(fix, static_cast<float>(toward), static_cast<float>(2.0 * r + drift));
+  const Point end_abeam = along(fix, static_cast<float>(wrap_360(inbound + 180.0)), outbound_leg.distance);
+  l.check = along(end_abeam, static_cast<float>(toward), static_cast<float>(2.0 * r - drift));
+  if (!l.on.finite() || !l.check.finite()) return std::nullopt;
+  l.course = exact_course(l.on, l.check);
+  l.side = side;
+  if (!std::isfinite(l.course)) return std::nullopt;
+  return l;
+}
+
+// Onto a racetrack leg: round the pattern's way (90 degrees ahead of the
+// heading, which the autopilot's heading hold cannot take the other way)
+// while the track is more than a right angle off the leg, then the capture
+// the route's legs use, into the wind.
+void steer_racetrack(Blocks& b, const RacetrackLeg& l) {
+  // Beside the leg by exact courses (the guidance's own formula is a
+  // degree or more off a few miles out, which the capture would hold the
+  // aircraft off the leg by).
+  const Leg out = leg(l.on, aircraft());
+  const double side_deg = std::remainder(exact_course(l.on, aircraft()) - l.course, 360.0);
+  const double off = std::remainder(track_true() - l.course, 360.0);
+  const double x = out.distance > 0.0f ? std::sin(side_deg * kGuideDegToRad) * out.distance : 0.0;
+  if (!std::isfinite(x) || !std::isfinite(off)) return;
+  const Across a{l.course, x, x > 0.0 ? -off : off};
+  if (l.side != 0 && std::fabs(off) > 90.0) {
+    set_heading_target(b, wrap_360(static_cast<double>(sim_sample.sim_heading_true) + 90.0 * l.side));
+    return;
+  }
+  set_heading_target(b, wrap_360(capture_course(a, own_turn_radius()) + wind_correction()));
 }
 
 void exit_hold(Blocks& b, std::int32_t last) {
@@ -157,9 +240,32 @@ void hold_pattern_step() {
     lateral.hold_entry_ready = 1;
     lateral.leg_point_state = 0;
     lateral.hold_segment = 0;
+    lateral.hold_after_entry = 0;
   }
   for (int pass = 0; pass < kMaxHoldPasses; ++pass) {
     const std::int32_t holding = b->perf.get(prf::holding);
+    if (lateral.hold_segment == 2 || lateral.hold_segment == 4) {
+      const auto l = racetrack_leg(*b, h, lateral.hold_segment);
+      if (!l) return;
+      const Leg to_check = leg(aircraft(), l->check);
+      if (!to_check.finite()) return;
+      const double q = wrap_360(static_cast<double>(s.sim_heading_true) - to_check.course);
+      if (q < 45.0 || q > 315.0) lateral.hold_toward_flag = 1;
+      if (!(lateral.hold_toward_flag == 1 && q >= 90.0 && q <= 270.0)) {
+        steer_racetrack(*b, *l);
+        return;
+      }
+      lateral.leg_point_state = 0;
+      lateral.hold_toward_flag = 0;
+      lateral.hold_after_entry = 0;
+      const std::int32_t next = next_segment(lateral.hold_segment, lateral.hold_entry_type, holding);
+      if (next < 0) {
+        exit_hold(*b, idx->last);
+        return;
+      }
+      lateral.hold_segment = next;
+      continue;
+    }
     const SegmentPoints* seg = segment_points(lateral.hold_segment, lateral.hold_entry_type);
     if (seg == nullptr) return;
     const Point t = hold_point(*b, h, seg->target, idx->current, holding);
@@ -202,6 +308,7 @@ void hold_pattern_step() {
       exit_hold(*b, idx->last);
       return;
     }
+    lateral.hold_after_entry = lateral.hold_segment == 1 ? 1 : 0;
     lateral.hold_segment = next;
   }
 }

@@ -121,4 +121,23 @@ inline bool sample_usable() {
          std::isfinite(s.sim_tas) && std::isfinite(s.sim_airspeed);
 }
 
+// Steering shared by the route's legs and the hold's (lateral.cpp): the
+// exact great-circle course from a to b (degrees true), the radius of a
+// turn at a speed at the bank the aircraft flies where it is, the radius of the aircraft's own turn at its bank where it is (nm), the true
+// track over the ground, where the aircraft stands to the leg from `from`
+// to `to` (its course, the distance off it, positive right, and the angle
+// the track closes on it at), the course that captures such a leg the
+// shorter way, and the wind correction to add to a course to make the
+// heading.
+double exact_course(Point a, Point b);
+double radius_at(double speed_kt);
+double own_turn_radius();
+double track_true();
+struct Across {
+  double course, x, closing;
+};
+std::optional<Across> across(Point from, Point to);
+double capture_course(const Across& a, double r);
+double wind_correction();
+
 }  // namespace gp::lateral_route

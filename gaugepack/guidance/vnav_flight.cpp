@@ -142,6 +142,7 @@ bool low(float limit = 100.0f) { return sim_sample.sim_height_agl < limit; }
 // the descent speeds (1,800 ft/min at 240 kt).  A steeper one only gathers
 // speed toward VMO and dives through the level-off at the next constraint.
 constexpr float kSteepestPathFpm = 2000.0f;
+constexpr float kHoldDescentFpm = 1000.0f;
 
 // The path's vertical speed from altitude a down to the target by 5 nm
 // before the reference point, d nm ahead.  With those 5 nm reached while
@@ -343,7 +344,9 @@ void top_of_descent_step() {
   }
   float off = std::fmod(sim_sample.sim_heading_true - course, 360.0f);
   if (off < 0.0f) off += 360.0f;
-  if (vnav_data.td_armed && off > 90.0f && off < 270.0f && descent_within_reach(*b)) {
+  // A top of descent passed in a hold (the hold fix's own, lap after lap)
+  // waits for the hold's exit.
+  if (vnav_data.td_armed && off > 90.0f && off < 270.0f && descent_within_reach(*b) && !hold_level()) {
     vnav_data.td_passed = true;
     if (b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) vnav_state = 2;
   }
@@ -406,7 +409,7 @@ void climb_top_of_descent_step() {
       b->change.set(chg::panel_change, 3);
     }
   }
-  if (*to_go > 0.0f) return;
+  if (*to_go > 0.0f || hold_level()) return;
   // Passed: the FMC's targets are the descent's from here, as after a
   // cruise; the climb ends once the MCP altitude is lowered.
   vnav_data.cruise_reached = true;
@@ -450,7 +453,10 @@ void descent_step() {
   hold_speed_or_mach(a, descent_speed_target(), b->perf.get(prf::desmach));
   b->autopilot.set(ap::ap_mode, 10);
   b->autopilot.set(ap::ap_target_alt, saturate_i32(vnav_data.target_altitude));
-  b->autopilot.set(ap::ap_target_vs, saturate_i32(path_vertical_speed(tgt, a, d)));
+  // Down to a hold's level in the hold, where the path's distance stands
+  // still lap after lap: at a hold's usual rate.
+  const float V = hold_level() ? -kHoldDescentFpm : path_vertical_speed(tgt, a, d);
+  b->autopilot.set(ap::ap_target_vs, saturate_i32(V));
   b->change.set(chg::vguid_flag, 1);
 }
 
@@ -527,12 +533,17 @@ void level_off(LevelOff kind) {
       if (b->perf.get(prf::step_trigger) == 1) b->perf.set(prf::step_trigger, 0);
       break;
   }
+  // Levelled in a hold, at the hold's speed.
+  if (const auto h = hold_speed(*b); h && hold_level()) speed = *h;
   b->autopilot.set(ap::ap_target_vs, rounded_vs());
   b->autopilot.set(ap::ap_target_alt, saturate_i32(T));
   b->change.set(chg::vguid_flag, 0);
   hold_speed_or_mach(T, speed, mach);
   fmc_mark_changed(BlockId::Panel, ChangeKind::Acknowledge);
 }
+
+// A cruise this far from a hold's level flies to it.
+constexpr float kHoldLevelBandFt = 250.0f;
 
 float capture_band(float target) {
   const float factor = target <= 10000.0f ? 1.0f : target <= 15000.0f ? 0.75f : 0.5f;
@@ -559,6 +570,16 @@ void vnav_flight_step() {
   auto b = blocks_now();
   if (!b) return;
   const float a = sim_sample.sim_altitude;
+  // In a hold VNAV keeps the hold's level: from the cruise a level
+  // elsewhere is climbed or descended to, and a level reached by the
+  // transitions alone (states 5 and 6, which fly nothing) is captured.
+  if (const std::optional<float> h = hold_level()) {
+    if (vnav_state == 1 && std::fabs(a - *h) > kHoldLevelBandFt) {
+      vnav_state = a < *h ? 0 : 2;
+    } else if ((vnav_state == 5 || vnav_state == 6) && b->autopilot.get(ap::ap_target_alt) != saturate_i32(*h)) {
+      return begin_level_off(*b, a < *h);
+    }
+  }
   const float edge = vnav_data.target_altitude - capture_band(vnav_data.target_altitude);
   switch (vnav_state) {
     case 0:

@@ -27,6 +27,9 @@ constexpr float kOnGroundFt = 100.0f;
 // The FMC hands over the descent's targets once the aircraft has come
 // within this of the cruise altitude.
 constexpr float kCruiseReachedFt = 250.0f;
+// A hold begun in a climb or descent levels where the vertical speed of the
+// moment takes the aircraft in this time (minutes).
+constexpr float kHoldLevelLeadMin = 10.0f / 60.0f;
 
 // The restrictions of a route point record, and the climb's phase.
 enum Restriction : std::int32_t { kAtOrAbove = 1, kAtOrBelow = 2, kAt = 3, kWindow = 4 };
@@ -144,9 +147,38 @@ void descent_phase_step() {
   if (crz > 0.0f && sim_sample.sim_altitude >= crz - kCruiseReachedFt) vnav_data.cruise_reached = true;
 }
 
+float hold_level_for(std::int32_t restriction, float alt1, float alt2, float entry) {
+  switch (restriction) {
+    case kAt: return alt1;
+    case kAtOrAbove: return std::fmax(entry, alt1);
+    case kAtOrBelow: return std::fmin(entry, alt1);
+    case kWindow: return std::clamp(entry, std::fmin(alt1, alt2), std::fmax(alt1, alt2));
+    default: return entry;
+  }
+}
+
+std::optional<float> hold_level() {
+  const auto perf = block_view<BlockId::Performance>();
+  const auto plan = block_view<BlockId::FlightPlan>();
+  const std::optional<int> current = fmc_active_point();
+  if (!perf || !plan || !current || perf->get(prf::holding) == 0 || !fmc_active_hold()) {
+    vnav_data.hold_entry = {};
+    return std::nullopt;
+  }
+  if (!vnav_data.hold_entry.set) {
+    const float vs = std::isfinite(sim_sample.sim_vertical_speed) ? sim_sample.sim_vertical_speed : 0.0f;
+    vnav_data.hold_entry = {true, std::round((sim_sample.sim_altitude + vs * kHoldLevelLeadMin) / 100.0f) * 100.0f};
+  }
+  // The hold fix stays the active point while the hold is flown.
+  const fp::Wpt w = fp::wpt(static_cast<std::size_t>(*current));
+  return hold_level_for(plan->get(w.restriction), static_cast<float>(plan->get(w.alt1)), static_cast<float>(plan->get(w.alt2)),
+                        vnav_data.hold_entry.altitude);
+}
+
 float vnav_route_target() {
   const auto perf = block_view<BlockId::Performance>();
   if (!perf) return vnav_data.target_altitude;
+  if (const std::optional<float> h = hold_level()) return *h;
   const float t = perf->get(prf::tgt_altitude);
   if (!vnav_data.cruise_reached) {
     const std::optional<float> c = climb_ceiling();

@@ -32,8 +32,22 @@ std::optional<float> climb_ceiling();
 // point are forgotten.
 void descent_phase_step();
 
+// The altitude a hold is flown at while the gauge flies one (FM_Performance
+// holding not 0, a hold record active): its fix's restriction ("at" its
+// altitude; "at or above", "at or below" and a window the altitude at the
+// hold's start brought within them), else the altitude at the start, to
+// the nearest 100 ft where the vertical speed of the moment takes it in
+// ten seconds.  None outside a hold.
+std::optional<float> hold_level();
+
+// The hold's altitude where a restriction of route point kind `restriction`
+// (1 at or above, 2 at or below, 3 at, 4 window; other kinds none) with
+// altitudes alt1 and alt2 meets a hold begun at `entry` ft.
+float hold_level_for(std::int32_t restriction, float alt1, float alt2, float entry);
+
 // The altitude VNAV flies to by the route: FM_Performance tgt_altitude, in
-// the descent raised to the floor while the aircraft is above it.  A climb
+// the descent raised to the floor while the aircraft is above it; in a
+// hold, the hold's level until the hold is left.  A climb
 // flies the FMC's target capped by the climb's ceiling: the FMC moves its
 // target on when the point is sequenced, where the turn begins, and looks
 // no further than the first restriction; the climb holds each till abeam.

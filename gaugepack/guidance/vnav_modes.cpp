@@ -98,6 +98,9 @@ constexpr Transition kTransitions[] = {
 float vnav_target_altitude_step() {
   const auto p = block_view<BlockId::Performance>();
   if (!p) return vnav_data.target_altitude;
+  // In a hold the hold's level, whatever the MCP altitude: the crew lowers
+  // it at a top of descent that falls in the hold.
+  if (const std::optional<float> h = hold_level()) return *h;
   const float t = vnav_route_target(), c = p->get(prf::crz_altitude);
   const float a = sim_sample.sim_altitude;
   // Lowered under the aircraft at the climb's top-of-descent alert, the MCP

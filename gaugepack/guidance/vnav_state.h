@@ -41,6 +41,11 @@ struct VnavData {
   // passed: an MCP altitude lowered meanwhile (the crew's answer to the
   // alert) waits for the point, as in the cruise.
   bool climb_tod_alerted = false;
+  // The altitude at the start of the hold being flown (set: a hold is flown).
+  struct HoldEntry {
+    bool set = false;
+    float altitude = 0.0f;
+  } hold_entry;
 };
 
 extern VnavData vnav_data;

@@ -375,7 +375,7 @@ class Hold : public DirectLeg {
     put(h.corner_lat[1], h.corner_lon[1], -0.05f, 1.0f);    // outbound start
     put(h.corner_lat[2], h.corner_lon[2], -0.05f, 0.933f);  // outbound check
     put(h.corner_lat[3], h.corner_lon[3], 0.0f, 0.933f);    // inbound start
-    put(h.guide_lat[0], h.guide_lon[0], 0.0f, 1.0f);
+    put(h.guide_lat[0], h.guide_lon[0], 0.0f, 1.1667f);  // 10 nm along the inbound course
     put(h.guide_lat[1], h.guide_lon[1], -0.05f, 0.9f);
     plan.set(h.inbound_course, 90.0f);
     plan.set(h.turn_dir, 0);

@@ -1,0 +1,255 @@
+// Holds flown closed-loop: the point-mass aircraft of the turn tests (the
+// simulator autopilot's heading hold, 25 degrees of bank at most, rolled in
+// at 5 degrees a second) arrives at a hold the FMC built, takes the entry
+// its heading gives, flies laps of the racetrack and leaves at the fix when
+// the exit is asked for.  A table of holds: right and left turns, inbound
+// courses from several sides so that each entry occurs, slow and fast,
+// calm and in wind.  Each end of the racetrack is one turn of 180 degrees,
+// no straight in its middle; the racetrack is as wide as that turn, not as
+// the FMC's drawn pattern; the aircraft stays on the inbound course's
+// holding side and leaves on the route.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/fmclink/tests/link_fixture.h"
+#include "gaugepack/guidance/lateral.h"
+#include "gaugepack/guidance/params.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
+#include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
+
+namespace gp::test::hold_laps {
+namespace {
+
+using blocks::BlockId;
+namespace fp = blocks::flight_plan;
+namespace chg = blocks::change;
+namespace prf = blocks::performance;
+namespace pnl = blocks::panel;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRad = kPi / 180.0;
+constexpr double kGravityNmH2 = 68625.0;
+
+double wrap180(double a) { return std::remainder(a, 360.0); }
+
+struct Xy {
+  double east, north;  // nm from 0N 0E (a minute of arc a mile near the equator)
+};
+Xy along(Xy p, double course, double nm) { return {p.east + nm * std::sin(course * kRad), p.north + nm * std::cos(course * kRad)}; }
+
+struct HoldCase {
+  double inbound;   // true course to the fix
+  bool left;        // left turns
+  double arrival;   // the route's course to the fix
+  int entry;        // the entry its heading gives: 1 parallel, 2 teardrop, 3 direct
+  double tas;       // kt
+  double wind_from, wind_kt;
+};
+
+struct Lap {
+  double width = 0;      // nm from the inbound course on the holding side, most
+  double other = 0;      // nm beyond it on the other side, most
+  double straight = 0;   // seconds of no turn in the middle of an end's turn
+};
+
+struct HoldFlown {
+  int entry = 0;
+  std::vector<Lap> laps;  // the laps after the entry, fix to fix
+  bool left_hold = false;
+  int current = 0;        // the active point after the exit
+  double after_exit_xtk = 0;
+};
+
+class LateralHold : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    connect();
+    lateral = LateralState{};
+    guidance_params = GuidanceParams{};
+    view<BlockId::Panel>().set(pnl::lnav, 1);
+    sim_sample = SimSample{};
+    sim_sample.sim_height_agl = 11000;
+  }
+
+  void put(blocks::F32<BlockId::FlightPlan> lat, blocks::F32<BlockId::FlightPlan> lon, Xy p) {
+    view<BlockId::FlightPlan>().set(lat, static_cast<float>(p.north / 60.0));
+    view<BlockId::FlightPlan>().set(lon, static_cast<float>(p.east / 60.0));
+  }
+
+  // The hold as the FMC builds it at route point 1: its corners at the
+  // pattern width W, its guide points and its entry points.
+  void build_hold(const HoldCase& c, Xy fix, double width, double leg) {
+    const double s = c.left ? -1 : 1;
+    const double I = c.inbound;
+    const fp::HoldPt h = fp::hold_pt(0);
+    const Xy c1 = along(fix, I + 90 * s, width), c2 = along(c1, I + 180, leg), c3 = along(c2, I + 270 * s, width);
+    put(h.corner_lat[0], h.corner_lon[0], fix);
+    put(h.corner_lat[1], h.corner_lon[1], c1);
+    put(h.corner_lat[2], h.corner_lon[2], c2);
+    put(h.corner_lat[3], h.corner_lon[3], c3);
+    put(h.guide_lat[0], h.guide_lon[0], along(fix, I, 10));
+    put(h.guide_lat[1], h.guide_lon[1], along(c1, I + 180, leg + 10));
+    put(h.entry_lat[0], h.entry_lon[0], fix);
+    if (c.entry == 2) {
+      const double L = 2 * width;
+      put(h.entry_lat[1], h.entry_lon[1], along(fix, I + 150 * s, L));
+      put(h.guide_lat[2], h.guide_lon[2], along(fix, I + 150 * s, L + 10));
+      put(h.entry_lat[2], h.entry_lon[2], along(fix, I + 180, L));
+    } else if (c.entry == 1) {
+      const double r = width / 2, d = std::fabs(wrap180(I - c.arrival - 180));
+      const double k = std::sqrt(2 * r * r - 2 * r * r * std::cos(d * kRad)), q = std::fabs(90 - d / 2);
+      const Xy e1 = along(fix, c.left ? I + 90 + q : I - 90 - q, k);
+      put(h.entry_lat[1], h.entry_lon[1], e1);
+      put(h.entry_lat[2], h.entry_lon[2], along(e1, I + 180, leg));
+      put(h.guide_lat[2], h.guide_lon[2], along(e1, I + 180, leg + 10));
+    }
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(h.inbound_course, static_cast<float>(I));
+    plan.set(h.turn_dir, c.left ? 1 : 0);
+    plan.set(h.speed, 210);
+    plan.set(fp::num_hold_pt, 1);
+    plan.set(fp::cur_hold, 0);
+  }
+
+  // Flies from 25 nm before the fix on the arrival course: the entry, laps
+  // of the racetrack (the exit asked for once `laps` are flown), the exit at
+  // the fix and 20 nm on the route's next leg.
+  HoldFlown fly(const HoldCase& c, int laps) {
+    const Xy fix{40, 0};
+    const Xy start = along(fix, c.arrival + 180, 25);
+    auto plan = view<BlockId::FlightPlan>();
+    const Xy dept = along(start, c.arrival + 180, 10);
+    plan.set(fp::dept_lat, static_cast<float>(dept.north / 60.0));
+    plan.set(fp::dept_lon, static_cast<float>(dept.east / 60.0));
+    const Xy next = along(fix, c.arrival, 40);
+    const Xy points[] = {start, fix, next, along(next, c.arrival, 100)};
+    for (int i = 0; i < 4; ++i) {
+      const fp::Wpt w = fp::wpt(static_cast<std::size_t>(i));
+      put(w.lat, w.lon, points[i]);
+      plan.set(w.hold_flag, 0);
+    }
+    plan.set(fp::num_wpt, 3);
+    view<BlockId::Change>().set(chg::current_point, 1);
+    plan.set(fp::current_point, 1);
+    view<BlockId::Change>().set(chg::hold_status, 0);
+    view<BlockId::Performance>().set(prf::holding, 0);
+    // The FMC's pattern width at 210 kt near FL110, wider than the turn.
+    build_hold(c, fix, 4.7, 5.0);
+
+    const double s = c.left ? -1 : 1;
+    Xy p = start;
+    double heading = c.arrival, bank = 0;
+    const double dt = 0.055;
+    HoldFlown out;
+    Lap lap;
+    bool in_laps = false;
+    double exit_at = -1;
+    int segment = -1;
+    double mid_turn_still = 0;
+    for (int step = 0; step < 200000; ++step) {
+      sim_sample.sim_latitude = static_cast<float>(p.north / 60.0);
+      sim_sample.sim_longitude = static_cast<float>(p.east / 60.0);
+      const double h = heading < 0 ? heading + 360 : heading;
+      sim_sample.sim_heading_true = sim_sample.sim_heading_mag = static_cast<float>(h);
+      const double ve = c.tas * std::sin(heading * kRad) - c.wind_kt * std::sin(c.wind_from * kRad);
+      const double vn = c.tas * std::cos(heading * kRad) - c.wind_kt * std::cos(c.wind_from * kRad);
+      sim_sample.sim_tas = static_cast<float>(c.tas);
+      sim_sample.sim_ground_speed = static_cast<float>(std::hypot(ve, vn));
+      sim_sample.sim_wind_direction = static_cast<float>(c.wind_from);
+      sim_sample.sim_wind_speed = static_cast<float>(c.wind_kt);
+      sim_sample.sim_airspeed = 210;
+      hold_arrival_step();
+      lnav_leg_step();
+      const double target = view<BlockId::Performance>().get(prf::hdg_var);
+      const double wanted = std::clamp(wrap180(target - h) * 2.5, -25.0, 25.0);
+      bank += std::clamp(wanted - bank, -5.0 * dt, 5.0 * dt);
+      const double rate = kGravityNmH2 * std::tan(bank * kRad) / c.tas / kRad / 3600.0;
+      heading = wrap180(heading + rate * dt);
+      p.east += ve * dt / 3600.0;
+      p.north += vn * dt / 3600.0;
+
+      const int holding = view<BlockId::Performance>().get(prf::holding);
+      if (holding != 0 && out.entry == 0 && lateral.hold_entry_ready == 1) out.entry = lateral.hold_entry_type;
+      // A lap: from the fix (the inbound leg's end) to the fix.
+      if (segment == 4 && lateral.hold_segment == 2) {
+        if (in_laps) out.laps.push_back(lap);
+        in_laps = true;
+        lap = Lap{};
+        if (static_cast<int>(out.laps.size()) >= laps) view<BlockId::Performance>().set(prf::holding, 2);
+      }
+      segment = lateral.hold_segment;
+      if (in_laps && holding != 0) {
+        // Beside the inbound course (positive on the holding side).
+        const double x = ((p.east - fix.east) * std::cos(c.inbound * kRad) - (p.north - fix.north) * std::sin(c.inbound * kRad)) * s;
+        lap.width = std::max(lap.width, x);
+        lap.other = std::max(lap.other, -x);
+        const double off = std::fabs(wrap180(heading - c.inbound));
+        if (off > 50 && off < 130 && std::fabs(rate) < 1.0) {
+          mid_turn_still += dt;
+          lap.straight = std::max(lap.straight, mid_turn_still);
+        } else {
+          mid_turn_still = 0;
+        }
+      }
+      if (holding == 0 && out.entry != 0 && !out.left_hold) {
+        out.left_hold = true;
+        exit_at = step * dt;
+      }
+      if (out.left_hold && step * dt > exit_at + 20.0 / c.tas * 3600.0) {
+        out.current = view<BlockId::Change>().get(chg::current_point);
+        out.after_exit_xtk = (p.east - fix.east) * std::cos(c.arrival * kRad) - (p.north - fix.north) * std::sin(c.arrival * kRad);
+        break;
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(LateralHold, EachEntryThenRacetrackLapsOfOneTurnAtEachEndAndTheExitAtTheFix) {
+  // Inbound 021 as at the found hold and other sides; arrivals that give a
+  // direct, teardrop and parallel entry to each turn direction.
+  const HoldCase cases[] = {
+      {21, false, 21, 3, 260, 0, 0},     {21, false, 170, 2, 260, 0, 0},   {21, false, 240, 1, 260, 0, 0},
+      {21, true, 21, 3, 260, 0, 0},      {21, true, 230, 2, 260, 0, 0},    {21, true, 160, 1, 260, 0, 0},
+      {200, false, 140, 3, 230, 0, 0},   {200, false, 100, 1, 230, 0, 0},   {290, true, 300, 3, 300, 0, 0},   {110, false, 250, 2, 230, 0, 0},
+      {21, false, 21, 3, 260, 290, 40},  {200, true, 330, 1, 260, 90, 30},  {300, false, 90, 2, 260, 180, 40},
+  };
+  for (const HoldCase& c : cases) {
+    const std::string what = "inbound " + std::to_string(static_cast<int>(c.inbound)) + (c.left ? " left" : " right") +
+                             ", arriving on " + std::to_string(static_cast<int>(c.arrival)) + " at " +
+                             std::to_string(static_cast<int>(c.tas)) + " kt, wind " +
+                             std::to_string(static_cast<int>(c.wind_from)) + "/" + std::to_string(static_cast<int>(c.wind_kt));
+    SCOPED_TRACE(what);
+    lateral = LateralState{};
+    const HoldFlown f = fly(c, 2);
+    EXPECT_EQ(f.entry, c.entry);
+    ASSERT_EQ(f.laps.size(), 2u);
+    ASSERT_TRUE(f.left_hold);
+    // The turn's diameter at the bank limit: over the ground it widens with
+    // the wind behind and narrows against it.
+    const double r = c.tas * c.tas / (kGravityNmH2 * std::tan(25 * kRad));
+    const double r_most = (c.tas + c.wind_kt) * (c.tas + c.wind_kt) / (kGravityNmH2 * std::tan(25 * kRad));
+    const double r_least = (c.tas - c.wind_kt) * (c.tas - c.wind_kt) / (kGravityNmH2 * std::tan(25 * kRad));
+    for (const Lap& l : f.laps) {
+      EXPECT_GE(l.width, 2 * r_least - 0.3);
+      EXPECT_LE(l.width, 2 * (c.wind_kt > 0 ? r_most : r) + 0.3) << "the FMC's corners are 4.7 nm apart";
+      EXPECT_LE(l.other, c.wind_kt > 0 ? 0.6 : 0.3);
+      EXPECT_LE(l.straight, 2.0) << "an end of the racetrack flown as two turns";
+    }
+    // Out at the fix onto the route's next leg.
+    EXPECT_EQ(f.current, 2);
+    EXPECT_LE(std::fabs(f.after_exit_xtk), 0.3);
+    EXPECT_EQ(view<BlockId::Change>().get(chg::hold_status), 5);
+    EXPECT_EQ(view<BlockId::FlightPlan>().get(fp::cur_hold), fp::kNoHold);
+  }
+}
+
+}  // namespace
+}  // namespace gp::test::hold_laps

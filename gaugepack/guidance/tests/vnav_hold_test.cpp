@@ -1,0 +1,176 @@
+// VNAV in a hold: the hold's level (its fix's restriction, else the
+// altitude at the hold's start) kept lap after lap until the hold is left,
+// whether the hold begins in the cruise, with its top of descent at or
+// before the fix, or in the descent; the hold flown at its speed; the
+// descent going on once the hold is left.
+#include <cmath>
+
+#include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/fmclink/sim_export.h"
+#include "gaugepack/guidance/tests/vnav_fixture.h"
+#include "gaugepack/guidance/vnav_flight.h"
+#include "gaugepack/guidance/vnav_floor.h"
+#include "gaugepack/guidance/vnav_modes.h"
+#include "sharedblocks/autopilot.h"
+#include "sharedblocks/panel.h"
+
+namespace gp::test::vnav_hold {
+namespace {
+
+using blocks::BlockId;
+namespace ap = blocks::autopilot;
+namespace chg = blocks::change;
+namespace fp = blocks::flight_plan;
+namespace pnl = blocks::panel;
+namespace prf = blocks::performance;
+
+TEST(HoldLevel, TheFixRestrictionElseTheAltitudeAtTheStart) {
+  struct Case {
+    std::int32_t restriction;
+    float alt1, alt2, entry, level;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 15000, 15000},         // none: where the hold began
+      {3, 11000, 0, 15000, 11000},     // at: down to it
+      {3, 11000, 0, 9000, 11000},      // at: up to it
+      {1, 11000, 0, 15000, 15000},     // at or above, above it
+      {1, 11000, 0, 9000, 11000},      // at or above, below it
+      {2, 11000, 0, 15000, 11000},     // at or below, above it
+      {2, 11000, 0, 9000, 9000},       // at or below, below it
+      {4, 12000, 8000, 15000, 12000},  // a window: into it
+      {4, 8000, 12000, 6000, 8000},
+      {4, 8000, 12000, 10000, 10000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hold_level_for(c.restriction, c.alt1, c.alt2, c.entry), c.level)
+        << c.restriction << " " << c.alt1 << "/" << c.alt2 << " from " << c.entry;
+}
+
+// A route along the equator, the hold at point 1 (50 nm east), the FMC's
+// target 3000 ft, the MCP altitude lowered to it; VNAV engaged.
+class VnavHold : public Vnav {
+ protected:
+  void SetUp() override {
+    Vnav::SetUp();
+    route({0, 50, 100, 150}, 1);
+    perf().set(prf::tgt_altitude, 3000.0f);
+    perf().set(prf::mcp_altitude, 3000.0f);
+    view<BlockId::Panel>().set(pnl::vnav, 1);
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::hold_pt(0).speed, 210);
+    plan.set(fp::num_hold_pt, 1);
+    plan.set(fp::cur_hold, 0);
+    vnav_data.cruise_reached = true;
+    sim_sample.sim_ground_speed = 240;
+    sim_sample.sim_airspeed = 240;
+  }
+  void restrict_fix(std::int32_t restriction, std::int32_t alt1) {
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::wpt(1).restriction, restriction);
+    plan.set(fp::wpt(1).alt1, alt1);
+  }
+  void holding(std::int32_t h) {
+    perf().set(prf::holding, h);
+    view<BlockId::Change>().set(chg::hold_status, h == 0 ? 5 : 1);
+  }
+  // East nm, heading, altitude and vertical speed; one VNAV cycle.
+  void cycle_at(float east, float heading, float altitude, float vs = 0) {
+    sim_sample.sim_longitude = east / 60.0f;
+    sim_sample.sim_latitude = 0;
+    sim_sample.sim_heading_true = heading;
+    sim_sample.sim_altitude = altitude;
+    sim_sample.sim_vertical_speed = vs;
+    vnav_mode_step();
+  }
+  std::int32_t ap_get(blocks::I32<BlockId::Autopilot> f) { return view<BlockId::Autopilot>().get(f); }
+};
+
+TEST_F(VnavHold, ACruiseHoldAtTheTopOfDescentKeepsTheCruiseLevelTillTheExit) {
+  // The top of descent 48.4 nm before the last point: 3.4 nm before the fix.
+  route({0, 50, 70, 95}, 1);
+  perf().set(prf::crz_altitude, 15000.0f);
+  vnav_state = 1;
+  vnav_data.target_altitude = vnav_data.previous_target = 15000;
+  holding(1);
+  // Laps round the fix: the top of descent (the fix's own) passed again and
+  // again, east- and westbound.
+  for (int lap = 0; lap < 3; ++lap) {
+    for (float east : {49.0f, 51.0f, 53.0f}) cycle_at(east, 90, 15000);
+    for (float east : {53.0f, 51.0f, 49.0f}) cycle_at(east, 270, 15000);
+    EXPECT_EQ(vnav_state, 1) << "lap " << lap;
+    EXPECT_EQ(ap_get(ap::ap_target_alt), 15000);
+    EXPECT_FLOAT_EQ(vnav_data.target_altitude, 15000.0f);
+  }
+  EXPECT_FALSE(vnav_data.td_passed);
+  // Left at the fix, on toward point 2: the descent begins.
+  holding(0);
+  view<BlockId::Change>().set(chg::current_point, 2);
+  view<BlockId::FlightPlan>().set(fp::current_point, 2);
+  for (int i = 0; i < 60 && vnav_state == 1; ++i) cycle_at(52, 90, 15000);
+  EXPECT_EQ(vnav_state, 2);
+}
+
+TEST_F(VnavHold, ADescentIntoAHoldLevelsAtItsLevelAndGoesOnAfterTheExit) {
+  struct Case {
+    std::int32_t restriction, alt1;
+    float altitude, vs, level;
+  };
+  const Case cases[] = {
+      {0, 0, 9000, -1500, 8800},     // none: 10 s of the descent on, to the 100 ft
+      {0, 0, 9020, 0, 9000},
+      {1, 6000, 9000, -1500, 8800},  // at or above, above it
+      {3, 9000, 9000, -1500, 9000},  // at, at it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.restriction) + " " + std::to_string(c.alt1) + " from " + std::to_string(c.altitude));
+    vnav_data = VnavData{};
+    vnav_data.cruise_reached = vnav_data.td_passed = true;
+    vnav_data.target_altitude = vnav_data.previous_target = 3000;
+    vnav_state = 2;
+    restrict_fix(c.restriction, c.alt1);
+    view<BlockId::Change>().set(chg::current_point, 1);
+    view<BlockId::FlightPlan>().set(fp::current_point, 1);
+    holding(1);
+    cycle_at(45, 90, c.altitude, c.vs);
+    EXPECT_FLOAT_EQ(vnav_data.target_altitude, c.level);
+    EXPECT_EQ(ap_get(ap::ap_target_alt), static_cast<std::int32_t>(c.level));
+    EXPECT_EQ(ap_get(ap::ap_mode), 8);
+    EXPECT_EQ(perf().get(prf::spd_var), 210) << "the hold's speed";
+    // Captured: level at it, lap after lap.
+    vnav_state = 6;
+    for (float east : {49.0f, 51.0f, 49.0f, 47.0f}) {
+      cycle_at(east, east > 48 ? 90.0f : 270.0f, c.level);
+      EXPECT_EQ(vnav_state, 6);
+      EXPECT_EQ(ap_get(ap::ap_target_alt), static_cast<std::int32_t>(c.level));
+    }
+    // Left at the fix, on toward point 2: down on toward the FMC's target.
+    holding(0);
+    view<BlockId::Change>().set(chg::current_point, 2);
+    view<BlockId::FlightPlan>().set(fp::current_point, 2);
+    cycle_at(51, 90, c.level);
+    EXPECT_EQ(vnav_state, 2);
+    EXPECT_EQ(ap_get(ap::ap_target_alt), 3000);
+  }
+}
+
+TEST_F(VnavHold, AboveTheHoldsAtRestrictionItDescendsInTheHold) {
+  // From the cruise and from a descent: down to the "at" at a hold's rate.
+  for (std::int32_t start : {1, 2}) {
+    SCOPED_TRACE(start);
+    vnav_data = VnavData{};
+    vnav_data.cruise_reached = true;
+    perf().set(prf::crz_altitude, 15000.0f);
+    vnav_state = start;
+    vnav_data.target_altitude = vnav_data.previous_target = start == 1 ? 15000.0f : 3000.0f;
+    restrict_fix(3, 11000);
+    holding(1);
+    cycle_at(49, 90, 15000);
+    cycle_at(51, 90, 15000);
+    EXPECT_EQ(vnav_state, 2);
+    EXPECT_EQ(ap_get(ap::ap_target_alt), 11000);
+    EXPECT_EQ(ap_get(ap::ap_target_vs), -1000);
+  }
+}
+
+}  // namespace
+}  // namespace gp::test::vnav_hold
