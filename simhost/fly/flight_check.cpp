@@ -114,6 +114,17 @@ std::optional<double> ceiling_of(const RoutePoint& p) {
     }
 }
 
+// Whether the descent began after a hold whose fix lies within the hold's
+// arrival (15 NM) of the predicted top of descent, the hold flown there.
+constexpr double kHoldArrivalNm = 15;
+bool descent_after_hold(const std::vector<Sample>& samples, int descent, const Route& route) {
+    if (!route.hold || geo::distance_nm(route.hold->fix_lat, route.hold->fix_lon, route.tod_lat, route.tod_lon) > kHoldArrivalNm)
+        return false;
+    std::size_t i = 0;
+    while (i < samples.size() && samples[i].holding == 0) ++i;
+    return i < static_cast<std::size_t>(descent);
+}
+
 // Within this distance a point abeam or behind the aircraft counts as passed.
 constexpr double kPassedWithinNm = 5;
 
@@ -283,7 +294,10 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         }
     }
     // Every leg and every turn as flown.
-    LateralSummary lateral = summarize_lateral(samples, route, last);
+    // The route's legs and turns without the hold: its racetrack is judged
+    // on its own.
+    LateralSummary lateral = summarize_lateral(route.hold ? outside_hold(samples, route) : samples, route, last);
+    s.hold = summarize_hold(samples, route);
     s.xtk_max_nm = lateral.xtk_max_nm;
     s.legs = std::move(lateral.legs);
     s.turns = std::move(lateral.turns);
@@ -306,6 +320,10 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     s.top_ft = highest_under_cruise(samples, route.cruise_ft);
     if (descent >= 0 && route.has_tod) {
         s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, route.tod_lat, route.tod_lon);
+        // A hold at or after the top of descent: the descent begins where the
+        // hold is left (VNAV keeps the hold's level till then).
+        if (s.hold && s.hold->exited && descent_after_hold(samples, descent, route))
+            s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, s.hold->exit_lat, s.hold->exit_lon);
         // Met in the climb, the point ends the climb as well: a climb that
         // levels off short of it (near its top, no longer climbing) and
         // waits there is as far off.
@@ -353,6 +371,11 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
 
     // The checks.
     if (!end_reached) s.failures.push_back("did not reach its end");
+    if (s.hold) {
+        for (std::string& f : hold_failures(*s.hold, checks)) s.failures.push_back(std::move(f));
+    } else if (checks.hold_ft) {
+        s.failures.push_back(route.hold ? "hold " + route.hold->fix + ": never flown" : std::string("no hold on the route"));
+    }
     if (checks.all_sequenced && (s.sequenced != s.total || !s.in_order || s.total == 0))
         s.failures.push_back("sequenced " + std::to_string(s.sequenced) + " of " + std::to_string(s.total) +
                              (s.in_order ? "" : ", out of order"));
@@ -424,6 +447,7 @@ std::string summary_line(const std::string& name, const Summary& s, const Route&
     if (widest)
         l += " (widest for its need " + widest->ident + " " + fmt("%.1f", widest->excursion_nm) + " NM, needs " +
              fmt("%.1f", widest->needed_nm) + ")";
+    if (s.hold) l += ", " + hold_line(*s.hold);
     if (route.cruise_ft > 0)
         l += ", cruise " + fmt("%.0f", route.cruise_ft) + " ft " +
              (s.cruise_reached ? "held within " + fmt("%.0f", s.cruise_dev_ft) + " ft"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/fly/flight_check_hold.h"
 #include "simhost/fly/flight_check_lateral.h"
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
@@ -45,6 +46,7 @@ struct Summary {
     double xtk_max_nm = 0;         // straight legs after capture
     std::vector<LegFlown> legs;    // every leg to the goal
     std::vector<TurnFlown> turns;  // every turn between them
+    std::optional<HoldFlown> hold; // a hold on the route, as flown
     int turns_kept = 0;            // within their need
     bool cruise_reached = false;
     double cruise_dev_ft = 0;      // largest deviation while cruising
@@ -111,6 +113,8 @@ public:
     bool update(const Sample& s, double distance_to_active_nm);
     // Where the flight stuck, for the message.
     std::string where() const { return where_; }
+    // Progress the distance does not show (a pass of a hold's fix).
+    void progress(const Sample& s) { since_ = s.t; }
 
 private:
     double stall_s_;

@@ -167,8 +167,20 @@ FlightParse parse_flight(std::string_view text) {
                 else fail("expect vmo: on or off expected");
             } else if (what == "vfe") {
                 if (numbers(2, 1) && in_range(n[0], 0, 100, "speed")) c.vfe_margin_kt = n[0];
+            } else if (what == "hold") {
+                if (numbers(2, 2) && in_range(n[0], 0, 10000, "altitude") && in_range(n[1], 0, 100, "speed"))
+                    c.hold_ft = n[0], c.hold_kt = n[1];
             } else {
-                fail("expect: sequenced, xtk, cruise, tod, constraints, floors, vmo or vfe expected");
+                fail("expect: sequenced, xtk, cruise, tod, constraints, floors, vmo, vfe or hold expected");
+            }
+        } else if (verb == "hold") {
+            if (words.size() != 3 || words[1] != "laps") {
+                fail("hold: laps and a number expected");
+                continue;
+            }
+            if (numbers(2, 1) && in_range(n[0], 1, 20, "laps")) {
+                if (n[0] != std::floor(n[0])) fail("hold: a whole number of laps expected");
+                else f.hold_laps = static_cast<int>(n[0]);
             }
         } else if (verb == "approach") {
             if (words.size() != 4 || words[1] != "ILS") {

@@ -33,6 +33,13 @@
 //                                    no overspeed warning (on unless turned off)
 //   expect vfe KT                    with the flaps out, the speed kept at least KT
 //                                    below the VFE of the setting in force
+//   expect hold FEET KT              a hold on the route flown as built: entered, its
+//                                    racetrack as wide as the turn needs, its level
+//                                    kept within FEET and its speed within KT from the
+//                                    entry to the exit, and left at the fix
+//   hold laps N                    in a hold the crew flies N laps of the racetrack
+//                                  after the entry, then asks for the exit (EXIT HOLD);
+//                                  1 when the file says nothing
 //   approach ILS AIRPORT RUNWAY    the route ends with that runway's ILS, flown
 //                                  by the crew to the decision height, where the
 //                                  flight ends (simhost/fly/approach.h)
@@ -76,6 +83,7 @@ struct Checks {
     std::optional<double> floor_ft;         // constraints' floors kept before their points
     bool speed_limits = true;               // VMO, MMO and the overspeed warning
     std::optional<double> vfe_margin_kt;    // the speed kept this far below the flaps' VFE
+    std::optional<double> hold_ft, hold_kt; // a hold's level and speed kept within
     double vmo_kt = 250, mmo = 0.55;        // the aircraft's (the runner sets them)
     std::vector<FlapLimit> vfe;             // and the flaps' limit speeds
 };
@@ -101,6 +109,7 @@ struct Flight {
     double stall_s = 300;
     Checks checks;
     std::optional<Approach> approach;
+    int hold_laps = 1;  // laps of a hold the crew flies before EXIT HOLD
 };
 
 struct FlightParse {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/panel/variables.h"
+#include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
@@ -46,6 +47,8 @@ constexpr double kPowerLeverAtNotch = 0.7;      // the notch takes a power lever
 constexpr double kConditionLeverAtNotch = 0.3;  // and a condition lever between 0.2 and 0.4
 constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publishes in the cruise
 constexpr double kDescentBegunFt = 300;         // this far under the highest altitude flown, the descent has begun
+constexpr double kHoldPassBesideNm = 2;         // a pass of a hold's fix: within this of it, inbound
+constexpr double kExitAfterPassS = 30;          // EXIT HOLD this long after the last lap's pass (turning outbound)
 
 }  // namespace
 
@@ -100,6 +103,7 @@ void FlightRun::pilot(const Sample& s) {
         scenario(kConditionLeversNotch);
         scenario(kPmgtToCruise);
         cruise_power_ = true;
+        levers_notched_ = true;
         watch_.reset();  // power management has the levers: the watch begins again
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " top of climb: cruise power\n";
     }
@@ -107,7 +111,10 @@ void FlightRun::pilot(const Sample& s) {
     // against VMO and MMO, and flies the levers (out of the notch once
     // cruise power is set) when it comes close, or for the speed a
     // level-off of the climb holds.
-    if (engaged_ && !descent_power_) {
+    // In a hold, level, the crew flies the levers for the hold's speed: VNAV
+    // flies no thrust there (the gauge publishes the speed it holds).
+    const bool hold_speed = s.holding != 0 && route_.hold && route_.hold->speed_kt > 0 && s.vnav_state == kVnavCruise;
+    if (engaged_ && (!descent_power_ || hold_speed)) {
         if (!watch_) {
             const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
             watch_.emplace(limits.vmo_kt, limits.mmo);
@@ -118,16 +125,21 @@ void FlightRun::pilot(const Sample& s) {
         if (vnav_engaged_ && !cruise_power_ && !descent_set_ &&
             (prf.get(pf::spd_hold) == 1 || prf.get(pf::mach_hold) == 1))
             hold = prf.get(pf::spd_var);
+        if (hold_speed) {
+            hold = route_.hold->speed_kt;
+            if (!hold_levers_ && o_.verbose) out_ << "fly: " << clock_text(s.t) << " hold: the levers for " << *hold << " kt\n";
+            hold_levers_ = true;
+        }
         const SpeedWatch::Hands h = watch_->step(s, v.number(pv::kThrottle1), hold);
-        if (h.take_levers && cruise_power_) {
-            scenario(kPowerLeversNotch);
+        if (h.take_levers && levers_notched_) {
+            levers_notch(false);
             if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " cruise at " << std::lround(s.ias_kt) << " kt: power levers out of the notch\n";
         }
         if (h.power) v.set(pv::kThrottle1, *h.power), v.set(pv::kThrottle2, *h.power);
     }
     if (cruise_power_ && !descent_power_ &&
         ((descent_set_ && s.vnav_state != kVnavCruise) || s.alt_ft < route_.cruise_ft - 150)) {
-        if (!watch_ || !watch_->flying()) scenario(kPowerLeversNotch);
+        if (levers_notched_) levers_notch(false);
         descent_power_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " descent: power levers out of the notch\n";
     }
@@ -151,6 +163,53 @@ void FlightRun::pilot(const Sample& s) {
         prf.set(pf::mcp_altitude, static_cast<float>(mcp));
         descent_set_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " MCP altitude down to " << mcp << " ft\n";
+    }
+}
+
+// The power levers into their notch (from where they stand) or out of it.
+void FlightRun::levers_notch(bool in) {
+    if (in == levers_notched_) return;
+    if (in) {
+        auto& v = host_->variables();
+        v.set(pv::kThrottle1, kPowerLeverAtNotch);
+        v.set(pv::kThrottle2, kPowerLeverAtNotch);
+    }
+    scenario(kPowerLeversNotch);
+    levers_notched_ = in;
+}
+
+// The crew in a hold: the passes of the fix inbound counted from the
+// entry's end (the first), and after the laps the flight file asks for,
+// EXIT HOLD once the aircraft has turned outbound (the FMC's key writes
+// FM_Performance holding 2 and asks the gauge to read the block); once the
+// hold is left, cruise power again where the cruise goes on.
+void FlightRun::hold_crew(const Sample& s) {
+    if (!route_.hold) return;
+    const RouteHold& h = *route_.hold;
+    if (s.holding == 0) {
+        if (hold_levers_) {
+            hold_levers_ = false;
+            if (cruise_power_ && !descent_power_) levers_notch(true);
+            if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " out of the hold after " << hold_passages_ << " laps\n";
+        }
+        return;
+    }
+    // Along the inbound course from the fix (positive past it) and beside it.
+    const double k = geo::kRad, I = h.inbound_deg * k;
+    const double east = (s.lon - h.fix_lon) * std::cos(h.fix_lat * k) * 60.0, north = (s.lat - h.fix_lat) * 60.0;
+    const double along = east * std::sin(I) + north * std::cos(I), beside = east * std::cos(I) - north * std::sin(I);
+    const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
+    if (hold_along_ < 0 && along >= 0 && std::fabs(beside) < kHoldPassBesideNm && inbound) {
+        ++hold_passages_;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " hold: over " << h.fix << ", pass " << hold_passages_ << "\n";
+        if (!hold_exit_asked_ && hold_passages_ >= f_.hold_laps - 1) hold_exit_due_ = s.t + kExitAfterPassS;
+    }
+    hold_along_ = along;
+    if (!hold_exit_asked_ && hold_exit_due_ >= 0 && s.t >= hold_exit_due_ && perf_.open() && change_.open()) {
+        perf_.view<BlockId::Performance>().set(pf::holding, 2);
+        change_.view<BlockId::Change>().set(blocks::change::perf_change, 2);
+        hold_exit_asked_ = true;
+        if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " hold: EXIT HOLD\n";
     }
 }
 

@@ -2,6 +2,7 @@
 // What a flight records: one sample a simulated second, the route as the
 // FMC exported it, and the CSV log written from them.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ struct Sample {
     bool gear_down = false;
     std::string fma_lateral, fma_vertical;  // the PFD's active modes
     bool ap_localizer = false, ap_glide = false;  // the simulator autopilot's own captures
+    int holding = 0;               // FM_Performance holding: 0 none, 1 in a hold, 2 its exit asked for
 };
 
 struct RoutePoint {
@@ -46,6 +48,18 @@ struct RoutePoint {
     double alt1 = 0, alt2 = 0;     // feet: the constraint, or the predicted altitude without one
     double speed_kt = 0;           // knots: the predicted speed
     int phase = 0;                 // 1 climb, 2 cruise, 3 descent
+};
+
+// A hold the FMC built on the route, as the gauge flies it.
+struct RouteHold {
+    int point = -1;                // the route point of its fix
+    std::string fix;
+    double fix_lat = 0, fix_lon = 0;
+    double inbound_deg = 0;        // true course to the fix
+    bool left = false;             // left turns
+    double speed_kt = 0;           // its target speed
+    double leg_nm = 0;             // the outbound leg's length
+    double drawn_width_nm = 0;     // the FMC's pattern width (its corners)
 };
 
 struct Route {
@@ -59,6 +73,7 @@ struct Route {
     double predicted_fuel_lb = 0;       // the FMC's predicted fuel burn to the destination (0: none)
     double speed_limit_kt = 0;          // the descent's speed restriction (0: none) ...
     double speed_limit_below_ft = 0;    // ... below this altitude
+    std::optional<RouteHold> hold;      // the first hold on the route (kept once the FMC deletes it)
 };
 
 void write_csv_header(std::ostream& out);

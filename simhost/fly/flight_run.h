@@ -53,6 +53,8 @@ private:
     std::string start_approach(const std::string& model);
     void approach_sample(Sample& s);
     void crew(const Sample& s);
+    void hold_crew(const Sample& s);
+    void levers_notch(bool in);
 
     const RunOptions& o_;
     const fly::Flight& f_;
@@ -71,6 +73,14 @@ private:
     bool descent_begun_ = false;  // VNAV has left the cruise level, down
     double max_alt_ = -1e9;
     bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;
+    // The power levers in their notch (power management has them).
+    bool levers_notched_ = false;
+    // A hold: the fix passed inbound since the entry began (0 ends the
+    // entry), the exit asked for, the crew flying the levers for its speed.
+    int hold_passages_ = -1;
+    double hold_along_ = 0;
+    bool hold_exit_asked_ = false, hold_levers_ = false;
+    double hold_exit_due_ = -1;
     std::string name_;
     std::optional<ApproachCrew> crew_;
     std::optional<SpeedWatch> watch_;

@@ -6,6 +6,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/flight_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flight_check_approach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flight_check_lateral.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flight_check_hold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runway_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/power_hands.cpp

@@ -88,6 +88,34 @@ constexpr const char* kReadyToGo[][2] = {
     {"ATR_ABLD_BLEED2", "1"},      {"ATR_DSPP_PFD_DIM", "100"},
 };
 
+// The hold the gauge flies (cur_hold), else the first one built: its fix
+// and the route point there, its inbound course (true, from the fix's
+// guide point 10 NM along it), turns, speed, leg and the FMC's width.
+std::optional<RouteHold> read_hold(const blocks::View<BlockId::FlightPlan>& plan, const std::vector<RoutePoint>& points) {
+    const int count = plan.get(fp::num_hold_pt), active = plan.get(fp::cur_hold);
+    const int k = active >= 0 && active < static_cast<int>(fp::kHoldCount) ? active : count > 0 ? 0 : -1;
+    if (k < 0 || k >= static_cast<int>(fp::kHoldCount)) return std::nullopt;
+    const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(k));
+    RouteHold r;
+    r.fix_lat = plan.get(h.corner_lat[0]), r.fix_lon = plan.get(h.corner_lon[0]);
+    const double c1lat = plan.get(h.corner_lat[1]), c1lon = plan.get(h.corner_lon[1]);
+    const double c2lat = plan.get(h.corner_lat[2]), c2lon = plan.get(h.corner_lon[2]);
+    const double glat = plan.get(h.guide_lat[0]), glon = plan.get(h.guide_lon[0]);
+    if ((c1lat == 0 && c1lon == 0) || (glat == 0 && glon == 0)) return std::nullopt;  // not built
+    r.inbound_deg = geo::course_deg(r.fix_lat, r.fix_lon, glat, glon);
+    r.left = plan.get(h.turn_dir) == 1;
+    r.speed_kt = plan.get(h.speed);
+    r.leg_nm = geo::distance_nm(c1lat, c1lon, c2lat, c2lon);
+    r.drawn_width_nm = geo::distance_nm(r.fix_lat, r.fix_lon, c1lat, c1lon);
+    for (int i = 1; i < static_cast<int>(points.size()); ++i)
+        if (geo::distance_nm(points[i].lat, points[i].lon, r.fix_lat, r.fix_lon) < 0.1) {
+            r.point = i;
+            r.fix = points[i].ident;
+            break;
+        }
+    return r;
+}
+
 }  // namespace
 
 FlightRun::~FlightRun() {
@@ -171,6 +199,7 @@ Sample FlightRun::sample() {
         if (s.lnav) s.lateral_mode = 5;
         if (s.vnav) s.vertical_mode = 7;
         s.vnav_state = prf.get(pf::vnav_mode);
+        s.holding = prf.get(pf::holding);
         const int active = chg.get(ch::current_point);
         const int last = plan.get(fp::num_wpt);
         if (active >= 0 && active <= last && last < static_cast<int>(fp::kWptCount)) {
@@ -244,6 +273,8 @@ void FlightRun::read_route() {
     r.tod_lat = tlat, r.tod_lon = tlon;
     if (!r.has_tod && route_.has_tod) r.has_tod = true, r.tod_lat = route_.tod_lat, r.tod_lon = route_.tod_lon;
     r.predicted_fuel_lb = route_.predicted_fuel_lb;
+    r.hold = read_hold(plan, r.points);
+    if (!r.hold) r.hold = route_.hold;
     // Ending near a point (the destination runway): the points from there on
     // need not be passed.
     for (const EndCondition& e : f_.ends) {
@@ -502,6 +533,7 @@ int FlightRun::run() {
         }
         pilot(s);
         crew(s);
+        hold_crew(s);
         samples_.push_back(s);
         if (o_.verbose && samples_.size() % 60 == 0)
             out_ << "fly: " << clock_text(s.t) << " " << std::lround(s.alt_ft) << " ft " << std::lround(s.ias_kt) << " kt point "
@@ -521,6 +553,9 @@ int FlightRun::run() {
         double to_go = 0;
         if (s.active >= 0 && s.active < static_cast<int>(route_.points.size()))
             to_go = geo::distance_nm(s.lat, s.lon, route_.points[s.active].lat, route_.points[s.active].lon);
+        // A hold the crew is still to fly laps of is progress (a lap takes
+        // longer than the stall time); one flown past its laps is not.
+        if (s.holding != 0 && hold_passages_ < f_.hold_laps) watch.progress(s);
         if (!watch.update(s, to_go))
             return finish(false, "no progress for " + std::to_string(static_cast<int>(f_.stall_s)) + " s at " + watch.where());
     }

@@ -72,7 +72,11 @@ TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
         {"end altitude 3000", "line 4: end: distance, height or time expected"},
         {"end distance 1 2", "line 4: end: 3 numbers expected"},
         {"expect xtk", "line 4: expect: 1 number expected"},
-        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod, constraints, floors, vmo or vfe expected"},
+        {"expect nothing", "line 4: expect: sequenced, xtk, cruise, tod, constraints, floors, vmo, vfe or hold expected"},
+        {"expect hold 100", "line 4: expect: 2 numbers expected"},
+        {"hold 2", "line 4: hold: laps and a number expected"},
+        {"hold laps 0", "line 4: hold: laps out of range"},
+        {"hold laps 1.5", "line 4: hold: a whole number of laps expected"},
         {"expect vmo 250", "line 4: expect vmo: on or off expected"},
         {"expect vfe -5", "line 4: expect: speed out of range"},
         {"keys ../../etc/passwd", "line 4: keys: a file beside the flight file expected"},
@@ -88,6 +92,19 @@ TEST(FlightFile, RefusesBadLinesWithTheirNumber) {
         ASSERT_EQ(p.errors.size(), 1u) << c.line;
         EXPECT_EQ(p.errors[0], c.error) << c.line;
     }
+}
+
+TEST(FlightFile, HoldLapsAndTheHoldsChecks) {
+    const std::string base = "keys k.cdu\nstart 1 2 3 4\nend time 60\n";
+    // One lap when the file says nothing; no hold judged unless asked.
+    const auto none = fly::parse_flight(base);
+    EXPECT_EQ(none.flight.hold_laps, 1);
+    EXPECT_FALSE(none.flight.checks.hold_ft.has_value());
+    const auto p = fly::parse_flight(base + "hold laps 3\nexpect hold 100 10\n");
+    ASSERT_TRUE(p.ok()) << p.errors.front();
+    EXPECT_EQ(p.flight.hold_laps, 3);
+    EXPECT_DOUBLE_EQ(*p.flight.checks.hold_ft, 100);
+    EXPECT_DOUBLE_EQ(*p.flight.checks.hold_kt, 10);
 }
 
 TEST(FlightFile, NeedsAStartAKeyScriptAndAnEnd) {

@@ -1,0 +1,216 @@
+#include "simhost/fly/flight_check_hold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "simhost/fly/geo.h"
+
+namespace fly {
+
+namespace {
+
+constexpr double kBankDeg = 25;                // the simulator autopilot's bank limit
+constexpr double kGravityNmPerHour2 = 68625.0;
+constexpr double kPassBesideNm = 2;            // a pass of the fix: this near it, inbound
+constexpr double kWidthSlackNm = 0.5;          // a lap may be this much wider than its turn needs
+constexpr double kBeyondNm = 0.5;              // and lie this much beyond the inbound course
+constexpr double kExitNearNm = 1;              // the hold left this near its fix
+constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
+constexpr double kExitTurnSlackNm = 0.3;       // the turn out of the hold beyond its need
+
+std::string hold_fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+double turn_diameter_nm(double speed_kt) { return 2 * speed_kt * speed_kt / (kGravityNmPerHour2 * std::tan(kBankDeg * geo::kRad)); }
+
+// Where a sample stands to the inbound course through the fix: along it
+// (positive past the fix) and beside it (positive on the pattern's side).
+struct HoldPlace {
+    double along, beside;
+};
+HoldPlace hold_place(const RouteHold& h, const Sample& s) {
+    const double k = geo::kRad, I = h.inbound_deg * k;
+    const double east = (s.lon - h.fix_lon) * std::cos(h.fix_lat * k) * 60.0, north = (s.lat - h.fix_lat) * 60.0;
+    const double right = east * std::cos(I) - north * std::sin(I);
+    return {east * std::sin(I) + north * std::cos(I), h.left ? -right : right};
+}
+
+// The entry by the heading (true) where the hold began, the sectors of the
+// heading against the inbound course.
+int entry_for(double heading, const RouteHold& h) {
+    double d = std::fmod(heading - h.inbound_deg + 720.0, 360.0);
+    if (h.left) d = std::fmod(360.0 - d, 360.0);  // mirrored: the same sectors clockwise
+    if (d >= 180 && d < 290) return 1;
+    if (d >= 110 && d < 180) return 2;
+    return 3;
+}
+
+// Out of the hold, the route's next leg captured: on it, heading along it
+// (a crab of 15 degrees at most) and level-winged.
+constexpr double kCapturedNm = 0.1, kWingsLevelDeg = 3, kAlongDeg = 15;
+bool exit_turn_over(const Sample& s, const RouteHold& h, const Route& route) {
+    if (s.active != h.point + 1 || h.point < 0 || h.point + 1 >= static_cast<int>(route.points.size())) return false;
+    const RoutePoint& a = route.points[h.point];
+    const RoutePoint& b = route.points[h.point + 1];
+    const double course = geo::course_deg(a.lat, a.lon, b.lat, b.lon);
+    return std::fabs(s.xtk_nm) <= kCapturedNm && std::fabs(s.bank_deg) <= kWingsLevelDeg &&
+           std::fabs(std::remainder(s.hdg_true - course, 360.0)) <= kAlongDeg;
+}
+
+const char* entry_name(int e) { return e == 1 ? "parallel" : e == 2 ? "teardrop" : "direct"; }
+
+}  // namespace
+
+std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, const Route& route) {
+    if (!route.hold) return std::nullopt;
+    const RouteHold& h = *route.hold;
+    std::size_t start = 0;
+    while (start < samples.size() && samples[start].holding == 0) ++start;
+    if (start >= samples.size()) return std::nullopt;
+    HoldFlown out;
+    out.fix = h.fix.empty() ? std::string("-") : h.fix;
+    out.speed_kt = h.speed_kt;
+    out.entry = entry_for(samples[start].hdg_true, h);
+    std::vector<std::size_t> passes;
+    std::size_t end = samples.size();
+    for (std::size_t i = start; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        const HoldPlace p = hold_place(h, s);
+        if (passes.empty()) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
+        if (i > start) {
+            const HoldPlace before = hold_place(h, samples[i - 1]);
+            const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
+            if (before.along < 0 && p.along >= 0 && std::fabs(p.beside) < kPassBesideNm && inbound) passes.push_back(i);
+        }
+        if (s.holding == 0) {
+            end = i;
+            out.exited = true;
+            out.exit_nm = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);
+            out.exit_lat = s.lat, out.exit_lon = s.lon;
+            break;
+        }
+    }
+    if (passes.empty()) return out;
+    out.entered = true;
+    const std::size_t first = passes.front();
+    out.entry_s = samples[first].t - samples[start].t;
+    for (std::size_t k = 1; k < passes.size(); ++k) {
+        HoldLapFlown lap;
+        double fastest = 0;
+        for (std::size_t i = passes[k - 1]; i <= passes[k]; ++i) {
+            const HoldPlace p = hold_place(h, samples[i]);
+            lap.width_nm = std::max(lap.width_nm, p.beside);
+            lap.beyond_nm = std::max(lap.beyond_nm, -p.beside);
+            fastest = std::max({fastest, samples[i].tas_kt, samples[i].gs_kt});
+        }
+        lap.needs_nm = turn_diameter_nm(fastest);
+        out.laps.push_back(lap);
+    }
+    // The turn out of the hold onto the route's next leg, to its capture.
+    if (out.exited && h.point >= 0 && h.point + 1 < static_cast<int>(route.points.size())) {
+        const RoutePoint& a = route.points[h.point];
+        const RoutePoint& b = route.points[h.point + 1];
+        out.exit_turn_deg = std::remainder(geo::course_deg(a.lat, a.lon, b.lat, b.lon) - h.inbound_deg, 360.0);
+        double fastest = 0;
+        for (std::size_t i = end; i < samples.size(); ++i) {
+            const Sample& s = samples[i];
+            fastest = std::max({fastest, s.tas_kt, s.gs_kt});
+            if (s.active == h.point + 1) out.exit_turn_nm = std::max(out.exit_turn_nm, std::fabs(s.xtk_nm));
+            if (exit_turn_over(s, h, route)) {
+                out.exit_turn_captured = true;
+                break;
+            }
+        }
+        const double r = turn_diameter_nm(fastest) / 2;
+        out.exit_turn_needs_nm = r * (1 - std::cos(std::fabs(out.exit_turn_deg) * geo::kRad));
+    }
+    // The level: the fix's "at", else where the entry ended.
+    const bool at = h.point >= 0 && h.point < static_cast<int>(route.points.size()) && route.points[h.point].restriction == 3;
+    out.level_ft = at ? route.points[h.point].alt1 : std::round(samples[first].alt_ft / 100.0) * 100.0;
+    const std::size_t stop = std::min(end, samples.size() - 1);
+    bool speed_seen = false;
+    for (std::size_t i = first; i <= stop; ++i) {
+        const Sample& s = samples[i];
+        out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
+        if (s.t < samples[first].t + kSlowingS) continue;
+        out.ias_min_kt = speed_seen ? std::min(out.ias_min_kt, s.ias_kt) : s.ias_kt;
+        out.ias_max_kt = speed_seen ? std::max(out.ias_max_kt, s.ias_kt) : s.ias_kt;
+        speed_seen = true;
+    }
+    return out;
+}
+
+std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks) {
+    std::vector<std::string> f;
+    const std::string at = "hold " + h.fix + ": ";
+    if (!h.entered) {
+        f.push_back(at + "the entry never came back to the fix");
+        return f;
+    }
+    // A parallel entry flies its outbound leg on the other side, at most a
+    // turn's diameter away; the others stay on the pattern's side.
+    const double entry_most = (h.entry == 1 && !h.laps.empty() ? h.laps.front().needs_nm : 0.0) + kBeyondNm;
+    if (h.entry_beyond_nm > entry_most)
+        f.push_back(at + std::string(entry_name(h.entry)) + " entry " + hold_fmt("%.1f", h.entry_beyond_nm) +
+                    " NM beside the inbound course away from the pattern");
+    if (h.laps.empty()) f.push_back(at + "no lap flown");
+    for (std::size_t k = 0; k < h.laps.size(); ++k) {
+        const HoldLapFlown& l = h.laps[k];
+        const std::string lap = at + "lap " + std::to_string(k + 1) + " ";
+        if (l.width_nm > l.needs_nm + kWidthSlackNm)
+            f.push_back(lap + hold_fmt("%.1f", l.width_nm) + " NM wide, the turn needs " + hold_fmt("%.1f", l.needs_nm));
+        if (l.beyond_nm > kBeyondNm)
+            f.push_back(lap + hold_fmt("%.1f", l.beyond_nm) + " NM beside the inbound course away from the pattern");
+    }
+    if (!h.exited) f.push_back(at + "never left");
+    else if (h.exit_nm > kExitNearNm) f.push_back(at + "left " + hold_fmt("%.1f", h.exit_nm) + " NM from the fix");
+    if (h.exited && !h.exit_turn_captured) f.push_back(at + "the route's next leg never captured after the exit");
+    if (h.exited && h.exit_turn_nm > h.exit_turn_needs_nm + kExitTurnSlackNm)
+        f.push_back(at + "the turn out of it " + hold_fmt("%.1f", h.exit_turn_nm) + " NM off the next leg, needs " +
+                    hold_fmt("%.1f", h.exit_turn_needs_nm));
+    if (checks.hold_ft && h.level_dev_ft > *checks.hold_ft)
+        f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft left by " + hold_fmt("%.0f", h.level_dev_ft) + " ft");
+    if (checks.hold_kt && (h.ias_max_kt > h.speed_kt + *checks.hold_kt || h.ias_min_kt < h.speed_kt - *checks.hold_kt))
+        f.push_back(at + "flown at " + hold_fmt("%.0f", h.ias_min_kt) + "-" + hold_fmt("%.0f", h.ias_max_kt) + " kt, its speed " +
+                    hold_fmt("%.0f", h.speed_kt));
+    return f;
+}
+
+std::string hold_line(const HoldFlown& h) {
+    std::string l = "hold " + h.fix + ": " + entry_name(h.entry) + " entry";
+    if (!h.entered) return l + ", never back at the fix";
+    l += ", " + std::to_string(h.laps.size()) + (h.laps.size() == 1 ? " lap" : " laps");
+    const HoldLapFlown* widest = nullptr;
+    for (const HoldLapFlown& x : h.laps)
+        if (!widest || x.width_nm - x.needs_nm > widest->width_nm - widest->needs_nm) widest = &x;
+    if (widest) l += " " + hold_fmt("%.1f", widest->width_nm) + " NM wide (turn needs " + hold_fmt("%.1f", widest->needs_nm) + ")";
+    l += ", " + hold_fmt("%.0f", h.level_ft) + " ft held within " + hold_fmt("%.0f", h.level_dev_ft) + " ft";
+    l += ", " + hold_fmt("%.0f", h.ias_min_kt) + "-" + hold_fmt("%.0f", h.ias_max_kt) + " kt (" + hold_fmt("%.0f", h.speed_kt) + ")";
+    l += h.exited ? ", left " + hold_fmt("%.1f", h.exit_nm) + " NM from the fix, turning " + hold_fmt("%.0f", std::fabs(h.exit_turn_deg)) +
+                        (h.exit_turn_deg < 0 ? " left " : " right ") + hold_fmt("%.1f", h.exit_turn_nm) + " NM off the next leg (needs " +
+                        hold_fmt("%.1f", h.exit_turn_needs_nm) + ")"
+                  : std::string(", not left");
+    return l;
+}
+
+std::vector<Sample> outside_hold(const std::vector<Sample>& samples, const Route& route) {
+    std::vector<Sample> out;
+    out.reserve(samples.size());
+    bool held = false, turning = false;
+    for (const Sample& s : samples) {
+        if (s.holding != 0) {
+            held = turning = true;
+            continue;
+        }
+        if (held && turning && route.hold && !exit_turn_over(s, *route.hold, route)) continue;
+        turning = false;
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace fly
