@@ -37,6 +37,20 @@ void probe_gap(FlightPlan& p, std::size_t at) {
   if (u + 1 <= kLastPlanIndex && p.wpt_ident[u + 1] == p.wpt_ident[at]) p.connected[u] = kTrue;
 }
 
+// The same point further on in the route than `at` (the same ident within
+// 1 NM, neither route end), or -1.
+int same_point_ahead(const FlightPlan& p, std::size_t at) {
+  const std::string_view ident = rt::trim(p.wpt_ident[at].view());
+  if (ident.empty() || ident.front() == '*') return -1;
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  for (int j = static_cast<int>(at) + 1; j <= last - 1; ++j) {
+    const auto u = static_cast<std::size_t>(j);
+    if (rt::trim(p.wpt_ident[u].view()) != ident) continue;
+    if (calc_dist_course(p.wpt_lat[at], p.wpt_lon[at], p.wpt_lat[u], p.wpt_lon[u]) <= 1.0f) return j;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void change_route_to_mod() {
@@ -129,7 +143,15 @@ EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_ind
   p.wpt_eta[at] = p.wpt_wind_speed[at] = p.wpt_wind_dir[at] = 0;
   ++p.point_count;
 
+  // A point the route holds further on is that point: the route goes
+  // straight on to it, and it keeps what it carries there (a procedure's
+  // restrictions and type, a wind, the airway it leaves by, the leg after
+  // it) whichever way it was typed.  The merge below then drops what lay
+  // between.
+  const int ahead = same_point_ahead(p, at);
+  if (ahead > 0) move_point(p, static_cast<std::size_t>(ahead), at);
   remove_duplicate_points();
+  const std::int16_t leg_after_kept = p.connected[at];
 
   if (g_fmc.route_status == 1) {
     const std::int16_t page = g_frame.current_page;
@@ -155,6 +177,9 @@ EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_ind
     p.connected[at] = kTrue;
     if (at >= 1) p.connected[at - 1] = kTrue;
   }
+
+  // The point kept from further on keeps its leg after it: no new gap.
+  if (ahead > 0) p.connected[at] = leg_after_kept;
 
   if (!legs_gap) run_cruise_check();
   g_frame.current_page = g_return_page;

@@ -211,6 +211,52 @@ TEST_F(RouteEditTest, RepeatedPointWithinOneMileCutsBackToTheFirst) {
   EXPECT_EQ(idents(), (Idents{"EDDF", "FUL", "ALPHA", "DELTA", "ALPHA", "ECHOS", "EDDH"}));
 }
 
+// A point typed before the same point further on is that point: what the
+// route's point carries (a procedure's type and restriction, a wind, the
+// airway it leaves by, no gap after it) stays, on an inactive and on an
+// active route, and the points between go.  Typed after it (behind), the
+// route's point is kept as it was.
+TEST_F(RouteEditTest, APointTypedBeforeItsRepeatKeepsWhatTheRouteCarried) {
+  struct Case {
+    const char* name;
+    std::int16_t status, page, index;
+    Idents after;
+  };
+  const Case cases[] = {
+      {"ahead, inactive", -1, 100, 2, {"EDDF", "FUL", "DELTA", "ECHOS", "EDDH"}},
+      {"ahead, active, from LEGS", 1, 200, 2, {"EDDF", "FUL", "DELTA", "ECHOS", "EDDH"}},
+      {"ahead, next to it", 1, 200, 5, {"EDDF", "FUL", "ALPHA", "BRAVO", "CHARL", "DELTA", "ECHOS", "EDDH"}},
+      {"behind", -1, 100, 6, {"EDDF", "FUL", "ALPHA", "BRAVO", "CHARL", "DELTA", "ECHOS", "EDDH"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("route EDDF FUL ALPHA BRAVO CHARL DELTA ECHOS EDDH");
+    const auto d = std::size_t{5};  // DELTA: a STAR fix with a window and a wind
+    const float lat = g_plan.wpt_lat[d], lon = g_plan.wpt_lon[d];
+    g_plan.wpt_type[d] = "STR";
+    g_plan.wpt_kind[d] = "M";
+    g_plan.wpt_alt1[d] = 10000;
+    g_plan.wpt_alt2[d] = 13000;
+    g_plan.wpt_wind_dir[d] = 270;
+    g_plan.wpt_wind_speed[d] = 40;
+    g_plan.wpt_via[d] = "STAR1.D";
+    g_fmc.route_status = c.status;
+    g_frame.current_page = c.page;
+    g_return_page = c.page;
+    ASSERT_EQ(insert_created("DELTA", lat, lon, c.index), EditResult::Done);
+    EXPECT_EQ(idents(), c.after);
+    const auto k = static_cast<std::size_t>(std::min<int>(c.index, 5));
+    EXPECT_EQ(g_plan.wpt_type[k], "STR");
+    EXPECT_EQ(g_plan.wpt_kind[k], "M");
+    EXPECT_EQ(g_plan.wpt_alt1[k], 10000);
+    EXPECT_EQ(g_plan.wpt_alt2[k], 13000);
+    EXPECT_EQ(g_plan.wpt_wind_speed[k], 40);
+    EXPECT_EQ(rt::trim(g_plan.wpt_via[k].view()), "STAR1.D");
+    EXPECT_EQ(g_plan.connected[k], kTrue);
+    EXPECT_EQ(g_fmc.route_status, c.status == 1 ? 2 : c.status);
+  }
+}
+
 TEST_F(RouteEditTest, HoldsStayOnTheirPoints) {
   const std::string route = "route EDDF FFM FUL ALPHA BRAVO CHARL DELTA ECHOS HAM EDDH";
   run(route);
