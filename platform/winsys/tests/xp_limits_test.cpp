@@ -71,7 +71,9 @@ TEST_F(Limits, BlocksOnAFullDevShmFailAtTheirCreationNamedNeverBySigbus) {
                 if (p) std::memset(p, 1, b.size);
                 return 1;
             }
-            return ws::GetLastError() == ws::ERROR_NOT_ENOUGH_MEMORY ? 0 : 2;
+            if (ws::GetLastError() != ws::ERROR_NOT_ENOUGH_MEMORY) return 2;
+            // The program that needs its blocks learns which it could not make.
+            return ws::TakeMappingFailures() == std::vector<std::string>{b.block} ? 0 : 3;
         });
         if (end.exited && end.code == 77) GTEST_SKIP() << "no private tmpfs for /dev/shm (needs root)";
         ASSERT_TRUE(end.exited) << "ended by signal " << end.code << ": " << end.err;

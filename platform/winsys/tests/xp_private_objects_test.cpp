@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,8 +86,10 @@ TEST_F(PrivateObjects, AnotherUsersBlockIsRefusedWithTheReasonOnce) {
         const std::string object = ws::posixObjectName("shm", c.block);
         ASSERT_TRUE(plant(object, c.mode, c.header)) << c.block;
         CaptureStderr();
+        ws::TakeMappingFailures();
         EXPECT_EQ(ws::CreateFileMapping(c.block, 6156), 0u) << c.block;
         EXPECT_EQ(ws::GetLastError(), ws::ERROR_ACCESS_DENIED);
+        EXPECT_EQ(ws::TakeMappingFailures(), std::vector<std::string>{c.block});
         EXPECT_EQ(ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, c.block), 0u);
         EXPECT_EQ(ws::GetLastError(), ws::ERROR_ACCESS_DENIED);
         const std::string told = GetCapturedStderr();
