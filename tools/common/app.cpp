@@ -22,6 +22,7 @@
 #include "platform/winsys/process_start.h"
 #include "platform/winsys/registry.h"
 #include "platform/winsys/services.h"
+#include "platform/winsys/stop_signals.h"
 #include "tools/common/choosers.h"
 #include "tools/common/driver.h"
 
@@ -138,8 +139,16 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
                   << "\" is refused\n";
         return 1;
     }
+    // A signal that would end the tool where it stands ends it by its own
+    // road instead: the event loop ends and the namespace is left at exit.
+    ws::InstallStopSignals();
     choose_platform();
     QApplication app(argc, argv);
+    QTimer stop_watch;
+    QObject::connect(&stop_watch, &QTimer::timeout, [] {
+        if (ws::StopRequested()) QCoreApplication::quit();
+    });
+    stop_watch.start(100);
     QApplication::setApplicationName(QString::fromStdString(info.title));
     ws::set_program_title(info.title);
     ws::start_services();
@@ -163,7 +172,7 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
             std::cerr << info.program << ": the window closed before the screenshot\n";
             code = 1;
         } else if (!window->grab().save(QString::fromStdString(options.screenshot), "PNG")) {
-            std::cerr << info.program << ": cannot write " << options.screenshot << "\n";
+            std::cerr << info.program << ": cannot write " << rt::terminal_safe(options.screenshot) << "\n";
             code = 1;
         }
     } else if (!options.drive.empty()) {

@@ -1,6 +1,10 @@
 // The program itself over the shipped samples, started from its folder as a
 // user would, driven by a step file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/winsys/namespace.h"
 #include "tools/tripsheet/tests/fixture.h"
 
 namespace tripsheet {
@@ -128,6 +133,41 @@ TEST(Program, ARefusedRuntimeFolderStopsItWithTheReasonAndNothingInTmp) {
     EXPECT_NE(err.find("refusing " + (t.path / "home" / ".local").string()), std::string::npos) << err;
     EXPECT_NE(err.find("Tripsheet: cannot start: the runtime folder of namespace"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_empty(t.path / "tmp")) << err;
+}
+
+// A signal that would end it where it stands ends it by its own road: status
+// 0 and its namespace left, nothing kept until the next start.
+TEST(Program, EverySignalThatWouldEndItEndsItByItsOwnRoad) {
+    test::TempFolder t;
+    fs::copy_file(TRIPSHEET_BINARY, t.path / "Tripsheet");
+    int n = 0;
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(sig);
+        const std::string ns = "tss" + std::to_string(::getpid()) + "-" + std::to_string(n++);
+        const fs::path folder = ws::runtimeBase() / ("av-" + ns);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1), ::dup2(null, 2);
+            ::setenv("AV_NAMESPACE", ns.c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            if (::chdir(t.path.c_str()) == 0) ::execl("./Tripsheet", "Tripsheet", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool up = false;
+        for (int i = 0; i < 500 && !up; ++i) {
+            up = fs::exists(folder / "members");
+            if (!up) ::usleep(10000);
+        }
+        ASSERT_TRUE(up);
+        ::usleep(300000);  // into its event loop
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(fs::exists(folder)) << "its namespace is left";
+    }
 }
 
 }  // namespace
