@@ -139,6 +139,31 @@ TEST(SimhostInstance, ASecondSimulatorInANamespaceInUseIsRefused) {
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_THAT(second.err(), HasSubstr("simhost: another simulator runs in namespace \"" + ns + "\""));
     }
+    // Started from another environment (a session folder of its own, none
+    // and another home, a relative one): still the same namespace, refused.
+    char session[] = "/tmp/shi-sessXXXXXX", home[] = "/tmp/shi-homeXXXXXX";
+    ASSERT_NE(::mkdtemp(session), nullptr);
+    ASSERT_NE(::mkdtemp(home), nullptr);
+    const char* old_xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved_xdg = old_xdg ? old_xdg : "", saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const struct {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+    } environments[] = {{session, saved_home.c_str()}, {nullptr, home}, {"relative", home}};
+    for (const auto& e : environments) {
+        SCOPED_TRACE(e.xdg ? e.xdg : "no XDG_RUNTIME_DIR");
+        e.xdg ? ::setenv("XDG_RUNTIME_DIR", e.xdg, 1) : ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("HOME", e.home, 1);
+        Simhost second(ns, {});
+        old_xdg ? ::setenv("XDG_RUNTIME_DIR", saved_xdg.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("HOME", saved_home.c_str(), 1);
+        const int status = second.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << second.err();
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_THAT(second.err(), HasSubstr("simhost: another simulator runs in namespace \"" + ns + "\""));
+    }
+    fs::remove_all(session);
+    fs::remove_all(home);
     // Beside it, in a namespace of its own, one runs.
     const std::string other = freshNamespace("two");
     Simhost beside(other, {});
