@@ -1,5 +1,6 @@
 #include "simhost/panel_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -40,6 +41,27 @@ std::optional<std::pair<int, int>> pair_of(std::string_view s) {
 constexpr int kLargestSide = 16384, kFarthest = 32767;
 
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// "line <n>: " of the first `key` in the first `section` of the text, as a
+// refused value is told; "" when not found.
+std::string line_of(std::string_view text, std::string_view section, std::string_view key) {
+    bool in_section = false;
+    for (std::size_t n = 1, at = 0; at <= text.size(); ++n) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = trim(text.substr(at, end - at));
+        at = end + 1;
+        if (line.starts_with('[')) {
+            const std::size_t close = line.find(']');
+            if (in_section) return {};
+            in_section = close != std::string_view::npos && ws::iequal_1252(trim(line.substr(1, close - 1)), section);
+        } else if (in_section) {
+            const std::size_t eq = line.find('=');
+            if (eq != std::string_view::npos && ws::iequal_1252(trim(line.substr(0, eq)), key))
+                return "line " + std::to_string(n) + ": ";
+        }
+    }
+    return {};
+}
 
 std::string key_name(const char* prefix, int n) {
     char buf[32];
@@ -112,7 +134,7 @@ PanelConfig parse_panel_config(std::string_view text) {
             if (auto id = ident_of(*v))
                 w.ident = *id;
             else
-                cfg.warnings.push_back(section + ": bad ident \"" + *v + "\"");
+                cfg.warnings.push_back(line_of(text, section, "ident") + section + ": bad ident \"" + *v + "\"");
         } else if (n != 0) {
             cfg.warnings.push_back(section + ": no ident");
             w.ident = 1000 + static_cast<std::uint32_t>(n);
@@ -122,7 +144,7 @@ PanelConfig parse_panel_config(std::string_view text) {
                 w.width = p->first;
                 w.height = p->second;
             } else {
-                cfg.warnings.push_back(section + ": bad size \"" + *v + "\"");
+                cfg.warnings.push_back(line_of(text, section, "size") + section + ": bad size \"" + *v + "\"");
             }
         }
         if (auto v = doc.get(section, "position")) {
@@ -130,7 +152,7 @@ PanelConfig parse_panel_config(std::string_view text) {
                 w.x = p->first;
                 w.y = p->second;
             } else {
-                cfg.warnings.push_back(section + ": bad position \"" + *v + "\"");
+                cfg.warnings.push_back(line_of(text, section, "position") + section + ": bad position \"" + *v + "\"");
             }
         }
         w.visible = w.ident == 0;
@@ -142,7 +164,7 @@ PanelConfig parse_panel_config(std::string_view text) {
             if (auto placement = parse_gauge_line(*line))
                 w.gauges.push_back(std::move(*placement));
             else
-                cfg.warnings.push_back(section + ": bad " + key + " \"" + *line + "\"");
+                cfg.warnings.push_back(line_of(text, section, key) + section + ": bad " + key + " \"" + *line + "\"");
         }
         cfg.windows.push_back(std::move(w));
     }

@@ -503,9 +503,9 @@ TEST(PanelConfig, GaugeLinesAndWindows) {
     EXPECT_EQ(far.windows[0].x, 0);
     EXPECT_EQ(far.windows[1].width, 1024);
     ASSERT_EQ(far.warnings.size(), 3u);
-    EXPECT_EQ(far.warnings[0], "Window00: bad size \"2000000000,5\"");
-    EXPECT_EQ(far.warnings[1], "Window00: bad position \"99999,0\"");
-    EXPECT_EQ(far.warnings[2], "Window01: bad size \"640,-480\"");
+    EXPECT_EQ(far.warnings[0], "line 2: Window00: bad size \"2000000000,5\"");
+    EXPECT_EQ(far.warnings[1], "line 3: Window00: bad position \"99999,0\"");
+    EXPECT_EQ(far.warnings[2], "line 6: Window01: bad size \"640,-480\"");
 }
 
 }  // namespace
