@@ -220,6 +220,50 @@ void clear_entry_flags() {
     *w = 0;
 }
 
+void restore_route_from_active() {
+  FmcState& s = g_fmc;
+  const FmcState& a = g_fmc_active;
+  EntryFlags& f = g_flags;
+  const EntryFlags& fa = g_flags_active;
+  // The route's states, whatever they are now.
+  s.route_built = a.route_built;
+  s.route_status = a.route_status;
+  s.co_route = a.co_route;
+  s.takeoff_elev_offset = a.takeoff_elev_offset;
+  s.arr_proc_state = a.arr_proc_state, s.arr_trans_state = a.arr_trans_state;
+  s.arr_proc_index = a.arr_proc_index, s.arr_trans_index = a.arr_trans_index;
+  s.arr_proc_name = a.arr_proc_name, s.arr_trans_name = a.arr_trans_name;
+  s.arr_rwy_state = a.arr_rwy_state, s.arr_rwy_index = a.arr_rwy_index, s.arr_rwy_ident = a.arr_rwy_ident;
+  s.dep_proc_state = a.dep_proc_state, s.dep_trans_state = a.dep_trans_state;
+  s.dep_proc_index = a.dep_proc_index, s.dep_trans_index = a.dep_trans_index;
+  s.dep_proc_name = a.dep_proc_name, s.dep_trans_name = a.dep_trans_name;
+  s.dep_rwy_state = a.dep_rwy_state, s.dep_rwy_index = a.dep_rwy_index, s.dep_rwy_ident = a.dep_rwy_ident;
+  s.map_ctr_point = a.map_ctr_point;
+  s.rwy_ext = a.rwy_ext;
+  s.td_dist = a.td_dist, s.td_eta = a.td_eta;
+  s.clb_tgt_alt = a.clb_tgt_alt, s.des_tgt_alt = a.des_tgt_alt;
+  s.clb_tgt_index = a.clb_tgt_index, s.des_tgt_index = a.des_tgt_index;
+  s.ed_alt = a.ed_alt;
+  f.route_executed = fa.route_executed;
+  f.rwy_ext_shown = fa.rwy_ext_shown;
+  f.legs_direct_mode = fa.legs_direct_mode;
+  // Entries a new origin cleared come back; one entered since stays.
+  if (f.ref_airport_entered == 0) {
+    f.ref_airport_entered = fa.ref_airport_entered;
+    s.ref_airport = a.ref_airport, s.ref_airport_lat = a.ref_airport_lat, s.ref_airport_lon = a.ref_airport_lon;
+  }
+  if (f.gate_entered == 0) {
+    f.gate_entered = fa.gate_entered;
+    s.gate = a.gate, s.gate_lat = a.gate_lat, s.gate_lon = a.gate_lon, s.gate_heading = a.gate_heading;
+    s.gate_confirmed = a.gate_confirmed;
+  }
+  if (s.pos_init_complete == 0) s.pos_init_complete = a.pos_init_complete;
+  if (f.v1_entered == 0) f.v1_entered = fa.v1_entered, s.takeoff_v1 = a.takeoff_v1;
+  if (f.vr_entered == 0) f.vr_entered = fa.vr_entered, s.takeoff_vr = a.takeoff_vr;
+  if (f.v2_entered == 0) f.v2_entered = fa.v2_entered, s.takeoff_v2 = a.takeoff_v2;
+  if (f.flight_no_entered == 0) f.flight_no_entered = fa.flight_no_entered, s.flight_no = a.flight_no;
+}
+
 void delete_star_points() { delete_points_of_type("STR"); }
 
 void clear_arrival() {

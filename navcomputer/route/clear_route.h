@@ -47,6 +47,15 @@ void clear_rte_texts();
 void reset_fmc_entries();
 void clear_entry_flags();
 
+// ERASE of a route change: the route's own FMC states (built, status,
+// procedures and runways, the VNAV targets along it) come back from the
+// active copies; an entry that an ORIGIN change cleared (POS INIT's
+// airport and gate, V1/VR/V2, the flight number) comes back unless it was
+// entered again since.  Every other entry (PERF INIT, PERF LIMITS, the
+// temperatures, the ratings, the CLB/CRZ/DES pages) stays as the pilot
+// left it.
+void restore_route_from_active();
+
 // Removes the arrival procedure, the arrival runway and their points.
 void clear_arrival();
 // Deletes every route point of type "STR".

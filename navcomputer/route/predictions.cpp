@@ -234,26 +234,41 @@ void update_eta() {
   });
 }
 
+float takeoff_n1_altitude() {
+  const float height = g_read.fs2k.get(fs::sim_height_agl);
+  const float here = g_read.fs2k.get(fs::sim_altitude);
+  const bool airborne = !std::isnan(height) && height > 50.0f;
+  if (!airborne && std::isfinite(here)) return here;
+  return static_cast<float>(g_plan.origin.elevation);
+}
+
+float update_takeoff_n1(float stand_in) {
+  static constexpr std::int32_t kRatingCodes[] = {24, 22, 20};
+  if (g_fmc.to_rating >= 0 && g_fmc.to_rating <= 2) {
+    const std::int32_t code = kRatingCodes[g_fmc.to_rating];
+    const float altitude = takeoff_n1_altitude();
+    const RouteServices& s = route_services();
+    const float flat = s.calc_takeoff_n1 ? s.calc_takeoff_n1(g_fmc.oat, altitude, code) : stand_in;
+    float n1 = flat;
+    if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp > g_fmc.oat && s.calc_assumed_temp_n1) {
+      // An assumed temperature reduces the thrust; where the fits would
+      // give more than the outside air allows, the full thrust stands.
+      const float assumed = s.calc_assumed_temp_n1(g_fmc.oat, g_fmc.sel_temp, altitude, code);
+      if (!s.calc_takeoff_n1 || assumed < flat) n1 = assumed;
+    }
+    g_fmc.to_n1_1 = n1;
+  }
+  g_fmc.to_n1_2 = g_fmc.to_n1_1;
+  return g_fmc.to_n1_1;
+}
+
 float calc_predicted_n1(std::int32_t altitude) {
   if (g_flags.oat_entered == 0) return 95.0f;
-  float temperature = g_fmc.oat;
-  if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp <= g_fmc.oat) temperature = g_fmc.sel_temp;
   const float fs_altitude = g_read.fs2k.get(fs::sim_altitude);
   const double x = (static_cast<double>(fs_altitude) + g_fmc.tr_alt) / 1000;
   const double isa_temperature = standard_temperature(x);
   const RouteServices& s = route_services();
-  if (altitude < g_fmc.tr_alt) {
-    static constexpr std::int32_t kRatingCodes[] = {24, 22, 20};
-    if (g_fmc.to_rating < 0 || g_fmc.to_rating > 2) return g_fmc.to_n1_1;
-    const std::int32_t code = kRatingCodes[g_fmc.to_rating];
-    if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp > g_fmc.oat)
-      g_fmc.to_n1_1 = s.calc_assumed_temp_n1 ? s.calc_assumed_temp_n1(g_fmc.oat, g_fmc.sel_temp, fs_altitude, code)
-                                             : kStandInN1;
-    else
-      g_fmc.to_n1_1 = s.calc_takeoff_n1 ? s.calc_takeoff_n1(temperature, fs_altitude, code) : kStandInN1;
-    g_fmc.to_n1_2 = g_fmc.to_n1_1;
-    return g_fmc.to_n1_1;
-  }
+  if (altitude < g_fmc.tr_alt) return update_takeoff_n1(kStandInN1);
   if (g_fmc.clb_rating < 0 || g_fmc.clb_rating > 2) return 0;
   const auto climb_altitude = static_cast<float>(static_cast<double>(altitude) + g_fmc.tr_alt);
   return s.calc_climb_n1 ? s.calc_climb_n1(static_cast<float>(isa_temperature), climb_altitude, g_fmc.clb_rating)

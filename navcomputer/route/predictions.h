@@ -29,6 +29,19 @@ void predict_waypoints();
 // FM_Change (points 0 to 98; point 99 has none), and CHNG eta queued.
 void update_eta();
 
+// The altitude the takeoff N1 is worked out for: the aircraft's on the
+// ground (50 ft or less over it, or a height that is no number), the
+// origin's elevation once airborne, so that the takeoff figures stay those
+// of the takeoff.
+float takeoff_n1_altitude();
+
+// The takeoff N1 of the rating in force into to_n1_1 and to_n1_2: at the
+// OAT, or at an assumed temperature (SEL TEMP above the OAT) that never
+// gives more than the OAT's.  A SEL TEMP at or below the OAT is not
+// assumed.  stand_in is the figure while no model is installed; an unknown
+// rating keeps to_n1_1.  Returns to_n1_1.
+float update_takeoff_n1(float stand_in);
+
 // N1 for an altitude: below the thrust reduction altitude the takeoff N1
 // (stored as to_n1_1 and to_n1_2), above it the climb N1; 95 without an
 // entered OAT.

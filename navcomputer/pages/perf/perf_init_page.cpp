@@ -367,11 +367,8 @@ void perf_init_lsk_1r() {
 void perf_init_lsk_2r() {
   trapped([] {
     const std::string pad = g_frame.scratchpad;
-    if (rt::trim(pad).empty()) {
-      g_flags.crz_wind_speed_entered = kFalse;
-      g_flags.crz_wind_dir_entered = kFalse;
-      return;
-    }
+    // An empty press changes nothing: the wind stays entered (and applied).
+    if (rt::trim(pad).empty()) return;
     const std::size_t slash = pad.find('/');
     const bool has_dir = slash != 0, has_speed = slash != std::string::npos;
     const float dir = has_dir ? truncated(std::string_view(pad).substr(0, slash)) : 0;
@@ -393,10 +390,8 @@ void perf_init_lsk_2r() {
 void perf_init_lsk_4r() {
   trapped([] {
     const std::string pad = g_frame.scratchpad;
-    if (rt::trim(pad).empty()) {
-      g_flags.tc_oat_entered = kFalse;
-      return;
-    }
+    // An empty press changes nothing: the entry stays.
+    if (rt::trim(pad).empty()) return;
     // The length tells the unit: two digits Celsius, three Fahrenheit, one
     // more with a sign.
     const bool is_signed = pad[0] == '-' || pad[0] == '+';

@@ -300,8 +300,9 @@ void route_lsk_6l() {
 }
 
 void erase_route_modification() {
+  // The route comes back; the pilot's other entries stay as they are.
   g_plan = g_plan_active;
-  restore_working_from_active();
+  restore_route_from_active();
   const int from = std::max<int>(g_route_page_state.activated_rows_end, 0);
   for (int k = from; k < static_cast<int>(kRteColumnSlots); ++k) {
     g_rte_via_column[static_cast<std::size_t>(k)] = "";

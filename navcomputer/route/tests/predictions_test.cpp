@@ -256,9 +256,10 @@ TEST_F(PredictionsTest, PredictedN1) {
   EXPECT_EQ(calc_predicted_n1(500), 88.0f);
   EXPECT_EQ(g_fmc.to_n1_1, 88.0f);
   EXPECT_EQ(g_fmc.to_n1_2, 88.0f);
+  // 88 lies below the OAT's 90: the assumed temperature reduces the thrust.
   g_fmc.sel_temp = 10;
   g_fmc.to_rating = 2;
-  EXPECT_EQ(calc_predicted_n1(500), 90.0f);
+  EXPECT_EQ(calc_predicted_n1(500), 90.0f) << "a SEL TEMP below the OAT is none";
   g_fmc.clb_rating = 1;
   EXPECT_EQ(calc_predicted_n1(5000), 86.0f);
   g_fmc.clb_rating = 3;
@@ -266,7 +267,7 @@ TEST_F(PredictionsTest, PredictedN1) {
   g_fmc.to_rating = 5;
   g_fmc.to_n1_1 = 2.0f;
   EXPECT_EQ(calc_predicted_n1(500), 2.0f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"assumed 20 40 22", "takeoff 10 20", "climb 6500 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"takeoff 20 22", "assumed 20 40 22", "takeoff 20 20", "climb 6500 1"}));
 }
 
 TEST_F(PredictionsTest, JoinsTheRouteAndTheCycle) {

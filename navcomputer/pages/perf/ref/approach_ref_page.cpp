@@ -125,11 +125,7 @@ void draw_approach_ref_page() {
 
   t.put_text(true, t.font_small, line_pos::label_left(2), "GA N1", kAlignLeft);
   std::string ga = "--.- / --.-%";
-  if (g_flags.oat_entered != 0) {
-    const float n1 = go_around_n1(g_fmc.oat, static_cast<float>(g_plan.destination.elevation),
-                                  24 - 2 * static_cast<std::int32_t>(g_fmc.to_rating));
-    ga = n1_pair(n1) + "%";
-  }
+  if (const auto n1 = go_around_limit()) ga = n1_pair(*n1) + "%";
   t.put_text(true, t.font_large, line_pos::data_left(2), ga, kAlignLeft);
 
   // The arrival runway (the index names an entry while the state is not 0;

@@ -114,10 +114,10 @@ void draw_flight(CduText& t) {
   bool have_oat = false;
   if (g_flags.oat_entered == kTrue) {
     have_oat = true;
-    const float ga_temperature = g_flags.sel_temp_entered == kTrue ? g_fmc.sel_temp : g_fmc.oat;
     const float theta = g_read.fs2k.get(fs::sim_temperature);
     for (std::int32_t r = 0; r < 3; ++r) clb[r] = climb_n1(theta, altitude, r);
-    ga = go_around_n1(ga_temperature, altitude, 24 - 2 * static_cast<std::int32_t>(g_fmc.to_rating));
+    // The go-around limit is the one APPROACH REF shows and the gauge flies.
+    ga = go_around_limit().value_or(0.0f);
   }
   if (g_flags.crz_alt_entered == kTrue)
     con = continuous_n1(standard_temperature(g_fmc.crz_alt / 1000.0), static_cast<float>(g_fmc.crz_alt));
@@ -196,15 +196,9 @@ void n1_limit_lsk_1l() {
     const double n = rt::fix(*v);
     if (!usable_airport_celsius(n)) return show_fmc_message(kInvalidEntry);
     const auto n16 = static_cast<std::int16_t>(n);
-    if (oat) {
-      g_fmc.oat = n16;
-      g_fmc.oat_f = to_fahrenheit(n16);
-      g_flags.oat_entered = kTrue;
-    } else {
-      g_fmc.sel_temp = n16;
-      g_fmc.sel_temp_f = to_fahrenheit(n16);
-      g_flags.sel_temp_entered = kTrue;
-    }
+    // Stored and sent as TAKEOFF REF does: the gauge flies what the pages show.
+    if (oat) store_oat(n16, to_fahrenheit(n16));
+    else if (!store_sel_temp(n16, to_fahrenheit(n16))) return show_fmc_message(kInvalidEntry);
     g_frame.scratchpad.clear();
   });
 }

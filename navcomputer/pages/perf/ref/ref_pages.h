@@ -77,6 +77,18 @@ void entry_trap(Body&& body);
 float go_around_n1(float temperature, float altitude, std::int32_t code);
 float climb_n1(float temperature, float altitude, std::int32_t rating);
 float continuous_n1(float temperature, float altitude);
+// The OAT entered on TAKEOFF REF or N1 LIMIT, stored and sent; an assumed
+// temperature it reaches is no longer one (dropped, the gauge told 999).
+inline constexpr std::int32_t kNoSelTemp = 999;
+void store_oat(std::int16_t celsius, std::int16_t fahrenheit);
+// A SEL TEMP, stored and sent; false (nothing changes) when it is not above
+// the OAT entered: an assumed temperature never raises the takeoff N1.
+bool store_sel_temp(std::int16_t celsius, std::int16_t fahrenheit);
+// The go-around N1 that APPROACH REF shows and the gauge is sent: at the
+// destination's elevation, with the takeoff OAT and rating in force; none
+// without an OAT or outside 0 to kMostN1.
+inline constexpr float kMostN1 = 110.0f;
+std::optional<float> go_around_limit();
 // "00.0 / 00.0" of a value.
 std::string n1_pair(float value);
 template <class Body>

@@ -3,7 +3,9 @@
 // with the maximum go-around N1, sent to the gauges every cycle.
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/cdu/cdu_pages.h"
@@ -17,6 +19,7 @@
 #include "navcomputer/navdata/nav_database.h"
 #include "navcomputer/pages/perf/ref/ref_pages.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/numeric.h"
@@ -62,6 +65,39 @@ float continuous_n1(float temperature, float altitude) {
   return f ? f(temperature, altitude) : 0.0f;
 }
 
+void store_oat(std::int16_t celsius, std::int16_t fahrenheit) {
+  g_fmc.oat = celsius;
+  g_fmc.oat_f = fahrenheit;
+  g_flags.oat_entered = kTrue;
+  g_performance_export.set(pf::oat, celsius);
+  add_change("PERF", "oat");
+  // An assumed temperature is one above the outside air: one that the new
+  // OAT reaches is no longer assumed, and goes with the gauge's too.
+  if (g_flags.sel_temp_entered == kTrue && g_fmc.sel_temp <= celsius) {
+    g_flags.sel_temp_entered = kFalse;
+    g_performance_export.set(pf::sel, kNoSelTemp);
+    add_change("PERF", "sel");
+  }
+}
+
+bool store_sel_temp(std::int16_t celsius, std::int16_t fahrenheit) {
+  if (g_flags.oat_entered == kTrue && celsius <= g_fmc.oat) return false;
+  g_fmc.sel_temp = celsius;
+  g_fmc.sel_temp_f = fahrenheit;
+  g_flags.sel_temp_entered = kTrue;
+  g_performance_export.set(pf::sel, celsius);
+  add_change("PERF", "sel");
+  return true;
+}
+
+std::optional<float> go_around_limit() {
+  if (g_flags.oat_entered == kFalse) return std::nullopt;
+  const float n1 = go_around_n1(g_fmc.oat, static_cast<float>(g_plan.destination.elevation),
+                                24 - 2 * static_cast<std::int32_t>(g_fmc.to_rating));
+  if (!(n1 > 0.0f && n1 <= kMostN1)) return std::nullopt;
+  return n1;
+}
+
 std::string n1_pair(float value) { return rt::bounded_format(value, "00.0", 5) + " / " + rt::bounded_format(value, "00.0", 5); }
 
 }  // namespace ref_entry
@@ -72,26 +108,29 @@ std::string temperature_text(std::int16_t c, std::int16_t f) {
   return rt::format(c, "00") + kDegree + "C " + rt::format(f, "000") + kDegree + "F";
 }
 
-// 1L / 2L: the unit is told by the length (a sign counts).
-void temperature_entry(std::int16_t& celsius, std::int16_t& fahrenheit, std::int16_t& entered, const char* field,
-                       blocks::I32<blocks::BlockId::Performance> export_field) {
+// 1L / 2L: the unit is told by the length (a sign counts); the Celsius
+// and Fahrenheit figures of the entry, nothing when it is refused.
+std::optional<std::pair<std::int16_t, std::int16_t>> typed_temperature() {
   const std::string s = g_frame.scratchpad;
   const bool signed_entry = !s.empty() && (s[0] == '-' || s[0] == '+');
   bool is_celsius = false;
   if (s.size() == (signed_entry ? 3u : 2u)) is_celsius = true;
-  else if (s.size() != (signed_entry ? 4u : 3u)) return show_fmc_message(kInvalidEntry);
+  else if (s.size() != (signed_entry ? 4u : 3u)) return std::nullopt;
   const auto v = number(s);
-  if (!v) return show_fmc_message(kInvalidEntry);
+  if (!v) return std::nullopt;
   const double n = rt::fix(*v);
-  if (n < -999 || n > 999) return show_fmc_message(kInvalidEntry);
+  if (n < -999 || n > 999) return std::nullopt;
   const auto n16 = static_cast<std::int16_t>(n);
   const std::int16_t c = is_celsius ? n16 : rt::cint((5.0 / 9.0) * (n - 32));
-  if (!usable_airport_celsius(c)) return show_fmc_message(kInvalidEntry);
-  celsius = c;
-  fahrenheit = is_celsius ? to_fahrenheit(n16) : n16;
-  entered = kTrue;
-  g_performance_export.set(export_field, celsius);
-  add_change("PERF", field);
+  if (!usable_airport_celsius(c)) return std::nullopt;
+  return std::pair{c, is_celsius ? to_fahrenheit(n16) : n16};
+}
+
+void temperature_key(bool sel) {
+  const auto t = typed_temperature();
+  if (!t) return show_fmc_message(kInvalidEntry);
+  if (!sel) store_oat(t->first, t->second);
+  else if (!store_sel_temp(t->first, t->second)) return show_fmc_message(kInvalidEntry);
   g_frame.scratchpad.clear();
 }
 
@@ -134,31 +173,7 @@ void draw_speed(CduText& t, int row, const char* label, std::int16_t speed, std:
 
 }  // namespace
 
-void takeoff_n1_step() {
-  const bool sel = g_flags.sel_temp_entered == kTrue;
-  const bool assumed = sel && g_fmc.sel_temp > g_fmc.oat;
-  float t = g_fmc.oat;
-  if (sel && !assumed) t = g_fmc.sel_temp;
-  std::int32_t code = 0;
-  switch (g_fmc.to_rating) {
-    case 0: code = 24; break;
-    case 1: code = 22; break;
-    case 2: code = 20; break;
-    default: break;
-  }
-  if (code != 0) {
-    const float altitude = g_read.fs2k.get(fs::sim_altitude);
-    const auto& s = route_services();
-    float n1 = 0;
-    if (assumed) {
-      if (s.calc_assumed_temp_n1) n1 = s.calc_assumed_temp_n1(g_fmc.oat, g_fmc.sel_temp, altitude, code);
-    } else if (s.calc_takeoff_n1) {
-      n1 = s.calc_takeoff_n1(t, altitude, code);
-    }
-    g_fmc.to_n1_1 = n1;
-  }
-  g_fmc.to_n1_2 = g_fmc.to_n1_1;
-}
+void takeoff_n1_step() { update_takeoff_n1(0.0f); }
 
 void draw_takeoff_ref_page() {
   CduText& t = cdu_text();
@@ -209,11 +224,10 @@ void draw_takeoff_ref_page() {
 }
 
 void takeoff_ref_lsk_1l() {
-  entry_trap([] { temperature_entry(g_fmc.oat, g_fmc.oat_f, g_flags.oat_entered, "oat", pf::oat); });
+  entry_trap([] { temperature_key(false); });
 }
 void takeoff_ref_lsk_2l() {
-  entry_trap(
-      [] { temperature_entry(g_fmc.sel_temp, g_fmc.sel_temp_f, g_flags.sel_temp_entered, "sel", pf::sel); });
+  entry_trap([] { temperature_key(true); });
 }
 void takeoff_ref_lsk_1r() { speed_entry(g_fmc.takeoff_v1, g_flags.v1_entered, "v1", pn::v1); }
 void takeoff_ref_lsk_2r() { speed_entry(g_fmc.takeoff_vr, g_flags.vr_entered, "vr", pn::vr); }
@@ -240,14 +254,18 @@ void get_v2_plus_20() {
     const std::int32_t v2 =
         tables.speed_table[static_cast<std::size_t>(region)][static_cast<std::size_t>(weight_column)][2];
     g_panel_export.set(pn::v2_plus_20, v2 + 20);
-    const float t = g_flags.sel_temp_entered == kTrue ? g_fmc.sel_temp : g_fmc.oat;
-    const std::int32_t code = 24 - 2 * static_cast<std::int32_t>(g_fmc.to_rating);
-    const float n1 = rt::to_single(rt::check_finite(go_around_n1(t, g_read.fs2k.get(fs::sim_altitude), code)));
-    g_panel_export.set(pn::max_ga_1, n1);
-    g_panel_export.set(pn::max_ga_2, n1);
+    // The go-around N1 is APPROACH REF's, for the destination; none that
+    // lies outside what an engine gives is sent.
+    const auto ga = go_around_limit();
+    if (ga) {
+      g_panel_export.set(pn::max_ga_1, *ga);
+      g_panel_export.set(pn::max_ga_2, *ga);
+    }
     g_change_export.set(ch::panel_change, 2);
-    add_change("PANL", "max_ga_1");
-    add_change("PANL", "max_ga_2");
+    if (ga) {
+      add_change("PANL", "max_ga_1");
+      add_change("PANL", "max_ga_2");
+    }
     add_change("PANL", "v2_plus_20");
     add_change("CHNG", "panel_change");
   });

@@ -181,11 +181,16 @@ TEST_F(PerfInitTest, StartUpAndEnteredTexts) {
   draw(40);
   EXPECT_EQ(text(line_pos::data_right(1)), "FL370 / FL350");
   EXPECT_EQ(text(line_pos::data_right(2)), "270\xB0/ 045");
-  press(perf_init_lsk_2r, "");
-  press(perf_init_lsk_4r, " ");
-  draw(40);
-  EXPECT_EQ(text(line_pos::data_right(2)), "---\xB0/ ---");
-  EXPECT_EQ(text(line_pos::data_right(4)), "---\xB0 F ---\xB0 C");
+  // An empty press changes nothing: the wind and the T/C OAT stay entered.
+  for (const char* empty : {"", " "}) {
+    press(perf_init_lsk_2r, empty);
+    press(perf_init_lsk_4r, empty);
+    draw(40);
+    EXPECT_EQ(text(line_pos::data_right(2)), "270\xB0/ 045");
+    EXPECT_EQ(text(line_pos::data_right(4)), "-049\xB0 F -045\xB0 C");
+    EXPECT_EQ(g_flags.crz_wind_dir_entered, kTrue);
+    EXPECT_EQ(g_flags.tc_oat_entered, kTrue);
+  }
 }
 
 TEST_F(PerfInitTest, CompletionLightsExecAgainAfterExec) {

@@ -157,11 +157,37 @@ TEST_F(RefPagesTest, TemperatureEntriesTellTheirUnitByLength) {
   g_fmc = {};
   g_flags = {};
   press(60, "15", "1L");
-  press(60, "-05", "2L");
+  press(60, "025", "2L");
   draw(60);
   EXPECT_EQ(text(data_left(1)), "15\xB0" "C 059\xB0" "F");
-  EXPECT_EQ(text(data_left(2)), "-05\xB0" "C 023\xB0" "F");
-  EXPECT_EQ(g_performance_export.get(pf::sel), -5);
+  EXPECT_EQ(text(data_left(2)), "---\xB0" "C ----\xB0" "F") << "025 F (-4 C) lies below the OAT";
+  EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+  // An assumed temperature lies above the OAT: at or below it, on either
+  // page, it is refused and nothing changes or is sent.
+  for (const char* entry : {"15", "-05", "14", "-15"}) {
+    SCOPED_TRACE(entry);
+    g_flags.sel_temp_entered = kFalse;
+    g_changes.clear();
+    press(60, entry, "2L");
+    EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+    EXPECT_EQ(g_flags.sel_temp_entered, kFalse);
+    EXPECT_TRUE(queued().empty());
+    press(1400, entry, "1L");
+    EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+    EXPECT_EQ(g_flags.sel_temp_entered, kFalse);
+    EXPECT_TRUE(queued().empty());
+  }
+  press(60, "25", "2L");
+  draw(60);
+  EXPECT_EQ(text(data_left(2)), "25\xB0" "C 077\xB0" "F");
+  EXPECT_EQ(g_performance_export.get(pf::sel), 25);
+  // An OAT that reaches the SEL TEMP leaves it no assumed temperature: it
+  // goes, on the pages and for the gauge.
+  g_changes.clear();
+  press(60, "25", "1L");
+  EXPECT_EQ(g_flags.sel_temp_entered, kFalse);
+  EXPECT_EQ(g_performance_export.get(pf::sel), 999);
+  EXPECT_EQ(queued(), (std::vector<std::string>{"PERF oat", "PERF sel"}));
 }
 
 TEST_F(RefPagesTest, SpeedEntriesStoreConfirmOrAreRefused) {
@@ -228,7 +254,8 @@ TEST_F(RefPagesTest, TakeoffN1UsesRatingSelTempAndAircraftAltitude) {
   draw(60);
   EXPECT_EQ(text(data_left(3)), "93.3 / 93.3%");
 
-  // SEL TEMP below the OAT: the takeoff N1 at the SEL TEMP.
+  // A SEL TEMP not above the OAT (as a loaded plan may hold) is no assumed
+  // temperature: the takeoff N1 at the OAT.
   enter_oat(20);
   g_fmc.sel_temp = 10;
   g_flags.sel_temp_entered = kTrue;
@@ -239,19 +266,38 @@ TEST_F(RefPagesTest, TakeoffN1UsesRatingSelTempAndAircraftAltitude) {
   draw(60);
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_[0].kind, "takeoff");
-  EXPECT_EQ(calls_[0].a, 10);
-  EXPECT_EQ(calls_[0].b, 1234.0f) << "the aircraft's altitude, not the field's";
+  EXPECT_EQ(calls_[0].a, 20);
+  EXPECT_EQ(calls_[0].b, 1234.0f) << "on the ground, the aircraft's altitude";
   EXPECT_EQ(calls_[0].code, 22);
 
-  // Above the OAT: the assumed-temperature N1.
+  // Above the OAT: the assumed-temperature N1, never more than the OAT's.
   g_fmc.sel_temp = 40;
   calls_.clear();
   draw(60);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].kind, "assumed");
-  EXPECT_EQ(calls_[0].a, 20);
-  EXPECT_EQ(calls_[0].b, 40);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].kind, "assumed");
+  EXPECT_EQ(calls_[1].a, 20);
+  EXPECT_EQ(calls_[1].b, 40);
   EXPECT_EQ(text(data_left(3)), "88.8 / 88.8%");
+  g_fmc.to_rating = 0;  // the fake's OAT N1 for 20 C is 90.2: 88.8 reduces it
+  draw(60);
+  EXPECT_EQ(text(data_left(3)), "88.8 / 88.8%");
+  route_services().calc_assumed_temp_n1 = [](float, float, float, std::int32_t) { return 96.0f; };
+  draw(60);
+  EXPECT_EQ(text(data_left(3)), "90.2 / 90.2%") << "an assumed temperature never raises N1";
+
+  // In flight the takeoff figures stay those of the takeoff: worked out at
+  // the origin's elevation, wherever the aircraft is (50 ft is the ground).
+  for (const float height : {50.0f, 50.1f, 18600.0f}) {
+    SCOPED_TRACE(height);
+    g_read.fs2k.set(fs::sim_height_agl, height);
+    g_read.fs2k.set(fs::sim_altitude, 1400.0f + height);
+    calls_.clear();
+    draw(60);
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_[0].b, height > 50.0f ? 3000.0f : 1450.0f);
+  }
+  g_read.fs2k.set(fs::sim_height_agl, 0.0f);
 
   // An unknown rating computes nothing but copies the value.
   g_fmc.to_rating = 5;
@@ -324,18 +370,25 @@ TEST_F(RefPagesTest, V2Plus20PicksRowColumnAndWeightBand) {
   }
   EXPECT_TRUE(messages_.empty());
 
-  // The go-around N1 takes the SEL TEMP whether or not it is above the OAT.
+  // The go-around N1 sent is APPROACH REF's: the takeoff OAT (no SEL
+  // TEMP) at the destination's elevation, wherever the aircraft is.
   g_plan.origin.elevation = 0;
+  g_plan.destination.elevation = 1487;
   enter_oat(20);
-  g_fmc.sel_temp = 10;
+  g_fmc.sel_temp = 30;
   g_flags.sel_temp_entered = kTrue;
   g_fmc.to_rating = 2;
+  g_read.fs2k.set(fs::sim_altitude, 20000.0f);
   calls_.clear();
   get_v2_plus_20();
   ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].a, 10);
+  EXPECT_EQ(calls_[0].a, 20);
+  EXPECT_EQ(calls_[0].b, 1487.0f);
   EXPECT_EQ(calls_[0].code, 20);
   EXPECT_EQ(g_panel_export.get(pn::max_ga_2), 95.5f);
+  g_plan.destination.icao = "EDDM";
+  draw(80);
+  EXPECT_EQ(text(data_left(2)), "95.5 / 95.5%");
 
   // Without a gross weight nothing happens.
   g_flags.gw_entered = kFalse;
@@ -344,13 +397,28 @@ TEST_F(RefPagesTest, V2Plus20PicksRowColumnAndWeightBand) {
   EXPECT_TRUE(queued().empty());
 }
 
-TEST_F(RefPagesTest, V2Plus20OverflowIsReported) {
+// A go-around N1 outside what an engine gives (the fits far from their
+// data) is neither sent nor shown; V2 + 20 still goes.
+TEST_F(RefPagesTest, GoAroundN1OutsideItsRangeIsNotSent) {
   enter_gw(120);
   enter_oat(15);
-  route_services().calc_go_around_n1 = [](float, float, std::int32_t) { return std::numeric_limits<float>::infinity(); };
-  get_v2_plus_20();
-  EXPECT_EQ(messages_, std::vector<std::string>{"Runtime Error 6 in Sub get_v2_plus_20"});
-  EXPECT_TRUE(queued().empty());
+  g_plan.destination.icao = "EDDM";
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float n1 : {inf, -inf, std::nanf(""), -4095.0f, 0.0f, 110.1f, 110.0f, 0.1f}) {
+    SCOPED_TRACE(n1);
+    route_services().calc_go_around_n1 = [n1](float, float, std::int32_t) { return n1; };
+    g_panel_export.set(pn::max_ga_1, 95.0f);
+    g_changes.clear();
+    get_v2_plus_20();
+    const bool sent = n1 == 110.0f || n1 == 0.1f;
+    EXPECT_EQ(g_panel_export.get(pn::max_ga_1), sent ? n1 : 95.0f);
+    const std::vector<std::string> all{"PANL max_ga_1", "PANL max_ga_2", "PANL v2_plus_20", "CHNG panel_change"};
+    const std::vector<std::string> v2_only{"PANL v2_plus_20", "CHNG panel_change"};
+    EXPECT_EQ(queued(), sent ? all : v2_only);
+    draw(80);
+    EXPECT_EQ(text(data_left(2)), sent ? ref_entry::n1_pair(n1) + "%" : "--.- / --.-%");
+  }
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(RefPagesTest, CycleAndResyncRunTheUpdates) {
@@ -454,7 +522,9 @@ TEST_F(RefPagesTest, N1LimitGroundKeysAndExec) {
   g_changes.clear();
   press(1400, "/15", "1L");
   press(1400, "45", "1L");
-  EXPECT_TRUE(queued().empty()) << "N1 LIMIT exports no temperature";
+  EXPECT_EQ(queued(), (std::vector<std::string>{"PERF oat", "PERF sel"})) << "sent as TAKEOFF REF sends them";
+  EXPECT_EQ(g_performance_export.get(pf::oat), 15);
+  EXPECT_EQ(g_performance_export.get(pf::sel), 45);
   enter_gw(120);
   draw(1400);
   EXPECT_EQ(text(data_left(1)), "45 / 15\xB0" "C ");
