@@ -185,7 +185,25 @@ void show_fmc_message(std::string_view text) {
 
 bool is_sign_code(int code) { return code == 12 || code == 13 || code == 74 || code == 78; }
 
+namespace {
+
+bool on_selection_page(std::int16_t page) { return page >= 700 && page <= 799; }
+void perform_key(const CduKeyRecord& entry);
+
+}  // namespace
+
 void perform_key_action(const CduKeyRecord& entry) {
+  const std::int16_t page_before = g_frame.current_page;
+  perform_key(entry);
+  // A selection left by any key but a pick: the entry that opened it is
+  // not lost.
+  if (on_selection_page(page_before) && !on_selection_page(g_frame.current_page) && key_services().selection_left)
+    key_services().selection_left();
+}
+
+namespace {
+
+void perform_key(const CduKeyRecord& entry) {
   const std::string name = upper(rt::trim(entry.key_name.view()));
   std::int16_t& page = g_frame.current_page;
   if (name == "ALPHA" || name == "NUMERIC" || name == "CLR") {
@@ -214,6 +232,8 @@ void perform_key_action(const CduKeyRecord& entry) {
       if (name == k.name) page = k.page;
   }
 }
+
+}  // namespace
 
 void cdu_dblclick() {
   if (!g_input.dblclick_armed) return;

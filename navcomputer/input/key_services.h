@@ -51,6 +51,9 @@ struct KeyServices {
   std::function<void(int index)> build_hold;
   // LEGS 6L in its HOLD AT state (the hold pages install it).
   std::function<void()> legs_hold_at;
+  // SELECT DESIRED WAYPOINT left by a key without a pick (the route pages
+  // give the typed ident back).
+  std::function<void()> selection_left;
   // Alternates entered on ALTERNATE DESTS (default 0).
   std::function<std::int32_t()> alternates_count;
 

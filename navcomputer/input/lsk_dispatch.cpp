@@ -86,7 +86,8 @@ constexpr LskRoute kRoutes[] = {
     {1200, 1200, kLeft, "fix_info_lsk_"},
     {1400, 1400, "1L 2L 3L 4L 6L 1R 2R 3R 4R 6R", "n1_limit_lsk_"},
     {1500, 1599, "1L 2L 3L 4L 5L 6L 1R 6R", "rte_hold_lsk_"},
-    {1600, 1600, "1L 2L 3L 4L 5L", "alternate_dests_lsk_"}, {1600, 1600, "6R", "find_nearest_airports"},
+    {1600, 1600, "1L 2L 3L 4L 5L", "alternate_dests_lsk_"}, {1600, 1605, "6R", "find_nearest_airports"},
+    {1601, 1605, "6L", {}, 0},
     {9999, 9999, "1L 2L 3L 4L 6L 1R 2R 3R 4R 6R", "fmc_settings_lsk_"},
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/core/fmc_state.h"
@@ -17,6 +18,8 @@ std::int16_t g_current_hold_index = 0;
 
 namespace {
 
+std::string g_removal_fix;  // trimmed fix of the hold whose removal waits
+
 static_assert(packed::size_of<HoldRecord> == kHoldRecordFileSize);
 
 std::size_t count_in_use() { return static_cast<std::size_t>(std::clamp<int>(g_hold_count, 0, kHoldRecords)); }
@@ -24,6 +27,7 @@ std::size_t count_in_use() { return static_cast<std::size_t>(std::clamp<int>(g_h
 // Removes record k: the later ones move down, the last slot is zeroed.
 void remove_record(std::size_t k) {
   const std::size_t n = count_in_use();
+  if (rt::trim(g_holds[k].hold_fix.view()) == g_removal_fix) g_removal_fix.clear();
   for (std::size_t j = k; j + 1 < kHoldRecords; ++j) g_holds[j] = g_holds[j + 1];
   g_holds[kHoldRecords - 1] = HoldRecord{};
   g_hold_count = static_cast<std::int16_t>(n - 1);
@@ -109,12 +113,50 @@ void delete_hold(std::string_view fix) {
       ++k;
     }
   }
+  send_holds();
+  g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
+}
+
+void send_holds() {
   export_hold_points();
   add_change("FLTP", "num_hold_pt");
   add_change("FLTP", "hold_pt");
   g_change_export.set(blocks::change::fltplan_change, 2);
   add_change("CHNG", "fltplan_change");
-  g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
+}
+
+std::optional<std::int16_t> request_hold_removal(std::string_view fix) {
+  const std::string_view wanted = rt::trim(fix);
+  for (std::size_t k = 0; k < count_in_use(); ++k) {
+    const HoldRecord& h = g_holds[k];
+    if (rt::trim(h.hold_fix.view()) != wanted) continue;
+    if (h.executed == 0) return std::nullopt;
+    g_removal_fix = std::string(wanted);
+    return static_cast<std::int16_t>(k);
+  }
+  return std::nullopt;
+}
+
+bool hold_removal_pending(const HoldRecord& hold) {
+  return !g_removal_fix.empty() && hold.executed != 0 && rt::trim(hold.hold_fix.view()) == g_removal_fix;
+}
+
+void cancel_hold_removal(std::string_view fix) {
+  if (fix.empty() || rt::trim(fix) == g_removal_fix) g_removal_fix.clear();
+}
+
+bool keep_hold_within_descent_limits(HoldRecord& hold) {
+  bool moved = false;
+  const auto within = [&moved](float& v) {
+    if (!(v > 0)) return;
+    const float before = v;
+    if (g_fmc.max_des_spd > 0) v = std::min(v, static_cast<float>(g_fmc.max_des_spd));
+    if (g_fmc.min_des_spd > 0) v = std::max(v, static_cast<float>(g_fmc.min_des_spd));
+    moved = moved || v != before;
+  };
+  within(hold.tgt_spd);
+  within(hold.best_speed);
+  return moved;
 }
 
 void export_hold_points() {

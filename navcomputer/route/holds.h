@@ -5,7 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <string_view>
 
 #include "navcomputer/route/packed_io.h"
@@ -80,6 +83,25 @@ void renumber_holds_after_merge(std::int16_t first, std::int16_t last);
 // the hold export, queues FLTP num_hold_pt, FLTP hold_pt and CHNG
 // fltplan_change with 2, and sets holds_exist from the count.
 void delete_hold(std::string_view fix);
+
+// Stages every hold (export_hold_points) and queues them as delete_hold
+// does: the gauge flies the holds the pages show.
+void send_holds();
+
+// A hold's removal is a modification like its creation: DEL on the LEGS
+// row of an executed hold makes its removal wait for EXEC on its RTE HOLD
+// page (ERASE there keeps the hold).  request_hold_removal returns the
+// index of that hold, or nothing when no executed hold has the fix (a
+// hold not executed yet is the caller's to delete at once).  One removal
+// waits at a time; a hold removed or created at that fix ends the wait.
+std::optional<std::int16_t> request_hold_removal(std::string_view fix);
+bool hold_removal_pending(const HoldRecord& hold);
+// Ends the wait (only the one at `fix` when a fix is named).
+void cancel_hold_removal(std::string_view fix = {});
+
+// The holding speeds kept within PERF LIMITS' descent row (a limit of 0 is
+// none); true when one of them moved.
+bool keep_hold_within_descent_limits(HoldRecord& hold);
 
 // The true inbound course of a hold: its magnetic one plus the variation
 // at the fix, in 0 to 360 (0 when not finite).

@@ -85,8 +85,9 @@ void install_route_hooks() {
   cdu_services().route_origin_ident = [] { return end_ident(g_plan.origin.icao); };
   cdu_services().route_destination_ident = [] { return end_ident(g_plan.destination.icao); };
   cdu_services().hold_executed = [](int index) {
-    return index >= 0 && index < static_cast<int>(kHoldRecords) &&
-           g_holds[static_cast<std::size_t>(index)].executed != 0;
+    if (index < 0 || index >= static_cast<int>(kHoldRecords)) return false;
+    const HoldRecord& h = g_holds[static_cast<std::size_t>(index)];
+    return h.executed != 0 && !hold_removal_pending(h);  // a removal waits for EXEC
   };
   // Wrapped, not replaced: other parts add their start values too.
   auto before = hooks().init_part_globals;

@@ -40,9 +40,13 @@ TEST(LskDispatch, HandlersByNameTargetsAndPagesWithoutTheKey) {
   g_frame.current_page = 1600;
   dispatch_lsk("6R");
   g_frame.current_page = 1601;
-  dispatch_lsk("6R");
-  EXPECT_EQ(called, "route_lsk_3r climb_lsk_2l nearest ");
-  EXPECT_EQ(g_frame.current_page, 1601);
+  dispatch_lsk("6R");  // the sub-pages' prompt is the list page's
+  g_frame.current_page = 1606;
+  dispatch_lsk("6R");  // no such page
+  EXPECT_EQ(called, "route_lsk_3r climb_lsk_2l nearest nearest ");
+  g_frame.current_page = 1603;
+  dispatch_lsk("6L");
+  EXPECT_EQ(g_frame.current_page, 0) << "< INDEX of a sub-page";
   register_lsk_handler("route_lsk_3r", {});
   register_lsk_handler("climb_lsk_2l", {});
   register_lsk_handler("find_nearest_airports", {});

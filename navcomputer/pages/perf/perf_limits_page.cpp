@@ -182,16 +182,11 @@ void follow_new_limits() {
   }
   if (moved) export_perf_change();
   // The holds' speeds are held within the descent limits as they are built:
-  // new limits bring them within too (the route's recompute sends them).
-  for (HoldRecord& h : holds_in_use()) {
-    const auto within = [](float& v) {
-      if (v <= 0) return;
-      if (g_fmc.max_des_spd > 0) v = std::min(v, static_cast<float>(g_fmc.max_des_spd));
-      if (g_fmc.min_des_spd > 0) v = std::max(v, static_cast<float>(g_fmc.min_des_spd));
-    };
-    within(h.tgt_spd);
-    within(h.best_speed);
-  }
+  // new limits bring them within too, and the gauge flies what RTE HOLD
+  // shows (the pattern itself is built again by EXEC on its page).
+  bool holds_moved = false;
+  for (HoldRecord& h : holds_in_use()) holds_moved = keep_hold_within_descent_limits(h) || holds_moved;
+  if (holds_moved) send_holds();
   if (g_fmc.route_built == 0) return;
   if (key_services().recompute_route) key_services().recompute_route();
   else recompute_route();

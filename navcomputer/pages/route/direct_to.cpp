@@ -381,6 +381,8 @@ void legs_lsk_6r() {
     apply_intercept_course(course);
     return;
   }
+  // In the HOLD AT state 6R offers nothing (the hold's fix is typed at 6L).
+  if (g_flags.legs_hold_at_mode != 0) return;
   const bool gap = legs_gap();
   if (g_frame.plan_map_mode && !gap) return step_map_centre();
   if (g_fmc.pos_init_complete == 0) {

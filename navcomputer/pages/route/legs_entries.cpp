@@ -17,6 +17,8 @@
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/route/route_helpers.h"
+#include "navcomputer/cdu/page_records.h"
+#include "navcomputer/pages/route/route_entry.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/fix_info_record.h"
@@ -96,8 +98,15 @@ void delete_row(int key, int r) {
   if (ident && !ident->empty() && name.size() >= 4 && name.ends_with("HOLD")) {
     const auto& guard = legs_entry_hooks().hold_row_in_progress;
     if (key <= 2 && guard && guard(*ident)) throw InvalidEntry();
-    delete_hold(*ident);
     g_frame.scratchpad.clear();
+    // An executed hold goes as it came, by EXEC: its RTE HOLD page shows
+    // the removal waiting (ERASE there keeps the hold).
+    if (const auto k = request_hold_removal(*ident)) {
+      g_current_hold_index = *k;
+      g_frame.current_page = static_cast<std::int16_t>(1500 + *k);
+      return;
+    }
+    delete_hold(*ident);
     return;
   }
   // Only a row that shows a point between the origin and the destination.
@@ -232,6 +241,7 @@ void look_up(int key, int r, const std::string& e, bool leg_found) {
   g_insert_index = index;
   g_return_page = g_frame.current_page;
   g_frame.current_page = kSelectionPage;
+  remember_waypoint_selection(e, -1, g_route_page_state.erase_offered, g_page_states.rte_to_pending);
   rebuild();
   g_waypoint_candidates.candidate_count = n - 1;
 }

@@ -208,9 +208,11 @@ void draw_line_6(CduText& out, LegsRow& l6, bool gap) {
     const double x2 = kRightX - out.text_width(out.font_small, l6.label_right);
     out.draw_divider_line(65, y, static_cast<std::int16_t>(std::lround(x2)), y);
   } else if (g_flags.legs_hold_at_mode) {
+    // HOLD AT takes a fix of the route; a hold at the present position
+    // (no route point to hold at) is not offered.
     l6.label_centre = "HOLD AT";
     out.put_text(true, out.font_large, left, kBoxes, kAlignLeft);
-    out.put_text(true, out.font_large, right, "PPOS >", kAlignRight);
+    out.put_text(true, out.font_large, right, "", kAlignRight);
     const double half = out.text_width(out.font_small, l6.label_centre) / 2;
     out.draw_divider_line(55, y, static_cast<std::int16_t>(std::lround(kCentreX - half)), y);
     out.draw_divider_line(static_cast<std::int16_t>(std::lround(kCentreX + half)), y, kRightX, y);

@@ -1,5 +1,7 @@
 #include "navcomputer/pages/route/route_entry.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include <array>
@@ -235,6 +237,8 @@ void enter_route_to(std::int16_t& position) {
       return;
     }
     bool refused = false;
+    const std::int16_t erase_before = g_route_page_state.erase_offered;
+    const bool to_pending_before = g_page_states.rte_to_pending;
     if (k - 1 <= 2 || !to_text(k - 1).empty()) {
       set_to(k, entry);
       g_frame.scratchpad.clear();
@@ -254,6 +258,8 @@ void enter_route_to(std::int16_t& position) {
       if (find_route_waypoint(fix)) {
         set_via(k, kDirect);
         set_offers(true);
+        if (g_frame.current_page == kEntrySelectionPage)
+          remember_waypoint_selection(fix, k, erase_before, to_pending_before);
       } else {
         set_to(k, "");
         set_offers(false);
@@ -286,6 +292,24 @@ bool find_route_waypoint(std::string& ident) {
     return false;
   }
   return true;
+}
+
+void remember_waypoint_selection(std::string_view ident, int rte_row, std::int16_t erase_offered, bool to_pending) {
+  g_pending_selection = {true, std::string(rt::trim(ident)), rte_row, erase_offered, to_pending};
+}
+
+void abandon_waypoint_selection() {
+  PendingWaypointSelection p = std::exchange(g_pending_selection, PendingWaypointSelection{});
+  if (!p.waiting) return;
+  if (g_frame.scratchpad.empty()) g_frame.scratchpad = p.ident;
+  if (p.rte_row < 0) return;
+  if (to_text(p.rte_row) == p.ident) {
+    set_to(p.rte_row, "");
+    set_via(p.rte_row, "");
+  }
+  g_route_page_state.erase_offered = p.erase_offered;
+  g_page_states.rte_to_pending = p.to_pending;
+  rebuild_rows();
 }
 
 bool expand_airway(std::int16_t& entry, std::int16_t& exit, std::int16_t& insert_at, std::int16_t& direction,

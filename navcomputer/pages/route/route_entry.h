@@ -19,6 +19,13 @@ void enter_route_to(std::int16_t& position);
 // ident.  False when the navigation data does not know it ("DATA NOT FOUND").
 bool find_route_waypoint(std::string& ident);
 
+// SELECT DESIRED WAYPOINT opened for `ident` (the RTE position of its TO
+// entry, -1 from LEGS): remembered until a pick, or until the page is left
+// without one (abandon_waypoint_selection: the ident back to the scratchpad
+// and the RTE row and its offers as they were).
+void remember_waypoint_selection(std::string_view ident, int rte_row, std::int16_t erase_offered, bool to_pending);
+void abandon_waypoint_selection();
+
 // Inserts the fixes of the loaded airway after its entry position `entry`
 // up to and including `exit` (direction +1 or -1) at plan index
 // `insert_at`, which ends past the last inserted fix.  False when a point

@@ -388,6 +388,7 @@ void register_route_keys() {
   register_lsk_handler("route_lsk_5r", route_lsk_5r);
   register_lsk_handler("route_lsk_6r", route_lsk_6r);
   key_services().route_executed = route_executed;
+  key_services().selection_left = abandon_waypoint_selection;
 }
 
 }  // namespace nc

@@ -3,5 +3,6 @@
 namespace nc {
 
 RoutePageState g_route_page_state;
+PendingWaypointSelection g_pending_selection;
 
 }  // namespace nc

@@ -19,6 +19,19 @@ struct RoutePageState {
   std::int16_t legs_entry_point = 0;    // the plan's current point at that press
 };
 
+// An ident typed on RTE or LEGS that opened SELECT DESIRED WAYPOINT and is
+// waiting for its pick: left without one, the ident goes back to the
+// scratchpad and the RTE row it stood on as it was.
+struct PendingWaypointSelection {
+  bool waiting = false;
+  std::string ident;
+  int rte_row = -1;  // the RTE position of the TO entry; -1 from LEGS
+  std::int16_t erase_offered = 0;
+  bool to_pending = false;
+};
+
+extern PendingWaypointSelection g_pending_selection;
+
 extern RoutePageState g_route_page_state;
 
 }  // namespace nc

@@ -2,6 +2,8 @@
 
 #include "navcomputer/pages/route/selection_page.h"
 
+#include "navcomputer/pages/route/route_page_state.h"
+
 #include <algorithm>
 
 #include "navcomputer/input/cdu_keys.h"
@@ -102,6 +104,7 @@ std::string gate_text(std::size_t k) { return rt::to_upper(g_gate_positions[k].i
 
 void pick_waypoint(std::size_t k) {
   if (k >= candidates_listed()) return;
+  g_pending_selection = {};  // picked: the entry is used
   const auto pick = static_cast<std::int16_t>(k);
   g_candidate_index = pick;
   const SelectionHooks& hooks = selection_hooks();

@@ -80,6 +80,7 @@ bool hold_at(std::string_view ident) {
     }
     const std::int16_t k = g_hold_count;
     HoldRecord& h = g_holds[static_cast<std::size_t>(k)];
+    cancel_hold_removal(g_plan.wpt_ident[i].view());
     h.hold_fix = g_plan.wpt_ident[i].view();
     h.fix_lat = g_plan.wpt_lat[i];
     h.fix_lon = g_plan.wpt_lon[i];
@@ -91,6 +92,7 @@ bool hold_at(std::string_view ident) {
     const std::int32_t alt = g_plan.wpt_alt1[i];
     h.leg_time = alt > 14000 ? 90 : 60;
     h.tgt_spd = h.best_speed = hold_speed(alt);
+    keep_hold_within_descent_limits(h);  // as PERF LIMITS holds every hold
     h.plan_index = static_cast<std::int16_t>(p);
     h.hold_alt = round_hold_altitude(alt);
     const float tas = calc_tas_from_ias(h.tgt_spd, h.hold_alt);

@@ -70,6 +70,7 @@ void refuse() { show_fmc_message(kInvalidEntry); }
 // a modification again.
 void accept(HoldRecord& h) {
   g_frame.scratchpad.clear();
+  if (hold_removal_pending(h)) cancel_hold_removal();  // the edit is the modification now
   if (h.executed != 0) h.executed = kFalse;
 }
 
@@ -89,7 +90,8 @@ struct Lines {
 Lines hold_lines(std::int16_t index, HoldRecord& h) {
   Lines l;
   const bool active = h.executed != 0 && h.in_hold != 0;
-  if (h.executed == 0) {
+  const bool removal = hold_removal_pending(h);
+  if (h.executed == 0 || removal) {
     l.title = "MOD RTE HOLD";
   } else if (active) {
     l.title = "ACT RTE HOLD";
@@ -106,7 +108,7 @@ Lines hold_lines(std::int16_t index, HoldRecord& h) {
   l.left[3] = fmt(h.inbd_crs, "000") + kDegree;
   l.left[4] = fmt(h.leg_time / 60.0, "#.0") + " MIN";
   l.left[5] = fmt(h.leg_dist, "00.0") + " NM";
-  l.left[6] = h.executed != 0 ? "< NEXT HOLD" : "< ERASE";
+  l.left[6] = h.executed != 0 && !removal ? "< NEXT HOLD" : "< ERASE";
   l.right[1] = fmt(h.tgt_spd, "000") + " KT";
   l.right[2] = active ? fmt(h.fix_eta, "0000") + " Z" : "- - - - Z";
   l.right[3] = "- - - - Z";
@@ -122,6 +124,8 @@ Lines hold_lines(std::int16_t index, HoldRecord& h) {
     l.exit_armed = true;
   } else if (h.in_hold != 0) {
     l.right[6] = "EXIT HOLD >";
+  } else if (removal) {
+    l.right[6] = "DELETED";  // EXEC removes it
   }
   return l;
 }
@@ -148,7 +152,8 @@ void draw_rte_hold_page() {
   }
   out.put_text(true, out.font_scratchpad, line_pos::scratchpad, g_frame.scratchpad, kAlignLeft);
   out.draw_divider(out.position(line_pos::label_left(6)).y);
-  if (h.executed == 0 && (g_cdu.exec_pending & kHoldExecBit) == 0) g_cdu.exec_pending |= kHoldExecBit;
+  if ((h.executed == 0 || hold_removal_pending(h)) && (g_cdu.exec_pending & kHoldExecBit) == 0)
+    g_cdu.exec_pending |= kHoldExecBit;
 }
 
 // The fix is the hold's own: an entry here is refused, not dropped.
@@ -218,6 +223,14 @@ void rte_hold_lsk_6l() {
   const auto shown = shown_hold();
   if (!shown) return;
   const std::int16_t i = shown->index;
+  if (hold_removal_pending(shown->hold)) {
+    // ERASE of a removal: the hold stays as it is flown.
+    cancel_hold_removal();
+    g_cdu.exec_pending &= static_cast<std::uint8_t>(~kHoldExecBit);
+    g_frame.scratchpad.clear();
+    g_frame.current_page = 200;
+    return;
+  }
   if (shown->hold.executed == 0) {
     const std::string fix(shown->hold.hold_fix.view());
     delete_hold(fix);
@@ -266,6 +279,12 @@ void register_hold_pages() {
   register_hold_commands();
   key_services().build_hold = [](int index) {
     auto i = static_cast<std::int16_t>(index);
+    // EXEC of a removal takes the hold out (and sends the holds that stay).
+    if (i >= 0 && i < static_cast<std::int16_t>(kHoldRecords) && hold_removal_pending(g_holds[static_cast<std::size_t>(i)])) {
+      delete_hold(std::string(g_holds[static_cast<std::size_t>(i)].hold_fix.view()));
+      g_frame.current_page = 200;
+      return;
+    }
     build_hold(i);
   };
   // The PC keyboard's HOLD key opens the hold shown last.

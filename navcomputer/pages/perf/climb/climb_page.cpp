@@ -215,7 +215,8 @@ void climb_lsk_1l() {
     p.clb_page_alt = static_cast<std::int32_t>(v);
     g_frame.scratchpad.clear();
     if (g_fmc.clb_tgt_index == kPageCruiseTarget) g_fmc.clb_tgt_alt = p.clb_page_alt;
-    p.climb_mode = 3;
+    // The altitude changes only the altitude: the climb mode (ECON with its
+    // cost-index speed among them) and the speed stay.
     mark_modified();
   });
 }

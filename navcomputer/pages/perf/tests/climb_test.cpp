@@ -296,7 +296,14 @@ TEST_F(ClimbTest, CruiseAltitudeEntries) {
     EXPECT_EQ(g_clb_page.clb_page_alt, c.alt) << c.entry;
     EXPECT_EQ(g_frame.scratchpad, c.pad) << c.entry;
     if (*c.pad == 0) {
-      EXPECT_EQ(g_clb_page.climb_mode, 3) << c.entry;
+      // Only the altitude changes: every mode and speed stays as it was.
+      for (const std::int16_t mode : {0, 1, 2, 3}) {
+        g_clb_page = {1, mode, 0.7f, 280, 0};
+        press(c.entry, "1L");
+        EXPECT_EQ(g_clb_page.climb_mode, mode) << c.entry;
+        EXPECT_EQ(g_clb_page.clb_page_cas, 280) << c.entry;
+        EXPECT_EQ(g_clb_page.clb_page_alt, c.alt) << c.entry;
+      }
     } else {
       EXPECT_EQ(g_clb_page.climb_mode, 0) << c.entry;  // a refused entry changes nothing
       if (*c.entry) {

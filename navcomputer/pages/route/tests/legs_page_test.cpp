@@ -202,7 +202,7 @@ TEST_F(LegsPage, LineSixByState) {
       {1, 0, 0, 1, false, true, 0, "DIRECT TO", "", "INTC LEG", boxes, "TO " + boxes, true},
       {2, 0, 0, 1, false, true, 95, "", "", "INTC CRS", "< ERASE", "095 >", false},
       {3, 0, 0, 1, false, true, 1095, "", "", "INTC CRS", "< ERASE", "095 >", true},
-      {0, -1, 0, 1, false, true, 0, "", "HOLD AT", "", boxes, "PPOS >", true},
+      {0, -1, 0, 1, false, true, 0, "", "HOLD AT", "", boxes, "", true},  // no hold at PPOS offered
       {0, 0, 0, 1, true, true, 0, "", "", "", "", "STEP >", true},
       {0, 0, 0, 1, false, false, 0, "", "", "", "", "POS INIT >", true},
       {0, 0, 0, 1, false, true, 0, "", "", "", "", "DATA >", true},

@@ -58,21 +58,36 @@ void calc_row_eta(AlternateEntry& row, std::int16_t airport, float fallback) {
 
 void refuse() { show_fmc_message("INVALID ENTRY"); }
 
-// Keys 1L-5L: alternate n (1 to 5) from the scratchpad.
+// DELETE on a listed alternate: that row goes, the ones below move up.
+void delete_alternate(std::size_t row) {
+  for (std::size_t j = row; j + 1 < alternate_list.size(); ++j) alternate_list[j] = alternate_list[j + 1];
+  alternate_list.back() = AlternateEntry{};
+  alternate_count = static_cast<std::int16_t>(alternate_count - 1);
+  g_frame.scratchpad.clear();
+}
+
+// Keys 1L-5L: alternate n (1 to 5) from the scratchpad.  A listed row is
+// replaced (the others stay), the first empty row is filled, and DELETE
+// removes a listed row.
 void enter_alternate(int n) {
   if (g_frame.current_page != kAlternatesPage || g_fmc.nearest_mode != 0 || alternate_count < n - 1) {
     refuse();
     return;
   }
-  const auto index = find_airport(nav_database(), rt::trim(g_frame.scratchpad));
+  const auto row = static_cast<std::size_t>(n - 1);
+  const std::string_view typed = rt::trim(g_frame.scratchpad);
+  if (typed == "DELETE") {
+    if (n > alternate_count) return refuse();
+    return delete_alternate(row);
+  }
+  const auto index = find_airport(nav_database(), typed);
   if (!index) {
     show_fmc_message("DATA NOT FOUND");
     return;
   }
-  const auto row = static_cast<std::size_t>(n - 1);
   const bool failed = rt::run_trapped([&] {
     fill_row(alternate_list.at(row), nav_database().airports.at(static_cast<std::size_t>(*index)));
-    alternate_count = static_cast<std::int16_t>(n);
+    if (alternate_count < n) alternate_count = static_cast<std::int16_t>(n);
     calc_alternate_eta(static_cast<std::int16_t>(*index), static_cast<std::int16_t>(row));
   }).has_value();
   if (failed) refuse();
@@ -152,6 +167,10 @@ void alternate_dests_lsk_4l() { enter_alternate(4); }
 void alternate_dests_lsk_5l() { enter_alternate(5); }
 
 void find_nearest_airports() {
+  // The prompt of a sub-page works as page 1600's: the list page shows
+  // the search (or the alternates again).
+  if (g_frame.current_page > kAlternatesPage && g_frame.current_page <= kAlternatesPage + 5)
+    g_frame.current_page = kAlternatesPage;
   if (g_frame.current_page != kAlternatesPage) return;
   if (g_fmc.nearest_mode == 1) {
     g_fmc.nearest_mode = 0;

@@ -96,7 +96,7 @@ void draw_alternate_page() {
     put(out.font_large, data_left(2), format_alternate_distance(e.distance), kAlignLeft);
     put(out.font_large, data_left(3), format_alternate_eta(e.eta), kAlignLeft);
   }
-  put(out.font_large, data_left(5), "< MISSED APP", kAlignLeft);
+  // No missed approach is kept for an alternate: the page offers none.
   put(out.font_large, data_left(6), "< INDEX", kAlignLeft);
 }
 

@@ -86,7 +86,9 @@ TEST_F(Alternates, EmptyListShowsOnePageAndDashes) {
   EXPECT_EQ(g_frame.current_page, kAlternatesPage);
 }
 
-TEST_F(Alternates, EntriesReplaceAndTruncateTheList) {
+// An entry on a listed row replaces that row only; DELETE removes one row
+// and the rows below move up; the next empty row takes a new one.
+TEST_F(Alternates, EntriesReplaceOneRowAndDeleteRemovesOne) {
   press(1, "EDDF");
   press(2, " EDDH ");
   press(3, "YSSY");
@@ -98,8 +100,42 @@ TEST_F(Alternates, EntriesReplaceAndTruncateTheList) {
   EXPECT_EQ(alternate_count, 3);
   press(4, "EDDF");
   EXPECT_EQ(alternate_count, 4);
+  const auto idents = [] {
+    std::string s;
+    for (int i = 0; i < alternate_count; ++i) s += std::string(alternate_list[static_cast<std::size_t>(i)].icao.view()) + " ";
+    return s;
+  };
+  struct Step {
+    int key;
+    const char* entry;
+    const char* after;  // the list, or the message
+  };
+  const Step steps[] = {
+      {1, "EDDH", "EDDH EDDH YSSY EDDF "},  // the first changed, the others kept
+      {2, "YSSY", "EDDH YSSY YSSY EDDF "},
+      {3, "DELETE", "EDDH YSSY EDDF "},
+      {1, "DELETE", "YSSY EDDF "},
+      {4, "DELETE", "INVALID ENTRY"},  // no alternate on that row
+      {3, "DELETE", "INVALID ENTRY"},
+      {3, "EDDH", "YSSY EDDF EDDH "},
+      {3, " DELETE ", "YSSY EDDF "},
+      {2, "DELETE", "YSSY "},
+      {1, "DELETE", ""},
+      {1, "DELETE", "INVALID ENTRY"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::to_string(st.key) + " " + st.entry);
+    press(st.key, st.entry);
+    if (std::string(st.after) == "INVALID ENTRY") {
+      EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
+      g_frame.scratchpad.clear();
+    } else {
+      EXPECT_EQ(g_frame.scratchpad, "");
+      EXPECT_EQ(idents(), st.after);
+    }
+  }
+  press(1, "EDDF");
   press(2, "YSSY");
-  EXPECT_EQ(alternate_count, 2);
   draw();
   EXPECT_EQ(text(page_number), "1 / 3");
   EXPECT_EQ(text(data_left(1)), "EDDF");
@@ -115,7 +151,23 @@ TEST_F(Alternates, EntriesReplaceAndTruncateTheList) {
   EXPECT_EQ(text(page_number), "3 / 3");
   EXPECT_EQ(text(data_left(1)), "YSSY");
   EXPECT_EQ(text(data_centre(1)), "DIRECT");
-  EXPECT_EQ(text(data_left(5)), "< MISSED APP");
+  // A sub-page offers only what works: no missed approach, the INDEX and
+  // the search (or the way back) as on the list page.
+  EXPECT_EQ(text(data_left(5)), "<none>");
+  EXPECT_EQ(text(data_left(6)), "< INDEX");
+  EXPECT_EQ(text(data_right(6)), "NEAREST ARPTS >");
+  dispatch_lsk("6R");
+  EXPECT_EQ(g_frame.current_page, kAlternatesPage);
+  EXPECT_EQ(g_fmc.nearest_mode, 1);
+  g_frame.current_page = 1601;
+  draw();
+  EXPECT_EQ(text(data_right(6)), "PREVIOUS >");
+  dispatch_lsk("6R");
+  EXPECT_EQ(g_frame.current_page, kAlternatesPage);
+  EXPECT_EQ(g_fmc.nearest_mode, 0);
+  g_frame.current_page = 1602;
+  dispatch_lsk("6L");
+  EXPECT_EQ(g_frame.current_page, 0);
 }
 
 TEST_F(Alternates, PageWithThreeAlternatesAsDrawn) {
@@ -279,10 +331,16 @@ TEST_F(Alternates, SearchThenBackWithoutSearching) {
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(g_fmc.nearest_mode, 0);
   EXPECT_EQ(nearest_list[0].icao, "ZZZZ");
+  // A sub-page's prompt works as the list page's: the search, shown on it.
   g_frame.current_page = 1601;
   find_nearest_airports();
-  EXPECT_EQ(g_fmc.nearest_mode, 0);
-  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(g_frame.current_page, kAlternatesPage);
+  EXPECT_EQ(g_fmc.nearest_mode, 1);
+  EXPECT_EQ(frames, 2);
+  g_frame.current_page = 1606;
+  find_nearest_airports();
+  EXPECT_EQ(g_frame.current_page, 1606);
+  EXPECT_EQ(g_fmc.nearest_mode, 1);
 }
 
 }  // namespace
