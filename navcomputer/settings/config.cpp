@@ -57,10 +57,9 @@ std::int32_t read_int(const ConfigFiles& f, std::string_view section, std::strin
 // fallback, the nearer end of the range (`clamp`) or itself (`keep`, for a
 // switch any number sets).  Each is told with its file and line.
 enum class Outside { fallback, clamp, keep };
-std::int32_t read_in_range(const ConfigFiles& f, std::string_view section, std::string_view key, std::int32_t lo,
-                           std::int32_t hi, std::int32_t fallback, bool zero_is_default = true,
-                           Outside outside = Outside::fallback) {
-  const std::filesystem::path& file = source_of(f, section, key);
+std::int32_t read_in_range_of(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                              std::int32_t lo, std::int32_t hi, std::int32_t fallback, bool zero_is_default = true,
+                              Outside outside = Outside::fallback) {
   const std::optional<std::string> raw = ws::profile_value(path_text(file), section, key);
   if (!raw || raw->find_first_not_of(" \t") == std::string::npos) return fallback;
   if (!ws::parse_int_strict(*raw) && !rt::first_field_number(*raw)) {
@@ -76,6 +75,11 @@ std::int32_t read_in_range(const ConfigFiles& f, std::string_view section, std::
                        "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "), " +
                            (outside == Outside::keep ? std::string("read as it stands") : std::to_string(taken) + " used"));
   return taken;
+}
+std::int32_t read_in_range(const ConfigFiles& f, std::string_view section, std::string_view key, std::int32_t lo,
+                           std::int32_t hi, std::int32_t fallback, bool zero_is_default = true,
+                           Outside outside = Outside::fallback) {
+  return read_in_range_of(source_of(f, section, key), section, key, lo, hi, fallback, zero_is_default, outside);
 }
 std::string read_text(const ConfigFiles& f, std::string_view section, std::string_view key) {
   return read_ini_string(section, key, source_of(f, section, key));
@@ -269,12 +273,12 @@ void write_config(const ConfigFiles& f, FmcSettings& s) {
 }
 
 void read_position(const ConfigFiles& f, FmcSettings& s) {
-  try {
-    s.StartPos = to16(read_ini_int("FMC_POSITION", "StartPos", f.fixed));
-    s.FSLeft = to16(read_ini_int("FMC_POSITION", "FSLeft", f.fixed));
-    s.FSTop = to16(read_ini_int("FMC_POSITION", "FSTop", f.fixed));
-  } catch (const Stop&) {
-  }
+  // The corner the window starts in (1 to 4, 5 where it was left, 0 none)
+  // and where it was left, in 16 bits; a value outside is told and 0 used.
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int16_t>::min(), kMost = std::numeric_limits<std::int16_t>::max();
+  s.StartPos = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "StartPos", 0, 5, 0, false));
+  s.FSLeft = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "FSLeft", kLeast, kMost, 0, false));
+  s.FSTop = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "FSTop", kLeast, kMost, 0, false));
 }
 
 void write_position(const ConfigFiles& f, FmcSettings& s, std::int32_t left, std::int32_t top) {

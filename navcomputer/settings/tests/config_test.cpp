@@ -305,6 +305,17 @@ TEST_F(ConfigTest, PositionAndAutopilotPresets) {
   EXPECT_EQ(back.StartPos, 3);
   EXPECT_EQ(back.FSLeft, 120);
   EXPECT_EQ(back.FSTop, -40);
+  // A position a hand put out of range is named and not taken.
+  write(files.fixed, "[FMC_POSITION]\nStartPos=9\nFSLeft=70000\nFSTop=-12\n");
+  ::testing::internal::CaptureStderr();
+  read_position(files, back);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("line 2: [FMC_POSITION] StartPos=9: out of range (0 to 5), 0 used"), std::string::npos) << told;
+  EXPECT_NE(told.find("line 3: [FMC_POSITION] FSLeft=70000: out of range (-32768 to 32767), 0 used"), std::string::npos)
+      << told;
+  EXPECT_EQ(back.StartPos, 0);
+  EXPECT_EQ(back.FSLeft, 0);
+  EXPECT_EQ(back.FSTop, -12);
 
   const auto gauge_file = files.fixed.parent_path() / "FMC.cfg";
   write(gauge_file, "[FMC_AUTOPILOT]\nBankLimit=25\nRate2Multiplier=1\n[OTHER]\nKey=7\n");
