@@ -41,7 +41,11 @@ std::optional<std::filesystem::path> follow_own_links(const std::filesystem::pat
 }
 
 bool keep_owner_and_mode(int fd, const struct stat& old) {
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    if (old.st_uid != ::geteuid() && ::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+    // The owner's own save keeps the group where the owner may give it; a
+    // group the owner is not in (root gave it) becomes the owner's.
+    if (old.st_uid == ::geteuid() && old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+        errno != EPERM)
         return false;
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }

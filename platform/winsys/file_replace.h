@@ -20,7 +20,9 @@ std::optional<std::filesystem::path> follow_own_links(const std::filesystem::pat
 
 // Gives a replacement (open, not yet in place) the owner, group and mode of
 // the file it replaces, so that root's save of a user's file leaves it the
-// user's.  False with errno when one cannot be kept.
+// user's.  False with errno when the owner or the mode cannot be kept (a
+// save by another user than the owner: not root); the owner's own save
+// keeps a group the owner is not in as best it can (the owner's then).
 bool keep_owner_and_mode(int fd, const struct stat& old);
 
 // One writer at a time in a folder: a lock file of the writer's own

@@ -73,6 +73,12 @@ TEST_F(ProfileOwners, AFileReplacedKeepsItsOwnerGroupAndMode) {
         EXPECT_EQ(slurp(file), "[General]\nGPWS=3\n");
         fs::remove(file);
     }
+    // The owner's file in a group the owner is not in (root gave it): the
+    // owner's save still works.
+    put(file, "[General]\nGPWS=0\n", 0644);
+    ASSERT_EQ(::chown(file.c_str(), unprivileged_uid(), 0), 0);
+    AV_EXPECT_UNPRIVILEGED([&] { return save(file, "4"); });
+    EXPECT_EQ(slurp(file), "[General]\nGPWS=4\n");
 }
 
 // A link another user planted under the file's name is not written through
