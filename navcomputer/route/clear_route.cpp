@@ -62,6 +62,7 @@ void load_start_state() {
   g_fmc.co_route = "";
   g_fmc.trans_alt = trans_alt;
   g_holds = {};
+  cancel_hold_removal();  // no hold left to remove
   g_hold_count = 0;
   clear_route_rows();
   clear_legs_list();
@@ -108,6 +109,7 @@ void clear_departure_side() {
   g_plan.point_count = 0;
   // Holds belong to points that are gone (their flag is cleared below).
   g_holds = {};
+  cancel_hold_removal();  // no hold left to remove
   g_hold_count = 0;
   call_hook(clear_route_hooks().clear_vnav_points);
   clear_fix_info();

@@ -119,6 +119,7 @@ CommandResult new_route(const std::vector<std::string>& w, std::ostream& out) {
   g_plan = FlightPlan{};
   for (std::size_t i = 0; i < kPlanPoints; ++i) clear_point(g_plan, i);
   g_holds = {};
+  cancel_hold_removal();  // no hold left to remove
   g_hold_count = 0;
   g_legs = LegsList{};
   reset_legs_plan_index();

@@ -94,6 +94,7 @@ void install_route_hooks() {
   hooks().init_part_globals = [before] {
     if (before) before();
     g_holds = {};
+    cancel_hold_removal();  // no hold left to remove
     g_hold_count = 0;
     g_current_hold_index = 0;
   };

@@ -399,6 +399,7 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   g_computed_point = s->computed;
   g_progress = s->progress;
   g_holds = s->holds;
+  cancel_hold_removal();  // the loaded holds as they were saved
   g_hold_count = s->hold_count;
   g_current_hold_index = s->shown_hold;
   g_fix_copy_row = s->fix_row;

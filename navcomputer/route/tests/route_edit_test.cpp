@@ -318,6 +318,53 @@ TEST_F(RouteEditTest, DeleteHoldRemovesEveryHoldOfTheFixAndQueuesTheExport) {
   EXPECT_EQ(g_flags.holds_exist, kFalse);
 }
 
+// DEL of an executed hold waits for EXEC: one removal at a time, only of
+// an executed hold, and it ends with the hold (removed however) or a new
+// hold at the fix.
+TEST_F(RouteEditTest, HoldRemovalWaitsOnlyForAnExecutedHold) {
+  run("route EDDF FUL ALPHA BRAVO EDDH");
+  add_hold(2);
+  add_hold(3);
+  g_holds[1].executed = kTrue;
+  EXPECT_FALSE(request_hold_removal("ALPHA")) << "not executed: the caller deletes it";
+  EXPECT_FALSE(request_hold_removal("CHARL"));
+  ASSERT_EQ(request_hold_removal(" BRAVO "), std::optional<std::int16_t>(1));
+  EXPECT_TRUE(hold_removal_pending(g_holds[1]));
+  EXPECT_FALSE(hold_removal_pending(g_holds[0]));
+  cancel_hold_removal("ALPHA");
+  EXPECT_TRUE(hold_removal_pending(g_holds[1])) << "another fix's cancel leaves it";
+  cancel_hold_removal("BRAVO");
+  EXPECT_FALSE(hold_removal_pending(g_holds[1]));
+  ASSERT_TRUE(request_hold_removal("BRAVO"));
+  delete_hold("BRAVO");
+  add_hold(3);
+  g_holds[1].executed = kTrue;
+  EXPECT_FALSE(hold_removal_pending(g_holds[1])) << "the removed hold took its wait along";
+}
+
+TEST_F(RouteEditTest, HoldSpeedsKeptWithinTheDescentLimits) {
+  struct Case {
+    float tgt, best;
+    std::int16_t min, max;
+    float want_tgt, want_best;
+    bool moved;
+  };
+  const Case cases[] = {
+      {320, 261, 210, 250, 250, 250, true}, {230, 240, 210, 250, 230, 240, false}, {200, 0, 210, 320, 210, 0, true},
+      {320, 320, 0, 0, 320, 320, false},    {250, 250, 210, 250, 250, 250, false},
+  };
+  for (const Case& c : cases) {
+    HoldRecord h;
+    h.tgt_spd = c.tgt;
+    h.best_speed = c.best;
+    g_fmc.min_des_spd = c.min;
+    g_fmc.max_des_spd = c.max;
+    EXPECT_EQ(keep_hold_within_descent_limits(h), c.moved) << c.tgt;
+    EXPECT_EQ(h.tgt_spd, c.want_tgt);
+    EXPECT_EQ(h.best_speed, c.want_best);
+  }
+}
+
 TEST_F(RouteEditTest, DeletionClearsTheLastSlotAndMarksGapsOnAnActiveRoute) {
   run("route EDDF FUL ALPHA BRAVO CHARL EDDH");
   g_fmc.route_status = 1;
