@@ -358,12 +358,20 @@ void reclaimSharedMemory(std::string_view ns, bool includingOwn) {
         struct stat st {};
         Header h{};
         bool leftover = false;
-        if (fstat(fd, &st) == 0 && st.st_uid == geteuid()) {
+        // Only an object as this process makes them: this user's, a regular
+        // file of mode 0600 (an object of the user's own that happens to
+        // bear such a name is left alone).
+        if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0600) {
             if (readHeader(fd, h)) {
                 const ProcessId creator{h.creatorPid, h.creatorStart};
                 leftover = (includingOwn && creator == self) || (!(creator == self) && !processAlive(creator));
             } else {
-                leftover = std::time(nullptr) - st.st_mtime > kLeftoverAgeSeconds;  // never finished
+                // Never finished: made empty and given its pages, the header
+                // not yet written (its first bytes still zero).
+                std::uint32_t first = 1;
+                const bool unwritten = st.st_size == 0 || (static_cast<std::size_t>(st.st_size) % pageSize() == 0 &&
+                                                           pread(fd, &first, sizeof first, 0) == sizeof first && first == 0);
+                leftover = unwritten && std::time(nullptr) - st.st_mtime > kLeftoverAgeSeconds;
             }
         }
         close(fd);

@@ -226,6 +226,23 @@ TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
     const fs::path open = folder("av-open", 0755);
     file(open / "members", mark, 0600);
     age(base / "av-emptyold");
+    // Beside them in /dev/shm: objects under our names that the user made
+    // stay; a block left half made by a killed process goes.
+    const std::string shmNs = "/dev/shm/av.xpshm" + std::to_string(getpid()) + ".shm.";
+    const struct {
+        std::string object;
+        std::string bytes;
+        mode_t mode;
+        bool goes;
+    } objects[] = {
+        {shmNs + "open", "", 0644, false},
+        {shmNs + "notes", "my notes", 0600, false},
+        {shmNs + "halfmade", "", 0600, true},
+    };
+    for (const auto& o : objects) {
+        file(o.object, o.bytes, o.mode);
+        age(o.object);
+    }
     const test_fs::ChildEnd end = test_fs::inChild([&] {
         setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
         ws::setNamespace(xptest::uniqueNamespace());
@@ -235,6 +252,10 @@ TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
     });
     EXPECT_TRUE(end.exited && end.code == 0) << end.err;
     for (const Case& c : cases) EXPECT_EQ(fs::exists(base / c.name), !c.goes) << c.name;
+    for (const auto& o : objects) {
+        EXPECT_EQ(fs::exists(o.object), !o.goes) << o.object << " " << end.err;
+        unlink(o.object.c_str());
+    }
     EXPECT_TRUE(fs::exists(open / "members"));
     std::ifstream in(base / "av-club" / "members");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alice\nbob\n");
