@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/panel/variables.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
@@ -587,15 +588,16 @@ std::string refusal(const RunOptions& o, const Flight& f) {
 int run_flight(const RunOptions& o, std::ostream& out) {
     std::error_code ec;
     if (!fsys::is_regular_file(o.flight_file, ec) || !std::ifstream(o.flight_file)) {
-        out << "fly: cannot read " << o.flight_file.string() << "\n";
+        out << "fly: cannot read " << rt::terminal_safe(o.flight_file.string()) << "\n";
         return 2;
     }
     const std::string text = read_file(o.flight_file);
     const FlightParse parsed = parse_flight(text);
-    for (const auto& e : parsed.errors) out << "fly: " << o.flight_file.string() << ": " << e << "\n";
+    const std::string shown = rt::terminal_safe(o.flight_file.string());  // the file's name and words, escaped
+    for (const auto& e : parsed.errors) out << "fly: " << shown << ": " << rt::terminal_safe(e) << "\n";
     if (!parsed.ok()) return 2;
     if (const std::string why = refusal(o, parsed.flight); !why.empty()) {
-        out << "fly: " << o.flight_file.string() << ": " << why << "\n";
+        out << "fly: " << shown << ": " << rt::terminal_safe(why) << "\n";
         return 2;
     }
     FlightRun flight(o, parsed.flight, out);
