@@ -122,7 +122,12 @@ void clear_point(FlightPlan& p, std::size_t s) {
 
 void install_plan_current_point_hooks() {
   hooks().get_plan_current_point = [] { return g_plan.plan_current_point; };
-  hooks().set_plan_current_point = [](std::int16_t point) { g_plan.plan_current_point = point; };
+  // The gauge's point is the active route's too (ERASE must not take the
+  // route back to a point passed since the EXEC).
+  hooks().set_plan_current_point = [](std::int16_t point) {
+    g_plan.plan_current_point = point;
+    g_plan_active.plan_current_point = point;
+  };
 }
 
 }  // namespace nc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "navcomputer/link/change_queue.h"
@@ -181,10 +182,10 @@ class Prediction {
   bool stopped_ = false;
 };
 
-// The ETA chain from a present position; `export_eta` sees every ETA set.
+// The ETA chain of route `p` from a present position; `export_eta` sees
+// every ETA set.
 template <class Export>
-void eta_chain(float lat, float lon, Export&& export_eta) {
-  FlightPlan& p = g_plan;
+void eta_chain(FlightPlan& p, float lat, float lon, Export&& export_eta) {
   const int last = std::min<int>(p.point_count, kLastPlanIndex);
   const int cur = p.plan_current_point;
   if (cur < 0 || cur > last) return;
@@ -217,9 +218,22 @@ void eta_chain(float lat, float lon, Export&& export_eta) {
 
 }  // namespace
 
+const FlightPlan& flown_route() { return g_fmc.route_status == 2 ? g_plan_active : g_plan; }
+
+std::string eta_clock_text(float eta) {
+  if (!std::isfinite(eta) || eta < 0 || eta >= 2400) return "---- Z";
+  const double hours = std::trunc(eta / 100.0);
+  const double minutes = eta - 100.0 * hours;
+  if (minutes >= 60) return "---- Z";
+  auto whole = static_cast<long>(std::lround(hours * 60 + minutes)) % 1440;
+  char text[8];
+  std::snprintf(text, sizeof text, "%02ld%02ld", whole / 60, whole % 60);
+  return std::string(text) + " Z";
+}
+
 void predict_waypoints() {
   Prediction().run();
-  eta_chain(g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [](std::size_t) {});
+  eta_chain(g_plan, g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [](std::size_t) {});
 }
 
 void update_eta() {
@@ -227,9 +241,20 @@ void update_eta() {
     float lat = g_read.fs2k.get(fs::sim_latitude), lon = g_read.fs2k.get(fs::sim_longitude);
     if (lat == 0) lat = g_plan.origin.lat;
     if (lon == 0) lon = g_plan.origin.lon;
-    eta_chain(lat, lon, [](std::size_t i) {
-      if (i < blocks::change::kEtaCount) g_change_export.set(blocks::change::eta[i], g_plan.wpt_eta[i]);
-    });
+    // The gauge gets the ETAs of the route it flies: while a modification
+    // waits, the active copy's, renewed beside the modified route's.
+    const bool modified = g_fmc.route_status == 2;
+    const auto send = [](const FlightPlan& p) {
+      return [&p](std::size_t i) {
+        if (i < blocks::change::kEtaCount) g_change_export.set(blocks::change::eta[i], p.wpt_eta[i]);
+      };
+    };
+    if (modified) {
+      eta_chain(g_plan, lat, lon, [](std::size_t) {});
+      eta_chain(g_plan_active, lat, lon, send(g_plan_active));
+    } else {
+      eta_chain(g_plan, lat, lon, send(g_plan));
+    }
     add_change("CHNG", "eta");
   });
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "navcomputer/route/flight_plan.h"
 
 namespace nc {
 
@@ -41,6 +44,16 @@ float takeoff_n1_altitude();
 // assumed.  stand_in is the figure while no model is installed; an unknown
 // rating keeps to_n1_1.  Returns to_n1_1.
 float update_takeoff_n1(float stand_in);
+
+// The route the gauge flies: the active copy while a modification waits
+// for EXEC (MOD), else the working route.  PROGRESS, the DES page and the
+// gauge's ETAs show its predictions.
+const FlightPlan& flown_route();
+
+// An ETA (hours x 100 + minutes with their fraction) as every page shows
+// it: the clock time to the nearest minute, "HHMM Z" (12:59:40 is "1300 Z",
+// 23:59:40 is "0000 Z"); "---- Z" for a value that is no time of day.
+std::string eta_clock_text(float eta);
 
 // N1 for an altitude: below the thrust reduction altitude the takeoff N1
 // (stored as to_n1_1 and to_n1_2), above it the climb N1; 95 without an

@@ -23,6 +23,7 @@
 #include "navcomputer/pages/perf/climb/climb.h"
 #include "navcomputer/pages/perf/vnav/target_speeds.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/predictions.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/trap.h"
@@ -115,12 +116,17 @@ std::string calc_descent_page_data(std::int16_t point) {
   }
   const double sim_gs = r.get(fs::sim_ground_speed);
   const double gs = sim_gs > 0 ? sim_gs : 300.0;
-  const float t = clock_time_rounded(r.get(fs::sim_hour), r.get(fs::sim_minute), d / gs * 60.0);
+  // The point's ETA is the route's prediction for it, as RTE DATA and
+  // PROGRESS show it; a point before the active one has none.
+  const std::string eta = valid_point(active) && point >= active && valid_point(point)
+                              ? eta_clock_text(g_plan.wpt_eta[point])
+                              : eta_clock_text(clock_time_rounded(r.get(fs::sim_hour), r.get(fs::sim_minute),
+                                                                  d / gs * 60.0));
   // At the target point there is no bearing to it: keep the last one.
   if (d > 0)
     vertical_bearing =
         static_cast<float>(std::atan((r.get(fs::sim_altitude) - g_fmc.des_tgt_alt) / (d * 5280.0)) * kDegPerRad);
-  return rt::bounded_format(std::trunc(t), "0000") + " Z / " + rt::bounded_format(d, "#.0", 6) + " NM";
+  return eta + " / " + rt::bounded_format(d, "#.0", 6) + " NM";
 }
 
 void draw_descent_page() {

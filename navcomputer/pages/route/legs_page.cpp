@@ -21,6 +21,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/recompute.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 #include "platform/runtime/number_text.h"
@@ -145,7 +146,7 @@ LegsRow rte_data_row(int k, int r) {
   }
   row.data_left = std::string(rt::trim(g_legs.legs_ident[u].view()));
   // Figures the aircraft's own state makes no figure of keep their empty field.
-  row.data_centre = rt::bounded_format(g_legs.legs_eta[u], "0000") + " Z";
+  row.data_centre = eta_clock_text(g_legs.legs_eta[u]);
   row.speed = rt::bounded_format(g_legs.legs_wind_dir[u], "000") + " / " +
               rt::bounded_format(g_legs.legs_wind_speed[u], "00", 3);
   return row;

@@ -11,6 +11,7 @@
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_pages.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/route_lists.h"
 
 namespace nc {
@@ -76,6 +77,19 @@ void enter_waypoint_wind(std::int16_t& entry) {
     g_plan.wpt_wind_dir[u] = dir;
   }
   g_frame.scratchpad.clear();
+  // The active route (no modification waiting) takes the wind at once, so
+  // that a later ERASE keeps it; the predictions fly with it from now on.
+  if (g_fmc.route_status == 1 && p <= g_plan_active.point_count &&
+      g_plan_active.wpt_ident[u] == g_plan.wpt_ident[u]) {
+    g_plan_active.wpt_wind_speed[u] = g_plan.wpt_wind_speed[u];
+    g_plan_active.wpt_wind_dir[u] = g_plan.wpt_wind_dir[u];
+  }
+  predict_waypoints();
+  if (g_fmc.route_status == 1) {
+    g_plan_active.cum_time = g_plan.cum_time;
+    g_plan_active.leg_fuel = g_plan.leg_fuel;
+  }
+  build_legs_list();
 }
 
 void legs_lsk_1r() { wind_key(1); }

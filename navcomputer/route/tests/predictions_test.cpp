@@ -282,5 +282,37 @@ TEST_F(PredictionsTest, JoinsTheRouteAndTheCycle) {
   EXPECT_EQ(queued(), std::vector<std::string>{"CHNG eta"});
 }
 
+// Every page shows an ETA as the clock time to the nearest minute, carried
+// into the hour and past midnight; what is no time of day shows no figure.
+TEST(EtaClockText, NearestMinuteOrNoFigure) {
+  const std::pair<float, const char*> cases[] = {
+      {932.0f, "0932 Z"},  {1210.4f, "1210 Z"}, {1210.6f, "1211 Z"}, {1259.7f, "1300 Z"}, {2359.6f, "0000 Z"},
+      {0.2f, "0000 Z"},    {-1.0f, "---- Z"},   {2400.0f, "---- Z"}, {1260.0f, "---- Z"}, {NAN, "---- Z"},
+      {INFINITY, "---- Z"},
+  };
+  for (const auto& [eta, text] : cases) EXPECT_EQ(eta_clock_text(eta), text) << eta;
+}
+
+// While a modification waits for EXEC the gauge flies the active route: it
+// gets that route's ETAs, renewed with the modified route's.
+TEST_F(PredictionsTest, TheGaugeGetsTheEtasOfTheRouteFlown) {
+  equator_route({60, 60, 60});
+  g_plan.plan_current_point = 1;
+  clock(12, 0, 240);
+  g_plan.cum_time[1] = 0.0f;
+  g_plan.cum_time[2] = 10.0f;
+  g_plan_active = g_plan;
+  g_plan.cum_time[2] = 30.0f;  // the modification makes point 2 later
+  g_fmc.route_status = 2;
+  update_eta();
+  EXPECT_FLOAT_EQ(g_change_export.get(blocks::change::eta[2]) - g_change_export.get(blocks::change::eta[1]), 10.0f);
+  EXPECT_FLOAT_EQ(g_plan.wpt_eta[2] - g_plan.wpt_eta[1], 30.0f);
+  EXPECT_EQ(&flown_route(), &g_plan_active);
+  g_fmc.route_status = 1;
+  update_eta();
+  EXPECT_FLOAT_EQ(g_change_export.get(blocks::change::eta[2]) - g_change_export.get(blocks::change::eta[1]), 30.0f);
+  EXPECT_EQ(&flown_route(), &g_plan);
+}
+
 }  // namespace
 }  // namespace nc::test

@@ -17,6 +17,7 @@
 #include "navcomputer/pages/perf/clock_time.h"
 #include "navcomputer/pages/perf/progress/progress.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/progress_data.h"
 #include "navcomputer/route/runway_legs.h"
 #include "platform/runtime/fixed_text.h"
@@ -75,12 +76,8 @@ std::string fuel_text(float thousands_lbs) {
 
 std::string predicted_fuel(float v) { return v <= 0 ? "--.-" : fuel_text(v); }
 std::string dtg_text(float d) { return d > 9.9f ? figure(d, "000", 4) : figure(d, "0.0"); }
-// The whole part of hours x 100 + minutes.
-std::string eta_text(float eta) {
-  if (!(eta >= 0) || !std::isfinite(eta)) return "---- Z";
-  const double e = std::trunc(eta);
-  return progress_fmt(e, "0000") + " Z";
-}
+// As every page shows an ETA (RTE DATA, DES, PROGRESS alike).
+std::string eta_text(float eta) { return eta_clock_text(eta); }
 
 std::string bearing_label(float bearing, std::string_view ident) {
   if (rt::trim(ident).empty()) return {};
@@ -122,7 +119,8 @@ float eta_shift(float eta, float minutes) {
 
 void calc_progress() {
   ProgressData& p = g_progress;
-  const FlightPlan& plan = g_plan;
+  // The route the gauge flies, not a modification that waits for EXEC.
+  const FlightPlan& plan = flown_route();
   const auto& f = g_read.fs2k;
   const int a = plan_current_point();
   const int n = plan.point_count;

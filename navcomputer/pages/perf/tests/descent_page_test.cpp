@@ -182,7 +182,12 @@ TEST_F(DescentPageTest, TargetFiguresAlongTheRoute) {
   g_fmc.des_tgt_alt = 10000;
   g_fmc.ed_alt = 3000;
   const double leg = calc_dist_course(45.0f, 5.0f, 45.0f, 6.0f);
-  // Active point = target: the direct distance; no ground speed: 300 kt.
+  // The time is the route's prediction for the point, as RTE DATA and
+  // PROGRESS show it (to the nearest minute); the distance runs along the
+  // route from the aircraft.
+  g_plan.wpt_eta[1] = 2358.4f;
+  g_plan.wpt_eta[2] = 7.6f;
+  // Active point = target: the direct distance.
   const std::string one = calc_descent_page_data(1);
   ASSERT_NEAR(leg, 42.43, 0.01);  // 8.5 minutes
   EXPECT_EQ(one, "2358 Z / 42.4 NM");
@@ -194,11 +199,12 @@ TEST_F(DescentPageTest, TargetFiguresAlongTheRoute) {
   EXPECT_EQ(text(line_pos::data_right(1)), "240 / 10000");
   EXPECT_EQ(text(line_pos::data_right(3)), "BRAVO / 10000");
   EXPECT_EQ(text(line_pos::data_left(1)), "3000");
-  EXPECT_EQ(text(line_pos::data_right(2)), "0007 Z / 84.9 NM");  // 17 minutes past 23:50
+  EXPECT_EQ(text(line_pos::data_right(2)), "0008 Z / 84.9 NM");  // 00:07:36 predicted
 
   // At the target there is no bearing: the last one stays.
   const float kept = vertical_bearing;
   r.set(fs::sim_longitude, 6.0f);
+  g_plan.wpt_eta[1] = 2350.0f;
   EXPECT_EQ(calc_descent_page_data(1).substr(0, 14), "2350 Z / .0 NM");
   EXPECT_EQ(vertical_bearing, kept);
 
