@@ -117,9 +117,19 @@ std::optional<double> ceiling_of(const RoutePoint& p) {
 // Whether the descent began after a hold whose fix lies within the hold's
 // arrival (15 NM) of the predicted top of descent, the hold flown there.
 constexpr double kHoldArrivalNm = 15;
+constexpr double kTodAtFixNm = 0.5;
 bool descent_after_hold(const std::vector<Sample>& samples, int descent, const Route& route) {
     if (!route.hold || geo::distance_nm(route.hold->fix_lat, route.hold->fix_lon, route.tod_lat, route.tod_lon) > kHoldArrivalNm)
         return false;
+    // The point on the leg into the fix, at the fix or before it: a top of
+    // descent after the hold is flown to as anywhere.
+    const int p = route.hold->point;
+    if (p < 1 || p >= static_cast<int>(route.points.size())) return false;
+    const RoutePoint& a = route.points[p - 1];
+    const RoutePoint& b = route.points[p];
+    const double along = geo::along_track_nm(a.lat, a.lon, b.lat, b.lon, route.tod_lat, route.tod_lon);
+    const double beside = geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, route.tod_lat, route.tod_lon);
+    if (along > geo::distance_nm(a.lat, a.lon, b.lat, b.lon) + kTodAtFixNm || std::fabs(beside) > kTodAtFixNm) return false;
     std::size_t i = 0;
     while (i < samples.size() && samples[i].holding == 0) ++i;
     return i < static_cast<std::size_t>(descent);

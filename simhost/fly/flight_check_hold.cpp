@@ -16,6 +16,7 @@ constexpr double kPassBesideNm = 2;            // a pass of the fix: this near i
 constexpr double kWidthSlackNm = 0.5;          // a lap may be this much wider than its turn needs
 constexpr double kBeyondNm = 0.5;              // and lie this much beyond the inbound course
 constexpr double kExitNearNm = 1;              // the hold left this near its fix
+constexpr double kAtFixNm = 1;                 // the entry begins this near the fix
 constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
 constexpr double kExitTurnSlackNm = 0.3;       // the turn out of the hold beyond its need
 
@@ -77,10 +78,13 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     out.entry = entry_for(samples[start].hdg_true, h);
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
+    bool at_fix = false;
     for (std::size_t i = start; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         const HoldPlace p = hold_place(h, s);
-        if (passes.empty()) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
+        // The entry from the fix on (the way to it is the route's leg).
+        at_fix = at_fix || geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon) <= kAtFixNm;
+        if (passes.empty() && at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
         if (i > start) {
             const HoldPlace before = hold_place(h, samples[i - 1]);
             const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
@@ -136,7 +140,7 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     for (std::size_t i = first; i <= stop; ++i) {
         const Sample& s = samples[i];
         out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
-        if (s.t < samples[first].t + kSlowingS) continue;
+        if (s.t < samples[first].t + kSlowingS || s.holding == 0) continue;
         out.ias_min_kt = speed_seen ? std::min(out.ias_min_kt, s.ias_kt) : s.ias_kt;
         out.ias_max_kt = speed_seen ? std::max(out.ias_max_kt, s.ias_kt) : s.ias_kt;
         speed_seen = true;

@@ -190,7 +190,7 @@ void FlightRun::hold_crew(const Sample& s) {
         if (hold_levers_) {
             hold_levers_ = false;
             if (cruise_power_ && !descent_power_) levers_notch(true);
-            if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " out of the hold after " << hold_passages_ << " laps\n";
+            if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " out of the hold\n";
         }
         return;
     }

@@ -1,0 +1,193 @@
+// The verdict on a hold, from flights drawn second by second: a right-hand
+// hold at PESUL (inbound 021 true) flown at 262 kt true airspeed, whose
+// turn at 25 degrees of bank is 4.3 NM across.  A racetrack of one turn at
+// each end passes; the found faults (each end two turns with a straight
+// between, the level lost lap by lap, the cruise speed kept, a hold never
+// left) each fail with their figures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "simhost/fly/flight_check.h"
+#include "simhost/fly/flight_check_hold.h"
+#include "simhost/fly/geo.h"
+
+namespace fly::hold_verdict_test {
+namespace {
+
+constexpr double kFixLat = 40.88194, kFixLon = -8.115;
+constexpr double kInbound = 21, kTas = 262;
+constexpr double kTurnRadius = kTas * kTas / (68625.0 * 0.46630765815);  // 25 degrees of bank
+
+struct Flown {
+    double straight_s = 0;   // in the middle of each end's turn
+    double climb_per_lap_ft = 0;
+    double ias = 210;
+    int laps = 1;
+    bool leaves = true;
+};
+
+class HoldDrawer {
+public:
+    explicit HoldDrawer(const Flown& f) : f_(f) {}
+
+    std::vector<Sample> fly() {
+        // 20 NM before the fix on the inbound course; the hold from 10 NM.
+        east_ = -20 * std::sin(kInbound * geo::kRad), north_ = -20 * std::cos(kInbound * geo::kRad);
+        heading_ = kInbound;
+        straight(10.0 / kTas * 3600, 0);
+        holding_ = 1;
+        straight(10.0 / kTas * 3600, 0);  // to the fix: the entry (direct) ends there
+        for (int lap = 0; lap < f_.laps; ++lap) {
+            end_turn();
+            straight(6.0 / kTas * 3600, 0);
+            end_turn();
+            if (lap + 1 == f_.laps && f_.leaves) holding_ = 2;
+            straight(6.0 / kTas * 3600, 0);
+            alt_ += f_.climb_per_lap_ft;
+        }
+        if (!f_.leaves) {
+            straight(2.0 / kTas * 3600, 0);  // past the fix, still holding
+            return out_;
+        }
+        holding_ = 0;
+        active_ = 2;
+        // Over the fix onto the next leg, and back onto it at 30 degrees.
+        turn(-52, 25);
+        turn(-30, 25);
+        while (out_.back().xtk_nm > kTurnRadius * (1 - std::cos(30 * geo::kRad)) && out_.size() < 100000) step(0);
+        turn(30, 25);
+        straight(10.0 / kTas * 3600, 0);
+        return out_;
+    }
+
+    static Route route() {
+        Route r;
+        const auto at = [](double east, double north) {
+            return std::pair{kFixLat + north / 60.0, kFixLon + east / 60.0 / std::cos(kFixLat * geo::kRad)};
+        };
+        const auto [alat, alon] = at(-40 * std::sin(kInbound * geo::kRad), -40 * std::cos(kInbound * geo::kRad));
+        const auto [blat, blon] = at(20 * std::sin(329 * geo::kRad), 20 * std::cos(329 * geo::kRad));
+        r.points = {{"LPPT", alat, alon}, {"PESUL", kFixLat, kFixLon}, {"LTLN1", blat, blon}};
+        RouteHold h;
+        h.point = 1, h.fix = "PESUL", h.fix_lat = kFixLat, h.fix_lon = kFixLon;
+        h.inbound_deg = kInbound, h.speed_kt = 210, h.leg_nm = 6, h.drawn_width_nm = 4.75;
+        r.hold = h;
+        return r;
+    }
+
+private:
+    // One end of the racetrack: 180 degrees right, with the flown straight
+    // in its middle.
+    void end_turn() {
+        turn(90, 25);
+        straight(f_.straight_s, 0);
+        turn(90, 25);
+    }
+    void turn(double degrees, double bank) {
+        const double rate = kTas / kTurnRadius / 3600.0 / geo::kRad;  // degrees a second
+        const int n = static_cast<int>(std::ceil(std::fabs(degrees) / rate));
+        for (int i = 0; i < n; ++i) {
+            heading_ += degrees / n;
+            step(degrees < 0 ? -bank : bank);
+        }
+    }
+    void straight(double seconds, double bank) {
+        for (int i = 0; i < static_cast<int>(seconds); ++i) step(bank);
+    }
+    void step(double bank) {
+        east_ += kTas / 3600.0 * std::sin(heading_ * geo::kRad);
+        north_ += kTas / 3600.0 * std::cos(heading_ * geo::kRad);
+        Sample s;
+        s.t = static_cast<double>(out_.size());
+        s.lat = kFixLat + north_ / 60.0;
+        s.lon = kFixLon + east_ / 60.0 / std::cos(kFixLat * geo::kRad);
+        s.alt_ft = alt_;
+        s.ias_kt = holding_ != 0 ? f_.ias : 240;
+        s.tas_kt = s.gs_kt = kTas;
+        s.hdg_true = std::fmod(heading_ + 360.0, 360.0);
+        s.bank_deg = bank;
+        s.on_ground = false;
+        s.holding = holding_;
+        s.active = active_;
+        s.lnav = s.vnav = true;
+        const Route r = route();
+        const auto& a = r.points[static_cast<std::size_t>(active_ - 1)];
+        const auto& b = r.points[static_cast<std::size_t>(active_)];
+        s.xtk_nm = geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, s.lat, s.lon);
+        out_.push_back(s);
+    }
+
+    Flown f_;
+    double east_ = 0, north_ = 0, heading_ = 0, alt_ = 15000;
+    int holding_ = 0, active_ = 1;
+    std::vector<Sample> out_;
+};
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += x + "; ";
+    return s;
+}
+
+TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
+    Checks checks;
+    checks.hold_ft = 100, checks.hold_kt = 10;
+    struct Case {
+        const char* what;
+        Flown flown;
+        const char* failure;  // a part of the one failure, empty: none
+    };
+    const Case cases[] = {
+        {"one turn at each end", {}, ""},
+        {"two laps", {0, 0, 210, 2, true}, ""},
+        {"two turns with 20 s between at each end", {20, 0, 210, 1, true}, "lap 1 5.8 NM wide, the turn needs 4.3"},
+        {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 15000 ft left by 3000 ft"},
+        {"the cruise speed kept", {0, 0, 240, 1, true}, "flown at 240-240 kt, its speed 210"},
+        {"never left", {0, 0, 210, 1, false}, "never left"},
+    };
+    const Route route = HoldDrawer::route();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto samples = HoldDrawer(c.flown).fly();
+        const auto h = summarize_hold(samples, route);
+        ASSERT_TRUE(h.has_value());
+        EXPECT_EQ(h->entry, 3);
+        EXPECT_TRUE(h->entered);
+        const auto f = hold_failures(*h, checks);
+        if (std::string(c.failure).empty()) {
+            EXPECT_TRUE(f.empty()) << joined(f);
+            EXPECT_EQ(h->laps.size(), static_cast<std::size_t>(c.flown.laps));
+            for (const auto& lap : h->laps) EXPECT_NEAR(lap.width_nm, lap.needs_nm, 0.1);
+            EXPECT_LE(h->exit_nm, 0.3);
+            EXPECT_NEAR(h->exit_turn_deg, -52, 1);
+            EXPECT_TRUE(h->exit_turn_captured);
+        } else {
+            ASSERT_EQ(f.size(), 1u) << joined(f);
+            EXPECT_NE(f.front().find(c.failure), std::string::npos) << f.front();
+        }
+    }
+    // The route's legs without the hold: none of its samples, nor those of
+    // the turn out of it, are the lateral verdict's.
+    const auto samples = HoldDrawer({}).fly();
+    for (const Sample& s : outside_hold(samples, route)) {
+        EXPECT_EQ(s.holding, 0);
+        if (s.active == 2) {
+            EXPECT_LE(std::fabs(s.xtk_nm), 0.1);
+        }
+    }
+}
+
+TEST(HoldVerdict, AskedForAndNotFlownFails) {
+    Checks checks;
+    checks.hold_ft = 100, checks.hold_kt = 10;
+    Route route = HoldDrawer::route();
+    route.hold.reset();
+    const Summary none = summarize({}, route, checks, true, "end");
+    EXPECT_NE(joined(none.failures).find("no hold on the route"), std::string::npos) << joined(none.failures);
+}
+
+}  // namespace
+}  // namespace fly::hold_verdict_test
