@@ -210,10 +210,11 @@ void AircraftModel::configure(const PanelConfig& panel) {
     const bool present = std::filesystem::exists(std::filesystem::symlink_status(ws::resolve_path(cfg), ec));
     const std::string refusal = present ? ws::profile_refusal(cfg) : std::string();
     if (!refusal.empty())
-        std::cerr << "simhost: " << cfg << ": refused: " << refusal << "; the variant's weight and flap detents are kept\n";
+        std::cerr << "simhost: " << rt::terminal_safe(cfg) << ": refused: " << rt::terminal_safe(refusal)
+                  << "; the variant's weight and flap detents are kept\n";
     const bool readable = present && refusal.empty();
     if (readable && !ws::profile_value(cfg, "WEIGHT_AND_BALANCE", "empty_weight"))
-        std::cerr << "simhost: " << cfg << ": no empty_weight in [WEIGHT_AND_BALANCE]; the zero-fuel weight is 0\n";
+        std::cerr << "simhost: " << rt::terminal_safe(cfg) << ": no empty_weight in [WEIGHT_AND_BALANCE]; the zero-fuel weight is 0\n";
     set_aircraft(model, read_zero_fuel_weight_lb(cfg));
     // The tanks hold what the file says they hold.
     if (readable)
@@ -221,7 +222,7 @@ void AircraftModel::configure(const PanelConfig& panel) {
     // The lever keeps its four default detents unless the file gives at
     // least two ascending ones from 0; a readable file that does not is named.
     if (!vars_.flap_lever().set_detents(read_flap_detents(cfg)) && readable)
-        std::cerr << "simhost: " << cfg
+        std::cerr << "simhost: " << rt::terminal_safe(cfg)
                   << ": no ascending flaps-position detents from 0 in [flaps.0]; the flap lever keeps 0, 15, 30 and 45\n";
     if (load_variation_grid("SCENERY\\magdec.bgl")) flight_.set_variation_source(grid_variation);
 }

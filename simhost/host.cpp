@@ -125,7 +125,8 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
 class Host::BoxPrinter final : public ws::RecordingServices {
 public:
     ws::MsgAnswer message_box(const ws::MessageBoxRequest& request) override {
-        std::cerr << "simhost: box \"" << request.title << "\": " << request.text << "\n";
+        std::cerr << "simhost: box \"" << rt::terminal_safe(request.title) << "\": " << rt::terminal_safe_lines(request.text)
+                  << "\n";
         boxes.push_back(request);
         return ws::RecordingServices::message_box(request);
     }

@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
             std::cerr << "simhost: another simulator runs in namespace \"" << ws::currentNamespace()
                       << "\" (AV_NAMESPACE names another one to run beside it)\n";
         else
-            std::cerr << "simhost: cannot start: " << instance.error() << "\n";
+            std::cerr << "simhost: cannot start: " << rt::terminal_safe(instance.error()) << "\n";
         return 1;
     }
 
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
     // module draws with it, the panel windows show on it.
     std::string app_error;
     if (!simhost::make_application(window, app_error)) {
-        std::cerr << "simhost: cannot open the panel windows: " << app_error << "\n";
+        std::cerr << "simhost: cannot open the panel windows: " << rt::terminal_safe(app_error) << "\n";
         return 1;
     }
 
@@ -342,7 +342,7 @@ int main(int argc, char** argv) {
         const int shown = panels.run_windows(ws::StopFlag(), &error);
         g_window_host = nullptr;
         if (shown != 0) {
-            std::cerr << "simhost: cannot open the panel windows: " << error << "\n";
+            std::cerr << "simhost: cannot open the panel windows: " << rt::terminal_safe(error) << "\n";
             status = 1;
         }
     } else if (!scenario && !screenshot) {

@@ -9,6 +9,7 @@
 
 #include "gaugepack/core/gauge_table.h"
 #include "gaugepack/core/msys.h"
+#include "platform/runtime/terminal_text.h"
 
 namespace gp {
 
@@ -66,7 +67,7 @@ std::vector<const char*>& problem_pointers() {
 }
 
 void add_problem(std::string text) {
-  std::fprintf(stderr, "Gaugepack: gauge registration refused: %s\n", text.c_str());
+  std::fprintf(stderr, "Gaugepack: gauge registration refused: %s\n", rt::terminal_safe(text).c_str());
   problem_texts().push_back(std::move(text));
   problem_pointers().clear();
   for (const std::string& t : problem_texts()) problem_pointers().push_back(t.c_str());

@@ -40,6 +40,7 @@
 #include "navcomputer/navdata/nav_globals.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/locale.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/instance.h"
 #include "platform/winsys/process_start.h"
 #include "platform/winsys/namespace.h"
@@ -550,7 +551,8 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   // that cannot be taken at all is no other instance: the start fails aloud.
   if (options.single_instance && !p.instance.acquire(exe.filename().string())) {
     if (p.instance.error().empty()) return 0;
-    std::fprintf(stderr, "%s: cannot start: %s\n", exe.filename().c_str(), p.instance.error().c_str());
+    std::fprintf(stderr, "%s: cannot start: %s\n", rt::terminal_safe(exe.filename().string()).c_str(),
+                 rt::terminal_safe(p.instance.error()).c_str());
     return 1;
   }
   g_program = &p;

@@ -8,6 +8,7 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/core/cdu_state.h"
 #include "platform/runtime/fixed_text.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/paths.h"
 
 namespace nc {
@@ -112,7 +113,8 @@ DdResult CduImages::load_checked(const std::string& rel, std::shared_ptr<gfx::Su
   }
   if (!ok) {
     out.reset();
-    if (missing_.insert(rel).second) std::fprintf(stderr, "Navcomputer: CDU picture missing: %s\n", rel.c_str());
+    if (missing_.insert(rel).second)
+      std::fprintf(stderr, "Navcomputer: CDU picture missing: %s\n", rt::terminal_safe(rel).c_str());
     return DdResult::not_found;
   }
   const std::filesystem::path& path = found->second;
@@ -124,11 +126,14 @@ DdResult CduImages::load_checked(const std::string& rel, std::shared_ptr<gfx::Su
     return DdResult::ok;
   }
   std::shared_ptr<gfx::Surface> s;
-  const DdResult r = device_.create_surface_from_file(path, gfx::Memory::system, s);
+  std::string why;
+  const DdResult r = device_.create_surface_from_file(path, gfx::Memory::system, s, &why);
   ++files_read_;
   if (r != DdResult::ok) {
     out.reset();
-    if (missing_.insert(rel).second) std::fprintf(stderr, "Navcomputer: CDU picture unreadable: %s\n", rel.c_str());
+    if (missing_.insert(rel).second)
+      std::fprintf(stderr, "Navcomputer: CDU picture unreadable: %s: %s\n", rt::terminal_safe(rel).c_str(),
+                   rt::terminal_safe(why.empty() ? std::string("no picture") : why).c_str());
     return r;
   }
   cache_[path] = {stamp, size, s};

@@ -20,6 +20,7 @@
 #include "navcomputer/route/clear_route.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/fixed_text.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/paths.h"
 
 namespace nc::extras {
@@ -157,7 +158,9 @@ void start_tutorial_file(const std::filesystem::path& file) {
     std::string why;
     g_tutorial.steps = read_tutorial_file(file.string(), &why);
     // A file that is no lesson runs without steps, as an empty one does; it is named.
-    if (!why.empty()) std::fprintf(stderr, "Navcomputer: lesson %s refused: %s\n", file.string().c_str(), why.c_str());
+    if (!why.empty())
+      std::fprintf(stderr, "Navcomputer: lesson %s refused: %s\n", rt::terminal_safe(file.string()).c_str(),
+                   rt::terminal_safe(why).c_str());
   }
   g_tutorial.step = 0;
   g_tutorial.lesson_open = true;

@@ -14,6 +14,7 @@
 #include "navcomputer/route/route_lists.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/fixed_text.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/profile_text.h"
@@ -273,13 +274,13 @@ bool import_fs_plan(const std::string& path) { return import_fs_plan_file(ws::re
 bool import_fs_plan_file(const std::filesystem::path& file) {
   const std::optional<std::string> text = ws::read_profile_text(file.string());
   if (!text) {
-    std::cerr << file.string() << ": missing or unreadable flight plan\n";
+    std::cerr << rt::terminal_safe(file.string()) << ": missing or unreadable flight plan\n";
     return false;
   }
   std::string fault;
   const std::optional<FsPlan> plan = read_fs_plan(*text, &fault);
   if (!plan) {
-    std::cerr << file.string() << ": " << fault << "\n";
+    std::cerr << rt::terminal_safe(file.string()) << ": " << rt::terminal_safe(fault) << "\n";
     return false;
   }
 

@@ -28,6 +28,7 @@
 #include "navcomputer/route/runway_legs.h"
 #include "navcomputer/route/saved_plan_numbers.h"
 #include "platform/runtime/fixed_text.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
@@ -458,7 +459,7 @@ bool save_fmc_file(const std::string& path, bool link_down) {
   // The page shows its own word for any failed save; the reason is told
   // here, with the file.
   const std::string text = path + ": the plan could not be saved: " + ws::last_write_reason();
-  std::fprintf(stderr, "Navcomputer: %s\n", text.c_str());
+  std::fprintf(stderr, "Navcomputer: %s\n", rt::terminal_safe(text).c_str());
   rt::show_message(text);
   return false;
 }
@@ -467,8 +468,8 @@ namespace {
 
 // The page shows its own word; the file and the reason go to standard error.
 void tell_refused(const std::filesystem::path& file, const std::string& why) {
-  std::fprintf(stderr, "Navcomputer: %s: the plan is not loaded: %s\n", file.string().c_str(),
-               why.empty() ? "cannot be read" : why.c_str());
+  std::fprintf(stderr, "Navcomputer: %s: the plan is not loaded: %s\n", rt::terminal_safe(file.string()).c_str(),
+               why.empty() ? "cannot be read" : rt::terminal_safe(why).c_str());
 }
 
 void refuse(std::string_view message) {

@@ -304,9 +304,9 @@ DdResult DrawDevice::create_surface(int width, int height, Memory memory, std::s
 }
 
 DdResult DrawDevice::create_surface_from_file(const std::filesystem::path& bmp, Memory memory,
-                                              std::shared_ptr<Surface>& out) {
+                                              std::shared_ptr<Surface>& out, std::string* why) {
   // Only a regular file of bounded size that holds a picture.
-  std::optional<QImage> read = read_picture_file(bmp);
+  std::optional<QImage> read = read_picture_file(bmp, why);
   if (!read) return DdResult::not_found;
   QImage img = read->convertToFormat(QImage::Format_RGB32);
   img.setDotsPerMeterX(kDotsPerMeter96);

@@ -137,7 +137,10 @@ class DrawDevice {
   // An offscreen plain surface of a size, filled black.
   DdResult create_surface(int width, int height, Memory memory, std::shared_ptr<Surface>& out);
   // A surface holding the BMP file at its own size.
-  DdResult create_surface_from_file(const std::filesystem::path& bmp, Memory memory, std::shared_ptr<Surface>& out);
+  // not_found for a file that is no whole picture (why, when given, says
+  // what is wrong with it).
+  DdResult create_surface_from_file(const std::filesystem::path& bmp, Memory memory, std::shared_ptr<Surface>& out,
+                                    std::string* why = nullptr);
 
   // Makes every surface of this device that is still alive lost.
   void lose_all();

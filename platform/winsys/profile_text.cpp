@@ -1,5 +1,6 @@
 #include "platform/winsys/profile_text.h"
 
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 
@@ -109,7 +110,8 @@ std::optional<std::string> read_profile_text(const std::string& path) {
             static std::mutex mutex;
             static std::set<std::string> reported;
             const std::lock_guard lock(mutex);
-            if (reported.insert(path).second) std::fprintf(stderr, "%s: refused: %s\n", path.c_str(), why.c_str());
+            if (reported.insert(path).second)
+                std::fprintf(stderr, "%s: refused: %s\n", rt::terminal_safe(path).c_str(), rt::terminal_safe(why).c_str());
         }
         return std::nullopt;
     }
@@ -120,7 +122,7 @@ std::optional<std::string> read_profile_text(const std::string& path) {
         const std::lock_guard lock(mutex);
         if (reported.insert(path).second)
             std::fprintf(stderr, "%s: not readable as text (a UTF-16 file of an odd number of bytes)\n",
-                         path.c_str());
+                         rt::terminal_safe(path).c_str());
     }
     return std::move(text.text);
 }

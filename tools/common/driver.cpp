@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/runtime/terminal_text.h"
 #include "tools/common/choosers.h"
 
 namespace tools {
@@ -181,7 +182,8 @@ void Driver::tick() {
 }
 
 void Driver::fail(const DriveStep& step, const std::string& why) {
-    std::cerr << "drive: line " << step.line << " (" << step.verb << "): " << why << std::endl;
+    std::cerr << "drive: line " << step.line << " (" << rt::terminal_safe(step.verb) << "): " << rt::terminal_safe(why)
+              << std::endl;
 }
 
 QWidget* Driver::find(const std::string& name) const {

@@ -247,22 +247,38 @@ TEST(CduFrame, ExecLampByPageAndPendingBits) {
   EXPECT_TRUE(lamp_lit());
 }
 
-TEST(CduFrame, AMissingLampPictureIsSkippedAndThePageStillDrawn) {
-  // A copy of the pictures without the MSG lamp.
-  const auto folder = std::filesystem::temp_directory_path() / ("cdu_missing_" + std::to_string(::getpid()));
-  std::filesystem::copy(cdu_program_folder(), folder, std::filesystem::copy_options::recursive);
-  std::filesystem::remove(folder / "Images.ATR/Buttons/MSG_lt.BMP");
-  {
-    Cdu cdu(768, folder);
-    register_text_page("STILL HERE");
-    cdu.renderer.render_cdu(true);
-    cdu.renderer.render_cdu(true);
-    EXPECT_TRUE(cdu.renderer.last_frame_complete());
-    EXPECT_TRUE(cdu.has_text(60, 85, 250, 105));
-    EXPECT_EQ(cdu.images.missing().size(), 1u);
-    EXPECT_EQ(cdu.images.missing().count("Images.ATR\\Buttons\\MSG_lt.BMP"), 1u);
+TEST(CduFrame, AMissingOrCutLampPictureIsSkippedNamedAndThePageStillDrawn) {
+  // A copy of the pictures without the MSG lamp, or with it cut in half.
+  const struct {
+    const char* what;
+    const char* told;
+    bool cut;
+  } cases[] = {{"missing", "CDU picture missing: Images.ATR\\Buttons\\MSG_lt.BMP", false},
+               {"cut in half", "CDU picture unreadable: Images.ATR\\Buttons\\MSG_lt.BMP: is cut short", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = std::filesystem::temp_directory_path() / ("cdu_missing_" + std::to_string(::getpid()));
+    std::filesystem::copy(cdu_program_folder(), folder, std::filesystem::copy_options::recursive);
+    const auto lamp = folder / "Images.ATR/Buttons/MSG_lt.BMP";
+    if (c.cut)
+      std::filesystem::resize_file(lamp, std::filesystem::file_size(lamp) / 2);
+    else
+      std::filesystem::remove(lamp);
+    {
+      ::testing::internal::CaptureStderr();
+      Cdu cdu(768, folder);
+      register_text_page("STILL HERE");
+      cdu.renderer.render_cdu(true);
+      cdu.renderer.render_cdu(true);
+      const std::string told = ::testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(cdu.renderer.last_frame_complete());
+      EXPECT_TRUE(cdu.has_text(60, 85, 250, 105));
+      EXPECT_EQ(cdu.images.missing().size(), 1u);
+      EXPECT_EQ(cdu.images.missing().count("Images.ATR\\Buttons\\MSG_lt.BMP"), 1u);
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
+    std::filesystem::remove_all(folder);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(CduFrame, LostSurfacesAreRestoredAndReloaded) {
