@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QSet>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -66,9 +67,48 @@ PaintCounts paint_counts(const QImage& now, const QImage& before, const QRect& r
     return n;
 }
 
+// How much of a window's own picture (what the X server holds for the
+// window itself) the screen shows at its place: the share of equal samples.
+double own_picture_shown(Display* d, const ShownWindow& w) {
+    const QImage own = image_of(d, w.id, w.width, w.height);
+    const QImage now = screen(d);
+    int same = 0, all = 0;
+    for (int y = 2; y < w.height - 2; y += 3)
+        for (int x = 2; x < w.width - 2; x += 3) {
+            if (!own.valid(x, y) || !now.valid(w.x + x, w.y + y)) continue;
+            ++all;
+            same += own.pixel(x, y) == now.pixel(w.x + x, w.y + y);
+        }
+    return all ? static_cast<double>(same) / all : 0;
+}
+
 class PopupsWindow : public xdesk::DesktopTest {
 protected:
     PopupsWindow() : DesktopTest("popups") {}
+
+    // The window raised by the manager shows on the screen what it holds,
+    // and that is a picture (not the black of a window never drawn).
+    ::testing::AssertionResult raised_shows_its_picture(Display* d, const std::string& title) {
+        const auto w = shown(d, title);
+        if (!w) return ::testing::AssertionFailure() << title << " is not shown";
+        raise_window(d, w->id);
+        double share = 0;
+        PaintCounts counts;
+        // The manager raises it and the program paints what was hidden: a
+        // user sees it at once; the machine is busy, so a few seconds.
+        if (wait_for([&] {
+                const auto now = shown(d, title);
+                if (!now) return false;
+                share = own_picture_shown(d, *now);
+                counts = paint_counts(image_of(d, now->id, now->width, now->height), QImage(),
+                                      QRect(0, 0, now->width, now->height));
+                return share > 0.9 && counts.painted();
+            }, 5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << title << " raised: " << static_cast<int>(share * 100)
+                                             << " % of its picture on the screen, black " << counts.black << " of "
+                                             << counts.all;
+    }
 
     // The window's inside on the screen, once it is shown.
     std::optional<QRect> place_of(Display* d, const std::string& title) {
@@ -158,6 +198,73 @@ TEST_F(PopupsWindow, EveryPopupShowsItsPictureOnABusyMachine) {
                << " samples as the panel";
     raise_window(d, shown(d, main.title)->id);
     EXPECT_TRUE(shows_its_picture(d, main.ident, with_overhead)) << "the main panel raised over the overhead";
+
+    // Windows open over one another, each raised in turn over the others
+    // (as a task bar or Alt+Tab raises it): the overhead, the control stand
+    // from the overhead's link, the aft pedestal from the stand's, and the
+    // main panel under them all.
+    raise_window(d, shown(d, map_.window(kOverheadIdent)->title)->id);
+    ASSERT_TRUE(raised_shows_its_picture(d, map_.window(kOverheadIdent)->title));
+    // (OHNL is stretched down the overhead's window: its link lies at the
+    // window's foot.)
+    const auto over = shown(d, map_.window(kOverheadIdent)->title);
+    ASSERT_TRUE(over);
+    click(d, over->x + 700, over->y + over->height * 845 / 864);
+    ASSERT_TRUE(opens(d, 21)) << "the overhead's link opens the control stand";
+    ASSERT_TRUE(raised_shows_its_picture(d, map_.window(21)->title));
+    click_gauge(d, "APDT", 400, 26);
+    ASSERT_TRUE(opens(d, 22)) << "the stand's link opens the aft pedestal";
+    const std::uint32_t overhead = kOverheadIdent;
+    for (const std::uint32_t ident : {main.ident, overhead, 22u, 21u, main.ident, 22u, overhead}) {
+        SCOPED_TRACE(map_.window(ident)->title);
+        EXPECT_TRUE(raised_shows_its_picture(d, map_.window(ident)->title));
+    }
+}
+
+// A tool's message box (a stock Qt box) opened over the cockpit under the
+// manager shows its picture on the screen, and so does the tool's window
+// once the box is closed.
+TEST_F(PopupsWindow, AToolsMessageBoxShowsItsPictureOverTheCockpit) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
+    Display* d = x.display();
+    std::unique_ptr<Process> manager;
+    ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
+    std::vector<std::unique_ptr<Process>> busy;
+    for (int i = 0; i < 4; ++i)
+        busy.push_back(std::make_unique<Process>(std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"},
+                                                 std::vector<std::string>{}, std::string{}, true));
+    start_simhost(x, {"--model"});
+    const auto& main = map_.config.windows.front();
+    ASSERT_TRUE(wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000));
+    ASSERT_TRUE(shows_its_picture(d, main.ident, QImage()));
+
+    // Setupdesk on a folder whose options file holds a value it cannot
+    // show: a warning box at its start, over the main panel.
+    const fsys::path fs = root_ / "Setupdesk FS";
+    fsys::create_directories(fs / "Aircraft");
+    fsys::create_directories(fs / "Gauges");
+    std::ofstream(fs / "ZELTA_ATR.CFG", std::ios::binary) << "[General]\r\nVSI.3=5\r\n";
+    std::ofstream(root_ / "tools-registry.ini", std::ios::binary)
+        << "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0]\n"
+        << "Exe Path=\"" << fs.string() << "/\"\n";
+    const std::string setupdesk = (fsys::path(LAID_OUT_ROOT) / "Aerovane Professional" / "Setupdesk").string();
+    Process tool({setupdesk, "--simroot", fs.string(), "--registry", (root_ / "tools-registry.ini").string()},
+                 {"DISPLAY=" + x.name(), "QT_QPA_PLATFORM", "AV_NAMESPACE=" + name_ + tag_,
+                  "ASAN_OPTIONS=detect_leaks=0"},
+                 std::string{}, true);
+    ASSERT_TRUE(tool.started());
+    ASSERT_TRUE(wait_for([&] { return shown(d, "Setupdesk").has_value(); }, 30000)) << "no message box";
+    EXPECT_TRUE(raised_shows_its_picture(d, "Setupdesk")) << "the message box";
+    // Answered by the manager's close button.
+    const auto box = shown(d, "Setupdesk");
+    ASSERT_TRUE(box);
+    ask_to_close(d, box->id);
+    ASSERT_TRUE(wait_for([&] { return !shown(d, "Setupdesk").has_value(); }, 15000)) << "the box does not close";
+    ASSERT_TRUE(wait_for([&] { return shown(d, "ATR 42/72 Configuration").has_value(); }, 15000));
+    EXPECT_TRUE(raised_shows_its_picture(d, "ATR 42/72 Configuration")) << "Setupdesk's window";
+    ask_to_close(d, shown(d, "ATR 42/72 Configuration")->id);
+    EXPECT_TRUE(wait_for([&] { return tool.wait(0).has_value(); }, 15000)) << "Setupdesk did not end";
 }
 
 }  // namespace
