@@ -192,13 +192,17 @@ void perform_key(const CduKeyRecord& entry);
 
 }  // namespace
 
-void perform_key_action(const CduKeyRecord& entry) {
-  const std::int16_t page_before = g_frame.current_page;
-  perform_key(entry);
+void note_selection_left(std::int16_t page_before) {
   // A selection left by any key but a pick: the entry that opened it is
   // not lost.
   if (on_selection_page(page_before) && !on_selection_page(g_frame.current_page) && key_services().selection_left)
     key_services().selection_left();
+}
+
+void perform_key_action(const CduKeyRecord& entry) {
+  const std::int16_t page_before = g_frame.current_page;
+  perform_key(entry);
+  note_selection_left(page_before);
 }
 
 namespace {

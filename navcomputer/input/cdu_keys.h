@@ -49,6 +49,9 @@ bool is_sign_code(int code);
 
 // The action of one key-table entry (the CDU is switched on).
 void perform_key_action(const CduKeyRecord& entry);
+// After a key pressed on page `page_before`: a selection list left without
+// a pick tells the route pages (key_services().selection_left).
+void note_selection_left(std::int16_t page_before);
 // The double click of the face: repeats the last typing key.
 void cdu_dblclick();
 

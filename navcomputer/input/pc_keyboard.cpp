@@ -202,8 +202,9 @@ void handle_key_down(int code, std::int16_t shift) {
   if (const int f = function_key_index(code); f >= 0) {
     if (shift == 0) {
       dispatch_lsk(kLskOfF[f]);
-    } else if (shift == 1 && shift_page_key(code)) {
+    } else if (const std::int16_t page_before = g_frame.current_page; shift == 1 && shift_page_key(code)) {
       pressed = 200 + code;
+      note_selection_left(page_before);
     } else {
       return;
     }
