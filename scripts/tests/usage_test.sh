@@ -71,6 +71,11 @@ test|-L
 test|-L flight --no-such-ctest-option
 test|-R x stray-word
 bench|--bogus
+bench|--benchmark_repetitions=abc
+bench|--benchmark_repetitions=0
+test|--timeout abc
+test|--timeout=-5
+test|--max-width 99999999999999999
 bench|--benchmark_filter=x --benchmark_bogus=1
 bench|-Z
 fly|short --bogus
@@ -103,6 +108,18 @@ bench|--benchmark_filter=Cycle --benchmark_repetitions=3 --benchmark_list_tests
 tool|paxcargo --drive steps.txt --registry reg.ini
 cdu-script|$work/keys.cdu --out x.txt --png-dir pics --unlinked
 CASES
+
+# A setting from the environment out of its range is refused the same way.
+for setting in JOBS=abc JOBS=0 FUZZ_TOTAL_SECONDS=-1 FUZZ_MIN_SECONDS=1e9; do
+  rm -f "$work/called"
+  env "$setting" PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/test" -L x >"$work/out" 2>"$work/err"
+  rc=$?
+  if [ "$rc" -eq 2 ] && [ ! -e "$work/called" ] && grep -q "^test: ${setting%%=*} takes" "$work/err"; then
+    passed=$((passed + 1))
+  else
+    fail "$setting scripts/test: exit $rc"
+  fi
+done
 
 # A tool's own usage after its name, without setting up or building it.
 for tool in paxcargo tripsheet setupdesk; do
