@@ -33,3 +33,9 @@ if(TARGET nc_input AND NOT AV_FUZZ)
       PNG_DIR ${CMAKE_CURRENT_BINARY_DIR}/cdu_png/${_name})
   endforeach()
 endif()
+
+# Key sequences over a whole route (SID, airways, STAR, hold) on the ground
+# and in flight, with the gauge's figures and the pages checked after every key.
+av_fuzz(NAME route_key_sequence_fuzz SOURCES fuzz/route_key_sequence_fuzz.cpp
+  ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
+  LIBS nc_terminal_holds nc_terminal_pages nc_terminal nc_route_pages nc_route nc_input nc_cdu nc_app)
