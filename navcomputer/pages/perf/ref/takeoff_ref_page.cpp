@@ -233,40 +233,50 @@ void takeoff_ref_lsk_1r() { speed_entry(g_fmc.takeoff_v1, g_flags.v1_entered, "v
 void takeoff_ref_lsk_2r() { speed_entry(g_fmc.takeoff_vr, g_flags.vr_entered, "vr", pn::vr); }
 void takeoff_ref_lsk_3r() { speed_entry(g_fmc.takeoff_v2, g_flags.v2_entered, "v2", pn::v2); }
 
+namespace {
+
+// V2 + 20 from the takeoff tables: nothing without a gross weight, or for
+// an origin or OAT outside them.
+std::optional<std::int32_t> v2_plus_20() {
+  if (g_flags.gw_entered == kFalse) return std::nullopt;
+  const std::int32_t row = g_plan.origin.elevation / 1000;
+  std::int32_t column = g_fmc.oat / 5;
+  if (column < 0) column = 0;
+  const VSpeedTables& tables = nav_database().vspeeds;
+  if (row < 0 || row >= VSpeedTables::rows || column >= VSpeedTables::columns) return std::nullopt;
+  const std::int16_t region = tables.region_table[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  if (region < 0 || region >= VSpeedTables::regions) return std::nullopt;
+  const float gw = g_fmc.gross_weight;
+  int weight_column = 0;
+  if (gw <= 99) weight_column = 5;
+  else if (gw <= 110) weight_column = 4;
+  else if (gw <= 125) weight_column = 3;
+  else if (gw <= 132) weight_column = 2;
+  else if (gw <= 143) weight_column = 1;
+  return tables.speed_table[static_cast<std::size_t>(region)][static_cast<std::size_t>(weight_column)][2] + 20;
+}
+
+}  // namespace
+
 void get_v2_plus_20() {
   rt::trap_overflow_report("get_v2_plus_20", [] {
-    if (g_flags.oat_entered == kFalse || g_flags.gw_entered == kFalse) return;
-    const std::int32_t row = g_plan.origin.elevation / 1000;
-    std::int32_t column = g_fmc.oat / 5;
-    if (column < 0) column = 0;
-    const VSpeedTables& tables = nav_database().vspeeds;
-    // Outside the tables the routine ends here, without a word.
-    if (row < 0 || row >= VSpeedTables::rows || column >= VSpeedTables::columns) return;
-    const std::int16_t region = tables.region_table[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    if (region < 0 || region >= VSpeedTables::regions) return;
-    const float gw = g_fmc.gross_weight;
-    int weight_column = 0;
-    if (gw <= 99) weight_column = 5;
-    else if (gw <= 110) weight_column = 4;
-    else if (gw <= 125) weight_column = 3;
-    else if (gw <= 132) weight_column = 2;
-    else if (gw <= 143) weight_column = 1;
-    const std::int32_t v2 =
-        tables.speed_table[static_cast<std::size_t>(region)][static_cast<std::size_t>(weight_column)][2];
-    g_panel_export.set(pn::v2_plus_20, v2 + 20);
-    // The go-around N1 is APPROACH REF's, for the destination; none that
-    // lies outside what an engine gives is sent.
+    if (g_flags.oat_entered == kFalse) return;
+    // The go-around N1 is APPROACH REF's, sent whenever that page shows
+    // one (an OAT is all it needs); none outside what an engine gives.
     const auto ga = go_around_limit();
+    const auto v2 = v2_plus_20();
+    if (!ga && !v2) return;
     if (ga) {
       g_panel_export.set(pn::max_ga_1, *ga);
       g_panel_export.set(pn::max_ga_2, *ga);
-    }
-    g_change_export.set(ch::panel_change, 2);
-    if (ga) {
       add_change("PANL", "max_ga_1");
       add_change("PANL", "max_ga_2");
     }
-    add_change("PANL", "v2_plus_20");
+    if (v2) {
+      g_panel_export.set(pn::v2_plus_20, *v2);
+      add_change("PANL", "v2_plus_20");
+    }
+    g_change_export.set(ch::panel_change, 2);
     add_change("CHNG", "panel_change");
   });
 }

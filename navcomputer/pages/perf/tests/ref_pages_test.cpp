@@ -361,7 +361,9 @@ TEST_F(RefPagesTest, V2Plus20PicksRowColumnAndWeightBand) {
     g_plan.origin.elevation = c.elevation;
     get_v2_plus_20();
     if (c.expect < 0) {
-      EXPECT_TRUE(queued().empty());
+      // Outside the tables no V2 + 20; the go-around N1 still goes, as
+      // APPROACH REF shows it.
+      EXPECT_EQ(queued(), (std::vector<std::string>{"PANL max_ga_1", "PANL max_ga_2", "CHNG panel_change"}));
       EXPECT_EQ(g_panel_export.get(pn::v2_plus_20), -1);
     } else {
       EXPECT_EQ(g_panel_export.get(pn::v2_plus_20), c.expect);
@@ -390,8 +392,13 @@ TEST_F(RefPagesTest, V2Plus20PicksRowColumnAndWeightBand) {
   draw(80);
   EXPECT_EQ(text(data_left(2)), "95.5 / 95.5%");
 
-  // Without a gross weight nothing happens.
+  // Without a gross weight only the go-around N1 goes; without an OAT
+  // nothing.
   g_flags.gw_entered = kFalse;
+  g_changes.clear();
+  get_v2_plus_20();
+  EXPECT_EQ(queued(), (std::vector<std::string>{"PANL max_ga_1", "PANL max_ga_2", "CHNG panel_change"}));
+  g_flags.oat_entered = kFalse;
   g_changes.clear();
   get_v2_plus_20();
   EXPECT_TRUE(queued().empty());
