@@ -223,8 +223,9 @@ TEST_F(PopupsWindow, EveryPopupShowsItsPictureOnABusyMachine) {
 
 // A tool's message box (a stock Qt box) opened over the cockpit under the
 // manager shows its picture on the screen, and so does the tool's window
-// once the box is closed.
-TEST_F(PopupsWindow, AToolsMessageBoxShowsItsPictureOverTheCockpit) {
+// once the box is closed; Tripsheet's log and print dialogs, opened with
+// real clicks, show theirs.
+TEST_F(PopupsWindow, ToolsBoxesAndDialogsShowTheirPicturesOverTheCockpit) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
     Display* d = x.display();
@@ -265,6 +266,36 @@ TEST_F(PopupsWindow, AToolsMessageBoxShowsItsPictureOverTheCockpit) {
     EXPECT_TRUE(raised_shows_its_picture(d, "ATR 42/72 Configuration")) << "Setupdesk's window";
     ask_to_close(d, shown(d, "ATR 42/72 Configuration")->id);
     EXPECT_TRUE(wait_for([&] { return tool.wait(0).has_value(); }, 15000)) << "Setupdesk did not end";
+
+    // Tripsheet, from its own folder: the flights searched, the first one
+    // opened with a double click, and its log printed: the print dialog
+    // (a stock Qt dialog) over the log, over the cockpit.
+    const fsys::path folder = fsys::path(LAID_OUT_ROOT) / "Aerovane Professional";
+    Process planner({"/bin/sh", "-c", "cd \"$0\" && exec ./Tripsheet --registry \"$1\"", folder.string(),
+                     (root_ / "tools-registry.ini").string()},
+                    {"DISPLAY=" + x.name(), "QT_QPA_PLATFORM", "AV_NAMESPACE=" + name_ + tag_,
+                     "ASAN_OPTIONS=detect_leaks=0"},
+                    std::string{}, true);
+    ASSERT_TRUE(planner.started());
+    const std::string title = "Aerovane Professional Flight Planner";
+    ASSERT_TRUE(wait_for([&] { return shown(d, title).has_value(); }, 30000)) << "Tripsheet's window";
+    EXPECT_TRUE(raised_shows_its_picture(d, title));
+    const auto click_in = [&](const std::string& window, int x, int y, bool twice = false) {
+        const auto w = shown(d, window);
+        ASSERT_TRUE(w) << window;
+        click(d, w->x + x, w->y + y);
+        if (twice) click(d, w->x + x, w->y + y);
+    };
+    click_in(title, 492, 148);  // search
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    click_in(title, 120, 206, true);  // the first flight
+    ASSERT_TRUE(wait_for([&] { return shown(d, "Flight Log").has_value(); }, 15000)) << "no log dialog";
+    EXPECT_TRUE(raised_shows_its_picture(d, "Flight Log"));
+    click_in("Flight Log", 521, 601);  // print
+    ASSERT_TRUE(wait_for([&] { return shown(d, "Print").has_value(); }, 15000)) << "no print dialog";
+    EXPECT_TRUE(raised_shows_its_picture(d, "Print")) << "the print dialog";
+    ask_to_close(d, shown(d, "Print")->id);
+    planner.stop();
 }
 
 }  // namespace
