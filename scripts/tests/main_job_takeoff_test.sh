@@ -28,11 +28,13 @@ open 21
 frames 5
 print var airspeed
 expect var on_ground == 1
-# Both power levers (the area between their grips moves the pair) from
-# ground idle to the ramp, as a drag on the stand.
-press CSTD 320 470
-move 320 300
-move 320 170
+# Both power levers (the area between their grips moves the pair) taken at
+# their grips at ground idle and carried to full travel, as a drag on the
+# stand: 432 pixels of the hand are the whole of the levers' travel.
+press CSTD 320 554
+move 320 400
+move 320 250
+move 320 120
 release
 wait 15000
 print var airspeed
