@@ -188,7 +188,17 @@ void refind_side(ProcedureKind kind) {
   }
   if (sel.transition_state == 0) return;
   const std::string transition = change_trimmed(sel.transition_name.view());
-  if (listed(transition_list(kind), sel.transition_index, &ProcedureTransition::transition, transition)) return;
+  // The transition's entry is also the selected runway's (a name may stand
+  // for one transition of each runway).
+  const auto for_runway = [&sel](const std::vector<ProcedureTransition>& list, std::int16_t index) {
+    const auto i = static_cast<std::size_t>(index);
+    if (index < 0 || i >= list.size() || sel.runway_state == 0) return true;
+    const std::string runway = change_trimmed(list[i].runway.view());
+    return runway == "ALL" || runway == change_trimmed(sel.runway_ident.view());
+  };
+  if (listed(transition_list(kind), sel.transition_index, &ProcedureTransition::transition, transition) &&
+      for_runway(transition_list(kind), sel.transition_index))
+    return;
   // Read for the selected runway, so that the name is that runway's
   // transition (a STAR may name every runway's the same).
   if (sid) get_transition_sid(name);

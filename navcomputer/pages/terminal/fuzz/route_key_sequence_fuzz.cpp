@@ -124,10 +124,9 @@ nc::RunwayRecord placed(std::string_view ident, float lat, float lon, float head
   return r;
 }
 
-nc::test::TempFolder* g_folder = nullptr;
-
 void write_database() {
-  g_folder = new nc::test::TempFolder();
+  // Removed when the process ends.
+  static const nc::test::TempFolder folder;
   nc::test::FixtureData d = nc::test::fixture_data();
   const auto rec = static_cast<std::int32_t>(nc::RunwayRecord::size);
   d.airports = {airport("EDDF", 50.0333f, 8.5706f, 364, 1, 4), airport("EDDH", 53.6304f, 9.9882f, 53, 1 + 4 * rec, 2)};
@@ -153,7 +152,7 @@ void write_database() {
     d.ids.intersection_index += nc::index_entry(trimmed(x.ident), nc::intersection_entry_width);
   for (const auto& x : d.vors) d.ids.vor_index += nc::index_entry(trimmed(x.ident), nc::navaid_entry_width);
   for (const auto& x : d.ndbs) d.ids.ndb_index += nc::index_entry(trimmed(x.ident), nc::navaid_entry_width);
-  const auto data = g_folder->path() / "Data";
+  const auto data = folder.path() / "Data";
   nc::test::write_database(data, d);
   nc::nav_database() = nc::NavDatabase(data);
   nc::nav_database().load_all();

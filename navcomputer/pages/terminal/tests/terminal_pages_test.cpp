@@ -17,9 +17,11 @@
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/pages/terminal/chart_loader.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
+#include "navcomputer/pages/terminal/procedure_page.h"
 #include "navcomputer/pages/terminal/runway_record.h"
 #include "navcomputer/pages/terminal/terminal_pages.h"
 #include "navcomputer/pages/terminal/tests/terminal_fixture.h"
+#include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "sharedblocks/change.h"
@@ -96,6 +98,87 @@ TEST_F(TerminalPagesTest, DepartureRunwayPickFillsRecordZeroAndMovesTheOrigin) {
   EXPECT_EQ(g_frame.current_page, 400);
   draw(400);
   EXPECT_EQ(text(line_pos::data_right(1)), "<SEL> 09L");
+}
+
+// A departure runway typed on RTE for a route with a SID: the SID's
+// transition for the new runway, or no SID where it does not serve it; on
+// the active route a modification whose runway the gauge gets at EXEC, and
+// ERASE leaves the gauge the runway it had.
+TEST_F(TerminalPagesTest, TheSidFollowsARunwayChangeAndTheGaugeGetsItWithTheRoute) {
+  write_file(K::Sid, "EDDF", {prec("SID1", "FUL", "09L", {pleg("ALPHA", 51.0f, 9.9f, 'A', 3000), pleg("FUL", 50.5f, 9.6f)}),
+                              prec("SID1", "FUL", "27R", {pleg("BRAVO", 51.5f, 10.1f, 'A', 4000), pleg("FUL", 50.5f, 9.6f)}),
+                              prec("SID2", "FUL", "09L", {pleg("CHARL", 52.0f, 10.4f), pleg("FUL", 50.5f, 9.6f)})});
+  struct Case {
+    const char* sid;
+    const char* to;          // the new runway
+    bool active;
+    const char* first;       // the route's first point after the change
+    std::int16_t sid_state;  // after the change
+  };
+  const Case cases[] = {
+      {"SID1", "27R", false, "BRAVO", 1}, {"SID1", "27R", true, "BRAVO", 1},
+      {"SID2", "27R", false, "FUL", 0},   {"SID2", "27R", true, "FUL", 0},
+  };
+  const auto gauge_runway = [] { return std::string(rt::trim_nul_blank(g_flight_plan_export.get(fp::rwy(0).ident))); };
+  // The runway's entry in the airport's whole list.
+  const auto whole_list_index = [](std::string_view ident) {
+    reload_runways(K::Sid);
+    for (std::size_t i = 0; i < runway_list(K::Sid).size(); ++i)
+      if (rt::trim(runway_list(K::Sid)[i].ident.view()) == ident) return static_cast<int>(i);
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sid) + " to " + c.to + (c.active ? ", active" : ""));
+    run("route EDDF FUL EDDH");
+    g_fmc.route_status = -1;
+    g_fmc.dep_rwy_state = g_fmc.dep_proc_state = g_fmc.dep_trans_state = 0;
+    g_flight_plan_export = {};
+    open(K::Sid);
+    reload_runways(K::Sid);
+    departures_lsk_1r();  // 09L
+    const int sid_row = std::string(c.sid) == "SID1" ? 1 : 2;
+    if (sid_row == 1) departures_lsk_1l();
+    else departures_lsk_2l();
+    departures_lsk_2l();  // its transition
+    ASSERT_EQ(g_fmc.dep_trans_state, 1);
+    if (c.active) {
+      g_fmc.route_status = 1;
+      g_plan_active = g_plan;
+      copy_working_to_active();
+    }
+    const int index = whole_list_index(c.to);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(change_departure_runway(index));
+    EXPECT_EQ(rt::trim(g_plan.wpt_ident[1].view()), c.first);
+    EXPECT_EQ(g_fmc.dep_proc_state, c.sid_state);
+    EXPECT_EQ(rt::trim(g_fmc.dep_rwy_ident.view()), c.to);
+    EXPECT_EQ(g_fmc.route_status, c.active ? 2 : -1);
+    // Not active: at once; active: the gauge keeps 09L until EXEC.
+    EXPECT_EQ(gauge_runway(), c.active ? "09L" : c.to);
+    procedures_follow_route();  // as EXEC ends
+    EXPECT_EQ(gauge_runway(), c.to);
+  }
+  // ERASE of the change: the route, the SID and 09L back, for the pages and
+  // the gauge.
+  run("route EDDF FUL EDDH");
+  g_fmc.route_status = -1;
+  g_fmc.dep_rwy_state = g_fmc.dep_proc_state = g_fmc.dep_trans_state = 0;
+  open(K::Sid);
+  reload_runways(K::Sid);
+  departures_lsk_1r();
+  departures_lsk_1l();
+  departures_lsk_2l();
+  g_fmc.route_status = 1;
+  g_plan_active = g_plan;
+  copy_working_to_active();
+  ASSERT_TRUE(change_departure_runway(whole_list_index("27R")));
+  g_plan = g_plan_active;
+  restore_route_from_active();
+  procedures_follow_route();  // as ERASE ends
+  EXPECT_EQ(gauge_runway(), "09L");
+  EXPECT_EQ(rt::trim(g_plan.wpt_ident[1].view()), "ALPHA");
+  EXPECT_EQ(selected_procedure_name(K::Sid), "SID1");
+  EXPECT_EQ(rt::trim(transition_list(K::Sid).at(static_cast<std::size_t>(g_fmc.dep_trans_index)).runway.view()), "09L");
 }
 
 TEST_F(TerminalPagesTest, RunwayWithoutOppositeIsRefusedAndWithoutPairKeepsTheOrigin) {
