@@ -128,9 +128,12 @@ float n1_target(float temperature, float oat, float sel, float eng_rating, float
   const float altitude = sim_sample.sim_altitude;
   if (!std::isfinite(sim_sample.sim_height_agl)) return NAN;
   if (sim_sample.sim_height_agl <= tr_alt) {
-    if (sel == 999.0f) return takeoff_n1(oat, altitude, eng_rating);
-    if (sel > oat) return assumed_temperature_n1(oat, sel, altitude, eng_rating);
-    return takeoff_n1(sel, altitude, eng_rating);
+    // The FMC's TAKEOFF REF figure: an assumed temperature (one above the
+    // outside air) reduces the thrust and never raises it; one at or below
+    // the outside air is none.
+    const float full = takeoff_n1(oat, altitude, eng_rating);
+    if (sel == 999.0f || !(sel > oat)) return full;
+    return std::min(assumed_temperature_n1(oat, sel, altitude, eng_rating), full);
   }
   return climb_n1(temperature, altitude, clbtype);
 }

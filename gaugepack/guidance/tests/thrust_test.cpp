@@ -119,6 +119,23 @@ TEST(N1Models, AssumedTemperatureLessItsReduction) {
   EXPECT_EQ(takeoff_n1_reduction(10, 1000, 24), 0.0f);
 }
 
+// The takeoff N1 flown is the one TAKEOFF REF shows: the OAT's, or an
+// assumed temperature's when that is less; a SEL TEMP at or below the OAT
+// is none (the FMC refuses it).
+TEST(N1Models, TakeoffTargetNeverRaisedByAnAssumedTemperature) {
+  sim_sample.sim_height_agl = 0.0f;
+  sim_sample.sim_altitude = 0.0f;
+  const float full = takeoff_n1(20, 0, 24);
+  EXPECT_NEAR(full, 94.18, 1e-2);
+  EXPECT_GT(assumed_temperature_n1(20, 30, 0, 24), full) << "the fits would raise it";
+  EXPECT_EQ(n1_target(0, 20, 30, 24, 0, 1500), full);
+  EXPECT_EQ(n1_target(0, 20, 999, 24, 0, 1500), full);
+  for (const float sel : {20.0f, 15.0f, -5.0f}) EXPECT_EQ(n1_target(0, 20, sel, 24, 0, 1500), full) << sel;
+  const float reduced = assumed_temperature_n1(20, 60, 0, 24);
+  ASSERT_LT(reduced, full);
+  EXPECT_EQ(n1_target(0, 20, 60, 24, 0, 1500), reduced);
+}
+
 class ThrustTest : public LinkTest {
  protected:
   void SetUp() override {
