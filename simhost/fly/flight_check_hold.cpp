@@ -17,6 +17,8 @@ constexpr double kWidthSlackNm = 0.5;          // a lap may be this much wider t
 constexpr double kBeyondNm = 0.5;              // and lie this much beyond the inbound course
 constexpr double kExitNearNm = 1;              // the hold left this near its fix
 constexpr double kAtFixNm = 1;                 // the entry begins this near the fix
+constexpr double kLevelReachedFt = 100;        // the hold's level reached this near it
+constexpr double kLevelFromStartFt = 500;      // without a restriction, the level this near where the hold began
 constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
 constexpr double kExitTurnSlackNm = 0.3;       // the turn out of the hold beyond its need
 
@@ -132,14 +134,24 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         const double r = turn_diameter_nm(fastest) / 2;
         out.exit_turn_needs_nm = r * (1 - std::cos(std::fabs(out.exit_turn_deg) * geo::kRad));
     }
-    // The level: the fix's "at", else where the entry ended.
-    const bool at = h.point >= 0 && h.point < static_cast<int>(route.points.size()) && route.points[h.point].restriction == 3;
-    out.level_ft = at ? route.points[h.point].alt1 : std::round(samples[first].alt_ft / 100.0) * 100.0;
+    // The level: where the hold was left, reached in the hold (a hold
+    // begun above its fix's restriction descends to it) and kept from then,
+    // or from the entry's end, to the exit.
     const std::size_t stop = std::min(end, samples.size() - 1);
+    out.level_ft = std::round(samples[stop].alt_ft / 100.0) * 100.0;
+    out.start_ft = samples[start].alt_ft;
+    if (h.point >= 0 && h.point < static_cast<int>(route.points.size())) out.restriction = route.points[h.point];
+    std::size_t reached = stop;
+    for (std::size_t i = start; i <= stop; ++i)
+        if (std::fabs(samples[i].alt_ft - out.level_ft) <= kLevelReachedFt) {
+            reached = i;
+            break;
+        }
+    out.level_reached_s = samples[reached].t - samples[start].t;
     bool speed_seen = false;
     for (std::size_t i = first; i <= stop; ++i) {
         const Sample& s = samples[i];
-        out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
+        if (i >= reached) out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
         if (s.t < samples[first].t + kSlowingS || s.holding == 0) continue;
         out.ias_min_kt = speed_seen ? std::min(out.ias_min_kt, s.ias_kt) : s.ias_kt;
         out.ias_max_kt = speed_seen ? std::max(out.ias_max_kt, s.ias_kt) : s.ias_kt;
@@ -176,6 +188,19 @@ std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks)
     if (h.exited && h.exit_turn_nm > h.exit_turn_needs_nm + kExitTurnSlackNm)
         f.push_back(at + "the turn out of it " + hold_fmt("%.1f", h.exit_turn_nm) + " NM off the next leg, needs " +
                     hold_fmt("%.1f", h.exit_turn_needs_nm));
+    // The level the hold's restriction gives, else the one where it began.
+    const RoutePoint& r = h.restriction;
+    const double tol = checks.hold_ft.value_or(kLevelReachedFt);
+    const bool met = r.restriction == 1   ? h.level_ft >= r.alt1 - tol
+                     : r.restriction == 2 ? h.level_ft <= r.alt1 + tol
+                     : r.restriction == 3 ? std::fabs(h.level_ft - r.alt1) <= tol
+                     : r.restriction == 4 ? h.level_ft >= std::min(r.alt1, r.alt2) - tol && h.level_ft <= std::max(r.alt1, r.alt2) + tol
+                                          : true;
+    if (!met) f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft against its fix's restriction");
+    if (r.restriction < 1 || r.restriction > 4) {
+        if (std::fabs(h.level_ft - h.start_ft) > kLevelFromStartFt)
+            f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft, the hold began at " + hold_fmt("%.0f", h.start_ft) + " ft");
+    }
     if (checks.hold_ft && h.level_dev_ft > *checks.hold_ft)
         f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft left by " + hold_fmt("%.0f", h.level_dev_ft) + " ft");
     if (checks.hold_kt && (h.ias_max_kt > h.speed_kt + *checks.hold_kt || h.ias_min_kt < h.speed_kt - *checks.hold_kt))

@@ -144,7 +144,7 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
         {"one turn at each end", {}, ""},
         {"two laps", {0, 0, 210, 2, true}, ""},
         {"two turns with 20 s between at each end", {20, 0, 210, 1, true}, "lap 1 5.8 NM wide, the turn needs 4.3"},
-        {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 15000 ft left by 3000 ft"},
+        {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 12000 ft, the hold began at 15000 ft"},
         {"the cruise speed kept", {0, 0, 240, 1, true}, "flown at 240-240 kt, its speed 210"},
         {"never left", {0, 0, 210, 1, false}, "never left"},
     };
@@ -168,6 +168,19 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
             ASSERT_EQ(f.size(), 1u) << joined(f);
             EXPECT_NE(f.front().find(c.failure), std::string::npos) << f.front();
         }
+    }
+    // An "at" restriction at the fix: a hold begun above it descends to it
+    // and keeps it; one kept above it fails.
+    Route restricted = route;
+    restricted.points[1].restriction = 3, restricted.points[1].alt1 = 12000;
+    {
+        const auto h = summarize_hold(HoldDrawer({0, -1500, 210, 2, true}).fly(), restricted);
+        ASSERT_TRUE(h.has_value());
+        EXPECT_TRUE(hold_failures(*h, checks).empty()) << joined(hold_failures(*h, checks));
+        EXPECT_EQ(h->level_ft, 12000);
+        const auto above = summarize_hold(HoldDrawer({}).fly(), restricted);
+        ASSERT_TRUE(above.has_value());
+        EXPECT_NE(joined(hold_failures(*above, checks)).find("level 15000 ft against its fix's restriction"), std::string::npos);
     }
     // The route's legs without the hold: none of its samples, nor those of
     // the turn out of it, are the lateral verdict's.
