@@ -17,6 +17,7 @@ constexpr double kWidthSlackNm = 0.5;          // a lap may be this much wider t
 constexpr double kBeyondNm = 0.5;              // and lie this much beyond the inbound course
 constexpr double kExitNearNm = 1;              // the hold left this near its fix
 constexpr double kAtFixNm = 1;                 // the entry begins this near the fix
+constexpr double kLapLeastS = 60;              // no lap is shorter
 constexpr double kLevelReachedFt = 100;        // the hold's level reached this near it
 constexpr double kLevelFromStartFt = 500;      // without a restriction, the level this near where the hold began
 constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
@@ -93,6 +94,11 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
             if (before.along < 0 && p.along >= 0 && std::fabs(p.beside) < kPassBesideNm && inbound) passes.push_back(i);
         }
         if (s.holding == 0) {
+            // Left by the gauge as the fix comes abeam by its heading: in a
+            // crosswind a second before the track crosses the fix's line.
+            const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
+            if (inbound && p.along < 0 && p.along > -kExitNearNm && (passes.empty() || s.t - samples[passes.back()].t > kLapLeastS))
+                passes.push_back(i);
             end = i;
             out.exited = true;
             out.exit_nm = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);

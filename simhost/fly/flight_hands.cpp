@@ -187,6 +187,7 @@ void FlightRun::hold_crew(const Sample& s) {
     if (!route_.hold) return;
     const RouteHold& h = *route_.hold;
     if (s.holding == 0) {
+        if (hold_passages_ >= 0) hold_left_ = true;
         if (hold_levers_) {
             hold_levers_ = false;
             if (cruise_power_ && !descent_power_) levers_notch(true);
@@ -239,6 +240,9 @@ std::string FlightRun::start_approach(const std::string& model) {
 // flap and gear levers and the power levers.
 void FlightRun::crew(const Sample& s) {
     if (!crew_) return;
+    // A hold on the route before the approach is flown first: the crew
+    // takes the aircraft for the approach only once it has been left.
+    if (!crew_->flying() && route_.hold && !hold_left_ && (s.holding != 0 || (s.active >= 0 && s.active <= route_.hold->point))) return;
     auto& v = host_->variables();
     ApproachReadings r;
     r.nav1_signal = s.nav1_signal, r.localizer = s.localizer;

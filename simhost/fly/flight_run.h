@@ -79,7 +79,7 @@ private:
     // entry), the exit asked for, the crew flying the levers for its speed.
     int hold_passages_ = -1;
     double hold_along_ = 0;
-    bool hold_exit_asked_ = false, hold_levers_ = false;
+    bool hold_exit_asked_ = false, hold_levers_ = false, hold_left_ = false;
     double hold_exit_due_ = -1;
     std::string name_;
     std::optional<ApproachCrew> crew_;

@@ -27,6 +27,7 @@ struct Flown {
     double ias = 210;
     int laps = 1;
     bool leaves = true;
+    double exit_short_s = 0;  // left this long before the fix (as by the heading in a crosswind)
 };
 
 class HoldDrawer {
@@ -44,8 +45,9 @@ public:
             end_turn();
             straight(6.0 / kTas * 3600, 0);
             end_turn();
-            if (lap + 1 == f_.laps && f_.leaves) holding_ = 2;
-            straight(6.0 / kTas * 3600, 0);
+            const bool last = lap + 1 == f_.laps && f_.leaves;
+            if (last) holding_ = 2;
+            straight(6.0 / kTas * 3600 - (last ? f_.exit_short_s : 0), 0);
             alt_ += f_.climb_per_lap_ft;
         }
         if (!f_.leaves) {
@@ -53,6 +55,7 @@ public:
             return out_;
         }
         holding_ = 0;
+        straight(f_.exit_short_s, 0);
         active_ = 2;
         // Over the fix onto the next leg, and back onto it at 30 degrees.
         turn(-52, 25);
@@ -143,6 +146,7 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
     const Case cases[] = {
         {"one turn at each end", {}, ""},
         {"two laps", {0, 0, 210, 2, true}, ""},
+        {"left a few seconds before the fix", {0, 0, 210, 1, true, 3}, ""},
         {"two turns with 20 s between at each end", {20, 0, 210, 1, true}, "lap 1 5.8 NM wide, the turn needs 4.3"},
         {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 12000 ft, the hold began at 15000 ft"},
         {"the cruise speed kept", {0, 0, 240, 1, true}, "flown at 240-240 kt, its speed 210"},
