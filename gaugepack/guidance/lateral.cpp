@@ -388,6 +388,46 @@ double latched_course(std::int32_t point, double leg_course, double wanted) {
   return wrap_360(heading + lateral.turn_side * 90.0);
 }
 
+// Whether route point `to` lies ahead of the aircraft: the bearing to it
+// within 90 degrees of the ground track.
+bool ahead_of_track(Point to) {
+  const double bearing = exact_course(aircraft(), to);
+  return std::isfinite(bearing) && std::fabs(std::remainder(bearing - track_true(), 360.0)) < 90.0;
+}
+
+// The active point seen ahead, whatever the height and LNAV: only a point
+// the aircraft has flown toward can be passed.
+void note_point_ahead(Blocks& b) {
+  const auto idx = route_index();
+  if (idx && ahead_of_track(route_point(b, idx->current))) lateral.seen_ahead = idx->current;
+}
+
+// LNAV not engaged (before it is, after the take-off): each route point the
+// aircraft flew toward is sequenced as it passes it (abeam or behind, within
+// a turn's radius of it), the last one made active but never passed (the
+// route ends with LNAV), so that LNAV engaged later flies the leg ahead.
+// Left active, a point the climb-out passed (a first fix at the runway's
+// end) was turned back to and looped round; a point never flown toward (a
+// first leg back behind the runway) stays.  A hold is left alone.
+void sequence_passed_points(Blocks& b) {
+  if (b.perf.get(prf::holding) != 0) return;
+  for (int pass = 0; pass < kLastRoutePoint; ++pass) {
+    const auto idx = route_index();
+    if (!idx || idx->current > idx->last - 1) return;
+    // Flown toward: seen ahead, or past the point just sequenced and past
+    // this one along the leg between them.
+    const Point to = route_point(b, idx->current);
+    if (idx->current != lateral.seen_ahead && !(pass > 0 && along_to_go(route_point(b, idx->current - 1), to) <= 0.0)) return;
+    const std::int32_t kind = b.plan.get(fp::wpt(static_cast<std::size_t>(idx->current)).hold_flag);
+    if (kind != 0 && kind != 1) return;
+    const Leg ahead = leg(aircraft(), to);
+    if (!ahead.finite() || ahead.distance > turn_radius() || ahead_of_track(to)) return;
+    sequence_to(b, idx->current + 1);
+    lateral.leg_point_state = 0;
+    note_point_ahead(b);
+  }
+}
+
 }  // namespace
 
 void reset_leg_point_state() { lateral.leg_point_state = 0; }
@@ -546,10 +586,12 @@ void leg_deviation_step(std::int32_t to, std::int32_t from) {
 void lnav_leg_step() {
   auto b = lateral_blocks();
   if (!b || !sample_usable()) return;
+  note_point_ahead(*b);
   if (sim_sample.sim_height_agl <= kMinHeightAgl) return;
   const std::int32_t lnav = b->panel.get(pnl::lnav);
   if (lnav == 0) {
     lateral.lnav_was_engaged = false;
+    sequence_passed_points(*b);
     return;
   }
   if (lnav != 1) return;

@@ -27,6 +27,10 @@ struct LateralState {
   // -1 left, 1 right, 0 none; for the leg to route point turn_point only.
   std::int32_t turn_side = 0;
   std::int32_t turn_point = -1;
+  // The active point last seen ahead of the aircraft (the bearing to it
+  // within 90 degrees of the track), on the ground too: with LNAV not
+  // engaged it is sequenced once it lies abeam or behind (-1: none).
+  std::int32_t seen_ahead = -1;
 };
 
 extern LateralState lateral;

@@ -262,6 +262,27 @@ bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) c
            std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kSettledDeg && intercept_ft_ - kStepUnderFt < join_lowest_ft();
 }
 
+// Established: on the route's leg into the final course or a later one,
+// the localiser's needle in the band where the approach hold has it at once
+// and the heading within 30 degrees of the course; inside 20 NM, level under
+// the altitude hold (not in VS) and under the glide path, its band still
+// more seconds away than the localiser's capture needs to settle; and no
+// "at" restriction ahead under the path but the one the aircraft is level
+// at (armed above it, the glide slope would take the aircraft over it high).
+bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
+    if (!BeamHold::in_capture_band(r.loc_needle) || std::fabs(wrap180(s.hdg_true - ils_.course_true)) > kOnCourseDeg) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm) return false;
+    if (r.gs_needle >= 0 || BeamHold::in_capture_band(r.gs_needle) || band_times(arming_picture(s)).glide_s < kLocaliserFirstS)
+        return false;
+    // The glide slope's needle off its stop, the display calls GS* as soon
+    // as APP is armed: the approach speed flown by then.
+    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    if (std::fabs(r.gs_needle) < simhost::radio::kNeedleFull - 0.5 && s.ias_kt > approach_kt + kOnSpeedKt) return false;
+    return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
 // On the route's final course (within a mile of the localiser, the heading
 // within 30 degrees of its course) with the localiser's needle on its stop:
 // the route's final course is not the localiser's.
@@ -291,6 +312,13 @@ bool ApproachCrew::configure_for_landing(const Sample& s, CrewActions& a, double
     if (flaps_deg_ >= 15) lower_gear(s, a, feed_forward);
     if (gear_down_) extend_flaps(figures_.landing_flaps_deg, s, a, feed_forward);
     return gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg;
+}
+
+// The levers for the target speed, which is never nearer the limit of the
+// flaps out than the margin they went out with.
+double ApproachCrew::power_for(const Sample& s, double power, double feed_forward) {
+    if (flaps_deg_ > 0) target_kt_ = std::min(target_kt_, figures_.vfe_for(flaps_deg_) - kFlapMargin);
+    return hands_.step(s, target_kt_, power, feed_forward);
 }
 
 // A flap setting out once the speed is far enough below its limit, the
@@ -463,8 +491,14 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // with the glide slope near: slowed and configured there, before
             // the last step (a step flown at 160 kt keeps the speed up till
             // the glide slope is met).
+            // An "at" restriction under the path held level before its
+            // point is where the glide slope is met from (or a step after
+            // it): slowed and configured there too, so that APP, armed as
+            // soon as the localiser is established, meets it on speed.
             const bool floor_held = r.floor_ahead_ft && *r.floor_ahead_ft > ils_.threshold_elevation_ft + kInterceptAboveFt;
-            slow_first_ = inside && !last_step_ && !floor_held && held_ft_ > 0 &&
+            const bool at_level = at_under_path_ahead(r) && std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt &&
+                                  std::fabs(s.vs_fpm) < kLevelFpm;
+            slow_first_ = inside && !last_step_ && (!floor_held || at_level) && held_ft_ > 0 &&
                           above_threshold_ft(s) < glide_path_ft(distance) && glide_near(s, r);
             // A step toward an "at" restriction is as steep as crossing it
             // at its altitude needs.
@@ -577,6 +611,16 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                     a.push_app = true;
                     phase_ = Phase::Armed;
                 }
+            }
+            // Established on the final course, level under the glide path
+            // with its band still seconds away: APP armed now, whatever the
+            // speed and whatever step was still to come, so that the
+            // localiser is captured and settled before the glide slope,
+            // which is met from below (the crew slows on the localiser).
+            if (phase_ == Phase::Tuned && established(s, r)) {
+                a.push_app = true;
+                a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
+                phase_ = Phase::Armed;
             }
             // APP waiting on a late join (the hold would not have the
             // localiser first) with the glide slope's band about to come

@@ -92,7 +92,15 @@
 // altitude at most) whenever the glide slope's band would come down onto
 // the aircraft within 20 s; beside an offset localiser, LNAV settled on the
 // route's final course and no such step left, APP is armed as the hold's
-// turn allows.  APP then arms under the altitude hold, the
+// turn allows.  And once established on the final course (the localiser's
+// needle in the band where the hold has it at once, the heading within 30
+// degrees of the course), level under the altitude hold and under the glide
+// path with its band more than a few seconds away, APP is armed whatever
+// step the crew still had in mind, on the approach speed or with the glide
+// slope's needle still on its stop (the display calls GS* at once
+// otherwise), and not above an "at" restriction still ahead under the
+// path; level at such a restriction inside 15 NM with the glide slope near,
+// the crew slows and configures there, before its point.  APP then arms under the altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:
 //   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);
@@ -106,6 +114,9 @@
 // On a glide slope of 4.5 degrees or more the landing flaps are the
 // fullest the aircraft has (for_glide_path).
 // Each flap setting goes out 15 kt below its limit speed (VFE) or slower,
+// and no speed is flown with it nearer its limit than that (160 kt with
+// flaps 15 is 155 kt on the ATR 42-300, whose VFE there is 170 kt), so that
+// the speed, a few knots over its target at times, stays 10 kt under it;
 // the gear 5 kt below its extension limit (VLO).  Their hands on the power
 // levers lead the speed: they fly to where its trend takes it a few
 // seconds on (adding power as the speed comes down to the target, not
@@ -235,7 +246,7 @@ public:
     double intercept_ft() const { return intercept_ft_; }
 
 private:
-    double power_for(const Sample& s, double power, double feed_forward) { return hands_.step(s, target_kt_, power, feed_forward); }
+    double power_for(const Sample& s, double power, double feed_forward);
     bool configure_for_landing(const Sample& s, CrewActions& a, double& feed_forward);
     void extend_flaps(double deg, const Sample& s, CrewActions& a, double& feed_forward);
     void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
@@ -246,6 +257,7 @@ private:
     bool hold_turn_fits(const Sample& s, double closing) const;
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
     bool localiser_first(const Sample& s, const ApproachReadings& r) const;
+    bool established(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);

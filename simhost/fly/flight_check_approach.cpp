@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "simhost/fly/approach.h"
+#include "simhost/radio/beam_hold.h"
 
 namespace fly {
 
@@ -13,6 +14,9 @@ namespace {
 // Seconds the PFD may lag the autopilot's glide-slope capture (it draws
 // what it read a frame before).
 constexpr int kDisagreeS = 2;
+// The glide slope's needle on its stop (127 units, out of its coverage or
+// far off the path), in dots.
+constexpr double kGlideStopDots = 2.8;
 
 std::string trimmed_mode(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -25,11 +29,21 @@ std::string trimmed_mode(const std::string& s) {
 ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
     ApproachSummary out;
     bool loc_seen = false, gs_seen = false;
+    std::optional<double> loc_t, gs_t, in_band_t;
     // The approach speed: what the crew flies at the decision height.
     for (auto it = samples.rbegin(); it != samples.rend() && out.target_kt <= 0; ++it)
         if (it->approach_phase >= static_cast<int>(ApproachCrew::Phase::Armed)) out.target_kt = it->target_kt;
     std::optional<double> above_from_nm;
     for (const Sample& s : samples) {
+        // Where the localiser's needle came into the capture band for good
+        // before the glide slope's capture, the crew flying the approach and
+        // the glide slope's needle off its stop (APP is armed inside its
+        // coverage).
+        if (!gs_seen && s.approach_phase >= static_cast<int>(ApproachCrew::Phase::Tuned)) {
+            if (!simhost::radio::BeamHold::in_capture_band(s.loc_dots * kNeedlePerDot) || std::fabs(s.gs_dots) >= kGlideStopDots)
+                in_band_t.reset();
+            else if (!in_band_t) in_band_t = s.t;
+        }
         // Where the aircraft came above the glide path while the crew flew
         // the approach, the localiser not yet captured.
         if (!loc_seen && s.approach_phase >= static_cast<int>(ApproachCrew::Phase::Tuned)) {
@@ -43,12 +57,13 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         // The captures are the autopilot's own, in their order; the display
         // must say the same.
         if (!loc_seen && s.ap_localizer) {
-            loc_seen = true, out.loc_captured_nm = s.threshold_nm;
+            loc_seen = true, out.loc_captured_nm = s.threshold_nm, loc_t = s.t;
             out.glide_at_loc_dots = s.gs_dots;
             if (s.gs_dots > 0) out.above_glide_from_nm = above_from_nm;
         }
         if (!gs_seen && s.ap_glide) {
-            gs_seen = true, out.gs_captured_nm = s.threshold_nm;
+            gs_seen = true, out.gs_captured_nm = s.threshold_nm, gs_t = s.t;
+            if (in_band_t) out.loc_in_band_s = s.t - *in_band_t;
             out.glide_first = !loc_seen;
             out.loc_at_glide_dots = s.loc_dots;
         }
@@ -68,6 +83,7 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         out.gs_max_dots = std::max(out.gs_max_dots, std::fabs(s.gs_dots));
         if (lateral != "LOC" || vertical != "GS" || !s.ap_localizer || !s.ap_glide) ++out.modes_not_captured_s;
     }
+    if (loc_t && gs_t) out.captures_apart_s = std::fabs(*gs_t - *loc_t);
     if (out.glide_captured) {
         out.speed_low_kt = std::max(0.0, out.target_kt - out.speed_min_kt);
         out.speed_high_kt = std::max(0.0, out.speed_max_kt - out.target_kt);
@@ -91,6 +107,17 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         }
     }
     if (out.gs_captured_nm && out.glide_first) out.failures.push_back("the glide slope captured before the localiser");
+    // The localiser captured too late to settle before the glide slope,
+    // where its needle had lain in the capture band long enough: APP armed
+    // late.
+    if (out.gs_captured_nm && !out.glide_first && out.captures_apart_s && out.loc_in_band_s &&
+        *out.captures_apart_s < kLocaliserSettleS && *out.loc_in_band_s >= kJoinLeftTimeS) {
+        std::snprintf(b, sizeof b,
+                      "the glide slope captured %.0f s after the localiser (%.0f s to settle), %.0f s after the "
+                      "localiser's needle came into the capture band with the glide slope's off its stop: APP armed late",
+                      *out.captures_apart_s, kLocaliserSettleS, *out.loc_in_band_s);
+        out.failures.push_back(b);
+    }
     if (out.gs_captured_nm && std::fabs(out.loc_at_glide_dots) > kGlideCaptureLocDots) {
         std::snprintf(b, sizeof b, "the glide slope captured with the localiser %.2f dot off (%.0f allowed)",
                       std::fabs(out.loc_at_glide_dots), kGlideCaptureLocDots);
@@ -129,22 +156,32 @@ std::string approach_line(const Approach& a, const ApproachSummary& s) {
                   a.kind.c_str(), a.airport.c_str(), a.runway.c_str(), s.loc_max_dots, s.gs_max_dots, s.speed_min_kt,
                   s.speed_max_kt, s.speed_low_kt, s.speed_high_kt, s.target_kt);
     std::string l = b;
-    // The captures in the order the autopilot made them: "LOC captured 9.8
-    // NM out, then GS 8.5 NM out with LOC 0.02 dot".
+    // The captures in the order the autopilot made them and the seconds
+    // between: "LOC captured 9.8 NM out, then GS 8.5 NM out 35 s later with
+    // LOC 0.02 dot".
     std::string loc = "LOC", gs = "GS";
     if (s.loc_captured_nm) {
         std::snprintf(b, sizeof b, " %.1f NM out", *s.loc_captured_nm);
         loc += b;
     }
     if (s.gs_captured_nm) {
-        std::snprintf(b, sizeof b, " %.1f NM out with LOC %.2f dot", *s.gs_captured_nm, std::fabs(s.loc_at_glide_dots));
+        std::snprintf(b, sizeof b, " %.1f NM out", *s.gs_captured_nm);
         gs += b;
+    }
+    std::string later;
+    if (s.captures_apart_s) {
+        std::snprintf(b, sizeof b, " %.0f s later", *s.captures_apart_s);
+        later = b;
+    }
+    if (s.gs_captured_nm) {
+        std::snprintf(b, sizeof b, " with LOC %.2f dot", std::fabs(s.loc_at_glide_dots));
+        (s.glide_first ? gs : later) += b;
     }
     const auto first = [](const std::string& what) { return what.substr(0, what.find(' ')) + " captured" + what.substr(what.find(' ')); };
     if (!s.loc_captured_nm && !s.gs_captured_nm) return l + "LOC and GS not captured";
     if (!s.gs_captured_nm) return l + first(loc) + ", GS not captured";
     if (!s.loc_captured_nm) return l + first(gs) + ", LOC not captured";
-    return s.glide_first ? l + first(gs) + ", then " + loc : l + first(loc) + ", then " + gs;
+    return s.glide_first ? l + first(gs) + ", then " + loc + later : l + first(loc) + ", then " + gs + later;
 }
 
 }  // namespace fly

@@ -7,7 +7,11 @@
 // autopilot's capture agreeing all the way down; from the glide-slope
 // capture down the airspeed within +10/-5 kt of the approach speed.  The
 // captures are the autopilot's own, in their order: the localiser first,
-// and the glide slope captured with the localiser within a dot.  A glide
+// and the glide slope captured with the localiser within a dot, and,
+// where the join left time for it, no sooner than the localiser has had to
+// settle: a localiser whose needle lay in the capture band long before the
+// glide slope came (inside its coverage, its needle off the stop), yet
+// captured only with it, was armed late.  A glide
 // slope never captured because the localiser was captured only with the
 // aircraft already above the path (the path came down to the altitude
 // flown before the join was done) is named as such: a join too close in.
@@ -23,6 +27,12 @@ namespace fly {
 
 // The localiser's deviation (dots) the glide slope may be captured with.
 inline constexpr double kGlideCaptureLocDots = 1.0;
+// The seconds the localiser has to settle before the glide slope's
+// capture, and how long before that capture its needle must have lain in
+// the capture band, without leaving it, for the join to have left the time
+// (the crew arming APP a few seconds after the needle came in).
+inline constexpr double kLocaliserSettleS = 10;
+inline constexpr double kJoinLeftTimeS = 20;
 
 struct ApproachSummary {
     bool reached_minimums = false;
@@ -34,6 +44,11 @@ struct ApproachSummary {
     std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the autopilot's captures
     bool glide_first = false;            // the autopilot captured the glide slope before the localiser
     double loc_at_glide_dots = 0;        // the localiser's deviation at the glide slope's capture
+    // Seconds from the first capture to the second (the glide slope's after
+    // the localiser's, or the reverse), and from when the localiser's needle
+    // came into the capture band for good (the crew flying the approach) to
+    // the glide slope's capture.
+    std::optional<double> captures_apart_s, loc_in_band_s;
     // The glide slope's deviation at the localiser's capture (positive: the
     // aircraft above the path), and where the aircraft last came above the
     // path before that capture (none: under it or on it there).

@@ -164,6 +164,73 @@ TEST_F(Lateral, NothingAtOrBelowAHundredFeetOrWithoutLnav) {
   }
 }
 
+// LNAV not engaged above 100 ft: each point the aircraft flew toward (seen
+// ahead, on the ground too) is sequenced as it passes it (abeam or behind,
+// within the turn's radius, 2.607 NM), several in one cycle, the last made
+// active but the route never ended; a point still ahead, one passed far off
+// the leg, a point passed at 100 ft or with no LNAV (-1) stay active, and
+// so does the first point of a leg back behind the runway, never ahead.
+TEST_F(Lateral, WithoutLnavEachPointIsSequencedAsTheAircraftPassesIt) {
+  struct Case {
+    const char* what;
+    int lnav, current;
+    double feet, lat, lon;
+    int sequenced;
+  } cases[] = {
+      {"short of the point", 0, 0, 5000, 0.0, 0.99, 0},
+      {"just past it", 0, 0, 400, 0.0, 1.01, 1},
+      {"past it, half a mile off the leg", 0, 0, 400, 0.008, 1.02, 1},
+      {"abeam it 3 NM off", 0, 0, 5000, 0.05, 1.001, 0},
+      {"past two points close together", 0, 0, 5000, 0.0, 1.03, 2},
+      {"past the last", 0, 2, 5000, 0.0, 3.01, 2},
+      {"at 100 ft", 0, 0, 100, 0.0, 1.01, 0},
+      {"no LNAV", -1, 0, 5000, 0.0, 1.01, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.sequenced == 2 && c.current == 0) point(1, 0.0f, 1.02f, 0);  // the second point just past the first
+    view<BlockId::Panel>().set(pnl::lnav, c.lnav);
+    set_current(c.current);
+    // On the take-off run, short of the point: seen ahead.
+    height(0);
+    at(0.0, c.current == 2 ? 2.9 : 0.9);
+    cycle();
+    EXPECT_EQ(current(), c.current);
+    height(c.feet);
+    at(c.lat, c.lon);
+    cycle();
+    EXPECT_EQ(current(), c.sequenced);
+    EXPECT_EQ(view<BlockId::Panel>().get(pnl::lnav), c.lnav) << "the route not ended";
+    EXPECT_EQ(view<BlockId::Performance>().get(prf::hdg_hold), 0) << "nothing steered";
+  }
+  // The departure (the first leg's start) beyond the first point, as an
+  // airport's reference point can lie: passed, the point is sequenced all
+  // the same.
+  SetUp();
+  view<BlockId::Panel>().set(pnl::lnav, 0);
+  view<BlockId::FlightPlan>().set(fp::dept_lon, 1.05f);
+  height(0);
+  at(0.0, 0.95);
+  cycle();
+  height(300);
+  at(0.0, 1.01);
+  cycle();
+  EXPECT_EQ(current(), 1);
+  // A first leg back behind the runway: its point lies behind the aircraft
+  // climbing away from it, never ahead, within the turn's radius.
+  SetUp();
+  view<BlockId::Panel>().set(pnl::lnav, 0);
+  point(0, 0.0f, -0.02f, 0);
+  height(0);
+  at(0.0, 0.0);
+  cycle();
+  height(400);
+  at(0.0, 0.01);
+  cycle();
+  EXPECT_EQ(current(), 0);
+}
+
 TEST_F(Lateral, FarAlongTheLegThePassCapHoldsAndLaterCyclesGoOn) {
   point(0, 0.0f, 10.0f, 0);
   at(0.0, 8.3);  // 498 nm along the leg: the lead point cannot get ahead in one call

@@ -3,8 +3,11 @@
 // down to a level aircraft.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "simhost/fly/approach.h"
 #include "simhost/fly/approach_arming.h"
+#include "simhost/fly/tests/approach_fixture.h"
 
 namespace {
 
@@ -88,6 +91,62 @@ TEST(ApproachArming, ALateJoinStepsDownUnderTheGlideSlopeThenArms) {
         a = crew.step(s, r, true, 0.3);
         EXPECT_TRUE(a.push_app);
         EXPECT_NE(crew.phase(), fly::ApproachCrew::Phase::Tuned);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Established on the final course: the crew arms APP whatever the step
+// still to come, so that the localiser is captured and settled before the
+// glide slope.  Level at the approach fix's "at" 3200 ft (534 ft under the
+// glide path, 10 NM out, the last constraint) before the fix: slowed and
+// configured there, with the glide slope near.  Armed with the localiser's
+// needle in the band, the heading near the course, level under ALT, at the
+// "at" altitude, and either on the approach speed or with the glide slope's
+// needle still on its stop (the display would call GS* at once); from either
+// side of the localiser.
+TEST(ApproachArming, EstablishedOnTheLocaliserTheCrewArmsApp) {
+    struct Case {
+        const char* what;
+        double nm, alt, ias, vs, heading_off, loc_needle, gs_needle;
+        std::optional<int> vs_selected;
+        bool armed;
+    } cases[] = {
+        {"on the approach speed, the glide slope's needle alive", 11, 3200, 118, 0, 0, -10, -100, {}, true},
+        {"at 150 kt, the glide slope's needle alive", 11, 3200, 150, 0, 0, -10, -100, {}, false},
+        {"at 150 kt, the glide slope's needle on its stop", 12.5, 3200, 150, 0, 0, -10, -127, {}, true},
+        {"closing at 25 degrees", 12.5, 3200, 150, 0, 25, -30, -127, {}, true},
+        {"closing at 40 degrees", 12.5, 3200, 150, 0, 40, -30, -127, {}, false},
+        {"the localiser's needle out of the band", 12.5, 3200, 150, 0, 0, -60, -127, {}, false},
+        {"descending in VS", 12.5, 3200, 150, -500, 0, -10, -127, -500, false},
+        {"level 400 ft over the fix's altitude", 12.5, 3600, 150, 0, 0, -10, -127, {}, false},
+    };
+    for (const Case& c : cases) {
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.what << (side > 0 ? ", left of the course" : ", right of it"));
+            fly::test::Fixture f;
+            const auto heard = [&](bool final_leg, double loc, double gs, std::optional<int> vs) {
+                auto r = fly::test::with(f.heard(final_leg, gs), 3200, vs);
+                r.last_floor = fly::ConstraintAhead{3200, 10, true};
+                r.fix_nm = 10, r.join_deg = 30, r.loc_needle = loc;
+                return r;
+            };
+            f.crew.step(f.at(40, 9000, 220), heard(false, 127, -127, {}), true, 0.5);
+            ASSERT_EQ(f.crew.phase(), fly::ApproachCrew::Phase::Tuned);
+            fly::Sample s = f.at(c.nm, c.alt, c.ias, c.vs);
+            s.lat = -side * 0.02 / 60.0, s.hdg_true = 90 + side * c.heading_off;
+            s.gs_kt = s.tas_kt = c.ias;
+            bool armed = false;
+            for (int second = 0; second < 3; ++second)
+                armed = f.crew.step(s, heard(true, side * c.loc_needle, c.gs_needle, c.vs_selected), true, 0.3).push_app || armed;
+            EXPECT_EQ(armed, c.armed);
+            EXPECT_EQ(f.crew.phase() != fly::ApproachCrew::Phase::Tuned, c.armed);
+            if (c.alt == 3200 && !c.vs_selected) {
+                EXPECT_EQ(f.crew.target_kt(), 118) << "configured at the fix's altitude";
+            }
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "simhost/fly/approach.h"
 #include "simhost/fly/tests/approach_fixture.h"
@@ -110,6 +112,56 @@ TEST(ApproachEnergy, TooHighAndFastForTheFloorTheCrewSlowsAndConfiguresBeforeThe
             vs += 100 * a.vs_clicks;
         }
         EXPECT_EQ(vs, -1300);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every model, every flap setting it flies (the fullest on a steep glide
+// slope): each goes out at least 10 kt under its VFE, and no target speed
+// is flown with it nearer its limit than 15 kt, so that a speed a few knots
+// over its target stays 10 kt under it (the ATR 42-300's flaps 15, VFE 170
+// kt, flown at 155 kt where the others fly 160).  The crew slows from 190 kt
+// a knot a second, inside 15 NM (flaps 15, 160 kt), then on the localiser
+// with the glide slope near (the landing configuration).
+TEST(ApproachEnergy, EachFlapSettingGoesOutAndIsFlownTenKnotsUnderItsLimit) {
+    for (const char* model : {"72-500", "72-212", "72-200", "42-500", "42-300"}) {
+        for (const double glide : {3.0, 5.5}) {
+            SCOPED_TRACE(testing::Message() << model << ", a " << glide << "-degree glide slope");
+            const fly::ApproachFigures figures = fly::for_glide_path(fly::approach_figures(model), glide);
+            const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, glide};
+            fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, figures};
+            Fixture f;
+            crew.step(f.at(40, 9000, 220), f.heard(false), true, 0.5);
+            std::vector<double> selected;
+            double ias = 190;
+            const double vref = model[0] == '4' ? 104 : 113;  // the books' at a landing weight
+            const auto second = [&](double nm, double alt, fly::ApproachReadings r) {
+                r.vref_kt = vref;
+                const fly::CrewActions a = crew.step(f.at(nm, alt, ias, 0), r, true, 0.3);
+                if (a.flaps_deg) {
+                    selected.push_back(*a.flaps_deg);
+                    EXPECT_LE(ias, figures.vfe_for(*a.flaps_deg) - 10) << "flaps " << *a.flaps_deg;
+                }
+                if (crew.flaps_deg() > 0) {
+                    EXPECT_LE(crew.target_kt(), figures.vfe_for(crew.flaps_deg()) - 15) << "flaps " << crew.flaps_deg();
+                }
+                ias = std::max(ias - 1, crew.target_kt());
+            };
+            // Inside 15 NM, descending to the intercept altitude: flaps 15.
+            for (int t = 0; t < 40; ++t) second(14.5 - t * 0.01, 6000 - t * 20, with(f.heard(false, -127), std::nullopt, -1400));
+            ASSERT_FALSE(selected.empty());
+            EXPECT_EQ(selected.front(), 15);
+            // Level at the intercept altitude on the localiser, APP armed,
+            // the glide slope near: the landing configuration.
+            for (int t = 0; t < 120 && crew.phase() == Phase::Tuned; ++t) second(13, 3000, f.heard(true, -127));
+            ASSERT_NE(crew.phase(), Phase::Tuned);
+            for (int t = 0; t < 120; ++t) second(8, 3000, f.heard(true, -100));
+            EXPECT_EQ(selected.back(), figures.landing_flaps_deg);
+            EXPECT_EQ(crew.target_kt(), vref + 5);
+        }
     }
 }
 

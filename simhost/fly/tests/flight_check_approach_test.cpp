@@ -127,6 +127,7 @@ TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt)
         std::vector<fly::Sample> out;
         for (double nm = 10; nm > 0.3; nm -= 0.1) {
             fly::Sample s;
+            s.t = (10 - nm) * 30;  // 120 kt
             const bool loc = nm <= loc_nm + 1e-9, glide = nm <= gs_nm + 1e-9;
             s.threshold_nm = nm, s.above_threshold_ft = glide ? std::min(2600.0, 50 + nm * 318) : 2600;
             s.approach_phase = static_cast<int>(s.above_threshold_ft <= 200 ? Phase::Minimums : Phase::Configured);
@@ -143,11 +144,11 @@ TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt)
         const char* captures;
         std::vector<std::string> failures;
     } cases[] = {
-        {9.0, 6.0, 0.1, "LOC captured 9.0 NM out, then GS 6.0 NM out with LOC 0.10 dot", {}},
-        {6.0, 6.0, -1.0, "LOC captured 6.0 NM out, then GS 6.0 NM out with LOC 1.00 dot", {}},
-        {9.0, 6.0, 1.3, "LOC captured 9.0 NM out, then GS 6.0 NM out with LOC 1.30 dot",
+        {9.0, 6.0, 0.1, "LOC captured 9.0 NM out, then GS 6.0 NM out 90 s later with LOC 0.10 dot", {}},
+        {6.0, 6.0, -1.0, "LOC captured 6.0 NM out, then GS 6.0 NM out 0 s later with LOC 1.00 dot", {}},
+        {9.0, 6.0, 1.3, "LOC captured 9.0 NM out, then GS 6.0 NM out 90 s later with LOC 1.30 dot",
          {"the glide slope captured with the localiser 1.30 dot off (1 allowed)"}},
-        {3.7, 5.2, 2.3, "GS captured 5.2 NM out with LOC 2.30 dot, then LOC 3.7 NM out",
+        {3.7, 5.2, 2.3, "GS captured 5.2 NM out with LOC 2.30 dot, then LOC 3.7 NM out 45 s later",
          {"the glide slope captured before the localiser", "the glide slope captured with the localiser 2.30 dot off (1 allowed)"}},
         {9.0, 0, 0, "LOC captured 9.0 NM out, GS not captured", {}},
     };
@@ -159,6 +160,74 @@ TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt)
             EXPECT_EQ(v.failures, c.failures) << c.captures;
         } else {
             EXPECT_NE(std::find(v.failures.begin(), v.failures.end(), "the glide slope not captured"), v.failures.end());
+        }
+    }
+}
+
+// The localiser settled before the glide slope where the join left time
+// for it.  Level under the glide path, the localiser's needle in the
+// capture band from `band_s` (leaving it again at `out_s`, where given), the
+// autopilot's captures at `loc_s` and `gs_s`: captured together, or the
+// glide slope within 10 s, after the needle had lain 20 s or more in the
+// band (the glide slope's needle off its stop: inside its coverage, where
+// APP is armed), APP was armed late; a late join (the needle in the band
+// only seconds before the glide slope came) leaves no time, and is not
+// blamed.
+TEST(ApproachVerdict, TheLocaliserSettlesBeforeTheGlideSlopeWhereTheJoinLeftTime) {
+    const auto approach = [](double band_s, double out_s, double back_s, double loc_s, double gs_s, double glide_s = 0) {
+        std::vector<fly::Sample> out;
+        for (double t = 0; t <= 300; t += 1) {
+            fly::Sample s;
+            s.t = t, s.threshold_nm = 10 - t / 30, s.approach_phase = static_cast<int>(t < 40 ? Phase::Tuned : Phase::Armed);
+            s.above_threshold_ft = std::min(2600.0, 50 + s.threshold_nm * 318);
+            const bool in_band = t >= band_s && !(t >= out_s && t < back_s);
+            s.loc_dots = t >= loc_s ? 0.05 : in_band ? -0.4 : 2.8;
+            s.gs_dots = t >= glide_s ? -1.0 : -2.82;  // on its stop till then (out of its coverage)
+            s.ias_kt = s.target_kt = 118;
+            s.ap_localizer = t >= loc_s, s.ap_glide = t >= gs_s;
+            s.fma_lateral = s.ap_localizer ? "LOC " : "LNAV", s.fma_vertical = s.ap_glide ? " GS " : "ALT ";
+            out.push_back(s);
+        }
+        return out;
+    };
+    constexpr double kNever = 1e9;
+    struct Case {
+        const char* what;
+        double band_s, out_s, back_s, loc_s, gs_s;
+        const char* failure;
+        double glide_s = 0;
+    } cases[] = {
+        {"in the band 60 s, both captured together", 20, kNever, kNever, 80, 80,
+         "the glide slope captured 0 s after the localiser (10 s to settle), 60 s after the localiser's needle came "
+         "into the capture band with the glide slope's off its stop: APP armed late"},
+        {"in the band 60 s, the glide slope 8 s after the localiser", 20, kNever, kNever, 72, 80,
+         "the glide slope captured 8 s after the localiser (10 s to settle), 60 s after the localiser's needle came "
+         "into the capture band with the glide slope's off its stop: APP armed late"},
+        {"in the band 60 s, the localiser captured 10 s before", 20, kNever, kNever, 70, 80, nullptr},
+        {"a late join: in the band 12 s, both together", 68, kNever, kNever, 80, 80, nullptr},
+        {"crossed the band early, back in it 15 s before", 10, 14, 65, 80, 80, nullptr},
+        {"in the band 60 s, the glide slope received only 12 s before", 20, kNever, kNever, 76, 80, nullptr, 68},
+        {"in the band 60 s, the glide slope received 30 s before", 20, kNever, kNever, 76, 80,
+         "the glide slope captured 4 s after the localiser (10 s to settle), 30 s after the localiser's needle came "
+         "into the capture band with the glide slope's off its stop: APP armed late",
+         50},
+        {"crossed the band early, back in it 40 s before", 10, 14, 40, 80, 80,
+         "the glide slope captured 0 s after the localiser (10 s to settle), 40 s after the localiser's needle came "
+         "into the capture band with the glide slope's off its stop: APP armed late"},
+    };
+    const std::string late = "APP armed late";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto v = fly::summarize_approach(approach(c.band_s, c.out_s, c.back_s, c.loc_s, c.gs_s, c.glide_s));
+        ASSERT_TRUE(v.captures_apart_s);
+        EXPECT_DOUBLE_EQ(*v.captures_apart_s, c.gs_s - c.loc_s);
+        const auto named = std::find_if(v.failures.begin(), v.failures.end(),
+                                        [&](const std::string& f) { return f.find(late) != std::string::npos; });
+        if (c.failure) {
+            ASSERT_NE(named, v.failures.end());
+            EXPECT_EQ(*named, c.failure);
+        } else {
+            EXPECT_EQ(named, v.failures.end()) << *named;
         }
     }
 }
