@@ -15,6 +15,7 @@
 #include "gaugepack/guidance/vnav_state.h"
 #include "sharedblocks/autopilot.h"
 #include "sharedblocks/change.h"
+#include "sharedblocks/descent_path.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
@@ -138,20 +139,28 @@ void clear_holds(Blocks& b) {
 
 bool low(float limit = 100.0f) { return sim_sample.sim_height_agl < limit; }
 
+// How far before the reference point the path reaches its target: the rule
+// the FMC places its top of descent by, so that the point it shows is the
+// one flown.
+float descent_end_nm(const Blocks& b) {
+  return static_cast<float>(descent_path::end_before_reference_nm(
+      b.perf.get(prf::desspd), finite_or_nought(b.perf.get(prf::crz_altitude)), b.plan.get(fp::dest_alt)));
+}
+
 // The steepest path descent the ATR flies: about its flight-idle descent at
 // the descent speeds (1,800 ft/min at 240 kt).  A steeper one only gathers
 // speed toward VMO and dives through the level-off at the next constraint.
 constexpr float kSteepestPathFpm = 2000.0f;
 constexpr float kHoldDescentFpm = 1000.0f;
 
-// The path's vertical speed from altitude a down to the target by 5 nm
-// before the reference point, d nm ahead.  With those 5 nm reached while
-// still above the target (a floor kept till its point with the next
-// constraint close behind it) the descent goes on as steeply as the
-// aircraft flies; the level-off at the target ends it.
-float path_vertical_speed(float tgt, float a, float d) {
-  if (d <= 5.0f) return a > tgt ? -kSteepestPathFpm : 0.0f;
-  const float V = (tgt - a) / ((d - 5.0f) / sim_sample.sim_ground_speed * 60.0f);
+// The path's vertical speed from altitude a down to the target by `end` nm
+// (5 nm or more) before the reference point, d nm ahead.  With that point
+// reached while still above the target (a floor kept till its point with
+// the next constraint close behind it) the descent goes on as steeply as
+// the aircraft flies; the level-off at the target ends it.
+float path_vertical_speed(float tgt, float a, float d, float end) {
+  if (d <= end) return a > tgt ? -kSteepestPathFpm : 0.0f;
+  const float V = (tgt - a) / ((d - end) / sim_sample.sim_ground_speed * 60.0f);
   if (std::isnan(V)) return 0.0f;  // no ground speed
   return V < -kSteepestPathFpm ? -kSteepestPathFpm : V > 0.0f ? 0.0f : V;
 }
@@ -267,13 +276,13 @@ void cruise_step() {
 namespace {
 
 // The distance before the reference point at which the path from the
-// present altitude down to the target begins: the target is reached 5 nm
-// before the point (the feet are divided by 5280).
+// present altitude down to the target begins: the target is reached the
+// path's end before the point (the feet are divided by 5280).
 float descent_distance(const Blocks& b) {
   return static_cast<float>(
       (finite_or_nought(sim_sample.sim_altitude) - finite_or_nought(b.perf.get(prf::tgt_altitude))) /
           std::tan(0.05235983333333333) * 0.0001893939393939394 +
-      5.0);
+      descent_end_nm(b));
 }
 
 // A top of descent on a leg after a reversal lies behind the aircraft long
@@ -388,6 +397,20 @@ bool top_of_descent_set(float lat, float lon) {
   return std::isfinite(lat) && std::isfinite(lon) && lat != -90.0f && !(lat == 0.0f && lon == 0.0f);
 }
 
+// The climb's end anticipated like a level-off: a climb of v ft/min takes
+// the vertical guidance a few seconds and then about a second for each
+// kPitchOverFpmPerS to bring down to level, and climbs on meanwhile.  The
+// descent toward the point begins that long before it, so that the climb
+// tops out there and never above it.
+constexpr float kPitchOverSeconds = 3.0f;
+constexpr float kPitchOverFpmPerS = 120.0f;
+float climb_end_lead_nm() {
+  const float vs = finite_or_nought(sim_sample.sim_vertical_speed);
+  const float gs = finite_or_nought(sim_sample.sim_ground_speed);
+  if (!(vs > 0.0f) || !(gs > 0.0f)) return 0.0f;
+  return gs * (kPitchOverSeconds + vs / kPitchOverFpmPerS) / 3600.0f;
+}
+
 }  // namespace
 
 void climb_top_of_descent_step() {
@@ -409,16 +432,19 @@ void climb_top_of_descent_step() {
       b->change.set(chg::panel_change, 3);
     }
   }
-  if (*to_go > 0.0f || hold_level()) return;
-  // Passed: the FMC's targets are the descent's from here, as after a
-  // cruise; the climb ends once the MCP altitude is lowered.
-  vnav_data.cruise_reached = true;
-  vnav_data.td_passed = true;
-  vnav_data.climb_tod_alerted = false;
   // Climbing, levelled under a restriction, or capturing the cruise
   // altitude the point comes before.
   const bool climbing = vnav_state == 0 || vnav_state == 3 || vnav_state == 5 || vnav_state == 10;
-  if (vnav_data.td_armed && climbing && b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) vnav_state = 2;
+  const bool cleared = b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude);
+  const bool descends = vnav_data.td_armed && climbing && cleared;
+  if (*to_go > (descends ? climb_end_lead_nm() : 0.0f) || hold_level()) return;
+  // Passed, or so near that the climb tops out there: the FMC's targets are
+  // the descent's from here, as after a cruise; the climb ends once the MCP
+  // altitude is lowered.
+  vnav_data.cruise_reached = true;
+  vnav_data.td_passed = true;
+  vnav_data.climb_tod_alerted = false;
+  if (descends) vnav_state = 2;
 }
 
 void descent_step() {
@@ -433,10 +459,11 @@ void descent_step() {
   const float a = sim_sample.sim_altitude;
   const float tgt = b->perf.get(prf::tgt_altitude);
   float d = 0.0f;
+  const float end = descent_end_nm(*b);
   if (!step) {
     vnav_data.td_armed = false;
     d = distance_to_reference(*b);
-    const float P = std::fmin(static_cast<float>((d - 5.0) * 5280.0 * kTan3 + tgt), b->perf.get(prf::crz_altitude));
+    const float P = std::fmin(static_cast<float>((d - end) * 5280.0 * kTan3 + tgt), b->perf.get(prf::crz_altitude));
     b->change.set(chg::gld_altitude, b->perf.get(prf::destype) == 0 ? saturate_i32(a - P) : 0);
   }
   if (by_speed) {
@@ -455,7 +482,7 @@ void descent_step() {
   b->autopilot.set(ap::ap_target_alt, saturate_i32(vnav_data.target_altitude));
   // Down to a hold's level in the hold, where the path's distance stands
   // still lap after lap: at a hold's usual rate.
-  const float V = hold_level() ? -kHoldDescentFpm : path_vertical_speed(tgt, a, d);
+  const float V = hold_level() ? -kHoldDescentFpm : path_vertical_speed(tgt, a, d, end);
   b->autopilot.set(ap::ap_target_vs, saturate_i32(V));
   b->change.set(chg::vguid_flag, 1);
 }
@@ -466,7 +493,7 @@ void path_capture_step() {
   vnav_data.td_armed = false;
   const float a = sim_sample.sim_altitude;
   const float d = distance_to_reference(*b);
-  const float P = static_cast<float>((d - 5.0) * 5280.0 * kTan3 + b->perf.get(prf::tgt_altitude));
+  const float P = static_cast<float>((d - descent_end_nm(*b)) * 5280.0 * kTan3 + b->perf.get(prf::tgt_altitude));
   b->change.set(chg::gld_altitude, saturate_i32(a - P));
   if (std::fabs(a - P) <= 50.0f) {
     vnav_state = 2;

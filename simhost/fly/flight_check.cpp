@@ -21,6 +21,9 @@ std::string fmt(const char* f, double v) {
 // Height below a speed restriction's altitude in which the speed may still
 // come down to it.
 constexpr double kSlowDownFt = 1000;
+// The altitude a climb that tops out at its top of descent may still gain
+// after the second it passes the point in.
+constexpr double kClimbPastTodFt = 10;
 // A number written alone ("01.3"); nullopt for anything else ("--.-").
 std::optional<double> check_number(const std::string& word) {
     char* end = nullptr;
@@ -258,6 +261,22 @@ std::optional<double> highest_under_cruise(const std::vector<Sample>& samples, d
     return top;
 }
 
+std::optional<double> climb_past_point(const std::vector<Sample>& samples, double lat, double lon) {
+    std::optional<std::size_t> at;
+    double nearest = 1.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i].on_ground) continue;
+        const double d = geo::distance_nm(samples[i].lat, samples[i].lon, lat, lon);
+        if (d < nearest) nearest = d, at = i;
+    }
+    if (!at) return std::nullopt;
+    // The climb after the point, until the descent is well under way.
+    const double passed = samples[*at].alt_ft;
+    double top = passed;
+    for (std::size_t i = *at; i < samples.size() && samples[i].alt_ft > passed - 500; ++i) top = std::max(top, samples[i].alt_ft);
+    return top - passed;
+}
+
 int flown_descent_start(const std::vector<Sample>& samples, double cruise_ft) {
     if (cruise_ft <= 0) return -1;
     // A top of descent met in the climb: the descent begins from the
@@ -344,6 +363,8 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         }
     }
 
+    if (s.top_ft && route.has_tod) s.climb_past_tod_ft = climb_past_point(samples, route.tod_lat, route.tod_lon);
+
     descent_fixes(samples, route, last, passed_at, descent, checks.floor_ft.value_or(100), s);
     // Constraints at the points passed.
     const double tol_ft = checks.constraint_ft.value_or(100), tol_kt = checks.constraint_kt.value_or(10);
@@ -412,6 +433,10 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
             s.failures.push_back((s.top_ft ? "climb ended or descent began " : "descent began ") + fmt("%.1f", *s.tod_error_nm) +
                                  " NM from the predicted top of descent");
     }
+    // Met in the climb, the point is the top of the flight: a few feet of the
+    // second the point is passed in, never a climb on past it.
+    if (checks.tod_nm && s.climb_past_tod_ft && *s.climb_past_tod_ft > kClimbPastTodFt)
+        s.failures.push_back("climbed " + fmt("%.0f", *s.climb_past_tod_ft) + " ft past the top of descent");
     if (checks.constraint_ft && s.constraints_met != s.constraints) {
         std::string l = "constraints met " + std::to_string(s.constraints_met) + " of " + std::to_string(s.constraints);
         for (std::size_t k = 0; k < missed.size(); ++k) l += (k == 0 ? ": " : ", ") + missed[k];

@@ -55,6 +55,8 @@ struct Summary {
     std::vector<FixAltitude> fixes;      // the descent's constrained points, to the goal
     std::optional<double> tod_error_nm;  // flown against predicted top of descent (met in the
                                          // climb: where the climb ended or the descent began)
+    std::optional<double> climb_past_tod_ft;  // met in the climb: how far the climb went on above
+                                              // the altitude the point was passed at
     double fuel_used_lb = 0;
     std::optional<double> cruise_fuel_flow_lb_h;  // mean over the cruise
     double ias_max_kt = 0, mach_max = 0;  // in the air
@@ -92,6 +94,11 @@ std::string summary_details(const Summary& s, const Route& route);
 // The highest altitude flown when the cruise level was never reached
 // within 100 ft (a top of descent met in the climb); none when it was.
 std::optional<double> highest_under_cruise(const std::vector<Sample>& samples, double cruise_ft);
+
+// A top of descent met in the climb: how many feet the aircraft climbed
+// above the altitude it passed the point at (0 when it had topped out by
+// then); none when it never came within 1 NM of the point.
+std::optional<double> climb_past_point(const std::vector<Sample>& samples, double lat, double lon);
 
 // The index of the first sample where the descent from the cruise level
 // began, or from the highest level flown when the cruise level was never

@@ -68,6 +68,8 @@ private:
     // The FMC's own top of descent, as it exported the route before the
     // gauge's cruise began (the gauge then writes its own into the block).
     std::optional<std::pair<double, double>> fmc_tod_;
+    static constexpr int kGaugeCruisePhase = 5;  // the VNAV phase the gauge publishes in the cruise
+    bool gauge_cruised_ = false;
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
     bool descent_begun_ = false;  // VNAV has left the cruise level, down

@@ -343,14 +343,18 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     const simhost::AircraftFigures& figures = host_->aircraft_model().flight_model().figures();
     checks.vmo_kt = figures.vmo_kt, checks.mmo = figures.mmo;
     checks.vfe = figures_.vfe;
-    Summary sum = summarize(samples_, route_, checks, end_reached, ended);
+    // The descent is judged from the top of descent the crew is shown, the
+    // FMC's; the gauge's own (the block's in the cruise) is to be the same.
+    Route judged = route_;
+    if (fmc_tod_) judged.has_tod = true, judged.tod_lat = fmc_tod_->first, judged.tod_lon = fmc_tod_->second;
+    Summary sum = summarize(samples_, judged, checks, end_reached, ended);
     std::string how = ended;
     if (crew_) {
         const ApproachSummary ap = summarize_approach(samples_);
         sum.failures.insert(sum.failures.end(), ap.failures.begin(), ap.failures.end());
         how = approach_line(*f_.approach, ap) + ", " + ended;
     }
-    const std::string line = summary_line(name_, sum, route_, how);
+    const std::string line = summary_line(name_, sum, judged, how);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
     const double simulated = samples_.empty() ? 0 : samples_.back().t;
     char timing[160];
@@ -369,7 +373,7 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
         picture = ApproachPicture{f_.approach->kind + " " + f_.approach->airport + " " + f_.approach->runway + " (" + ils.ident + ")",
                                   ils.threshold_lat, ils.threshold_lon, ils.course_true, ils.glide_angle};
     }
-    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, route_, descent, picture ? &*picture : nullptr))
+    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, judged, descent, picture ? &*picture : nullptr))
         out_ << "fly: cannot write " << (o_.out_dir / (name_ + ".png")).string() << "\n";
     {
         std::ofstream txt(o_.out_dir / (name_ + ".txt"));
@@ -381,18 +385,21 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
                           p.lat, p.lon, p.restriction, p.alt1, p.alt2, p.phase, p.speed_kt);
             txt << b;
         }
-        if (route_.has_tod) txt << "predicted top of descent " << route_.tod_lat << " " << route_.tod_lon << "\n";
-        if (fmc_tod_) {
-            txt << "FMC top of descent " << fmc_tod_->first << " " << fmc_tod_->second;
-            if (descent >= 0) {
-                const Sample& at = samples_[static_cast<std::size_t>(descent)];
-                char b[80];
-                std::snprintf(b, sizeof b, ", %.1f NM from where the descent began",
-                              geo::distance_nm(at.lat, at.lon, fmc_tod_->first, fmc_tod_->second));
-                txt << b;
-            }
-            txt << "\n";
-        }
+        // Where each top of descent lay from where the descent began: the
+        // FMC's (shown on the CDU, judged) and the gauge's own.
+        const auto from_descent = [&](double lat, double lon) {
+            if (descent < 0) return std::string();
+            const Sample& at = samples_[static_cast<std::size_t>(descent)];
+            char b[80];
+            std::snprintf(b, sizeof b, ", %.1f NM from where the descent began", geo::distance_nm(at.lat, at.lon, lat, lon));
+            return std::string(b);
+        };
+        if (fmc_tod_)
+            txt << "FMC top of descent " << fmc_tod_->first << " " << fmc_tod_->second
+                << from_descent(fmc_tod_->first, fmc_tod_->second) << "\n";
+        if (route_.has_tod)
+            txt << "gauge top of descent " << route_.tod_lat << " " << route_.tod_lon << from_descent(route_.tod_lat, route_.tod_lon)
+                << "\n";
         txt << summary_details(sum, route_);
     }
     out_ << timing << "\n" << line << "\n";
@@ -528,8 +535,12 @@ int FlightRun::run() {
     for (;;) {
         host_->advance(1000);
         Sample s = sample();
+        // The gauge writes its own top of descent into the block while it
+        // cruises: until then the block's is the FMC's.
+        if (s.vnav_state == kGaugeCruisePhase && std::fabs(s.alt_ft - route_.cruise_ft) < 250) gauge_cruised_ = true;
         if (s.t >= next_route_read) {
             read_route();
+            if (!gauge_cruised_ && !route_frozen_ && route_.has_tod) fmc_tod_ = std::pair{route_.tod_lat, route_.tod_lon};
             next_route_read = s.t + 10;
         }
         pilot(s);

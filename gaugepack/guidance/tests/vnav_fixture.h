@@ -1,15 +1,15 @@
 #pragma once
 // The VNAV tests' fixture: a connected link, fresh vertical and VNAV state,
 // the log under a simulator root of its own, a cruise at 15000 ft with the
-// FMC's target 11000 ft and the MCP altitude 8000 ft, and routes along the
-// equator.
+// FMC's target 11000 ft, the MCP altitude 8000 ft and the descent at 240 kt,
+// and routes along the equator.
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "gaugepack/fmclink/tests/link_fixture.h"
 #include "gaugepack/guidance/vertical.h"
@@ -40,6 +40,7 @@ class Vnav : public LinkTest {
     p.set(blocks::performance::mcp_altitude, 8000.0f);
     p.set(blocks::performance::crz_altitude, 15000.0f);
     p.set(blocks::performance::step_trigger, 0);
+    p.set(blocks::performance::desspd, 240);  // no deceleration before the path's end
     view<blocks::BlockId::Change>().set(blocks::change::hold_status, 0);
     view<blocks::BlockId::Change>().set(blocks::change::spd_alt_rest, 250100);
     sim_sample.sim_height_agl = 5000;
@@ -55,7 +56,7 @@ class Vnav : public LinkTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Route points along the equator, at the given distances (nm) east.
-  void route(std::initializer_list<float> nm, std::int32_t current) {
+  void route(const std::vector<float>& nm, std::int32_t current) {
     auto plan = view<blocks::BlockId::FlightPlan>();
     std::int32_t i = 0;
     for (float d : nm) {

@@ -24,6 +24,7 @@
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
+#include "sharedblocks/tests/descent_cases.h"
 
 namespace gp::test {
 namespace {
@@ -311,6 +312,31 @@ TEST_F(Vnav, TopOfDescentPointWarningAndPassage) {
   perf().set(prf::mcp_altitude, 15000.0f);
   top_of_descent_step();
   EXPECT_EQ(vnav_state, 1);
+}
+
+// The table the FMC's test computes too: cruising at the cruise altitude
+// a mile past the origin, the gauge places its top of descent where the
+// FMC places its own.
+TEST_F(Vnav, TopOfDescentWhereTheFmcPlacesIt) {
+  auto plan = view<BlockId::FlightPlan>();
+  for (const descent_cases::Case& c : descent_cases::cases()) {
+    SCOPED_TRACE(c.what);
+    vnav_data = VnavData{};
+    std::vector<float> nm;
+    for (const descent_cases::Point& p : c.points) nm.push_back(p.nm);
+    route(nm, 1);
+    perf().set(prf::descent_pt, c.reference);
+    perf().set(prf::tgt_altitude, static_cast<float>(c.target_ft));
+    perf().set(prf::crz_altitude, static_cast<float>(c.cruise_ft));
+    perf().set(prf::desspd, c.descent_kt);
+    plan.set(fp::dest_alt, c.destination_ft);
+    sim_sample.sim_altitude = static_cast<float>(c.cruise_ft);
+    sim_sample.sim_longitude = 1.0f / 60.0f;
+    sim_sample.sim_heading_true = 90;
+    top_of_descent_point(1);
+    EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f, descent_cases::top_of_descent_nm(c), 0.02);
+    EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLat]), 0.0f, 1e-3);
+  }
 }
 
 TEST_F(Vnav, TopOfDescentAfterAReversalIsPassedOnlyWhenItsLegIsFlown) {

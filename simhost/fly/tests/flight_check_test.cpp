@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "simhost/fly/flight_check.h"
 #include "simhost/fly/geo.h"
@@ -232,23 +233,29 @@ TEST(FlightCheck, FaultsOfAFlightAreNamed) {
 // A top of descent met in the climb: the climb never reaches FL120 and
 // turns into the descent at the highest level flown, measured against the
 // FMC's predicted point like any top of descent; a climb that levels off
-// short of the point and waits there is as far off as it levelled.
+// short of the point and waits there is as far off as it levelled, and one
+// that climbs on past the point fails however soon it turns (the samples lie
+// 0.6 NM apart: 0.3 NM past it is half a sample).
 TEST(FlightCheck, ATopOfDescentMetInTheClimbIsMeasuredFromTheTopOfTheClimb) {
     struct Case {
         const char* what;
         double descent_lon;   // past the route's end: no descent
         double level_lon;     // the climb ends here (at the descent unless before)
         const char* line;     // in the verdict line
-        const char* failure;  // the only one, or none
+        std::vector<const char*> failures;
     };
     const Case cases[] = {
-        {"at the predicted point", 1.5, 9.0, "cruise 12000 ft not reached (top 8000 ft), constraints 0/0 met, TOD 0.", nullptr},
+        {"at the predicted point", 1.5, 9.0, "cruise 12000 ft not reached (top 8000 ft), constraints 0/0 met, TOD 0.", {}},
         {"6 NM past it", 1.6, 9.0, "cruise 12000 ft not reached (top 8500 ft), constraints 0/0 met, TOD 6.",
-         "climb ended or descent began 6."},
+         {"climb ended or descent began 6.", "climbed 500 ft past the top of descent"}},
+        {"a sample past it", 1.51, 9.0, "cruise 12000 ft not reached (top 8050 ft), constraints 0/0 met, TOD 0.",
+         {"climbed 50 ft past the top of descent"}},
         {"level from 6 NM before it", 1.5, 1.395, "cruise 12000 ft not reached (top 7475 ft), constraints 0/0 met, TOD 6.",
-         "climb ended or descent began 6."},
+         {"climb ended or descent began 6."}},
+        {"level from a sample before it", 1.5, 1.49, "cruise 12000 ft not reached (top 7950 ft), constraints 0/0 met, TOD 0.",
+         {}},
         {"never descending", 9.0, 9.0, "cruise 12000 ft not reached (top 10200 ft), constraints 0/0 met, TOD -,",
-         "no descent from the top of the climb"},
+         {"no descent from the top of the climb", "climbed 2200 ft past the top of descent"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -266,12 +273,9 @@ TEST(FlightCheck, ATopOfDescentMetInTheClimbIsMeasuredFromTheTopOfTheClimb) {
         const fly::Summary s = fly::summarize(samples, r, c, true, "end");
         const std::string line = fly::summary_line("climb", s, r, "end");
         EXPECT_NE(line.find(k.line), std::string::npos) << line;
-        if (k.failure) {
-            ASSERT_EQ(s.failures.size(), 1u) << line;
-            EXPECT_EQ(s.failures[0].rfind(k.failure, 0), 0u) << s.failures[0];
-        } else {
-            EXPECT_TRUE(s.ok()) << line;
-        }
+        ASSERT_EQ(s.failures.size(), k.failures.size()) << line;
+        for (std::size_t i = 0; i < k.failures.size(); ++i)
+            EXPECT_EQ(s.failures[i].rfind(k.failures[i], 0), 0u) << s.failures[i];
     }
     // Within 100 ft of the level is reaching it: no top of the climb.
     Route r = equator_route();

@@ -16,6 +16,7 @@
 #include "navcomputer/pages/perf/vnav/targets.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
+#include "sharedblocks/tests/descent_cases.h"
 
 namespace nc::vnav::test {
 namespace {
@@ -37,11 +38,12 @@ struct Row {
 class DescentTable : public VnavTargetsTest {
  protected:
   // The top of descent, from the origin, of a 3-degree path from the cruise
-  // altitude down to `alt` at `at`, the allowance before it.
+  // altitude down to the anchor's altitude the allowance before the anchor:
+  // 5 NM, and 1 NM for each 10 kt of descent speed above 240 kt.
   double top_of_descent(const Row& r) const {
     const double decel = (r.crz_alt > 10000 ? (in_.tgt_des_spd - 240) / 10.0 : 0.0);
-    const double allowance = (r.runway != 0 ? 2.0 : 0.0) + decel;
-    if (r.anchor == kDestinationBase) return r.points.back().nm - decel - (r.crz_alt - 1500) / kPathFeetPerNm;
+    const double allowance = 5.0 + decel;
+    if (r.anchor == kDestinationBase) return r.points.back().nm - allowance - (r.crz_alt - 1500) / kPathFeetPerNm;
     return r.points[static_cast<std::size_t>(r.anchor)].nm - allowance - (r.crz_alt - r.anchor_alt) / kPathFeetPerNm;
   }
 };
@@ -72,8 +74,8 @@ TEST_F(DescentTable, EveryRestrictionOfTheDescentIsMet) {
        {{0}, {50}, {150, 'B', 14000}, {200, 'M', 9000, 11000}, {250, 'A', 6000}, {300}}, 25000, 0, 2, 14000, 2, 14000},
       {"at or below with an arrival runway",
        {{0}, {50}, {120, 'B', 12000}, {280, 'N', 3000}, {290}, {305}}, 25000, 2, 2, 12000, 2, 12000},
-      {"arrival runway: the path meets its base", {{0}, {50}, {200}, {280, 'N', 3000}, {290}, {305}}, 25000, 2, 3, 3000,
-       kNoTarget, 1500},
+      {"arrival runway: the path meets its base, 1000 ft above the destination",
+       {{0}, {50}, {200}, {280, 'N', 3000}, {290}, {305}}, 25000, 2, 3, 1500, kNoTarget, 1500},
       {"a climb's ceiling stays the climb's", {{0}, {10, 'B', 5000}, {250}, {300}}},
       {"an at the restricted climb reaches after its descent would begin: the climb's",
        {{0}, {30, 'M', 4000, 6000}, {70, 'T', 20000}, {300}}},
@@ -117,6 +119,28 @@ TEST_F(DescentTable, EveryRestrictionOfTheDescentIsMet) {
     calc_descent_target_altitude(1, false);
     EXPECT_EQ(g_fmc.des_tgt_index, r.target);
     EXPECT_EQ(g_fmc.des_tgt_alt, r.target_alt);
+  }
+}
+
+// The table the gauge's test flies too: the FMC's top of descent lies where
+// the gauge begins its descent, and the gauge is handed the reference point
+// and target it aims that descent at.
+TEST_F(DescentTable, TheGaugeBeginsTheDescentAtThisTopOfDescent) {
+  for (const descent_cases::Case& c : descent_cases::cases()) {
+    SCOPED_TRACE(c.what);
+    std::vector<FixturePoint> points;
+    for (const descent_cases::Point& p : c.points) points.push_back({p.nm, p.kind, p.alt});
+    route(points, 0, c.destination_ft);
+    in_.crz_alt = g_fmc.crz_alt = c.cruise_ft;
+    in_.tgt_des_spd = g_fmc.tgt_des_spd = static_cast<std::int16_t>(c.descent_kt);
+    in_.arr_rwy_state = g_fmc.arr_rwy_state = static_cast<std::int16_t>(c.runway);
+    profile();
+    EXPECT_NEAR(tod_at(), descent_cases::top_of_descent_nm(c), 0.02);
+    EXPECT_NEAR(points_.tod_lon * 60, descent_cases::top_of_descent_nm(c), 0.02);
+    calc_descent_target_altitude(1, false);
+    const bool to_the_end = c.reference == static_cast<int>(c.points.size()) - 1;
+    EXPECT_EQ(g_fmc.des_tgt_index, to_the_end ? kNoTarget : c.reference);
+    EXPECT_EQ(g_fmc.des_tgt_alt, c.target_ft);
   }
 }
 

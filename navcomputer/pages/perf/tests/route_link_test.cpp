@@ -48,8 +48,9 @@ TEST_F(VnavRouteLink, RecomputeFillsTheRecordAndTheExportFollowsIt) {
   run("route EDDF FUL ALPHA BRAVO CHARL EDDH");
   recompute_route();
   const VnavPoints v = vnav::vnav_record();
-  // Hamburg at 53 ft: 4 NM of deceleration and the path from 1053 ft.
-  EXPECT_NEAR(v.tod_distance, 4 + (25000 - 1053) / vnav::kPathFeetPerNm, 0.001);
+  // Hamburg at 53 ft: 5 NM level before it, 4 NM of deceleration and the
+  // path from 1053 ft.
+  EXPECT_NEAR(v.tod_distance, 5 + 4 + (25000 - 1053) / vnav::kPathFeetPerNm, 0.001);
   EXPECT_GT(v.toc_distance, 0);
   EXPECT_LT(v.toc_distance, g_plan.total_distance - v.tod_distance);
   EXPECT_EQ(vnav_points(), v);  // the route reads the engine's record

@@ -58,18 +58,26 @@ TEST_F(ConstraintLookup, DescentFloorIsTheNextAtTOrWindowTop) {
   EXPECT_FLOAT_EQ(find_next_descent_constraint(r, 4), 1200.0f);  // the last point is not searched
 }
 
+// The gauge's level stretch before the reference point, 5 NM, and the
+// deceleration from a descent speed above 240 kt through 10000 ft; the
+// arrival runway adds nothing.
 TEST_F(ConstraintLookup, DescentAllowance) {
   struct Case {
     std::int16_t runway;
     std::int32_t crz, dest;
+    std::int16_t speed;
     float allowance;
   };
-  const Case cases[] = {{0, 25000, 500, 4}, {1, 25000, 500, 6}, {1, 10000, 500, 2}, {0, 25000, 10000, 0}};
+  const Case cases[] = {{0, 25000, 500, 280, 9},  {1, 25000, 500, 280, 9},   {1, 10000, 500, 280, 5},
+                        {0, 25000, 10000, 280, 5}, {0, 25000, 500, 240, 5},  {0, 25000, 500, 210, 5},
+                        {1, 10001, 9999, 250, 6}};
   for (const Case& c : cases) {
     Inputs in = in_;
     in.arr_rwy_state = c.runway;
     in.crz_alt = c.crz;
-    EXPECT_FLOAT_EQ(calc_descent_allowance(in, c.dest), c.allowance) << c.runway << " " << c.crz << " " << c.dest;
+    in.tgt_des_spd = c.speed;
+    EXPECT_FLOAT_EQ(calc_descent_allowance(in, c.dest), c.allowance)
+        << c.runway << " " << c.crz << " " << c.dest << " " << c.speed;
   }
 }
 

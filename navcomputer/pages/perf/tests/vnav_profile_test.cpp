@@ -17,11 +17,13 @@ class Descent : public VnavTest {};
 TEST_F(Descent, TopOfDescentFromTheDestination) {
   route({{0}, {100}, {300}});
   profile();
-  EXPECT_NEAR(points_.tod_distance, 88.9255, 0.0001);
+  // 5 NM level before the destination, 4 to slow from 280 kt, the path from
+  // FL250 to 1500 ft.
+  EXPECT_NEAR(points_.tod_distance, 93.9255, 0.0001);
   // At 10000 ft cruise there is no deceleration term (strictly above only).
   in_.crz_alt = 10000;
   profile();
-  EXPECT_NEAR(points_.tod_distance, 30.7177, 0.0001);
+  EXPECT_NEAR(points_.tod_distance, 35.7177, 0.0001);
 }
 
 // The top of descent lies on the leg into the point it is placed back from,
@@ -60,13 +62,14 @@ TEST_F(Descent, TopOfDescentLiesOnItsLeg) {
 }
 
 TEST_F(Descent, ArrivalRunwayBase) {
-  // The base is the point before the last but one's altitude; every leg
-  // after it counts, so the path meets the base at the base.
+  // The base is the runway's point (the last but one) at 1000 ft above the
+  // destination, as the gauge aims its descent there; every leg after it
+  // counts, so the path meets the base the allowance before it.
   route({{0}, {50}, {200, 'N', 3000}, {260}, {266}});
   in_.arr_rwy_state = 2;
   profile();
-  const double expected = 2 + 4 + path_nm(22000) + g_plan.leg_distance[3] + g_plan.leg_distance[4];
-  EXPECT_NEAR(tod_at(), 200 - 6 - path_nm(22000), 0.002);
+  const double expected = 5 + 4 + path_nm(23500) + g_plan.leg_distance[3] + g_plan.leg_distance[4];
+  EXPECT_NEAR(tod_at(), 200 - 9 - path_nm(23500), 0.002);
   EXPECT_NEAR(points_.tod_distance, expected, 0.001);
 }
 
@@ -77,7 +80,7 @@ TEST_F(Descent, ShortRouteWithARunwayTakesTheDestinationBase) {
   in_.arr_rwy_state = 1;
   profile();
   EXPECT_FLOAT_EQ(points_.tod_distance, without.tod_distance);
-  EXPECT_NEAR(points_.tod_distance, 88.9255, 0.0001);
+  EXPECT_NEAR(points_.tod_distance, 93.9255, 0.0001);
 }
 
 TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
@@ -92,19 +95,19 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
   const std::int32_t on_path = static_cast<std::int32_t>(std::lround(1500 + g_plan.leg_distance[3] * kPathFeetPerNm));
   const double after = g_plan.leg_distance[3];
   const Case cases[] = {
-      {'T', 15000, 1, 4 + path_nm(10000) + after},
+      {'T', 15000, 1, 9 + path_nm(10000) + after},
       {'T', on_path, 1, 0},  // re-anchors although the path passes at its altitude
-      {'A', 20000, 1, 4 + path_nm(5000) + after},
+      {'A', 20000, 1, 9 + path_nm(5000) + after},
       {'A', 10000, 1, 0},  // already above: no change
-      {'M', 10000, 1, 4 + path_nm(15000) + after},  // path above the lower limit: down to it
-      {'B', 10000, 1, 4 + path_nm(15000) + after},  // the path above its ceiling: down to it
+      {'M', 10000, 1, 9 + path_nm(15000) + after},  // path above the lower limit: down to it
+      {'B', 10000, 1, 9 + path_nm(15000) + after},  // the path above its ceiling: down to it
       {'B', 20000, 0, 0},  // the path under its ceiling: no anchor
   };
   for (const Case& c : cases) {
     route({{0}, {100}, {250, c.kind, c.alt, 12000}, {300}});
     const Stats s = profile();
     EXPECT_EQ(s.reanchors, c.reanchors) << c.kind << c.alt;
-    EXPECT_NEAR(points_.tod_distance, c.tod == 0 ? 88.9255 : c.tod, 0.002) << c.kind << c.alt;
+    EXPECT_NEAR(points_.tod_distance, c.tod == 0 ? 93.9255 : c.tod, 0.002) << c.kind << c.alt;
   }
   // A climb's constraint (before the top of climb) is not examined.
   route({{0}, {20, 'T', 15000}, {300}});
@@ -112,14 +115,21 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
 }
 
 TEST_F(Descent, ReanchorAllowanceFollowsTheDestination) {
-  // Runway base at 12000 ft: no deceleration term at first; after the
-  // re-anchor at the T point the allowance is the destination's (500 ft):
-  // runway 2 + deceleration 4.
-  route({{0}, {100}, {250, 'T', 15000}, {280, 'N', 12000}, {295}, {300}});
-  in_.arr_rwy_state = 1;
-  profile();
-  const double expected = 6 + path_nm(10000) + g_plan.leg_distance[3] + g_plan.leg_distance[4] + g_plan.leg_distance[5];
-  EXPECT_NEAR(points_.tod_distance, expected, 0.001);
+  // The re-anchor at the T point (15000 ft) keeps the destination's
+  // allowance: 5 + deceleration 4 below a destination under 10000 ft; none
+  // to a destination above it.
+  struct Case {
+    std::int32_t dest;
+    double allowance;
+  };
+  for (const Case c : {Case{500, 9}, Case{11000, 5}}) {
+    route({{0}, {100}, {250, 'T', 15000}, {280, 'N', 12000}, {295}, {300}}, 0, c.dest);
+    in_.arr_rwy_state = 1;
+    profile();
+    const double expected =
+        c.allowance + path_nm(10000) + g_plan.leg_distance[3] + g_plan.leg_distance[4] + g_plan.leg_distance[5];
+    EXPECT_NEAR(points_.tod_distance, expected, 0.001) << c.dest;
+  }
 }
 
 TEST_F(Descent, PredictionsDownThePath) {
@@ -127,7 +137,7 @@ TEST_F(Descent, PredictionsDownThePath) {
   g_plan.predicted_altitude[5] = -7;
   profile();
   const float tod = tod_at();
-  EXPECT_NEAR(tod, 300 - (4 + path_nm(11000) + 40), 0.002);
+  EXPECT_NEAR(tod, 300 - (9 + path_nm(11000) + 40), 0.002);
   EXPECT_NEAR(predicted(2), 25000 - (g_plan.cum_distance[2] - tod) * kPathFeetPerNm, 1);
   EXPECT_EQ(alt1(2), predicted(2));    // an unconstrained point takes the path
   EXPECT_EQ(predicted(3), 14000);      // the floor of the A point
@@ -141,12 +151,13 @@ TEST_F(Descent, PredictionsDownThePath) {
 }
 
 TEST_F(Descent, NoPointAfterTheTopOfDescentUsesTheOrigin) {
-  // Cruise below the destination crossing height: the TOD lies beyond the end.
+  // Cruise so far below the destination crossing height that the path
+  // ends past the destination: the TOD lies beyond the end.
   route({{0}, {20}, {40}});
-  in_.crz_alt = 1000;
+  in_.crz_alt = 0;
   profile();
-  EXPECT_NEAR(points_.tod_distance, -path_nm(500), 0.0001);
-  EXPECT_NEAR(predicted(0), 1000 + (40 + path_nm(500)) * kPathFeetPerNm, 2);
+  EXPECT_NEAR(points_.tod_distance, 5 - path_nm(1500), 0.0001);
+  EXPECT_NEAR(predicted(0), (40 - points_.tod_distance) * kPathFeetPerNm, 2);
 }
 
 class Climb : public VnavTest {};

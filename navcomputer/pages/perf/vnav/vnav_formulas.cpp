@@ -7,6 +7,7 @@
 
 #include "navcomputer/navdata/geo_helpers.h"
 #include "platform/runtime/numeric.h"
+#include "sharedblocks/descent_path.h"
 
 namespace nc::vnav {
 
@@ -66,15 +67,8 @@ std::int32_t calc_vertical_rate(float fuel_percent, std::int32_t altitude, std::
   return std::max(rate, kMinClimbRate);
 }
 
-double deceleration_term(const Inputs& in) {
-  // (speed - 240) is a 16-bit difference; beyond its range it saturates.
-  return saturate16(static_cast<std::int32_t>(in.tgt_des_spd) - 240) / 10.0;
-}
-
 float calc_descent_allowance(const Inputs& in, std::int32_t dest_elevation) {
-  double r = in.arr_rwy_state != 0 ? 2.0 : 0.0;
-  if (dest_elevation < 10000 && in.crz_alt > 10000) r += deceleration_term(in);
-  return static_cast<float>(r);
+  return static_cast<float>(descent_path::end_before_reference_nm(in.tgt_des_spd, in.crz_alt, dest_elevation));
 }
 
 float find_next_climb_constraint(const RouteView& r, int i, float tod_at) {

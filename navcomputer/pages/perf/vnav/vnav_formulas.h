@@ -24,10 +24,11 @@ inline constexpr std::int32_t kMinClimbRate = 500;  // ft/min
 // even, at least 500. `mode` is taken and not used (every caller passes 0).
 std::int32_t calc_vertical_rate(float fuel_percent, std::int32_t altitude, std::int16_t mode, std::int16_t ias);
 
-// Extra distance before the top of descent: 2 NM with an arrival runway,
-// plus (descent speed - 240) / 10 while the destination lies below and the
-// cruise altitude above 10000 ft.
-double deceleration_term(const Inputs& in);  // (descent speed - 240) / 10
+// How far before its base the descent path reaches the base's altitude: the
+// gauge's own rule (sharedblocks/descent_path.h), so that the top of descent
+// placed here is the one the gauge flies: 5 NM, plus (descent speed - 240)
+// / 10 while the destination lies below and the cruise altitude above
+// 10000 ft and the descent speed is above 240 kt.
 float calc_descent_allowance(const Inputs& in, std::int32_t dest_elevation);
 
 // The altitude cap of the climb segment from point i: the first point from

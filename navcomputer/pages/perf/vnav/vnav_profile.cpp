@@ -170,17 +170,17 @@ class Profile {
   void descend(float ceilings_after) {
     const int n = r_.point_count;
     ceiling_anchor_.reset();
-    // A route too short to hold a runway leg takes the destination base.
+    // The base is the gauge's reference point when no restriction anchors
+    // the path: the arrival runway's point at its restriction (a route too
+    // short to hold a runway leg takes the destination), else the
+    // destination; without a restriction there, 1000 ft above the
+    // destination, the target the gauge is handed.  The path reaches the
+    // base the allowance before it, as at every anchor.
     const bool runway_base = in_.arr_rwy_state != 0 && n >= 2;
-    double d = 0;
-    int b = n;
-    float h = static_cast<float>(r_.dest_elevation + 1000.0);
-    if (runway_base) {
-      d = 2;
-      b = n - 2;
-      h = static_cast<float>(r_.wpt_alt1[at(b)]);
-    }
-    if (h < kSpeedLimitAltitude && in_.crz_alt > 10000) d += deceleration_term(in_);
+    const int b0 = runway_base ? n - 2 : n;
+    int b = b0;
+    float h = static_cast<float>(runway_base && r_.kind(b0) != 'N' ? r_.wpt_alt1[at(b0)] : r_.dest_elevation + 1000.0);
+    double d = calc_descent_allowance(in_, r_.dest_elevation);
     float tod_at = 0;
     path_from_base(b, h, d, tod_at);
 
