@@ -402,7 +402,7 @@ bool top_of_descent_set(float lat, float lon) {
 // kPitchOverFpmPerS to bring down to level, and climbs on meanwhile.  The
 // descent toward the point begins that long before it, so that the climb
 // tops out there and never above it.
-constexpr float kPitchOverSeconds = 2.0f;
+constexpr float kPitchOverSeconds = 5.0f;
 constexpr float kPitchOverFpmPerS = 70.0f;
 float climb_end_lead_nm() {
   const float vs = finite_or_nought(sim_sample.sim_vertical_speed);

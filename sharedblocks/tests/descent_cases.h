@@ -14,11 +14,12 @@
 namespace descent_cases {
 
 // A route point along the equator: nm east of the origin, its restriction
-// ('N' none, 'T' at, 'A' at or above, 'B' at or below) and altitude.
+// ('N' none, 'T' at, 'A' at or above, 'B' at or below, 'M' a window) and
+// altitudes (a window's lower, then upper).
 struct Point {
   float nm = 0;
   char kind = 'N';
-  int alt = 0;
+  int alt = 0, alt2 = 0;
 };
 
 struct Case {
@@ -53,6 +54,8 @@ inline const std::vector<Case>& cases() {
       {"FL250 at 280 kt to a floor of 20000 ft under the path", {{0}, {50}, {250, 'A', 20000}, {300}}, 25000, 500, 280,
        0, 2, 20000},
       {"FL250 to a destination at 5500 ft", {{0}, {60}, {200}, {260}}, 25000, 5500, 240, 0, 3, 6500},
+      {"FL190 to a window of 10000 to 13000 ft the path would pass above: its middle",
+       {{0}, {40}, {120}, {160, 'M', 10000, 13000}, {200}}, 19000, 1500, 240, 0, 3, 11500},
       {"FL140 at 280 kt to a destination above 10000 ft: no deceleration", {{0}, {40}, {70}, {100}}, 14000, 10500,
        280, 0, 3, 11500},
       {"FL250 at 280 kt over a short route: the top of descent in the climb",

@@ -128,7 +128,7 @@ TEST_F(VnavClimbDescent, AfterAReversalThePointOnTheLegBackCounts) {
 }
 
 // The pitch-over toward the descent begins as far before the point as the
-// climb needs to level (2 s and 1 s for each 70 ft/min, at the ground
+// climb needs to level (5 s and 1 s for each 70 ft/min, at the ground
 // speed): the climb tops out at the point, never above it.  A climb
 // already level, or an MCP altitude not lowered, waits for the point.
 TEST_F(VnavClimbDescent, TheDescentBeginsSoThatTheClimbTopsOutAtThePoint) {
@@ -139,9 +139,9 @@ TEST_F(VnavClimbDescent, TheDescentBeginsSoThatTheClimbTopsOutAtThePoint) {
     float descends_from_nm;  // before the point at 70 nm; 0: at it
   };
   const Case cases[] = {
-      {"800 ft/min at 300 kt", 800, 300, 9000, 0, 300 * (2 + 800 / 70.0f) / 3600},
-      {"1500 ft/min at 250 kt", 1500, 250, 9000, 0, 250 * (2 + 1500 / 70.0f) / 3600},
-      {"300 ft/min capturing the cruise altitude at 280 kt", 300, 280, 9000, 10, 280 * (2 + 300 / 70.0f) / 3600},
+      {"800 ft/min at 300 kt", 800, 300, 9000, 0, 300 * (5 + 800 / 70.0f) / 3600},
+      {"1500 ft/min at 250 kt", 1500, 250, 9000, 0, 250 * (5 + 1500 / 70.0f) / 3600},
+      {"300 ft/min capturing the cruise altitude at 280 kt", 300, 280, 9000, 10, 280 * (5 + 300 / 70.0f) / 3600},
       {"levelled under a restriction", 0, 300, 9000, 5, 0},
       {"the MCP altitude not lowered: no descent at all", 1500, 250, 21000, 0, -1},
   };
@@ -207,7 +207,7 @@ TEST_F(VnavClimbDescent, TheModeStepLeavesTheClimbAndDescendsFromThePoint) {
 
 // The crew lowers the MCP altitude when it is told: at the alert the climb
 // goes on toward the point and the descent begins so that the climb tops
-// out there (800 ft/min at 300 kt: 1.1 nm before it); after the point (no
+// out there (800 ft/min at 300 kt: 1.4 nm before it); after the point (no
 // answer at the alert) the descent begins at the dial; with the point no
 // longer on the route ahead (a direct-to past it) the lowered altitude is
 // flown down to at once.

@@ -65,9 +65,9 @@ TEST_F(DescentTable, EveryRestrictionOfTheDescentIsMet) {
       {"at or below, close to the destination", {{0}, {50}, {250, 'B', 9000}, {300}}, 25000, 0, 2, 9000, 2, 9000},
       {"at or below over the path", {{0}, {50}, {250, 'B', 20000}, {300}}},
       {"cruise level under the ceiling", {{0}, {50}, {120, 'B', 12000}, {300}}, 11000},
-      {"window far from the destination: its floor", {{0}, {50}, {120, 'M', 9000, 12000}, {300}}, 25000, 0, 2, 9000,
-       2, 10500},
-      {"window close to the destination", {{0}, {50}, {250, 'M', 9000, 12000}, {300}}, 25000, 0, 2, 9000, 2, 10500},
+      {"window far from the destination: its middle, the gauge's target", {{0}, {50}, {120, 'M', 9000, 12000}, {300}},
+       25000, 0, 2, 10500, 2, 10500},
+      {"window close to the destination", {{0}, {50}, {250, 'M', 9000, 12000}, {300}}, 25000, 0, 2, 10500, 2, 10500},
       {"at, far from the destination", {{0}, {50}, {120, 'T', 12000}, {300}}, 25000, 0, 2, 12000, 2, 12000},
       {"at or above under the path", {{0}, {50}, {250, 'A', 20000}, {300}}, 25000, 0, 2, 20000, 2, 20000},
       {"several in a row: the first ceiling sets the top",
@@ -129,7 +129,7 @@ TEST_F(DescentTable, TheGaugeBeginsTheDescentAtThisTopOfDescent) {
   for (const descent_cases::Case& c : descent_cases::cases()) {
     SCOPED_TRACE(c.what);
     std::vector<FixturePoint> points;
-    for (const descent_cases::Point& p : c.points) points.push_back({p.nm, p.kind, p.alt});
+    for (const descent_cases::Point& p : c.points) points.push_back({p.nm, p.kind, p.alt, p.alt2});
     route(points, 0, c.destination_ft);
     in_.crz_alt = g_fmc.crz_alt = c.cruise_ft;
     in_.tgt_des_spd = g_fmc.tgt_des_spd = static_cast<std::int16_t>(c.descent_kt);

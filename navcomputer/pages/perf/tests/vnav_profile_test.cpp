@@ -99,7 +99,8 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
       {'T', on_path, 1, 0},  // re-anchors although the path passes at its altitude
       {'A', 20000, 1, 9 + path_nm(5000) + after},
       {'A', 10000, 1, 0},  // already above: no change
-      {'M', 10000, 1, 9 + path_nm(15000) + after},  // path above the lower limit: down to it
+      {'M', 10000, 1, 9 + path_nm(14000) + after},  // path above the window: to its middle
+      {'M', 16000, 0, 0},                          // path through the window (12000-16000): no anchor
       {'B', 10000, 1, 9 + path_nm(15000) + after},  // the path above its ceiling: down to it
       {'B', 20000, 0, 0},  // the path under its ceiling: no anchor
   };

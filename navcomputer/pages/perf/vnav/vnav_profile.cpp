@@ -183,6 +183,7 @@ class Profile {
     double d = calc_descent_allowance(in_, r_.dest_elevation);
     float tod_at = 0;
     path_from_base(b, h, d, tod_at);
+    float base_h = h;  // the path's altitude at its anchor, level there from the allowance before it
 
     for (int i = b - 1; i >= 0; --i) {
       h = static_cast<float>(h + leg_feet(i, i + 1));
@@ -206,8 +207,10 @@ class Profile {
       switch (r_.kind(i)) {
         case 'T': h = static_cast<float>(a1); break;
         case 'M':
-          if (h > a1) h = static_cast<float>(a1);
-          else if (h < a2) h = static_cast<float>(a2);
+          // The gauge aims a descent that would pass outside a window at its
+          // middle and passes through one the path crosses: so does the path.
+          if (h > std::min(a1, a2) && h < std::max(a1, a2)) continue;
+          h = static_cast<float>((a1 + a2) / 2.0);
           break;
         case 'A':
           if (h < a1) h = static_cast<float>(a1);
@@ -221,6 +224,7 @@ class Profile {
         default: continue;
       }
       b = i;
+      base_h = h;
       ++stats_.reanchors;
       // The allowance follows the destination elevation, not the new base.
       d = calc_descent_allowance(in_, r_.dest_elevation);
@@ -243,11 +247,15 @@ class Profile {
     // The top of descent often lies on the leg into an anchor: its floor
     // holds there as on every later point.
     if (k <= n - 1) h = std::max(h, find_next_descent_constraint(r_, k));
+    // Up to its anchor the path holds the anchor's altitude once there, as
+    // the gauge levels at its target.
+    if (k <= b) h = std::max(h, base_h);
     descent_point(k, h);
     for (int i = k + 1; i <= n - 1; ++i) {
       h = static_cast<float>(h - leg_feet(i - 1, i));
       const float floor = find_next_descent_constraint(r_, i);
       if (h < floor) h = floor;
+      if (i <= b) h = std::max(h, base_h);
       descent_point(i, h);
     }
   }
