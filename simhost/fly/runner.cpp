@@ -350,9 +350,11 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     Summary sum = summarize(samples_, judged, checks, end_reached, ended);
     // One top of descent: the gauge's, where it began the descent, is the
     // one the crew was shown (the gauge places its own from the altitude
-    // flown, a cruise within 100 ft of its level: a third of a mile).
+    // flown, a cruise within 100 ft of its level: a third of a mile).  Out
+    // of a hold at the point the gauge places it from inside the hold,
+    // toward the aircraft: not compared.
     constexpr double kTopsOfDescentApartNm = 0.5;
-    if (checks.tod_nm && fmc_tod_ && route_.has_tod) {
+    if (checks.tod_nm && fmc_tod_ && route_.has_tod && !route_.hold) {
         const double apart = geo::distance_nm(route_.tod_lat, route_.tod_lon, fmc_tod_->first, fmc_tod_->second);
         char b[96];
         std::snprintf(b, sizeof b, "the gauge's top of descent %.1f NM from the FMC's", apart);
