@@ -283,8 +283,11 @@ void reclaimFolders(const std::filesystem::path& base) {
         const int mfd = openat(dfd, kMembersFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (mfd >= 0) {
             struct stat ms {};
+            // Ours when marked; or made and left before its mark was written:
+            // an empty members file alone, nothing to lose.
+            const auto unmarkedAlone = [&] { return ms.st_size == 0 && namesIn(dfd).size() == 1; };
             if (flock(mfd, LOCK_EX | LOCK_NB) == 0 && fstat(mfd, &ms) == 0 && ms.st_nlink > 0 && S_ISREG(ms.st_mode) &&
-                carriesMark(mfd) && holdsOnlyOurs(dfd))
+                ((carriesMark(mfd) && holdsOnlyOurs(dfd)) || (unmarkedAlone() && isOurEntry(dfd, kMembersFile))))
                 removeFolder(dfd, bfd, name);
             close(mfd);  // the lock goes with it
         } else if (errno == ENOENT && leftWithoutMembers(dfd)) {

@@ -202,7 +202,8 @@ TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
         std::function<void(const fs::path&)> fill;
     } cases[] = {
         {"av-club", false, [&](const fs::path& f) { file(f / "members", "alice\nbob\n", 0600), file(f / "minutes", "x", 0600); }},
-        {"av-unmarked", false, [&](const fs::path& f) { file(f / "members", "", 0600); }},
+        {"av-unmarked", false,
+         [&](const fs::path& f) { file(f / "members", "", 0600), file(f / "state", "mine", 0600); }},
         {"av-withnotes", false,
          [&](const fs::path& f) { file(f / "members", mark, 0600), file(f / "notes.txt", "mine", 0600); }},
         {"av-subfolder", false, [&](const fs::path& f) { file(f / "members", mark, 0600), fs::create_directory(f / "ep.12"); }},
@@ -221,6 +222,7 @@ TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
              socketAt(f / "ep.4000000"), socketAt(f / "clk.4000000");
          }},
         {"av-emptyold", true, [&](const fs::path& f) { age(f); }},
+        {"av-unmarkedalone", true, [&](const fs::path& f) { file(f / "members", "", 0600); }},
     };
     for (const Case& c : cases) c.fill(folder(c.name, 0700));
     const fs::path open = folder("av-open", 0755);
