@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -80,9 +81,29 @@ bool stillLinked(int fd) {
     return fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
+// The locks this process holds, so that its end by any road lets go of
+// them (leaveNamespaces).
+struct Held {
+    std::string object;
+    int fd;
+    pid_t pid;
+};
+std::mutex g_held_mutex;
+std::vector<Held>& heldLocks() {
+    static auto* v = new std::vector<Held>;  // outlives exit handlers
+    return *v;
+}
+
 } // namespace
 
 namespace detail {
+
+void unlinkHeldInstanceLocks() {
+    std::lock_guard lock(g_held_mutex);
+    const pid_t self = currentPid();
+    for (const Held& h : heldLocks())
+        if (h.pid == self && stillLinked(h.fd)) shm_unlink(h.object.c_str());  // the lock itself goes with the process
+}
 
 void reclaimInstanceLocks() {
     std::vector<std::string> names;
@@ -145,6 +166,8 @@ bool InstanceLock::acquire(std::string_view executableName) {
         if (stillLinked(fd)) {
             fd_ = fd;
             object_ = object;
+            std::lock_guard lock(g_held_mutex);
+            heldLocks().push_back(Held{object, fd, currentPid()});
             return true;
         }
         close(fd);  // its holder ended and removed it meanwhile: make it anew
@@ -155,6 +178,10 @@ bool InstanceLock::acquire(std::string_view executableName) {
 
 void InstanceLock::release() {
     if (fd_ < 0) return;
+    {
+        std::lock_guard lock(g_held_mutex);
+        std::erase_if(heldLocks(), [this](const Held& h) { return h.fd == fd_; });
+    }
     // Unlinked while still held: whoever opened it meanwhile finds it gone
     // once it has the lock, and makes it anew.
     if (stillLinked(fd_)) shm_unlink(object_.c_str());

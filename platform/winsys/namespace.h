@@ -57,7 +57,8 @@ std::filesystem::path sessionRuntimeFolder();
 std::filesystem::path runtimeBase();
 
 // Ends this process's part in every namespace it used: the shared memory it
-// created goes, and the last process of a namespace removes the namespace's
+// created and the instance locks it holds go (the locks stay held until the
+// process has gone), and the last process of a namespace removes the namespace's
 // folder and shared memory.  Runs at exit; a program that ends with _Exit
 // calls it first.
 void leaveNamespaces();

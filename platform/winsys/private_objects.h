@@ -65,6 +65,9 @@ void reclaimSharedMemory(std::string_view ns, bool includingOwn);
 // Removes this user's instance lock objects that no process holds (their
 // holders were killed).
 void reclaimInstanceLocks();
+// Unlinks the instance lock objects this process holds, at its end (their
+// locks stay held until it has gone).
+void unlinkHeldInstanceLocks();
 // Unlinks the names of the shared memory this process created (their views
 // stay valid).
 void unlinkCreatedSharedMemory();

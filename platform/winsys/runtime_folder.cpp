@@ -512,6 +512,7 @@ std::filesystem::path runtimeBase() { return baseFolder(); }
 
 void leaveNamespaces() {
     detail::unlinkCreatedSharedMemory();
+    detail::unlinkHeldInstanceLocks();
     std::lock_guard lock(g_folder_mutex);
     auto& all = memberships();
     const pid_t self = currentPid();
