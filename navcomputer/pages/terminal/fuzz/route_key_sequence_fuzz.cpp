@@ -16,6 +16,9 @@
 //   the route reaches it;
 // - the EXEC lamp of a route page does something: EXEC with it lit leaves
 //   the route active, and a modification without a gap lights it.
+// A failed invariant names its line and prints the route; with
+// ROUTE_FUZZ_TRACE set every key and the route after it are printed, and
+// ROUTE_FUZZ_DUMP prints the route the start builds.
 
 #include <cmath>
 #include <cstddef>
@@ -35,6 +38,7 @@
 #include "navcomputer/core/locale_settings.h"
 #include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/input/exec_key.h"
+#include "navcomputer/input/key_services.h"
 #include "navcomputer/input/lsk_dispatch.h"
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/navdata/db_files.h"
@@ -50,6 +54,7 @@
 #include "navcomputer/pages/terminal/rte_hold_page.h"
 #include "navcomputer/pages/terminal/terminal_pages.h"
 #include "navcomputer/route/candidates.h"
+#include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/predictions.h"
@@ -179,9 +184,19 @@ void write_database() {
 // --- The keys.
 
 void key(std::string_view name) {
+  if (std::getenv("ROUTE_FUZZ_TRACE"))
+    std::fprintf(stderr, "page %d scratchpad \"%s\" key %.*s\n", nc::g_frame.current_page,
+                 nc::g_frame.scratchpad.c_str(), static_cast<int>(name.size()), name.data());
   nc::CduKeyRecord k;
   k.key_name = name;
   nc::perform_key_action(k);
+  if (std::getenv("ROUTE_FUZZ_TRACE")) {
+    std::fprintf(stderr, "  -> status %d, route:", nc::g_fmc.route_status);
+    for (int i = 0; i <= nc::g_plan.point_count && i < static_cast<int>(nc::kPlanPoints); ++i)
+      std::fprintf(stderr, " %s%s", nc::g_plan.wpt_ident[static_cast<std::size_t>(i)].str().c_str(),
+                   nc::g_plan.connected[static_cast<std::size_t>(i)] ? "" : "|");
+    std::fprintf(stderr, "\n");
+  }
 }
 
 void type_and_press(std::string_view text, std::string_view lsk) {
@@ -398,6 +413,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nc::register_terminal_pages();
   nc::register_hold_pages();
   nc::cdu_services().all_blocks_linked = [] { return true; };
+  // The route's entries of the key services, as its start-up gives them.
+  nc::KeyServices& k = nc::key_services();
+  k.clear_route = [](const std::string& mode) { nc::clear_route(mode); };
+  k.recompute_route = [] { nc::recompute_route(); };
+  k.copy_plan_to_departures = [] { nc::g_plan_departures = g_plan; };
+  k.set_hold_executed = [](int index) {
+    if (index >= 0 && index < static_cast<int>(nc::kHoldRecords))
+      nc::g_holds[static_cast<std::size_t>(index)].executed = nc::kTrue;
+  };
   return 0;
 }
 
