@@ -346,10 +346,11 @@ void check_gauge_and_pages() {
   }
   // No point across the world: every place the database and its airways
   // give (no latitude and longitude is typed here) lies within 600 NM of
-  // the origin.
-  for (int i = 1; i <= g_plan.point_count; ++i) {
+  // Frankfurt.
+  for (int i = 0; i <= g_plan.point_count; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    check(nc::calc_dist_course(g_plan.origin.lat, g_plan.origin.lon, g_plan.wpt_lat[u], g_plan.wpt_lon[u]) < 600);
+    if (rt::trim(g_plan.wpt_ident[u].view()).empty()) continue;  // no origin typed yet
+    check(nc::calc_dist_course(50.0333f, 8.5706f, g_plan.wpt_lat[u], g_plan.wpt_lon[u]) < 600);
   }
   // A STAR fix keeps its procedure's restriction.
   for (int i = 1; i < g_plan.point_count; ++i) {
