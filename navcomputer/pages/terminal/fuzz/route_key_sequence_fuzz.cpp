@@ -312,6 +312,17 @@ void start(bool in_flight) {
 
 // --- The invariants.
 
+// The restrictions the STAR file gives each STAR's fixes.
+struct StarFix {
+  const char* star;
+  const char* ident;
+  char kind;
+  std::int32_t alt1, alt2;
+};
+constexpr StarFix kStarFixes[] = {{"ECHO1", "DELTA", 'B', 16000, 0}, {"ECHO1", "ECHOS", 'M', 10000, 13000},
+                                  {"ECHO1", "HAM", 'A', 5000, 0},    {"HLZ2", "HLZ", 'B', 20000, 0},
+                                  {"HLZ2", "HAM", 'A', 6000, 0}};
+
 struct Entries {
   std::int32_t crz_alt;
   float zfw;
@@ -352,16 +363,15 @@ void check_gauge_and_pages() {
     if (rt::trim(g_plan.wpt_ident[u].view()).empty()) continue;  // no origin typed yet
     check(nc::calc_dist_course(50.0333f, 8.5706f, g_plan.wpt_lat[u], g_plan.wpt_lon[u]) < 600);
   }
-  // A STAR fix keeps its procedure's restriction.
+  // A STAR fix keeps the restriction the selected STAR gives it.
+  const std::string star(rt::trim(nc::g_fmc.arr_proc_name.view()));
   for (int i = 1; i < g_plan.point_count; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    if (rt::trim(g_plan.wpt_type[u].view()) != "STR") continue;
-    for (const nc::ProcedureLeg& leg : nc::g_procedures.star_legs) {
-      if (rt::trim(leg.ident.view()) != rt::trim(g_plan.wpt_ident[u].view())) continue;
-      const nc::LegConstraint c = nc::leg_constraint(leg);
-      if (c.kind == 'N' || g_plan.wpt_kind[u].view().empty()) continue;
-      check(g_plan.wpt_kind[u].view().front() == c.kind && g_plan.wpt_alt1[u] == c.alt1 &&
-            g_plan.wpt_alt2[u] == c.alt2);
+    if (rt::trim(g_plan.wpt_type[u].view()) != "STR" || nc::g_fmc.arr_proc_state == 0) continue;
+    for (const StarFix& f : kStarFixes) {
+      if (star != f.star || rt::trim(g_plan.wpt_ident[u].view()) != f.ident) continue;
+      const std::string_view kind = g_plan.wpt_kind[u].view();
+      check(!kind.empty() && kind.front() == f.kind && g_plan.wpt_alt1[u] == f.alt1 && g_plan.wpt_alt2[u] == f.alt2);
     }
   }
   // A modification without a gap lights EXEC on the route pages.
