@@ -222,7 +222,10 @@ void look_up(int key, int r, const std::string& e, bool leg_found) {
     // entry kept for correction.
     g_frame.scratchpad = e;
     show_fmc_message(n == 0 ? "DATA NOT FOUND" : "INVALID ENTRY");
-    if (direct && hooks.undo_direct_to) hooks.undo_direct_to();
+    // A direct-to under way (its copy of the route taken) is undone; one
+    // only asked for (DIRECT TO shown, nothing changed yet) leaves the route
+    // as it is: the copy is a former direct-to's, or none.
+    if (direct && g_flags.legs_direct_mode != 1 && hooks.undo_direct_to) hooks.undo_direct_to();
     if (key == 1) g_flags.legs_direct_mode = 0;
     rebuild();
     return;
