@@ -267,6 +267,7 @@ void start(bool in_flight) {
   nc::g_flags.crz_alt_entered = nc::kTrue;
   nc::g_fmc.zfw = 30.5f;
   nc::g_flags.zfw_entered = nc::kTrue;
+  nc::g_flags.gw_entered = nc::kTrue;  // HOLD AT is offered with a gross weight
 
   // RTE: EDDF - EDDH, runway 09L, FFM, A1 to ECHOS; the SID TANGO1 and
   // the STAR ECHO1 with its transition; ACTIVATE and EXEC; a hold at ALPHA.
