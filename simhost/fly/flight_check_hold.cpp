@@ -82,11 +82,15 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
     bool at_fix = false;
+    double nearest_nm = 1e9;
     for (std::size_t i = start; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         const HoldPlace p = hold_place(h, s);
-        // The entry from the fix on (the way to it is the route's leg).
-        at_fix = at_fix || geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon) <= kAtFixNm;
+        // The entry from the fix on, once past its nearest to it (the way to
+        // it is the route's leg).
+        const double to_fix = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);
+        at_fix = at_fix || (nearest_nm <= kAtFixNm && to_fix > nearest_nm);
+        nearest_nm = std::min(nearest_nm, to_fix);
         if (passes.empty() && at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
         if (i > start) {
             const HoldPlace before = hold_place(h, samples[i - 1]);
