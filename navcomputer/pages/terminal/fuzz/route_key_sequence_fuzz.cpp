@@ -452,9 +452,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<Restriction> typed_fix;
     if (op % 16 < 8) {
       word = kWords[in.next() % (sizeof kWords / sizeof kWords[0])];
-      typed_fix = procedure_restriction(word);
+      const char* line = kLines[in.next() % 12];
+      // A fix typed on a route row of RTE or LEGS (line 6 is ERASE and the
+      // prompts, which may take a procedure back out as a whole).
+      const std::int16_t page = nc::g_frame.current_page;
+      if (page >= 100 && page <= 299 && line[0] != '6') typed_fix = procedure_restriction(word);
       nc::g_frame.scratchpad = word;
-      key(kLines[in.next() % 12]);
+      key(line);
     } else if (op % 16 < 12) {
       key(kLines[in.next() % 12]);
     } else if (op % 16 == 12) {
