@@ -144,5 +144,40 @@ TEST_F(DescentTable, TheGaugeBeginsTheDescentAtThisTopOfDescent) {
   }
 }
 
+// A hold in the descent is the gauge's target at its level: the path
+// reaches that level the allowance before the fix, as at a restriction; a
+// hold at the cruise level or before the top of descent anchors nothing.
+TEST_F(DescentTable, AHoldInTheDescentAnchorsThePathAtItsLevel) {
+  struct Case {
+    const char* what;
+    float fix_nm;
+    std::int32_t level;
+    bool anchors;
+  };
+  const Case cases[] = {
+      {"in the descent at 12000 ft", 250, 12000, true},
+      {"at the cruise level", 250, 25000, false},
+      {"before the top of descent", 120, 12000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    route({{0}, {50}, {c.fix_nm}, {300}});
+    g_hold_count = 1;
+    g_holds[0] = HoldRecord{};
+    g_holds[0].plan_index = 2;
+    g_holds[0].hold_alt = c.level;
+    profile();
+    const double unanchored = 300 - 9 - (25000 - 1500) / kPathFeetPerNm;
+    EXPECT_NEAR(tod_at(), c.anchors ? c.fix_nm - 9 - (25000 - c.level) / kPathFeetPerNm : unanchored, 0.02);
+    calc_descent_target_altitude(1, false);
+    if (c.anchors) {
+      EXPECT_EQ(g_fmc.des_tgt_index, 2);
+      EXPECT_EQ(g_fmc.des_tgt_alt, c.level);
+      EXPECT_EQ(predicted(2), c.level);
+    }
+  }
+  g_hold_count = 0;
+}
+
 }  // namespace
 }  // namespace nc::vnav::test

@@ -194,6 +194,18 @@ class Profile {
       const bool over = top && std::min<double>(h, in_.crz_alt) > *top;
       const Procedure proc = r_.procedure(i);
       if (proc == Procedure::Departure) continue;
+      // A hold at or after the top of descent under the cruise level is the
+      // descent's target the gauge is handed: the path reaches its level
+      // the allowance before its fix.
+      if (const std::int32_t level = r_.hold_level(i); level > 0 && level < in_.crz_alt && x >= tod_at) {
+        h = static_cast<float>(level);
+        b = i;
+        base_h = h;
+        ++stats_.reanchors;
+        d = calc_descent_allowance(in_, r_.dest_elevation);
+        path_from_base(b, h, d, tod_at);
+        continue;
+      }
       const double a1 = r_.wpt_alt1[at(i)], a2 = r_.wpt_alt2[at(i)];
       if (x < tod_at && proc == Procedure::EnRoute) {
         if (!(over && x > ceilings_after)) continue;

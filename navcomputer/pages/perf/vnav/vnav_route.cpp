@@ -4,6 +4,7 @@
 
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/link_state.h"
+#include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
 #include "sharedblocks/fs2k.h"
 
@@ -27,6 +28,7 @@ RouteView route_view(FlightPlan& p) {
   v.predicted_altitude = p.predicted_altitude;
   v.wpt_wind_speed = p.wpt_wind_speed;
   v.wpt_wind_dir = p.wpt_wind_dir;
+  for (const HoldRecord& h : holds_in_use()) v.holds.emplace_back(h.plan_index, h.hold_alt);
   return v;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "navcomputer/route/flight_plan.h"
 
@@ -28,8 +30,16 @@ struct RouteView {
   std::span<const std::int32_t> wpt_alt2;
   std::span<std::int32_t> predicted_altitude;
   std::span<float> wpt_wind_speed, wpt_wind_dir;
+  // The holds on the route: the point of each fix and its level (feet).
+  std::vector<std::pair<int, std::int32_t>> holds;
 
   char kind(int i) const { return wpt_kind[static_cast<std::size_t>(i)][0]; }
+  // The level of a hold at point i; 0 when there is none.
+  std::int32_t hold_level(int i) const {
+    for (const auto& [at, level] : holds)
+      if (at == i) return level;
+    return 0;
+  }
   Procedure procedure(int i) const;
   // Whether point i's restriction is the climb's, with the top of descent
   // `tod_at` from the origin: a departure's always, any other when it lies
