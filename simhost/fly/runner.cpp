@@ -345,8 +345,10 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     checks.vfe = figures_.vfe;
     // The descent is judged from the top of descent the crew is shown, the
     // FMC's; the gauge's own (the block's in the cruise) is to be the same.
+    // With a hold on the route the gauge's (the block's) is judged: the FMC
+    // places its point before it knows the hold's level.
     Route judged = route_;
-    if (fmc_tod_) judged.has_tod = true, judged.tod_lat = fmc_tod_->first, judged.tod_lon = fmc_tod_->second;
+    if (fmc_tod_ && !route_.hold) judged.has_tod = true, judged.tod_lat = fmc_tod_->first, judged.tod_lon = fmc_tod_->second;
     Summary sum = summarize(samples_, judged, checks, end_reached, ended);
     // One top of descent: the gauge's, where it began the descent, is the
     // one the crew was shown (the gauge places its own from the altitude
