@@ -170,9 +170,15 @@ double converge_course(const Across& a, double r) {
 }
 
 // Onto the leg the shorter way: its course when a turn now rolls out on it,
-// else the intercept above.
+// else the intercept above.  The roll-out is a turn's, closing on the leg
+// more steeply than the intercept by a few degrees: held on the leg, the
+// heading and the intercept differ by a fraction of a degree, and taking
+// the course there one second and the intercept the next toggled the
+// whole-degree heading target every second or two.
+constexpr double kRollOutBeyondDeg = 5.0;
 double capture_course(const Across& a, double r) {
-  if (roll_out_now(a, r)) return a.course;
+  const double intercept = std::fmin(kInterceptDeg, std::fabs(a.x) / (kConvergeRadii * r) / kGuideDegToRad);
+  if (a.closing > intercept + kRollOutBeyondDeg && roll_out_now(a, r)) return a.course;
   return converge_course(a, r);
 }
 
@@ -428,6 +434,19 @@ void sequence_passed_points(Blocks& b) {
   }
 }
 
+// The heading target in whole degrees, held until the wanted heading lies
+// a quarter of a degree past the half-way mark to the next: on a leg the
+// wanted heading sits still, and where it sits on a half degree (a drift of
+// 11.54 degrees off a course of 90.05) plain rounding toggled the target
+// between two headings every second or two, the aircraft rocking its wings
+// along the whole leg.
+constexpr double kTargetHoldDeg = 0.75;
+double leg_heading_target(double wanted_true) {
+  const double held = lateral.leg_target_true;
+  if (std::isfinite(held) && std::fabs(std::remainder(wanted_true - held, 360.0)) < kTargetHoldDeg) return held;
+  return lateral.leg_target_true = std::floor(wanted_true + 0.5);
+}
+
 }  // namespace
 
 void reset_leg_point_state() { lateral.leg_point_state = 0; }
@@ -479,7 +498,7 @@ void track_leg_step() {
       // distance times the tangent of the drift.
       const double correction = wind_correction();
       const double course = steering_course(*b, *idx, from, to, to_lead);
-      set_heading_target(*b, latched_course(idx->current, leg(from, to).course, course) + correction);
+      set_heading_target(*b, leg_heading_target(latched_course(idx->current, leg(from, to).course, course) + correction));
       return;
     }
 
@@ -603,7 +622,7 @@ void lnav_leg_step() {
   }
   const auto idx = route_index();
   if (!idx) return;
-  if (!lateral.lnav_was_engaged) lateral.leg_point_state = 0;
+  if (!lateral.lnav_was_engaged) lateral.leg_point_state = 0, lateral.leg_target_true = std::numeric_limits<double>::quiet_NaN();
   const std::int32_t kind = b->plan.get(fp::wpt(static_cast<std::size_t>(idx->current)).hold_flag);
   if (kind == 0) {
     track_leg_step();

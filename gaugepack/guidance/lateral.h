@@ -6,6 +6,7 @@
 // gaugepack/fmclink/guidance_steps.h.
 
 #include <cstdint>
+#include <limits>
 
 namespace gp {
 
@@ -31,6 +32,8 @@ struct LateralState {
   // within 90 degrees of the track), on the ground too: with LNAV not
   // engaged it is sequenced once it lies abeam or behind (-1: none).
   std::int32_t seen_ahead = -1;
+  // The whole-degree heading target (true) last set on a leg; NaN: none.
+  double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };
 
 extern LateralState lateral;

@@ -180,7 +180,7 @@ void descent_fixes(const std::vector<Sample>& samples, const Route& route, int l
         const auto floor = floor_of(rp);
         if (!floor) continue;
         const int at = passage(samples, rp, p, start, passed_at);
-        if (at < 0 && p == last) continue;  // the flight ends short of its goal
+        if (p == last && (at < 0 || !route.goal_flown)) continue;  // the flight ends short of its goal
         if (at >= 0 && static_cast<std::size_t>(at) <= start) continue;  // in the climb
         FixAltitude f{rp.ident, p, rp.restriction, rp.alt1, rp.alt2};
         f.passed = at >= 0;
@@ -325,12 +325,17 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     // Every leg and every turn as flown.
     // The route's legs and turns without the hold: its racetrack is judged
     // on its own.
-    LateralSummary lateral = summarize_lateral(route.hold ? outside_hold(samples, route) : samples, route, last);
+    LateralSummary lateral =
+        summarize_lateral(route.hold ? outside_hold(samples, route) : samples, route, last, route.final_course);
     s.hold = summarize_hold(samples, route);
     s.xtk_max_nm = lateral.xtk_max_nm;
     s.legs = std::move(lateral.legs);
     s.turns = std::move(lateral.turns);
-    s.turns_kept = static_cast<int>(std::count_if(s.turns.begin(), s.turns.end(), [](const TurnFlown& t) { return turn_kept(t); }));
+    // A turn may go 0.3 NM beyond its need, or the flight's cross-track
+    // tolerance where that is tighter.
+    const double turn_tol = std::min(kTurnToleranceNm, checks.xtk_nm.value_or(kTurnToleranceNm));
+    s.turns_kept = static_cast<int>(
+        std::count_if(s.turns.begin(), s.turns.end(), [&](const TurnFlown& t) { return turn_kept(t, turn_tol); }));
     s.total = first_active < 0 ? 0 : std::max(0, last - first_active);
 
     // Cruise: from reaching the level to the flown top of descent.
@@ -372,9 +377,11 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     // a point without a restriction carries its predicted altitude instead.
     // The points' speeds are predictions: the speed constraint of a flight
     // is the descent's restriction, below.
-    // The goal (an approach fix) counts; the destination does not.
+    // The goal (an approach fix) counts; the destination does not, nor a
+    // goal beyond the flight's end (the flight ends short of it by its file).
     std::vector<std::string> missed;
-    for (int p = 1; p <= std::min(last, static_cast<int>(route.points.size()) - 2); ++p) {
+    const int judged_to = route.goal_flown ? last : last - 1;
+    for (int p = 1; p <= std::min(judged_to, static_cast<int>(route.points.size()) - 2); ++p) {
         const RoutePoint& rp = route.points[static_cast<std::size_t>(p)];
         if (rp.restriction == 0) continue;
         ++s.constraints;
@@ -416,7 +423,7 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
         for (const LegFlown& l : s.legs)
             if (!l.captured && l.capturable()) s.failures.push_back("leg never captured: " + leg_line(l, route));
         for (const TurnFlown& t : s.turns)
-            if (!turn_kept(t)) s.failures.push_back("turn beyond its need: " + turn_line(t));
+            if (!turn_kept(t, turn_tol)) s.failures.push_back("turn beyond its need: " + turn_line(t));
     }
     if (checks.xtk_nm && s.xtk_max_nm > *checks.xtk_nm)
         s.failures.push_back("cross-track error " + fmt("%.2f", s.xtk_max_nm) + " NM above " + fmt("%.2f", *checks.xtk_nm));

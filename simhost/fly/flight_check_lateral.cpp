@@ -35,9 +35,6 @@ constexpr double kInterceptDeg = 45;
 // A turn goes round at most its angle and the intercept back to its leg:
 // a right angle more is a loop.
 constexpr double kLoopMarginDeg = 90;
-// How far beyond its need a turn may go: the half-width of the airspace an
-// RNAV 1 route protects.
-constexpr double kTurnToleranceNm = 1.0;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -137,10 +134,14 @@ struct TurnSeconds {
 
 }  // namespace
 
-LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route& route, int last) {
+LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route& route, int last, bool final_turn) {
     LateralSummary out;
     const int n = static_cast<int>(route.points.size());
     last = std::min(last, n - 1);
+    // The turn at the goal onto the route's leg after it (the final
+    // approach course), judged like any other.
+    final_turn = final_turn && last >= 1 && last + 1 < n;
+    const int turns_to = final_turn ? last : last - 1;
     const auto flown = [&](const Sample& x) { return !x.on_ground && x.lnav && x.active >= 1 && x.active <= last; };
     int first = -1;
     std::size_t first_sample = 0;
@@ -149,7 +150,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     if (first < 0) return out;
 
     for (int to = first; to <= last; ++to) out.legs.push_back({to, leg_length(route, to)});
-    for (int p = first; p < last && p + 1 < n; ++p) {
+    for (int p = first; p <= turns_to && p + 1 < n; ++p) {
         TurnFlown t{route.points[static_cast<std::size_t>(p)].ident, p, turn_angle(route, p)};
         t.fly_by = std::fabs(t.angle_deg) <= kFlyByMostDeg;
         out.turns.push_back(t);
@@ -188,10 +189,31 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
         s.last_hdg = x.hdg_true;
     };
 
+    // The turn onto the final course goes on past the goal, whoever flies
+    // it (LNAV, or the approach hold once APP is armed), until the aircraft
+    // is on that course (the capture of a leg, below).
+    const std::size_t final_index = static_cast<std::size_t>(last - first);
+    bool final_begun = false, final_done = false;
+    const auto final_second = [&](const Sample& x) {
+        const RoutePoint &fix = route.points[static_cast<std::size_t>(last)], &rw = route.points[static_cast<std::size_t>(last + 1)];
+        const double xtk = geo::cross_track_nm(fix.lat, fix.lon, rw.lat, rw.lon, x.lat, x.lon);
+        const double off = std::fabs(std::remainder(x.hdg_true - course(route, last, last + 1), 360.0));
+        if (std::fabs(xtk) <= kCaptureNm && off < kRollOutDeg) {
+            final_done = true;
+            return;
+        }
+        in_turn(last, x);
+    };
+
     int active = -1;
     bool settled = false, rolling_out = false;
     for (std::size_t i = first_sample; i < samples.size(); ++i) {
         const Sample& x = samples[i];
+        if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() &&
+            (x.active > last || (x.active == last && !x.lnav && final_begun))) {
+            final_second(x);
+            continue;
+        }
         if (x.on_ground || !x.lnav || x.active < 1) continue;
         const int a = x.active;
         if (a != active) {
@@ -222,14 +244,16 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
                 // Still in the turn onto the leg, or on a leg too short for
                 // a capture already in the turn at its end.
                 const double to_go = geo::distance_nm(x.lat, x.lon, to.lat, to.lon);
-                const bool next = a < last && to_go <= turn_begins_nm(turn_angle(route, a), x) &&
+                const bool next = a <= turns_to && to_go <= turn_begins_nm(turn_angle(route, a), x) &&
                                   to_go < geo::distance_nm(x.lat, x.lon, from.lat, from.lon);
+                if (next && a == last) final_begun = true;
                 in_turn(next ? a : a - 1, x);
             }
             continue;
         }
         const double to_go = geo::distance_nm(x.lat, x.lon, to.lat, to.lon);
-        if (a < last && to_go <= turn_begins_nm(turn_angle(route, a), x)) {
+        if (a <= turns_to && to_go <= turn_begins_nm(turn_angle(route, a), x)) {
+            if (a == last) final_begun = true;
             in_turn(a, x);
         } else if (converging[li] && std::fabs(x.xtk_nm) < last_xtk[li]) {
             last_xtk[li] = std::fabs(x.xtk_nm);  // still closing on the leg after its capture
@@ -272,9 +296,9 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     return out;
 }
 
-bool turn_kept(const TurnFlown& t) {
+bool turn_kept(const TurnFlown& t, double tolerance_nm) {
     return !t.flown ||
-           (t.excursion_nm <= t.needed_nm + kTurnToleranceNm && t.turned_deg <= std::fabs(t.angle_deg) + kLoopMarginDeg);
+           (t.excursion_nm <= t.needed_nm + tolerance_nm && t.turned_deg <= std::fabs(t.angle_deg) + kLoopMarginDeg);
 }
 
 std::string turn_line(const TurnFlown& t) {

@@ -52,13 +52,20 @@ struct LateralSummary {
 };
 
 // The legs to route point `last` (the goal) and the turns before it, from
-// the samples flown with LNAV in the air.
-LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route& route, int last);
+// the samples flown with LNAV in the air; with `final_turn` (an approach
+// flown on past the goal) the turn at the goal onto the leg after it as
+// well, from where it begins to where the aircraft is on that course,
+// whoever flies it (LNAV or the approach hold).
+LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route& route, int last, bool final_turn = false);
 
-// Kept: a turn no more than 1 NM beyond what it needs (the half-width of an
-// RNAV 1 route's protected airspace), and flown round no further than its
-// angle and a right angle back to the leg (not a loop).
-bool turn_kept(const TurnFlown& t);
+// How far beyond its need a turn may go unless the flight's cross-track
+// tolerance is tighter.
+inline constexpr double kTurnToleranceNm = 0.3;
+
+// Kept: a turn no more than `tolerance_nm` beyond what it needs, and flown
+// round no further than its angle and a right angle back to the leg (not a
+// loop).
+bool turn_kept(const TurnFlown& t, double tolerance_nm = kTurnToleranceNm);
 
 // "ROGBI 178 right (from the point, radius 2.9 NM): 5.8 NM off the route, needs 5.8; turned 186 one way"
 std::string turn_line(const TurnFlown& t);

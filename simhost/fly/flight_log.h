@@ -67,6 +67,10 @@ struct Route {
     std::vector<RoutePoint> points;     // 0 .. num_wpt
     int goal = -1;                      // the point the flight ends at, every one before it to be
                                         // passed (-1: the last one)
+    bool goal_flown = true;             // the goal itself flown to and passed (an approach's fix);
+                                        // false: it lies beyond the flight's end (an end distance)
+    bool final_course = false;          // flown on past the goal onto the leg after it (an approach):
+                                        // the turn at the goal is judged
     double cruise_ft = 0;
     bool has_tod = false;
     double tod_lat = 0, tod_lon = 0;    // the FMC's predicted top of descent

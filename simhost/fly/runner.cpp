@@ -277,21 +277,27 @@ void FlightRun::read_route() {
     r.hold = read_hold(plan, r.points);
     if (!r.hold) r.hold = route_.hold;
     // Ending near a point (the destination runway): the points from there on
-    // need not be passed.
+    // need not be passed, and that one, inside the circle where the flight
+    // ends, lies beyond the route flown: the leg to it is flown, its
+    // restriction is not judged.
     for (const EndCondition& e : f_.ends) {
         if (e.kind != EndCondition::Kind::Distance) continue;
         for (int i = 1; i < static_cast<int>(r.points.size()); ++i)
             if (geo::distance_nm(r.points[i].lat, r.points[i].lon, e.lat, e.lon) <= e.value) {
                 r.goal = i;
+                r.goal_flown = false;
                 break;
             }
     }
     // An approach leaves the route at its approach fix, the point before
-    // the runway: that one and those after it need not be passed.
+    // the runway: that one and those after it need not be passed; the turn
+    // there onto the final course is flown and judged.
     if (f_.approach)
         for (int i = 2; i < static_cast<int>(r.points.size()); ++i)
             if (r.points[i].ident == "RW" + f_.approach->runway) {
                 r.goal = i - 1;
+                r.goal_flown = true;
+                r.final_course = true;
                 break;
             }
     route_ = std::move(r);

@@ -35,8 +35,12 @@ constexpr double kRad = kPi / 180.0;
 
 double wrap180(double a) { return std::remainder(a, 360.0); }
 
-// The least heading change one way that counts as a turn.
+// The heading come back this far from the furthest it went ends a turn one
+// way (the holding's dither of a fraction of a degree about its target
+// does not).
 constexpr double kLeastTurnDeg = 3.0;
+// A turn of at least this much, one way, counts in Flown::turns.
+constexpr double kCountedTurnDeg = 1.0;
 
 struct Xy {
   double east, north;  // nm from 0N 0E
@@ -56,9 +60,13 @@ double off_segment(Xy p, Xy a, Xy b) {
 }
 
 struct Flown {
-  double turned = 0;       // degrees of heading change, every turn of 3 degrees or more one way summed
+  double turned = 0;       // degrees of heading change, all summed (the holding's dither too)
+  double turns = 0;        // degrees of every turn of a degree or more one way, summed
+  int target_changes = 0;  // times the heading target changed on the last leg, once on it
+  double last_leg_s = 0;   // seconds flown on the last leg, once on it
   double one_way = 0;      // the most degrees turned without turning back
-  double first = 0;        // the first turn past 100 degrees one way (a fly-by of 90 stays under it): positive right
+  double first = 0;        // the first turn past 90 degrees one way: positive right
+  double first_any = 0;    // the first turn past 20 degrees one way: positive right
   double final_xtk = 0;    // nm off the last leg at the end
   double final_error = 0;  // degrees between the track and the last leg
   double overshoot = 0;    // nm off the leg A-B once flown along it, short of B's turn
@@ -108,6 +116,9 @@ class LnavTurns : public LinkTest {
     const double first_len = std::hypot(route[1].east - d.east, route[1].north - d.north);
     double heading = std::atan2(route[1].east - route[0].east, route[1].north - route[0].north) / kRad;
     double bank = 0, run = 0, peak = 0;  // this turn so far, and the furthest it went
+    double run1 = 0, peak1 = 0;          // the same, ended by a degree back
+    double last_target = NAN;
+    bool on_last = false;
     Flown out;
     const double dt = 0.055;
     const Xy c0 = route[2], c1 = route[3];
@@ -138,19 +149,29 @@ class LnavTurns : public LinkTest {
       bank += std::clamp(wanted - bank, -5.0 * dt, 5.0 * dt);
       const double rate = 68625.0 * std::tan(bank * kRad) / tas / kRad / 3600.0;  // degrees a second
       heading = wrap180(heading + rate * dt);
-      // A turn ends where the heading has come back 3 degrees from the
+      // Every degree the heading turns counts toward the whole.  One way, a
+      // turn ends where the heading has come back 3 degrees from the
       // furthest it went: the holding's dither of a degree about its target
-      // neither ends a turn nor counts as one.
+      // does not end it.
+      out.turned += std::fabs(rate * dt);
+      run1 += rate * dt;
+      if (peak1 == 0 || (run1 * peak1 > 0 && std::fabs(run1) > std::fabs(peak1))) {
+        peak1 = run1;
+      } else if (std::fabs(peak1 - run1) >= kCountedTurnDeg) {
+        if (std::fabs(peak1) >= kCountedTurnDeg) out.turns += std::fabs(peak1);
+        run1 -= peak1;
+        peak1 = run1;
+      }
       run += rate * dt;
       if (peak == 0 || (run * peak > 0 && std::fabs(run) > std::fabs(peak))) {
         peak = run;
       } else if (std::fabs(peak - run) >= kLeastTurnDeg) {
-        if (std::fabs(peak) >= kLeastTurnDeg) out.turned += std::fabs(peak);
         run -= peak;
         peak = run;
       }
       out.one_way = std::max(out.one_way, std::fabs(peak));
-      if (out.first == 0 && std::fabs(peak) > 100) out.first = peak;
+      if (out.first == 0 && std::fabs(peak) > 90) out.first = peak;
+      if (out.first_any == 0 && std::fabs(peak) > 20) out.first_any = peak;
       p.east += ve * dt / 3600.0;
       p.north += vn * dt / 3600.0;
       // Off the leg A-B while flying along it, once on it, until B's turn.
@@ -177,11 +198,20 @@ class LnavTurns : public LinkTest {
       }
       // Far enough along the last leg: done.
       const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
+      const double last_x = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
+      if (view<BlockId::Change>().get(chg::current_point) == 2 && std::fabs(last_x) <= 0.1 &&
+          std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course)) <= 5)
+        on_last = true;
+      if (on_last) {
+        out.last_leg_s += dt;
+        if (!std::isnan(last_target) && target != last_target) ++out.target_changes;
+      }
+      last_target = target;
       if (along > last_len - 3) {
         out.final_xtk = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
         out.final_error = std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course));  // the track
         out.ended = true;
-        if (std::fabs(peak) >= kLeastTurnDeg) out.turned += std::fabs(peak);
+        if (std::fabs(peak1) >= kCountedTurnDeg) out.turns += std::fabs(peak1);
         break;
       }
     }
@@ -223,22 +253,37 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
             // comes back to the leg at an intercept, and the turn back at B
             // goes the other way.
             EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
-            // The two turns and the ways back onto the legs, no circling: a
-            // fly-by turns its angle and little more, a sharper turn its
-            // angle and an intercept into and out of it, at each end; a
-            // crosswind and legs shorter than the turn's radius add a
-            // correction to each (at the speeds flown there: 250 kt at most
-            // below 10,000 ft).
-            if (height >= 10000 || tas <= 250) {
-              EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? 180 : 240)) << what;
+            // The two turns and the ways back onto the legs, no circling,
+            // over the whole table: a fly-by turns its angle and little
+            // more; a sharper turn, flown from its point, its angle and an
+            // intercept of 45 degrees into and out of it, at each end.  In
+            // still air every degree of heading change counts.  In the
+            // crosswind the whole-degree heading target alternates between
+            // the two headings either side of the one the drift needs, a
+            // degree every so often along the legs (bounded on its own
+            // below): there every turn of a degree or more counts, against
+            // the first bound of this table for a fly-by.
+            if (wind == 0) {
+              EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? 60 : 180.5)) << what;
+            } else {
+              EXPECT_LT(f.turns, 2 * angle + (angle < 120 ? 120 : 240)) << what;
             }
-            // A turn of 120 degrees or more never goes round first to the
-            // side away from the route's turn, whatever the wind (a reversal
-            // of 180 degrees has no side): a sharp turn goes that way; the
-            // largest fly-by, whose short leg may merge it with the turn
-            // back, goes that way or less than 100 degrees at all.
-            if (angle >= 120 && angle < 180) {
-              EXPECT_GE(f.first * sign, 0) << what;
+            // Held on the last leg, the target changes a degree at most
+            // every 10 s or so (a target toggled every second or two rocks
+            // the wings along the whole leg).
+            EXPECT_LE(f.target_changes, f.last_leg_s / 10 + 1) << what;
+            // A sharp turn goes round to the side the route turns, whatever
+            // the wind: the short way, never the other way into a loop (a
+            // reversal of 180 degrees has no side).  A leg of 1.5 NM between
+            // two sharp turns is passed by for the leg after it, and two
+            // fly-bys of 120 degrees whose short leg makes them overlap are
+            // flown as one, less than 90 degrees each way: there, and
+            // everywhere, the first turn past 20 degrees goes the route's way.
+            if (angle > 120 && angle < 180 && (leg > 1.5 || f.first != 0)) {
+              EXPECT_GT(f.first * sign, 0) << what;
+            }
+            if (angle < 180 && f.first_any != 0) {
+              EXPECT_GT(f.first_any * sign, 0) << what;
             }
             EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
             EXPECT_LT(f.final_error, 5) << what;

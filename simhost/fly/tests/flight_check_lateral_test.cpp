@@ -75,6 +75,13 @@ fly::Summary judge(const std::vector<Sample>& samples, const Route& r) {
     return fly::summarize(samples, r, c, true, "end");
 }
 
+std::vector<std::string> turn_failures(const fly::Summary& s) {
+    std::vector<std::string> out;
+    for (const std::string& f : s.failures)
+        if (f.rfind("turn beyond", 0) == 0) out.push_back(f);
+    return out;
+}
+
 std::vector<std::string> lateral_failures(const fly::Summary& s) {
     std::vector<std::string> out;
     for (const std::string& f : s.failures)
@@ -191,13 +198,13 @@ TEST(FlightCheckLateral, ALegLongEnoughToBeCapturedMustBe) {
     EXPECT_FALSE(s.legs[1].captured);
     EXPECT_TRUE(s.legs[1].capturable());
     EXPECT_EQ(s.legs[1].xtk_max_nm, 0);  // nothing of it straight after a capture
-    // The mile off is the turn's as well, within a mile of its need.
+    // The mile off is the turn's as well: more than 0.3 NM beyond its need.
     auto failures = lateral_failures(s);
-    ASSERT_EQ(failures.size(), 1u);
+    ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].rfind("leg never captured: P2 3", 0), 0u) << failures[0];
-    EXPECT_EQ(fly::turn_line(s.turns[0]).rfind("P1 90 left (fly-by, radius 2.0 NM): 1.", 0), 0u) << fly::turn_line(s.turns[0]);
+    EXPECT_EQ(failures[1].rfind("turn beyond its need: P1 90 left (fly-by, radius 2.0 NM): 1.", 0), 0u) << failures[1];
     const std::string line = fly::summary_line("f", s, r, "end");
-    EXPECT_NE(line.find(" in order, legs captured 1/2, xtk max 0.00 NM, turns kept 1/1 (widest for its need P1 1."),
+    EXPECT_NE(line.find(" in order, legs captured 1/2, xtk max 0.00 NM, turns kept 0/1 (widest for its need P1 1."),
               std::string::npos)
         << line;
     // A leg of 3.5 NM between two right angles at 250 kt, the turn onto it
@@ -224,6 +231,90 @@ TEST(FlightCheckLateral, ALegLongEnoughToBeCapturedMustBe) {
     failures = lateral_failures(s);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(s.turns_kept, 2);
+}
+
+// A turn may go 0.3 NM beyond its need, or less where the flight's
+// cross-track tolerance is tighter: a 90-degree fly-by flown wide, at a
+// bank that makes its excursion 0.2, 0.5 and 0.8 NM more than it needs (the
+// need reckoned at the bank limit), judged at 0.3 and at 0.1 NM.
+TEST(FlightCheckLateral, ATurnMayGoAFewTenthsBeyondItsNeed) {
+    struct Case {
+        double beyond_nm, tolerance_nm;
+        bool kept;
+    } cases[] = {{0.2, 0.3, true}, {0.5, 0.3, false}, {0.8, 0.3, false}, {0.2, 0.1, false}};
+    const Route r = route_of({{-30, 0}, {0, 0}, {0, -40}});
+    const double half = 1 - std::cos(kPi / 4);
+    for (const Case& c : cases) {
+        // The wide radius: its excursion r (1 - cos 45) is the need's (the
+        // roll-in's 0.17 NM with it) and `beyond_nm` more.
+        const double wide = kRadius + (c.beyond_nm + 0.17) / half;
+        const double bank = std::atan(250.0 * 250.0 / (68625.0 * wide)) * 180 / kPi;
+        Track t{r, -20, 0, 90, 1};
+        t.until_near(1, wide);
+        t.turn(45, bank);
+        t.active = 2;
+        t.turn(45, bank);
+        t.straight(200);
+        fly::Checks checks;
+        checks.xtk_nm = c.tolerance_nm;
+        const fly::Summary s = fly::summarize(t.samples, r, checks, true, "end");
+        ASSERT_EQ(s.turns.size(), 1u);
+        const std::string what = std::to_string(c.beyond_nm) + " NM beyond, " + std::to_string(c.tolerance_nm) + ": " +
+                                 fly::turn_line(s.turns[0]);
+        EXPECT_NEAR(s.turns[0].excursion_nm - s.turns[0].needed_nm, c.beyond_nm, 0.15) << what;
+        EXPECT_EQ(s.turns_kept, c.kept ? 1 : 0) << what;
+        EXPECT_EQ(turn_failures(s).size(), c.kept ? 0u : 1u) << what;
+    }
+}
+
+// The turn at the approach fix onto the final course is a turn like any
+// other: 90 degrees right at P1 (the goal) onto the course to the runway
+// P2, flown by LNAV till the fix is sequenced and by the approach hold
+// (LNAV off) after it.  Begun in time it is kept; crossed heading on, the
+// turn begun a mile past the fix, it is a turn beyond its need.  A goal the
+// flight ends short of (an end distance) has no turn judged there.
+TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
+    Route r = route_of({{0, -30}, {0, 0}, {6, 0}});
+    r.goal = 1;
+    struct Case {
+        const char* what;
+        double late_nm;
+        bool final_course, kept;
+    } cases[] = {
+        {"begun in time", 0, true, true},
+        {"begun a mile past the fix", kRadius + 1.0, true, false},
+        {"a goal beyond the end", kRadius + 1.0, false, true},
+    };
+    for (const Case& c : cases) {
+        r.final_course = c.final_course;
+        Track t{r, 0, -20, 0, 1};
+        t.until_near(1, std::max(0.0, kRadius - c.late_nm));
+        if (c.late_nm > kRadius) t.straight(c.late_nm / 250 * 3600 - kRadius / 250 * 3600);
+        t.turn(45);
+        t.active = 2;
+        const std::size_t handed = t.samples.size();
+        t.turn(45);
+        if (c.late_nm > 0) {
+            t.turn(45);
+            t.until_off_leg(kRadius * (1 - std::cos(kPi / 4)));
+            t.turn(-45);
+        }
+        t.straight(120);
+        for (std::size_t i = handed; i < t.samples.size(); ++i) t.samples[i].lnav = false;  // the approach hold
+        const fly::Summary s = judge(t.samples, r);
+        ASSERT_EQ(s.turns.size(), c.final_course ? 1u : 0u) << c.what;
+        if (!c.final_course) continue;
+        const fly::TurnFlown& turn = s.turns[0];
+        EXPECT_EQ(turn.ident, "P1") << c.what;
+        EXPECT_TRUE(turn.flown) << c.what;
+        EXPECT_NEAR(turn.needed_nm, kRadius * (1 - std::cos(kPi / 4)) + 0.17, 0.01) << c.what;
+        EXPECT_EQ(s.turns_kept, c.kept ? 1 : 0) << c.what << ": " << fly::turn_line(turn);
+        const auto failures = turn_failures(s);
+        EXPECT_EQ(failures.size(), c.kept ? 0u : 1u) << c.what;
+        if (!c.kept && !failures.empty()) {
+            EXPECT_EQ(failures[0].rfind("turn beyond its need: P1 90 right", 0), 0u) << failures[0];
+        }
+    }
 }
 
 }  // namespace

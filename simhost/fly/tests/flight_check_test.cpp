@@ -49,7 +49,7 @@ std::vector<Sample> fly_route(const Route& r, double descent_lon, double (*offse
 
 double on_track(double) { return 0; }
 double wide_at_one(double lon) { return std::fabs(lon - 1.1) < 0.03 ? 0.5 : 0.0; }
-double never_captured(double) { return 1.5; }
+double never_captured(double) { return 1.0; }
 
 TEST(FlightCheck, AGoodFlightPassesEveryCheck) {
     const Route r = equator_route();
@@ -206,14 +206,15 @@ TEST(FlightCheck, FaultsOfAFlightAreNamed) {
     auto s = fly::summarize(fly_route(r, 1.5, wide_at_one), r, c, true, "end");
     ASSERT_EQ(s.failures.size(), 1u);
     EXPECT_EQ(s.failures[0], "cross-track error 0.50 NM above 0.30");
-    // A mile and a half off every leg: none captured, so no straight-leg error, but
-    // each leg long enough for a capture fails, and each turn between them.
+    // A mile off every leg: none captured, so no straight-leg error, but
+    // each leg long enough for a capture fails, and each turn between them
+    // (0.3 NM beyond its need at most).
     s = fly::summarize(fly_route(r, 1.5, never_captured), r, c, true, "end");
     EXPECT_EQ(s.xtk_max_nm, 0);
     ASSERT_EQ(s.failures.size(), 7u);
     EXPECT_EQ(s.failures[0].rfind("leg never captured: P1 30.0 NM: not captured (a capture takes ", 0), 0u) << s.failures[0];
     EXPECT_EQ(s.failures[3].rfind("leg never captured: P4 2", 0), 0u) << s.failures[3];  // as far as it was flown
-    EXPECT_EQ(s.failures[4].rfind("turn beyond its need: P1 0 right (fly-by, radius 1.2 NM): 1.5 NM off the route, needs 0.1", 0),
+    EXPECT_EQ(s.failures[4].rfind("turn beyond its need: P1 0 right (fly-by, radius 1.2 NM): 1.0 NM off the route, needs 0.1", 0),
               0u)
         << s.failures[4];
     // The descent 6 NM late.
@@ -295,6 +296,35 @@ TEST(FlightCheck, PointsBeyondTheGoalNeedNotBePassed) {
     const fly::Summary s = fly::summarize(fly_route(r, 1.5, on_track), r, c, true, "end");
     EXPECT_TRUE(s.ok()) << s.failures.front();
     EXPECT_EQ(s.total, 3);
+}
+
+// A flight that ends by its own file short of its goal (an end distance
+// around the runway, the goal the first point inside it): the goal lies
+// beyond the route flown and its restriction is not judged; an approach
+// fix, the goal of an approach, flown to and passed, is.
+TEST(FlightCheck, AGoalBeyondTheFlightsEndIsNotJudged) {
+    Route r = equator_route();
+    r.points.push_back({"BBBB", 0.0, 2.5, 3, 83, 0, 0, 0});  // the destination, beyond the runway
+    r.points[4].ident = "RW27L";
+    r.points[4].restriction = 3, r.points[4].alt1 = 83;   // the runway at its elevation
+    r.points[3].restriction = 1, r.points[3].alt1 = 3000;  // at or above, passed at 10000 ft
+    r.goal = 4;
+    fly::Checks c;
+    c.all_sequenced = true, c.constraint_ft = 100, c.constraint_kt = 10, c.floor_ft = 100;
+    const auto samples = fly_route(r, 1.9, on_track);  // ends 3 NM short of RW27L
+    for (bool flown : {false, true}) {
+        r.goal_flown = flown;
+        const fly::Summary s = fly::summarize(samples, r, c, true, "end distance 3.0 NM");
+        EXPECT_EQ(s.total, 3) << flown;
+        EXPECT_EQ(s.constraints, flown ? 2 : 1) << flown;
+        EXPECT_EQ(s.constraints_met, 1) << flown;
+        if (flown) {
+            ASSERT_FALSE(s.ok());
+            EXPECT_EQ(s.failures.back(), "constraints met 1 of 2: RW27L at 83 ft: not passed") << s.failures.back();
+        } else {
+            EXPECT_TRUE(s.ok()) << s.failures.front();
+        }
+    }
 }
 
 TEST(FlightCheck, ConstraintsAreCheckedWherePassed) {
