@@ -1,5 +1,6 @@
 #include "simhost/fly/run_parts.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -22,19 +23,41 @@ std::string read_file(const fsys::path& p) {
     return ss.str();
 }
 
+namespace {
+
+// Files the programs may write in place are small (settings, saved plans,
+// logbooks): copied.  The large ones (pictures, sounds, the databases, the
+// programs) are read only: linked.
+constexpr std::uintmax_t kCopiedBelow = 64 * 1024;
+// Folders deeper than this are linked whole (the laid-out root has four).
+constexpr int kMirroredDepth = 8;
+
+bool copied(const fsys::directory_entry& e) {
+    std::error_code ec;
+    if (!e.is_regular_file(ec) || e.file_size(ec) >= kCopiedBelow || ec) return false;
+    const auto perms = e.status(ec).permissions();
+    return (perms & fsys::perms::owner_exec) == fsys::perms::none;
+}
+
+}  // namespace
+
 bool make_private_root(const fsys::path& from, const fsys::path& to, std::string& error) {
     std::error_code ec;
     fsys::remove_all(to, ec);
     fsys::create_directories(to, ec);
+    // Every folder is a folder of the flight's own, so that whatever a
+    // program creates (Navcomputer's variation grid in its data folder on its
+    // first start, a saved plan, a log) lands in it, never in the laid-out
+    // root that other flights and tests share.
     const auto mirror = [&](const fsys::path& src, const fsys::path& dst, const auto& self, int depth) -> bool {
         for (const auto& e : fsys::directory_iterator(src, ec)) {
             const std::string name = e.path().filename().string();
             if (name == "PerformanceGauge.txt") continue;
             const fsys::path target = dst / name;
-            if (e.is_directory() && depth < 2 && (name == "Skyrail Software" || name == "Waypoint Navigator")) {
+            if (e.is_directory() && !e.is_symlink() && depth < kMirroredDepth) {
                 fsys::create_directories(target, ec);
-                if (!self(e.path(), target, self, depth + 1)) return false;
-            } else if (e.is_regular_file() && e.path().extension() == ".cfg") {
+                if (!ec && !self(e.path(), target, self, depth + 1)) return false;
+            } else if (copied(e)) {
                 fsys::copy_file(e.path(), target, fsys::copy_options::overwrite_existing, ec);
             } else {
                 fsys::create_symlink(fsys::absolute(e.path()), target, ec);

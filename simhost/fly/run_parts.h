@@ -46,10 +46,11 @@ private:
 std::string clean_ident(std::string s);
 // A whole file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& p);
-// A simulator root of the flight's own beside its log: links to the laid-out
-// root's folders, with copies of the files the programs write (the FMC
-// program's settings) and room for the gauge's log.  Flights and tests that
-// run side by side then share nothing they write.
+// A simulator root of the flight's own beside its log: every folder of the
+// laid-out root made anew, its small files (settings, plans, logbooks: what
+// the programs write) copied and its large ones linked, with room for the
+// gauge's log.  A flight writes only there: flights and tests that run side
+// by side share nothing they write, and the laid-out root stays as built.
 bool make_private_root(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 // "1:02:03"
 std::string clock_text(double seconds);

@@ -3,16 +3,29 @@
 // frame calls it at its place in the start-up order.
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <filesystem>
 
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/navdata/nav_globals.h"
 
 namespace {
 
+// The folder the program was started from, as the start-up reads its
+// settings and copies the variation grid there: the path it was started
+// by, not the one a link leads to (the simulator root a program is started
+// in may link to the files of another).
+std::filesystem::path started_folder() {
+    const QStringList args = QCoreApplication::arguments();
+    if (args.isEmpty()) return QCoreApplication::applicationDirPath().toStdString();
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::absolute(args.first().toStdString(), ec);
+    return ec ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) : exe.lexically_normal().parent_path();
+}
+
 void install_navdata_hooks() {
-    nc::hooks().load_databases = [] {
-        nc::load_navigation_database(QCoreApplication::applicationDirPath().toStdString());
-    };
+    nc::hooks().load_databases = [] { nc::load_navigation_database(started_folder()); };
 }
 
 }  // namespace

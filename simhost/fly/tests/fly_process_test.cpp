@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -35,9 +36,9 @@ protected:
 
     // Runs the flight; `on_line` sees each line of the output as it comes.
     template <typename F>
-    int run(std::string& output, F on_line) {
+    int run(std::string& output, F on_line, const std::string& simroot = std::getenv("AV_SIMROOT")) {
         const std::string cmd = "AV_NAMESPACE=flyproc" + std::to_string(::getpid()) + " '" FLY_PROGRAM "' '" +
-                                (dir / "t.flight").string() + "' --simroot '" + std::getenv("AV_SIMROOT") + "' --out '" +
+                                (dir / "t.flight").string() + "' --simroot '" + simroot + "' --out '" +
                                 (dir / "out").string() + "' --verbose 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return -1;
@@ -100,6 +101,65 @@ TEST_F(FlyProcessTest, ADeadNavcomputerEndsTheFlightNamingIt) {
     // The log and the picture are left all the same.
     EXPECT_TRUE(fsys::exists(dir / "out" / "t.csv"));
     EXPECT_TRUE(fsys::exists(dir / "out" / "t.png"));
+}
+
+// Every entry of a root: its path, its kind, where a link leads and the
+// size and time of the file there.
+std::set<std::string> snapshot(const fsys::path& root) {
+    std::set<std::string> out;
+    for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
+        const fsys::path rel = fsys::relative(it->path(), root);
+        std::string row = rel.string();
+        if (it->is_symlink()) {
+            const fsys::path target = fsys::read_symlink(it->path());
+            row += " -> " + target.string();
+            std::error_code ec;
+            row += " " + std::to_string(fsys::file_size(it->path(), ec)) + " " +
+                   std::to_string(fsys::last_write_time(it->path(), ec).time_since_epoch().count());
+        } else if (it->is_directory()) {
+            row += "/";
+        } else {
+            row += " " + std::to_string(it->file_size()) + " " + std::to_string(it->last_write_time().time_since_epoch().count());
+        }
+        out.insert(row);
+    }
+    return out;
+}
+
+// A flight writes only under its --out folder: on a laid-out root of its
+// own (every folder made anew, every file a link to the built one's, the
+// programs hard links, so that a program finds itself in it), a flight
+// whose Navcomputer starts, reads its databases and copies its variation
+// grid on its first start leaves that root as it was, folders, links and
+// the files they lead to alike.
+TEST_F(FlyProcessTest, AFlightLeavesTheLaidOutRootAsItWas) {
+    const fsys::path built = std::getenv("AV_SIMROOT"), laid = dir / "laid";
+    for (auto it = fsys::recursive_directory_iterator(built); it != fsys::recursive_directory_iterator(); ++it) {
+        const fsys::path target = laid / fsys::relative(it->path(), built);
+        std::error_code ec;
+        if (it->is_directory() && !it->is_symlink()) {
+            fsys::create_directories(target);
+        } else if (it->is_regular_file() && (it->status().permissions() & fsys::perms::owner_exec) != fsys::perms::none) {
+            fsys::create_hard_link(it->path(), target, ec);
+            if (ec) fsys::copy_file(it->path(), target);
+        } else {
+            fsys::create_symlink(fsys::absolute(it->path()), target);
+        }
+    }
+    const std::set<std::string> before = snapshot(laid);
+    write_flight("cycles 1\nexpect current_page 9999\n");
+    std::string out;
+    EXPECT_EQ(run(out, [](const std::string&) {}, laid.string()), 2) << out;
+    // Navcomputer started and read its data (the script's screens are there).
+    EXPECT_TRUE(fsys::exists(dir / "out" / "t.cdu.txt")) << out;
+    EXPECT_TRUE(fsys::exists(dir / "out" / "t.root" / "Skyrail Software" / "Waypoint Navigator" / "Data" / "magdec.fmc")) << out;
+    const std::set<std::string> after = snapshot(laid);
+    std::string changed;
+    for (const std::string& row : after)
+        if (!before.count(row)) changed += "  new or changed: " + row + "\n";
+    for (const std::string& row : before)
+        if (!after.count(row)) changed += "  gone or changed: " + row + "\n";
+    EXPECT_TRUE(changed.empty()) << changed;
 }
 
 }  // namespace
