@@ -16,7 +16,7 @@ done
 
 failed=0 passed=0
 fail() { echo "FAIL $1"; failed=$((failed + 1)); }
-for script in run test fly cdu-script cockpit-pictures tool bench setup check-self-contained; do
+for script in run test fly fly-generated cdu-script cockpit-pictures tool bench setup check-self-contained; do
   for call in "--help 0" "-h 0" "no-such-word 2"; do
     set -- $call
     word=$1 want=$2
@@ -80,6 +80,9 @@ bench|--benchmark_filter=x --benchmark_bogus=1
 bench|-Z
 fly|short --bogus
 fly|short -Z
+fly-generated|--seed
+fly-generated|--seed x
+fly-generated|--count 5 --bogus
 tool|paxcargo --bogus
 tool|tripsheet -Z
 tool|setupdesk --drive
@@ -107,6 +110,7 @@ test|-R ^fly -j
 bench|--benchmark_filter=Cycle --benchmark_repetitions=3 --benchmark_list_tests
 tool|paxcargo --drive steps.txt --registry reg.ini
 cdu-script|$work/keys.cdu --out x.txt --png-dir pics --unlinked
+fly-generated|--seed 7 --count 3 --jobs 1 --out x
 CASES
 
 # A setting from the environment out of its range is refused the same way.

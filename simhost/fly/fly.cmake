@@ -31,6 +31,13 @@ if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
 endif()
 
+# The flight generator: flights drawn at random from the world, seeded
+# (scripts/fly-generated flies a table of them in the release build).
+av_library(NAME simhost_flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/flight_gen.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_world.cpp
+  LIBS simhost_core nc_navdata)
+av_program(NAME flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/gen_main.cpp LIBS simhost_flightgen)
+av_test(NAME simhost_flightgen_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_gen_test.cpp LIBS simhost_flightgen)
+
 # The runner as a program on the laid-out root.
 av_test(NAME simhost_fly_process_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fly_process_test.cpp)
 if(TARGET simhost_fly_process_tests)

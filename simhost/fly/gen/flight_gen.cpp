@@ -1,0 +1,239 @@
+#include "simhost/fly/gen/flight_gen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "simhost/fly/geo.h"
+
+namespace fly::gen {
+
+namespace {
+
+// SplitMix64 over the seed and the flight's index: the same draws on every
+// machine and library (no standard distribution, whose results the
+// libraries may differ in).
+class Draws {
+public:
+    Draws(std::uint64_t seed, int index) : state_(seed * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(index) + 1) * 0xD1B54A32D192ED03ull) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
+    double between(double a, double b) { return a + (b - a) * unit(); }
+    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(unit() * static_cast<double>(n)); }
+
+private:
+    std::uint64_t state_;
+};
+
+double round_to(double v, double step) { return std::round(v / step) * step; }
+
+const Airport* airport_of(const World& w, const std::string& icao) {
+    for (const Airport& a : w.airports)
+        if (a.icao == icao) return &a;
+    return nullptr;
+}
+
+// The VOR nearest the middle of the way, at least 15 NM from either end and
+// no more than a third of the way off the straight line.
+std::optional<Beacon> via_between(const World& w, double alat, double alon, double blat, double blon) {
+    const double length = geo::distance_nm(alat, alon, blat, blon);
+    std::optional<Beacon> best;
+    double best_off = 1e9;
+    for (const Beacon& b : w.beacons) {
+        const double along = geo::along_track_nm(alat, alon, blat, blon, b.lat, b.lon);
+        const double across = std::fabs(geo::cross_track_nm(alat, alon, blat, blon, b.lat, b.lon));
+        if (along < 15 || along > length - 15 || across > length / 3) continue;
+        if (geo::distance_nm(b.lat, b.lon, blat, blon) < 15) continue;
+        const double off = std::fabs(along - length / 2) + 2 * across;
+        if (off < best_off) best = b, best_off = off;
+    }
+    return best;
+}
+
+// A cruise level for a route of `nm` with room for a climb and a descent of
+// about 3 NM a thousand feet each and 20 NM between.
+int cruise_for(double nm, int floor_fl) {
+    const int room = static_cast<int>((nm - 20) / 6.0 * 10.0 / 10.0) * 10;
+    return std::clamp(room, floor_fl, 240);
+}
+
+}  // namespace
+
+void move_by(double lat, double lon, double bearing_deg, double nm, double& out_lat, double& out_lon) {
+    const double d = nm / geo::kEarthNm, b = bearing_deg * geo::kRad, p1 = lat * geo::kRad, l1 = lon * geo::kRad;
+    const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b));
+    const double l2 = l1 + std::atan2(std::sin(b) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
+    out_lat = p2 / geo::kRad;
+    out_lon = std::remainder(l2 / geo::kRad, 360.0);
+}
+
+std::string latlon_text(double lat, double lon) {
+    const auto part = [](double v, int width) {
+        const double tenths = std::round(std::fabs(v) * 600.0);  // tenths of a minute
+        const int deg = static_cast<int>(tenths / 600.0);
+        const double min = (tenths - deg * 600.0) / 10.0;
+        char b[24];
+        std::snprintf(b, sizeof b, "%0*d%04.1f", width, deg, min);
+        return std::string(b);
+    };
+    return (lat < 0 ? "S" : "N") + part(lat, 2) + (lon < 0 ? "W" : "E") + part(lon, 3);
+}
+
+std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
+    Draws r(seed, index);
+    for (int attempt = 0; attempt < 200 && !w.ils.empty(); ++attempt) {
+        Drawn d;
+        d.seed = seed, d.index = index;
+        d.name = "gen_" + std::to_string(seed) + "_" + std::to_string(index);
+        d.ils = w.ils[r.pick(w.ils.size())];
+        const Airport* dest = airport_of(w, d.ils.airport);
+        if (!dest) continue;
+        const auto row = std::find_if(dest->runways.begin(), dest->runways.end(), [&](const Runway& x) { return x.ident == d.ils.runway; });
+        if (row == dest->runways.end()) continue;
+        d.destination = *dest;
+        d.runway_row = static_cast<int>(row - dest->runways.begin());
+        const Runway& threshold = *row;
+
+        std::vector<const Airport*> origins;
+        for (const Airport& a : w.airports) {
+            if (a.icao == dest->icao || a.runways.empty()) continue;
+            const double nm = geo::distance_nm(a.lat, a.lon, dest->lat, dest->lon);
+            if (nm >= kOriginLeastNm && nm <= kOriginMostNm) origins.push_back(&a);
+        }
+        if (origins.empty()) continue;
+        d.origin = *origins[r.pick(origins.size())];
+        d.origin_runway = *std::max_element(d.origin.runways.begin(), d.origin.runways.end(),
+                                            [](const Runway& a, const Runway& b) { return a.length_ft < b.length_ft; });
+        if (d.origin_runway.length_ft < 4000) continue;
+
+        // The approach fix on the final course, the last leg's start beside it.
+        d.fix_nm = round_to(r.between(kFixLeastNm, kFixMostNm), 0.5);
+        d.join_deg = std::round(r.between(kJoinLeastDeg, kJoinMostDeg));
+        d.join_side = r.unit() < 0.5 ? 1 : -1;
+        d.join_leg_nm = round_to(r.between(kJoinLegLeastNm, kJoinLegMostNm), 0.5);
+        double fix_lat, fix_lon;
+        move_by(threshold.lat, threshold.lon, d.ils.course_true + 180, d.fix_nm, fix_lat, fix_lon);
+        double jl, jo;
+        move_by(fix_lat, fix_lon, d.ils.course_true + 180 - d.join_side * d.join_deg, d.join_leg_nm, jl, jo);
+        // As typed: to a tenth of a minute.
+        d.join_lat = std::copysign(std::round(std::fabs(jl) * 600.0) / 600.0, jl);
+        d.join_lon = std::copysign(std::round(std::fabs(jo) * 600.0) / 600.0, jo);
+
+        const auto via = via_between(w, d.origin_runway.lat, d.origin_runway.lon, d.join_lat, d.join_lon);
+        if (!via) continue;
+        d.via = *via;
+        d.route_nm = geo::distance_nm(d.origin_runway.lat, d.origin_runway.lon, d.via.lat, d.via.lon) +
+                     geo::distance_nm(d.via.lat, d.via.lon, d.join_lat, d.join_lon) + d.join_leg_nm + d.fix_nm;
+
+        d.model = kModels[static_cast<std::size_t>((seed + static_cast<std::uint64_t>(index)) % std::size(kModels))];
+        const int floor_fl =
+            std::max(kLowestFl, static_cast<int>(std::ceil((std::max(d.origin.elevation_ft, dest->elevation_ft) + 6000) / 1000.0)) * 10);
+        d.cruise_fl = cruise_for(d.route_nm, floor_fl);
+        d.tod_in_climb = r.unit() < kTodInClimbShare;
+        if (d.tod_in_climb) d.cruise_fl = std::min(kHighestFl, d.cruise_fl + 40 + 10 * static_cast<int>(r.pick(5)));
+        d.wind_from = std::round(r.between(0, 360));
+        d.wind_kt = std::round(r.between(0, kWindMostKt));
+        if (d.wind_from == 0) d.wind_from = 360;
+        d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
+        return d;
+    }
+    return std::nullopt;
+}
+
+std::string flight_text(const Drawn& d) {
+    char b[4096];
+    std::snprintf(
+        b, sizeof b,
+        "# Generated (seed %llu, flight %d): %s %s to %s %s in the ATR %s, FL%03d%s, %d %% fuel, a wind of\n"
+        "# %.0f kt from %03.0f; direct %s, then a point %.1f NM before the approach fix (%.1f NM out) from\n"
+        "# which the last leg meets the final course at %.0f degrees from the %s; about %.0f NM.\n"
+        "aircraft \"%s\"\n"
+        "keys %s.cdu\n"
+        "start %.8f %.8f %.1f %d\n"
+        "fuel %d\n"
+        "wind 0 %d %03.0f %.0f\n"
+        "autopilot 400\n"
+        "approach ILS %s %s\n"
+        "limit 7200\n"
+        "stall 300\n"
+        "expect sequenced ALL\n"
+        "expect xtk 0.3\n"
+        "expect cruise 100\n"
+        "expect tod 2\n"
+        "expect constraints 100 10\n"
+        "expect floors 100\n"
+        "expect vfe 10\n",
+        static_cast<unsigned long long>(d.seed), d.index, d.origin.icao.c_str(), d.origin_runway.ident.c_str(),
+        d.destination.icao.c_str(), d.ils.runway.c_str(), d.model.name, d.cruise_fl,
+        d.tod_in_climb ? " (the top of descent met in the climb)" : "", d.fuel_percent, d.wind_kt, d.wind_from, d.via.ident.c_str(),
+        d.join_leg_nm, d.fix_nm, d.join_deg, d.join_side > 0 ? "right" : "left", d.route_nm, d.model.folder, d.name.c_str(),
+        d.origin_runway.lat, d.origin_runway.lon, d.origin_runway.heading_true, d.origin.elevation_ft, d.fuel_percent,
+        d.cruise_fl * 100 + 2000, d.wind_from, d.wind_kt, d.destination.icao.c_str(), d.ils.runway.c_str());
+    return b;
+}
+
+std::string cdu_text(const Drawn& d) {
+    std::string s;
+    const auto line = [&s](const std::string& l) { s += l + "\n"; };
+    char b[160];
+    std::snprintf(b, sizeof b, "# %s (%s) to %s, runway %s: direct %s, the point the last leg starts at, FL%03d.", d.origin.icao.c_str(),
+                  d.origin_runway.ident.c_str(), d.destination.icao.c_str(), d.ils.runway.c_str(), d.via.ident.c_str(), d.cruise_fl);
+    line(b);
+    for (const char* l : {"cycles 2", "INITREF", "6L", "2L"}) line(l);
+    line("type " + d.origin.icao);
+    line("2L");
+    line("expect pos_init_complete -1");
+    line("RTE");
+    line("type " + d.origin.icao);
+    line("1L");
+    line("type " + d.destination.icao);
+    line("1R");
+    line("type RW" + d.origin_runway.ident);
+    line("3L");
+    line("type " + d.via.ident);
+    for (const char* l : {"4R", "6R", "EXEC", "expect route_executed -1"}) line(l);
+    std::snprintf(b, sizeof b, "# ARRIVALS: no arrival, runway %s (row %d of the list) with the approach fix %.1f NM out.",
+                  d.ils.runway.c_str(), d.runway_row + 1, d.fix_nm);
+    line(b);
+    line("DEPARR");
+    line("2R");
+    for (int p = 0; p < d.runway_row / 5; ++p) line("NEXT");
+    line(std::to_string(d.runway_row % 5 + 1) + "R");
+    std::snprintf(b, sizeof b, "type %g", d.fix_nm);
+    line(b);
+    for (const char* l : {"3R", "EXEC", "screen arrival"}) line(l);
+    line("# LEGS: the point the last leg starts at into the first discontinuity, the");
+    line("# approach fix copied into the second.");
+    line("LEGS");
+    line("type " + latlon_text(d.join_lat, d.join_lon));
+    for (const char* l : {"2L", "5L", "4L", "EXEC", "screen legs 1", "INITREF", "6L", "3L"}) line(l);
+    line(std::string("type ") + d.model.zfw);
+    for (const char* l : {"3L", "type 1.2", "4L"}) line(l);
+    std::snprintf(b, sizeof b, "type %03d", d.cruise_fl);
+    line(b);
+    line("1R");
+    // The standard atmosphere's temperature at the cruise level.
+    const int isa = static_cast<int>(std::lround(15 - 2.0 * d.cruise_fl / 10.0));
+    std::snprintf(b, sizeof b, "state scratchpad %s%02d", isa < 0 ? "-" : "", std::abs(isa));
+    line(b);
+    for (const char* l : {"4R", "EXEC", "expect perf_init_complete -1", "expect crz_alt_entered -1", "screen perf init"}) line(l);
+    line("# PERF LIMITS: the ATR's speed limits (VMO 250 kt, MMO 0.55).");
+    for (const char* l : {"NEXT", "type 180/.40", "2L", "type 250/.55", "2R", "type 180/.40", "3L", "type 250/.55", "3R",
+                          "type 180/.40", "4L", "type 250/.55", "4R", "screen perf limits", "PREV", "6R", "type 15", "1L",
+                          "expect oat_entered -1"})
+        line(l);
+    line("# APPROACH REF: the flaps picked and no VREF typed: the crew flies its book's.");
+    for (const char* l : {"INITREF", "6L", "5L", "2R", "screen approach ref"}) line(l);
+    line("# The ATR's speeds: climb at 180 kt, cruise at 210 kt, descend at 240 kt.");
+    for (const char* l : {"CLB", "type 180", "2L", "EXEC", "screen climb", "CRZ", "type 210", "2L", "EXEC", "screen cruise", "DES",
+                          "type /240", "2L", "EXEC", "type 240/9000", "3L", "screen descent", "cycles 4", "PROG", "screen progress"})
+        line(l);
+    return s;
+}
+
+}  // namespace fly::gen

@@ -1,0 +1,109 @@
+#pragma once
+// Flights drawn at random from the world, seeded so that any one can be
+// drawn again: an ILS runway of the radio stations as the destination, an
+// airport 70 to 200 NM from it as the origin, a VOR between them, a last leg
+// that meets the final course at 30 to 90 degrees from either side 3 to 8 NM
+// before an approach fix 5 to 12 NM out, a wind of up to 60 kt, every model,
+// and now and then a cruise level the route is too short for (the top of
+// descent met in the climb).  Each is written as the shipped approach
+// flights are: a flight file and a CDU key script that types the route from
+// scratch.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fly::gen {
+
+struct Runway {
+    std::string ident;              // "05R", as the FMC lists it
+    double lat = 0, lon = 0;        // threshold
+    double heading_true = 0;
+    int length_ft = 0;
+};
+
+struct Airport {
+    std::string icao;
+    double lat = 0, lon = 0;
+    int elevation_ft = 0;
+    std::vector<Runway> runways;    // in the order the FMC's runway lists show them
+};
+
+// A runway end with an ILS (localiser and glide slope) the crew can fly.
+struct IlsEnd {
+    std::string airport, runway;
+    double course_true = 0, glide_angle = 3;
+};
+
+// A VOR whose ident names no other point of the FMC's database.
+struct Beacon {
+    std::string ident;
+    double lat = 0, lon = 0;
+};
+
+struct World {
+    std::vector<Airport> airports;
+    std::vector<IlsEnd> ils;
+    std::vector<Beacon> beacons;
+};
+
+// The models flown, each in its aircraft folder.
+struct Model {
+    const char* folder;             // "ATR 72-500 Aerovane Pro"
+    const char* name;               // "72-500"
+    const char* zfw;                // PERF INIT's zero-fuel weight, thousands of pounds... as typed
+};
+inline constexpr Model kModels[] = {
+    {"ATR 42-300 Aerovane Pro", "42-300", "15.0"}, {"ATR 42-500 Aerovane Pro", "42-500", "15.0"},
+    {"ATR 72-200 Aerovane Pro", "72-200", "18.5"}, {"ATR 72-212 Aerovane Pro", "72-212", "18.5"},
+    {"ATR 72-500 Aerovane Pro", "72-500", "18.5"},
+};
+
+// The figures of the draws.
+inline constexpr double kOriginLeastNm = 70, kOriginMostNm = 200;
+inline constexpr double kFixLeastNm = 5, kFixMostNm = 12;        // the approach fix from the threshold
+inline constexpr double kJoinLeastDeg = 30, kJoinMostDeg = 90;   // the last leg onto the final course
+inline constexpr double kJoinLegLeastNm = 3, kJoinLegMostNm = 8; // the last leg's length
+inline constexpr double kWindMostKt = 60;
+inline constexpr int kLowestFl = 90, kHighestFl = 250;
+inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
+
+// One flight drawn.
+struct Drawn {
+    std::uint64_t seed = 0;
+    int index = 0;
+    std::string name;               // "gen_<seed>_<index>"
+    Model model{};
+    Airport origin;
+    Runway origin_runway;
+    Airport destination;
+    IlsEnd ils;
+    int runway_row = 0;             // the destination runway's place in the FMC's list, from 0
+    Beacon via;
+    double fix_nm = 0;              // RWY EXT
+    double join_deg = 0;            // the turn at the approach fix onto the final course
+    int join_side = 1;              // 1: the last leg comes from the right of the final course, -1 the left
+    double join_leg_nm = 0;
+    double join_lat = 0, join_lon = 0;  // the point the last leg starts at, as typed (a tenth of a minute)
+    double route_nm = 0;            // origin, VOR, that point, the fix, the threshold
+    int cruise_fl = 0;
+    bool tod_in_climb = false;      // a cruise level the route is too short for
+    double wind_from = 0, wind_kt = 0;
+    int fuel_percent = 0;
+};
+
+// The flight `index` of the draws of `seed`; none when the world has no
+// ILS runway with an airport in reach.
+std::optional<Drawn> draw(const World& world, std::uint64_t seed, int index);
+
+// The flight file and the CDU key script (NAME.cdu beside it).
+std::string flight_text(const Drawn& d);
+std::string cdu_text(const Drawn& d);
+
+// A latitude and longitude as the CDU takes them: "N1920.0W09909.0".
+std::string latlon_text(double lat, double lon);
+// A position `nm` from a point along a true bearing (a sphere).
+void move_by(double lat, double lon, double bearing_deg, double nm, double& out_lat, double& out_lon);
+
+}  // namespace fly::gen

@@ -1,0 +1,131 @@
+// The flight generator's draws: the same seed draws the same flights, and
+// every draw lies in its ranges, over a small world of its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "simhost/fly/gen/flight_gen.h"
+#include "simhost/fly/geo.h"
+
+namespace {
+
+using fly::gen::Drawn;
+using fly::gen::World;
+
+constexpr double kNm = 1.0 / 60.0;  // a degree of latitude's sixtieth
+
+// A destination with eight runways (two ILS ends, one on the second page of
+// the FMC's list), origins 40 to 260 NM away on all sides and VORs between.
+World small_world() {
+    World w;
+    fly::gen::Airport dest{"DDDD", 0, 0, 500, {}};
+    for (const char* id : {"04L", "04R", "09", "13L", "13R", "22L", "22R", "27"})
+        dest.runways.push_back({id, 0.01, 0.01, 40, 9000});
+    w.airports.push_back(dest);
+    w.ils.push_back({"DDDD", "04R", 40, 3});
+    w.ils.push_back({"DDDD", "22R", 220, 3});
+    int n = 0;
+    for (double nm : {40.0, 90.0, 150.0, 260.0})
+        for (double bearing = 0; bearing < 360; bearing += 45) {
+            double lat, lon;
+            fly::gen::move_by(0, 0, bearing, nm, lat, lon);
+            fly::gen::Airport a{"O" + std::to_string(n++), lat, lon, 100 * n, {{"18", lat, lon, 180, 3000 + 300 * n}}};
+            w.airports.push_back(a);
+            fly::gen::move_by(0, 0, bearing + 5, nm / 2, lat, lon);
+            w.beacons.push_back({"V" + std::to_string(n), lat, lon});
+        }
+    return w;
+}
+
+// Drawn again with the same seed, each flight is the same; another seed
+// draws others.
+TEST(FlightGen, ASeedDrawsTheSameFlightsAgain) {
+    const World w = small_world();
+    std::set<std::string> texts;
+    for (int i = 0; i < 20; ++i) {
+        const auto a = fly::gen::draw(w, 1234, i), b = fly::gen::draw(w, 1234, i), c = fly::gen::draw(w, 99, i);
+        ASSERT_TRUE(a && b && c) << i;
+        EXPECT_EQ(fly::gen::flight_text(*a), fly::gen::flight_text(*b)) << i;
+        EXPECT_EQ(fly::gen::cdu_text(*a), fly::gen::cdu_text(*b)) << i;
+        EXPECT_EQ(a->name, "gen_1234_" + std::to_string(i));
+        texts.insert(fly::gen::flight_text(*a));
+        texts.insert(fly::gen::flight_text(*c));
+    }
+    EXPECT_EQ(texts.size(), 40u);  // no two flights alike
+}
+
+// Every draw within its ranges; both sides, every model, some tops of
+// descent in the climb, the last leg's start where its angle and length
+// put it (to a tenth of a minute as typed).
+TEST(FlightGen, EveryDrawLiesInItsRanges) {
+    const World w = small_world();
+    std::set<std::string> models;
+    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0;
+    for (std::uint64_t seed : {1ull, 77ull})
+        for (int i = 0; i < 100; ++i) {
+            const auto d = fly::gen::draw(w, seed, i);
+            ASSERT_TRUE(d);
+            const std::string what = d->name;
+            EXPECT_GE(d->fix_nm, fly::gen::kFixLeastNm) << what;
+            EXPECT_LE(d->fix_nm, fly::gen::kFixMostNm) << what;
+            EXPECT_GE(d->join_deg, fly::gen::kJoinLeastDeg) << what;
+            EXPECT_LE(d->join_deg, fly::gen::kJoinMostDeg) << what;
+            EXPECT_GE(d->join_leg_nm, fly::gen::kJoinLegLeastNm) << what;
+            EXPECT_LE(d->join_leg_nm, fly::gen::kJoinLegMostNm) << what;
+            EXPECT_LE(d->wind_kt, fly::gen::kWindMostKt) << what;
+            EXPECT_GT(d->wind_from, 0) << what;
+            EXPECT_LE(d->wind_from, 360) << what;
+            const double origin_nm = fly::geo::distance_nm(d->origin.lat, d->origin.lon, 0, 0);
+            EXPECT_GE(origin_nm, fly::gen::kOriginLeastNm) << what;
+            EXPECT_LE(origin_nm, fly::gen::kOriginMostNm) << what;
+            EXPECT_GE(d->origin_runway.length_ft, 4000) << what;
+            EXPECT_GE(d->cruise_fl, fly::gen::kLowestFl) << what;
+            EXPECT_LE(d->cruise_fl, fly::gen::kHighestFl) << what;
+            // The last leg: from its start to the approach fix, meeting the
+            // final course at the angle drawn, from the side drawn.
+            double fix_lat, fix_lon;
+            fly::gen::move_by(0.01, 0.01, d->ils.course_true + 180, d->fix_nm, fix_lat, fix_lon);
+            EXPECT_NEAR(fly::geo::distance_nm(d->join_lat, d->join_lon, fix_lat, fix_lon), d->join_leg_nm, 0.1) << what;
+            const double leg = fly::geo::course_deg(d->join_lat, d->join_lon, fix_lat, fix_lon);
+            EXPECT_NEAR(std::remainder(d->ils.course_true - leg, 360.0), d->join_side * d->join_deg, 1.5) << what;
+            const double side = fly::geo::cross_track_nm(fix_lat, fix_lon, 0.01, 0.01, d->join_lat, d->join_lon);
+            EXPECT_GT(side * d->join_side, 0) << what;
+            (d->join_side > 0 ? right : left)++;
+            models.insert(d->model.name);
+            tod_in_climb += d->tod_in_climb;
+            runway_pages += d->runway_row >= 5;
+        }
+    EXPECT_GT(right, 50);
+    EXPECT_GT(left, 50);
+    EXPECT_EQ(models.size(), std::size(fly::gen::kModels));
+    EXPECT_GT(tod_in_climb, 10);
+    EXPECT_LT(tod_in_climb, 90);
+    EXPECT_GT(runway_pages, 10);
+}
+
+// The key script types the route from scratch as the shipped approach
+// flights do: the destination runway picked by its place in the FMC's list
+// (22R, the seventh: the second page's second line), the approach fix's
+// distance, the last leg's start as a latitude and longitude.
+TEST(FlightGen, TheKeyScriptPicksTheRunwayByItsPlace) {
+    const World w = small_world();
+    for (int i = 0; i < 40; ++i) {
+        const auto d = fly::gen::draw(w, 5, i);
+        ASSERT_TRUE(d);
+        const std::string cdu = fly::gen::cdu_text(*d), flight = fly::gen::flight_text(*d);
+        const std::string pick = d->ils.runway == "22R" ? "DEPARR\n2R\nNEXT\n2R\n" : "DEPARR\n2R\n2R\n";
+        EXPECT_NE(cdu.find(pick), std::string::npos) << cdu;
+        EXPECT_NE(cdu.find("type RW18\n3L\ntype V"), std::string::npos) << cdu;
+        EXPECT_NE(cdu.find("LEGS\ntype " + fly::gen::latlon_text(d->join_lat, d->join_lon) + "\n2L\n5L\n4L\n"), std::string::npos) << cdu;
+        EXPECT_NE(flight.find("approach ILS DDDD " + d->ils.runway + "\n"), std::string::npos) << flight;
+        EXPECT_NE(flight.find("aircraft \"" + std::string(d->model.folder) + "\"\n"), std::string::npos) << flight;
+        EXPECT_NE(flight.find("keys " + d->name + ".cdu\n"), std::string::npos) << flight;
+    }
+    EXPECT_EQ(fly::gen::latlon_text(19 + 20.0 / 60, -(99 + 9.0 / 60)), "N1920.0W09909.0");
+    EXPECT_EQ(fly::gen::latlon_text(-33.95, 151.1833), "S3357.0E15111.0");
+    EXPECT_EQ(fly::gen::latlon_text(0.5 * kNm, 0.99999), "N0000.5E00100.0");
+}
+
+}  // namespace
