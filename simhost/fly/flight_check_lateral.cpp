@@ -191,14 +191,16 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
 
     // The turn onto the final course goes on past the goal, whoever flies
     // it (LNAV, or the approach hold once APP is armed), until the aircraft
-    // is on that course (the capture of a leg, below).
+    // is on that course: within the capture's 0.1 NM, the heading within
+    // 30 degrees of it and flying straight.
     const std::size_t final_index = static_cast<std::size_t>(last - first);
     bool final_begun = false, final_done = false;
-    const auto final_second = [&](const Sample& x) {
+    const auto final_second = [&](std::size_t i) {
+        const Sample& x = samples[i];
         const RoutePoint &fix = route.points[static_cast<std::size_t>(last)], &rw = route.points[static_cast<std::size_t>(last + 1)];
         const double xtk = geo::cross_track_nm(fix.lat, fix.lon, rw.lat, rw.lon, x.lat, x.lon);
         const double off = std::fabs(std::remainder(x.hdg_true - course(route, last, last + 1), 360.0));
-        if (std::fabs(xtk) <= kCaptureNm && off < kRollOutDeg) {
+        if (std::fabs(xtk) <= kCaptureNm && off < kRollOutDeg && steady(samples, i)) {
             final_done = true;
             return;
         }
@@ -211,7 +213,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
         const Sample& x = samples[i];
         if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() &&
             (x.active > last || (x.active == last && !x.lnav && final_begun))) {
-            final_second(x);
+            final_second(i);
             continue;
         }
         if (x.on_ground || !x.lnav || x.active < 1) continue;
