@@ -153,6 +153,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     for (int p = first; p <= turns_to && p + 1 < n; ++p) {
         TurnFlown t{route.points[static_cast<std::size_t>(p)].ident, p, turn_angle(route, p)};
         t.fly_by = std::fabs(t.angle_deg) <= kFlyByMostDeg;
+        t.final = final_turn && p == last;
         out.turns.push_back(t);
     }
     std::vector<TurnSeconds> seconds(out.turns.size());
@@ -211,6 +212,15 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     bool settled = false, rolling_out = false;
     for (std::size_t i = first_sample; i < samples.size(); ++i) {
         const Sample& x = samples[i];
+        if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() && x.active == last && !x.lnav &&
+            !final_begun) {
+            // The approach hold flying before the fix: the turn begins as
+            // it would under LNAV, or where the fix lies abeam.
+            const RoutePoint& fix = route.points[static_cast<std::size_t>(last)];
+            const double to_go = geo::distance_nm(x.lat, x.lon, fix.lat, fix.lon);
+            final_begun = to_go <= turn_begins_nm(turn_angle(route, last), x) ||
+                          (to_go <= kCaptureNm * 50 && geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, fix.lat, fix.lon));
+        }
         if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() &&
             (x.active > last || (x.active == last && !x.lnav && final_begun))) {
             final_second(i);
@@ -308,7 +318,8 @@ std::string turn_line(const TurnFlown& t) {
     const int angle = static_cast<int>(std::lround(std::fabs(t.angle_deg)));
     const char* side = t.angle_deg < 0 ? "left" : "right";
     if (!t.flown) {
-        std::snprintf(b, sizeof b, "%s %d %s: not flown with LNAV", t.ident.c_str(), angle, side);
+        std::snprintf(b, sizeof b, "%s %d %s: %s", t.ident.c_str(), angle, side,
+                      t.final ? "on the final course before it" : "not flown with LNAV");
     } else {
         std::snprintf(b, sizeof b, "%s %d %s (%s, radius %.1f NM): %.1f NM off the route, needs %.1f; turned %.0f one way",
                       t.ident.c_str(), angle, side, t.fly_by ? "fly-by" : "from the point", t.radius_nm, t.excursion_nm,

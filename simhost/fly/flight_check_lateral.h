@@ -42,7 +42,8 @@ struct TurnFlown {
     double needed_nm = 0;          // the excursion from the route the turn needs
     double excursion_nm = 0;       // the most off the route in the turn
     double turned_deg = 0;         // the most heading turned one way in it
-    bool flown = false;            // LNAV flew some of it
+    bool flown = false;            // LNAV flew some of it (the final turn: anyone)
+    bool final = false;            // at the approach fix, onto the final course
 };
 
 struct LateralSummary {

@@ -270,7 +270,7 @@ TEST(FlightCheckLateral, ATurnMayGoAFewTenthsBeyondItsNeed) {
 // The turn at the approach fix onto the final course is a turn like any
 // other: 90 degrees right at P1 (the goal) onto the course to the runway
 // P2, flown by LNAV till the fix is sequenced and by the approach hold
-// (LNAV off) after it.  Begun in time it is kept; crossed heading on, the
+// (LNAV off) after it, or by the approach hold from before the fix.  Begun in time it is kept; crossed heading on, the
 // turn begun a mile past the fix, it is a turn beyond its need.  A goal the
 // flight ends short of (an end distance) has no turn judged there.
 TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
@@ -280,19 +280,27 @@ TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
         const char* what;
         double late_nm;
         bool final_course, kept;
+        bool hold_before = false;  // the approach hold flying from 3 NM before the fix
     } cases[] = {
         {"begun in time", 0, true, true},
         {"begun a mile past the fix", kRadius + 1.0, true, false},
+        {"begun in time by the approach hold", 0, true, true, true},
+        {"begun a mile past the fix by the approach hold", kRadius + 1.0, true, false, true},
         {"a goal beyond the end", kRadius + 1.0, false, true},
     };
     for (const Case& c : cases) {
         r.final_course = c.final_course;
         Track t{r, 0, -20, 0, 1};
+        std::size_t hold_from = t.samples.size();
+        if (c.hold_before) {
+            t.until_near(1, kRadius + 3);
+            hold_from = t.samples.size();
+        }
         t.until_near(1, std::max(0.0, kRadius - c.late_nm));
         if (c.late_nm > kRadius) t.straight(c.late_nm / 250 * 3600 - kRadius / 250 * 3600);
         t.turn(45);
-        t.active = 2;
-        const std::size_t handed = t.samples.size();
+        if (!c.hold_before) t.active = 2;  // under the approach hold the FMC sequences nothing
+        const std::size_t handed = c.hold_before ? hold_from : t.samples.size();
         t.turn(45);
         if (c.late_nm > 0) {
             t.turn(45);
@@ -300,7 +308,10 @@ TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
             t.turn(-45);
         }
         t.straight(120);
-        for (std::size_t i = handed; i < t.samples.size(); ++i) t.samples[i].lnav = false;  // the approach hold
+        for (std::size_t i = handed; i < t.samples.size(); ++i) {
+            t.samples[i].lnav = false;  // the approach hold
+            if (c.hold_before) t.samples[i].active = 1;
+        }
         const fly::Summary s = judge(t.samples, r);
         ASSERT_EQ(s.turns.size(), c.final_course ? 1u : 0u) << c.what;
         if (!c.final_course) continue;
