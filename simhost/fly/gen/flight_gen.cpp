@@ -163,7 +163,7 @@ std::string flight_text(const Drawn& d) {
         "stall 300\n"
         "expect sequenced ALL\n"
         "expect xtk 0.3\n"
-        "expect cruise 100\n"
+        "%s"
         "expect tod 2\n"
         "expect constraints 100 10\n"
         "expect floors 100\n"
@@ -173,7 +173,10 @@ std::string flight_text(const Drawn& d) {
         d.tod_in_climb ? " (the top of descent met in the climb)" : "", d.fuel_percent, d.wind_kt, d.wind_from, d.via.ident.c_str(),
         d.join_leg_nm, d.fix_nm, d.join_deg, d.join_side > 0 ? "right" : "left", d.route_nm, d.model.folder, d.name.c_str(),
         d.origin_runway.lat, d.origin_runway.lon, d.origin_runway.heading_true, d.origin.elevation_ft, d.fuel_percent,
-        d.cruise_fl * 100 + 2000, d.wind_from, d.wind_kt, d.destination.icao.c_str(), d.ils.runway.c_str());
+        d.cruise_fl * 100 + 2000, d.wind_from, d.wind_kt, d.destination.icao.c_str(), d.ils.runway.c_str(),
+        // The top of descent met in the climb: the cruise level is not held,
+        // the climb's end and the descent are measured from the point.
+        d.tod_in_climb ? "" : "expect cruise 100\n");
     return b;
 }
 

@@ -122,6 +122,8 @@ TEST(FlightGen, TheKeyScriptPicksTheRunwayByItsPlace) {
         EXPECT_NE(flight.find("approach ILS DDDD " + d->ils.runway + "\n"), std::string::npos) << flight;
         EXPECT_NE(flight.find("aircraft \"" + std::string(d->model.folder) + "\"\n"), std::string::npos) << flight;
         EXPECT_NE(flight.find("keys " + d->name + ".cdu\n"), std::string::npos) << flight;
+        // A cruise level the route is too short for is not expected held.
+        EXPECT_EQ(flight.find("expect cruise 100\n") != std::string::npos, !d->tod_in_climb) << flight;
     }
     EXPECT_EQ(fly::gen::latlon_text(19 + 20.0 / 60, -(99 + 9.0 / 60)), "N1920.0W09909.0");
     EXPECT_EQ(fly::gen::latlon_text(-33.95, 151.1833), "S3357.0E15111.0");
