@@ -140,6 +140,12 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         d.wind_kt = std::round(r.between(0, kWindMostKt));
         if (d.wind_from == 0) d.wind_from = 360;
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
+        d.hold = r.unit() < kHoldShare;
+        d.hold_turns = r.unit() < 0.5 ? 'L' : 'R';
+        const double into = geo::course_deg(d.origin_runway.lat, d.origin_runway.lon, d.via.lat, d.via.lon);
+        d.hold_inbound = static_cast<int>(std::lround(into + r.between(-180, 180) + 360)) % 360;
+        if (d.hold_inbound == 0) d.hold_inbound = 360;
+        d.hold_laps = 1 + static_cast<int>(r.pick(2));
         return d;
     }
     return std::nullopt;
@@ -147,11 +153,18 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
 
 std::string flight_text(const Drawn& d) {
     char b[4096];
+    std::string hold_note;
+    if (d.hold) {
+        char h[160];
+        std::snprintf(h, sizeof h, "\n# A hold at %s: %s turns, inbound %03d, a minute's legs at 210 kt, %d lap%s.", d.via.ident.c_str(),
+                      d.hold_turns == 'L' ? "left" : "right", d.hold_inbound, d.hold_laps, d.hold_laps == 1 ? "" : "s");
+        hold_note = h;
+    }
     std::snprintf(
         b, sizeof b,
         "# Generated (seed %llu, flight %d): %s %s to %s %s in the ATR %s, FL%03d%s, %d %% fuel, a wind of\n"
         "# %.0f kt from %03.0f; direct %s, then a point %.1f NM before the approach fix (%.1f NM out) from\n"
-        "# which the last leg meets the final course at %.0f degrees from the %s; about %.0f NM.\n"
+        "# which the last leg meets the final course at %.0f degrees from the %s; about %.0f NM.%s\n"
         "aircraft \"%s\"\n"
         "keys %s.cdu\n"
         "start %.8f %.8f %.1f %d\n"
@@ -160,6 +173,7 @@ std::string flight_text(const Drawn& d) {
         "autopilot 400\n"
         "approach ILS %s %s\n"
         "limit 7200\n"
+        "%s"
         "stall 300\n"
         "expect sequenced ALL\n"
         "expect xtk 0.3\n"
@@ -167,16 +181,18 @@ std::string flight_text(const Drawn& d) {
         "expect tod 2\n"
         "expect constraints 100 10\n"
         "expect floors 100\n"
-        "expect vfe 10\n",
+        "expect vfe 10\n"
+        "%s",
         static_cast<unsigned long long>(d.seed), d.index, d.origin.icao.c_str(), d.origin_runway.ident.c_str(),
         d.destination.icao.c_str(), d.ils.runway.c_str(), d.model.name, d.cruise_fl,
         d.tod_in_climb ? " (the top of descent met in the climb)" : "", d.fuel_percent, d.wind_kt, d.wind_from, d.via.ident.c_str(),
-        d.join_leg_nm, d.fix_nm, d.join_deg, d.join_side > 0 ? "right" : "left", d.route_nm, d.model.folder, d.name.c_str(),
+        d.join_leg_nm, d.fix_nm, d.join_deg, d.join_side > 0 ? "right" : "left", d.route_nm, hold_note.c_str(), d.model.folder, d.name.c_str(),
         d.origin_runway.lat, d.origin_runway.lon, d.origin_runway.heading_true, d.origin.elevation_ft, d.fuel_percent,
         d.cruise_fl * 100 + 2000, d.wind_from, d.wind_kt, d.destination.icao.c_str(), d.ils.runway.c_str(),
         // The top of descent met in the climb: the cruise level is not held,
         // the climb's end and the descent are measured from the point.
-        d.tod_in_climb ? "" : "expect cruise 100\n");
+        d.hold ? ("hold laps " + std::to_string(d.hold_laps) + "\n").c_str() : "",
+        d.tod_in_climb ? "" : "expect cruise 100\n", d.hold ? "expect hold 100 10\n" : "");
     return b;
 }
 
@@ -234,8 +250,22 @@ std::string cdu_text(const Drawn& d) {
     for (const char* l : {"INITREF", "6L", "5L", "2R", "screen approach ref"}) line(l);
     line("# The ATR's speeds: climb at 180 kt, cruise at 210 kt, descend at 240 kt.");
     for (const char* l : {"CLB", "type 180", "2L", "EXEC", "screen climb", "CRZ", "type 210", "2L", "EXEC", "screen cruise", "DES",
-                          "type /240", "2L", "EXEC", "type 240/9000", "3L", "screen descent", "cycles 4", "PROG", "screen progress"})
+                          "type /240", "2L", "EXEC", "type 240/9000", "3L", "screen descent"})
         line(l);
+    if (d.hold) {
+        std::snprintf(b, sizeof b, "# HOLD AT %s: %s turns, inbound %03d, 1 minute, 210 kt, executed.", d.via.ident.c_str(),
+                      d.hold_turns == 'L' ? "left" : "right", d.hold_inbound);
+        line(b);
+        for (const char* l : {"LEGS", "HOLD"}) line(l);
+        line("type " + d.via.ident);
+        line("6L");
+        line(std::string("type ") + d.hold_turns);
+        line("2L");
+        std::snprintf(b, sizeof b, "type %03d", d.hold_inbound);
+        line(b);
+        for (const char* l : {"3L", "type 1", "4L", "type 210", "1R", "EXEC", "screen rte hold"}) line(l);
+    }
+    for (const char* l : {"cycles 4", "PROG", "screen progress"}) line(l);
     return s;
 }
 

@@ -7,7 +7,7 @@
 // and now and then a cruise level the route is too short for (the top of
 // descent met in the climb).  Each is written as the shipped approach
 // flights are: a flight file and a CDU key script that types the route from
-// scratch.
+// scratch.  Holds are drawn at the VOR on the way.
 
 #include <cstdint>
 #include <optional>
@@ -68,6 +68,7 @@ inline constexpr double kJoinLegLeastNm = 3, kJoinLegMostNm = 8; // the last leg
 inline constexpr double kWindMostKt = 60;
 inline constexpr int kLowestFl = 90, kHighestFl = 250;
 inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
+inline constexpr double kHoldShare = 0.25;                       // of the flights, about: a hold at the VOR
 
 // One flight drawn.
 struct Drawn {
@@ -91,6 +92,13 @@ struct Drawn {
     bool tod_in_climb = false;      // a cruise level the route is too short for
     double wind_from = 0, wind_kt = 0;
     int fuel_percent = 0;
+    // A hold at the VOR, built on LEGS: its turns, inbound course (degrees,
+    // about the route's course into the VOR turned by up to 180), a minute's
+    // legs at 210 kt, the laps flown before EXIT HOLD.
+    bool hold = false;
+    char hold_turns = 'R';
+    int hold_inbound = 0;
+    int hold_laps = 1;
 };
 
 // The flight `index` of the draws of `seed`; none when the world has no

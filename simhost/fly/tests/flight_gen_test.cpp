@@ -62,7 +62,7 @@ TEST(FlightGen, ASeedDrawsTheSameFlightsAgain) {
 TEST(FlightGen, EveryDrawLiesInItsRanges) {
     const World w = small_world();
     std::set<std::string> models;
-    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0;
+    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0, holds = 0;
     for (std::uint64_t seed : {1ull, 77ull})
         for (int i = 0; i < 100; ++i) {
             const auto d = fly::gen::draw(w, seed, i);
@@ -95,6 +95,14 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
             (d->join_side > 0 ? right : left)++;
             models.insert(d->model.name);
             tod_in_climb += d->tod_in_climb;
+            holds += d->hold;
+            if (d->hold) {
+                EXPECT_TRUE(d->hold_turns == 'L' || d->hold_turns == 'R') << what;
+                EXPECT_GE(d->hold_inbound, 1) << what;
+                EXPECT_LE(d->hold_inbound, 360) << what;
+                EXPECT_GE(d->hold_laps, 1) << what;
+                EXPECT_LE(d->hold_laps, 2) << what;
+            }
             runway_pages += d->runway_row >= 5;
         }
     EXPECT_GT(right, 50);
@@ -103,6 +111,8 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
     EXPECT_GT(tod_in_climb, 10);
     EXPECT_LT(tod_in_climb, 90);
     EXPECT_GT(runway_pages, 10);
+    EXPECT_GT(holds, 20);
+    EXPECT_LT(holds, 100);
 }
 
 // The key script types the route from scratch as the shipped approach
@@ -122,6 +132,10 @@ TEST(FlightGen, TheKeyScriptPicksTheRunwayByItsPlace) {
         EXPECT_NE(flight.find("approach ILS DDDD " + d->ils.runway + "\n"), std::string::npos) << flight;
         EXPECT_NE(flight.find("aircraft \"" + std::string(d->model.folder) + "\"\n"), std::string::npos) << flight;
         EXPECT_NE(flight.find("keys " + d->name + ".cdu\n"), std::string::npos) << flight;
+        // A hold at the VOR: built on LEGS, its laps and its check in the file.
+        EXPECT_EQ(cdu.find("LEGS\nHOLD\ntype " + d->via.ident + "\n6L\ntype ") != std::string::npos, d->hold) << cdu;
+        EXPECT_EQ(flight.find("hold laps ") != std::string::npos, d->hold) << flight;
+        EXPECT_EQ(flight.find("expect hold 100 10\n") != std::string::npos, d->hold) << flight;
         // A cruise level the route is too short for is not expected held.
         EXPECT_EQ(flight.find("expect cruise 100\n") != std::string::npos, !d->tod_in_climb) << flight;
     }
