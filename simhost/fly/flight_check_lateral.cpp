@@ -35,6 +35,9 @@ constexpr double kInterceptDeg = 45;
 // A turn goes round at most its angle and the intercept back to its leg:
 // a right angle more is a loop.
 constexpr double kLoopMarginDeg = 90;
+// Within this distance a point abeam or behind the aircraft counts as
+// reached (the approach fix, the approach hold flying before it).
+constexpr double kAbeamWithinNm = 5;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -219,7 +222,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
             const RoutePoint& fix = route.points[static_cast<std::size_t>(last)];
             const double to_go = geo::distance_nm(x.lat, x.lon, fix.lat, fix.lon);
             final_begun = to_go <= turn_begins_nm(turn_angle(route, last), x) ||
-                          (to_go <= kCaptureNm * 50 && geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, fix.lat, fix.lon));
+                          (to_go <= kAbeamWithinNm && geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, fix.lat, fix.lon));
         }
         if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() &&
             (x.active > last || (x.active == last && !x.lnav && final_begun))) {
