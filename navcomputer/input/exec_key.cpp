@@ -203,6 +203,10 @@ void hold_execution() {
   call_exec(key_services().set_hold_executed, index);
   clear_bit(kBitHold);
   g_flags.holds_exist = kTrue;
+  // A hold in the descent anchors the path at its level, the one the gauge
+  // descends to: the route is worked through again (top of descent, the
+  // hold's level) and sent whole before the hold's points are built.
+  route_exported();
   call_exec(key_services().build_hold, index);
 }
 

@@ -195,9 +195,23 @@ void check_cruise_altitude() {
   if (g_flags.crz_wind_dir_entered != 0 || g_flags.crz_wind_speed_entered != 0) call(g_services.apply_cruise_wind);
   call(g_services.calc_target_speeds);
   call(g_services.predict_waypoints);
+  bool level_moved = false;
   for (HoldRecord& h : holds_in_use())
-    if (h.plan_index >= 0 && h.plan_index <= kLastPlanIndex)
-      h.hold_alt = round_hold_altitude(p.wpt_alt1[static_cast<std::size_t>(h.plan_index)]);
+    if (h.plan_index >= 0 && h.plan_index <= kLastPlanIndex) {
+      const std::int32_t level = round_hold_altitude(p.wpt_alt1[static_cast<std::size_t>(h.plan_index)]);
+      level_moved = level_moved || level != h.hold_alt;
+      h.hold_alt = level;
+    }
+  // A hold in the descent anchors the profile at its level: a level that
+  // moved is worked through the profile once more, so that the top of
+  // descent is placed for the level the gauge is handed.
+  static bool again = false;
+  if (level_moved && !again) {
+    again = true;
+    check_cruise_altitude();
+    again = false;
+    return;
+  }
   const std::int16_t current = p.plan_current_point;
   if (hooks().calc_climb_target_altitude) hooks().calc_climb_target_altitude(current, false);
   if (hooks().calc_descent_target_altitude) hooks().calc_descent_target_altitude(current, false);

@@ -235,12 +235,17 @@ TEST(ExecKey, ThrustRatingsAndHoldAndSettings) {
     EXPECT_EQ(g_cdu.exec_pending, 0);
   }
   ExecCdu cdu;
-  std::vector<int> built;
-  key_services().build_hold = [&](int i) { built.push_back(i); };
+  // A hold executed reworks the route first (its level anchors the descent
+  // path and moves the top of descent), sends it whole, then builds the hold.
+  std::vector<std::string> steps;
+  key_services().recompute_route = [&] { steps.push_back("recompute"); };
+  key_services().build_hold = [&](int i) { steps.push_back("build " + std::to_string(i)); };
+  g_fmc.route_built = kTrue;
   g_cdu.exec_pending = 16;
   g_frame.current_page = 1503;
   handle_exec_key();
-  EXPECT_EQ(built, std::vector<int>{3});
+  EXPECT_EQ(steps, (std::vector<std::string>{"recompute", "build 3"}));
+  EXPECT_EQ(queued(), (std::vector<std::string>{"FLTP ALL", "CHNG fltplan_change"}));
   EXPECT_EQ(g_flags.holds_exist, kTrue);
   int writes = 0;
   key_services().write_config = [&] { ++writes; };
