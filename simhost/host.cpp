@@ -391,18 +391,7 @@ bool Host::start() {
         elements_.install(g, sizer());
         make_surfaces(g);
     }
-    ws::TakeMappingFailures();
-    for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
-    // The module makes its blocks as it connects: a simulator without them
-    // would run with no link to the programs that use them.
-    if (const auto failed = ws::TakeMappingFailures(); !failed.empty()) {
-        running_ = true;
-        stop();
-        error_ = "cannot start: the module could not make its shared memory \"" + rt::terminal_safe(failed.front()) +
-                 "\"" + (failed.size() > 1 ? " and " + std::to_string(failed.size() - 1) + " more" : std::string()) +
-                 " (the reason is above)\n";
-        return false;
-    }
+    if (!connect_gauges(gauges)) return false;
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInitialize);
     running_ = true;
@@ -470,17 +459,11 @@ bool Host::reload() {
     return start();
 }
 
-bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
-    if (!running_ || !module_.loaded()) return false;
-    mouse_ = {};
-    const auto gauges = placed_gauges();
-    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
-    if (reconnect) {
-        for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
-        ws::TakeMappingFailures();
+// The module makes its blocks as it connects: a simulator without them would
+// run with no link to the programs that use them, so it stops with the reason.
+bool Host::connect_gauges(const std::vector<panel::GAUGEHDR*>& gauges) {
+    ws::TakeMappingFailures();
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kConnect);
-    // The module makes its blocks as it connects: a simulator without them
-    // would run with no link to the programs that use them.
     if (const auto failed = ws::TakeMappingFailures(); !failed.empty()) {
         running_ = true;
         stop();
@@ -489,6 +472,17 @@ bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::strin
                  " (the reason is above)\n";
         return false;
     }
+    return true;
+}
+
+bool Host::rebuild_panels(bool reconnect, const std::vector<std::pair<std::string, std::string>>& env) {
+    if (!running_ || !module_.loaded()) return false;
+    mouse_ = {};
+    const auto gauges = placed_gauges();
+    for (panel::GAUGEHDR* g : gauges) service(g, panel::kPreKill);
+    if (reconnect) {
+        for (panel::GAUGEHDR* g : gauges) service(g, panel::kDisconnect);
+        if (!connect_gauges(gauges)) return false;
     }
     for (const auto& [name, value] : env) ws::env_set(name, value);
     for (panel::GAUGEHDR* g : gauges) service(g, panel::kPostInstall, module_.resource_handle());

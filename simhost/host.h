@@ -242,6 +242,7 @@ private:
     void create_windows();
     void place_gauges();
     std::vector<panel::GAUGEHDR*> placed_gauges() const;    // slot order, each once
+    bool connect_gauges(const std::vector<panel::GAUGEHDR*>& gauges);  // false: stopped, error_ says why
     std::vector<panel::GAUGEHDR*> open_gauges() const;      // of open windows
     std::vector<panel::GAUGEHDR*> window_gauges(const Window& w) const;
     void service(panel::GAUGEHDR* g, std::int32_t service, std::uint32_t extra = 0);
