@@ -55,11 +55,13 @@ std::optional<Beacon> via_between(const World& w, double alat, double alon, doub
     return best;
 }
 
-// A cruise level for a route of `nm` with room for a climb and a descent of
-// about 3 NM a thousand feet each and 20 NM between.
+// A cruise level for a route of `nm` with room for a climb of about 5 NM
+// and a descent of 3 NM a thousand feet and 20 NM between, FL200 at most
+// (the ATR's climb is slow up high; a level above it is drawn as one the
+// route is too short for).
 int cruise_for(double nm, int floor_fl) {
-    const int room = static_cast<int>((nm - 20) / 6.0 * 10.0 / 10.0) * 10;
-    return std::clamp(room, floor_fl, 240);
+    const int room = static_cast<int>((nm - 20) / 8.0) * 10;
+    return std::clamp(room, floor_fl, 200);
 }
 
 }  // namespace
@@ -140,7 +142,9 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         d.wind_kt = std::round(r.between(0, kWindMostKt));
         if (d.wind_from == 0) d.wind_from = 360;
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
-        d.hold = r.unit() < kHoldShare;
+        // A hold at 210 kt where the aircraft flies it: not up where the
+        // climb meets the top of descent.
+        d.hold = r.unit() < kHoldShare && !d.tod_in_climb;
         d.hold_turns = r.unit() < 0.5 ? 'L' : 'R';
         const double into = geo::course_deg(d.origin_runway.lat, d.origin_runway.lon, d.via.lat, d.via.lon);
         d.hold_inbound = static_cast<int>(std::lround(into + r.between(-180, 180) + 360)) % 360;
