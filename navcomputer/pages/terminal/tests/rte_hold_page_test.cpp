@@ -213,7 +213,9 @@ TEST_F(RteHoldPageTest, EditOfAnExecutedHoldAndItsExec) {
   EXPECT_EQ(g_flags.holds_exist, kTrue);
   EXPECT_EQ(g_cdu.exec_pending & kHoldExecBit, 0);
   EXPECT_NE(g_holds[0].c1_lat, 0.0f);
-  EXPECT_EQ(queued(), (std::vector<std::string>{"FLTP hold_pt", "FLTP num_hold_pt", "CHNG fltplan_change"}));
+  // The route goes to the gauge whole (its top of descent placed with the
+  // hold's level), then the hold's own records.
+  EXPECT_EQ(queued(), (std::vector<std::string>{"FLTP ALL", "CHNG fltplan_change", "FLTP hold_pt", "FLTP num_hold_pt"}));
   show(1500);
   EXPECT_EQ(text(line_pos::title), "RTE HOLD");
 }
