@@ -39,7 +39,9 @@ av_program(NAME flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/gen_main.cpp LIB
 av_test(NAME simhost_flightgen_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_gen_test.cpp LIBS simhost_flightgen)
 
 # The runner as a program on the laid-out root.
-av_test(NAME simhost_fly_process_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fly_process_test.cpp)
+# Its flight on links to the laid-out root watches that root, where the tests
+# that run the module keep their VNAV log: it takes their lock.
+av_test(NAME simhost_fly_process_tests LABEL fly LOCK simroot_module SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fly_process_test.cpp)
 if(TARGET simhost_fly_process_tests)
   target_compile_definitions(simhost_fly_process_tests PRIVATE FLY_PROGRAM="$<TARGET_FILE:fly>")
   add_dependencies(simhost_fly_process_tests fly)
