@@ -18,21 +18,13 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
+#include "navcomputer/route/fuzz/fuzz_bytes.h"
 #include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
 
 namespace {
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_, at_ = 0;
-};
+using nc::fuzz::Bytes;
 
 void check(bool ok) {
   if (!ok) std::abort();

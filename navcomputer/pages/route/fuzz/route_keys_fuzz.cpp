@@ -25,10 +25,12 @@
 #include "navcomputer/pages/route/legs_entries.h"
 #include "navcomputer/pages/route/route_entry.h"
 #include "navcomputer/pages/route/route_keys.h"
+#include "navcomputer/pages/route/fuzz/route_pages_reset.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/fuzz/fuzz_bytes.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/route_lists.h"
 #include "sharedblocks/change.h"
@@ -39,16 +41,7 @@ namespace {
 
 bool linked = true;
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_, at_ = 0;
-};
+using nc::fuzz::Bytes;
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -75,25 +68,7 @@ std::string text_of(Bytes& in) {
 }
 
 void start() {
-  nc::g_plan = nc::FlightPlan{};
-  for (std::size_t i = 0; i < nc::kPlanPoints; ++i) nc::clear_point(nc::g_plan, i);
-  nc::g_plan_active = nc::g_plan;
-  nc::g_holds = {};
-  nc::g_hold_count = 0;
-  nc::g_legs = nc::LegsList{};
-  nc::reset_legs_plan_index();
-  nc::g_route_rows = nc::RouteRows{};
-  nc::g_fmc = nc::FmcState{};
-  nc::apply_start_values(nc::g_fmc);
-  nc::g_flags = nc::EntryFlags{};
-  nc::copy_working_to_active();
-  for (auto& t : nc::g_rte_via_column) t = "";
-  for (auto& t : nc::g_rte_to_column) t = "";
-  nc::g_page_states = {};
-  nc::g_route_page_state = {};
-  nc::g_cdu.exec_pending = 0;
-  nc::g_changes.clear();
-  nc::g_created_waypoint_count = 0;
+  nc::fuzz::reset_route_pages();
   // Airway entry points the database lacks, so that airways can start there.
   for (const char* ident : {"AAA", "P", "F0"}) nc::add_created_waypoint(ident, 1.0f, 1.0f);
 }

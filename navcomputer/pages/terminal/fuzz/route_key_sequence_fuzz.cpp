@@ -46,6 +46,7 @@
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/tests/test_fixture.h"
 #include "navcomputer/pages/route/route_keys.h"
+#include "navcomputer/pages/route/fuzz/route_pages_reset.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
@@ -56,6 +57,7 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/fuzz/fuzz_bytes.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
@@ -87,16 +89,7 @@ void check_at(bool ok, int line) {
   std::abort();
 }
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_, at_ = 0;
-};
+using nc::fuzz::Bytes;
 
 // --- The database: the navigation data's fixture with the route's fixes,
 // airways and both airports' runways, SID and STAR files beside it.
@@ -230,29 +223,11 @@ void cycle() {
 }
 
 void start(bool in_flight) {
-  g_plan = nc::FlightPlan{};
-  for (std::size_t i = 0; i < nc::kPlanPoints; ++i) nc::clear_point(g_plan, i);
-  nc::g_plan_active = g_plan;
-  nc::g_holds = {};
-  nc::g_hold_count = 0;
-  nc::g_legs = nc::LegsList{};
-  nc::reset_legs_plan_index();
-  nc::g_route_rows = nc::RouteRows{};
-  nc::g_fmc = nc::FmcState{};
-  nc::apply_start_values(nc::g_fmc);
-  nc::g_flags = nc::EntryFlags{};
-  nc::copy_working_to_active();
-  for (auto& t : nc::g_rte_via_column) t = "";
-  for (auto& t : nc::g_rte_to_column) t = "";
-  nc::g_page_states = {};
-  nc::g_route_page_state = {};
+  nc::fuzz::reset_route_pages();
   nc::g_procedures = {};
-  nc::g_cdu.exec_pending = 0;
   nc::g_cdu.saved_scratchpad.clear();
-  nc::g_changes.clear();
   nc::g_change_export = {};
   nc::g_flight_plan_export = {};
-  nc::g_created_waypoint_count = 0;
   nc::g_frame.current_page = 0;  // INIT/REF INDEX: RTE opens the route
   nc::g_frame.scratchpad.clear();
   auto& f = nc::g_read.fs2k;
