@@ -84,6 +84,15 @@ double own_picture_shown(Display* d, const ShownWindow& w) {
 
 class PopupsWindow : public xdesk::DesktopTest {
 protected:
+    // The machine kept busy beside the program: four processes that spin
+    // until the test ends.
+    static std::vector<std::unique_ptr<Process>> busy_machine() {
+        std::vector<std::unique_ptr<Process>> busy;
+        for (int i = 0; i < 4; ++i)
+            busy.push_back(std::make_unique<Process>(std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"},
+                                                     std::vector<std::string>{}, std::string{}, true));
+        return busy;
+    }
     PopupsWindow() : DesktopTest("popups") {}
 
     // The window raised by the manager shows on the screen what it holds,
@@ -150,11 +159,7 @@ TEST_F(PopupsWindow, EveryPopupShowsItsPictureOnABusyMachine) {
     Display* d = x.display();
     std::unique_ptr<Process> manager;
     ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
-    // The machine kept busy beside the program.
-    std::vector<std::unique_ptr<Process>> busy;
-    for (int i = 0; i < 4; ++i)
-        busy.push_back(std::make_unique<Process>(std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"},
-                                                 std::vector<std::string>{}, std::string{}, true));
+    const auto busy = busy_machine();
 
     start_simhost(x, {"--model"});
     ASSERT_TRUE(simhost_->started());
@@ -231,10 +236,7 @@ TEST_F(PopupsWindow, ToolsBoxesAndDialogsShowTheirPicturesOverTheCockpit) {
     Display* d = x.display();
     std::unique_ptr<Process> manager;
     ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
-    std::vector<std::unique_ptr<Process>> busy;
-    for (int i = 0; i < 4; ++i)
-        busy.push_back(std::make_unique<Process>(std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"},
-                                                 std::vector<std::string>{}, std::string{}, true));
+    const auto busy = busy_machine();
     start_simhost(x, {"--model"});
     const auto& main = map_.config.windows.front();
     ASSERT_TRUE(wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000));
