@@ -175,6 +175,14 @@ bool pair_within(double cas, double mach, const SpeedBand& band) noexcept {
          inside(static_cast<float>(mach), band.min_mach, band.max_mach);
 }
 
+bool one_speed_within(double cas, double mach, bool knots_given, const SpeedBand& band) noexcept {
+  const auto above = [](double v, double high) { return high > 0 && v > high; };
+  const auto below = [](double v, double low) { return low > 0 && v < low; };
+  const float m = static_cast<float>(mach);
+  if (above(cas, band.max_cas) || above(m, band.max_mach)) return false;
+  return knots_given ? !below(cas, band.min_cas) : !below(m, band.min_mach);
+}
+
 double speed_limit_line(double altitude) noexcept {
     return altitude < 25000 ? 340.0 : 355.33 - 12.657 * ((altitude - 25000) / 2000 + 1);
 }

@@ -76,6 +76,15 @@ struct SpeedBand {
 void keep_speed_within(std::int16_t& cas, float& mach, double altitude, const SpeedBand& band, bool computed);
 // True when both parts of a pair lie within the band (inclusive).
 bool pair_within(double cas, double mach, const SpeedBand& band) noexcept;
+// A speed given by one part (the knots, or the Mach), with the other part
+// it gives at its level: true when the part given lies within its own
+// limits and the speed is not above the band's maximum at the level.  A
+// limit pair stands at any level for the lower of its two speeds there
+// (its knots below the crossover altitude, its Mach above): the maximum
+// holds both parts, while a part given at or above its own minimum is at or
+// above the minimum at the level, so the other part is not held to its
+// minimum (210 kt at FL110 with a minimum of 180 kt / M.40 is M.399).
+bool one_speed_within(double cas, double mach, bool knots_given, const SpeedBand& band) noexcept;
 
 // The cruise speed ceiling in knots at an altitude in feet: 340 below
 // 25000 ft, above it 355.33 - 12.657 ((h - 25000) / 2000 + 1).

@@ -82,8 +82,10 @@ void entry(Body&& body) {
 }
 
 // A selected speed is the pilot's: one outside the cruise row of PERF
-// LIMITS (the speed typed, or the Mach or speed it gives at the page's
-// level) is refused, never changed later without a word.
+// LIMITS is refused, never changed later without a word.  A pair is two
+// targets, each within its limits; a speed or Mach typed alone is the one
+// speed flown at the page's level, judged as one_speed_within says (the
+// row's minimum there is the lower of its two, its maximum too).
 bool enter_speed(const std::string& pad) {
   CruisePageRecord& p = g_crz_page;
   const std::size_t slash = pad.find('/');
@@ -107,7 +109,11 @@ bool enter_speed(const std::string& pad) {
     cas = static_cast<std::int16_t>(v);
     mach = static_cast<float>(m);
   }
-  if (!pair_within(cas, mach, speed_band(SpeedPhase::cruise))) return false;
+  const SpeedBand band = speed_band(SpeedPhase::cruise);
+  if (slash == std::string::npos ? !one_speed_within(cas, mach, true, band)
+      : slash == 0               ? !one_speed_within(cas, mach, false, band)
+                                 : !pair_within(cas, mach, band))
+    return false;
   p.crz_page_cas = cas;
   p.crz_page_mach = mach;
   p.crz_speed_mode = 1;

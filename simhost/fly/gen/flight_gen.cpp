@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "simhost/fly/geo.h"
 
@@ -203,23 +205,31 @@ std::string flight_text(const Drawn& d) {
 std::string cdu_text(const Drawn& d) {
     std::string s;
     const auto line = [&s](const std::string& l) { s += l + "\n"; };
+    const auto lines = [&line](std::initializer_list<const char*> ls) {
+        for (const char* l : ls) line(l);
+    };
+    // An entry: typed, put in with its key, and taken: a refusal would
+    // leave its message in the scratchpad, where every entry after it is
+    // lost, so the script stops on the line that was refused.
+    const auto enter = [&line](const std::string& text, const char* key) {
+        line("type " + text);
+        line(key);
+        line(std::string(kEntryTaken));
+    };
     char b[160];
     std::snprintf(b, sizeof b, "# %s (%s) to %s, runway %s: direct %s, the point the last leg starts at, FL%03d.", d.origin.icao.c_str(),
                   d.origin_runway.ident.c_str(), d.destination.icao.c_str(), d.ils.runway.c_str(), d.via.ident.c_str(), d.cruise_fl);
     line(b);
-    for (const char* l : {"cycles 2", "INITREF", "6L", "2L"}) line(l);
-    line("type " + d.origin.icao);
-    line("2L");
+    line("# Every entry is followed by \"" + std::string(kEntryTaken) + "\": the FMC took it.");
+    lines({"cycles 2", "INITREF", "6L", "2L"});
+    enter(d.origin.icao, "2L");
     line("expect pos_init_complete -1");
     line("RTE");
-    line("type " + d.origin.icao);
-    line("1L");
-    line("type " + d.destination.icao);
-    line("1R");
-    line("type RW" + d.origin_runway.ident);
-    line("3L");
-    line("type " + d.via.ident);
-    for (const char* l : {"4R", "6R", "EXEC", "expect route_executed -1"}) line(l);
+    enter(d.origin.icao, "1L");
+    enter(d.destination.icao, "1R");
+    enter("RW" + d.origin_runway.ident, "3L");
+    enter(d.via.ident, "4R");
+    lines({"6R", "EXEC", "expect route_executed -1"});
     std::snprintf(b, sizeof b, "# ARRIVALS: no arrival, runway %s (row %d of the list) with the approach fix %.1f NM out.",
                   d.ils.runway.c_str(), d.runway_row + 1, d.fix_nm);
     line(b);
@@ -227,49 +237,58 @@ std::string cdu_text(const Drawn& d) {
     line("2R");
     for (int p = 0; p < d.runway_row / 5; ++p) line("NEXT");
     line(std::to_string(d.runway_row % 5 + 1) + "R");
-    std::snprintf(b, sizeof b, "type %g", d.fix_nm);
-    line(b);
-    for (const char* l : {"3R", "EXEC", "screen arrival"}) line(l);
+    std::snprintf(b, sizeof b, "%g", d.fix_nm);
+    enter(b, "3R");
+    lines({"EXEC", "screen arrival"});
     line("# LEGS: the point the last leg starts at into the first discontinuity, the");
     line("# approach fix copied into the second.");
     line("LEGS");
-    line("type " + latlon_text(d.join_lat, d.join_lon));
-    for (const char* l : {"2L", "5L", "4L", "EXEC", "screen legs 1", "INITREF", "6L", "3L"}) line(l);
-    line(std::string("type ") + d.model.zfw);
-    for (const char* l : {"3L", "type 1.2", "4L"}) line(l);
-    std::snprintf(b, sizeof b, "type %03d", d.cruise_fl);
-    line(b);
-    line("1R");
+    enter(latlon_text(d.join_lat, d.join_lon), "2L");
+    lines({"5L", "4L", kEntryTaken, "EXEC", "screen legs 1", "INITREF", "6L", "3L"});
+    enter(d.model.zfw, "3L");
+    enter("1.2", "4L");
+    std::snprintf(b, sizeof b, "%03d", d.cruise_fl);
+    enter(b, "1R");
     // The standard atmosphere's temperature at the cruise level.
     const int isa = static_cast<int>(std::lround(15 - 2.0 * d.cruise_fl / 10.0));
     std::snprintf(b, sizeof b, "state scratchpad %s%02d", isa < 0 ? "-" : "", std::abs(isa));
     line(b);
-    for (const char* l : {"4R", "EXEC", "expect perf_init_complete -1", "expect crz_alt_entered -1", "screen perf init"}) line(l);
+    lines({"4R", kEntryTaken, "EXEC", "expect perf_init_complete -1", "expect crz_alt_entered -1", "screen perf init"});
     line("# PERF LIMITS: the ATR's speed limits (VMO 250 kt, MMO 0.55).");
-    for (const char* l : {"NEXT", "type 180/.40", "2L", "type 250/.55", "2R", "type 180/.40", "3L", "type 250/.55", "3R",
-                          "type 180/.40", "4L", "type 250/.55", "4R", "screen perf limits", "PREV", "6R", "type 15", "1L",
-                          "expect oat_entered -1"})
-        line(l);
+    line("NEXT");
+    for (const char* row : {"2", "3", "4"}) {
+        enter("180/.40", (std::string(row) + "L").c_str());
+        enter("250/.55", (std::string(row) + "R").c_str());
+    }
+    lines({"screen perf limits", "PREV", "6R"});
+    enter("15", "1L");
+    line("expect oat_entered -1");
     line("# APPROACH REF: the flaps picked and no VREF typed: the crew flies its book's.");
-    for (const char* l : {"INITREF", "6L", "5L", "2R", "screen approach ref"}) line(l);
+    lines({"INITREF", "6L", "5L", "2R", "screen approach ref"});
     line("# The ATR's speeds: climb at 180 kt, cruise at 210 kt, descend at 240 kt.");
-    for (const char* l : {"CLB", "type 180", "2L", "EXEC", "screen climb", "CRZ", "type 210", "2L", "EXEC", "screen cruise", "DES",
-                          "type /240", "2L", "EXEC", "type 240/9000", "3L", "screen descent"})
-        line(l);
+    line("CLB");
+    enter("180", "2L");
+    lines({"EXEC", "screen climb", "CRZ"});
+    enter("210", "2L");
+    lines({"EXEC", "screen cruise", "DES"});
+    enter("/240", "2L");
+    line("EXEC");
+    enter("240/9000", "3L");
+    line("screen descent");
     if (d.hold) {
         std::snprintf(b, sizeof b, "# HOLD AT %s: %s turns, inbound %03d, 1 minute, 210 kt, executed.", d.via.ident.c_str(),
                       d.hold_turns == 'L' ? "left" : "right", d.hold_inbound);
         line(b);
-        for (const char* l : {"LEGS", "HOLD"}) line(l);
-        line("type " + d.via.ident);
-        line("6L");
-        line(std::string("type ") + d.hold_turns);
-        line("2L");
-        std::snprintf(b, sizeof b, "type %03d", d.hold_inbound);
-        line(b);
-        for (const char* l : {"3L", "type 1", "4L", "type 210", "1R", "EXEC", "screen rte hold"}) line(l);
+        lines({"LEGS", "HOLD"});
+        enter(d.via.ident, "6L");
+        enter(std::string(1, d.hold_turns), "2L");
+        std::snprintf(b, sizeof b, "%03d", d.hold_inbound);
+        enter(b, "3L");
+        enter("1", "4L");
+        enter("210", "1R");
+        lines({"EXEC", "screen rte hold"});
     }
-    for (const char* l : {"cycles 4", "PROG", "screen progress"}) line(l);
+    lines({"cycles 4", "PROG", "screen progress"});
     return s;
 }
 

@@ -105,6 +105,10 @@ struct Drawn {
 // ILS runway with an airport in reach.
 std::optional<Drawn> draw(const World& world, std::uint64_t seed, int index);
 
+// The key script's check after each entry: the scratchpad is empty, the
+// FMC took what was typed.
+inline constexpr const char* kEntryTaken = "expect scratchpad";
+
 // The flight file and the CDU key script (NAME.cdu beside it).
 std::string flight_text(const Drawn& d);
 std::string cdu_text(const Drawn& d);

@@ -127,13 +127,15 @@ TEST(FlightGen, TheKeyScriptPicksTheRunwayByItsPlace) {
         const std::string cdu = fly::gen::cdu_text(*d), flight = fly::gen::flight_text(*d);
         const std::string pick = d->ils.runway == "22R" ? "DEPARR\n2R\nNEXT\n2R\n" : "DEPARR\n2R\n2R\n";
         EXPECT_NE(cdu.find(pick), std::string::npos) << cdu;
-        EXPECT_NE(cdu.find("type RW18\n3L\ntype V"), std::string::npos) << cdu;
-        EXPECT_NE(cdu.find("LEGS\ntype " + fly::gen::latlon_text(d->join_lat, d->join_lon) + "\n2L\n5L\n4L\n"), std::string::npos) << cdu;
+        EXPECT_NE(cdu.find("type RW18\n3L\nexpect scratchpad\ntype V"), std::string::npos) << cdu;
+        EXPECT_NE(cdu.find("LEGS\ntype " + fly::gen::latlon_text(d->join_lat, d->join_lon) + "\n2L\nexpect scratchpad\n5L\n4L\nexpect scratchpad\n"),
+                  std::string::npos)
+            << cdu;
         EXPECT_NE(flight.find("approach ILS DDDD " + d->ils.runway + "\n"), std::string::npos) << flight;
         EXPECT_NE(flight.find("aircraft \"" + std::string(d->model.folder) + "\"\n"), std::string::npos) << flight;
         EXPECT_NE(flight.find("keys " + d->name + ".cdu\n"), std::string::npos) << flight;
         // A hold at the VOR: built on LEGS, its laps and its check in the file.
-        EXPECT_EQ(cdu.find("LEGS\nHOLD\ntype " + d->via.ident + "\n6L\ntype ") != std::string::npos, d->hold) << cdu;
+        EXPECT_EQ(cdu.find("LEGS\nHOLD\ntype " + d->via.ident + "\n6L\nexpect scratchpad\ntype ") != std::string::npos, d->hold) << cdu;
         EXPECT_EQ(flight.find("hold laps ") != std::string::npos, d->hold) << flight;
         EXPECT_EQ(flight.find("expect hold 100 10\n") != std::string::npos, d->hold) << flight;
         // A cruise level the route is too short for is not expected held.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/core/cdu_state.h"
@@ -79,9 +80,11 @@ TEST_F(CruisePageTest, TargetSpeedEntries) {
     float mach;
   } cases[] = {
       // Within the cruise row of PERF LIMITS (220 to 340 kt, M.65 to .82 by
-      // default), the typed part and the one it gives at the page's level
-      // (31000 ft entered, else 26400 ft): anything else is refused.
-      {false, "250", false, 270, 0.7f},  // M.62 at 26400 ft
+      // default): the typed parts, and the speed a part typed alone gives
+      // at the page's level (31000 ft entered, else 26400 ft) not above the
+      // maximum; anything else is refused.  The minimum at a level is the
+      // lower of its two (220 kt at 26400 ft, where M.65 is 262 kt).
+      {false, "250", true, 250, stored_mach_from_cas(250, 26400)},  // M.62
       {true, "250", true, 250, stored_mach_from_cas(250, 31000)},
       {false, "179", false, 270, 0.7f},
       {false, "341", false, 270, 0.7f},
@@ -109,6 +112,50 @@ TEST_F(CruisePageTest, TargetSpeedEntries) {
     EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, c.mach) << c.typed;
     EXPECT_EQ(g_crz_page.crz_speed_mode, c.accepted ? 1 : 2) << c.typed;
     EXPECT_EQ(g_frame.scratchpad, c.accepted ? "" : "INVALID ENTRY") << c.typed;
+  }
+}
+
+// A slow aircraft's limits (180 kt / M.40 to 250 kt / M.55) at the levels
+// it cruises at: a speed or Mach typed alone is taken wherever the part
+// typed lies within its row and the speed it gives at the level is not above
+// the maximum; the minimum's Mach binds only up where it is the slower of
+// the two (M.40 is 217 kt at FL110, 163 kt at FL250).
+TEST_F(CruisePageTest, TypedSpeedsAtTheLevelsOfASlowAircraft) {
+  const struct {
+    std::int32_t level;
+    const char* typed;
+    bool accepted;
+  } cases[] = {
+      {8000, "205", true},    {9000, "210", true},   {11000, "210", true},  {14000, "180", true},
+      {25000, "210", true},   {11000, "250", true},  {11000, "179", false}, {11000, "251", false},
+      {25000, "240", false},  // M.58
+      {11000, "/.45", true},  {25000, "/.42", true},  // 244 kt; 172 kt
+      {11000, "/.55", false},                          // 300 kt
+      {11000, "/.39", false}, {25000, "/.56", false},
+      {11000, "210/.40", true}, {11000, "210/.39", false}, {11000, "260/.45", false},
+  };
+  g_fmc.min_crz_spd = 180, g_fmc.min_crz_mach = 0.4f, g_fmc.max_crz_spd = 250, g_fmc.max_crz_mach = 0.55f;
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.typed) + " at " + std::to_string(c.level) + " ft";
+    g_crz_page.crz_page_cas = 200;
+    g_crz_page.crz_page_mach = 0.45f;
+    g_crz_page.crz_speed_mode = 0;
+    g_crz_page.crz_page_alt = c.level;
+    g_crz_page.crz_page_alt_entered = kTrue;
+    press(cruise_lsk_2l, c.typed);
+    EXPECT_EQ(g_frame.scratchpad, c.accepted ? "" : "INVALID ENTRY") << what;
+    EXPECT_EQ(g_crz_page.crz_speed_mode, c.accepted ? 1 : 0) << what;
+    if (!c.accepted) {
+      EXPECT_EQ(g_crz_page.crz_page_cas, 200) << what;
+      EXPECT_EQ(g_cdu.saved_scratchpad, c.typed) << what;
+      continue;
+    }
+    // The pair shown is one speed at the level.
+    const std::string typed = c.typed;
+    if (typed.find('/') == std::string::npos)
+      EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, stored_mach_from_cas(g_crz_page.crz_page_cas, c.level)) << what;
+    else if (typed[0] == '/')
+      EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(g_crz_page.crz_page_mach, c.level)) << what;
   }
 }
 
