@@ -37,6 +37,21 @@ av_library(NAME simhost_flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/flight_g
   LIBS simhost_core nc_navdata)
 av_program(NAME flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/gen_main.cpp LIBS simhost_flightgen)
 av_test(NAME simhost_flightgen_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_gen_test.cpp LIBS simhost_flightgen)
+# Its key scripts played on the FMC (the key-script runner on the laid-out
+# root, added with Navcomputer after this folder), for a few seeds: every
+# entry taken, everything built as typed.
+function(simhost_flightgen_scripts_test)
+  if(TARGET flightgen AND TARGET cdu_script AND NOT AV_FUZZ)
+    add_test(NAME simhost_flightgen_scripts_taken
+      COMMAND ${CMAKE_COMMAND} -DFLIGHTGEN=$<TARGET_FILE:flightgen>
+              "-DRUNNER=${AV_SIMROOT}/Skyrail Software/Waypoint Navigator/cdu_script" -DSIMROOT=${AV_SIMROOT}
+              -DOUT=${CMAKE_BINARY_DIR}/simhost/flightgen_scripts "-DSEEDS=1;2026;7101" -DCOUNT=12
+              -P ${CMAKE_SOURCE_DIR}/simhost/fly/tests/gen_scripts_taken.cmake)
+    set_tests_properties(simhost_flightgen_scripts_taken PROPERTIES LABELS "fly;cdu"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL simhost_flightgen_scripts_test)
 
 # The runner as a program on the laid-out root.
 # Its flight on links to the laid-out root watches that root, where the tests
