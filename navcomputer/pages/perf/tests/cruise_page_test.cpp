@@ -152,10 +152,11 @@ TEST_F(CruisePageTest, TypedSpeedsAtTheLevelsOfASlowAircraft) {
     }
     // The pair shown is one speed at the level.
     const std::string typed = c.typed;
-    if (typed.find('/') == std::string::npos)
+    if (typed.find('/') == std::string::npos) {
       EXPECT_FLOAT_EQ(g_crz_page.crz_page_mach, stored_mach_from_cas(g_crz_page.crz_page_cas, c.level)) << what;
-    else if (typed[0] == '/')
+    } else if (typed[0] == '/') {
       EXPECT_EQ(g_crz_page.crz_page_cas, rounded_cas_from_mach(g_crz_page.crz_page_mach, c.level)) << what;
+    }
   }
 }
 
