@@ -145,8 +145,9 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         if (d.wind_from == 0) d.wind_from = 360;
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
         // A hold at 210 kt where the aircraft flies it: not up where the
-        // climb meets the top of descent.
-        d.hold = r.unit() < kHoldShare && !d.tod_in_climb;
+        // climb meets the top of descent, nor above the level the model
+        // makes 210 kt at.
+        d.hold = r.unit() < kHoldShare && !d.tod_in_climb && d.cruise_fl <= d.model.hold_top_fl;
         d.hold_turns = r.unit() < 0.5 ? 'L' : 'R';
         const double into = geo::course_deg(d.origin_runway.lat, d.origin_runway.lon, d.via.lat, d.via.lon);
         d.hold_inbound = static_cast<int>(std::lround(into + r.between(-180, 180) + 360)) % 360;

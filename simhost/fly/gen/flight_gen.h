@@ -53,11 +53,17 @@ struct Model {
     const char* folder;             // "ATR 72-500 Aerovane Pro"
     const char* name;               // "72-500"
     const char* zfw;                // PERF INIT's zero-fuel weight, thousands of pounds... as typed
+    int hold_top_fl;                // the highest level it holds at (210 kt in level flight)
 };
+// A hold is flown at 210 kt at least (RTE HOLD takes 210 to 335 kt), which
+// the older engines cannot make up high: in level flight at full cruise
+// power the 42-300 makes about 211 kt at FL160, 203 kt at FL170 and
+// 195-203 kt at FL200; the 72-200 220 kt at FL160, 202 kt at FL190 and
+// 197-199 kt at FL200; the others about 210 kt or more at FL200.
 inline constexpr Model kModels[] = {
-    {"ATR 42-300 Aerovane Pro", "42-300", "15.0"}, {"ATR 42-500 Aerovane Pro", "42-500", "15.0"},
-    {"ATR 72-200 Aerovane Pro", "72-200", "18.5"}, {"ATR 72-212 Aerovane Pro", "72-212", "18.5"},
-    {"ATR 72-500 Aerovane Pro", "72-500", "18.5"},
+    {"ATR 42-300 Aerovane Pro", "42-300", "15.0", 160}, {"ATR 42-500 Aerovane Pro", "42-500", "15.0", 200},
+    {"ATR 72-200 Aerovane Pro", "72-200", "18.5", 160}, {"ATR 72-212 Aerovane Pro", "72-212", "18.5", 200},
+    {"ATR 72-500 Aerovane Pro", "72-500", "18.5", 200},
 };
 
 // The figures of the draws.
@@ -94,7 +100,8 @@ struct Drawn {
     int fuel_percent = 0;
     // A hold at the VOR, built on LEGS: its turns, inbound course (degrees,
     // about the route's course into the VOR turned by up to 180), a minute's
-    // legs at 210 kt, the laps flown before EXIT HOLD.
+    // legs at 210 kt, the laps flown before EXIT HOLD; only at a cruise
+    // level where the model makes 210 kt.
     bool hold = false;
     char hold_turns = 'R';
     int hold_inbound = 0;

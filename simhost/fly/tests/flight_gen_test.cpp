@@ -102,6 +102,9 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
                 EXPECT_LE(d->hold_inbound, 360) << what;
                 EXPECT_GE(d->hold_laps, 1) << what;
                 EXPECT_LE(d->hold_laps, 2) << what;
+                // Where the model makes the hold's 210 kt.
+                EXPECT_FALSE(d->tod_in_climb) << what;
+                EXPECT_LE(d->cruise_fl, d->model.hold_top_fl) << what;
             }
             runway_pages += d->runway_row >= 5;
         }
