@@ -99,6 +99,9 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         if (!dest) continue;
         const auto row = std::find_if(dest->runways.begin(), dest->runways.end(), [&](const Runway& x) { return x.ident == d.ils.runway; });
         if (row == dest->runways.end()) continue;
+        // The approach fix is typed as the runway's extension: the final
+        // course is the runway's, which an offset localiser never lies on.
+        if (std::fabs(std::remainder(d.ils.course_true - row->heading_true, 360.0)) > kLocalizerAlignedDeg) continue;
         d.destination = *dest;
         d.runway_row = static_cast<int>(row - dest->runways.begin());
         const Runway& threshold = *row;

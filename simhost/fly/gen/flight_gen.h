@@ -1,6 +1,7 @@
 #pragma once
 // Flights drawn at random from the world, seeded so that any one can be
-// drawn again: an ILS runway of the radio stations as the destination, an
+// drawn again: an ILS runway of the radio stations (its localiser along the
+// runway) as the destination, an
 // airport 70 to 200 NM from it as the origin, a VOR between them, a last leg
 // that meets the final course at 30 to 90 degrees from either side 3 to 8 NM
 // before an approach fix 5 to 12 NM out, a wind of up to 60 kt, every model,
@@ -72,6 +73,7 @@ inline constexpr double kFixLeastNm = 5, kFixMostNm = 12;        // the approach
 inline constexpr double kJoinLeastDeg = 30, kJoinMostDeg = 90;   // the last leg onto the final course
 inline constexpr double kJoinLegLeastNm = 3, kJoinLegMostNm = 8; // the last leg's length
 inline constexpr double kWindMostKt = 60;
+inline constexpr double kLocalizerAlignedDeg = 2;                // its course from the runway's, at most
 inline constexpr int kLowestFl = 90, kHighestFl = 250;
 inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
 inline constexpr double kHoldShare = 0.25;                       // of the flights, about: a hold at the VOR

@@ -22,10 +22,14 @@ World small_world() {
     World w;
     fly::gen::Airport dest{"DDDD", 0, 0, 500, {}};
     for (const char* id : {"04L", "04R", "09", "13L", "13R", "22L", "22R", "27"})
-        dest.runways.push_back({id, 0.01, 0.01, 40, 9000});
+        dest.runways.push_back({id, 0.01, 0.01, std::string(id).starts_with("22") ? 220.0 : std::string(id) == "27" ? 270.0 : 40.0, 9000});
     w.airports.push_back(dest);
     w.ils.push_back({"DDDD", "04R", 40, 3});
     w.ils.push_back({"DDDD", "22R", 220, 3});
+    // Offset localisers: the final course the key script builds (the
+    // runway's extension) is not theirs.
+    w.ils.push_back({"DDDD", "27", 279, 3});
+    w.ils.push_back({"DDDD", "13L", 46, 3});
     int n = 0;
     for (double nm : {40.0, 90.0, 150.0, 260.0})
         for (double bearing = 0; bearing < 360; bearing += 45) {
@@ -107,6 +111,7 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
                 EXPECT_LE(d->cruise_fl, d->model.hold_top_fl) << what;
             }
             runway_pages += d->runway_row >= 5;
+            EXPECT_TRUE(d->ils.runway == "04R" || d->ils.runway == "22R") << what;  // no offset localiser
         }
     EXPECT_GT(right, 50);
     EXPECT_GT(left, 50);
