@@ -24,6 +24,11 @@ struct LateralState {
   std::int32_t hold_toward_flag = 0;
   std::int32_t hold_saved_point = 0;
   std::int32_t hold_after_entry = 0;  // the inbound leg joined from the entry, not the outbound leg
+  // The entry path the gauge laid out itself (the heading's entry is not the
+  // one the FMC drew): entry points 1 and 2 and guide point 2, as latitude,
+  // longitude pairs.
+  bool hold_own_entry = false;
+  float hold_entry_points[3][2] = {{0, 0}, {0, 0}, {0, 0}};
   // A turn too sharp for a fly-by is flown to the side the route turns:
   // -1 left, 1 right, 0 none; for the leg to route point turn_point only.
   std::int32_t turn_side = 0;

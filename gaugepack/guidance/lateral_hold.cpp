@@ -55,6 +55,11 @@ const SegmentPoints* segment_points(std::int32_t segment, std::int32_t entry_typ
   return nullptr;
 }
 
+std::optional<Point> own_entry(int k) {
+  if (!lateral.hold_own_entry) return std::nullopt;
+  return Point{lateral.hold_entry_points[k][0], lateral.hold_entry_points[k][1]};
+}
+
 Point hold_point(const Blocks& b, const fp::HoldPt& h, HoldRef ref, std::int32_t current, std::int32_t holding) {
   auto at = [&b](blocks::F32<BlockId::FlightPlan> lat, blocks::F32<BlockId::FlightPlan> lon) {
     return Point{b.plan.get(lat), b.plan.get(lon)};
@@ -65,11 +70,11 @@ Point hold_point(const Blocks& b, const fp::HoldPt& h, HoldRef ref, std::int32_t
     case HoldRef::Corner1: return at(h.corner_lat[1], h.corner_lon[1]);
     case HoldRef::Corner2: return at(h.corner_lat[2], h.corner_lon[2]);
     case HoldRef::Corner3: return at(h.corner_lat[3], h.corner_lon[3]);
-    case HoldRef::Entry1: return at(h.entry_lat[1], h.entry_lon[1]);
-    case HoldRef::Entry2: return at(h.entry_lat[2], h.entry_lon[2]);
+    case HoldRef::Entry1: return own_entry(0).value_or(at(h.entry_lat[1], h.entry_lon[1]));
+    case HoldRef::Entry2: return own_entry(1).value_or(at(h.entry_lat[2], h.entry_lon[2]));
     case HoldRef::Guide0: return at(h.guide_lat[0], h.guide_lon[0]);
     case HoldRef::Guide1: return at(h.guide_lat[1], h.guide_lon[1]);
-    case HoldRef::Guide2: return at(h.guide_lat[2], h.guide_lon[2]);
+    case HoldRef::Guide2: return own_entry(2).value_or(at(h.guide_lat[2], h.guide_lon[2]));
     case HoldRef::Inbound:
       return holding == 2 ? route_point(b, current) : at(h.guide_lat[0], h.guide_lon[0]);
   }
@@ -184,6 +189,70 @@ void exit_hold(Blocks& b, std::int32_t last) {
   }
 }
 
+// The entry the FMC drew (on the map) and built the entry path of: a
+// parallel entry's path ends at point 5, a teardrop's at point 2, and a
+// direct entry has none (every entry point the fix).  The heading at the
+// arrival may lie a few degrees into the next sector (the wind's drift,
+// the great circle's course at the fix): the entry flown is the one drawn,
+// whose points the others' segments would steer to as garbage.  None when
+// the record carries no entry.
+constexpr float kFixSameDeg = 1e-4f;
+std::optional<std::int32_t> drawn_entry(const Blocks& b, const fp::HoldPt& h) {
+  const float last = b.plan.get(h.entry_last);
+  if (last == 5.0f) return 1;
+  if (last == 2.0f) return 2;
+  const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
+  const Point e0{b.plan.get(h.entry_lat[0]), b.plan.get(h.entry_lon[0])};
+  if (last == 0.0f && fix.finite() && std::fabs(e0.lat - fix.lat) < kFixSameDeg && std::fabs(e0.lon - fix.lon) < kFixSameDeg &&
+      (fix.lat != 0.0f || fix.lon != 0.0f))
+    return 3;
+  return std::nullopt;
+}
+
+// The entry path for the heading's entry when the FMC drew another (its
+// points are for that one): laid out as the FMC lays out its own, from the
+// fix, the inbound course and the pattern's width (fix to the first
+// corner) and leg (first to second corner).  A teardrop's leg 30 degrees
+// off the outbound course, twice the width long; a parallel entry's
+// outbound leg on the other side, begun where the turn at the fix from the
+// heading ends, the pattern's leg long.  The direct entry needs none.
+void lay_out_entry(const Blocks& b, const fp::HoldPt& h, std::int32_t type, float heading) {
+  lateral.hold_own_entry = false;
+  const std::optional<std::int32_t> drawn = drawn_entry(b, h);
+  if (type == 3 || (drawn && *drawn == type)) return;
+  const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
+  const Point c1{b.plan.get(h.corner_lat[1]), b.plan.get(h.corner_lon[1])};
+  const Point c2{b.plan.get(h.corner_lat[2]), b.plan.get(h.corner_lon[2])};
+  const Leg width = leg(fix, c1), pattern_leg = leg(c1, c2);
+  if (!fix.finite() || !width.finite() || !pattern_leg.finite() || !(width.distance > 0.0f)) return;
+  const double i = b.plan.get(h.inbound_course);
+  const bool right = b.plan.get(h.turn_dir) != 1;
+  const float out = static_cast<float>(wrap_360(i + 180.0));
+  Point e1, e2, g2;
+  if (type == 2) {
+    const float teardrop = static_cast<float>(wrap_360(right ? i + 150.0 : i - 150.0));
+    const float length = 2.0f * width.distance;
+    e1 = along(fix, teardrop, length);
+    g2 = along(fix, teardrop, length + 10.0f);
+    e2 = along(fix, out, length);
+  } else {
+    const double r = width.distance / 2.0;
+    const double d = std::fabs(std::remainder(i - heading - 180.0, 360.0)) * kGuideDegToRad;
+    const double chord = std::sqrt(std::max(0.0, 2.0 * r * r * (1.0 - std::cos(d))));
+    const double q = std::fabs(90.0 - d / kGuideDegToRad / 2.0);
+    e1 = chord > 0.0 ? along(fix, static_cast<float>(wrap_360(right ? i - 90.0 - q : i + 90.0 + q)), static_cast<float>(chord)) : fix;
+    e2 = along(e1, out, pattern_leg.distance);
+    g2 = along(e1, out, pattern_leg.distance + 10.0f);
+  }
+  if (!e1.finite() || !e2.finite() || !g2.finite()) return;
+  const Point points[3] = {e1, e2, g2};
+  for (int k = 0; k < 3; ++k) {
+    lateral.hold_entry_points[k][0] = points[k].lat;
+    lateral.hold_entry_points[k][1] = points[k].lon;
+  }
+  lateral.hold_own_entry = true;
+}
+
 }  // namespace
 
 std::int32_t hold_entry_sector(float heading, float inbound_course, std::int32_t turn_direction) {
@@ -237,6 +306,7 @@ void hold_pattern_step() {
   const SimSample& s = sim_sample;
   if (lateral.hold_entry_ready == 0) {
     lateral.hold_entry_type = hold_entry_sector(s.sim_heading_true, b->plan.get(h.inbound_course), b->plan.get(h.turn_dir));
+    lay_out_entry(*b, h, lateral.hold_entry_type, s.sim_heading_true);
     lateral.hold_entry_ready = 1;
     lateral.leg_point_state = 0;
     lateral.hold_segment = 0;

@@ -1,8 +1,9 @@
 // Holds flown closed-loop: the point-mass aircraft of the turn tests (the
 // simulator autopilot's heading hold, 25 degrees of bank at most, rolled in
 // at 5 degrees a second) arrives at a hold the FMC built, takes the entry
-// its heading gives, flies laps of the racetrack and leaves at the fix when
-// the exit is asked for.  A table of holds: right and left turns, inbound
+// its heading gives (on the FMC's entry path, or on its own when the FMC drew
+// the entry of the next sector for the route's course), flies laps of the
+// racetrack and leaves at the fix when the exit is asked for.  A table of holds: right and left turns, inbound
 // courses from several sides so that each entry occurs, slow and fast,
 // calm and in wind.  Each end of the racetrack is one turn of 180 degrees,
 // no straight in its middle; the racetrack is as wide as that turn, not as
@@ -50,6 +51,7 @@ struct HoldCase {
   int entry;        // the entry its heading gives: 1 parallel, 2 teardrop, 3 direct
   double tas;       // kt
   double wind_from, wind_kt;
+  int drawn = 0;    // the entry the FMC drew for the route's course, when another (0: the same)
 };
 
 struct Lap {
@@ -97,12 +99,16 @@ class LateralHold : public LinkTest {
     put(h.guide_lat[0], h.guide_lon[0], along(fix, I, 10));
     put(h.guide_lat[1], h.guide_lon[1], along(c1, I + 180, leg + 10));
     put(h.entry_lat[0], h.entry_lon[0], fix);
-    if (c.entry == 2) {
+    const int drawn = c.drawn != 0 ? c.drawn : c.entry;
+    view<BlockId::FlightPlan>().set(h.entry_last, drawn == 1 ? 5.0f : drawn == 2 ? 2.0f : 0.0f);
+    for (int k = 1; k < 3; ++k) put(h.entry_lat[k], h.entry_lon[k], fix);
+    put(h.guide_lat[2], h.guide_lon[2], fix);
+    if (drawn == 2) {
       const double L = 2 * width;
       put(h.entry_lat[1], h.entry_lon[1], along(fix, I + 150 * s, L));
       put(h.guide_lat[2], h.guide_lon[2], along(fix, I + 150 * s, L + 10));
       put(h.entry_lat[2], h.entry_lon[2], along(fix, I + 180, L));
-    } else if (c.entry == 1) {
+    } else if (drawn == 1) {
       const double r = width / 2, d = std::fabs(wrap180(I - c.arrival - 180));
       const double k = std::sqrt(2 * r * r - 2 * r * r * std::cos(d * kRad)), q = std::fabs(90 - d / 2);
       const Xy e1 = along(fix, c.left ? I + 90 + q : I - 90 - q, k);
@@ -220,12 +226,18 @@ TEST_F(LateralHold, EachEntryThenRacetrackLapsOfOneTurnAtEachEndAndTheExitAtTheF
       {21, true, 21, 3, 260, 0, 0},      {21, true, 230, 2, 260, 0, 0},    {21, true, 160, 1, 260, 0, 0},
       {200, false, 140, 3, 230, 0, 0},   {200, false, 100, 1, 230, 0, 0},   {290, true, 300, 3, 300, 0, 0},   {110, false, 250, 2, 230, 0, 0},
       {21, false, 21, 3, 260, 290, 40},  {200, true, 330, 1, 260, 90, 30},  {300, false, 90, 2, 260, 180, 40},
+      // The heading, drifted off the route's course by the wind, in the
+      // sector next to the one the FMC drew the entry for from that course:
+      // the heading's entry, its path laid out by the gauge.
+      {78, true, 145, 1, 260, 267, 30, 3},  {0, false, 175, 1, 260, 265, 30, 2},  {0, false, 185, 2, 260, 95, 30, 1},
+      {0, true, 185, 1, 230, 95, 30, 2},
   };
   for (const HoldCase& c : cases) {
     const std::string what = "inbound " + std::to_string(static_cast<int>(c.inbound)) + (c.left ? " left" : " right") +
                              ", arriving on " + std::to_string(static_cast<int>(c.arrival)) + " at " +
                              std::to_string(static_cast<int>(c.tas)) + " kt, wind " +
-                             std::to_string(static_cast<int>(c.wind_from)) + "/" + std::to_string(static_cast<int>(c.wind_kt));
+                             std::to_string(static_cast<int>(c.wind_from)) + "/" + std::to_string(static_cast<int>(c.wind_kt)) +
+                             (c.drawn != 0 ? ", the FMC's entry " + std::to_string(c.drawn) : std::string());
     SCOPED_TRACE(what);
     lateral = LateralState{};
     const HoldFlown f = fly(c, 2);
