@@ -43,15 +43,19 @@ HoldPlace hold_place(const RouteHold& h, const Sample& s) {
     return {east * std::sin(I) + north * std::cos(I), h.left ? -right : right};
 }
 
+}  // namespace
+
 // The entry by the heading (true) where the hold began, the sectors of the
 // heading against the inbound course.
-int entry_for(double heading, const RouteHold& h) {
+int hold_entry_for(double heading, const RouteHold& h) {
     double d = std::fmod(heading - h.inbound_deg + 720.0, 360.0);
     if (h.left) d = std::fmod(360.0 - d, 360.0);  // mirrored: the same sectors clockwise
     if (d >= 180 && d < 290) return 1;
     if (d >= 110 && d < 180) return 2;
     return 3;
 }
+
+namespace {
 
 // Out of the hold, the route's next leg captured: on it, heading along it
 // (a crab of 15 degrees at most) and level-winged.
@@ -78,7 +82,7 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     HoldFlown out;
     out.fix = h.fix.empty() ? std::string("-") : h.fix;
     out.speed_kt = h.speed_kt;
-    out.entry = entry_for(samples[start].hdg_true, h);
+    out.entry = hold_entry_for(samples[start].hdg_true, h);
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
     bool at_fix = false;
@@ -89,13 +93,16 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         // The entry from the fix on, once past its nearest to it (the way to
         // it is the route's leg).
         const double to_fix = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);
+        const bool been_at_fix = at_fix;
         at_fix = at_fix || (nearest_nm <= kAtFixNm && to_fix > nearest_nm);
         nearest_nm = std::min(nearest_nm, to_fix);
         if (passes.empty() && at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
         if (i > start) {
             const HoldPlace before = hold_place(h, samples[i - 1]);
             const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
-            if (before.along < 0 && p.along >= 0 && std::fabs(p.beside) < kPassBesideNm && inbound) passes.push_back(i);
+            if (before.along < 0 && p.along >= 0 && std::fabs(p.beside) < kPassBesideNm && inbound &&
+                hold_pass_counts(out.entry, been_at_fix))
+                passes.push_back(i);
         }
         if (s.holding == 0) {
             // Left by the gauge as the fix comes abeam by its heading: in a

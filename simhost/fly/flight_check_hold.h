@@ -49,6 +49,17 @@ struct HoldFlown {
 };
 
 // The hold in the samples (none when the flight never began it).
+// The entry the heading (true) where the hold began gives: 1 parallel, 2
+// teardrop, 3 direct.
+int hold_entry_for(double heading, const RouteHold& h);
+
+// Whether a crossing of the fix's line inbound is a pass of the hold: after
+// a direct entry the arrival over the fix is its first; after a parallel or
+// teardrop entry only a crossing once the aircraft has been at the fix and
+// left it (an arrival 70 to 90 degrees off the inbound course, a parallel
+// entry's, crosses the line inbound at the fix on its way in).
+inline bool hold_pass_counts(int entry, bool been_at_fix) { return entry == 3 || been_at_fix; }
+
 std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, const Route& route);
 
 // The checks of a hold that do not hold (`expect hold` in the flight file

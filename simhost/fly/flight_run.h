@@ -81,6 +81,9 @@ private:
     // entry), the exit asked for, the crew flying the levers for its speed.
     int hold_passages_ = -1;
     double hold_along_ = 0;
+    int hold_entry_ = 0;  // the entry the heading where the hold began gives
+    double hold_nearest_nm_ = 1e9;
+    bool hold_been_at_fix_ = false;
     bool hold_exit_asked_ = false, hold_levers_ = false, hold_left_ = false;
     double hold_exit_due_ = -1;
     std::string name_;

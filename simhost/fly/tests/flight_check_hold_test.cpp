@@ -28,6 +28,7 @@ struct Flown {
     int laps = 1;
     bool leaves = true;
     double exit_short_s = 0;  // left this long before the fix (as by the heading in a crosswind)
+    double arrival_off = 0;   // the arrival's heading this far left of the inbound course (a parallel entry from 70 on)
 };
 
 class HoldDrawer {
@@ -35,12 +36,29 @@ public:
     explicit HoldDrawer(const Flown& f) : f_(f) {}
 
     std::vector<Sample> fly() {
-        // 20 NM before the fix on the inbound course; the hold from 10 NM.
-        east_ = -20 * std::sin(kInbound * geo::kRad), north_ = -20 * std::cos(kInbound * geo::kRad);
-        heading_ = kInbound;
+        // 20 NM before the fix on the arrival's heading; the hold from 10 NM.
+        const double arrival = kInbound - f_.arrival_off;
+        east_ = -20 * std::sin(arrival * geo::kRad), north_ = -20 * std::cos(arrival * geo::kRad);
+        heading_ = arrival;
         straight(10.0 / kTas * 3600, 0);
         holding_ = 1;
-        straight(10.0 / kTas * 3600, 0);  // to the fix: the entry (direct) ends there
+        straight(10.0 / kTas * 3600, 0);  // to the fix: a direct entry ends there
+        if (f_.arrival_off >= 70) {
+            // A parallel entry: on over the fix until a turn's diameter
+            // off the inbound course with the turn left onto the outbound
+            // course, a minute out, left round onto the inbound course and
+            // to the fix.
+            const double off = f_.arrival_off * geo::kRad;
+            straight(kTurnRadius * (1 - std::cos(off)) / std::sin(off) / kTas * 3600, 0);
+            turn(-(180 - f_.arrival_off), 25);
+            straight(60, 0);
+            turn(-180, 25);
+            while (along() < 0 && out_.size() < 100000) step(0);
+            // On the inbound course at the fix (the drawing's whole seconds
+            // and turn steps leave it a tenth of a mile off).
+            const double a = along();
+            east_ = a * std::sin(kInbound * geo::kRad), north_ = a * std::cos(kInbound * geo::kRad);
+        }
         for (int lap = 0; lap < f_.laps; ++lap) {
             end_turn();
             straight(6.0 / kTas * 3600, 0);
@@ -82,6 +100,7 @@ public:
     }
 
 private:
+    double along() const { return east_ * std::sin(kInbound * geo::kRad) + north_ * std::cos(kInbound * geo::kRad); }
     // One end of the racetrack: 180 degrees right, with the flown straight
     // in its middle.
     void end_turn() {
@@ -151,6 +170,11 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
         {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 12000 ft, the hold began at 15000 ft"},
         {"the cruise speed kept", {0, 0, 240, 1, true}, "flown at 240-240 kt, its speed 210"},
         {"never left", {0, 0, 210, 1, false}, "never left"},
+        // Over the fix 75 and 85 degrees off the inbound course from the
+        // pattern's side, a parallel entry's: that crossing is the entry's
+        // beginning, not a lap's; the laps are those after the entry.
+        {"a parallel entry from 75 degrees off, two laps", {0, 0, 210, 2, true, 0, 75}, ""},
+        {"a parallel entry from 85 degrees off, one lap", {0, 0, 210, 1, true, 0, 85}, ""},
     };
     const Route route = HoldDrawer::route();
     for (const Case& c : cases) {
@@ -158,7 +182,7 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
         const auto samples = HoldDrawer(c.flown).fly();
         const auto h = summarize_hold(samples, route);
         ASSERT_TRUE(h.has_value());
-        EXPECT_EQ(h->entry, 3);
+        EXPECT_EQ(h->entry, c.flown.arrival_off >= 70 ? 1 : 3);
         EXPECT_TRUE(h->entered);
         const auto f = hold_failures(*h, checks);
         if (std::string(c.failure).empty()) {
