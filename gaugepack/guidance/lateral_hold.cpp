@@ -7,6 +7,7 @@
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/guidance/lateral.h"
 #include "gaugepack/guidance/lateral_route.h"
+#include "sharedblocks/descent_path.h"
 
 namespace gp {
 
@@ -279,7 +280,7 @@ void hold_arrival_step() {
   if (holding == 0) {
     const std::int32_t speed = b->plan.get(h.speed);
     float radius = std::fabs(sim_sample.sim_airspeed - static_cast<float>(speed)) * 0.1f;
-    if (!(radius >= 10.0f)) radius = 10.0f;
+    if (!(radius >= descent_path::kHoldArrivalNm)) radius = static_cast<float>(descent_path::kHoldArrivalNm);
     const Leg to_fix = leg(aircraft(), hold_point(*b, h, HoldRef::Fix, idx->current, holding));
     if (!to_fix.finite() || to_fix.distance > radius) return;
     b->perf.set(prf::holding, 1);

@@ -296,11 +296,69 @@ bool descent_within_reach(const Blocks& b) {
 
 }  // namespace
 
+namespace {
+
+// The route point of the hold to be flown (or being flown) at or after
+// `cur` and up to the reference point (the FMC's descent target may be the
+// hold itself), when it is flown at the cruise level: its fix's
+// restriction leaves the cruise altitude as it is.
+constexpr float kHoldAtCruiseFt = 200.0f;
+constexpr float kSameFixNm = 0.05f;
+std::optional<std::int32_t> hold_at_cruise(const Blocks& b, std::int32_t cur) {
+  const std::optional<int> k = fmc_active_hold();
+  if (!k) return std::nullopt;
+  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*k));
+  const float fix_lat = b.plan.get(h.corner_lat[0]), fix_lon = b.plan.get(h.corner_lon[0]);
+  const float crz = finite_or_nought(b.perf.get(prf::crz_altitude));
+  for (std::int32_t i = cur; i <= descent_reference_point(); ++i) {
+    const auto w = fp::wpt(static_cast<std::size_t>(i));
+    if (gc_distance_course(fix_lat, fix_lon, b.plan.get(w.lat), b.plan.get(w.lon)) > kSameFixNm) continue;
+    const float level = hold_level_for(b.plan.get(w.restriction), static_cast<float>(b.plan.get(w.alt1)),
+                                       static_cast<float>(b.plan.get(w.alt2)), crz);
+    if (level < crz - kHoldAtCruiseFt) return std::nullopt;
+    return i;
+  }
+  return std::nullopt;
+}
+
+// The hold's exit at point i (descent_path::hold_exit_nm), from its inbound
+// course onto the next leg at the hold's speed and the cruise level.
+float hold_exit_nm(const Blocks& b, std::int32_t i) {
+  const std::optional<int> k = fmc_active_hold();
+  if (!k || i + 1 > last_point(b)) return static_cast<float>(descent_path::kHoldExitLeastNm);
+  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*k));
+  const auto w = fp::wpt(static_cast<std::size_t>(i));
+  const auto n = fp::wpt(static_cast<std::size_t>(i + 1));
+  gc_distance_course(b.plan.get(w.lat), b.plan.get(w.lon), b.plan.get(n.lat), b.plan.get(n.lon));
+  const float next_leg = last_course;
+  return static_cast<float>(descent_path::hold_exit_nm(b.plan.get(h.inbound_course), next_leg, b.plan.get(h.speed),
+                                                       finite_or_nought(b.perf.get(prf::crz_altitude))));
+}
+
+}  // namespace
+
 void top_of_descent_point(std::int32_t current_point) {
   auto b = blocks_now();
   if (!b) return;
   const float D = descent_distance(*b);
   const std::int32_t cur = current_point < 0 ? 0 : current_point > kLastRoutePoint ? kLastRoutePoint : current_point;
+  // A hold at the cruise level whose exit the point falls before: the fix.
+  if (const std::optional<std::int32_t> fix = hold_at_cruise(*b, cur)) {
+    // The hold its own reference (the FMC's descent target) or not, the
+    // point D before the reference: after the hold's arrival the hold is
+    // flown at the cruise level.
+    float after_fix = 0.0f;
+    for (std::int32_t k = *fix + 1; k <= descent_reference_point(); ++k) after_fix += leg_length(*b, k);
+    if (descent_path::top_of_descent_at_hold_exit(after_fix - D, hold_exit_nm(*b, *fix))) {
+      const auto w = fp::wpt(static_cast<std::size_t>(*fix));
+      b->plan.set(fp::vpt[fp::kVptTodLat], finite_or_nought(b->plan.get(w.lat)));
+      b->plan.set(fp::vpt[fp::kVptTodLon], finite_or_nought(b->plan.get(w.lon)));
+      fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
+      vnav_data.descent_at_hold_exit = true;
+      return;
+    }
+  }
+  vnav_data.descent_at_hold_exit = false;
   float sum = 0.0f, leg = 0.0f;
   std::int32_t i = cur;
   bool found = false;
@@ -337,6 +395,30 @@ void top_of_descent_step() {
   if (!b) return;
   if (low()) {
     vertical_take_aircraft();
+    return;
+  }
+  // The top of descent at the fix of a hold at the cruise level: the
+  // descent begins as the hold is left (the point stays where it is shown).
+  if (vnav_data.descent_at_hold_exit) {
+    if (fmc_active_hold()) {
+      if (++vnav_data.td_counter >= 50) {
+        vnav_data.td_counter = 0;
+        top_of_descent_point(active_point());
+      }
+    } else if (vnav_data.td_armed) {
+      vnav_data.td_passed = true;
+      if (b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) {
+        vnav_state = 2;
+        vnav_data.descent_at_hold_exit = false;
+      }
+    }
+    const float plat = b->plan.get(fp::vpt[fp::kVptTodLat]), plon = b->plan.get(fp::vpt[fp::kVptTodLon]);
+    if (plat != -90.0f &&
+        gc_distance_course(sim_sample.sim_latitude, sim_sample.sim_longitude, plat, plon) <= 5.0f &&
+        b->panel.get(pnl::descent_warning) == 0) {
+      b->panel.set(pnl::descent_warning, 1);
+      b->change.set(chg::panel_change, 3);
+    }
     return;
   }
   if (++vnav_data.td_counter >= 50 && vnav_state == 1) {

@@ -139,6 +139,7 @@ void descent_phase_step() {
     vnav_data.cruise_reached = false;
     vnav_data.floor_passed = {};
     vnav_data.climb_tod = {};
+    vnav_data.descent_at_hold_exit = false;
     return;
   }
   const auto perf = block_view<BlockId::Performance>();

@@ -46,6 +46,10 @@ struct VnavData {
     bool set = false;
     float altitude = 0.0f;
   } hold_entry;
+  // The top of descent placed at the fix of a hold flown at the cruise
+  // level (it fell before the hold's exit): the descent begins as the hold
+  // is left.
+  bool descent_at_hold_exit = false;
 };
 
 extern VnavData vnav_data;

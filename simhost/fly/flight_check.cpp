@@ -117,27 +117,6 @@ std::optional<double> ceiling_of(const RoutePoint& p) {
     }
 }
 
-// Whether the descent began after a hold whose fix lies within the hold's
-// arrival (15 NM) of the predicted top of descent, the hold flown there.
-constexpr double kHoldArrivalNm = 15;
-constexpr double kTodAtFixNm = 0.5;
-bool descent_after_hold(const std::vector<Sample>& samples, int descent, const Route& route) {
-    if (!route.hold || geo::distance_nm(route.hold->fix_lat, route.hold->fix_lon, route.tod_lat, route.tod_lon) > kHoldArrivalNm)
-        return false;
-    // The point on the leg into the fix, at the fix or before it: a top of
-    // descent after the hold is flown to as anywhere.
-    const int p = route.hold->point;
-    if (p < 1 || p >= static_cast<int>(route.points.size())) return false;
-    const RoutePoint& a = route.points[p - 1];
-    const RoutePoint& b = route.points[p];
-    const double along = geo::along_track_nm(a.lat, a.lon, b.lat, b.lon, route.tod_lat, route.tod_lon);
-    const double beside = geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, route.tod_lat, route.tod_lon);
-    if (along > geo::distance_nm(a.lat, a.lon, b.lat, b.lon) + kTodAtFixNm || std::fabs(beside) > kTodAtFixNm) return false;
-    std::size_t i = 0;
-    while (i < samples.size() && samples[i].holding == 0) ++i;
-    return i < static_cast<std::size_t>(descent);
-}
-
 // Within this distance a point abeam or behind the aircraft counts as passed.
 constexpr double kPassedWithinNm = 5;
 
@@ -354,10 +333,8 @@ Summary summarize(const std::vector<Sample>& samples, const Route& route, const 
     s.top_ft = highest_under_cruise(samples, route.cruise_ft);
     if (descent >= 0 && route.has_tod) {
         s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, route.tod_lat, route.tod_lon);
-        // A hold at or after the top of descent: the descent begins where the
-        // hold is left (VNAV keeps the hold's level till then).
-        if (s.hold && s.hold->exited && descent_after_hold(samples, descent, route))
-            s.tod_error_nm = geo::distance_nm(samples[descent].lat, samples[descent].lon, s.hold->exit_lat, s.hold->exit_lon);
+        // A hold at the cruise level that the top of descent falls before
+        // the exit of: the point shown is the hold's fix, where it is left.
         // Met in the climb, the point ends the climb as well: a climb that
         // levels off short of it (near its top, no longer climbing) and
         // waits there is as far off.

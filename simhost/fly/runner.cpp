@@ -356,16 +356,11 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     Summary sum = summarize(samples_, judged, checks, end_reached, ended);
     // One top of descent: the gauge's, where it began the descent, is the
     // one the crew was shown (the gauge places its own from the altitude
-    // flown, a cruise within 100 ft of its level: a third of a mile).  A
-    // hold in the descent is flown at the level the FMC's path is anchored
-    // at: compared.  Out of a hold flown at the cruise level the gauge
-    // places its point from inside the hold, toward the aircraft: not
-    // compared.
-    const bool held_at_cruise = std::any_of(samples_.begin(), samples_.end(), [&](const Sample& s) {
-        return s.holding != 0 && std::fabs(s.alt_ft - route_.cruise_ft) < 300;
-    });
+    // flown, a cruise within 100 ft of its level: a third of a mile), with
+    // a hold on the way or not (one flown at the cruise level that the
+    // point falls before the exit of: both at its fix).
     constexpr double kTopsOfDescentApartNm = 0.5;
-    if (checks.tod_nm && fmc_tod_ && route_.has_tod && !held_at_cruise) {
+    if (checks.tod_nm && fmc_tod_ && route_.has_tod) {
         const double apart = geo::distance_nm(route_.tod_lat, route_.tod_lon, fmc_tod_->first, fmc_tod_->second);
         char b[96];
         std::snprintf(b, sizeof b, "the gauge's top of descent %.1f NM from the FMC's", apart);

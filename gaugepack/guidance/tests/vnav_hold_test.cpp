@@ -1,8 +1,8 @@
 // VNAV in a hold: the hold's level (its fix's restriction, else the
 // altitude at the hold's start) kept lap after lap until the hold is left,
 // whether the hold begins in the cruise, with its top of descent at or
-// before the fix, or in the descent; the hold flown at its speed; the
-// descent going on once the hold is left.
+// before the fix or in its exit (then shown at the fix), or in the descent;
+// the hold flown at its speed; the descent going on once the hold is left.
 #include <cmath>
 
 #include "gaugepack/fmclink/guidance_steps.h"
@@ -108,6 +108,77 @@ TEST_F(VnavHold, ACruiseHoldAtTheTopOfDescentKeepsTheCruiseLevelTillTheExit) {
   view<BlockId::FlightPlan>().set(fp::current_point, 2);
   for (int i = 0; i < 60 && vnav_state == 1; ++i) cycle_at(52, 90, 15000);
   EXPECT_EQ(vnav_state, 2);
+}
+
+// A hold flown at the cruise level holds the descent back: a top of
+// descent after its arrival (10 nm before its fix), or after it but within its exit (the turn from
+// the inbound course onto the next leg, east here, and back onto it: 11.6
+// nm for a turn back at 210 kt and FL150, 2 nm straight on, 15.5 nm for a
+// turn back at FL250), is shown at the fix, stays there lap after lap and
+// the descent begins as the hold is left; one beyond the exit, or a hold
+// whose "at" restriction lies under the cruise, leaves the point on the
+// route and the descent to it.  The FMC places its own by the same rule.
+TEST_F(VnavHold, ACruiseHoldsTopOfDescentIsItsFixWhenItFallsBeforeTheExit) {
+  struct Case {
+    const char* what;
+    float last_nm, cruise_ft, inbound;
+    std::int32_t restriction, alt1;
+    bool at_fix;
+  };
+  const Case cases[] = {
+      {"3.4 nm before the fix, after the hold's arrival", 95, 15000, 90, 0, 0, true},
+      {"12 nm before the fix, before the hold's arrival", 86.4f, 15000, 90, 0, 0, false},
+      {"6.6 nm after it, a turn back out of the hold", 105, 15000, 270, 0, 0, true},
+      {"6.6 nm after it, a right angle out of the hold", 105, 15000, 0, 0, 0, true},
+      {"6.6 nm after it, straight on out of the hold", 105, 15000, 90, 0, 0, false},
+      {"16.6 nm after it, a turn back out of the hold", 115, 15000, 270, 0, 0, false},
+      {"at FL250, 5.5 nm after it, a turn back out of the hold", 140, 25000, 270, 0, 0, true},
+      {"at or above FL110 at the fix, 3.4 nm before it", 95, 15000, 90, 1, 11000, true},
+      {"at FL110 at the fix: a hold in the descent", 95, 15000, 90, 3, 11000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vnav_data = VnavData{};
+    vnav_data.cruise_reached = true;
+    route({0, 50, 70, c.last_nm}, 1);
+    restrict_fix(c.restriction, c.alt1);
+    perf().set(prf::crz_altitude, c.cruise_ft);
+    auto plan = view<BlockId::FlightPlan>();
+    plan.set(fp::hold_pt(0).corner_lat[0], 0.0f);
+    plan.set(fp::hold_pt(0).corner_lon[0], 50.0f / 60.0f);
+    plan.set(fp::hold_pt(0).inbound_course, c.inbound);
+    plan.set(fp::cur_hold, 0);
+    vnav_state = 1;
+    vnav_data.target_altitude = vnav_data.previous_target = c.cruise_ft;
+    holding(1);
+    cycle_at(45, 90, c.cruise_ft);
+    const float tod_lat = plan.get(fp::vpt[fp::kVptTodLat]), tod_lon = plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f;
+    if (!c.at_fix) {
+      EXPECT_GT(std::fabs(tod_lon - 50.0f), 1.0f) << "the point where the path puts it, not the fix";
+      EXPECT_FALSE(vnav_data.descent_at_hold_exit);
+      continue;
+    }
+    EXPECT_FLOAT_EQ(tod_lat, 0.0f);
+    EXPECT_NEAR(tod_lon, 50.0f, 0.01f);
+    EXPECT_TRUE(vnav_data.descent_at_hold_exit);
+    if (c.restriction == 3) continue;
+    // Laps: level, the point at the fix, no descent.
+    for (int i = 0; i < 120; ++i) {
+      const float east = 49.0f + static_cast<float>(i % 6);
+      cycle_at(east, (i / 6) % 2 == 0 ? 90.0f : 270.0f, c.cruise_ft);
+    }
+    EXPECT_EQ(vnav_state, 1);
+    EXPECT_NEAR(plan.get(fp::vpt[fp::kVptTodLon]) * 60.0f, 50.0f, 0.01f);
+    // Left at the fix, heading along the inbound course, on toward point 2:
+    // the descent begins there and then.
+    holding(0);
+    plan.set(fp::cur_hold, fp::kNoHold);
+    view<BlockId::Change>().set(chg::current_point, 2);
+    view<BlockId::FlightPlan>().set(fp::current_point, 2);
+    cycle_at(50, c.inbound, c.cruise_ft);
+    EXPECT_EQ(vnav_state, 2);
+    EXPECT_FALSE(vnav_data.descent_at_hold_exit);
+  }
 }
 
 TEST_F(VnavHold, ADescentIntoAHoldLevelsAtItsLevelAndGoesOnAfterTheExit) {

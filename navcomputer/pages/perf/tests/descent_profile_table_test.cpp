@@ -146,18 +146,35 @@ TEST_F(DescentTable, TheGaugeBeginsTheDescentAtThisTopOfDescent) {
 
 // A hold in the descent is the gauge's target at its level: the path
 // reaches that level the allowance before the fix, as at a restriction; a
-// hold at the cruise level or before the top of descent anchors nothing.
-TEST_F(DescentTable, AHoldInTheDescentAnchorsThePathAtItsLevel) {
+// hold before the top of descent anchors nothing.  A hold whose arrival
+// (10 NM before its fix) comes before the top of descent is flown at the
+// cruise level and holds the descent back: a top of descent after its
+// arrival or in its exit (from the inbound course onto the next leg, east here, at
+// 210 kt and FL250: 15.5 NM for a turn back, 9.3 NM for a right angle, 2 NM
+// straight on) is its fix; one beyond the exit stays where the path puts
+// it, 206.1 NM out.
+TEST_F(DescentTable, AHoldInTheDescentAnchorsThePathAtItsLevelOneAtTheCruiseLevelHoldsItBack) {
+  const double unanchored = 300 - 9 - (25000 - 1500) / kPathFeetPerNm;
+  enum class Tod { Anchored, Unanchored, AtFix };
   struct Case {
     const char* what;
     float fix_nm;
     std::int32_t level;
-    bool anchors;
+    float inbound;
+    Tod tod;
   };
   const Case cases[] = {
-      {"in the descent at 12000 ft", 250, 12000, true},
-      {"at the cruise level", 250, 25000, false},
-      {"before the top of descent", 120, 12000, false},
+      {"in the descent at 12000 ft", 250, 12000, 90, Tod::Anchored},
+      {"before the top of descent", 120, 12000, 90, Tod::Unanchored},
+      {"at the cruise level, the top of descent 6 NM before its fix, after its arrival", 212, 25000, 90, Tod::AtFix},
+      {"predicted at 12000 ft, the path's top of descent 6 NM before its fix: held at the cruise level", 212, 12000, 90,
+       Tod::AtFix},
+      {"at the cruise level, the top of descent 12 NM before its fix, before its arrival", 218, 25000, 90, Tod::Unanchored},
+      {"at the cruise level, a turn back out of it and the top of descent 12 NM on", 194, 25000, 270, Tod::AtFix},
+      {"at the cruise level, a right angle out of it and the top of descent 8 NM on", 198, 25000, 0, Tod::AtFix},
+      {"at the cruise level, a right angle out of it and the top of descent 12 NM on", 194, 25000, 180, Tod::Unanchored},
+      {"at the cruise level, straight on out of it and the top of descent 12 NM on", 194, 25000, 90, Tod::Unanchored},
+      {"at the cruise level, a turn back out of it and the top of descent 20 NM on", 186, 25000, 270, Tod::Unanchored},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,11 +183,23 @@ TEST_F(DescentTable, AHoldInTheDescentAnchorsThePathAtItsLevel) {
     g_holds[0] = HoldRecord{};
     g_holds[0].plan_index = 2;
     g_holds[0].hold_alt = c.level;
+    g_holds[0].inbd_crs = c.inbound;
+    g_holds[0].tgt_spd = 210;
     profile();
-    const double unanchored = 300 - 9 - (25000 - 1500) / kPathFeetPerNm;
-    EXPECT_NEAR(tod_at(), c.anchors ? c.fix_nm - 9 - (25000 - c.level) / kPathFeetPerNm : unanchored, 0.02);
+    const double want = c.tod == Tod::Anchored ? c.fix_nm - 9 - (25000 - c.level) / kPathFeetPerNm
+                        : c.tod == Tod::AtFix  ? c.fix_nm
+                                               : unanchored;
+    EXPECT_NEAR(tod_at(), want, 0.02);
+    // The point shown lies there on the route.
+    EXPECT_NEAR(points_.tod_lon * 60, want, 0.05);
+    EXPECT_NEAR(points_.tod_lat, 0.0, 1e-4);
     calc_descent_target_altitude(1, false);
-    if (c.anchors) {
+    // Held at the cruise level with the path's point before the fix: the fix
+    // passed at the cruise level, the hold's level.
+    if (c.tod == Tod::AtFix && c.fix_nm > unanchored) {
+      EXPECT_EQ(predicted(2), 25000);
+    }
+    if (c.tod == Tod::Anchored) {
       EXPECT_EQ(g_fmc.des_tgt_index, 2);
       EXPECT_EQ(g_fmc.des_tgt_alt, c.level);
       EXPECT_EQ(predicted(2), c.level);

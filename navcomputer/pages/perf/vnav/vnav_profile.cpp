@@ -8,6 +8,7 @@
 
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/route/flight_plan.h"
+#include "sharedblocks/descent_path.h"
 
 namespace nc::vnav {
 
@@ -196,8 +197,12 @@ class Profile {
       if (proc == Procedure::Departure) continue;
       // A hold at or after the top of descent under the cruise level is the
       // descent's target the gauge is handed: the path reaches its level
-      // the allowance before its fix.
-      if (const std::int32_t level = r_.hold_level(i); level > 0 && level < in_.crz_alt && x >= tod_at) {
+      // the allowance before its fix.  One whose arrival comes before the
+      // top of descent is flown at the cruise level (the point is its fix,
+      // below) and anchors nothing.
+      if (const std::int32_t level = r_.hold_level(i);
+          level > 0 && level < in_.crz_alt && x >= tod_at &&
+          !(held_at_cruise(i) && tod_at - x > -descent_path::kHoldArrivalNm)) {
         h = static_cast<float>(level);
         b = i;
         base_h = h;
@@ -269,6 +274,45 @@ class Profile {
       if (h < floor) h = floor;
       if (i <= b) h = std::max(h, base_h);
       descent_point(i, h);
+    }
+    descent_at_hold_exit();
+  }
+
+  // Whether the hold at point i may be flown at the cruise level: its fix's
+  // restriction does not hold it under it.
+  bool held_at_cruise(int i) const {
+    if (r_.hold_exits.empty()) return false;
+    const auto u = at(i);
+    switch (r_.kind(i)) {
+      case 'T':
+      case 'B': return r_.wpt_alt1[u] >= in_.crz_alt;
+      case 'M': return std::max(r_.wpt_alt1[u], r_.wpt_alt2[u]) >= in_.crz_alt;
+      default: return true;
+    }
+  }
+
+  // A hold flown at the cruise level holds the descent back: a top of
+  // descent after its arrival, in the hold or in its exit is where the
+  // hold is left, its fix.  The points up to the fix are passed at the
+  // cruise level (the hold's level with them); the path's predictions
+  // after it stay as they are (the descent from there is the shallower).
+  void descent_at_hold_exit() {
+    const float tod_at = tod_from_origin();
+    for (const RouteView::HoldExit& e : r_.hold_exits) {
+      if (e.at < 1 || e.at >= r_.point_count || !held_at_cruise(e.at)) continue;
+      const float fix_at = r_.cum_distance[at(e.at)];
+      const double exit = descent_path::hold_exit_nm(e.inbound, e.next_leg, e.speed_kt, in_.crz_alt);
+      if (!descent_path::top_of_descent_at_hold_exit(tod_at - fix_at, exit)) continue;
+      v_.tod_distance = r_.total_distance - fix_at;
+      v_.tod_lat = r_.wpt_lat[at(e.at)];
+      v_.tod_lon = r_.wpt_lon[at(e.at)];
+      for (int i = 1; i <= e.at; ++i) {
+        const auto u = at(i);
+        if (r_.cum_distance[u] < tod_at || r_.predicted_altitude[u] >= in_.crz_alt) continue;
+        r_.predicted_altitude[u] = in_.crz_alt;
+        if (r_.kind(i) == 'N') r_.wpt_alt1[u] = in_.crz_alt;
+      }
+      return;
     }
   }
 

@@ -28,7 +28,12 @@ RouteView route_view(FlightPlan& p) {
   v.predicted_altitude = p.predicted_altitude;
   v.wpt_wind_speed = p.wpt_wind_speed;
   v.wpt_wind_dir = p.wpt_wind_dir;
-  for (const HoldRecord& h : holds_in_use()) v.holds.emplace_back(h.plan_index, h.hold_alt);
+  for (const HoldRecord& h : holds_in_use()) {
+    v.holds.emplace_back(h.plan_index, h.hold_alt);
+    const int next = h.plan_index + 1;
+    if (h.plan_index < 0 || next > v.point_count) continue;
+    v.hold_exits.push_back({h.plan_index, hold_true_inbound(h), p.leg_course[static_cast<std::size_t>(next)], h.tgt_spd});
+  }
   return v;
 }
 

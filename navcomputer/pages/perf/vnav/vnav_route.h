@@ -32,6 +32,13 @@ struct RouteView {
   std::span<float> wpt_wind_speed, wpt_wind_dir;
   // The holds on the route: the point of each fix and its level (feet).
   std::vector<std::pair<int, std::int32_t>> holds;
+  // Each hold's exit onto the route's next leg: its inbound course and
+  // that leg's (true) and its speed, for descent_path::hold_exit_nm.
+  struct HoldExit {
+    int at = 0;
+    float inbound = 0, next_leg = 0, speed_kt = 0;
+  };
+  std::vector<HoldExit> hold_exits;
 
   char kind(int i) const { return wpt_kind[static_cast<std::size_t>(i)][0]; }
   // The level of a hold at point i; 0 when there is none.
