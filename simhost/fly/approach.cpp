@@ -20,31 +20,20 @@ using simhost::wrap360;
 
 constexpr double kTuneNm = 45;           // the crew takes the descent and tunes the ILS inside this distance
 constexpr double kArmNm = 20;            // and arms APP no farther out
-// APP is armed inside the glide slope's coverage (8 degrees either side of
-// the course: close to the localiser) with the heading at most this far
-// off the course (a join of 90 degrees and the drift): the approach hold,
-// engaged from LNAV, turns at once onto an intercept of at most 30 degrees,
-// which from there reaches the localiser within a few miles.
-constexpr double kArmHeadingDeg = 95;
-// And only where the approach hold, banked at its 15 degrees, turns from the
-// heading of the moment onto the course within the distance still to it and
-// the needle's travel beyond it (full scale about 2 degrees either side, seen
-// from a mile past the threshold): from farther off, or closing at a larger
-// angle, LNAV flies the route's turn onto the final course first; with the
-// localiser's needle off its stop (where the display calls LOC*), or, on the
-// final course (the heading within 30 degrees of it) within a mile of the
-// localiser, where the route's final course is not the localiser's (an
-// offset localiser), with the needle still on it.
+// Beside an offset localiser (the route's final course not the localiser's):
+// its needle on its stop (past where the display calls LOC*), within a mile
+// of the localiser, the track within 30 degrees of the course.
 constexpr double kArmLocNeedle = 120;
-constexpr double kHoldBankDeg = 15;
-constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1, kOvershootOfTravel = 0.5;
+// The localiser's full scale either side seen from a mile past the threshold.
+constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1;
 constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
-// LNAV settled on the route's final course: on its line, the heading near the localiser's course.
+// LNAV settled on the route's final course: on its line, the track near the localiser's course.
 constexpr double kSettledNm = 0.05, kSettledDeg = 10;
-// Waiting for the localiser with the glide slope's band this close in time:
-// a step this far down under it (the selected altitude far enough below
-// for VS: past the capture's reach).
-constexpr double kStepUnderS = 20, kStepUnderFt = 400;
+// The display calls GS* (GS armed) with the glide slope's needle under this.
+constexpr double kGlideShownNeedle = 119;
+constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
+// The track is read from the position a second or two before, once this far from it.
+constexpr double kTrackFromNm = 0.005, kTrackWithinS = 2;
 // The glide slope's coverage, out from the threshold (APP is armed inside
 // it), and the intercept the approach hold closes on the localiser at from
 // a mile off.
@@ -107,20 +96,12 @@ constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends 
 constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
 // Level: this close to the altitude cleared, this slow, and this far under
 // the glide path.
-constexpr double kLevelFt = 100, kLevelFpm = 300, kUnderPathFt = 150;
+constexpr double kLevelFt = 100, kLevelFpm = 300;
 constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
 constexpr double kFeetPerNm = 6076.12;
-constexpr double kGravityNmPerHour2 = 68625.0;  // g in nautical miles per hour squared
 constexpr double kCleanKt = 170;         // the clean speed on the intercept
 constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
 constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
-// APP armed with the glide slope near: the display calls its capture (GS*)
-// as soon as the needle leaves its stop, so the crew arms it once slowed to
-// the approach speed, or whatever the speed with the needle this close:
-// a few seconds before the autopilot takes the glide slope (inside 0.9 of
-// a dot), so that a speed still bleeding off after a steep step has those
-// seconds, and the capture is not missed.
-constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
 // The glide slope near: the aircraft seen from the glide path's origin this
 // far under the path's angle (the needle comes off its stop about 0.7
 // degrees under it, and the display calls the capture soon after), or its
@@ -217,16 +198,6 @@ double ApproachCrew::threshold_nm(const Sample& s) const {
     return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
 }
 
-// The approach hold's turn from a heading `closing` degrees off the course
-// onto it, at its bank, fits between the aircraft and the localiser (plus
-// the overshoot allowed).
-bool ApproachCrew::hold_turn_fits(const Sample& s, double closing) const {
-    const double speed = std::max(s.tas_kt, s.gs_kt);
-    const double radius = speed * speed / (kGravityNmPerHour2 * std::tan(kHoldBankDeg * geo::kRad));
-    const double travel = std::tan(kFullScaleDeg * geo::kRad) * (threshold_nm(s) + kAntennaPastThresholdNm);
-    return radius * (1.0 - std::cos(std::min(closing, 90.0) * geo::kRad)) <= localiser_off_nm(s) + kOvershootOfTravel * travel;
-}
-
 // What the crew reads for APP armed now (approach_arming.h).
 ArmingPicture ApproachCrew::arming_picture(const Sample& s) const {
     const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
@@ -249,45 +220,55 @@ double ApproachCrew::join_lowest_ft() const {
     return std::ceil((ils_.threshold_elevation_ft + kLowestJoinFt) / 100.0) * 100.0;
 }
 
-// Armed now, the approach hold has the localiser before the glide slope
-// comes into the display's capture band (approach_arming.h), or has it at
-// once; or nothing helps any more: LNAV settled on the route's final course
-// (on its line, the heading near the localiser's course) with the needle
-// out of the band, which is an offset localiser's, and no step down under
-// the glide slope's band left.
-bool ApproachCrew::localiser_first(const Sample& s, const ApproachReadings& r) const {
-    if (simhost::radio::BeamHold::in_capture_band(r.loc_needle)) return true;
-    if (localiser_comes_first(arming_picture(s))) return true;
-    return r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm &&
-           std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kSettledDeg && intercept_ft_ - kStepUnderFt < join_lowest_ft();
-}
-
-// Established: on the route's leg into the final course or a later one,
-// the localiser's needle in the band where the approach hold has it at once
-// and the heading within 30 degrees of the course; inside 20 NM, level under
-// the altitude hold (not in VS) and under the glide path, its band still
-// more seconds away than the localiser's capture needs to settle; and no
-// "at" restriction ahead under the path but the one the aircraft is level
-// at (armed above it, the glide slope would take the aircraft over it high).
+// Established, APP is armed (the one rule): on the route's leg into the
+// final course or a later one, inside 20 NM, level under the altitude hold
+// (not in VS; ALT holding, or next to no vertical speed) and under the glide
+// path, and either
+//   - on the localiser: its needle in the band where the approach hold has
+//     it at once (the display calling LOC), the track within 30 degrees of
+//     the course; the glide slope then captured where its needle comes into
+//     that band, as the display calls it, however soon; or
+//   - beside an offset localiser (the needle on its stop, or the approach
+//     fix farther beside it than the needle's travel): LNAV settled on the
+//     route's final course (on its line, the track within 10 degrees of the
+//     localiser's course) with the needle out of the band, where waiting
+//     brings it no closer: the hold closes on the localiser from there, the glide path met
+//     past where it will have it (intercept_for);
+// and not above an "at" restriction ahead under the path but the one the
+// aircraft is level at (armed above it, the glide slope would take the
+// aircraft over it high).
 bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
     if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
-    if (!BeamHold::in_capture_band(r.loc_needle) || std::fabs(wrap180(s.hdg_true - ils_.course_true)) > kOnCourseDeg) return false;
-    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm) return false;
-    if (r.gs_needle >= 0 || BeamHold::in_capture_band(r.gs_needle) || band_times(arming_picture(s)).glide_s < kLocaliserFirstS)
+    if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm) || r.gs_needle >= 0)
         return false;
-    // The glide slope's needle off its stop, the display calls GS* as soon
-    // as APP is armed: the approach speed flown by then.
-    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
-    if (std::fabs(r.gs_needle) < simhost::radio::kNeedleFull - 0.5 && s.ias_kt > approach_kt + kOnSpeedKt) return false;
+    // Under the glide path as the crew reckons it too, or in the glide slope's band.
+    if (path_angle(s) >= ils_.glide_angle && !BeamHold::in_capture_band(r.gs_needle)) return false;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    const bool on_localiser = BeamHold::in_capture_band(r.loc_needle) && track_off <= kOnCourseDeg;
+    const bool beside = r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
+                        (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
+    if (!on_localiser && !beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// Established, APP waits for the approach speed (the crew configuring for
+// landing meanwhile) where the display would call GS* as soon as it is
+// armed (the glide slope's needle off its stop and inside the display's
+// reach), unless its needle is within 1.1 dots, a few seconds before the
+// autopilot takes it inside 0.9: the capture is not let pass for the speed.
+bool ApproachCrew::waits_for_speed(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    if (std::fabs(r.gs_needle) >= kGlideShownNeedle || s.ias_kt <= approach_kt + kOnSpeedKt) return false;
+    return !BeamHold::in_capture_band(r.gs_needle) && std::fabs(r.gs_needle) > kArmAnywayNeedle;
 }
 
 // On the route's final course (within a mile of the localiser, the heading
 // within 30 degrees of its course) with the localiser's needle on its stop:
 // the route's final course is not the localiser's.
 bool ApproachCrew::beside_offset_localiser(const Sample& s, const ApproachReadings& r) const {
-    return std::fabs(r.loc_needle) > kArmLocNeedle && std::fabs(wrap180(s.hdg_true - ils_.course_true)) <= kOnCourseDeg &&
+    return std::fabs(r.loc_needle) > kArmLocNeedle && std::fabs(wrap180(track_true_ - ils_.course_true)) <= kOnCourseDeg &&
            localiser_off_nm(s) <= kOnCourseNm;
 }
 
@@ -453,6 +434,13 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
     const double distance = progress_nm_ = r.route_nm.value_or(threshold_nm(s));
     fix_nm_ = r.fix_nm;
     join_deg_ = r.join_deg;
+    // The track over the ground since the last second (the heading until
+    // the aircraft has moved): in a crosswind the heading is the drift off it.
+    track_true_ = s.hdg_true;
+    if (last_ && s.t > last_->t && s.t - last_->t <= kTrackWithinS &&
+        geo::distance_nm(last_->lat, last_->lon, s.lat, s.lon) > kTrackFromNm)
+        track_true_ = geo::course_deg(last_->lat, last_->lon, s.lat, s.lon);
+    last_ = Fix{s.t, s.lat, s.lon};
     const double course_mag = wrap360(ils_.course_true - r.magnetic_variation);
     switch (phase_) {
         case Phase::Enroute:
@@ -493,12 +481,13 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // the glide slope is met).
             // An "at" restriction under the path held level before its
             // point is where the glide slope is met from (or a step after
-            // it): slowed and configured there too, so that APP, armed as
+            // it): slowed and configured there too (outside 15 NM as well,
+            // level at it with the glide slope near), so that APP, armed as
             // soon as the localiser is established, meets it on speed.
             const bool floor_held = r.floor_ahead_ft && *r.floor_ahead_ft > ils_.threshold_elevation_ft + kInterceptAboveFt;
             const bool at_level = at_under_path_ahead(r) && std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt &&
                                   std::fabs(s.vs_fpm) < kLevelFpm;
-            slow_first_ = inside && !last_step_ && (!floor_held || at_level) && held_ft_ > 0 &&
+            slow_first_ = (inside || at_level) && !last_step_ && (!floor_held || at_level) && held_ft_ > 0 &&
                           above_threshold_ft(s) < glide_path_ft(distance) && glide_near(s, r);
             // A step toward an "at" restriction is as steep as crossing it
             // at its altitude needs.
@@ -514,13 +503,6 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // localiser captured late, past a join at the approach fix): not
             // where the glide slope is met from, but a step before it.
             const bool above_intercept = at_ahead && last_step_ && cleared > intercept_ft_ + kLevelFt;
-            // Level at the altitude cleared (ALT holding it) under the glide
-            // path, configured for landing and on speed: APP may be armed
-            // there, before a last step.
-            const bool configured = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;
-            const bool was_level = level_ || (!above_intercept && configured && !r.vs_selected &&
-                                              std::fabs(s.alt_ft - cleared) <= kLevelFt && std::fabs(s.vs_fpm) < kLevelFpm &&
-                                              above_threshold_ft(s) + kUnderPathFt < glide_path_ft(distance));
             if (last_step_ && r.glide_valid && r.gs_needle > 0) crossed_path_ = true;  // above it: to be crossed
             if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt) {
                 level_ = true;  // ALT SEL captured at the altitude cleared: ALT holds it
@@ -562,7 +544,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             double feed_forward = 0;
             // Once out, the landing flaps stay, and so does their speed.
             const bool landing = high_ || slow_first_ || flaps_deg_ >= figures_.landing_flaps_deg ||
-                                 (inside && last_step_ && glide_near(s, r));
+                                 (inside && last_step_ && glide_near(s, r)) ||
+                                 (established(s, r) && waits_for_speed(s, r));
             if (landing) {
                 configure_for_landing(s, a, feed_forward);
                 // The steep step begun at the approach speed, and flown up
@@ -591,50 +574,13 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 target_kt_ = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
             }
             a.power = power_for(s, power, feed_forward);
-            // On the route's leg that meets the final course, or on it: the
-            // localiser and the glide slope received (inside the glide
-            // slope's coverage, close to the localiser; APP armed out of it
-            // would read its needle at rest as on the path), the heading
-            // close to the course.
-            const bool received = r.nav1_signal && r.localizer && r.glide_valid;
-            const double heading_off = std::fabs(wrap180(s.hdg_true - ils_.course_true));
-            const bool needle = std::fabs(r.loc_needle) <= kArmLocNeedle ||
-                                (heading_off <= kOnCourseDeg && localiser_off_nm(s) <= kOnCourseNm);
-            if ((r.final_leg || r.joining) && received && needle && threshold_nm(s) <= kArmNm &&
-                heading_off <= kArmHeadingDeg && hold_turn_fits(s, heading_off) && localiser_first(s, r)) {
-                // Level under the glide path at the intercept altitude,
-                // ALT holding it: APP arms the glide slope under the
-                // altitude hold, and it is met from below; slowing to the
-                // approach speed there, once on it.
-                const bool on_speed = s.ias_kt <= target_kt_ + kOnSpeedKt || std::fabs(r.gs_needle) <= kArmAnywayNeedle;
-                if (was_level && (!landing || on_speed)) {
-                    a.push_app = true;
-                    phase_ = Phase::Armed;
-                }
-            }
-            // Established on the final course, level under the glide path
-            // with its band still seconds away: APP armed now, whatever the
-            // speed and whatever step was still to come, so that the
-            // localiser is captured and settled before the glide slope,
-            // which is met from below (the crew slows on the localiser).
-            if (phase_ == Phase::Tuned && established(s, r)) {
+            // One rule for arming: APP once established on the localiser
+            // (established), where the approach hold has it at once and the
+            // glide slope is met from below after it.
+            if (established(s, r) && !waits_for_speed(s, r)) {
                 a.push_app = true;
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 phase_ = Phase::Armed;
-            }
-            // APP waiting on a late join (the hold would not have the
-            // localiser first) with the glide slope's band about to come
-            // down onto the level aircraft: a step down under it, while the
-            // lowest join altitude allows, rather than let the glide slope
-            // pass before the localiser is had.
-            if (phase_ == Phase::Tuned && level_ && last_step_ && (r.final_leg || r.joining) && r.glide_valid &&
-                !simhost::radio::BeamHold::in_capture_band(r.loc_needle) && intercept_ft_ - kStepUnderFt >= join_lowest_ft()) {
-                const ArmingPicture p = arming_picture(s);
-                if (!localiser_comes_first(p) && band_times(p).glide_s <= kStepUnderS) {
-                    intercept_ft_ -= kStepUnderFt;
-                    level_ = false;
-                    a.alt_sel = cleared_ft(s, r);
-                }
             }
             break;
         }

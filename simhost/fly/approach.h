@@ -254,10 +254,9 @@ private:
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees
     bool glide_near(const Sample& s, const ApproachReadings& r) const;
-    bool hold_turn_fits(const Sample& s, double closing) const;
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
-    bool localiser_first(const Sample& s, const ApproachReadings& r) const;
     bool established(const Sample& s, const ApproachReadings& r) const;
+    bool waits_for_speed(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
@@ -282,6 +281,11 @@ private:
     std::optional<double> join_deg_;  // the turn onto the final course there
     double held_ft_ = 0;  // the last constraint's altitude, held above the glide path until configured
     PowerHands hands_;
+    double track_true_ = 0;  // over the ground this second
+    struct Fix {
+        double t = 0, lat = 0, lon = 0;
+    };
+    std::optional<Fix> last_;  // the position of the second before
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
     bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step

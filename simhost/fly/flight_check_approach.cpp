@@ -17,6 +17,8 @@ constexpr int kDisagreeS = 2;
 // The glide slope's needle on its stop (127 units, out of its coverage or
 // far off the path), in dots.
 constexpr double kGlideStopDots = 2.8;
+constexpr double kFeetPerNm = 6076.12, kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kPathOverThresholdFt = 50;  // the glide path's height over the threshold
 
 std::string trimmed_mode(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -26,10 +28,11 @@ std::string trimmed_mode(const std::string& s) {
 
 }  // namespace
 
-ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
+ApproachSummary summarize_approach(const std::vector<Sample>& samples, double glide_angle, std::optional<double> fix_at_ft) {
     ApproachSummary out;
     bool loc_seen = false, gs_seen = false;
     std::optional<double> loc_t, gs_t, in_band_t;
+    double in_band_nm = -1;  // where the localiser's needle came into the band for good (-1: not)
     // The approach speed: what the crew flies at the decision height.
     for (auto it = samples.rbegin(); it != samples.rend() && out.target_kt <= 0; ++it)
         if (it->approach_phase >= static_cast<int>(ApproachCrew::Phase::Armed)) out.target_kt = it->target_kt;
@@ -43,6 +46,13 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
             if (!simhost::radio::BeamHold::in_capture_band(s.loc_dots * kNeedlePerDot) || std::fabs(s.gs_dots) >= kGlideStopDots)
                 in_band_t.reset();
             else if (!in_band_t) in_band_t = s.t;
+            // Where the localiser's needle came into the band for good, the
+            // glide slope's needle wherever it lay.
+            if (!simhost::radio::BeamHold::in_capture_band(s.loc_dots * kNeedlePerDot)) in_band_nm = -1;
+            else if (in_band_nm < 0) in_band_nm = s.threshold_nm;
+            // The lowest the aircraft flew before the glide slope's capture.
+            if (!s.ap_glide)
+                out.lowest_before_glide_ft = std::min(out.lowest_before_glide_ft.value_or(s.above_threshold_ft), s.above_threshold_ft);
         }
         // Where the aircraft came above the glide path while the crew flew
         // the approach, the localiser not yet captured.
@@ -64,13 +74,20 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         if (!gs_seen && s.ap_glide) {
             gs_seen = true, out.gs_captured_nm = s.threshold_nm, gs_t = s.t;
             if (in_band_t) out.loc_in_band_s = s.t - *in_band_t;
+            // The earlier of the two: the farther out.
+            const double had = std::max(out.loc_captured_nm.value_or(0.0), in_band_nm);
+            if (had > 0) out.localiser_had_nm = had;
             out.glide_first = !loc_seen;
             out.loc_at_glide_dots = s.loc_dots;
         }
         if (s.above_threshold_ft <= kDecisionHeightFt) out.reached_minimums = true;
         const bool shown_glide = vertical == "GS" || vertical == "GS*";
-        if (!out.reached_minimums && ((vertical == "GS" && !s.ap_glide) || (s.ap_glide && !shown_glide)))
+        const bool shown_localiser = lateral == "LOC" || lateral == "LOC*";
+        if (!out.reached_minimums && ((vertical == "GS" && !s.ap_glide) || (s.ap_glide && !shown_glide) ||
+                                      (shown_glide && !s.ap_localizer && !s.ap_glide)))
             ++out.display_disagrees_s;
+        if (!out.reached_minimums && ((lateral == "LOC" && !s.ap_localizer) || (s.ap_localizer && !shown_localiser)))
+            ++out.localiser_disagrees_s;
         // The speed from the glide slope's capture (GS* or GS) down.
         if (!out.reached_minimums && (out.glide_captured || vertical == "GS" || vertical == "GS*") && out.target_kt > 0) {
             out.speed_min_kt = out.glide_captured ? std::min(out.speed_min_kt, s.ias_kt) : s.ias_kt;
@@ -84,6 +101,11 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
         if (lateral != "LOC" || vertical != "GS" || !s.ap_localizer || !s.ap_glide) ++out.modes_not_captured_s;
     }
     if (loc_t && gs_t) out.captures_apart_s = std::fabs(*gs_t - *loc_t);
+    if (out.localiser_had_nm) {
+        const double per_nm = kFeetPerNm * std::tan(std::max(glide_angle, 1.0) * kDegree);
+        out.glide_needs_ft = std::min({kInterceptAboveFt, kPathOverThresholdFt + per_nm * (*out.localiser_had_nm - kMeetGlideWithinNm),
+                                       fix_at_ft.value_or(kInterceptAboveFt)});
+    }
     if (out.glide_captured) {
         out.speed_low_kt = std::max(0.0, out.target_kt - out.speed_min_kt);
         out.speed_high_kt = std::max(0.0, out.speed_max_kt - out.target_kt);
@@ -126,6 +148,19 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples) {
     if (out.display_disagrees_s > kDisagreeS) {
         std::snprintf(b, sizeof b, "the PFD and the autopilot disagree on the glide slope's capture for %d s",
                       out.display_disagrees_s);
+        out.failures.push_back(b);
+    }
+    if (out.localiser_disagrees_s > kDisagreeS) {
+        std::snprintf(b, sizeof b, "the PFD and the autopilot disagree on the localiser's capture for %d s",
+                      out.localiser_disagrees_s);
+        out.failures.push_back(b);
+    }
+    if (out.glide_needs_ft && out.lowest_before_glide_ft && *out.lowest_before_glide_ft < *out.glide_needs_ft - kUnderInterceptFt) {
+        std::snprintf(b, sizeof b,
+                      "down to %.0f ft above the threshold before the glide slope's capture, %.0f ft under the %.0f ft "
+                      "that meeting it within %.1f NM of the localiser (had %.1f NM out) needs: a dive under the glide slope",
+                      *out.lowest_before_glide_ft, *out.glide_needs_ft - *out.lowest_before_glide_ft, *out.glide_needs_ft,
+                      kMeetGlideWithinNm, *out.localiser_had_nm);
         out.failures.push_back(b);
     }
     if (out.loc_max_dots > 0.5) {

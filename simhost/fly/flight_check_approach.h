@@ -11,7 +11,17 @@
 // where the join left time for it, no sooner than the localiser has had to
 // settle: a localiser whose needle lay in the capture band long before the
 // glide slope came (inside its coverage, its needle off the stop), yet
-// captured only with it, was armed late.  A glide
+// captured only with it, was armed late.  Every second from the arming
+// of APP the display's modes are held against the autopilot's captures:
+// LOC shown without the autopilot's localiser (or the reverse), GS shown
+// without its glide slope (or the reverse), and GS* or GS shown while the
+// autopilot has neither (it takes no glide slope without the localiser).  The
+// glide slope is met from below without a dive under it: before its
+// capture the aircraft is never lower than the glide path where the
+// localiser's needle came into the capture band, less the path's fall over
+// 2.5 NM (the glide slope met within that of the localiser), nor than
+// 2500 ft above the threshold or the approach fix's "at" altitude where
+// either lies lower.  A glide
 // slope never captured because the localiser was captured only with the
 // aircraft already above the path (the path came down to the altitude
 // flown before the join was done) is named as such: a join too close in.
@@ -33,6 +43,11 @@ inline constexpr double kGlideCaptureLocDots = 1.0;
 // (the crew arming APP a few seconds after the needle came in).
 inline constexpr double kLocaliserSettleS = 10;
 inline constexpr double kJoinLeftTimeS = 20;
+// The glide slope met within this of where the localiser was had, and the
+// height above the threshold it is met from at most (a standard intercept).
+inline constexpr double kMeetGlideWithinNm = 2.5, kInterceptAboveFt = 2500;
+// How far under that height the aircraft may go before the glide slope's capture.
+inline constexpr double kUnderInterceptFt = 100;
 
 struct ApproachSummary {
     bool reached_minimums = false;
@@ -56,11 +71,20 @@ struct ApproachSummary {
     std::optional<double> above_glide_from_nm;
     bool glide_captured = false;         // the glide slope captured (GS* or GS) before the decision height
     int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS (shown and flown)
-    int display_disagrees_s = 0;         // seconds the PFD showed GS and the autopilot had not captured it, or the reverse
+    int display_disagrees_s = 0;         // seconds the PFD showed GS and the autopilot had not captured it, or the reverse,
+                                         // or GS* or GS without the autopilot's localiser
+    int localiser_disagrees_s = 0;       // seconds the PFD showed LOC without the autopilot's localiser, or the reverse
+    // The lowest height above the threshold before the glide slope's
+    // capture, and the least it needed (where the localiser was had, its
+    // distance out).
+    std::optional<double> lowest_before_glide_ft, glide_needs_ft, localiser_had_nm;
     std::vector<std::string> failures;
 };
 
-ApproachSummary summarize_approach(const std::vector<Sample>& samples);
+// `glide_angle`: the ILS's glide path, degrees; `fix_at_ft`: the approach
+// fix's "at" altitude above the threshold, where it has one.
+ApproachSummary summarize_approach(const std::vector<Sample>& samples, double glide_angle = 3.0,
+                                   std::optional<double> fix_at_ft = std::nullopt);
 // "ILS EDDM 08L: LOC max 0.12 dot, GS max 0.40 dot, ..., LOC captured 9.8 NM
 // out, then GS 8.5 NM out with LOC 0.02 dot"
 std::string approach_line(const Approach& a, const ApproachSummary& s);

@@ -368,7 +368,14 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     }
     std::string how = ended;
     if (crew_) {
-        const ApproachSummary ap = summarize_approach(samples_);
+        // The approach fix's "at" altitude, above the threshold (the glide
+        // slope may be met from there, however close in).
+        std::optional<double> fix_at_ft;
+        if (route_.goal >= 1 && route_.goal < static_cast<int>(route_.points.size())) {
+            const RoutePoint& fix = route_.points[static_cast<std::size_t>(route_.goal)];
+            if (fix.restriction == 3) fix_at_ft = fix.alt1 - crew_->ils().threshold_elevation_ft;
+        }
+        const ApproachSummary ap = summarize_approach(samples_, crew_->ils().glide_angle, fix_at_ft);
         sum.failures.insert(sum.failures.end(), ap.failures.begin(), ap.failures.end());
         how = approach_line(*f_.approach, ap) + ", " + ended;
     }

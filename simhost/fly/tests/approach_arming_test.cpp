@@ -47,12 +47,13 @@ TEST(ApproachArming, TheLocaliserComesFirstOnlyWhereTheHoldHasItBeforeTheGlideSl
 namespace {
 
 // The crew on a late join: level at the intercept altitude on the leg into
-// the final course, the localiser's needle off its stop, the glide slope's
-// band seconds away and the hold unable to have the localiser first: APP
-// waits and the crew steps down 400 ft under the band (VS); level there,
-// with the hold now first, it arms.  From either side; and with the
-// intercept altitude already the lowest after a join close in, no step.
-TEST(ApproachArming, ALateJoinStepsDownUnderTheGlideSlopeThenArms) {
+// the final course, the localiser's needle off its stop (LOC*), the glide
+// slope's band seconds away and the hold unable to have the localiser
+// first: APP waits, and the crew does not step down under the glide slope
+// (ALT SEL stays, no VS); once established on the localiser (its needle in
+// the band, the heading within 30 degrees) APP is armed at that altitude,
+// the glide slope met from below there.  From either side.
+TEST(ApproachArming, ALateJoinArmsOnceEstablishedWithoutAStepUnderTheGlideSlope) {
     for (const double side : {1.0, -1.0}) {
         SCOPED_TRACE(side > 0 ? "from the left" : "from the right");
         const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, 3};
@@ -66,7 +67,6 @@ TEST(ApproachArming, ALateJoinStepsDownUnderTheGlideSlopeThenArms) {
         s.lon = -40 / 60.0, s.alt_ft = 9000, s.ias_kt = 220, s.hdg_true = 90, s.gs_kt = 200;
         crew.step(s, r, true, 0.5);
         const double level = crew.intercept_ft();
-        ASSERT_GE(level, 500 + 1200 + 400) << "room for a step under the glide slope";
         // 6.4 NM out, 0.3 NM off, closing at 46 degrees, level.
         r.joining = true;
         r.loc_needle = side * 110;
@@ -76,21 +76,19 @@ TEST(ApproachArming, ALateJoinStepsDownUnderTheGlideSlopeThenArms) {
         p.off_nm = 0.3, p.closing_deg = 46, p.ground_speed_kt = 150, p.out_nm = 6.4 + 0.16, p.above_ft = level - 500;
         ASSERT_FALSE(fly::localiser_comes_first(p));
         ASSERT_LE(fly::band_times(p).glide_s, 20);
-        crew.step(s, r, true, 0.3);  // ALT SEL captured: level
-        auto a = crew.step(s, r, true, 0.3);
-        EXPECT_FALSE(a.push_app);
-        EXPECT_EQ(a.alt_sel, level - 400);
-        a = crew.step(s, r, true, 0.3);
-        EXPECT_TRUE(a.push_vs) << "the step down in VS";
+        for (int second = 0; second < 3; ++second) {
+            const auto a = crew.step(s, r, true, 0.3);
+            EXPECT_FALSE(a.push_app || a.push_vs);
+            EXPECT_TRUE(!a.alt_sel || *a.alt_sel == level) << "no step under the glide slope";
+        }
         EXPECT_EQ(crew.phase(), fly::ApproachCrew::Phase::Tuned);
-        // Level 400 ft lower, out of VS: the hold now has the localiser
-        // first, and APP is armed.
-        s.alt_ft = level - 400;
-        p.above_ft = level - 400 - 500;
-        ASSERT_TRUE(fly::localiser_comes_first(p));
-        a = crew.step(s, r, true, 0.3);
+        // Rolled out on the localiser, its needle in the band: armed, level.
+        r.final_leg = true, r.loc_needle = side * 25;
+        s.lat = side * 0.01 / 60.0, s.lon = -5.9 / 60.0, s.hdg_true = 90 + side * 5;
+        const auto a = crew.step(s, r, true, 0.3);
         EXPECT_TRUE(a.push_app);
-        EXPECT_NE(crew.phase(), fly::ApproachCrew::Phase::Tuned);
+        EXPECT_FALSE(a.push_vs);
+        EXPECT_EQ(crew.intercept_ft(), level);
     }
 }
 

@@ -31,11 +31,11 @@ struct Fixture {
         return r;
     }
     // With no constraint: level at the intercept altitude (3000 ft), 16 NM
-    // out, APP armed.
+    // out, the glide slope's needle on its stop: APP armed.
     void armed() {
         crew.step(at(40, 9000, 220), heard(false), true, 0.5);
-        crew.step(at(16, 3000, 180, 0), heard(true, -100), true, 0.3);
-        crew.step(at(15.8, 3000, 180, 0), heard(true, -100), true, 0.3);
+        crew.step(at(16, 3000, 180, 0), heard(true, -127), true, 0.3);
+        crew.step(at(15.8, 3000, 180, 0), heard(true, -127), true, 0.3);
     }
 };
 

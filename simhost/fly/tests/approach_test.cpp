@@ -95,17 +95,17 @@ TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     // Above the glide path no APP; through it and not yet 2 dots under
     // none either; 2 dots under: ALT, then APP, configured already (the
     // localiser has time to be captured before the glide slope).
-    a = f.crew.step(f.at(8, 4000, 120, -1200), with(f.heard(true, 20), 1800, -1200), true, 0.1);
+    a = f.crew.step(f.at(8, 3300, 120, -1200), with(f.heard(true, 20), 1800, -1200), true, 0.1);
     EXPECT_FALSE(a.push_alt || a.push_app);
-    a = f.crew.step(f.at(7.6, 3450, 120, -1200), with(f.heard(true, -60), 1800, -1200), true, 0.1);
+    a = f.crew.step(f.at(7.6, 2900, 120, -1200), with(f.heard(true, -60), 1800, -1200), true, 0.1);
     EXPECT_FALSE(a.push_alt || a.push_app);
-    a = f.crew.step(f.at(7.5, 3400, 120, -1200), with(f.heard(true, -95), 1800, -1200), true, 0.1);
+    a = f.crew.step(f.at(7.5, 2700, 120, -1200), with(f.heard(true, -95), 1800, -1200), true, 0.1);
     EXPECT_TRUE(a.push_alt);
     EXPECT_FALSE(a.push_app);
-    a = f.crew.step(f.at(7.3, 3350, 119, -300), with(f.heard(true, -95), 1800, std::nullopt), true, 0.3);
+    a = f.crew.step(f.at(7.3, 2650, 119, -300), with(f.heard(true, -95), 1800, std::nullopt), true, 0.3);
     EXPECT_TRUE(a.push_app);
     EXPECT_EQ(f.crew.phase(), Phase::Armed);
-    a = f.crew.step(f.at(7.1, 3350, 118, 0), f.heard(true, -25), true, 0.5);
+    a = f.crew.step(f.at(7.1, 2650, 118, 0), f.heard(true, -25), true, 0.5);
     EXPECT_FALSE(a.flaps_deg || a.gear_down);
     EXPECT_EQ(f.crew.phase(), Phase::Configured);
     // The decision height.
@@ -129,7 +129,7 @@ TEST(Approach, WithNoConstraintTheGlideSlopeIsMetLevelFromBelowConfigured) {
     EXPECT_FALSE(a.push_app);
     a = f.crew.step(f.at(16.1, 3000, 180, 0), no_glide, true, 0.3);
     EXPECT_FALSE(a.push_app);
-    a = f.crew.step(f.at(16, 3000, 180, 0), f.heard(true, -100), true, 0.3);
+    a = f.crew.step(f.at(16, 3000, 180, 0), f.heard(true, -127), true, 0.3);
     EXPECT_TRUE(a.push_app);
     EXPECT_FALSE(a.push_alt || a.push_vs || a.gear_down || a.flaps_deg);
     a = f.crew.step(f.at(15.5, 3000, 172, 0), f.heard(true, -100), true, 0.3);
@@ -168,7 +168,7 @@ TEST(Approach, TheApproachSpeedIsTheBooksVrefOrAboveIt) {
         auto r = f.heard(false);
         r.vref_kt = c.gauges, r.book_vref_kt = c.book;
         f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
-        r = f.heard(true, -100), r.vref_kt = c.gauges, r.book_vref_kt = c.book;
+        r = f.heard(true, -127), r.vref_kt = c.gauges, r.book_vref_kt = c.book;
         f.crew.step(f.at(16, 3000, 170, 0), r, true, 0.3);
         f.crew.step(f.at(15.8, 3000, 170, 0), r, true, 0.3);
         ASSERT_EQ(f.crew.phase(), Phase::Armed);
@@ -321,55 +321,54 @@ TEST(Approach, InterceptAltitudeUnderTheGlidePathPastTheTurnAtTheApproachFix) {
     }
 }
 
-// APP is armed where an airline crew arms it: on the leg that meets the
-// final course or on that course, inside the glide slope's coverage (8
-// degrees either side of the course: close to the localiser, whose needle
-// may still rest on its stop), on a heading that meets it (a join of up to
-// 90 degrees and the drift), whichever side it joins from and wherever the
-// approach fix lies; never off the route's last legs.
-// Where APP is armed on a join: the aircraft `off` NM beside the localiser
-// (left: north), `fix` NM out, its heading closing on the course at `join`
-// degrees, on the leg into the approach fix (not yet established on the
-// final course) or on the final course.  Armed with the needle off its stop
-// where the approach hold's own turn at 15 degrees of bank reaches the
-// course with an overshoot of no more than half the needle's travel (a
-// 90-degree join at 118 kt from 0.25 NM is left to LNAV's turn; 4.6 NM off
-// with the needle on its stop, never); on the final course beside an offset
-// localiser, the needle still on its stop, within a mile.
-TEST(Approach, ArmsWhereTheApproachHoldsTurnReachesTheLocaliser) {
+// One rule for arming APP: established on the localiser (its needle in the
+// band where the approach hold has it at once, the track within 30 degrees
+// of the course), never on a join still closing at a larger angle with the
+// needle merely alive (the display calling LOC*: the hold would have the
+// glide slope's band come first); or, beside an offset localiser (the needle
+// on its stop, or the approach fix farther beside it than the needle's
+// travel), LNAV settled on the route's final course.  Level under the
+// glide path, the glide slope received; from either side.
+TEST(Approach, ArmsOnlyOnceEstablishedOnTheLocaliser) {
     struct Case {
-        double join, off, needle, kt, fix;
-        bool glide, final_leg, armed;
+        const char* what;
+        double heading_off, off_nm, needle, xtk;
+        bool final_leg, glide;
+        std::optional<double> fix_beside_nm;
+        bool armed;
     } cases[] = {
-        {30, 0.3, 100, 118, 8, true, false, true},    {30, 0.3, 100, 118, 8, false, false, false},
-        {40, 0.6, 127, 118, 8, true, false, false},   {45, 0.3, 90, 160, 8, true, false, true},
-        {60, 0.3, 90, 160, 8, true, false, false},    {60, 0.5, 110, 118, 12, true, false, true},
-        {90, 0.25, 110, 118, 5, true, false, false},  {90, 4.6, 127, 160, 8, true, false, false},
-        {90, 0.7, 100, 118, 15, true, false, true},   {120, 0.1, 20, 118, 8, true, false, false},
-        {10, 0.5, 127, 118, 8, true, true, true},     {10, 1.5, 127, 118, 8, true, true, false},
-        {0, 0.02, 5, 118, 12, true, true, true},      {0, 0.02, 5, 118, 12, false, true, false},
+        {"34 degrees off the course, the needle alive", 34, 0.3, 100, 0.5, false, true, {}, false},
+        {"46 degrees off, the needle alive", 46, 0.2, 110, 0.5, false, true, {}, false},
+        {"25 degrees off, the needle in the band", 25, 0.02, 30, 0.3, false, true, {}, true},
+        {"40 degrees off, the needle in the band", 40, 0.02, 30, 0.3, false, true, {}, false},
+        {"on the course, the needle in the band", 0, 0.01, 5, 0, true, true, {}, true},
+        {"on the course, no glide slope", 0, 0.01, 5, 0, true, false, {}, false},
+        {"on the final course, the needle alive outside the band", 0, 0.1, 60, 0, true, true, {}, false},
+        {"settled beside an offset localiser, the needle on its stop", 0, 0.5, 127, 0.01, true, true, {}, true},
+        {"beside it, not yet settled on the route's final course", 0, 0.5, 127, 0.2, true, true, {}, false},
+        {"beside it, 20 degrees off its course", 20, 0.5, 127, 0.01, true, true, {}, false},
+        {"settled, the approach fix 0.6 NM beside the localiser", 0, 0.3, 60, 0.01, true, true, 0.6, true},
     };
     for (const Case& c : cases)
         for (const double side : {1.0, -1.0}) {
-            SCOPED_TRACE(testing::Message() << "join " << c.join << " from " << (side > 0 ? "the left" : "the right") << ", "
-                                            << c.off << " NM off, needle " << c.needle << ", " << c.kt << " kt, fix "
-                                            << c.fix << " NM" << (c.glide ? "" : ", no glide slope")
-                                            << (c.final_leg ? ", on the final course" : ""));
+            SCOPED_TRACE(testing::Message() << c.what << (side > 0 ? ", from the left" : ", from the right"));
             Fixture f;
             auto r = f.heard(false, -100);
-            r.fix_nm = c.fix;
+            r.fix_nm = 9;
             f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
             const double level = f.crew.intercept_ft();
-            f.crew.step(f.at(c.fix + 1.2, level, c.kt, 0), r, true, 0.3);  // ALT SEL captured: level
+            f.crew.step(f.at(10.2, level, 118, 0), r, true, 0.3);  // ALT SEL captured: level
             r.final_leg = c.final_leg;
             r.joining = true;
             r.loc_needle = side * c.needle;
             r.glide_valid = c.glide;
+            r.fix_beside_nm = c.fix_beside_nm;
             r.gs_needle = -45;  // the glide slope near: armed whatever the speed
-            auto s = f.at(c.fix + 1, level, c.kt, 0);
-            s.lat = side * c.off / 60.0;
-            s.tas_kt = s.gs_kt = c.kt;
-            s.hdg_true = 90 + side * c.join;  // from the left (north) the heading is south of east
+            auto s = f.at(10, level, 118, 0);
+            s.lat = side * c.off_nm / 60.0;
+            s.xtk_nm = c.xtk;
+            s.tas_kt = s.gs_kt = 118;
+            s.hdg_true = 90 + side * c.heading_off;  // from the left (north) the heading is south of east
             const auto a = f.crew.step(s, r, true, 0.3);
             EXPECT_EQ(a.push_app, c.armed);
             EXPECT_EQ(f.crew.phase(), c.armed ? Phase::Armed : Phase::Tuned);
@@ -596,32 +595,49 @@ TEST(Approach, TheDescentToTheFloorWhereTheCrewSlowsIsPlannedByTheGroundSpeed) {
 
 // The approach fix 8 NM out, "at" 2700 ft, joined at 90 degrees: the
 // localiser is flown from 3 NM past it, where the glide path lies under
-// 2700 ft, so the glide slope is met from 1800 ft.  The fix is crossed at
-// 2700 ft without APP armed there, and the step down to 1800 ft follows
-// once it is passed; APP is armed level there.
+// 2700 ft, so the glide slope is met from 1800 ft.  On the leg into the fix
+// (90 degrees off the course, the localiser's needle on its stop) the fix
+// is crossed at 2700 ft without APP armed there, and the step down to 1800
+// ft follows once it is passed; APP is armed level there, established.
+// Established on the localiser before the fix instead, level at its 2700
+// ft, APP is armed there and the glide slope met from that altitude: no
+// step under it.
 TEST(Approach, AnAtRestrictionAboveTheInterceptAltitudeIsAStepBeforeIt) {
-    Fixture f;
-    const auto readings = [&](bool fix_ahead, std::optional<int> vs) {
-        auto r = with(f.heard(true, -100), fix_ahead ? std::optional<double>(2700) : std::nullopt, vs);
-        if (fix_ahead) r.last_floor = fly::ConstraintAhead{2700, 8, true};
-        r.fix_nm = 8, r.join_deg = 90;
-        return r;
-    };
-    auto a = f.crew.step(f.at(40, 9000, 220), readings(true, std::nullopt), true, 0.5);
-    EXPECT_EQ(a.alt_sel, 2700);
-    EXPECT_EQ(f.crew.intercept_ft(), 1800);
-    for (const double nm : {11.0, 10.0, 9.0}) {
-        a = f.crew.step(f.at(nm, 2700, 170, 0), readings(true, std::nullopt), true, 0.3);
-        EXPECT_FALSE(a.push_app) << nm << " NM";
+    for (const bool established_early : {false, true}) {
+        SCOPED_TRACE(established_early ? "established before the fix" : "joining at the fix");
+        Fixture f;
+        const auto readings = [&](bool fix_ahead, std::optional<int> vs, double loc_needle) {
+            auto r = with(f.heard(true, -100), fix_ahead ? std::optional<double>(2700) : std::nullopt, vs);
+            if (fix_ahead) r.last_floor = fly::ConstraintAhead{2700, 8, true};
+            r.fix_nm = 8, r.join_deg = 90, r.loc_needle = loc_needle;
+            return r;
+        };
+        const auto joining = [&](double nm, double alt, double ias, double vs) {
+            auto s = f.at(nm, alt, ias, vs);
+            if (!established_early) s.hdg_true = 180;
+            return s;
+        };
+        const double needle = established_early ? 10 : 127;
+        auto a = f.crew.step(f.at(40, 9000, 220), readings(true, std::nullopt, 127), true, 0.5);
         EXPECT_EQ(a.alt_sel, 2700);
+        EXPECT_EQ(f.crew.intercept_ft(), 1800);
+        a = f.crew.step(joining(10.0, 2700, 118, 0), readings(true, std::nullopt, needle), true, 0.3);
+        if (established_early) {
+            EXPECT_TRUE(a.push_app);
+            EXPECT_FALSE(a.alt_sel) << "no step under the fix's altitude";
+            continue;
+        }
+        EXPECT_FALSE(a.push_app);
+        EXPECT_EQ(a.alt_sel, 2700);
+        a = f.crew.step(joining(7.8, 2700, 118, 0), readings(false, std::nullopt, 127), true, 0.3);  // turning onto the course
+        EXPECT_EQ(a.alt_sel, 1800);
+        EXPECT_TRUE(a.push_vs);
+        EXPECT_FALSE(a.push_app);
+        // Capturing 1800 ft (ALT), established: armed.
+        bool armed = f.crew.step(f.at(7.5, 2000, 118, -1500), readings(false, std::nullopt, 10), true, 0.3).push_app;
+        armed = f.crew.step(f.at(7.0, 1800, 118, 0), readings(false, std::nullopt, 10), true, 0.3).push_app || armed;
+        EXPECT_TRUE(armed);
     }
-    a = f.crew.step(f.at(7.8, 2700, 170, 0), readings(false, std::nullopt), true, 0.3);
-    EXPECT_EQ(a.alt_sel, 1800);
-    EXPECT_TRUE(a.push_vs);
-    EXPECT_FALSE(a.push_app);
-    f.crew.step(f.at(7.5, 2000, 170, -1500), readings(false, std::nullopt), true, 0.3);
-    a = f.crew.step(f.at(7.0, 1800, 170, 0), readings(false, std::nullopt), true, 0.3);
-    EXPECT_TRUE(a.push_app);
 }
 
 // The MCP altitude dialled at the top of descent: 2000 ft above the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "simhost/fly/approach.h"
 #include "simhost/fly/flight_check_approach.h"
@@ -286,6 +287,65 @@ TEST(ApproachVerdict, ALocaliserCapturedAboveTheGlideSlopeIsAJoinTooCloseIn) {
             EXPECT_EQ(named, v.failures.end());
         }
         EXPECT_EQ(v.gs_captured_nm.has_value(), c.glide);
+    }
+}
+
+// What the PFD shows against the autopilot's modes, every second from the
+// arming of APP, and the glide slope met from below without a dive under
+// it.  Each case flies in from 12 NM at 120 kt (30 s a mile): level at
+// `level_ft` above the threshold until `step_nm`, then at `step_ft` (a dive
+// where given), APP armed at `arm_nm` (the display's GS* and GS from the
+// glide slope's needle alone from there), the localiser's needle in the
+// capture band from `band_nm` and the autopilot's localiser from `loc_nm`,
+// its glide slope where the needle comes into the band with the localiser
+// had, down the path after.
+TEST(ApproachVerdict, ThePfdShowsTheAutopilotsCapturesAndTheGlideSlopeIsMetWithoutADive) {
+    struct Case {
+        const char* what;
+        double level_ft, step_nm, step_ft, arm_nm, band_nm, loc_nm;
+        std::vector<std::string> failures;
+    } cases[] = {
+        {"a standard intercept: 2500 ft, established 12 NM out", 2500, 0, 2500, 11.8, 11.9, 11.8, {}},
+        {"a join close in met from 1300 ft", 1300, 0, 1300, 4.4, 4.4, 4.4, {}},
+        {"APP armed 34 degrees off the course: GS* and GS before the autopilot has the localiser", 1300, 0, 1300, 5.6, 3.9,
+         3.9, {"the PFD and the autopilot disagree on the glide slope's capture for 11 s"}},
+        {"the localiser shown before the autopilot has it", 2500, 0, 2500, 11.8, 11.9, 10.8, {"the PFD and the autopilot disagree on the localiser's capture for 10 s"}},
+        {"the late join's dive: 2200 to 1500 ft between 7.5 and 6 NM", 1970, 7.5, 1270, 6.0, 7.3, 7.1,
+         {"down to 1270 ft above the threshold before the glide slope's capture, 308 ft under the 1578 ft that meeting it "
+          "within 2.5 NM of the localiser (had 7.3 NM out) needs: a dive under the glide slope"}},
+        {"the step after a 90-degree join at a fix 8 NM out, met within 2.5 NM", 2200, 7.8, 1300, 5.9, 6.0, 5.9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<fly::Sample> samples;
+        bool glide = false;
+        for (int i = 0; i <= 118; ++i) {
+            const double nm = 12 - i * 0.1;
+            fly::Sample s;
+            s.t = i * 3.0;
+            s.threshold_nm = nm;
+            const bool armed = nm <= c.arm_nm + 1e-9, loc = nm <= c.loc_nm + 1e-9;
+            const double path_ft = 50 + nm * 318.4;
+            const double level = nm <= c.step_nm + 1e-9 ? c.step_ft : c.level_ft;
+            // The glide slope's needle: 0.7 degrees full scale, 127 units.
+            const auto needle_at = [&](double ft) {
+                const double off_deg = std::atan2(ft - path_ft, nm * 6076.12) * 57.29578;
+                return std::clamp(-off_deg / 0.7 * 127, -127.0, 127.0);
+            };
+            glide = glide || (armed && loc && std::fabs(needle_at(level)) <= 40);
+            s.above_threshold_ft = glide ? path_ft : level;
+            const double needle = needle_at(s.above_threshold_ft);
+            s.approach_phase = static_cast<int>(s.above_threshold_ft <= 200 ? Phase::Minimums : armed ? Phase::Armed : Phase::Tuned);
+            s.ias_kt = s.target_kt = 118;
+            s.loc_dots = nm <= c.band_nm + 1e-9 ? 0.2 : 2.5;
+            s.gs_dots = -needle / fly::kNeedlePerDot;
+            s.ap_localizer = loc, s.ap_glide = glide;
+            s.fma_lateral = !armed ? "LNAV" : std::fabs(s.loc_dots) * fly::kNeedlePerDot <= 40 ? "LOC " : "LOC*";
+            s.fma_vertical = !armed || std::fabs(needle) >= 119 ? "ALT " : std::fabs(needle) > 40 ? " GS*" : " GS ";
+            samples.push_back(s);
+        }
+        const auto v = fly::summarize_approach(samples);
+        EXPECT_EQ(v.failures, c.failures) << fly::approach_line(fly::Approach{"ILS", "TEST", "09"}, v);
     }
 }
 
