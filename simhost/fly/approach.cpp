@@ -32,6 +32,9 @@ constexpr double kSettledNm = 0.05, kSettledDeg = 10;
 // The display calls GS* (GS armed) with the glide slope's needle under this.
 constexpr double kGlideShownNeedle = 119;
 constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
+// The localiser had at least this long before the glide slope's band has
+// passed over the level aircraft, for the crew to stay at its altitude.
+constexpr double kLocaliserBeforeGlidePassesS = 10;
 // The track is read from the position a second or two before, once this far from it.
 constexpr double kTrackFromNm = 0.005, kTrackWithinS = 2;
 // The glide slope's coverage, out from the threshold (APP is armed inside
@@ -203,7 +206,7 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s) const {
     const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
     const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
     const double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
-    const double heading = wrap180(s.hdg_true - ils_.course_true);
+    const double heading = wrap180(track_true_ - ils_.course_true);
     ArmingPicture p;
     p.off_nm = std::fabs(cross);
     p.closing_deg = cross > 0 ? heading : -heading;
@@ -250,6 +253,23 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
                         (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
     if (!on_localiser && !beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// Level under the glide path on the route's leg into the final course or a
+// later one, inside 20 NM, the approach hold armed now would have the
+// localiser some seconds before the glide slope's band has passed over the
+// aircraft (approach_arming.h; LNAV's own turn onto the final course,
+// banked more, has it sooner): the glide slope can be met from this
+// altitude (captured with the localiser where its needle is in the band by
+// then), and
+// the crew steps no lower (a step planned past a join at the approach fix
+// is for a localiser had too late for that).
+bool ApproachCrew::localiser_before_glide(const Sample& s, const ApproachReadings& r) const {
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;
+    if (path_angle(s) >= ils_.glide_angle) return false;
+    const ArmingPicture p = arming_picture(s);
+    return band_times(p).localiser_s + kLocaliserBeforeGlidePassesS <= glide_passed_s(p);
 }
 
 // Established, APP waits for the approach speed (the crew configuring for
@@ -401,6 +421,7 @@ double ApproachCrew::slowing_fpm(const Sample& s, const ApproachReadings& r) con
 // ALT SEL: the highest constraint still ahead while it lies above the
 // intercept altitude, else the intercept altitude, chosen once.
 int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
+    if (established_ft_) return static_cast<int>(*established_ft_);
     const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
     const double floor = r.floor_ahead_ft ? std::ceil(*r.floor_ahead_ft / 100.0) * 100.0 : 0.0;
     if (!last_step_ && floor > nominal) return static_cast<int>(held_ft_ = floor);
@@ -496,6 +517,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (!last_step_) step_fpm_ = step_most;
             // Under the glide path at its point: levelled there, not 2 dots under the path.
             const bool at_ahead = at_under_path_ahead(r);
+            // Established on the localiser level under the glide path, the
+            // crew goes no lower: the glide slope is met from here, whatever
+            // step it still had in mind (APP armed as soon as the speed allows).
+            if (!established_ft_ && (established(s, r) || localiser_before_glide(s, r)))
+                established_ft_ = std::round(s.alt_ft / 100.0) * 100.0;
             const int cleared = cleared_ft(s, r);
             a.alt_sel = cleared;
             const double above = s.alt_ft - cleared;

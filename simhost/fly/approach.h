@@ -68,39 +68,26 @@
 //     lower (the localiser flown only from some miles past a join at the
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
-// APP is armed where an airline crew arms it: on the route's leg that
-// meets the final course (to the approach fix) or after it (turning onto
-// the final course or on it), inside the glide slope's coverage (8 degrees
-// either side of the course), with the localiser's needle off its stop
-// (the display calling LOC*) where the approach hold's own turn, at its 15
-// degrees of bank, reaches the course from the heading of the moment with an
-// overshoot of no more than half the needle's travel (full scale 1.5 degrees
-// either side, seen from a mile past the threshold): a join too sharp for
-// that where the needle comes alive is left to LNAV's turn onto the final
-// course, and APP armed during it; or established on the final course
-// (within a mile of the localiser, the heading within 30 degrees) with the
-// needle still on its stop, where the route's final course is not the
-// localiser's (an offset localiser); the heading within 95 degrees of the
-// course, inside 20 NM, level under the glide path (at the intercept
-// altitude, or, configured for landing and on
-// speed, at a constraint's altitude still held before the last step); and
-// only where the approach hold, armed then, has the localiser a few seconds
-// before the glide slope's needle comes into the band where the PFD calls
-// GS (approach_arming.h), or has it at once: on a join too late for that
-// LNAV closes on the final course and APP waits till the localiser's needle
-// is in the band, the crew stepping down 400 ft (VS, to the lowest join
-// altitude at most) whenever the glide slope's band would come down onto
-// the aircraft within 20 s; beside an offset localiser, LNAV settled on the
-// route's final course and no such step left, APP is armed as the hold's
-// turn allows.  And once established on the final course (the localiser's
-// needle in the band where the hold has it at once, the heading within 30
-// degrees of the course), level under the altitude hold and under the glide
-// path with its band more than a few seconds away, APP is armed whatever
-// step the crew still had in mind, on the approach speed or with the glide
-// slope's needle still on its stop (the display calls GS* at once
-// otherwise), and not above an "at" restriction still ahead under the
-// path; level at such a restriction inside 15 NM with the glide slope near,
-// the crew slows and configures there, before its point.  APP then arms under the altitude hold, the
+// APP is armed by one rule, once established on the localiser: on the
+// route's leg that meets the final course (to the approach fix) or after it,
+// inside 20 NM, the glide slope received, level under the altitude hold and
+// under the glide path, with the localiser's needle in the band where the
+// approach hold has it at once (the display calling LOC) and the track
+// within 30 degrees of the course (LNAV flies the route's turn onto the
+// final course till then); or, beside an offset localiser (its needle on
+// its stop, or the approach fix farther beside it than the needle's
+// travel), with LNAV settled on the route's final course (on its line, the
+// track within 10 degrees of the localiser's course).  Not above an "at"
+// restriction still ahead under the path but the one the aircraft is level
+// at, whatever step the crew still had in mind; and on the approach speed
+// where the glide slope's needle is off its stop (the display calls GS* at
+// once), the crew configuring for landing meanwhile, unless that needle is
+// within 1.1 dots.  No step is flown under the glide slope while APP
+// waits: it is met from the intercept altitude (or the approach fix's "at"
+// altitude), from below.  Level at an "at" restriction under the path with
+// the glide slope near (inside 15 NM, or level at it farther out), the crew
+// slows and configures there, before its point.  APP then arms under the
+// altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:
 //   - flaps 15 and 150 kt once APP is armed (clean at 170 kt before);
@@ -257,6 +244,7 @@ private:
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
     bool established(const Sample& s, const ApproachReadings& r) const;
     bool waits_for_speed(const Sample& s, const ApproachReadings& r) const;
+    bool localiser_before_glide(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
@@ -282,6 +270,7 @@ private:
     double held_ft_ = 0;  // the last constraint's altitude, held above the glide path until configured
     PowerHands hands_;
     double track_true_ = 0;  // over the ground this second
+    std::optional<double> established_ft_;  // the altitude held once established on the localiser
     struct Fix {
         double t = 0, lat = 0, lon = 0;
     };

@@ -1,22 +1,14 @@
 #pragma once
-// Whether APP armed now has the localiser before the glide slope.
-//
-// The simulator's approach hold takes the glide slope only once it has the
-// localiser, while the PFD calls GS from the glide slope's needle alone;
-// both at the capture band of simhost/radio/beam_hold.h.  Armed where the
-// glide slope's needle comes into that band first, the display would call
-// GS with the aircraft still level on ALT.  So the crew arms APP only where
-// the hold, flying its own intercept law from the heading of the moment,
-// brings the localiser's needle into the band a margin before the glide
-// slope's: flown ahead second by second (the hold's bank, its intercept of
-// a radian per three quarters of its turn radius up to 30 degrees), level
-// at the present height and ground speed.  On a late join the crew waits
-// instead, LNAV closing on the final course, and arms once the localiser's
-// needle is in the band, where the hold has it at once, stepping down
-// under the glide slope's band meanwhile (fly/approach.h); or, LNAV settled
-// on a final course that is not the localiser's (an offset localiser) with
-// the needle still out of the band and no step left, where waiting helps no
-// more.
+// Where the approach hold, armed now, has the localiser's needle in the
+// capture band, and where the glide slope's needle comes into it, flown
+// ahead second by second (the hold's bank, its intercept of a radian per
+// three quarters of its turn radius up to 30 degrees), level at the present
+// height and ground speed.  The simulator's approach hold takes the glide
+// slope only once it has the localiser, while the PFD calls GS from the
+// glide slope's needle alone; both at the capture band of
+// simhost/radio/beam_hold.h.  The crew arms APP only once established on the
+// localiser (fly/approach.h), where the hold has it at once; it reads here
+// how soon the glide slope's band comes down onto a level aircraft.
 
 namespace fly {
 
@@ -40,6 +32,12 @@ struct BandTimes {
     double localiser_s = 0, glide_s = 0;
 };
 BandTimes band_times(const ArmingPicture& p);
+
+// Seconds till the glide slope's band has passed over the level aircraft
+// (its needle out of the band with the aircraft above the path), flying
+// straight on toward the threshold at the ground speed: the localiser had
+// by then, the glide slope is still captured, from the band.
+double glide_passed_s(const ArmingPicture& p);
 
 // The margin between the two: the localiser's capture, then the glide
 // slope's a few seconds on.

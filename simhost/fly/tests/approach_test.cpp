@@ -612,9 +612,10 @@ TEST(Approach, AnAtRestrictionAboveTheInterceptAltitudeIsAStepBeforeIt) {
             r.fix_nm = 8, r.join_deg = 90, r.loc_needle = loc_needle;
             return r;
         };
+        // On the leg into the fix: abeam it, `nm - 8` NM north of the course, heading south.
         const auto joining = [&](double nm, double alt, double ias, double vs) {
             auto s = f.at(nm, alt, ias, vs);
-            if (!established_early) s.hdg_true = 180;
+            if (!established_early) s.lat = (nm - 7) / 60.0, s.lon = -8 / 60.0, s.hdg_true = 180;
             return s;
         };
         const double needle = established_early ? 10 : 127;
@@ -629,7 +630,8 @@ TEST(Approach, AnAtRestrictionAboveTheInterceptAltitudeIsAStepBeforeIt) {
         }
         EXPECT_FALSE(a.push_app);
         EXPECT_EQ(a.alt_sel, 2700);
-        a = f.crew.step(joining(7.8, 2700, 118, 0), readings(false, std::nullopt, 127), true, 0.3);  // turning onto the course
+        // Past it (sequenced as the turn begins), the hold too late for the glide slope's band: the step.
+        a = f.crew.step(joining(8.8, 2700, 118, 0), readings(false, std::nullopt, 127), true, 0.3);
         EXPECT_EQ(a.alt_sel, 1800);
         EXPECT_TRUE(a.push_vs);
         EXPECT_FALSE(a.push_app);
