@@ -27,8 +27,9 @@ constexpr double kArmLocNeedle = 120;
 // The localiser's full scale either side seen from a mile past the threshold.
 constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1;
 constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
-// LNAV settled on the route's final course: on its line, the track near the localiser's course.
-constexpr double kSettledNm = 0.05, kSettledDeg = 10;
+// LNAV settled on the route's final course: on its line, the track near the
+// localiser's course, the wings about level (not still turning onto it).
+constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;
 // The display calls GS* (GS armed) with the glide slope's needle under this.
 constexpr double kGlideShownNeedle = 119;
 constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
@@ -234,7 +235,7 @@ double ApproachCrew::join_lowest_ft() const {
 //   - beside an offset localiser (the needle on its stop, or the approach
 //     fix farther beside it than the needle's travel): LNAV settled on the
 //     route's final course (on its line, the track within 10 degrees of the
-//     localiser's course) with the needle out of the band, where waiting
+//     localiser's course, the wings about level) with the needle out of the band, where waiting
 //     brings it no closer: the hold closes on the localiser from there, the glide path met
 //     past where it will have it (intercept_for);
 // and not above an "at" restriction ahead under the path but the one the
@@ -250,6 +251,7 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
     const bool on_localiser = BeamHold::in_capture_band(r.loc_needle) && track_off <= kOnCourseDeg;
     const bool beside = r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
+                        std::fabs(s.bank_deg) <= kSettledBankDeg &&
                         (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
     if (!on_localiser && !beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
@@ -263,11 +265,12 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
 // altitude (captured with the localiser where its needle is in the band by
 // then), and
 // the crew steps no lower (a step planned past a join at the approach fix
-// is for a localiser had too late for that).
+// is for a localiser had too late for that).  Not beside an offset
+// localiser, whose line the crew's picture (through the threshold) misses.
 bool ApproachCrew::localiser_before_glide(const Sample& s, const ApproachReadings& r) const {
     if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
     if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;
-    if (path_angle(s) >= ils_.glide_angle) return false;
+    if (path_angle(s) >= ils_.glide_angle || offset_localiser_nm(s, r) > 0) return false;
     const ArmingPicture p = arming_picture(s);
     return band_times(p).localiser_s + kLocaliserBeforeGlidePassesS <= glide_passed_s(p);
 }
@@ -520,7 +523,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // Established on the localiser level under the glide path, the
             // crew goes no lower: the glide slope is met from here, whatever
             // step it still had in mind (APP armed as soon as the speed allows).
-            if (!established_ft_ && (established(s, r) || localiser_before_glide(s, r)))
+            // (Beside an offset localiser the hold has it only some way on: the
+            // intercept altitude planned for that stands.)
+            const bool on_localiser = established(s, r) && simhost::radio::BeamHold::in_capture_band(r.loc_needle);
+            if (!established_ft_ && (on_localiser || localiser_before_glide(s, r)))
                 established_ft_ = std::round(s.alt_ft / 100.0) * 100.0;
             const int cleared = cleared_ft(s, r);
             a.alt_sel = cleared;

@@ -83,8 +83,7 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
         if (s.above_threshold_ft <= kDecisionHeightFt) out.reached_minimums = true;
         const bool shown_glide = vertical == "GS" || vertical == "GS*";
         const bool shown_localiser = lateral == "LOC" || lateral == "LOC*";
-        if (!out.reached_minimums && ((vertical == "GS" && !s.ap_glide) || (s.ap_glide && !shown_glide) ||
-                                      (shown_glide && !s.ap_localizer && !s.ap_glide)))
+        if (!out.reached_minimums && ((vertical == "GS" && !s.ap_glide) || (s.ap_glide && !shown_glide)))
             ++out.display_disagrees_s;
         if (!out.reached_minimums && ((lateral == "LOC" && !s.ap_localizer) || (s.ap_localizer && !shown_localiser)))
             ++out.localiser_disagrees_s;

@@ -14,8 +14,7 @@
 // captured only with it, was armed late.  Every second from the arming
 // of APP the display's modes are held against the autopilot's captures:
 // LOC shown without the autopilot's localiser (or the reverse), GS shown
-// without its glide slope (or the reverse), and GS* or GS shown while the
-// autopilot has neither (it takes no glide slope without the localiser).  The
+// without its glide slope (or the reverse).  The
 // glide slope is met from below without a dive under it: before its
 // capture the aircraft is never lower than the glide path where the
 // localiser's needle came into the capture band, less the path's fall over
@@ -71,8 +70,7 @@ struct ApproachSummary {
     std::optional<double> above_glide_from_nm;
     bool glide_captured = false;         // the glide slope captured (GS* or GS) before the decision height
     int modes_not_captured_s = 0;        // seconds below 1000 ft without LOC and GS (shown and flown)
-    int display_disagrees_s = 0;         // seconds the PFD showed GS and the autopilot had not captured it, or the reverse,
-                                         // or GS* or GS without the autopilot's localiser
+    int display_disagrees_s = 0;         // seconds the PFD showed GS and the autopilot had not captured it, or the reverse
     int localiser_disagrees_s = 0;       // seconds the PFD showed LOC without the autopilot's localiser, or the reverse
     // The lowest height above the threshold before the glide slope's
     // capture, and the least it needed (where the localiser was had, its

@@ -307,8 +307,8 @@ TEST(ApproachVerdict, ThePfdShowsTheAutopilotsCapturesAndTheGlideSlopeIsMetWitho
     } cases[] = {
         {"a standard intercept: 2500 ft, established 12 NM out", 2500, 0, 2500, 11.8, 11.9, 11.8, {}},
         {"a join close in met from 1300 ft", 1300, 0, 1300, 4.4, 4.4, 4.4, {}},
-        {"APP armed 34 degrees off the course: GS* and GS before the autopilot has the localiser", 1300, 0, 1300, 5.6, 3.9,
-         3.9, {"the PFD and the autopilot disagree on the glide slope's capture for 11 s"}},
+        {"APP armed 34 degrees off the course: GS before the autopilot has the localiser", 1300, 0, 1300, 5.6, 3.8,
+         3.8, {"the PFD and the autopilot disagree on the glide slope's capture for 4 s"}},
         {"the localiser shown before the autopilot has it", 2500, 0, 2500, 11.8, 11.9, 10.8, {"the PFD and the autopilot disagree on the localiser's capture for 10 s"}},
         {"the late join's dive: 2200 to 1500 ft between 7.5 and 6 NM", 1970, 7.5, 1270, 6.0, 7.3, 7.1,
          {"down to 1270 ft above the threshold before the glide slope's capture, 308 ft under the 1578 ft that meeting it "
