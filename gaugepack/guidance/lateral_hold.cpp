@@ -152,6 +152,37 @@ std::optional<RacetrackLeg> racetrack_leg(const Blocks& b, const fp::HoldPt& h, 
   return l;
 }
 
+// The outbound leg goes on past its end while the aircraft stands nearer
+// the inbound course than the end's turn needs (the leg's end): a turn
+// begun there would roll out beyond the inbound course, away from the
+// pattern.  After a direct entry the turn at the fix onto the outbound leg
+// rolls out short of it (a turn's radius times the cosine of the
+// arrival's angle to the inbound course), and a minute's leg is too short
+// to close on it.  Beyond its end the leg runs parallel to the inbound
+// course at the end's width; none once the aircraft stands on it.
+constexpr double kWideEnoughNm = 0.05;
+
+double beside_inbound(const Blocks& b, const fp::HoldPt& h, Point p) {
+  const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
+  const Point guide{b.plan.get(h.guide_lat[0]), b.plan.get(h.guide_lon[0])};
+  const double toward = exact_course(fix, guide) + 90.0 * racetrack_side(b.plan.get(h.turn_dir));
+  const Leg out = leg(fix, p);
+  return std::cos((exact_course(fix, p) - toward) * kGuideDegToRad) * out.distance;
+}
+
+std::optional<RacetrackLeg> outbound_extension(const Blocks& b, const fp::HoldPt& h, const RacetrackLeg& l) {
+  const double needs = beside_inbound(b, h, l.check);
+  const double stands = beside_inbound(b, h, aircraft());
+  if (!std::isfinite(needs) || !std::isfinite(stands) || stands >= needs - kWideEnoughNm) return std::nullopt;
+  const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
+  const Point guide{b.plan.get(h.guide_lat[0]), b.plan.get(h.guide_lon[0])};
+  RacetrackLeg on = l;
+  on.on = l.check;
+  on.course = wrap_360(exact_course(fix, guide) + 180.0);
+  if (!std::isfinite(on.course)) return std::nullopt;
+  return on;
+}
+
 // Onto a racetrack leg: round the pattern's way (90 degrees ahead of the
 // heading, which the autopilot's heading hold cannot take the other way)
 // while the track is more than a right angle off the leg, then the capture
@@ -325,6 +356,12 @@ void hold_pattern_step() {
       if (!(lateral.hold_toward_flag == 1 && q >= 90.0 && q <= 270.0)) {
         steer_racetrack(*b, *l);
         return;
+      }
+      if (lateral.hold_segment == 2) {
+        if (const auto on = outbound_extension(*b, h, *l)) {
+          steer_racetrack(*b, *on);
+          return;
+        }
       }
       lateral.leg_point_state = 0;
       lateral.hold_toward_flag = 0;

@@ -58,11 +58,14 @@ struct Lap {
   double width = 0;      // nm from the inbound course on the holding side, most
   double other = 0;      // nm beyond it on the other side, most
   double straight = 0;   // seconds of no turn in the middle of an end's turn
+  double inbound = 0;    // nm beside the inbound course, most, over the inbound leg's last 2 nm
+  double other_inbound = 0;  // nm beyond it, most, from the turn onto the inbound leg to the fix
 };
 
 struct HoldFlown {
   int entry = 0;
   std::vector<Lap> laps;  // the laps after the entry, fix to fix
+  Lap direct_lap;         // a direct entry's: from the arrival over the fix to the fix
   bool left_hold = false;
   int current = 0;        // the active point after the exit
   double after_exit_xtk = 0;
@@ -155,7 +158,7 @@ class LateralHold : public LinkTest {
     const double dt = 0.055;
     HoldFlown out;
     Lap lap;
-    bool in_laps = false;
+    bool in_laps = false, in_direct = false;
     double exit_at = -1;
     int segment = -1;
     double mid_turn_still = 0;
@@ -184,6 +187,11 @@ class LateralHold : public LinkTest {
       const int holding = view<BlockId::Performance>().get(prf::holding);
       if (holding != 0 && out.entry == 0 && lateral.hold_entry_ready == 1) out.entry = lateral.hold_entry_type;
       // A lap: from the fix (the inbound leg's end) to the fix.
+      if (segment == 0 && lateral.hold_segment == 2) in_direct = true;
+      if (segment == 4 && lateral.hold_segment == 2 && in_direct) {
+        out.direct_lap = lap;
+        in_direct = false;
+      }
       if (segment == 4 && lateral.hold_segment == 2) {
         if (in_laps) out.laps.push_back(lap);
         in_laps = true;
@@ -191,11 +199,14 @@ class LateralHold : public LinkTest {
         if (static_cast<int>(out.laps.size()) >= laps) view<BlockId::Performance>().set(prf::holding, 2);
       }
       segment = lateral.hold_segment;
-      if (in_laps && holding != 0) {
+      if ((in_laps || in_direct) && holding != 0) {
         // Beside the inbound course (positive on the holding side).
         const double x = ((p.east - fix.east) * std::cos(c.inbound * kRad) - (p.north - fix.north) * std::sin(c.inbound * kRad)) * s;
         lap.width = std::max(lap.width, x);
         lap.other = std::max(lap.other, -x);
+        const double to_fix = (fix.east - p.east) * std::sin(c.inbound * kRad) + (fix.north - p.north) * std::cos(c.inbound * kRad);
+        if (lateral.hold_segment == 4 && to_fix > 0 && to_fix < 2) lap.inbound = std::max(lap.inbound, std::fabs(x));
+        if (lateral.hold_segment == 4) lap.other_inbound = std::max(lap.other_inbound, -x);
         const double off = std::fabs(wrap180(heading - c.inbound));
         if (off > 50 && off < 130 && std::fabs(rate) < 1.0) {
           mid_turn_still += dt;
@@ -261,6 +272,42 @@ TEST_F(LateralHold, EachEntryThenRacetrackLapsOfOneTurnAtEachEndAndTheExitAtTheF
     EXPECT_EQ(view<BlockId::Change>().get(chg::hold_status), 5);
     EXPECT_EQ(view<BlockId::FlightPlan>().get(fp::cur_hold), fp::kNoHold);
   }
+}
+
+// A direct entry: over the fix the turn onto the outbound leg rolls out
+// nearer the inbound course than the turn at its end needs (by the turn's
+// radius times the cosine of the arrival's angle to the inbound course,
+// and by the wind's drift), so the first lap's outbound leg goes on until
+// the aircraft stands as wide as that turn: the turn rolls out on the
+// inbound course, not beyond it.  Arrivals from either side of the
+// inbound course and along it, right and left turns, slow and fast, calm
+// and 60 kt from each quarter; every lap's inbound leg, the first one's
+// too, within a tight band of the course over its last 2 nm.
+TEST_F(LateralHold, DirectEntryFirstLapRollsOutOnTheInboundCourse) {
+  const double offsets[] = {-45, 0, 45, 88};  // the arrival's course off the inbound course, the pattern's turn way
+  const double winds[][2] = {{0, 0}, {0, 60}, {90, 60}, {180, 60}, {270, 60}};
+  for (const bool left : {false, true})
+    for (const double off : offsets)
+      for (const double tas : {170.0, 230.0})
+        for (const auto& w : winds) {
+          const double inbound = left ? 250 : 21;
+          const HoldCase c{inbound, left, std::fmod(inbound + (left ? -off : off) + 360.0, 360.0), 3, tas, w[0], w[1]};
+          SCOPED_TRACE("inbound " + std::to_string(static_cast<int>(c.inbound)) + (left ? " left" : " right") + ", arriving on " +
+                       std::to_string(static_cast<int>(c.arrival)) + " at " + std::to_string(static_cast<int>(tas)) + " kt, wind " +
+                       std::to_string(static_cast<int>(w[0])) + "/" + std::to_string(static_cast<int>(w[1])));
+          lateral = LateralState{};
+          const HoldFlown f = fly(c, 2);
+          EXPECT_EQ(f.entry, 3);
+          ASSERT_EQ(f.laps.size(), 2u);
+          ASSERT_TRUE(f.left_hold);
+          std::vector<Lap> laps{f.direct_lap};
+          laps.insert(laps.end(), f.laps.begin(), f.laps.end());
+          for (std::size_t k = 0; k < laps.size(); ++k) {
+            SCOPED_TRACE("lap " + std::to_string(k + 1));
+            EXPECT_LE(laps[k].other_inbound, 0.35) << "the turn onto the inbound course beyond it, away from the pattern";
+            EXPECT_LE(laps[k].inbound, 0.15) << "the inbound leg's last 2 nm";
+          }
+        }
 }
 
 }  // namespace
