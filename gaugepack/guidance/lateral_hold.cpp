@@ -204,6 +204,30 @@ void steer_racetrack(Blocks& b, const RacetrackLeg& l) {
   set_heading_target(b, wrap_360(capture_course(a, own_turn_radius()) + wind_correction()));
 }
 
+// A direct entry's way to the fix: its track to the fix (the heading to
+// it drifts off the route's leg in a crosswind, onto a curve that meets
+// the fix from further round).  Coming from the pattern's side across the
+// inbound course (the turn at the fix onto the outbound leg would first
+// swing beyond the inbound course, away from the pattern, by up to a
+// third of the turn's radius), the inbound course is joined before the fix
+// as a turn now rolls out on it, and the fix is crossed on it.
+void direct_to_fix(Blocks& b, const fp::HoldPt& h, float course_to_fix) {
+  const auto in = racetrack_leg(b, h, 4);
+  if (in) {
+    const double off = std::remainder(track_true() - in->course, 360.0);
+    const Point fix = in->on;
+    const double side_deg = std::remainder(exact_course(fix, aircraft()) - in->course, 360.0);
+    const double x = std::sin(side_deg * kGuideDegToRad) * leg(fix, aircraft()).distance;
+    const bool away = std::isfinite(off) && off * in->side < 0.0 && std::fabs(off) < 90.0;
+    if (away && std::isfinite(x) && (lateral.leg_point_state == 2 || roll_out_now(Across{in->course, x, x > 0.0 ? -off : off}, own_turn_radius()))) {
+      lateral.leg_point_state = 2;
+      steer_racetrack(b, *in);
+      return;
+    }
+  }
+  set_heading_target(b, wrap_360(static_cast<double>(course_to_fix) + wind_correction()));
+}
+
 void exit_hold(Blocks& b, std::int32_t last) {
   b.perf.set(prf::holding, 0);
   fmc_mark_changed(BlockId::Performance, ChangeKind::Reread);
@@ -405,6 +429,10 @@ void hold_pattern_step() {
           lateral.hold_carrot[0] = moved.lat;
           lateral.hold_carrot[1] = moved.lon;
         }
+      }
+      if (lateral.hold_segment == 0 && lateral.hold_entry_type == 3) {
+        direct_to_fix(*b, h, to_carrot.course);
+        return;
       }
       set_heading_target(*b, to_carrot.course);
       return;

@@ -138,6 +138,7 @@ struct Across {
 };
 std::optional<Across> across(Point from, Point to);
 double capture_course(const Across& a, double r);
+bool roll_out_now(const Across& a, double r);  // a turn begun now onto the leg rolls out on it
 double wind_correction();
 
 }  // namespace gp::lateral_route

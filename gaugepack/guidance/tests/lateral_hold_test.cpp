@@ -304,6 +304,7 @@ TEST_F(LateralHold, DirectEntryFirstLapRollsOutOnTheInboundCourse) {
           laps.insert(laps.end(), f.laps.begin(), f.laps.end());
           for (std::size_t k = 0; k < laps.size(); ++k) {
             SCOPED_TRACE("lap " + std::to_string(k + 1));
+            EXPECT_LE(laps[k].other, 0.35) << "beyond the inbound course, away from the pattern";
             EXPECT_LE(laps[k].other_inbound, 0.35) << "the turn onto the inbound course beyond it, away from the pattern";
             EXPECT_LE(laps[k].inbound, 0.15) << "the inbound leg's last 2 nm";
           }
