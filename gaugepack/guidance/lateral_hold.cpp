@@ -159,7 +159,8 @@ std::optional<RacetrackLeg> racetrack_leg(const Blocks& b, const fp::HoldPt& h, 
 // rolls out short of it (a turn's radius times the cosine of the
 // arrival's angle to the inbound course), and a minute's leg is too short
 // to close on it.  Beyond its end the leg runs parallel to the inbound
-// course at the end's width; none once the aircraft stands on it.
+// course at the end's width; none once the aircraft stands on it, nor
+// past a second leg's length (the turn then begun as before).
 constexpr double kWideEnoughNm = 0.05;
 
 double beside_inbound(const Blocks& b, const fp::HoldPt& h, Point p) {
@@ -176,10 +177,13 @@ std::optional<RacetrackLeg> outbound_extension(const Blocks& b, const fp::HoldPt
   if (!std::isfinite(needs) || !std::isfinite(stands) || stands >= needs - kWideEnoughNm) return std::nullopt;
   const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
   const Point guide{b.plan.get(h.guide_lat[0]), b.plan.get(h.guide_lon[0])};
+  const Point c1{b.plan.get(h.corner_lat[1]), b.plan.get(h.corner_lon[1])};
+  const Point c2{b.plan.get(h.corner_lat[2]), b.plan.get(h.corner_lon[2])};
   RacetrackLeg on = l;
   on.on = l.check;
   on.course = wrap_360(exact_course(fix, guide) + 180.0);
-  if (!std::isfinite(on.course)) return std::nullopt;
+  const double past = std::cos((exact_course(l.check, aircraft()) - on.course) * kGuideDegToRad) * leg(l.check, aircraft()).distance;
+  if (!std::isfinite(on.course) || !(past < leg(c1, c2).distance)) return std::nullopt;
   return on;
 }
 
