@@ -258,6 +258,10 @@ bool leg_skipped(const Blocks& b, const RouteIndex& idx, std::int32_t i, double 
   return short_leg.distance < r * (std::tan(first * k) + std::tan(second * k));
 }
 
+struct Steer {
+  double course;
+  std::optional<Across> leg;  // the leg it captures, where it is one
+};
 // The course to fly on the active leg: its own where a turn begun now rolls
 // out on it, else the intercept that closes on it (the lead point marks the
 // progress along the leg and its end).  Near the active point a turn onto
@@ -266,12 +270,12 @@ bool leg_skipped(const Blocks& b, const RouteIndex& idx, std::int32_t i, double 
 // aircraft is still joining the active leg and can join it before the
 // point; a sharper one is flown over the point.  A leg too short for the
 // fly-bys at its ends is passed by for the leg after it.
-double steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point to, const Leg& to_lead) {
+Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point to, const Leg& to_lead) {
   const double r = own_turn_radius();
   auto active = active_across(from, to);
-  if (!active || !(r > 0.0)) return to_lead.course;
+  if (!active || !(r > 0.0)) return {to_lead.course, std::nullopt};
   if (leg_skipped(b, idx, idx.current, r)) {
-    if (const auto after = across(to, route_point(b, idx.current + 1))) return capture_course(*after, r);
+    if (const auto after = across(to, route_point(b, idx.current + 1))) return {capture_course(*after, r), after};
   }
   if (idx.current + 1 < idx.last) {
     const auto next = across(to, route_point(b, idx.current + 1));
@@ -285,13 +289,13 @@ double steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point
           !joins_before_point(*active, along_to_go(from, to))) {
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
-            return capture_course(*after, r);
+            return {capture_course(*after, r), after};
         }
-        return capture_course(*next, r_onto);
+        return {capture_course(*next, r_onto), next};
       }
     }
   }
-  return capture_course(*active, r);
+  return {capture_course(*active, r), active};
 }
 
 // Whether the aircraft has turned onto the next leg past the bisector of a
@@ -350,21 +354,46 @@ bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to)
   return std::cos((at.course - in.course) * k) + std::cos((at.course - out.course) * k) >= 0.0;
 }
 
+constexpr double kSettleS = 30.0;
+// Whether the leg after a turn too sharp for a fly-by at the active point,
+// the turn begun as the lead point reaches the point (a lead's distance
+// before it), leaves room on that leg for the way back onto it at the
+// intercept's 45 degrees (the turn's r (1 - cos(angle)) beyond it), half a
+// minute on it and the fly-by at its end.
+bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& out, double turn) {
+  double room = out.distance - turn_radius() - speed_kt() * kSettleS / 3600.0;
+  if (idx.current + 2 <= idx.last) {
+    const Leg after = leg(route_point(b, idx.current + 1), route_point(b, idx.current + 2));
+    if (after.finite()) {
+      const double next_turn = std::fabs(std::remainder(static_cast<double>(after.course) - out.course, 360.0));
+      if (fly_by(next_turn)) room -= fly_by_start_nm(next_turn, after.course);
+    }
+  }
+  return room >= own_turn_radius() * (1.0 - std::cos(turn * kGuideDegToRad));
+}
+
 // The turn at the active point waits where the leg to it is still being
 // joined (a short leg after a reversal), so that the leg is joined before
-// the turn at its end: a turn too sharp for a fly-by, which begins before
-// its point (as the lead point reaches it) only once the aircraft is on the
-// leg, is flown from the point; a fly-by begins once the aircraft is on the
-// leg, or where it can no longer join it before the point.
+// the turn at its end.  A turn too sharp for a fly-by begins before its
+// point (as the lead point reaches it) only once the aircraft is on the leg
+// and where the leg after it leaves room for that; else it is flown from
+// the point (begun a couple of miles before it, a reversal onto a short leg
+// was flown over that leg itself, and came round beside the next point).
+// A fly-by begins once the aircraft is on the leg, or where it can no
+// longer join it before the point.
 bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 >= idx.last) return false;
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1));
   if (!in.finite() || !out.finite()) return false;
-  const auto active = active_across(from, to);
-  if (!active || on_leg(*active)) return false;
   const double to_go = along_to_go(from, to);
-  if (fly_by(std::remainder(static_cast<double>(out.course) - in.course, 360.0))) return joins_before_point(*active, to_go);
-  return to_go > speed_kt() * kRollInSeconds / 3600.0;
+  const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
+  const auto active = active_across(from, to);
+  if (!fly_by(turn)) {
+    if (active && on_leg(*active) && room_after_sharp_turn(b, idx, out, turn)) return false;
+    return to_go > speed_kt() * kRollInSeconds / 3600.0;
+  }
+  if (!active || on_leg(*active)) return false;
+  return joins_before_point(*active, to_go);
 }
 
 // A turn too sharp for a fly-by, latched as the route point is sequenced,
@@ -447,6 +476,41 @@ double leg_heading_target(double wanted_true) {
   return lateral.leg_target_true = std::floor(wanted_true + 0.5);
 }
 
+// Held on a leg, the heading that tracks it (its course and the wind
+// correction) lies between two whole degrees of the autopilot's magnetic
+// target.  Close to the leg and tracking along it, the target is one of
+// those two: the one that closes on the leg, kept until the aircraft has
+// drifted a band's width past the leg the other way, and then the other.
+// Rounding the intercept's heading instead (a degree per hundredth of a mile
+// off the leg) changed the target a degree every quarter of a minute along
+// the whole leg in a crosswind; within the band it changes once in the
+// miles the drift of half a degree takes to cross it.
+constexpr double kTrackBandNm = 0.02;
+constexpr double kTrackZoneNm = 0.05;
+constexpr double kTrackZoneDeg = 5.0;
+constexpr double kNeutralDeg = 0.05;
+bool held_on_leg(Blocks& b, const Across& a, double correction) {
+  if (!(std::fabs(a.x) <= kTrackZoneNm)) return false;
+  if (!(std::fabs(std::remainder(track_true() - a.course, 360.0)) <= kTrackZoneDeg)) return false;
+  const double magvar = sim_sample.sim_magvar;
+  const double needed = a.course + correction - magvar;
+  if (!std::isfinite(needed)) return false;
+  // Right of the leg (x positive) the lower heading closes on it.  A whole
+  // degree within kNeutralDeg of the heading needed is taken either side
+  // (in still air the leg's own course, a hair off a whole degree).
+  const double lo = std::floor(needed + kNeutralDeg), hi = std::ceil(needed - kNeutralDeg);
+  const double held = lateral.leg_target_true - magvar;
+  const auto is = [held](double whole) { return std::isfinite(held) && std::fabs(std::remainder(held - whole, 360.0)) < 0.01; };
+  double pick = a.x > 0.0 ? lo : hi;
+  if (std::fabs(a.x) <= kTrackBandNm && (is(lo) || is(hi))) pick = is(lo) ? lo : hi;
+  const double h = bring_below_360(pick);
+  b.perf.set(prf::hdg_hold, 1);
+  b.perf.set(prf::hdg_var, static_cast<float>(saturate_i32(h)));
+  fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
+  lateral.leg_target_true = pick + magvar;
+  return true;
+}
+
 }  // namespace
 
 void reset_leg_point_state() { lateral.leg_point_state = 0; }
@@ -497,8 +561,10 @@ void track_leg_step() {
       // Without it a crosswind holds the aircraft off the leg, by the lead
       // distance times the tangent of the drift.
       const double correction = wind_correction();
-      const double course = steering_course(*b, *idx, from, to, to_lead);
-      set_heading_target(*b, leg_heading_target(latched_course(idx->current, leg(from, to).course, course) + correction));
+      const Steer steer = steering_course(*b, *idx, from, to, to_lead);
+      const double course = latched_course(idx->current, leg(from, to).course, steer.course);
+      if (!steer.leg || course != steer.course || !held_on_leg(*b, *steer.leg, correction))
+        set_heading_target(*b, leg_heading_target(course + correction));
       return;
     }
 

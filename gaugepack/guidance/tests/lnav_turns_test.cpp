@@ -39,8 +39,6 @@ double wrap180(double a) { return std::remainder(a, 360.0); }
 // way (the holding's dither of a fraction of a degree about its target
 // does not).
 constexpr double kLeastTurnDeg = 3.0;
-// A turn of at least this much, one way, counts in Flown::turns.
-constexpr double kCountedTurnDeg = 1.0;
 
 struct Xy {
   double east, north;  // nm from 0N 0E
@@ -61,10 +59,10 @@ double off_segment(Xy p, Xy a, Xy b) {
 
 struct Flown {
   double turned = 0;       // degrees of heading change, all summed (the holding's dither too)
-  double turns = 0;        // degrees of every turn of a degree or more one way, summed
   int target_changes = 0;  // times the heading target changed on the last leg, once on it
   double last_leg_s = 0;   // seconds flown on the last leg, once on it
   double one_way = 0;      // the most degrees turned without turning back
+  double last_one_way = 0;  // the same, from where B is sequenced
   double first = 0;        // the first turn past 90 degrees one way: positive right
   double first_any = 0;    // the first turn past 20 degrees one way: positive right
   double final_xtk = 0;    // nm off the last leg at the end
@@ -116,7 +114,7 @@ class LnavTurns : public LinkTest {
     const double first_len = std::hypot(route[1].east - d.east, route[1].north - d.north);
     double heading = std::atan2(route[1].east - route[0].east, route[1].north - route[0].north) / kRad;
     double bank = 0, run = 0, peak = 0;  // this turn so far, and the furthest it went
-    double run1 = 0, peak1 = 0;          // the same, ended by a degree back
+    double run2 = 0, peak2 = 0;          // the same as run and peak, from where B is sequenced
     double last_target = NAN;
     bool on_last = false;
     Flown out;
@@ -154,14 +152,6 @@ class LnavTurns : public LinkTest {
       // furthest it went: the holding's dither of a degree about its target
       // does not end it.
       out.turned += std::fabs(rate * dt);
-      run1 += rate * dt;
-      if (peak1 == 0 || (run1 * peak1 > 0 && std::fabs(run1) > std::fabs(peak1))) {
-        peak1 = run1;
-      } else if (std::fabs(peak1 - run1) >= kCountedTurnDeg) {
-        if (std::fabs(peak1) >= kCountedTurnDeg) out.turns += std::fabs(peak1);
-        run1 -= peak1;
-        peak1 = run1;
-      }
       run += rate * dt;
       if (peak == 0 || (run * peak > 0 && std::fabs(run) > std::fabs(peak))) {
         peak = run;
@@ -170,6 +160,16 @@ class LnavTurns : public LinkTest {
         peak = run;
       }
       out.one_way = std::max(out.one_way, std::fabs(peak));
+      if (view<BlockId::Change>().get(chg::current_point) == 2) {
+        run2 += rate * dt;
+        if (peak2 == 0 || (run2 * peak2 > 0 && std::fabs(run2) > std::fabs(peak2))) {
+          peak2 = run2;
+        } else if (std::fabs(peak2 - run2) >= kLeastTurnDeg) {
+          run2 -= peak2;
+          peak2 = run2;
+        }
+        out.last_one_way = std::max(out.last_one_way, std::fabs(peak2));
+      }
       if (out.first == 0 && std::fabs(peak) > 90) out.first = peak;
       if (out.first_any == 0 && std::fabs(peak) > 20) out.first_any = peak;
       p.east += ve * dt / 3600.0;
@@ -211,7 +211,6 @@ class LnavTurns : public LinkTest {
         out.final_xtk = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
         out.final_error = std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course));  // the track
         out.ended = true;
-        if (std::fabs(peak1) >= kCountedTurnDeg) out.turns += std::fabs(peak1);
         break;
       }
     }
@@ -254,20 +253,15 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
             // goes the other way.
             EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
             // The two turns and the ways back onto the legs, no circling,
-            // over the whole table: a fly-by turns its angle and little
-            // more; a sharper turn, flown from its point, its angle and an
+            // over the whole table, every degree of heading change counted
+            // in both winds: a fly-by turns its angle and little more; a
+            // sharper turn, flown from about its point, its angle and an
             // intercept of 45 degrees into and out of it, at each end.  In
-            // still air every degree of heading change counts.  In the
-            // crosswind the whole-degree heading target alternates between
-            // the two headings either side of the one the drift needs, a
-            // degree every so often along the legs (bounded on its own
-            // below): there every turn of a degree or more counts, against
-            // the first bound of this table for a fly-by.
-            if (wind == 0) {
-              EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? 60 : 180.5)) << what;
-            } else {
-              EXPECT_LT(f.turns, 2 * angle + (angle < 120 ? 120 : 240)) << what;
-            }
+            // the crosswind the heading also comes round twice the drift's
+            // angle at each reversal (the crab changes sides), and the
+            // whole-degree target held on a leg changes a degree only as
+            // the aircraft drifts a band's width past the leg.
+            EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? (wind == 0 ? 60 : 80) : (wind == 0 ? 180.5 : 240))) << what;
             // Held on the last leg, the target changes a degree at most
             // every 10 s or so (a target toggled every second or two rocks
             // the wings along the whole leg).
@@ -300,6 +294,52 @@ INSTANTIATE_TEST_SUITE_P(FromSmallToReversals, LnavTurnAngles,
                          [](const ::testing::TestParamInfo<double>& p) {
                            return "Turn" + std::to_string(static_cast<int>(p.param));
                          });
+
+// A reversal onto a short leg that ends in a fly-by onto a long last leg
+// (a point a few miles before the approach fix, the final course met at 80
+// degrees or so), either way round, slow and low to faster and higher, calm
+// and in a tailwind on the way in: the reversal is flown from its point,
+// not begun as the lead point reaches it a couple of miles before, over the
+// short leg itself, where the aircraft came round beside the next point and
+// the reversal's heading change was flown as that point's turn, 182 degrees
+// one way.  The reversal goes the short way round; the fly-by after it
+// turns less than its angle and a right angle one way (what the flight
+// verdict takes for a loop).
+TEST_F(LnavTurns, ReversalOntoAShortLegIsFlownFromItsPoint) {
+  struct Flight {
+    double tas, height;
+  };
+  struct Wind {
+    double from, kt;  // the first leg runs east
+  };
+  for (double reversal : {165.0, 173.0, 180.0})
+    for (double sign : {1.0, -1.0})
+      for (double second : {82.0, -82.0})
+        for (const Flight fl : {Flight{150, 600}, Flight{200, 2000}, Flight{220, 3000}})
+          for (const Wind w : {Wind{0, 0}, Wind{270, 30}}) {
+            const double c1 = (90 + sign * reversal) * kRad, c2 = c1 + second * kRad;
+            const Xy a{20, 0};
+            const Xy b{a.east + 3 * std::sin(c1), a.north + 3 * std::cos(c1)};
+            const Xy route[4] = {{0, 0}, a, b, {b.east + 30 * std::sin(c2), b.north + 30 * std::cos(c2)}};
+            const Flown f = fly(route, fl.tas, w.from, w.kt, fl.height);
+            const std::string what = std::to_string(static_cast<int>(sign * reversal)) + " then " +
+                                     std::to_string(static_cast<int>(second)) + " degrees, " +
+                                     std::to_string(static_cast<int>(fl.tas)) + " kt, " +
+                                     std::to_string(static_cast<int>(fl.height)) + " ft, wind " +
+                                     std::to_string(static_cast<int>(w.kt)) + " kt from " +
+                                     std::to_string(static_cast<int>(w.from));
+            ASSERT_TRUE(f.ended) << what;
+            // Sequenced where the turn's roll begins: 4 s before the point
+            // at the ground speed the wind may give.
+            EXPECT_GE(f.sequenced_at, -(fl.tas + w.kt) * 4 / 3600 - 0.05) << what;
+            if (reversal < 180) {
+              EXPECT_GT(f.first * sign, 0) << what;
+            }
+            EXPECT_LT(f.last_one_way, std::fabs(second) + 90) << what;
+            EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+            EXPECT_LT(f.final_error, 5) << what;
+          }
+}
 
 // A fly-by between long legs, of 15 degrees to the largest, either way,
 // slow and low, fast and high, calm and in 25 to 80 kt of wind from ahead,
