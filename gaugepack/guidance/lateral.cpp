@@ -355,7 +355,9 @@ bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to)
 }
 
 constexpr double kSettleS = 30.0;
-// Whether the leg after a turn too sharp for a fly-by at the active point,
+// A reversal: a turn this sharp or sharper comes back over the leg after it.
+constexpr double kReversalDeg = 150.0;
+// Whether the leg after a reversal at the active point,
 // the turn begun as the lead point reaches the point (a lead's distance
 // before it), leaves room on that leg for the way back onto it at the
 // intercept's 45 degrees (the turn's r (1 - cos(angle)) beyond it), half a
@@ -375,9 +377,9 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
 // The turn at the active point waits where the leg to it is still being
 // joined (a short leg after a reversal), so that the leg is joined before
 // the turn at its end.  A turn too sharp for a fly-by begins before its
-// point (as the lead point reaches it) only once the aircraft is on the leg
-// and where the leg after it leaves room for that; else it is flown from
-// the point (begun a couple of miles before it, a reversal onto a short leg
+// point (as the lead point reaches it) only once the aircraft is on the leg,
+// and a reversal only where the leg after it leaves room for that; else it
+// is flown from the point (begun a couple of miles before it, a reversal onto a short leg
 // was flown over that leg itself, and came round beside the next point).
 // A fly-by begins once the aircraft is on the leg, or where it can no
 // longer join it before the point.
@@ -389,7 +391,8 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
   const auto active = active_across(from, to);
   if (!fly_by(turn)) {
-    if (active && on_leg(*active) && room_after_sharp_turn(b, idx, out, turn)) return false;
+    if (active && on_leg(*active) && (std::fabs(turn) < kReversalDeg || room_after_sharp_turn(b, idx, out, turn)))
+      return false;
     return to_go > speed_kt() * kRollInSeconds / 3600.0;
   }
   if (!active || on_leg(*active)) return false;
