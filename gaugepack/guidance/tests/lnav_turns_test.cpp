@@ -74,6 +74,7 @@ struct Flown {
   double ab_joined = -1;     // nm along A-B where the aircraft was on it (0.1 nm, the track along it) while it was active, -1 never
   double sequenced_at = NAN;  // nm along the first leg past A where A was sequenced (negative: before it)
   double corner_off = 0;      // nm off the route (the nearer of the first leg and A-B), short of B's turn
+  double off_route = 0;       // nm off the whole route (the nearest of its three legs), all the way
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
 };
@@ -184,6 +185,7 @@ class LnavTurns : public LinkTest {
           std::fabs(wrap180(std::atan2(ve, vn) / kRad - ab_course)) <= 15)
         out.ab_joined = ab_along;
       if (on_ab && along_ab && ab_along < ab_len - 5) out.overshoot = std::max(out.overshoot, std::fabs(ab_x));
+      out.off_route = std::max(out.off_route, std::min({off_segment(p, d, a), off_segment(p, a, b), off_segment(p, b, c1)}));
       if (ab_along < ab_len - 5)
         out.corner_off = std::max(out.corner_off, std::min(off_segment(p, d, a), off_segment(p, a, b)));
       // Off the first leg (positive right of it), until A's turn.
@@ -261,6 +263,18 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
             // angle at each reversal (the crab changes sides), and the
             // whole-degree target held on a leg changes a degree only as
             // the aircraft drifts a band's width past the leg.
+            // Nowhere farther off the route than its turns need, beside
+            // the heading they change: a fly-by cuts inside its corner and
+            // rolls out on the leg, a third of its turn's diameter at most
+            // (at the ground speed with the wind behind and the bank flown
+            // at the height); a sharp turn flown from its point comes round
+            // beyond the leg and back to it, and after a short leg the turn
+            // back the other way swings out once more: two diameters.
+            {
+              const double gs = tas + wind, bank_deg = height < 1000 ? 15.0 : 25.0;
+              const double diameter = 2 * gs * gs / (68625.0 * std::tan(bank_deg * kRad));
+              EXPECT_LT(f.off_route, diameter * (angle < 120 ? 0.33 : 2.0)) << what;
+            }
             EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? (wind == 0 ? 60 : 80) : (wind == 0 ? 180.5 : 240))) << what;
             // Held on the last leg, the target changes a degree at most
             // every 10 s or so (a target toggled every second or two rocks
