@@ -35,6 +35,16 @@ float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
   return static_cast<float>(kDistanceFactor * std::atan(std::sin(x * k) * std::tan(b) / std::sin(y * k)));
 }
 
+float gc_course(float lat1, float lon1, float lat2, float lon2) {
+  const double k = kGuideDegToRad;
+  const double p1 = lat1 * k, p2 = lat2 * k, dl = (static_cast<double>(lon2) - lon1) * k;
+  double c = std::atan2(std::sin(dl) * std::cos(p2), std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl)) /
+             k;
+  if (c < 0.0) c += 360.0;
+  const float f = static_cast<float>(c);
+  return f >= 360.0f ? 0.0f : f;
+}
+
 float gc_point_latitude(float lat, float course, float distance) {
   const double k = kGuideDegToRad;
   const double p = (90.0 - lat) * k;

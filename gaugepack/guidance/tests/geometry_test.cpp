@@ -47,6 +47,32 @@ TEST(GuidanceGeometry, DistanceAndCourseKeepThePolesAndZeroesOffset) {
   }
 }
 
+// The great circle's own course at its first point, in both hemispheres
+// (the distance formula's course south of the equator is the far end's).
+TEST(GuidanceGeometry, GreatCircleCourseInBothHemispheres) {
+  struct Case {
+    float lat1, lon1, lat2, lon2;
+    double course;
+  };
+  const Case cases[] = {
+      {-34.07722f, 20.54306f, -34.205f, 18.56f, 264.9922},  // westward at 34 S, 99 nm
+      {-34.205f, 18.56f, -34.07722f, 20.54306f, 86.1053},
+      {34.0f, 20.0f, 34.2f, 18.0f, 277.4459},
+      {-60.0f, 0.0f, -61.0f, -5.0f, 245.7319},
+      {60.0f, 0.0f, 61.0f, -5.0f, 294.2681},
+      {-10.0f, 0.0f, -12.0f, 1.0f, 153.9513},
+      {-40.0f, 178.5f, -40.5f, -178.0f, 100.5},  // across the date line: about east
+      {50.0f, 10.0f, 49.0f, 10.0f, 180.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << "," << c.lon1 << " to " << c.lat2 << "," << c.lon2);
+    const float course = gc_course(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_NEAR(course, c.course, c.lon2 < -170.0f ? 1.5 : 0.002);
+    EXPECT_GE(course, 0.0f);
+    EXPECT_LT(course, 360.0f);
+  }
+}
+
 TEST(GuidanceGeometry, PointsAlongACourseAndTheNorthSouthDrift) {
   EXPECT_NEAR(gc_point_latitude(10, 180, 60), 9.0f, 1e-4);
   EXPECT_NEAR(gc_point_latitude(10, 360, 60), 11.0f, 1e-4);
