@@ -329,8 +329,7 @@ float hold_exit_nm(const Blocks& b, std::int32_t i) {
   const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*k));
   const auto w = fp::wpt(static_cast<std::size_t>(i));
   const auto n = fp::wpt(static_cast<std::size_t>(i + 1));
-  gc_distance_course(b.plan.get(w.lat), b.plan.get(w.lon), b.plan.get(n.lat), b.plan.get(n.lon));
-  const float next_leg = last_course;
+  const float next_leg = gc_course(b.plan.get(w.lat), b.plan.get(w.lon), b.plan.get(n.lat), b.plan.get(n.lon));
   return static_cast<float>(descent_path::hold_exit_nm(b.plan.get(h.inbound_course), next_leg, b.plan.get(h.speed),
                                                        finite_or_nought(b.perf.get(prf::crz_altitude))));
 }
@@ -359,30 +358,25 @@ void top_of_descent_point(std::int32_t current_point) {
     }
   }
   vnav_data.descent_at_hold_exit = false;
-  float sum = 0.0f, leg = 0.0f;
+  float sum = 0.0f;
   std::int32_t i = cur;
-  bool found = false;
   for (std::int32_t k = descent_reference_point(); k > cur; --k) {
-    leg = leg_length(*b, k);
+    const float leg = leg_length(*b, k);
     if (sum + leg > D) {
       i = k;
-      found = true;
       break;
     }
     sum += leg;
   }
   if (i == 0) return;
+  // R back from point i along the leg that ends there, the one LNAV flies
+  // from point i - 1 (on the active leg too, wherever the aircraft stands
+  // off it): the great circle's own course at i toward i - 1.
   const float R = D - sum;
   const auto w = fp::wpt(static_cast<std::size_t>(i));
+  const auto v = fp::wpt(static_cast<std::size_t>(i - 1));
   const float lat = b->plan.get(w.lat), lon = b->plan.get(w.lon);
-  float course;
-  if (found && R <= leg) {
-    const auto v = fp::wpt(static_cast<std::size_t>(i - 1));
-    gc_distance_course(lat, lon, b->plan.get(v.lat), b->plan.get(v.lon));
-  } else {
-    gc_distance_course(lat, lon, sim_sample.sim_latitude, sim_sample.sim_longitude);
-  }
-  course = last_course;
+  const float course = gc_course(lat, lon, b->plan.get(v.lat), b->plan.get(v.lon));
   const float plat = gc_point_latitude(lat, course, R);
   const float plon = gc_point_longitude(lat, lon, course, plat, R);
   b->plan.set(fp::vpt[fp::kVptTodLat], finite_or_nought(plat));
