@@ -36,6 +36,9 @@ constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
 // The localiser had at least this long before the glide slope's band has
 // passed over the level aircraft, for the crew to stay at its altitude.
 constexpr double kLocaliserBeforeGlidePassesS = 10;
+// The step down waits for a glide slope not yet heard whose band passes
+// over the level aircraft within this time.
+constexpr double kGlideUnheardWaitS = 120, kGlideHeardBeforePassesS = 20;
 // The track is read from the position a second or two before, once this far from it.
 constexpr double kTrackFromNm = 0.005, kTrackWithinS = 2;
 // The glide slope's coverage, out from the threshold (APP is armed inside
@@ -268,11 +271,34 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
 // is for a localiser had too late for that).  Not beside an offset
 // localiser, whose line the crew's picture (through the threshold) misses.
 bool ApproachCrew::localiser_before_glide(const Sample& s, const ApproachReadings& r) const {
-    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
-    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;
+    if (!r.glide_valid || r.gs_needle >= 0) return false;
+    return localiser_in_time(s, r);
+}
+
+// The same picture while the glide slope is not yet heard (its coverage
+// still ahead): the crew's own reckoning of the path, the localiser's
+// station received.
+bool ApproachCrew::localiser_in_time(const Sample& s, const ApproachReadings& r) const {
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm) return false;
     if (path_angle(s) >= ils_.glide_angle || offset_localiser_nm(s, r) > 0) return false;
     const ArmingPicture p = arming_picture(s);
     return band_times(p).localiser_s + kLocaliserBeforeGlidePassesS <= glide_passed_s(p);
+}
+
+// Level under the glide path where the glide slope is not yet heard but
+// its band passes over the aircraft within two minutes, the localiser due
+// in time to meet it from here, and the glide slope's coverage (10 NM)
+// entered 20 s or more before that band has passed: the step down to the
+// intercept altitude waits for the glide slope (then established, or
+// localiser_before_glide, keeps the crew at this altitude; else the step
+// follows).  Where the band passes about as the glide slope comes to be
+// heard, the step is flown at once, as planned.
+bool ApproachCrew::step_waits_for_glide(const Sample& s, const ApproachReadings& r) const {
+    if (r.glide_valid || !localiser_in_time(s, r)) return false;
+    const double passed_s = glide_passed_s(arming_picture(s));
+    const double heard_s = std::max(threshold_nm(s) - kGlideRangeNm, 0.0) / std::max(s.gs_kt, 60.0) * 3600.0;
+    return passed_s <= kGlideUnheardWaitS && heard_s + kGlideHeardBeforePassesS <= passed_s;
 }
 
 // Established, APP waits for the approach speed (the crew configuring for
@@ -431,6 +457,10 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     // Above the glide path: the last step only once configured and on speed.
     const bool ready = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;
     if (!last_step_ && (high_ || slow_first_) && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
+    // Level at the altitude held, the glide slope still unheard close ahead
+    // and the localiser due in time: no step before the glide slope is heard.
+    if (!last_step_ && held_ft_ > 0 && std::fabs(s.alt_ft - held_ft_) <= kLevelFt && step_waits_for_glide(s, r))
+        return static_cast<int>(held_ft_);
     if (!last_step_) {
         last_step_ = true;
         intercept_ft_ = intercept_for(s, r);

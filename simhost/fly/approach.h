@@ -84,7 +84,10 @@
 // once), the crew configuring for landing meanwhile, unless that needle is
 // within 1.1 dots.  No step is flown under the glide slope while APP
 // waits: it is met from the intercept altitude (or the approach fix's "at"
-// altitude), from below.  Level at an "at" restriction under the path with
+// altitude), from below.  Past an approach fix whose "at" altitude under
+// the path is held level, the glide slope not yet heard (its coverage just
+// ahead, entered 20 s or more before its band passes over) and the localiser
+// due in time, the step down to the intercept altitude waits for it.  Level at an "at" restriction under the path with
 // the glide slope near (inside 15 NM, or level at it farther out), the crew
 // slows and configures there, before its point.  APP then arms under the
 // altitude hold, the
@@ -245,6 +248,8 @@ private:
     bool established(const Sample& s, const ApproachReadings& r) const;
     bool waits_for_speed(const Sample& s, const ApproachReadings& r) const;
     bool localiser_before_glide(const Sample& s, const ApproachReadings& r) const;
+    bool localiser_in_time(const Sample& s, const ApproachReadings& r) const;
+    bool step_waits_for_glide(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);

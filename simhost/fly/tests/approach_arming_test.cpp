@@ -96,6 +96,63 @@ TEST(ApproachArming, ALateJoinArmsOnceEstablishedWithoutAStepUnderTheGlideSlope)
 
 namespace {
 
+// The approach fix's "at" altitude under the glide path, held level and
+// configured there, the fix passed just outside the glide slope's coverage
+// (not yet heard) with the localiser's needle alive but not yet in the band,
+// joins of 30 to 90 degrees from either side: the localiser is due long
+// before the glide slope's band passes, so the crew does not begin its step
+// down to the intercept altitude (no VS, ALT SEL stays); once the glide slope
+// is heard and the localiser is had, APP is armed at the fix's altitude, the
+// glide slope met from there.
+TEST(ApproachArming, PastAnAtFixUnderThePathTheCrewWaitsForTheGlideSlopeRatherThanStepDown) {
+    for (const double join : {30.0, 45.0, 68.0, 90.0}) {
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << join << "-degree join " << (side > 0 ? "from the left" : "from the right"));
+            fly::test::Fixture f("42-300");
+            const double at = 3200;  // 2700 ft above the threshold, about 550 ft under the path at the fix
+            auto r = f.heard(false, -127);
+            r.glide_valid = false;  // outside its coverage: the needle on its stop, unheard
+            r.joining = true;
+            r.fix_nm = 10.2, r.join_deg = join;
+            r.floor_ahead_ft = at;
+            r.last_floor = fly::ConstraintAhead{at, 10.2, true};
+            r.loc_needle = side * 127;
+            f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+            ASSERT_EQ(f.crew.phase(), fly::ApproachCrew::Phase::Tuned);
+            // Level at the fix's altitude before it, on the approach speed: configured.
+            fly::Sample s = f.at(11, at, 118, 0);
+            s.lat = side * 0.6 / 60.0, s.hdg_true = 90 + side * join, s.gs_kt = s.tas_kt = 150;
+            for (int second = 0; second < 3; ++second) f.crew.step(s, r, true, 0.3);
+            ASSERT_TRUE(f.crew.gear_down());
+            // The fix passed: no floor ahead, the localiser's needle coming in.
+            r.floor_ahead_ft.reset(), r.last_floor.reset();
+            r.loc_needle = side * 100;
+            s.lon = -10.0 / 60.0, s.lat = side * 0.3 / 60.0;
+            fly::ArmingPicture p;
+            p.off_nm = 0.3, p.closing_deg = join, p.ground_speed_kt = 150, p.out_nm = 10.0 + 0.16, p.above_ft = at - 500;
+            ASSERT_LE(fly::band_times(p).localiser_s + 10, fly::glide_passed_s(p));
+            ASSERT_LE(fly::glide_passed_s(p), 120);
+            for (int second = 0; second < 3; ++second) {
+                const auto a = f.crew.step(s, r, true, 0.3);
+                EXPECT_FALSE(a.push_vs || a.push_app);
+                EXPECT_TRUE(!a.alt_sel || *a.alt_sel == at) << "a step under the glide slope to " << *a.alt_sel;
+            }
+            // The glide slope heard, the localiser had: armed at the fix's altitude.
+            r.glide_valid = true, r.gs_needle = -125;
+            r.final_leg = true, r.loc_needle = side * 20;
+            s.lon = -9.7 / 60.0, s.lat = side * 0.02 / 60.0, s.hdg_true = 90 + side * 10;
+            const auto a = f.crew.step(s, r, true, 0.3);
+            EXPECT_TRUE(a.push_app);
+            EXPECT_FALSE(a.push_vs);
+            EXPECT_EQ(f.crew.phase(), fly::ApproachCrew::Phase::Armed);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Established on the final course: the crew arms APP whatever the step
 // still to come, so that the localiser is captured and settled before the
 // glide slope.  Level at the approach fix's "at" 3200 ft (534 ft under the
