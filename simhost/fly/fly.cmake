@@ -99,6 +99,10 @@ if(NOT AV_FUZZ)
     COMMAND fly ${_fly_flights}/ils.flight --simroot ${AV_SIMROOT} --out ${CMAKE_BINARY_DIR}/flights/ils)
   set_tests_properties(fly.ils PROPERTIES LABELS fly TIMEOUT 900 COST 130
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+  # The README's table of approaches: a row and a verdict line for every flight.
+  add_test(NAME fly.readme_approach_rows COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md
+    -DFLIGHTS=${_fly_flights}/approaches -P ${CMAKE_CURRENT_LIST_DIR}/readme_rows.cmake)
+  set_tests_properties(fly.readme_approach_rows PROPERTIES LABELS fly)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     # One flight of the table with the tests (a few minutes of wall time in
     # the dev build).  Its verdict is held against the README's line in the
