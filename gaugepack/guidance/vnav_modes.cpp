@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "gaugepack/core/sim_link.h"
@@ -21,6 +23,7 @@
 #include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "platform/winsys/file_read.h"
+#include "platform/winsys/file_replace.h"
 #include "platform/winsys/paths.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
@@ -43,14 +46,22 @@ void log_vnav_state(std::int32_t s) {
   // in its place from holding the cycle until something reads it, and a link
   // planted there is not followed (the log is emptied at its limit, which
   // would empty the file the link names).  Either is named once.
-  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+  // Its folder is walked to as every writer's is: another user's link on the
+  // way is not written through.
+  std::string walk_why;
+  const std::optional<ws::WriteFolder> folder = ws::open_write_folder(p, &walk_why, false);
+  const int fd = folder ? ::openat(folder->fd(), folder->name().c_str(),
+                                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666)
+                        : -1;
   const int error = errno;
   struct stat st {};
   static bool told = false;
   const auto refuse = [&](const char* why) {
     if (!std::exchange(told, true)) std::fprintf(stderr, "gaugepack: VNAV log not written: %s\n", ws::file_failure(p, why).c_str());
   };
-  if (fd < 0) {
+  if (!folder && !walk_why.empty()) {
+    refuse(walk_why.c_str());
+  } else if (fd < 0) {
     refuse(error == ELOOP ? "is a symbolic link" : error == EISDIR ? "is a folder" : std::strerror(error));
   } else if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     refuse("is not a regular file");

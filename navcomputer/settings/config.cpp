@@ -11,6 +11,7 @@
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/core/locale_settings.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/runtime/message_sink.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/station_loads.h"
@@ -62,10 +63,21 @@ std::int32_t read_in_range_of(const std::filesystem::path& file, std::string_vie
                               Outside outside = Outside::fallback) {
   const std::optional<std::string> raw = ws::profile_value(path_text(file), section, key);
   if (!raw || raw->find_first_not_of(" \t") == std::string::npos) return fallback;
-  if (!ws::parse_int_strict(*raw) && !rt::first_field_number(*raw)) {
+  // The check is the reader's own: the value's leading decimal number, as
+  // the key is read.  A hexadecimal value ("0x7fffffff") reads as 0 there, so
+  // it is no number here; one past 32 bits would wrap.
+  const std::optional<double> number = rt::first_field_number(*raw);
+  if (!number) {
     ws::report_bad_value(path_text(file), section, key, *raw,
                          "not a number, " + std::to_string(fallback) + " used");
     return fallback;
+  }
+  if (!(*number > -2147483649.0 && *number < 2147483648.0)) {
+    const std::int32_t taken = outside == Outside::clamp ? (*number < 0 ? lo : hi) : fallback;
+    ws::report_bad_value(path_text(file), section, key, *raw,
+                         "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "), " +
+                             std::to_string(taken) + " used");
+    return taken;
   }
   const std::int32_t v = read_ini_int(section, key, file);
   if (v == 0 && zero_is_default) return fallback;
@@ -128,7 +140,7 @@ bool write_preset(const std::filesystem::path& file, const AutopilotPreset& p) {
       }))
     return true;
   const std::string text = path_text(file) + ": the autopilot preset could not be saved: " + ws::last_write_reason();
-  std::fprintf(stderr, "Navcomputer: %s\n", text.c_str());
+  std::fprintf(stderr, "Navcomputer: %s\n", rt::terminal_safe(text).c_str());
   rt::show_message(text);
   return false;
 }
@@ -169,7 +181,7 @@ bool write_ini_string(std::string_view section, std::string_view key, std::strin
   }
   const std::string text = path_text(file) + ": the settings could not be saved: " + ws::last_write_reason();
   if (told.insert(text).second) {
-    std::fprintf(stderr, "Navcomputer: %s\n", text.c_str());
+    std::fprintf(stderr, "Navcomputer: %s\n", rt::terminal_safe(text).c_str());
     rt::show_message(text);
   }
   return false;

@@ -8,15 +8,50 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace ws {
 
-// The file a writer replaces for `path`: the path itself, or where the
-// links it names lead when every link on the way is this user's own.  A
-// link another user made is never written through (root saving a user's
-// folder would rewrite whatever file the link names): nullopt then, with the
-// reason in *why.
-std::optional<std::filesystem::path> follow_own_links(const std::filesystem::path& path, std::string* why);
+// The folder a writer writes in, held open, and the name it writes there.
+// Walked to one part of the path at a time from "/" (or the working folder),
+// each part opened without following a link, so that nothing another user
+// changes on the way can turn the write elsewhere once a part is open.  A
+// link, in the last part or in any folder on the way, is followed only when
+// this user or root made it (looked at and read through one handle of the
+// link itself, so it cannot be swapped in between): the file it names is
+// then written and the link stays.  A link another user made is never
+// written through (root saving into a user's folder would write wherever the
+// link leads).  The last part may be anything or nothing: the caller looks
+// at what stands there.
+class WriteFolder {
+public:
+    WriteFolder() = default;
+    WriteFolder(WriteFolder&& other) noexcept;
+    WriteFolder& operator=(WriteFolder&& other) noexcept;
+    WriteFolder(const WriteFolder&) = delete;
+    WriteFolder& operator=(const WriteFolder&) = delete;
+    ~WriteFolder();
+    int fd() const { return fd_; }             // the folder, opened for reading
+    const std::string& name() const { return name_; }  // the file's name in it
+    int release() { return std::exchange(fd_, -1); }   // the caller closes it then
+    // A path the whole system (another library writing by name) reaches the
+    // file by through the held folder, whatever is done to the path meanwhile.
+    std::string held_path(const std::string& name) const;
+
+private:
+    friend std::optional<WriteFolder> open_write_folder(const std::filesystem::path&, std::string*, bool);
+    int fd_ = -1;
+    std::string name_;
+};
+
+// The walk above.  nullopt when the path cannot be walked: with the reason in
+// *why when the writer refuses it (a link another user made, links in a
+// circle, a path naming no file), else *why empty and errno the system's
+// (ENOENT or ENOTDIR: a folder on the way is missing or no folder).  With
+// follow_last false a link in the last part is left where it is, whoever
+// made it, for the caller's open without following to refuse.
+std::optional<WriteFolder> open_write_folder(const std::filesystem::path& path, std::string* why,
+                                             bool follow_last = true);
 
 // Gives a replacement (open, not yet in place) the owner, group and mode of
 // the file it replaces, so that root's save of a user's file leaves it the

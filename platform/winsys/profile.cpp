@@ -563,17 +563,17 @@ bool with_locked_target(std::string_view file, const std::function<bool(Target&)
     t_write_error = WriteError::none;
     t_write_why.clear();
     std::string why;
-    const std::optional<std::filesystem::path> followed = follow_own_links(resolve_path(file), &why);
-    if (!followed) return fail_because(why);
-    const std::filesystem::path target = *followed;
+    const std::filesystem::path path = resolve_path(file);
+    const std::string last = path.filename().string();
+    if (last.empty() || last == "." || last == "..") return fail(WriteError::not_a_file);
+    std::optional<WriteFolder> folder = open_write_folder(path, &why);
+    if (!folder) {
+        if (!why.empty()) return fail_because(why);
+        return fail(errno == ENOENT || errno == ENOTDIR ? WriteError::no_folder : WriteError::failed);
+    }
     Target t;
-    t.name = target.filename().string();
-    if (t.name.empty() || t.name == "." || t.name == "..") return fail(WriteError::not_a_file);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return fail(errno == ENOENT || errno == ENOTDIR ? WriteError::no_folder : WriteError::failed);
+    t.name = folder->name();
+    Fd dir(folder->release());
     t.dir = dir.get();
     // One writer at a time per folder, across processes; readers need no lock
     // because the rename replaces the file whole.
@@ -646,11 +646,15 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
         // the characters it changed.  A file that cannot be read as text is
         // left alone rather than replaced.  An edit that changes nothing
         // writes nothing, so it succeeds on a read-only file too.
-        if (t.bytes.size() > kProfileSizeLimit) return fail(WriteError::failed);  // no profile: left alone
+        // No settings file is that large: it is left alone, with the reason
+        // the readers give for it.
+        if (t.bytes.size() > kProfileSizeLimit)
+            return fail_because("it is larger than " + std::to_string(kProfileSizeLimit) + " bytes; it is left as it is");
         const ProfileText old_text = decode_profile_text(t.bytes);
-        if (!old_text.decoded) return fail(WriteError::failed);
+        if (!old_text.decoded)
+            return fail_because("it is not readable as text (a UTF-16 file of an odd number of bytes); it is left as it is");
         IniDocument doc(old_text.text);
-        if (!edit(doc)) return fail(WriteError::failed);
+        if (!edit(doc)) return fail_because("a section, key or value a settings file cannot hold");
         if (doc.bytes() == old_text.text) return true;
         return replace_target(t, encode_profile_text(t.bytes, old_text, doc.bytes()));
     });

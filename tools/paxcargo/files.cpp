@@ -7,6 +7,7 @@
 #include <tuple>
 #include <filesystem>
 
+#include "platform/runtime/terminal_text.h"
 #include "platform/runtime/number_text.h"
 #include "platform/winsys/name_text.h"
 #include "platform/winsys/paths.h"
@@ -89,7 +90,7 @@ std::string FindSimulatorFolder(const FolderSearch& search) {
     // searches again.
     if (!folder.empty() && !ws::write_profile_string(ini, "Settings", "FS2004", folder))
         std::fprintf(stderr, "paxcargo: the simulator folder was not kept: cannot write %s: %s\n",
-                     quoted(ini).c_str(), ws::last_write_reason().c_str());
+                     rt::terminal_safe(quoted(ini)).c_str(), rt::terminal_safe(ws::last_write_reason()).c_str());
     return folder;
 }
 

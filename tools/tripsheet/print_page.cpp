@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -240,17 +241,15 @@ bool WholePdf(const std::string& bytes) {
     return b.size() > 5 && b.starts_with("%PDF-") && b.ends_with("%%EOF");
 }
 
-// A temporary file beside `file`, made for this print only, with the mode
-// any new file gets (0666 less the umask, which the system applies); empty
-// when none can be made.
-std::string MakeTemporaryBeside(const std::filesystem::path& file) {
+// A temporary file in the held folder, made for this print only, with the
+// mode any new file gets (0666 less the umask, which the system applies);
+// empty when none can be made.
+std::string MakeTemporaryIn(const ws::WriteFolder& folder) {
     static unsigned counter = 0;
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + "_" +
-                                            std::to_string(counter++)))
-                                     .string();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const std::string name =
+            "." + folder.name() + "." + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        const int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             return name;
@@ -262,54 +261,67 @@ std::string MakeTemporaryBeside(const std::filesystem::path& file) {
 
 // Writes the PDF to a temporary file beside the target and puts it in the
 // target's place only when it is whole and on the disk, so a failed print
-// never leaves a broken file nor spoils the one that was there.  A link to
-// the log of this user's own is written through, as the tools' other
-// writers do: the file it names gets the new PDF and the link stays; another
-// user's link is not.  The file replaced keeps its
-// mode and its owner; one whose owner cannot be kept is left as it is.
+// never leaves a broken file nor spoils the one that was there.  The folder
+// is walked to and held as every writer of the tools holds it
+// (ws::open_write_folder): a link of this user's own, to the log or on its
+// way, is written through (the file it names gets the new PDF and the link
+// stays); another user's is not.  The file replaced keeps its mode and its
+// owner; one whose owner cannot be kept is left as it is.
 bool PrintToFile(QPrinter& printer, const TFlightLog& log, const std::string& chosen, std::string& why) {
     // The system's reason of the step that failed.
     const auto failed = [&why](const char* step) {
         why = std::string(step) + ": " + std::strerror(errno);
         return false;
     };
-    std::string link_why;
-    const std::optional<std::filesystem::path> followed = ws::follow_own_links(chosen, &link_why);
-    if (!followed) {
-        why = "The file " + link_why;
+    std::string walk_why;
+    const std::optional<ws::WriteFolder> folder = ws::open_write_folder(chosen, &walk_why);
+    if (!folder) {
+        if (walk_why.empty()) return failed("Its folder cannot be opened");
+        why = walk_why;
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
         return false;
     }
-    const std::filesystem::path file = *followed;
+    const int dir = folder->fd();
+    const std::string& name = folder->name();
     struct stat old {};
-    const bool replacing = ::stat(file.c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) return false;
-    const std::string temp = MakeTemporaryBeside(file);
+    const bool replacing = ::fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) {
+        why = S_ISLNK(old.st_mode) ? "The file is a link that appeared as it was printed; it is not written through"
+                                   : "The file is not a regular file";
+        return false;
+    }
+    const std::string temp = MakeTemporaryIn(*folder);
     if (temp.empty()) return failed("No file can be made beside it");
-    printer.setOutputFileName(QString::fromStdString(temp));
+    // The page writer writes by name: through the held folder, which nothing
+    // done to the path meanwhile can turn elsewhere.
+    const std::string temp_path = folder->held_path(temp);
+    printer.setOutputFileName(QString::fromStdString(temp_path));
     errno = 0;
     bool ok = PaintOn(printer, log);
     const int paint_errno = errno;
-    const auto bytes = ok ? ws::read_regular_file(temp) : std::nullopt;
+    const auto bytes = ok ? ws::read_regular_file(temp_path) : std::nullopt;
     ok = bytes && WholePdf(*bytes);
     if (!ok) {
         // The page writer keeps no reason: a full disk or a size limit is
         // what leaves a page unwritten or cut.
         struct statvfs fs {};
-        const bool full = ::statvfs(temp.c_str(), &fs) == 0 && fs.f_bavail == 0;
+        const bool full = ::fstatvfs(dir, &fs) == 0 && fs.f_bavail == 0;
         errno = full ? ENOSPC : paint_errno;
         why = errno != 0 ? std::string("The page could not be written: ") + std::strerror(errno)
                          : std::string("The page could not be written whole");
     }
     if (ok) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         ok = fd >= 0 || failed("The page cannot be opened again");
         if (ok && replacing)
             ok = ws::keep_owner_and_mode(fd, old) || failed("The old file's owner and mode cannot be kept");
         ok = ok && (::fsync(fd) == 0 || failed("The page cannot be put on the disk"));
         ok = (fd >= 0 && (::close(fd) == 0 || failed("The page cannot be put on the disk"))) && ok;
-        ok = ok && (::rename(temp.c_str(), file.c_str()) == 0 || failed("The page cannot take the file's place"));
+        ok = ok && (::renameat(dir, temp.c_str(), dir, name.c_str()) == 0 ||
+                    failed("The page cannot take the file's place"));
+        if (ok) ::fsync(dir);
     }
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) ::unlinkat(dir, temp.c_str(), 0);
     return ok;
 }
 

@@ -182,6 +182,18 @@ TEST_F(ConfigTest, BadValuesAreNamedAndTakeTheirDefaults) {
        [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
       {"[FMC_SIZE]\nScale=large\n", "line 2: [FMC_SIZE] Scale=large: not a number, 1000 used",
        [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
+      // Read as its leading decimal number: hexadecimal reads as 0 and is no
+      // number; past 32 bits it would wrap.
+      {"[FMC_SIZE]\nScale=0x7fffffff\n", "line 2: [FMC_SIZE] Scale=0x7fffffff: not a number, 1000 used",
+       [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
+      {"[FMC_SIZE]\nScale=$2EE\n", "line 2: [FMC_SIZE] Scale=$2EE: not a number, 1000 used",
+       [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
+      {"[FMC_SIZE]\nWidth=0X1000\n", "line 2: [FMC_SIZE] Width=0X1000: not a number", [](auto& s) { EXPECT_EQ(s.Width, 7620); }},
+      {"[FMC_SIZE]\nScale=4294967996\n", "line 2: [FMC_SIZE] Scale=4294967996: out of range (500 to 1000), 1000 used",
+       [](auto& s) { EXPECT_FLOAT_EQ(s.window_scale, 1.0f); }},
+      {"[FMC_STARTUP]\nCDU_Intensity=4294967306\n",
+       "line 2: [FMC_STARTUP] CDU_Intensity=4294967306: out of range (13 to 255), 255 used",
+       [](auto& s) { EXPECT_EQ(s.cdu_intensity, 255); }},
       {"[FMC_MAIN]\nTransitionAltitude=-99999\nUnits=1\n",
        "line 2: [FMC_MAIN] TransitionAltitude=-99999: out of range (500 to 60000), 0 used",
        [](auto& s) { EXPECT_EQ(s.Units, 1); }},

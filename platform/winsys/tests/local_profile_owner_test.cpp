@@ -111,6 +111,92 @@ TEST_F(ProfileOwners, ALinkAnotherUserPlantedIsNotWrittenThrough) {
     EXPECT_EQ(slurp(secret), "[General]\nGPWS=2\n");
 }
 
+// A link in a folder on the way is followed only where this user or root
+// made it: every writer refuses another user's, whichever folder of the path
+// it stands for and wherever it leads, and writes nothing there; our own
+// links and root's (absolute or relative, on the way or chained) are walked.
+TEST_F(ProfileOwners, ALinkOnTheWayIsFollowedOnlyWhereThisUserOrRootMadeIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a second user needs root to start as";
+    const uid_t other = unprivileged_uid();
+    const fs::path secret = dir_ / "root-only";
+    fs::create_directories(secret / "deep");
+    fs::permissions(secret, fs::perms(0700));
+    // A folder of the other user's, where its links lie deeper in the path.
+    fs::create_directories(dir_ / "sim");
+    ASSERT_EQ(::chown((dir_ / "sim").c_str(), other, unprivileged_gid()), 0);
+    const auto plant = [](const fs::path& to, const fs::path& link) {
+        return ws::testing::run_unprivileged([&] { return ::symlink(to.c_str(), link.c_str()) == 0; }) ==
+               ws::testing::Unprivileged::passed;
+    };
+    ASSERT_TRUE(plant(secret, dir_ / "Saved Plans"));
+    ASSERT_TRUE(plant(secret, dir_ / "sim" / "Saved Plans"));
+    ASSERT_TRUE(plant("../root-only", dir_ / "sim" / "relative"));
+    ASSERT_TRUE(plant(secret / "deep", dir_ / "sim" / "to-deep"));
+    fs::create_symlink(dir_ / "sim" / "Saved Plans", dir_ / "ours-to-theirs");  // ours, then theirs
+    using Writer = bool (*)(const fs::path&);
+    const struct {
+        const char* name;
+        Writer write;
+    } writers[] = {
+        {"write_profile_string", [](const fs::path& f) { return save(f, "1"); }},
+        {"write_file_atomically", [](const fs::path& f) { return ws::write_file_atomically(f.string(), "PLAN"); }},
+        {"delete_profile_key", [](const fs::path& f) { return ws::delete_profile_key(f.string(), "General", "GPWS"); }},
+        {"delete_profile_section", [](const fs::path& f) { return ws::delete_profile_section(f.string(), "General"); }},
+    };
+    const struct {
+        fs::path file;
+        std::string link;  // the link named in the reason
+    } refused[] = {
+        {dir_ / "Saved Plans" / "PLANX.fmc", (dir_ / "Saved Plans").string()},
+        {dir_ / "sim" / "Saved Plans" / "PLANX.fmc", (dir_ / "sim" / "Saved Plans").string()},
+        {dir_ / "sim" / "relative" / "Navcomputer.cfg", (dir_ / "sim" / "relative").string()},
+        {dir_ / "sim" / "to-deep" / "FMC.cfg", (dir_ / "sim" / "to-deep").string()},
+        {dir_ / "ours-to-theirs" / "registry.ini", (dir_ / "sim" / "Saved Plans").string()},
+    };
+    for (const auto& w : writers) {
+        for (const auto& r : refused) {
+            SCOPED_TRACE(std::string(w.name) + " " + r.file.string());
+            EXPECT_FALSE(w.write(r.file));
+            EXPECT_EQ(ws::last_write_reason(), "its folder " + r.link + " is a link that another user (" +
+                                                   std::to_string(other) + ") made; it is not written through");
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(secret), {}), 1) << "nothing written in the root-only folder";
+    EXPECT_EQ(std::distance(fs::directory_iterator(secret / "deep"), {}), 0);
+
+    // Root's own links, absolute and relative, on the way and chained (".."
+    // is taken from the path's text, as the programs' paths are).
+    fs::create_symlink(secret, dir_ / "own-abs");
+    fs::create_symlink("root-only/deep", dir_ / "own-rel");
+    fs::create_symlink(dir_ / "own-rel", dir_ / "own-chain");
+    for (const fs::path& file : {dir_ / "own-abs" / "a.cfg", dir_ / "own-rel" / "b.cfg", dir_ / "own-chain" / "c.cfg",
+                                 dir_ / "own-chain" / "x" / ".." / "d.cfg"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(save(file, "2")) << ws::last_write_reason();
+        EXPECT_EQ(slurp(file.lexically_normal()), "[General]\r\nGPWS=2\r\n");
+    }
+    EXPECT_TRUE(fs::exists(secret / "a.cfg") && fs::exists(secret / "deep" / "b.cfg") &&
+                fs::exists(secret / "deep" / "c.cfg") && fs::exists(secret / "deep" / "d.cfg"));
+
+    // The other user walks its own links and root's, and is refused nothing
+    // the system lets it write.
+    fs::create_directories(dir_ / "theirs");
+    ASSERT_EQ(::chown((dir_ / "theirs").c_str(), other, unprivileged_gid()), 0);
+    fs::create_symlink(dir_ / "theirs", dir_ / "root-link");
+    ASSERT_TRUE(plant(dir_ / "theirs", dir_ / "sim" / "own-link"));
+    AV_EXPECT_UNPRIVILEGED([&] {
+        const bool own = save(dir_ / "sim" / "own-link" / "d.cfg", "3");
+        const bool roots = save(dir_ / "root-link" / "e.cfg", "4");
+        // Root's link into the root-only folder leads where the system stops it.
+        const bool stopped = !save(dir_ / "own-abs" / "f.cfg", "5") && ws::last_write_error() == ws::WriteError::failed;
+        if (!own || !roots || !stopped) std::fprintf(stderr, "own %d root's %d stopped %d: %s\n", own, roots, stopped,
+                                                     ws::last_write_reason().c_str());
+        return own && roots && stopped;
+    });
+    EXPECT_EQ(slurp(dir_ / "theirs" / "d.cfg"), "[General]\r\nGPWS=3\r\n");
+    EXPECT_EQ(slurp(dir_ / "theirs" / "e.cfg"), "[General]\r\nGPWS=4\r\n");
+}
+
 // Locks held against a save: another user's lock on the folder (which read
 // access is enough to take) holds nothing; our own writer's lock holds the
 // save a bounded time, which then fails with the reason and leaves the file.

@@ -2,6 +2,7 @@
 // lone carriage returns read as the same text as the plain file, and a write
 // keeps the file's encoding, its line ends and every character it did not edit.
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,7 +162,12 @@ TEST_F(ProfileText, OversizedAndNonRegularFilesAreRefusedUnreadAndLeftAlone) {
         EXPECT_EQ(told, c.file + ": refused: " + c.why + "\n") << "once, with the reason";
         EXPECT_EQ(ws::profile_refusal(c.file), c.why);
     }
-    EXPECT_FALSE(ws::write_profile_string(huge, "s", "k", "2"));
+    // The save says why, whatever error the system last had.
+    for (const int stale : {ENOENT, EAGAIN, 0}) {
+        errno = stale;
+        EXPECT_FALSE(ws::write_profile_string(huge, "s", "k", "2"));
+        EXPECT_EQ(ws::last_write_reason(), "it is larger than 1048576 bytes; it is left as it is");
+    }
     EXPECT_EQ(fs::file_size(huge), head.size() + ws::kProfileSizeLimit);
 }
 

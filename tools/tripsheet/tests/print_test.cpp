@@ -16,9 +16,11 @@
 #include <sstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/winsys/services.h"
 #include "platform/winsys/tests/small_fs.h"
+#include "platform/winsys/tests/unprivileged.h"
 #include "tools/common/choosers.h"
 #include "tools/tripsheet/log_dialog.h"
 #include "tools/tripsheet/log_files.h"
@@ -279,6 +281,45 @@ TEST(PrintPage, ALinkIsWrittenThroughAndTheOldFileKeepsItsModeAndOwner) {
     EXPECT_EQ(::umask(mask), 027u) << "the process's umask is left alone";
     EXPECT_TRUE(std::filesystem::is_symlink(out.path / "link.pdf"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path / "logs"), {}), 1);
+}
+
+// Root prints where another user put a link, in the file's place or in a
+// folder's on the way: nothing is written where the link leads, and the box
+// names the link and whose it is.
+TEST(PrintPage, AnotherUsersLinkOnTheWayIsNotPrintedThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a second user needs root to start as";
+    test::app();
+    const TFlightLog log = merged(test::MakeLog());
+    test::TempFolder out;
+    std::filesystem::permissions(out.path, std::filesystem::perms(0777));
+    const std::filesystem::path secret = out.path / "root-only";
+    std::filesystem::create_directories(secret);
+    std::filesystem::permissions(secret, std::filesystem::perms(0700));
+    std::ofstream(secret / "log.pdf") << "old";
+    for (const auto& [link, to] : {std::pair{out.path / "Logs", secret}, std::pair{out.path / "log.pdf", secret / "log.pdf"}})
+        ASSERT_EQ(ws::testing::run_unprivileged([&] { return ::symlink(to.c_str(), link.c_str()) == 0; }),
+                  ws::testing::Unprivileged::passed);
+    const std::string other = std::to_string(ws::testing::unprivileged_uid());
+    const struct {
+        std::filesystem::path chosen;
+        std::string why;
+    } cases[] = {
+        {out.path / "Logs" / "log.pdf", "Its folder " + (out.path / "Logs").string() + " is a link that another user (" +
+                                            other + ") made; it is not written through"},
+        {out.path / "log.pdf", "It is a link that another user (" + other + ") made; it is not written through"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ws::ScopedRecordingServices boxes;
+        tools::ScopedScriptedChoices choices;
+        tools::script_choice(c.chosen.string());
+        EXPECT_FALSE(PrintLog(log, nullptr));
+        ASSERT_EQ(boxes->boxes().size(), 1u);
+        EXPECT_EQ(boxes->boxes()[0].text, "Unable to write to " + c.chosen.string() + "\n" + c.why +
+                                              "; the file was left as it was.\nThe flight log was not printed.");
+    }
+    EXPECT_EQ(read_bytes(secret / "log.pdf"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(secret), {}), 1);
 }
 
 TEST(PrintPage, NaturalSizeWhenItFitsElseScaledEvenly) {
