@@ -261,13 +261,13 @@ void AircraftModel::step(double dt) {
 
 double read_zero_fuel_weight_lb(const std::string& aircraft_cfg) {
     constexpr std::string_view kSection = "WEIGHT_AND_BALANCE";
-    constexpr double kLeastEmptyLb = 1000.0, kMostLb = 1.0e6;
     const auto empty = ws::profile_value(aircraft_cfg, kSection, "empty_weight");
     if (!empty) return 0;
+    // The gauge reads the same file by the same rule and tells it alike.
     const auto empty_lb = ws::first_field_number(*empty);
-    if (!empty_lb || *empty_lb < kLeastEmptyLb || *empty_lb > kMostLb) {
+    if (!empty_lb || *empty_lb < rt::kLeastEmptyWeightLb || *empty_lb > rt::kMostStationLoadLb) {
         ws::report_bad_value(aircraft_cfg, kSection, "empty_weight", *empty,
-                             "not an empty weight of 1000 to 1000000 lb; the variant's weight is kept");
+                             std::string(rt::kBadEmptyWeight) + "; the variant's weight is kept");
         return 0;
     }
     // Every station the file lists, as the simulator loads them: one line

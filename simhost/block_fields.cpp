@@ -129,6 +129,23 @@ std::optional<BlockField> locate_block_field(std::string_view block, std::string
     return no_field();
 }
 
+std::string block_size_refusal(blocks::BlockId id, std::uint32_t size) {
+    const blocks::BlockSpec& spec = blocks::spec(id);
+    return "the shared memory \"" + std::string(spec.mapping_name) + "\" is " + std::to_string(size) +
+           " bytes, not the block's " + std::to_string(spec.size) + " (another program made it under the name)";
+}
+
+std::string wrong_size_blocks() {
+    for (const blocks::BlockSpec& spec : blocks::kBlocks) {
+        const ws::HANDLE h = ws::OpenFileMapping(ws::FILE_MAP_READ, false, spec.mapping_name);
+        if (h == 0) continue;
+        const std::uint32_t size = ws::MappingSize(h);
+        ws::CloseHandle(h);
+        if (size != spec.size) return block_size_refusal(spec.id, size);
+    }
+    return {};
+}
+
 MappedBlock::~MappedBlock() {
     if (base) ws::UnmapViewOfFile(base);
     if (handle) ws::CloseHandle(handle);
@@ -142,7 +159,14 @@ bool map_block(MappedBlock& m, blocks::BlockId id, bool write, std::string& erro
         error = std::string(spec.mapping_name) + " does not exist";
         return false;
     }
-    m.base = static_cast<unsigned char*>(ws::MapViewOfFile(m.handle, access, 0, 0, 0));
+    // Only a mapping of the block's own size is looked into: a field is never
+    // read or written past the end of a smaller one (another program's
+    // under the name).
+    if (const std::uint32_t size = ws::MappingSize(m.handle); size != spec.size) {
+        error = block_size_refusal(id, size);
+        return false;
+    }
+    m.base = static_cast<unsigned char*>(ws::MapViewOfFile(m.handle, access, 0, 0, spec.size));
     if (!m.base) {
         error = "cannot map " + std::string(spec.mapping_name);
         return false;

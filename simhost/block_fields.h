@@ -31,7 +31,14 @@ struct MappedBlock {
     MappedBlock& operator=(const MappedBlock&) = delete;
     ~MappedBlock();
 };
-// Maps the block's mapping for reading or writing; false with an error.
+// Why a mapping of `size` bytes under the block's name is refused.
+std::string block_size_refusal(blocks::BlockId id, std::uint32_t size);
+// The refusal of the first of the six blocks whose mapping exists with
+// another size than the block's; empty when none does.
+std::string wrong_size_blocks();
+
+// Maps the block's mapping (only at the block's own size) for reading or
+// writing; false with an error.
 bool map_block(MappedBlock& m, blocks::BlockId id, bool write, std::string& error);
 
 // One field of a shared block as a number or text; nullopt with an error.

@@ -19,6 +19,7 @@
 #include "platform/winsys/shared_memory.h"
 #include "platform/winsys/stop_signals.h"
 #include "platform/winsys/timers.h"
+#include "simhost/block_fields.h"
 #include "simhost/select_keys.h"
 
 namespace simhost {
@@ -470,6 +471,15 @@ bool Host::connect_gauges(const std::vector<panel::GAUGEHDR*>& gauges) {
         error_ = "cannot start: the module could not make its shared memory \"" + rt::terminal_safe(failed.front()) +
                  "\"" + (failed.size() > 1 ? " and " + std::to_string(failed.size() - 1) + " more" : std::string()) +
                  " (the reason is above)\n";
+        return false;
+    }
+    // A block found under its name at another size (a live program of this
+    // user made it): the gauge would run unlinked, and nothing may look past
+    // its end.
+    if (const std::string wrong = wrong_size_blocks(); !wrong.empty()) {
+        running_ = true;
+        stop();
+        error_ = "cannot start: " + rt::terminal_safe(wrong) + "\n";
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "gaugepack/core/model_options.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -87,10 +89,16 @@ std::int32_t read_zero_fuel_weight(const AircraftState& s) {
   const char* file = path.c_str();
 
   // Weights are taken from 1,000 (empty) and 0 (a station) to a million
-  // pounds, as the FMC and the simulator take them; outside that, or no
-  // number, a weight is told and counts 0.
-  auto sum = static_cast<std::uint32_t>(
-      checked_profile_int(ini, kWeightSection, "empty_weight", 0, file, {1000, 1'000'000}));
+  // pounds, as the FMC and the simulator take them.  An empty weight that is
+  // none gives no zero-fuel weight at all, as for the simulator: no station
+  // load alone is an aircraft's weight.
+  // A file without one counts its stations alone.
+  const std::optional<std::string> empty = ini.value(kWeightSection, "empty_weight", file);
+  const std::optional<double> empty_lb = empty ? rt::first_field_number(*empty) : std::optional<double>(0.0);
+  if (empty && (!empty_lb || *empty_lb < rt::kLeastEmptyWeightLb || *empty_lb > rt::kMostStationLoadLb)) {
+    ini.report_bad_value(file, kWeightSection, "empty_weight", empty->c_str(), rt::kBadEmptyWeight);
+    return 0;
+  }
   // Every station the file lists, as the simulator and the FMC read them:
   // a line missing is named and the stations after it still count.
   const rt::StationSource stations{
@@ -99,8 +107,8 @@ std::int32_t read_zero_fuel_weight(const AircraftState& s) {
       [&](const std::string& key, const std::string& value, const std::string& why) {
         ini.report_bad_value(file, kWeightSection, key.c_str(), value.c_str(), why.c_str());
       }};
-  sum += static_cast<std::uint32_t>(rt::station_loads_lb(stations));
-  return static_cast<std::int32_t>(static_cast<double>(sum) * kOptionsPoundsToKg);
+  const double sum = std::floor(*empty_lb) + std::floor(rt::station_loads_lb(stations));
+  return static_cast<std::int32_t>(sum * kOptionsPoundsToKg);
 }
 
 }  // namespace gp

@@ -26,6 +26,7 @@
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_lists.h"
 #include "navcomputer/route/runway_legs.h"
+#include "navcomputer/route/saved_plan_blocks.h"
 #include "navcomputer/route/saved_plan_numbers.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/terminal_text.h"
@@ -280,6 +281,12 @@ std::optional<Staged> decode(std::string_view image, std::string& why) {
                              fmc_numbers_refusal(s.fmc),
                              hold_numbers_refusal(std::span(s.holds).first(static_cast<std::size_t>(s.hold_count)))})
     if (!reason.empty()) return refused(std::move(reason));
+  // Every copy of a block the gauge reads, whether or not the load sends it.
+  for (const blocks::BlockId id : {blocks::BlockId::Change, blocks::BlockId::Panel, blocks::BlockId::Performance,
+                                   blocks::BlockId::FlightPlan}) {
+    std::string reason = block_copy_refusal(id, slot_bytes(image, blocks::spec(id).mapping_name));
+    if (!reason.empty()) return refused(std::move(reason));
+  }
   return s;
 }
 

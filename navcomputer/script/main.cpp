@@ -20,6 +20,7 @@
 #include "navcomputer/script/script_runner.h"
 #include "navcomputer/script/settings_copy.h"
 #include "platform/runtime/command_line.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
@@ -62,14 +63,14 @@ int main(int argc, char** argv) {
   if (script_path.empty()) return rt::print_usage(kUsage, argv[0], false);
   std::ifstream script(script_path);
   if (!script) {
-    std::cerr << "cdu_script: cannot read " << script_path << "\n";
+    std::cerr << "cdu_script: cannot read " << rt::terminal_safe(script_path) << "\n";
     return 2;
   }
   std::ofstream out_file;
   if (!out_path.empty()) {
     out_file.open(out_path);
     if (!out_file) {
-      std::cerr << "cdu_script: cannot write " << out_path << "\n";
+      std::cerr << "cdu_script: cannot write " << rt::terminal_safe(out_path) << "\n";
       return 2;
     }
   }
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   // Navcomputer.cfg and FMC.cfg stay as they were, whatever it changes.
   nc::script::SettingsCopy settings(std::filesystem::absolute(argv[0]));
   if (settings.folder().empty()) {
-    std::cerr << "cdu_script: " << settings.error() << "\n";
+    std::cerr << "cdu_script: " << rt::terminal_safe(settings.error()) << "\n";
     return 2;
   }
   options.settings_folder = settings.folder();

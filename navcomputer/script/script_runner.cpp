@@ -1,5 +1,7 @@
 #include "navcomputer/script/script_runner.h"
 
+#include "platform/runtime/terminal_text.h"
+
 #include "navcomputer/core/script_commands.h"
 
 #include <QCoreApplication>
@@ -149,7 +151,7 @@ std::span<const std::byte> ScriptRunner::gauge_block(blocks::BlockId id) const {
 }
 
 void ScriptRunner::fail(const std::string& what) {
-  *o_.out << "FAIL line " << line_no_ << ": " << what << "\n";
+  *o_.out << "FAIL line " << line_no_ << ": " << rt::terminal_safe(what) << "\n";
   failed_ = true;
 }
 
@@ -294,7 +296,8 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     if (!image) return refuse(verb + ": no CDU window");
     const QImage shown = verb == "window" ? cdu_view_widget()->grab().toImage() : *image;
     std::filesystem::path file = o_.png_dir.empty() ? std::filesystem::path(words[1]) : o_.png_dir / words[1];
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    std::error_code made;  // a folder that cannot be made is told by the failed save
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), made);
     if (!shown.save(QString::fromStdString(file.string()), "PNG")) fail(verb + ": cannot write " + file.string());
     return true;
   }
@@ -364,7 +367,7 @@ int ScriptRunner::run(std::istream& script) {
     for (std::string w; in >> w;) words.push_back(w);
     error_.clear();
     if (!command(words, line)) {
-      *o_.out << "ERROR line " << line_no_ << ": " << error_ << "\n";
+      *o_.out << "ERROR line " << line_no_ << ": " << rt::terminal_safe(error_) << "\n";
       o_.out->flush();
       return 2;
     }

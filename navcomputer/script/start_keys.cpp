@@ -12,6 +12,7 @@
 
 #include "navcomputer/app/app.h"
 #include "navcomputer/script/script_runner.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/winsys/timers.h"
 
 namespace {
@@ -25,7 +26,7 @@ void play_keys() {
   std::ifstream script(path);
   int rc = 2;
   if (!script) {
-    out << "ERROR cannot read " << path << "\n";
+    out << "ERROR cannot read " << rt::terminal_safe(path) << "\n";
   } else {
     nc::script::RunnerOptions o;
     o.out = &out;

@@ -15,6 +15,12 @@
 namespace rt {
 
 inline constexpr double kMostStationLoadLb = 1.0e6;
+// An aircraft.cfg's empty weight is taken from 1,000 lb up to a million; one
+// outside that, or no number, gives no zero-fuel weight, and every program
+// that reads it tells it in these words.
+inline constexpr double kLeastEmptyWeightLb = 1000.0;
+inline constexpr const char* kBadEmptyWeight =
+    "not an empty weight of 1000 to 1000000 lb; the file gives no zero-fuel weight";
 
 // The number a value starts with: its text up to the first comma, without
 // blanks, a quote that opens it and a "//" comment ("170, 10.0, 0, 0",

@@ -4,6 +4,7 @@
 #include "platform/winsys/private_objects.h"
 #include "platform/winsys/windows_state.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -326,8 +327,12 @@ BOOL CloseHandle(HANDLE handle) {
 
 std::vector<std::string> TakeMappingFailures() {
     std::lock_guard guard(g_blocks_mutex);
+    // Each name once, in the order it first failed: a block asked for
+    // twice is still one block.
     std::vector<std::string> failed;
-    failed.swap(g_failed);
+    for (std::string& name : g_failed)
+        if (std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(std::move(name));
+    g_failed.clear();
     return failed;
 }
 

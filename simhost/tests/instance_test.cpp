@@ -272,6 +272,51 @@ TEST(SimhostInstance, ABlockThatCannotBeMadeStopsTheSimulatorWithTheReason) {
     }
 }
 
+// A live program of this user holding a block under its name at another
+// size: the simulator does not start (its gauge would run unlinked, and the
+// scenario's fields lie past the end), and says which block and why.
+TEST(SimhostInstance, ABlockOfAnotherSizeHeldByALiveProgramStopsTheStart) {
+    const fs::path panel = fs::temp_directory_path() / ("simhost-size-" + std::to_string(::getpid()) + ".cfg");
+    std::ofstream(panel) << "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nident=MAIN_PANEL\nsize=1024,768\n"
+                            "gauge00=testgauges!TSYS, 0,0,10,10, 72-500\n";
+    const struct {
+        const char* block;
+        std::uint32_t size;
+        std::uint32_t expected;
+    } cases[] = {{"FM_Flight_Plan", 16, 6156}, {"FM_Panel", 4096, 108}, {"FM_Autopilot", 23, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        const std::string ns = freshNamespace("size");
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t peer = ::fork();
+        if (peer == 0) {
+            ::dup2(out[1], 1);
+            ::setenv("AV_NAMESPACE", ns.c_str(), 1);
+            const std::string size = std::to_string(c.size);
+            ::execl(SIMHOST_PEER, SIMHOST_PEER, "hold", c.block, size.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char said[8] = {};
+        ASSERT_EQ(::read(out[0], said, 5), 5);
+        ::close(out[0]);
+        ASSERT_STREQ(said, "held\n");
+        {
+            Simhost s(ns, {"--module", SIMHOST_TEST_MODULE, "--panel", panel.string()});
+            const int status = s.wait();
+            ASSERT_TRUE(WIFEXITED(status)) << s.err();
+            EXPECT_EQ(WEXITSTATUS(status), 1) << s.err();
+            EXPECT_THAT(s.err(), HasSubstr("simhost: cannot start: the shared memory \"" + std::string(c.block) + "\" is " +
+                                           std::to_string(c.size) + " bytes, not the block's " +
+                                           std::to_string(c.expected)));
+        }
+        ::kill(peer, SIGKILL);
+        ::waitpid(peer, nullptr, 0);
+    }
+    fs::remove(panel);
+}
+
 // Text from a file or the command line reaches the terminal escaped: no
 // panel.cfg value and no option value can move the cursor or retitle it.
 TEST(SimhostInstance, TextFromAFileOrTheCommandLineIsShownEscaped) {

@@ -4,6 +4,9 @@
 //       creates a 4-byte mapping holding VALUE, adds ATOM, shows a window
 //       titled TITLE and waits (at most 20 s) until the window is closed;
 //       then deletes the atom, closes the mapping and exits 0.
+//   simhost_peer hold MAPPING SIZE
+//       creates a zero-filled mapping of SIZE bytes, prints "held" and waits
+//       until killed (at most 60 s).
 //   simhost_peer fsuipc-read OFFSET SIZE
 //       reads through the interprocess FSUIPC link and prints the result
 //       code and the bytes in hex.
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fsuipc/ipc_client.h"
@@ -45,6 +49,16 @@ int block(const char* mapping, const char* atom_name, const char* title, std::in
     ws::CloseHandle(h);
     ws::ShutdownWindows();
     return closed ? 0 : 6;
+}
+
+int hold(const char* mapping, std::uint32_t size) {
+    const ws::HANDLE h = ws::CreateFileMapping(mapping, size);
+    if (!h) return 3;
+    std::printf("held\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    ws::CloseHandle(h);
+    return 0;
 }
 
 int fsuipc_read(std::uint32_t offset, std::uint32_t size) {
@@ -83,6 +97,8 @@ int fsuipc_write(std::uint32_t offset, std::uint32_t value) {
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "block") == 0) return block(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+    if (argc == 4 && std::strcmp(argv[1], "hold") == 0)
+        return hold(argv[2], static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)));
     if (argc == 4 && std::strcmp(argv[1], "fsuipc-read") == 0)
         return fsuipc_read(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)), static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)));
     if (argc == 4 && std::strcmp(argv[1], "fsuipc-write") == 0)

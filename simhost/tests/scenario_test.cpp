@@ -332,6 +332,37 @@ TEST_F(ScenarioRun, BlockFieldsWrittenAsThePeerWrites) {
     ws::CloseHandle(panel);
 }
 
+// A block found at another size than its own (another program's under the
+// name, smaller or larger): `block`, `expect block` and `print block` refuse
+// it, named with both sizes, and touch no byte of it.
+TEST_F(ScenarioRun, ABlockOfAnotherSizeIsNeitherReadNorWritten) {
+  auto host = make_host();
+  ASSERT_TRUE(host->start());
+  for (const std::uint32_t size : {16u, 6155u, 6157u, 8192u}) {
+    SCOPED_TRACE(size);
+    const ws::HANDLE plan = ws::CreateFileMapping("FM_Flight_Plan", size);
+    ASSERT_NE(plan, 0u);
+    auto* bytes = static_cast<unsigned char*>(ws::MapViewOfFile(plan, ws::FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(bytes, nullptr);
+    const std::vector<unsigned char> before(bytes, bytes + size);
+    std::ostringstream out;
+    const auto result = run_scenario(*host,
+                                     "block FM_Flight_Plan cur_hold 3\n"
+                                     "block FM_Flight_Plan dept_id \"EDDH\"\n"
+                                     "print block FM_Flight_Plan cur_hold\n"
+                                     "expect block FltPlan num_wpt == 0\n",
+                                     out);
+    ASSERT_EQ(result.errors.size(), 4u) << out.str();
+    for (const std::string& e : result.errors)
+      EXPECT_THAT(e, HasSubstr("the shared memory \"FM_Flight_Plan\" is " + std::to_string(size) +
+                               " bytes, not the block's 6156"));
+    EXPECT_EQ(out.str().find("cur_hold ="), std::string::npos) << out.str();
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + size), before);
+    ws::UnmapViewOfFile(bytes);
+    ws::CloseHandle(plan);
+  }
+}
+
 TEST_F(ScenarioRun, ProgramListsGaugesAndRunsAScenarioHeadless) {
     auto [list_status, list] = run(std::string(SIMHOST_PROGRAM) + " --list-gauges " + SIMHOST_TEST_MODULE);
     EXPECT_EQ(list_status, 0);

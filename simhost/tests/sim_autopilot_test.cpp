@@ -571,7 +571,9 @@ TEST(AircraftModelSetUp, VariantFromThePanelAndWeightFromTheAircraftFolder) {
         double lb;
         const char* told;
     } cases[] = {
-        {"empty_weight=heavy\nstation_load.0=3227\n", 0, "line 2: [WEIGHT_AND_BALANCE] empty_weight=heavy"},
+        {"empty_weight=heavy\nstation_load.0=3227\n", 0,
+         "line 2: [WEIGHT_AND_BALANCE] empty_weight=heavy: not an empty weight of 1000 to 1000000 lb; the file gives no "
+         "zero-fuel weight; the variant's weight is kept\n"},
         {"empty_weight=1e300\n", 0, "empty_weight=1e300"},
         {"empty_weight=inf\n", 0, "empty_weight=inf"},
         {"empty_weight=-28219\n", 0, "empty_weight=-28219"},

@@ -71,10 +71,17 @@ TEST_F(SimFolder, BadWeightsAreNamedAndCountNothing) {
     const char* told;
     std::int32_t kg;
   } cases[] = {
-      {"empty_weight=heavy\r\nstation_load.0=1000\r\n", " line 2: [weight_and_balance] empty_weight=heavy: not a number",
-       static_cast<std::int32_t>(1000 * 0.4536)},
-      {"empty_weight=1e300\r\nstation_load.0=1000\r\n", "empty_weight=1e300: out of range 1000 to 1000000",
-       static_cast<std::int32_t>(1000 * 0.4536)},
+      // An empty weight that is none gives no zero-fuel weight (a station
+      // alone is no aircraft's weight), told in the simulator's words.
+      {"empty_weight=heavy\r\nstation_load.0=1000\r\n",
+       " line 2: [weight_and_balance] empty_weight=heavy: not an empty weight of 1000 to 1000000 lb; the file gives no "
+       "zero-fuel weight\n",
+       0},
+      {"empty_weight=1e300\r\nstation_load.0=1000\r\n", "empty_weight=1e300: not an empty weight of 1000 to 1000000 lb",
+       0},
+      {"empty_weight=999\r\nstation_load.0=1000\r\n", "empty_weight=999: not an empty weight", 0},
+      {"empty_weight=0x5DC0\r\nstation_load.0=1000\r\n", "empty_weight=0x5DC0: not an empty weight", 0},
+      {"empty_weight=22000.9 // basic\r\n", "", static_cast<std::int32_t>(22000 * 0.4536)},
       {"empty_weight=22000\r\nstation_load.0=inf, 1\r\nstation_load.1=1000 // bags\r\n",
        " line 3: [weight_and_balance] station_load.0=inf, 1: not a load", static_cast<std::int32_t>(23000 * 0.4536)},
       {"empty_weight=22000\r\nstation_load.0=-3e9, 1\r\nstation_load.1=1000\r\n", "station_load.0=-3e9, 1",

@@ -187,7 +187,18 @@ TEST_F(SavedPlanTest, NumbersOutOfRangeRefuseThePlanAndAreNamed) {
     std::memcpy(s.data() + offset, &v, sizeof v);
     return s;
   };
-  const std::size_t working = 22156, departures = 9152, fmc = 7918, holds = 35105;
+  const std::size_t working = 22156, departures = 9152, fmc = 7918, holds = 35105, block_fp = 47491;
+  // The plan of the report: every other copy sound, the gauge's route copy
+  // with a NaN, an infinity and a count past every record.
+  const auto issue_plan = [&] {
+    std::string s = good;
+    const float nan = NAN, inf = INFINITY;
+    const std::int32_t count = 2147483647;
+    std::memcpy(s.data() + block_fp + 8, &nan, 4);
+    std::memcpy(s.data() + block_fp + 28, &inf, 4);
+    std::memcpy(s.data() + block_fp + 44, &count, 4);
+    return s;
+  };
   const auto point = [&](const char* field, int k, std::size_t width) {
     return working + plan_field_offset(field) + static_cast<std::size_t>(k) * width;
   };
@@ -207,9 +218,28 @@ TEST_F(SavedPlanTest, NumbersOutOfRangeRefuseThePlanAndAreNamed) {
       {with(fmc + fmc_field_offset("gross_weight"), NAN), "FmcState gross_weight=nan"},
       {with(fmc + fmc_field_offset("tgt_crz_mach"), 1e9f), "FmcState tgt_crz_mach=1000000000"},
       {with(holds + 8, NAN), "hold 0 inbd_crs=nan"},
+      // The copies of the blocks the gauge reads, sent or not.
+      {issue_plan(), "FM_Flight_Plan dept_lat=nan: not a finite number"},
+      {with(block_fp + 28, INFINITY), "FM_Flight_Plan dest_lat=inf: not a finite number"},
+      {with(block_fp + 44, std::int32_t{2147483647}), "FM_Flight_Plan num_wpt=2147483647: out of range 0 to 99"},
+      {with(block_fp + 44, std::int32_t{-1}), "FM_Flight_Plan num_wpt=-1: out of range 0 to 99"},
+      {with(block_fp + 8, 95.0f), "FM_Flight_Plan dept lat=95: out of range -90 to 90"},
+      {with(block_fp + 52 + 52 * 3 + 12, 500.0f), "FM_Flight_Plan wpt 3 lon=500: out of range -180 to 180"},
+      {with(block_fp + 52 + 52 * 98 + 40, NAN), "FM_Flight_Plan wpt 98 speed=nan"},
+      {with(block_fp + 5200 + 32 + 24, -INFINITY), "FM_Flight_Plan rwy 1 heading=-inf"},
+      {with(block_fp + 5264 + 4 * 9, NAN), "FM_Flight_Plan vpt 9=nan"},
+      {with(block_fp + 5304, std::int32_t{6}), "FM_Flight_Plan num_hold_pt=6: out of range 0 to 5"},
+      {with(block_fp + 5308, std::int32_t{5}), "FM_Flight_Plan cur_hold=5: out of range 0 to 4 or 99"},
+      {with(block_fp + 5312 + 160 * 4 + 4 * 30, NAN), "FM_Flight_Plan hold_pt 4 guide 2 lon=nan"},
+      {with(block_fp + 6128, std::int32_t{4}), "FM_Flight_Plan fix_info rows=4: out of range 0 to 3"},
+      {with(block_fp + 6144 + 8, INFINITY), "FM_Flight_Plan fix_info radial 2=inf"},
+      {with(46791 + 36 + 4 * 5, NAN), "FM_Change eta 5=nan"},
+      {with(47263 + 32, INFINITY), "FM_Panel n1_1=inf"},
+      {with(47371 + 48, -INFINITY), "FM_Performance tgt_altitude=-inf"},
   };
   const auto plan = pack(g_plan);
   const auto state = g_fmc;
+  const auto sent = g_write;
   const auto file = folder_->path() / "bad.fmc";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);
@@ -223,6 +253,10 @@ TEST_F(SavedPlanTest, NumbersOutOfRangeRefuseThePlanAndAreNamed) {
     EXPECT_EQ(g_frame.scratchpad, "INVALID - OLD FILE FORMAT");
     EXPECT_EQ(pack(g_plan), plan);
     EXPECT_TRUE(g_fmc == state);
+    EXPECT_EQ(g_write.flight_plan.bytes, sent.flight_plan.bytes) << "nothing of it sent";
+    EXPECT_EQ(g_write.change.bytes, sent.change.bytes);
+    EXPECT_EQ(g_write.panel.bytes, sent.panel.bytes);
+    EXPECT_EQ(g_write.performance.bytes, sent.performance.bytes);
   }
   // The plan as saved loads.
   std::ofstream(file, std::ios::binary | std::ios::trunc) << good;

@@ -89,6 +89,9 @@ TEST_F(PrivateObjects, AnotherUsersBlockIsRefusedWithTheReasonOnce) {
         ws::TakeMappingFailures();
         EXPECT_EQ(ws::CreateFileMapping(c.block, 6156), 0u) << c.block;
         EXPECT_EQ(ws::GetLastError(), ws::ERROR_ACCESS_DENIED);
+        // Asked for again (the gauge's start and its link both make it): one
+        // block, counted once.
+        EXPECT_EQ(ws::CreateFileMapping(c.block, 6156), 0u) << c.block;
         EXPECT_EQ(ws::TakeMappingFailures(), std::vector<std::string>{c.block});
         EXPECT_EQ(ws::OpenFileMapping(ws::FILE_MAP_ALL_ACCESS, false, c.block), 0u);
         EXPECT_EQ(ws::GetLastError(), ws::ERROR_ACCESS_DENIED);
