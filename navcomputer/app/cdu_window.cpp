@@ -22,6 +22,7 @@
 #include <string>
 
 #include "navcomputer/cdu/cdu_cycle.h"
+#include "platform/winsys/paths.h"
 #include "navcomputer/cdu/cdu_frame.h"
 #include "navcomputer/input/cdu_mouse.h"
 #include "navcomputer/input/mouse_event_qt.h"
@@ -78,7 +79,7 @@ class CduView : public QWidget {
   explicit CduView(QWidget* form)
       : QWidget(form),
         picture_(*this, std::max(1, form->width()), std::max(1, form->height())),
-        images_(QCoreApplication::applicationDirPath().toStdString()),
+        images_(ws::started_program_folder()),
         renderer_(images_, text_, picture_) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(form->rect());

@@ -1,4 +1,5 @@
 #include "navcomputer/extras/help.h"
+#include "platform/winsys/paths.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -67,7 +68,7 @@ void set_help_folder(std::filesystem::path folder) { g_folder = std::move(folder
 
 std::filesystem::path help_folder() {
   if (!g_folder.empty()) return g_folder;
-  return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help";
+  return ws::started_program_folder() / "Help";
 }
 
 HelpBox* help_box(QWidget* face) {

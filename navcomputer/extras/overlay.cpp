@@ -65,7 +65,7 @@ void set_extras_program_folder(std::filesystem::path folder) { folder_slot() = s
 
 std::filesystem::path extras_program_folder() {
   if (!folder_slot().empty()) return folder_slot();
-  return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+  return ws::started_program_folder();
 }
 
 QCursor hand_cursor() {

@@ -120,6 +120,12 @@ bool decode_ids(Source& src, IdentIndexes& out, std::string& error) {
         error = "an index count points past the end of the file";
         return false;
     }
+    // Nothing follows the last index: a file longer than its header says is
+    // another file or a damaged one.
+    if (src.remaining() != 0) {
+        error = "file " + std::to_string(src.remaining()) + " bytes longer than its header and indexes";
+        return false;
+    }
     out = std::move(ids);
     return true;
 }
@@ -139,6 +145,46 @@ bool decode_airways(Source& src, AirwayHeader& out, std::string& error) {
     h.airway_index.resize(static_cast<std::size_t>(h.airway_index_length));
     if (!src.read(h.airway_index.data(), h.airway_index.size())) {
         error = "index unreadable";
+        return false;
+    }
+    // The file's length against its header: one record for each index
+    // entry where the header places them, and every record's fixes within
+    // the file, which ends where the last of them does.  A file cut short or
+    // grown is found here, at the start, not at the airway a route asks for.
+    if (h.airway_index.size() % airway_entry_width != 0) {
+        error = "index length " + std::to_string(h.airway_index.size()) + " is no whole number of entries";
+        return false;
+    }
+    const std::uint64_t at = 12 + h.airway_index.size();  // bytes read so far
+    const std::uint64_t size = at + src.remaining();
+    const std::uint64_t records = h.airway_index.size() / airway_entry_width;
+    const std::int64_t first = static_cast<std::int64_t>(h.airway_record_base) - 1;  // 0-based
+    if (first < static_cast<std::int64_t>(at) || !src.skip(static_cast<std::uint64_t>(first) - at) ||
+        records * AirwayRecord::size > src.remaining()) {
+        error = "file of " + std::to_string(size) + " bytes is shorter than its " + std::to_string(records) +
+                " airway records";
+        return false;
+    }
+    std::uint64_t end = static_cast<std::uint64_t>(first) + records * AirwayRecord::size;
+    std::uint8_t bytes[AirwayRecord::size];
+    for (std::uint64_t k = 0; k < records; ++k) {
+        AirwayRecord rec;
+        if (!src.read(bytes, sizeof bytes)) {
+            error = "airway record " + std::to_string(k + 1) + " unreadable";
+            return false;
+        }
+        decode_at(bytes, rec);
+        if (rec.last_fix < -1 || (rec.last_fix >= 0 && rec.fix_position < 1)) {
+            error = "airway record " + std::to_string(k + 1) + " has no place for its fixes";
+            return false;
+        }
+        const std::uint64_t fixes_end = rec.last_fix < 0 ? 0
+                                                          : static_cast<std::uint64_t>(rec.fix_position - 1) +
+                                                                static_cast<std::uint64_t>(rec.last_fix + 1) * AirwayFixEntry::size;
+        end = std::max(end, fixes_end);
+    }
+    if (end != size) {
+        error = "file of " + std::to_string(size) + " bytes, where its header and records end at " + std::to_string(end);
         return false;
     }
     out = std::move(h);

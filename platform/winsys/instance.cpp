@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -39,6 +41,19 @@ std::string lockObject(std::string_view exe) { return posixObjectName("lock", ke
 
 std::string describeLock(const std::string& object) { return "the instance lock /dev/shm" + object; }
 
+// Who made the lock object, by name where the system knows it, and what
+// clears it: /dev/shm lets only its maker or root remove it, and the name
+// is the namespace's, so no start of ours can step round it.
+std::string plantedBy(const std::string& object) {
+    struct stat st {};
+    const std::string path = "/dev/shm" + object;
+    if (lstat(path.c_str(), &st) != 0 || st.st_uid == geteuid()) return {};
+    const passwd* pw = getpwuid(st.st_uid);
+    const std::string user = pw != nullptr && pw->pw_name != nullptr ? std::string(pw->pw_name) + ", " : std::string();
+    return "user " + user + std::to_string(st.st_uid) + " made it, and only that user or root can remove it (rm " +
+           path + "); until then, start in another namespace (AV_NAMESPACE)";
+}
+
 // The lock object, opened (made 0600 when absent and create): this user's
 // alone, a regular file, else refused aloud.  -1 with the reason in *why,
 // or -1 with *why empty when it is absent and not made.
@@ -47,17 +62,20 @@ int openLockObject(const std::string& object, bool create, std::string* why) {
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT && !create) return -1;
-        *why = describeLock(object) + " is refused: " +
-               (error == EACCES ? std::string("this user may not open it (another user made it)") : std::strerror(error));
-        detail::refuse(describeLock(object), error == EACCES ? "this user may not open it (another user made it)"
-                                                         : std::strerror(error));
+        std::string reason = std::strerror(error);
+        if (error == EACCES) {
+            const std::string by = plantedBy(object);
+            reason = "this user may not open it; " + (by.empty() ? std::string("another user made it") : by);
+        }
+        *why = describeLock(object) + " is refused: " + reason;
+        detail::refuse(describeLock(object), reason);
         return -1;
     }
     struct stat st {};
     std::string reason;
     if (fstat(fd, &st) != 0) reason = std::strerror(errno);
     else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file";
-    else detail::ownedPrivately(st, &reason);
+    else if (!detail::ownedPrivately(st, &reason) && st.st_uid != geteuid()) reason += "; " + plantedBy(object);
     if (!reason.empty()) {
         close(fd);
         *why = describeLock(object) + " is refused: " + reason;

@@ -72,11 +72,29 @@ std::string currentNamespace() {
     const char* env = std::getenv("AV_NAMESPACE");
     if (env && *env) {
         std::string s = sanitize(env);
-        if (!s.empty()) return s;
+        if (s == env) return s;
+        // Refused (runtimeFolder says so): a name of its own, never another
+        // value's.
+        char hash[20];
+        std::snprintf(hash, sizeof hash, "#%016llx", static_cast<unsigned long long>(fnv1a(env)));
+        return s + hash;
     }
     std::string fallback = "u";
     fallback += std::to_string(static_cast<unsigned>(getuid()));
     return fallback;
+}
+
+std::string namespaceRefusal() {
+    {
+        std::lock_guard lock(g_namespace_mutex);
+        if (!g_override.empty()) return {};
+    }
+    const char* env = std::getenv("AV_NAMESPACE");
+    if (!env || !*env) return {};
+    const std::string_view value = env;
+    if (value.size() > 40) return "it is longer than 40 characters";
+    if (sanitize(value) != value) return "it holds characters other than letters, digits, '_' and '-'";
+    return {};
 }
 
 void setNamespace(std::string_view name) {

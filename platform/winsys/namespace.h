@@ -28,9 +28,16 @@
 
 namespace ws {
 
-// The current namespace: only [A-Za-z0-9_-], at most 40 characters (other
-// characters become '_').
+// The current namespace: only [A-Za-z0-9_-], at most 40 characters.  An
+// AV_NAMESPACE that is not such a name (longer, or holding another byte) is
+// refused, never changed into one: two such values would otherwise meet in
+// one namespace.  Its namespace is then a name no valid one can be (its
+// characters kept, '_' for the others, then '#' and a hash of the whole
+// value), and runtimeFolder refuses it aloud.
 std::string currentNamespace();
+// Why the environment's AV_NAMESPACE is refused; empty when it is a valid
+// name, unset, or overridden by setNamespace.
+std::string namespaceRefusal();
 
 // Overrides AV_NAMESPACE for this process (tests).  Call it before any
 // shared object is used, or between tests once every object of the old

@@ -4,7 +4,10 @@
 #include "platform/winsys/profile.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -111,6 +114,27 @@ std::optional<std::string> take_option(int& argc, char** argv, std::string_view 
         argv[argc] = nullptr;
     }
     return value;
+}
+
+std::filesystem::path started_program_folder() {
+    // The first argument as the process was given it: /proc keeps argv's
+    // bytes, where a text library would decode them.
+    std::string first;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF && c != '\0';) first.push_back(static_cast<char>(c));
+        std::fclose(f);
+    }
+    std::error_code ec;
+    // Taken only while it still names this very program (a relative one
+    // after a change of the current folder may not).
+    struct stat self {}, named {};
+    if (first.find('/') != std::string::npos && ::stat("/proc/self/exe", &self) == 0) {
+        const std::filesystem::path exe = std::filesystem::absolute(first, ec);
+        if (!ec && ::stat(exe.c_str(), &named) == 0 && named.st_dev == self.st_dev && named.st_ino == self.st_ino)
+            return exe.lexically_normal().parent_path();
+    }
+    const std::filesystem::path real = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : real.parent_path();
 }
 
 void init_sim_root(int& argc, char** argv) {

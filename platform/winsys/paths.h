@@ -57,6 +57,14 @@ std::filesystem::path sim_root();
 // Makes the simulator root the current directory; false when it cannot.
 bool enter_sim_root();
 
+// The folder of the running program, as bytes (a path the system hands
+// over is never decoded as text, so any byte in it stays): the path it was
+// started by (its first argument, as the system keeps it) made absolute,
+// not the one a link leads to; where that names no folder of the program
+// (started by a bare name from the search path), where the system says the
+// program lies.
+std::filesystem::path started_program_folder();
+
 // True when `path` (a host path) is `folder` or lies inside it, after both
 // are made absolute and their links followed.
 bool is_within(const std::filesystem::path& path, const std::filesystem::path& folder);

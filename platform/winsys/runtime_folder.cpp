@@ -14,6 +14,7 @@
 #include "platform/winsys/private_objects.h"
 #include "platform/runtime/terminal_text.h"
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,19 @@ int openPrivateChild(int parent, const std::filesystem::path& path, bool strict)
         detail::refuse(path.string(), "cannot make it: " + errorText(errno));
         return -1;
     }
-    const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat ls {};
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR) && fstatat(parent, name.c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(ls.st_mode)) {
+        // A link is followed once, here, where this user made it (or root):
+        // the folder it leads to is held and checked as the name's own, and
+        // the base is then named by its real path, with no link in it.
+        if (ls.st_uid != geteuid() && ls.st_uid != 0) {
+            detail::refuse(path.string(), "it is a link that another user (" + std::to_string(ls.st_uid) + ") made");
+            return -1;
+        }
+        fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd < 0) {
         const int error = errno;
         detail::refuse(path.string(), error == ENOTDIR || error == ELOOP ? std::string("it is not a folder (a link or a file)")
@@ -98,19 +111,42 @@ int openPrivateChild(int parent, const std::filesystem::path& path, bool strict)
 
 } // namespace
 
+namespace {
+
+// The real path of an open folder: no link in it, whatever led there.
+std::filesystem::path realPathOf(int fd) {
+    char buf[PATH_MAX];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(proc.c_str(), buf, sizeof buf - 1);
+    if (n <= 0 || buf[0] != '/') return {};
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
 std::filesystem::path sessionRuntimeFolder() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (!xdg || !*xdg) return {};
     std::string why;
-    struct stat st {};
+    struct stat st {}, ls {};
+    std::filesystem::path real;
+    // A link given as the runtime folder (this user's or root's) is resolved
+    // once, here: every process of the user then names the folder by its
+    // real path, and the clean-up and the reclaim, which follow no link,
+    // work in it as in any other.
+    const int fd = *xdg == '/' ? open(xdg, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (*xdg != '/') why = "it is not an absolute path";
-    else if (stat(xdg, &st) != 0) why = errorText(errno);
-    else if (!S_ISDIR(st.st_mode)) why = "it is not a folder";
+    else if (lstat(xdg, &ls) == 0 && S_ISLNK(ls.st_mode) && ls.st_uid != geteuid() && ls.st_uid != 0)
+        why = "it is a link that another user (" + std::to_string(ls.st_uid) + ") made";
+    else if (fd < 0) why = errno == ENOTDIR ? std::string("it is not a folder") : errorText(errno);
+    else if (fstat(fd, &st) != 0) why = errorText(errno);
     else if (st.st_uid != geteuid())
         why = "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + std::to_string(geteuid()) + ")";
     else if ((st.st_mode & 022) != 0) why = "other users may write in it";
-    else if (access(xdg, W_OK | X_OK) != 0) why = errorText(errno);
-    if (why.empty()) return xdg;
+    else if ((real = realPathOf(fd)).empty()) why = "its real path cannot be read";
+    else if (access(real.c_str(), W_OK | X_OK) != 0) why = errorText(errno);
+    if (fd >= 0) close(fd);
+    if (why.empty()) return real;
     detail::tellOnce("ignoring", "XDG_RUNTIME_DIR \"" + std::string(xdg) + "\"", why);
     return {};
 }
@@ -153,8 +189,12 @@ std::filesystem::path makeBaseFolder() {
     const int bfd = openPrivateChild(lfd, base, true);
     close(lfd);
     if (bfd < 0) return {};
+    // Named by its real path: a link of ours followed on the way is not
+    // followed again by anything that works in it.
+    const std::filesystem::path real = realPathOf(bfd);
     close(bfd);
-    return base;
+    if (real.empty()) detail::refuse(base.string(), "its real path cannot be read");
+    return real;
 }
 
 // The same, made and checked once for each environment (endpoints ask for
@@ -477,6 +517,10 @@ void cannot(std::string_view what, std::string_view why) { tellOnce("cannot", wh
 } // namespace detail
 
 std::filesystem::path runtimeFolder() {
+    if (const std::string why = namespaceRefusal(); !why.empty()) {
+        detail::refuse("AV_NAMESPACE \"" + std::string(std::getenv("AV_NAMESPACE")) + "\"", why);
+        return {};
+    }
     const std::string ns = currentNamespace();
     const std::filesystem::path base = baseFolder();
     if (base.empty()) return {};

@@ -1,5 +1,11 @@
 #include "tools/tripsheet/stream_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -100,24 +106,33 @@ bool ReadRecordTag(Stream& stream, std::string_view expected) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* why) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) {
-        if (why) *why = "cannot be read";
+    // Opened once, without waiting (a FIFO in a log's place has no writer),
+    // and what was opened is what is looked at and read: nothing put in the
+    // name's place between a look and an open is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    const auto refuse = [&](std::string reason) -> std::optional<std::string> {
+        if (fd >= 0) ::close(fd);
+        if (why) *why = std::move(reason);
         return std::nullopt;
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse("cannot be read");
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+        return refuse("is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+    // Read to its end, however it changed since the look: never past the
+    // limit.
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse("cannot be read");
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
+            return refuse("is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (size > kMaxFileBytes) {
-        if (why) *why = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (why) *why = "cannot be read";
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    ::close(fd);
     return bytes;
 }
 

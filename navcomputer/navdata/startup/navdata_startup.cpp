@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "navcomputer/core/frame_hooks.h"
+#include "platform/winsys/paths.h"
 #include "navcomputer/navdata/nav_globals.h"
 
 namespace {
@@ -16,13 +17,7 @@ namespace {
 // settings and copies the variation grid there: the path it was started
 // by, not the one a link leads to (the simulator root a program is started
 // in may link to the files of another).
-std::filesystem::path started_folder() {
-    const QStringList args = QCoreApplication::arguments();
-    if (args.isEmpty()) return QCoreApplication::applicationDirPath().toStdString();
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::absolute(args.first().toStdString(), ec);
-    return ec ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) : exe.lexically_normal().parent_path();
-}
+std::filesystem::path started_folder() { return ws::started_program_folder(); }
 
 void install_navdata_hooks() {
     nc::hooks().load_databases = [] { nc::load_navigation_database(started_folder()); };

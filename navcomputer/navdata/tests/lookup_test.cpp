@@ -195,15 +195,57 @@ TEST_F(Lookup, AirwayRecordsOutsideTheFileAreErrors) {
     EXPECT_EQ(r.fix_count(), 0);
     EXPECT_EQ(r.from_index, airway_not_found);
 
-    // A record whose fix position lies past the end.
+    // A record whose fix position lies past the end: refused at the start
+    // (below), and, with the index taken all the same, at the airway.
     NavDatabase other(db.data_folder());
     std::vector<AirwayFileRecord> recs = {{"BAD", {AirwayFixEntry{}}}};
     auto bytes = encode_airway_file(recs);
     bytes.resize(bytes.size() - 1);
     test::write_bytes(db.file(dbfile::airways), bytes);
     other.load_airway_index();
+    EXPECT_EQ(other.errors.size(), 1u);
+    other.airway_header.airway_index = index_entry("BAD", airway_entry_width);
+    other.airway_header.airway_record_base = 12 + 9 + 1;
     EXPECT_FALSE(load_airway(other, "BAD", r));
     EXPECT_EQ(r.fix_count(), 0);
+}
+
+// Each file's length is checked against its header at the start: an airway
+// file cut anywhere or grown, and an index file grown (to 3 GB, sparse) or
+// cut, give NAV DATABASE ERROR naming the file, before any route asks.
+TEST_F(Lookup, DamagedLengthsAreFoundAtTheStart) {
+    const auto airways = db.file(dbfile::airways), ids = db.file(dbfile::ident_indexes);
+    const auto airways_size = std::filesystem::file_size(airways), ids_size = std::filesystem::file_size(ids);
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+        std::uintmax_t size;
+        const char* told;
+    } cases[] = {
+        {"airways cut in half", airways, airways_size / 2, "fmcrte.fmc: file of "},
+        {"airways cut by one byte", airways, airways_size - 1, "where its header and records end at"},
+        {"airways cut in the records", airways, 12 + 9 * 3, "fmcrte.fmc: "},
+        {"airways grown by one byte", airways, airways_size + 1, "where its header and records end at"},
+        {"index grown to 3 GB", ids, std::uintmax_t{3} << 30, "bytes longer than its header and indexes"},
+        {"index grown by one byte", ids, ids_size + 1, "1 bytes longer than its header and indexes"},
+        {"index cut in half", ids, ids_size / 2, "fmcids.fmc: "},
+    };
+    const auto airways_bytes = read_whole_file(airways), ids_bytes = read_whole_file(ids);
+    ASSERT_TRUE(airways_bytes && ids_bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::resize_file(c.file, c.size);
+        NavDatabase fresh(db.data_folder());
+        fresh.load_all();
+        ASSERT_EQ(fresh.errors.size(), 1u) << (fresh.errors.empty() ? "" : fresh.errors[0]);
+        EXPECT_EQ(fresh.errors[0].rfind("NAV DATABASE ERROR: \\Data\\", 0), 0u) << fresh.errors[0];
+        EXPECT_NE(fresh.errors[0].find(c.told), std::string::npos) << fresh.errors[0];
+        test::write_bytes(airways, *airways_bytes);
+        test::write_bytes(ids, *ids_bytes);
+    }
+    NavDatabase whole(db.data_folder());
+    whole.load_all();
+    EXPECT_TRUE(whole.errors.empty()) << whole.errors.front();
 }
 
 TEST_F(Lookup, MagvarCellByTruncation) {

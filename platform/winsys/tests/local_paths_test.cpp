@@ -2,6 +2,7 @@
 // the simulator-root setting.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -207,3 +208,54 @@ TEST_F(PathsTest, AccentedNamesResolveFromEitherForm) {
     }
     EXPECT_EQ(ws::path_text(folder), ws::name_text(base) + "/J\xF6rg");
 }
+
+namespace {
+
+// The program's folder keeps every byte of the path it was started by: a
+// folder whose name is no UTF-8 (0xFF, a lone continuation byte) is the
+// folder, started by an absolute path, by a relative one and through a link
+// of ours in it.  The test runs itself there and the copy writes what it
+// found to the file AV_STARTED_FOLDER_OUT names.
+TEST(StartedProgramFolder, KeepsEveryByteOfThePathItWasStartedBy) {
+    if (const char* out = std::getenv("AV_STARTED_FOLDER_OUT")) {
+        std::ofstream(out, std::ios::binary) << ws::started_program_folder().native();
+        return;
+    }
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path top = fs::temp_directory_path() / ("ws_started_" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(top, ec);
+    const fs::path folder = top / "Sim\xFFroot" / "Skyrail \x80 Software";
+    fs::create_directories(folder);
+    fs::create_symlink(self, folder / "program");
+    const fs::path out = top / "found";
+    const struct {
+        const char* what;
+        std::string argv0;
+        fs::path cwd;
+    } starts[] = {
+        {"absolute", (folder / "program").string(), top},
+        {"relative", "./program", folder},
+        {"relative from above", "Sim\xFFroot/Skyrail \x80 Software/program", top},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.what);
+        fs::remove(out, ec);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("AV_STARTED_FOLDER_OUT", out.c_str(), 1);
+            if (::chdir(s.cwd.c_str()) != 0) ::_exit(126);
+            ::execl(s.argv0.c_str(), s.argv0.c_str(), "--gtest_filter=StartedProgramFolder.*", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::ifstream in(out, std::ios::binary);
+        const std::string found((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(found, folder.string());
+    }
+    fs::remove_all(top, ec);
+}
+
+}  // namespace

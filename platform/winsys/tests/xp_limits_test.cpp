@@ -173,16 +173,19 @@ TEST_F(Limits, MessagesReachAProcessUnderARuntimeFolderPastTheSocketAddressLengt
 }
 
 // Without a runtime directory the folders are made in the home: every
-// folder on the way is checked, a planted link is never followed.
+// folder on the way is checked.  A link of this user's there is followed
+// once and the folder it leads to checked as the name's own: one open to
+// others (a place another user chose) is refused, nothing made in it (an
+// own link to a private folder is taken: RuntimeBase's link test).
 TEST_F(Limits, APlantedLocalFolderOrLinkInTheHomeIsRefusedAndNotFollowed) {
     const struct {
         const char* what;
         const char* reason;  // nullptr: taken
         std::function<bool(const fs::path& home, const fs::path& elsewhere)> plant;
     } cases[] = {
-        {"~/.local a link", ".local: it is not a folder (a link or a file)",
+        {"~/.local a link", ".local: other users may write in it",
          [](const fs::path& h, const fs::path& e) { return symlink(e.c_str(), (h / ".local").c_str()) == 0; }},
-        {"~/.local/run a link", ".local/run: it is not a folder (a link or a file)",
+        {"~/.local/run a link", ".local/run: other users have access to it (mode 0777)",
          [](const fs::path& h, const fs::path& e) {
              return mkdir((h / ".local").c_str(), 0755) == 0 && symlink(e.c_str(), (h / ".local" / "run").c_str()) == 0;
          }},

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -164,7 +165,54 @@ TEST_F(RuntimeBase, APlantedInstanceLockIsRefusedAloud) {
         EXPECT_NE(lock.error().find("is refused"), std::string::npos) << lock.error();
         EXPECT_NE(told.find("refusing the instance lock /dev/shm" + object + ": " + p.reason), std::string::npos) << told;
         EXPECT_TRUE(fs::exists(fs::symlink_status("/dev/shm" + object))) << "not ours to remove";
+        if (std::string(p.what) == "another user's") {
+            // Who made it, and how it is cleared.
+            const passwd* pw = getpwuid(ws::testing::unprivileged_uid());
+            EXPECT_NE(told.find("; user " + std::string(pw ? pw->pw_name : "") + ", " +
+                                std::to_string(ws::testing::unprivileged_uid()) +
+                                " made it, and only that user or root can remove it (rm /dev/shm" + object +
+                                "); until then, start in another namespace (AV_NAMESPACE)"),
+                      std::string::npos)
+                << told;
+        }
         unlink(("/dev/shm" + object).c_str());
+    }
+    // Root's lock where a user starts (a lock planted under the user's own
+    // default namespace): the user may not even open it, and is told who
+    // made it and how it is cleared.
+    if (geteuid() == 0) {
+        const std::string key = "xp_plant_root";
+        const std::string ns = "u" + std::to_string(ws::testing::unprivileged_uid());
+        object = "/av." + ns + ".lock." + key;
+        const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        const fs::path runtime = tempFolder("xplockuser", 0700);
+        ASSERT_EQ(chown(runtime.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
+        const auto ran = ws::testing::run_unprivileged([&] {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            ws::setNamespace(ns);
+            ws::InstanceLock lock;
+            const bool refused = !lock.acquire(key + ".exe");
+            const std::string error = lock.error();
+            (void)!write(p[1], error.data(), error.size());
+            return refused;
+        });
+        close(p[1]);
+        char buf[1024] = {};
+        const ssize_t n = read(p[0], buf, sizeof buf - 1);
+        close(p[0]);
+        EXPECT_EQ(ran, ws::testing::Unprivileged::passed);
+        const std::string error(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+        EXPECT_NE(error.find("this user may not open it; user root, 0 made it, and only that user or root can remove it (rm "
+                             "/dev/shm" + object + ")"),
+                  std::string::npos)
+            << error;
+        shm_unlink(object.c_str());
+        std::error_code ec;
+        fs::remove_all(runtime, ec);
     }
 }
 
@@ -264,6 +312,89 @@ TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
     close(heldFd);
     std::error_code ec;
     fs::remove_all(base, ec);
+}
+
+// A runtime folder given through a link (XDG_RUNTIME_DIR, ~/.local or
+// ~/.local/run), this user's own: taken by its real path, so the namespace's
+// folder is made there and goes with its last member, and a leftover is
+// taken back, as in any other.  Another user's link is refused at the start.
+TEST_F(RuntimeBase, ARuntimeFolderGivenThroughALinkIsCleanedThroughIt) {
+    const fs::path top = tempFolder("xplink", 0700);
+    fs::create_directories(top / "private");
+    chmod((top / "private").c_str(), 0700);
+    fs::create_directories(top / "home");
+    fs::create_directories(top / "elsewhere" / "run");
+    chmod((top / "elsewhere").c_str(), 0700);
+    chmod((top / "elsewhere" / "run").c_str(), 0700);
+    fs::create_symlink(top / "private", top / "xdg-link");
+    fs::create_symlink(top / "elsewhere", top / "home" / ".local");
+    const struct {
+        const char* what;
+        const char* xdg;  // nullptr: unset
+        fs::path real;    // where the namespaces' folders are
+    } cases[] = {
+        {"XDG_RUNTIME_DIR a link", "xdg-link", top / "private"},
+        {"~/.local a link", nullptr, top / "elsewhere" / "run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A leftover of a namespace whose members are gone.
+        const fs::path leftover = c.real / "av-leftover";
+        fs::create_directories(leftover);
+        chmod(leftover.c_str(), 0700);
+        std::ofstream(leftover / "members") << "av namespace folder\n";
+        chmod((leftover / "members").c_str(), 0600);
+        const std::string ns = xptest::uniqueNamespace();
+        const std::string xdg = c.xdg ? (top / c.xdg).string() : std::string();
+        const test_fs::ChildEnd end = test_fs::inChild([&] {
+            if (c.xdg) setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+            else unsetenv("XDG_RUNTIME_DIR");
+            setenv("HOME", (top / "home").c_str(), 1);
+            ws::setNamespace(ns);
+            const fs::path folder = ws::runtimeFolder();
+            if (folder != c.real / ("av-" + ns)) {
+                std::fprintf(stderr, "folder %s\n", folder.c_str());
+                return 1;
+            }
+            if (!fs::exists(folder / "members")) return 2;
+            ws::leaveNamespaces();
+            return 0;
+        });
+        EXPECT_TRUE(end.exited && end.code == 0) << end.code << " " << end.err;
+        EXPECT_FALSE(fs::exists(c.real / ("av-" + ns))) << "the namespace's folder goes with its last member";
+        EXPECT_FALSE(fs::exists(leftover)) << "the leftover is taken back through the link";
+    }
+    if (geteuid() == 0) {
+        // Another user's link, as the runtime folder or as ~/.local: refused
+        // at the start, with the reason, and nothing made where it leads.
+        fs::create_directories(top / "theirs");
+        chmod(top.c_str(), 0777);
+        const auto plant = [](const fs::path& to, const fs::path& link) {
+            return ws::testing::run_unprivileged([&] { return symlink(to.c_str(), link.c_str()) == 0; }) ==
+                   ws::testing::Unprivileged::passed;
+        };
+        ASSERT_TRUE(plant(top / "theirs", top / "their-xdg"));
+        fs::remove(top / "home" / ".local");
+        chmod((top / "home").c_str(), 0777);
+        ASSERT_TRUE(plant(top / "theirs", top / "home" / ".local"));
+        for (const bool viaXdg : {true, false}) {
+            const test_fs::ChildEnd end = test_fs::inChild([&] {
+                if (viaXdg) setenv("XDG_RUNTIME_DIR", (top / "their-xdg").c_str(), 1);
+                else unsetenv("XDG_RUNTIME_DIR");
+                setenv("HOME", (top / "home").c_str(), 1);
+                if (viaXdg) return ws::sessionRuntimeFolder().empty() ? 0 : 1;
+                return ws::runtimeFolder().empty() ? 0 : 1;
+            });
+            EXPECT_TRUE(end.exited && end.code == 0) << viaXdg << " " << end.err;
+            EXPECT_NE(end.err.find("is a link that another user (" + std::to_string(ws::testing::unprivileged_uid()) +
+                                   ") made"),
+                      std::string::npos)
+                << end.err;
+        }
+        EXPECT_TRUE(fs::is_empty(top / "theirs")) << "nothing made where their link leads";
+    }
+    std::error_code ec;
+    fs::remove_all(top, ec);
 }
 
 // Root started with another user's HOME and no runtime directory: nothing is

@@ -3,6 +3,8 @@
 // the load report, and the merge of the airport names.
 #include <gtest/gtest.h>
 
+#include "platform/winsys/tests/special_files.h"
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "tools/tripsheet/log_files.h"
 #include "tools/tripsheet/log_writer.h"
+#include "tools/tripsheet/stream_utils.h"
 #include "tools/tripsheet/tests/fixture.h"
 
 namespace tripsheet {
@@ -276,6 +279,31 @@ TEST(LoadAirports, MissingIsSilentDamageIsReportedAndKeepsTheAirportsBefore) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], (folder.path / "tripsheet.apt").string() + ": a text length of 8 with 5 bytes left at byte " +
                           std::to_string(bytes.size() - 12) + "; 5 of 6 airports read");
+}
+
+// A log is opened once, without waiting, and what was opened is looked at:
+// a folder, a FIFO (no writer), a link to an endless device and a device
+// are refused at once, a regular file behind a link is read.
+TEST(ReadWholeFile, OnlyWhatWasOpenedIsLookedAtAndRead) {
+    test::TempFolder folder;
+    int n = 0;
+    for (const auto& c : test_files::kSpecialCases) {
+        SCOPED_TRACE(c.kind);
+        const std::filesystem::path file = folder.path / ("special" + std::to_string(n++) + ".flg");
+        ASSERT_TRUE(test_files::plant(c.special, file));
+        std::string why;
+        EXPECT_FALSE(ReadWholeFile(file, &why));
+        EXPECT_EQ(why, "cannot be read");
+    }
+    std::string why;
+    EXPECT_FALSE(ReadWholeFile("/dev/null", &why));
+    EXPECT_EQ(why, "cannot be read");
+    folder.write("real.flg", "XLOG");
+    std::filesystem::create_symlink(folder.path / "real.flg", folder.path / "link.flg");
+    EXPECT_EQ(ReadWholeFile(folder.path / "link.flg", &why), std::optional<std::string>("XLOG"));
+    std::filesystem::resize_file(folder.path / "real.flg", kMaxFileBytes + 1);
+    EXPECT_FALSE(ReadWholeFile(folder.path / "link.flg", &why));
+    EXPECT_EQ(why, "is larger than 32 MB");
 }
 
 // Each kind of damage in the user's words, with what was still read.
