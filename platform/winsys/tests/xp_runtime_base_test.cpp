@@ -181,12 +181,14 @@ TEST_F(RuntimeBase, APlantedInstanceLockIsRefusedAloud) {
     // default namespace): the user may not even open it, and is told who
     // made it and how it is cleared.
     if (geteuid() == 0) {
-        const std::string key = "xp_plant_root";
+        const std::string key = "xp_plant_root" + std::to_string(getpid());  // runs beside others of the machine
         const std::string ns = "u" + std::to_string(ws::testing::unprivileged_uid());
         object = "/av." + ns + ".lock." + key;
         const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
-        close(fd);
+        // Held, as a running program holds it: no start of root's elsewhere
+        // on the machine takes it back meanwhile.
+        ASSERT_EQ(flock(fd, LOCK_SH), 0);
         int p[2];
         ASSERT_EQ(pipe(p), 0);
         const fs::path runtime = tempFolder("xplockuser", 0700);
@@ -211,6 +213,7 @@ TEST_F(RuntimeBase, APlantedInstanceLockIsRefusedAloud) {
                   std::string::npos)
             << error;
         shm_unlink(object.c_str());
+        close(fd);
         std::error_code ec;
         fs::remove_all(runtime, ec);
     }
