@@ -18,7 +18,7 @@ constexpr double kBeyondNm = 0.5;              // and lie this much beyond the i
 constexpr double kExitNearNm = 1;              // the hold left this near its fix
 constexpr double kAtFixNm = 1;                 // the entry begins this near the fix
 constexpr double kLapLeastS = 60;              // no lap is shorter
-constexpr double kLevelReachedFt = 100;        // the hold's level reached this near it
+constexpr double kLevelFt = 100;               // the hold's level kept this near it without `expect hold`
 constexpr double kLevelFromStartFt = 500;      // without a restriction, the level this near where the hold began
 constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
 constexpr double kExitTurnSlackNm = 0.3;       // the turn out of the hold beyond its need
@@ -151,24 +151,17 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         const double r = turn_diameter_nm(fastest) / 2;
         out.exit_turn_needs_nm = r * (1 - std::cos(std::fabs(out.exit_turn_deg) * geo::kRad));
     }
-    // The level: where the hold was left, reached in the hold (a hold
-    // begun above its fix's restriction descends to it) and kept from then,
-    // or from the entry's end, to the exit.
+    // The level: its fix's "at" altitude, else the altitude at the entry's
+    // end; every second from the entry's end to the exit is held to it.
     const std::size_t stop = std::min(end, samples.size() - 1);
-    out.level_ft = std::round(samples[stop].alt_ft / 100.0) * 100.0;
-    out.start_ft = samples[start].alt_ft;
     if (h.point >= 0 && h.point < static_cast<int>(route.points.size())) out.restriction = route.points[h.point];
-    std::size_t reached = stop;
-    for (std::size_t i = start; i <= stop; ++i)
-        if (std::fabs(samples[i].alt_ft - out.level_ft) <= kLevelReachedFt) {
-            reached = i;
-            break;
-        }
-    out.level_reached_s = samples[reached].t - samples[start].t;
+    out.level_ft = out.restriction.restriction == 3 ? out.restriction.alt1 : std::round(samples[first].alt_ft / 100.0) * 100.0;
+    out.exit_ft = samples[stop].alt_ft;
+    out.start_ft = samples[start].alt_ft;
     bool speed_seen = false;
     for (std::size_t i = first; i <= stop; ++i) {
         const Sample& s = samples[i];
-        if (i >= reached) out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
+        out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
         if (s.t < samples[first].t + kSlowingS || s.holding == 0) continue;
         out.ias_min_kt = speed_seen ? std::min(out.ias_min_kt, s.ias_kt) : s.ias_kt;
         out.ias_max_kt = speed_seen ? std::max(out.ias_max_kt, s.ias_kt) : s.ias_kt;
@@ -207,18 +200,21 @@ std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks)
                     hold_fmt("%.1f", h.exit_turn_needs_nm));
     // The level the hold's restriction gives, else the one where it began.
     const RoutePoint& r = h.restriction;
-    const double tol = checks.hold_ft.value_or(kLevelReachedFt);
-    const bool met = r.restriction == 1   ? h.level_ft >= r.alt1 - tol
-                     : r.restriction == 2 ? h.level_ft <= r.alt1 + tol
-                     : r.restriction == 3 ? std::fabs(h.level_ft - r.alt1) <= tol
-                     : r.restriction == 4 ? h.level_ft >= std::min(r.alt1, r.alt2) - tol && h.level_ft <= std::max(r.alt1, r.alt2) + tol
+    // Where it was left, against the restriction (or where it began), and
+    // every second from the entry's end held to its level.
+    const double tol = checks.hold_ft.value_or(kLevelFt);
+    const double left = std::round(h.exit_ft / 100.0) * 100.0;
+    const bool met = r.restriction == 1   ? left >= r.alt1 - tol
+                     : r.restriction == 2 ? left <= r.alt1 + tol
+                     : r.restriction == 3 ? std::fabs(left - r.alt1) <= tol
+                     : r.restriction == 4 ? left >= std::min(r.alt1, r.alt2) - tol && left <= std::max(r.alt1, r.alt2) + tol
                                           : true;
-    if (!met) f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft against its fix's restriction");
+    if (!met) f.push_back(at + "level " + hold_fmt("%.0f", left) + " ft against its fix's restriction");
     if (r.restriction < 1 || r.restriction > 4) {
-        if (std::fabs(h.level_ft - h.start_ft) > kLevelFromStartFt)
-            f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft, the hold began at " + hold_fmt("%.0f", h.start_ft) + " ft");
+        if (std::fabs(left - h.start_ft) > kLevelFromStartFt)
+            f.push_back(at + "level " + hold_fmt("%.0f", left) + " ft, the hold began at " + hold_fmt("%.0f", h.start_ft) + " ft");
     }
-    if (checks.hold_ft && h.level_dev_ft > *checks.hold_ft)
+    if (h.level_dev_ft > tol)
         f.push_back(at + "level " + hold_fmt("%.0f", h.level_ft) + " ft left by " + hold_fmt("%.0f", h.level_dev_ft) + " ft");
     if (checks.hold_kt && (h.ias_max_kt > h.speed_kt + *checks.hold_kt || h.ias_min_kt < h.speed_kt - *checks.hold_kt))
         f.push_back(at + "flown at " + hold_fmt("%.0f", h.ias_min_kt) + "-" + hold_fmt("%.0f", h.ias_max_kt) + " kt, its speed " +
@@ -246,9 +242,22 @@ std::string hold_line(const HoldFlown& h) {
 std::vector<Sample> outside_hold(const std::vector<Sample>& samples, const Route& route) {
     std::vector<Sample> out;
     out.reserve(samples.size());
-    bool held = false, turning = false;
+    bool held = false, turning = false, at_fix = false;
+    double nearest_nm = 1e9;
     for (const Sample& s : samples) {
         if (s.holding != 0) {
+            // The way to the fix (from the hold's arrival, 10 NM before it)
+            // is the route's leg into it, until the entry begins at the fix.
+            if (route.hold && !held && !at_fix) {
+                const RouteHold& h = *route.hold;
+                const double to_fix = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);
+                at_fix = nearest_nm <= kAtFixNm && to_fix > nearest_nm;
+                nearest_nm = std::min(nearest_nm, to_fix);
+                if (!at_fix) {
+                    out.push_back(s);
+                    continue;
+                }
+            }
             held = turning = true;
             continue;
         }

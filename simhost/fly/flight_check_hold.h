@@ -31,9 +31,9 @@ struct HoldFlown {
     double entry_beyond_nm = 0;    // the most beside the inbound course away from the pattern in the entry
     double entry_s = 0;            // seconds from the hold's start to the end of the entry
     std::vector<HoldLapFlown> laps;
-    double level_ft = 0;           // the hold's level: where it was left
-    double level_dev_ft = 0;       // the most off it from the entry's end (or from reaching it) to the exit
-    double level_reached_s = 0;    // seconds from the hold's start to reaching it
+    double level_ft = 0;           // the hold's level: its fix's "at" altitude, else the altitude at the entry's end
+    double level_dev_ft = 0;       // the most off it from the entry's end to the exit
+    double exit_ft = 0;            // the altitude where the hold was left
     double start_ft = 0;           // the altitude where the hold began
     RoutePoint restriction;        // its fix's, as the route has it
     double speed_kt = 0;           // the hold's target speed

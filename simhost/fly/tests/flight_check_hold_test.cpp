@@ -3,7 +3,8 @@
 // turn at 25 degrees of bank is 4.3 NM across.  A racetrack of one turn at
 // each end passes; the found faults (each end two turns with a straight
 // between, the level lost lap by lap, the cruise speed kept, a hold never
-// left) each fail with their figures.
+// left) each fail with their figures, and the way into the fix is the
+// lateral verdict's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "simhost/fly/flight_check.h"
 #include "simhost/fly/flight_check_hold.h"
+#include "simhost/fly/flight_check_lateral.h"
 #include "simhost/fly/geo.h"
 
 namespace fly::hold_verdict_test {
@@ -160,14 +162,18 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
     struct Case {
         const char* what;
         Flown flown;
-        const char* failure;  // a part of the one failure, empty: none
+        const char* failure;  // a part of the first failure, empty: none
+        std::size_t failures = 1;
     };
     const Case cases[] = {
         {"one turn at each end", {}, ""},
         {"two laps", {0, 0, 210, 2, true}, ""},
         {"left a few seconds before the fix", {0, 0, 210, 1, true, 3}, ""},
         {"two turns with 20 s between at each end", {20, 0, 210, 1, true}, "lap 1 5.8 NM wide, the turn needs 4.3"},
-        {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 12000 ft, the hold began at 15000 ft"},
+        {"the level lost lap by lap", {0, -1500, 210, 2, true}, "level 12000 ft, the hold began at 15000 ft", 2},
+        // Sinking a little each lap without a restriction: every second from
+        // the entry's end is held to the level there.
+        {"60 ft lost each lap", {0, -60, 210, 3, true}, "level 15000 ft left by 180 ft"},
         {"the cruise speed kept", {0, 0, 240, 1, true}, "flown at 240-240 kt, its speed 210"},
         {"never left", {0, 0, 210, 1, false}, "never left"},
         // Over the fix 75 and 85 degrees off the inbound course from the
@@ -193,31 +199,63 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
             EXPECT_NEAR(h->exit_turn_deg, -52, 1);
             EXPECT_TRUE(h->exit_turn_captured);
         } else {
-            ASSERT_EQ(f.size(), 1u) << joined(f);
+            ASSERT_EQ(f.size(), c.failures) << joined(f);
             EXPECT_NE(f.front().find(c.failure), std::string::npos) << f.front();
         }
     }
-    // An "at" restriction at the fix: a hold begun above it descends to it
-    // and keeps it; one kept above it fails.
+    // An "at" restriction at the fix: the hold is held to it from the
+    // entry's end, so one still descending to it in the laps fails, as does
+    // one kept above it; one flown at it passes.
     Route restricted = route;
     restricted.points[1].restriction = 3, restricted.points[1].alt1 = 12000;
     {
-        const auto h = summarize_hold(HoldDrawer({0, -1500, 210, 2, true}).fly(), restricted);
-        ASSERT_TRUE(h.has_value());
-        EXPECT_TRUE(hold_failures(*h, checks).empty()) << joined(hold_failures(*h, checks));
-        EXPECT_EQ(h->level_ft, 12000);
+        const auto down = summarize_hold(HoldDrawer({0, -1500, 210, 2, true}).fly(), restricted);
+        ASSERT_TRUE(down.has_value());
+        EXPECT_EQ(down->level_ft, 12000);
+        EXPECT_NE(joined(hold_failures(*down, checks)).find("level 12000 ft left by 3000 ft"), std::string::npos)
+            << joined(hold_failures(*down, checks));
         const auto above = summarize_hold(HoldDrawer({}).fly(), restricted);
         ASSERT_TRUE(above.has_value());
         EXPECT_NE(joined(hold_failures(*above, checks)).find("level 15000 ft against its fix's restriction"), std::string::npos);
+        restricted.points[1].alt1 = 15000;
+        const auto kept = summarize_hold(HoldDrawer({}).fly(), restricted);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_TRUE(hold_failures(*kept, checks).empty()) << joined(hold_failures(*kept, checks));
     }
-    // The route's legs without the hold: none of its samples, nor those of
-    // the turn out of it, are the lateral verdict's.
+    // Without `expect hold` the level is still kept within 100 ft.
+    {
+        const auto h = summarize_hold(HoldDrawer({0, -60, 210, 3, true}).fly(), route);
+        ASSERT_TRUE(h.has_value());
+        EXPECT_NE(joined(hold_failures(*h, Checks{})).find("left by 180 ft"), std::string::npos);
+    }
+    // The route's legs without the hold: none of the racetrack's samples,
+    // nor those of the turn out of it, are the lateral verdict's; the way
+    // into the fix (the hold's arrival, its last 10 NM) is, to the fix.
     const auto samples = HoldDrawer({}).fly();
-    for (const Sample& s : outside_hold(samples, route)) {
-        EXPECT_EQ(s.holding, 0);
+    const auto outside = outside_hold(samples, route);
+    std::size_t way_in = 0;
+    for (const Sample& s : outside) {
+        if (s.holding != 0) {
+            ++way_in;
+            EXPECT_EQ(s.active, 1);
+            const double along = (s.lat - kFixLat) * 60 * std::cos(kInbound * geo::kRad) +
+                                 (s.lon - kFixLon) * 60 * std::cos(kFixLat * geo::kRad) * std::sin(kInbound * geo::kRad);
+            EXPECT_LT(along, 0.2);  // before the fix, not the entry after it
+        }
         if (s.active == 2) {
             EXPECT_LE(std::fabs(s.xtk_nm), 0.1);
         }
+    }
+    EXPECT_NEAR(static_cast<double>(way_in), 10.0 / kTas * 3600, 3.0);
+    // Off the leg on the way in: the lateral verdict sees it.
+    {
+        Route r = route;
+        auto in = samples;
+        for (Sample& s : in)
+            if (s.holding != 0 && s.t < 10.0 / kTas * 3600 * 1.5) s.xtk_nm += 0.6;
+        const LateralSummary lat = summarize_lateral(outside_hold(in, r), r, 2, false);
+        EXPECT_GE(lat.xtk_max_nm, 0.6);
+        EXPECT_LT(summarize_lateral(outside, r, 2, false).xtk_max_nm, 0.1);
     }
 }
 
