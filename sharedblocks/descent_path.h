@@ -5,10 +5,11 @@
 //
 // The 3-degree path reaches its target (the next restriction's altitude, or
 // 1,000 ft above the destination) this far before its reference point: a
-// level stretch of 5 NM, longer by 1 NM for each 10 kt that the descent
-// speed lies above 240 kt when the descent crosses 10,000 ft (from a cruise
-// above it to a destination under it), to slow down there.  A descent
-// speed at or under 240 kt needs no more.
+// level stretch of 5 NM.  The descent that crosses 10,000 ft (from above it
+// to a target under it) needs room to slow down there, once: its stretch is
+// longer by 1 NM for each 10 kt that the descent speed lies above 240 kt.
+// A descent speed at or under 240 kt needs no more, nor does a descent
+// from one target under 10,000 ft to the next.
 //
 // A hold is flown from its arrival, 10 NM before its fix (more when the
 // aircraft comes much faster than the hold's speed), at the level where it
@@ -32,16 +33,18 @@ inline constexpr double kSlowDownReferenceKt = 240.0;
 inline constexpr double kSlowDownKtPerNm = 10.0;
 inline constexpr double kSpeedLimitAltitudeFt = 10000.0;
 
-// The deceleration's extra distance, nm.
-constexpr double slow_down_nm(double descent_speed_kt, double cruise_ft, double destination_ft) {
-  if (!(destination_ft < kSpeedLimitAltitudeFt && cruise_ft > kSpeedLimitAltitudeFt)) return 0.0;
+// The deceleration's extra distance of the descent from `from_ft` to a
+// target at `target_ft`, nm.
+constexpr double slow_down_nm(double descent_speed_kt, double from_ft, double target_ft) {
+  if (!(target_ft < kSpeedLimitAltitudeFt && from_ft > kSpeedLimitAltitudeFt)) return 0.0;
   const double extra = (descent_speed_kt - kSlowDownReferenceKt) / kSlowDownKtPerNm;
   return extra > 0.0 ? extra : 0.0;
 }
 
-// How far before its reference point the path reaches its target, nm.
-constexpr double end_before_reference_nm(double descent_speed_kt, double cruise_ft, double destination_ft) {
-  return kLevelBeforeReferenceNm + slow_down_nm(descent_speed_kt, cruise_ft, destination_ft);
+// How far before its reference point the path from `from_ft` reaches its
+// target at `target_ft`, nm.
+constexpr double end_before_reference_nm(double descent_speed_kt, double from_ft, double target_ft) {
+  return kLevelBeforeReferenceNm + slow_down_nm(descent_speed_kt, from_ft, target_ft);
 }
 
 // The hold's exit: the turn at the bank the guidance flies (25 degrees) at

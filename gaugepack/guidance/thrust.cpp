@@ -59,20 +59,25 @@ void take_over(bool& was_active) {
 // (down to the stall), so below the descent speed it holds the N1 raised
 // by kDescentN1PerKnot for each knot missing, up to the climb N1.  The
 // speed it adds thrust for is the FMC's descent speed, and never more than
-// kLimitMargin under VMO (the simulator's maximum speed) or MMO.
+// speed_limit_kt().
 constexpr float kDescentN1PerKnot = 2.0f;
-constexpr float kLimitMargin = 5.0f;  // knots
 constexpr float kMmo = 0.55f;
 constexpr double kMaxSpeedUnit = 128.0;  // the maximum-speed variable per knot
 
-float descent_speed_limit(float fmc_speed) {
-  float most = fmc_speed;
+float descent_speed_limit(float fmc_speed) { return std::min(fmc_speed, speed_limit_kt()); }
+
+}  // namespace
+
+float speed_limit_kt() {
+  float most = INFINITY;
   const double vmo = sim_var(panel::var::kMaxSpeed) / kMaxSpeedUnit;
-  if (std::isfinite(vmo) && vmo > 0.0) most = std::min(most, static_cast<float>(vmo) - kLimitMargin);
+  if (std::isfinite(vmo) && vmo > 0.0) most = std::min(most, static_cast<float>(vmo) - kSpeedLimitMarginKt);
   if (std::isfinite(sim_sample.sim_altitude))
-    most = std::min(most, static_cast<float>(mach_to_cas(sim_sample.sim_altitude, kMmo)) - kLimitMargin);
+    most = std::min(most, static_cast<float>(mach_to_cas(sim_sample.sim_altitude, kMmo)) - kSpeedLimitMarginKt);
   return most;
 }
+
+namespace {
 
 template <typename PerfView>
 void throttle_to_n1_descent(const ThrustInputs& in, const PerfView& perf) {

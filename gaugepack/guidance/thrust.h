@@ -39,6 +39,12 @@ float takeoff_n1_reduction(float sel_minus_oat, float oat, float rating);
 // Climb N1 by temperature, altitude and climb type (1: CLB-1, 2: CLB-2).
 float climb_n1(float temperature, float altitude, float clbtype);
 
+// The most speed VNAV aims at, knots: kSpeedLimitMarginKt under VMO (the
+// simulator's maximum speed) and under the airspeed of MMO at this cycle's
+// altitude; infinity while neither is known.
+inline constexpr float kSpeedLimitMarginKt = 5.0f;
+float speed_limit_kt();
+
 // The fixed descent N1 at an altitude: 36 below 10000 ft, 40 below 20000 ft,
 // 50 above.
 float descent_n1(float altitude);

@@ -1,6 +1,7 @@
 // The flight steps of each VNAV state: climb, cruise and the top of descent,
 // path and speed descents, the path capture, the level-offs, the level
 // change and the takeoff and go-around guidance, with their speed targets.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "gaugepack/fmclink/sim_export.h"
 #include "gaugepack/guidance/geometry.h"
 #include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_descent_rate.h"
 #include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_state.h"
@@ -124,7 +126,7 @@ std::int32_t climb_target(const Blocks& b, float height, float altitude, bool ki
     const auto c = constraint_speed(b, cur);
     if (applies && c && s > *c) s = *c;
   }
-  return s;
+  return capped_speed(s);
 }
 
 void clear_holds(Blocks& b) {
@@ -139,31 +141,26 @@ void clear_holds(Blocks& b) {
 
 bool low(float limit = 100.0f) { return sim_sample.sim_height_agl < limit; }
 
-// How far before the reference point the path reaches its target: the rule
-// the FMC places its top of descent by, so that the point it shows is the
-// one flown.
-float descent_end_nm(const Blocks& b) {
-  return static_cast<float>(descent_path::end_before_reference_nm(
-      b.perf.get(prf::desspd), finite_or_nought(b.perf.get(prf::crz_altitude)), b.plan.get(fp::dest_alt)));
+// How far before the reference point the path from `from_ft` reaches its
+// target: the rule the FMC places its top of descent by, so that the point
+// it shows is the one flown.
+float descent_end_nm(const Blocks& b, float from_ft) {
+  return static_cast<float>(descent_path::end_before_reference_nm(b.perf.get(prf::desspd), finite_or_nought(from_ft),
+                                                                  finite_or_nought(b.perf.get(prf::tgt_altitude))));
 }
 
-// The steepest path descent the ATR flies: about its flight-idle descent at
-// the descent speeds (1,800 ft/min at 240 kt).  A steeper one only gathers
-// speed toward VMO and dives through the level-off at the next constraint.
-constexpr float kSteepestPathFpm = 2000.0f;
+// The altitude the descent to the FMC's present target began at: taken
+// when the target is handed over (the cruise level at the top of descent,
+// the level of the target before after a level-off).  The descent that
+// crosses 10,000 ft slows down there once, whatever targets follow.
+float descent_from_ft(const Blocks& b) {
+  const float tgt = b.perf.get(prf::tgt_altitude);
+  VnavData::DescentFrom& f = vnav_data.descent_from;
+  if (!f.set || f.target != tgt) f = {true, tgt, finite_or_nought(sim_sample.sim_altitude)};
+  return f.altitude;
+}
+
 constexpr float kHoldDescentFpm = 1000.0f;
-
-// The path's vertical speed from altitude a down to the target by `end` nm
-// (5 nm or more) before the reference point, d nm ahead.  With that point
-// reached while still above the target (a floor kept till its point with
-// the next constraint close behind it) the descent goes on as steeply as
-// the aircraft flies; the level-off at the target ends it.
-float path_vertical_speed(float tgt, float a, float d, float end) {
-  if (d <= end) return a > tgt ? -kSteepestPathFpm : 0.0f;
-  const float V = (tgt - a) / ((d - end) / sim_sample.sim_ground_speed * 60.0f);
-  if (std::isnan(V)) return 0.0f;  // no ground speed
-  return V < -kSteepestPathFpm ? -kSteepestPathFpm : V > 0.0f ? 0.0f : V;
-}
 
 }  // namespace
 
@@ -172,7 +169,7 @@ void hold_speed_or_mach(float altitude, std::int32_t speed, float mach) {
   if (!p) return;
   const bool by_mach = altitude >= kFlightMachAltitude;
   p->set(prf::spd_hold, by_mach ? 0 : 1);
-  p->set(prf::spd_var, by_mach ? mach_to_cas(altitude, mach) : speed);
+  p->set(prf::spd_var, by_mach ? mach_to_cas(altitude, mach) : capped_speed(speed));
   p->set(prf::mach_hold, by_mach ? 1 : 0);
   p->set(prf::mach_var, by_mach ? finite_or_nought(mach) : 0.0f);
   fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
@@ -216,7 +213,7 @@ std::int32_t descent_speed_target() {
     }
   }
   memory = s;
-  return s;
+  return capped_speed(s);
 }
 
 void climb_step() {
@@ -282,7 +279,7 @@ float descent_distance(const Blocks& b) {
   return static_cast<float>(
       (finite_or_nought(sim_sample.sim_altitude) - finite_or_nought(b.perf.get(prf::tgt_altitude))) /
           std::tan(0.05235983333333333) * 0.0001893939393939394 +
-      descent_end_nm(b));
+      descent_end_nm(b, finite_or_nought(b.perf.get(prf::crz_altitude))));
 }
 
 // A top of descent on a leg after a reversal lies behind the aircraft long
@@ -535,7 +532,7 @@ void descent_step() {
   const float a = sim_sample.sim_altitude;
   const float tgt = b->perf.get(prf::tgt_altitude);
   float d = 0.0f;
-  const float end = descent_end_nm(*b);
+  const float end = descent_end_nm(*b, descent_from_ft(*b));
   if (!step) {
     vnav_data.td_armed = false;
     d = distance_to_reference(*b);
@@ -558,7 +555,8 @@ void descent_step() {
   b->autopilot.set(ap::ap_target_alt, saturate_i32(vnav_data.target_altitude));
   // Down to a hold's level in the hold, where the path's distance stands
   // still lap after lap: at a hold's usual rate.
-  const float V = hold_level() ? -kHoldDescentFpm : path_vertical_speed(tgt, a, d, end);
+  const float path = hold_level() ? -kHoldDescentFpm : path_vertical_speed(tgt, a, d, end);
+  const float V = give_way_to_speed(path, static_cast<float>(b->perf.get(prf::spd_var)));
   b->autopilot.set(ap::ap_target_vs, saturate_i32(V));
   b->change.set(chg::vguid_flag, 1);
 }
@@ -569,7 +567,8 @@ void path_capture_step() {
   vnav_data.td_armed = false;
   const float a = sim_sample.sim_altitude;
   const float d = distance_to_reference(*b);
-  const float P = static_cast<float>((d - descent_end_nm(*b)) * 5280.0 * kTan3 + b->perf.get(prf::tgt_altitude));
+  const float P =
+      static_cast<float>((d - descent_end_nm(*b, descent_from_ft(*b))) * 5280.0 * kTan3 + b->perf.get(prf::tgt_altitude));
   b->change.set(chg::gld_altitude, saturate_i32(a - P));
   if (std::fabs(a - P) <= 50.0f) {
     vnav_state = 2;

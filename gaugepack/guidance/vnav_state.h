@@ -50,6 +50,11 @@ struct VnavData {
   // level (it fell before the hold's exit): the descent begins as the hold
   // is left.
   bool descent_at_hold_exit = false;
+  // The FMC's descent target and the altitude its descent began at.
+  struct DescentFrom {
+    bool set = false;
+    float target = 0.0f, altitude = 0.0f;
+  } descent_from;
 };
 
 extern VnavData vnav_data;

@@ -2,7 +2,10 @@
 // and entries, the FMC's top of descent (the point the CDU shows and the
 // gauge receives) and the gauge's own (where it begins the descent) lie at
 // the same place.  Each program's test works its point out with its own
-// code and holds it to top_of_descent_nm.
+// code and holds it to top_of_descent_nm.  Every restriction is judged on
+// the path as flown (level at its target the path's end before the
+// reference point); the slow-down through 10,000 ft lengthens that end
+// only for a target under 10,000 ft.
 #pragma once
 
 #include <cmath>
@@ -39,7 +42,7 @@ struct Case {
 inline double top_of_descent_nm(const Case& c) {
   const double path_nm = (c.cruise_ft - c.target_ft) / (5280.0 * std::tan(3.0 * 3.14159265358979 / 180.0));
   return c.points[static_cast<std::size_t>(c.reference)].nm - path_nm -
-         descent_path::end_before_reference_nm(c.descent_kt, c.cruise_ft, c.destination_ft);
+         descent_path::end_before_reference_nm(c.descent_kt, c.cruise_ft, c.target_ft);
 }
 
 inline const std::vector<Case>& cases() {
@@ -55,9 +58,26 @@ inline const std::vector<Case>& cases() {
        0, 2, 20000},
       {"FL250 to a destination at 5500 ft", {{0}, {60}, {200}, {260}}, 25000, 5500, 240, 0, 3, 6500},
       {"FL190 to a window of 10000 to 13000 ft the path would pass above: its middle",
-       {{0}, {40}, {120}, {160, 'M', 10000, 13000}, {200}}, 19000, 1500, 240, 0, 3, 11500},
+       {{0}, {40}, {120}, {150, 'M', 10000, 13000}, {200}}, 19000, 1500, 240, 0, 3, 11500},
+      // Judged on the path as flown: the path meeting the destination's
+      // target exactly would pass over it (13,568 ft), the path flown, level
+      // 5 NM before, passes through it (12,185 ft).
+      {"FL190 to a window of 10000 to 13000 ft the path flown passes through: the destination",
+       {{0}, {40}, {120}, {160, 'M', 10000, 13000}, {200}}, 19000, 1500, 240, 0, 4, 2500},
       {"FL140 at 280 kt to a destination above 10000 ft: no deceleration", {{0}, {40}, {70}, {100}}, 14000, 10500,
        280, 0, 3, 11500},
+      // A window the path to the approach fix passes through as flown: the
+      // fix is the reference (the path meeting the fix exactly passes it at
+      // 11,497 ft, as flown at 9,907 ft).
+      {"FL190 past a window of 9000 to 12000 ft the path flown passes through: the approach fix",
+       {{0}, {40}, {120, 'M', 9000, 12000}, {146.7f, 'T', 3000}, {160}}, 19000, 500, 240, 0, 3, 3000},
+      // The same at 300 kt: the slow-down before the fix under 10,000 ft
+      // puts the path flown under the window (7,997 ft): its middle is the
+      // target, and the path to it above 10,000 ft needs no slow-down.
+      {"FL190 at 300 kt past that window the path flown would pass under: its middle",
+       {{0}, {40}, {120, 'M', 9000, 12000}, {146.7f, 'T', 3000}, {160}}, 19000, 500, 300, 0, 2, 10500},
+      {"FL250 at 300 kt to a ceiling of 14000 ft: no slow-down before a target above 10,000 ft",
+       {{0}, {50}, {150, 'B', 14000}, {250}, {300}}, 25000, 500, 300, 0, 2, 14000},
       {"FL250 at 280 kt over a short route: the top of descent in the climb",
        {{0}, {30}, {120, 'T', 4000}, {130, 'T', 500}, {135, 'T', 3000}, {130}}, 25000, 500, 280, 2, 2, 4000},
   };

@@ -590,6 +590,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 // the flaps out, the wheel gives back a hundred feet a minute
                 // each second the speed still rises at idle within the flap
                 // margin of their limit (the rate back as it falls away).
+                if (!last_step_ && !early_) {  // any other step gives back rate the same way (back as the speed falls under)
+                    const bool over = s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle;
+                    given_back_fpm_ = std::max(given_back_fpm_ + (over ? kEaseFpm : s.ias_kt < target_kt_ ? -kEaseFpm : 0.0), 0.0);
+                    rate = std::max(rate - given_back_fpm_, std::min(rate, kLeastStepFpm));
+                }
                 if (!last_step_ && early_) {
                     const double flap_limit_kt = figures_.vfe_for(flaps_deg_) - kFlapMargin;
                     if (flaps_deg_ > 0 && s.ias_kt > flap_limit_kt && s.ias_kt > hands_.last_ias() && power <= kIdle)

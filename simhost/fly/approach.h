@@ -283,6 +283,7 @@ private:
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
     bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step
+    double given_back_fpm_ = 0;  // what the wheel gave back of any other step's rate for the speed
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
 };

@@ -116,7 +116,17 @@ void FlightRun::pilot(const Sample& s) {
     // In a hold, level, the crew flies the levers for the hold's speed: VNAV
     // flies no thrust there (the gauge publishes the speed it holds).
     const bool hold_speed = s.holding != 0 && route_.hold && route_.hold->speed_kt > 0 && s.vnav_state == kVnavCruise;
-    if (engaged_ && (!descent_power_ || hold_speed)) {
+    // In the descent VNAV flies thrust only on its path; levelled (at a
+    // restriction, a hold's level) or capturing its path it holds a speed
+    // by thrust it does not fly: the crew flies the levers for it.
+    const bool descent_level = descent_power_ && !ias_mode_ && pnl.get(pn::vnav) == 1 && prf.get(pf::spd_hold) == 1 &&
+                               prf.get(pf::spd_var) > 0 && change_.open() &&
+                               change_.view<BlockId::Change>().get(blocks::change::vguid_flag) == 0;
+    if (descent_level_levers_ && !descent_level) {
+        descent_level_levers_ = false;
+        watch_.reset();  // VNAV's descent thrust has the levers again
+    }
+    if (engaged_ && (!descent_power_ || hold_speed || descent_level)) {
         if (!watch_) {
             const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
             watch_.emplace(limits.vmo_kt, limits.mmo);
@@ -127,6 +137,12 @@ void FlightRun::pilot(const Sample& s) {
         if (vnav_engaged_ && !cruise_power_ && !descent_set_ &&
             (prf.get(pf::spd_hold) == 1 || prf.get(pf::mach_hold) == 1))
             hold = prf.get(pf::spd_var);
+        if (descent_level) {
+            hold = prf.get(pf::spd_var);
+            if (!descent_level_levers_ && o_.verbose)
+                out_ << "fly: " << clock_text(s.t) << " VNAV level in the descent: the levers for " << *hold << " kt\n";
+            descent_level_levers_ = true;
+        }
         if (hold_speed) {
             hold = route_.hold->speed_kt;
             if (!hold_levers_ && o_.verbose) out_ << "fly: " << clock_text(s.t) << " hold: the levers for " << *hold << " kt\n";

@@ -85,6 +85,7 @@ private:
     double hold_nearest_nm_ = 1e9;
     bool hold_been_at_fix_ = false;
     bool hold_exit_asked_ = false, hold_levers_ = false, hold_left_ = false;
+    bool descent_level_levers_ = false;  // the crew flies the levers for VNAV's speed, level in the descent
     double hold_exit_due_ = -1;
     std::string name_;
     std::optional<ApproachCrew> crew_;

@@ -1,10 +1,12 @@
 // The top of descent met in the climb, before the cruise altitude: the alert
 // along the route, the passage that hands over to the descent's targets, and
 // the descent that follows once the MCP altitude is lowered.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "gaugepack/guidance/tests/vnav_fixture.h"
+#include "gaugepack/guidance/vnav_descent_rate.h"
 #include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_floor.h"
 #include "gaugepack/guidance/vnav_modes.h"
@@ -254,6 +256,63 @@ TEST_F(VnavClimbDescent, TheMcpAltitudeLoweredInTheClimbIsFlownFromThePoint) {
       }
     }
   }
+}
+
+
+// The path descent and its speed: the FMC's ECON descent speed (299 kt)
+// above VMO (250 kt) is never a target (VMO less 5 kt is); the path gives
+// way to a speed more than 5 kt over its target, 150 ft/min for each knot
+// more, down to level flight; and the slow-down before a target under
+// 10,000 ft belongs to the descent that crosses 10,000 ft, not to the one
+// after a level-off under it.
+TEST_F(VnavClimbDescent, ThePathGivesWayToTheSpeedAndNoTargetLiesAboveVmo) {
+  sim.vars = {{63, 250 * 128}};  // VMO 250 kt
+  perf().set(prf::desspd, 299);
+  perf().set(prf::desmach, 0.761f);
+  perf().set(prf::destype, 0);
+  perf().set(prf::tgt_altitude, 3000.0f);
+  perf().set(prf::descent_pt, 3);
+  perf().set(prf::mcp_altitude, 3000.0f);
+  perf().set(prf::crz_altitude, 25000.0f);
+  view<BlockId::Panel>().set(pnl::lnav, 0);
+  view<BlockId::Change>().set(chg::spd_alt_rest, 0);
+  sim_sample.sim_ground_speed = 240;
+  struct Case {
+    float ias;
+    float eased_fpm;  // the descent given back from the path's
+  };
+  const Case cases[] = {{230, 0}, {245, 0}, {250, 0}, {255, 750}, {260, 1500}, {280, 1e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ias);
+    vnav_data = VnavData{};
+    vnav_state = 2;
+    aircraft_at(80, 3, 15000);
+    sim_sample.sim_airspeed = c.ias;
+    descent_step();
+    EXPECT_EQ(perf().get(prf::spd_var), 245);
+    EXPECT_EQ(descent_speed_target(), 245);
+    // From 15,000 ft to 3000 ft at 299 kt: 5 NM and 5.9 NM to slow down.
+    const float path = path_vertical_speed(3000, 15000, 40, 10.9f);
+    ASSERT_LT(path, -1000.0f);
+    const float vs = static_cast<float>(view<BlockId::Autopilot>().get(ap::ap_target_vs));
+    EXPECT_NEAR(vs, std::min(0.0f, path + c.eased_fpm), 1.5f);
+  }
+  // The descent to the same target taken level at 8000 ft (after a
+  // level-off under 10,000 ft): no slow-down before it, 5 NM.
+  const auto gap = [&](float from_ft) {
+    vnav_data = VnavData{};
+    vnav_state = 2;
+    perf().set(prf::tgt_altitude, 5000.0f);  // the target before
+    aircraft_at(40, 3, from_ft);
+    descent_step();
+    perf().set(prf::tgt_altitude, 3000.0f);  // the FMC's next target
+    sim_sample.sim_airspeed = 240;
+    descent_step();
+    // The path's altitude here: (80 - end) NM of 3 degrees over 3000 ft.
+    return from_ft - static_cast<float>(view<BlockId::Change>().get(chg::gld_altitude));
+  };
+  EXPECT_NEAR(gap(8000), 3000 + (80 - 5) * 276.713f, 2);
+  EXPECT_NEAR(gap(15000), 3000 + (80 - 10.9f) * 276.713f, 2);
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ TEST_F(VnavHold, AboveTheHoldsAtRestrictionItDescendsInTheHold) {
     vnav_data.target_altitude = vnav_data.previous_target = start == 1 ? 15000.0f : 3000.0f;
     restrict_fix(3, 11000);
     holding(1);
+    sim_sample.sim_airspeed = 210;  // slowed to the hold's speed (faster, the path gives way to it)
     cycle_at(49, 90, 15000);
     cycle_at(51, 90, 15000);
     EXPECT_EQ(vnav_state, 2);

@@ -209,9 +209,14 @@ TEST_F(Vnav, SpeedTargetsUnderTheRestriction) {
     EXPECT_EQ(climb_speed_target(), c.climb) << c.altitude;
     EXPECT_EQ(descent_speed_target(), c.descent) << c.altitude;
   }
-  // The descent memory only falls.
+  // The descent memory only falls (at 15,000 ft, where MMO lies above
+  // 270 kt: at 20,000 ft MMO less 5 kt, 246 kt, is the most).
   vnav_data.descent_speed_memory = 0;
   sim_sample.sim_altitude = 20000;
+  perf().set(prf::desspd, 270);
+  EXPECT_EQ(descent_speed_target(), 246);
+  vnav_data.descent_speed_memory = 0;
+  sim_sample.sim_altitude = 15000;
   perf().set(prf::desspd, 270);
   EXPECT_EQ(descent_speed_target(), 270);
   perf().set(prf::desspd, 300);

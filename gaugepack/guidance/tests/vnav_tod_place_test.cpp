@@ -121,7 +121,7 @@ TEST_F(Vnav, TopOfDescentOnTheFlownLegAwayFromTheEquator) {
 
     // The path's length, then back from the reference point leg by leg.
     const double D = (c.cruise_ft - c.target_ft) / (5280.0 * std::tan(3.0 * kRad)) +
-                     descent_path::end_before_reference_nm(240, c.cruise_ft, 500);
+                     descent_path::end_before_reference_nm(240, c.cruise_ft, c.target_ft);
     double left = D;
     int k = c.reference;
     while (k > c.current && left >= nm_between(u[static_cast<std::size_t>(k)], u[static_cast<std::size_t>(k - 1)])) {

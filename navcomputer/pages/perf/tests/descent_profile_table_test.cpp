@@ -39,9 +39,11 @@ class DescentTable : public VnavTargetsTest {
  protected:
   // The top of descent, from the origin, of a 3-degree path from the cruise
   // altitude down to the anchor's altitude the allowance before the anchor:
-  // 5 NM, and 1 NM for each 10 kt of descent speed above 240 kt.
+  // 5 NM, and 1 NM for each 10 kt of descent speed above 240 kt for an
+  // anchor under 10,000 ft.
   double top_of_descent(const Row& r) const {
-    const double decel = (r.crz_alt > 10000 ? (in_.tgt_des_spd - 240) / 10.0 : 0.0);
+    const double anchor_alt = r.anchor == kDestinationBase ? 1500 : r.anchor_alt;
+    const double decel = (r.crz_alt > 10000 && anchor_alt < 10000 ? std::max(0.0, (in_.tgt_des_spd - 240) / 10.0) : 0.0);
     const double allowance = 5.0 + decel;
     if (r.anchor == kDestinationBase) return r.points.back().nm - allowance - (r.crz_alt - 1500) / kPathFeetPerNm;
     return r.points[static_cast<std::size_t>(r.anchor)].nm - allowance - (r.crz_alt - r.anchor_alt) / kPathFeetPerNm;
@@ -145,7 +147,7 @@ TEST_F(DescentTable, TheGaugeBeginsTheDescentAtThisTopOfDescent) {
 }
 
 // A hold in the descent is the gauge's target at its level: the path
-// reaches that level the allowance before the fix, as at a restriction; a
+// reaches that level the allowance (5 NM above 10,000 ft) before the fix, as at a restriction; a
 // hold before the top of descent anchors nothing.  A hold whose arrival
 // (10 NM before its fix) comes before the top of descent is flown at the
 // cruise level and holds the descent back: a top of descent after its
@@ -186,7 +188,8 @@ TEST_F(DescentTable, AHoldInTheDescentAnchorsThePathAtItsLevelOneAtTheCruiseLeve
     g_holds[0].inbd_crs = c.inbound;
     g_holds[0].tgt_spd = 210;
     profile();
-    const double want = c.tod == Tod::Anchored ? c.fix_nm - 9 - (25000 - c.level) / kPathFeetPerNm
+    // A hold at 12000 ft: no slow-down before it (it lies above 10,000 ft).
+    const double want = c.tod == Tod::Anchored ? c.fix_nm - 5 - (25000 - c.level) / kPathFeetPerNm
                         : c.tod == Tod::AtFix  ? c.fix_nm
                                                : unanchored;
     EXPECT_NEAR(tod_at(), want, 0.02);

@@ -53,13 +53,14 @@ TEST_F(ConstraintLookup, ClimbCapSkipsAPointsAndPointsPastTheDescent) {
 TEST_F(ConstraintLookup, DescentFloorIsTheNextAtTOrWindowTop) {
   route({{0}, {20, 'B', 9000}, {40, 'M', 5000, 8000}, {60, 'A', 4000}, {80}}, 0, 1200);
   const RouteView r = view();
-  EXPECT_FLOAT_EQ(find_next_descent_constraint(r, 1), 8000.0f);  // "B" is never a floor
+  EXPECT_FLOAT_EQ(find_next_descent_constraint(r, 1), 5000.0f);  // "B" is never a floor; a window's is its lower altitude
   EXPECT_FLOAT_EQ(find_next_descent_constraint(r, 3), 4000.0f);
   EXPECT_FLOAT_EQ(find_next_descent_constraint(r, 4), 1200.0f);  // the last point is not searched
 }
 
 // The gauge's level stretch before the reference point, 5 NM, and the
-// deceleration from a descent speed above 240 kt through 10000 ft; the
+// deceleration from a descent speed above 240 kt for a descent from the
+// cruise through 10000 ft to a base under it (none to a base above it); the
 // arrival runway adds nothing.
 TEST_F(ConstraintLookup, DescentAllowance) {
   struct Case {
@@ -70,7 +71,7 @@ TEST_F(ConstraintLookup, DescentAllowance) {
   };
   const Case cases[] = {{0, 25000, 500, 280, 9},  {1, 25000, 500, 280, 9},   {1, 10000, 500, 280, 5},
                         {0, 25000, 10000, 280, 5}, {0, 25000, 500, 240, 5},  {0, 25000, 500, 210, 5},
-                        {1, 10001, 9999, 250, 6}};
+                        {1, 10001, 9999, 250, 6},  {0, 25000, 12000, 280, 5}};
   for (const Case& c : cases) {
     Inputs in = in_;
     in.arr_rwy_state = c.runway;

@@ -94,15 +94,22 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
   // Path altitude at point 2, 50 NM before the end: inside the descent.
   const std::int32_t on_path = static_cast<std::int32_t>(std::lround(1500 + g_plan.leg_distance[3] * kPathFeetPerNm));
   const double after = g_plan.leg_distance[3];
+  // Judged on the path as flown (level at its anchor 9 NM before it, the
+  // slow-down of 4 NM at 280 kt only for an anchor under 10,000 ft): an
+  // anchor at or above 10,000 ft is reached 5 NM before it.
   const Case cases[] = {
-      {'T', 15000, 1, 9 + path_nm(10000) + after},
-      {'T', on_path, 1, 0},  // re-anchors although the path passes at its altitude
-      {'A', 20000, 1, 9 + path_nm(5000) + after},
-      {'A', 10000, 1, 0},  // already above: no change
-      {'M', 10000, 1, 9 + path_nm(14000) + after},  // path above the window: to its middle
+      {'T', 15000, 1, 5 + path_nm(10000) + after},
+      // Re-anchors although the path passes at its altitude; above 10,000 ft
+      // it is reached without the slow-down.
+      {'T', on_path, 1, 5 + path_nm(25000 - on_path) + after},
+      {'A', 20000, 1, 5 + path_nm(5000) + after},
+      {'A', 10000, 0, 0},  // the path flown passes above it: no anchor
+      {'M', 10000, 1, 5 + path_nm(14000) + after},  // path flown above the window (12,845 ft): to its middle
       {'M', 16000, 0, 0},                          // path through the window (12000-16000): no anchor
-      {'B', 10000, 1, 9 + path_nm(15000) + after},  // the path above its ceiling: down to it
+      {'B', 10000, 1, 5 + path_nm(15000) + after},  // the path above its ceiling: down to it
       {'B', 20000, 0, 0},  // the path under its ceiling: no anchor
+      {'A', 13000, 1, 5 + path_nm(12000) + after},  // the path meeting the anchor exactly passes above it, the path flown under
+      {'B', 8000, 1, 9 + path_nm(17000) + after},   // under 10,000 ft: the slow-down before it
   };
   for (const Case& c : cases) {
     route({{0}, {100}, {250, c.kind, c.alt, 12000}, {300}});
@@ -115,21 +122,21 @@ TEST_F(Descent, ConstraintsAtOrAfterTheTopOfDescentReanchor) {
   EXPECT_EQ(profile().reanchors, 0);
 }
 
-TEST_F(Descent, ReanchorAllowanceFollowsTheDestination) {
-  // The re-anchor at the T point (15000 ft) keeps the destination's
-  // allowance: 5 + deceleration 4 below a destination under 10000 ft; none
-  // to a destination above it.
+TEST_F(Descent, ReanchorAllowanceFollowsTheAnchor) {
+  // The re-anchor at the T point: 5 NM for an anchor at or above 10,000 ft
+  // (whatever the destination), and the deceleration of 4 NM at 280 kt
+  // for one under it, reached from the cruise above 10,000 ft.
   struct Case {
-    std::int32_t dest;
+    std::int32_t anchor, dest;
     double allowance;
   };
-  for (const Case c : {Case{500, 9}, Case{11000, 5}}) {
-    route({{0}, {100}, {250, 'T', 15000}, {280, 'N', 12000}, {295}, {300}}, 0, c.dest);
+  for (const Case c : {Case{15000, 500, 5}, Case{15000, 11000, 5}, Case{8000, 500, 9}}) {
+    route({{0}, {100}, {250, 'T', c.anchor}, {280, 'N', 6000}, {295}, {300}}, 0, c.dest);
     in_.arr_rwy_state = 1;
     profile();
-    const double expected =
-        c.allowance + path_nm(10000) + g_plan.leg_distance[3] + g_plan.leg_distance[4] + g_plan.leg_distance[5];
-    EXPECT_NEAR(points_.tod_distance, expected, 0.001) << c.dest;
+    const double expected = c.allowance + path_nm(25000 - c.anchor) + g_plan.leg_distance[3] + g_plan.leg_distance[4] +
+                            g_plan.leg_distance[5];
+    EXPECT_NEAR(points_.tod_distance, expected, 0.001) << c.anchor << " " << c.dest;
   }
 }
 
@@ -138,7 +145,7 @@ TEST_F(Descent, PredictionsDownThePath) {
   g_plan.predicted_altitude[5] = -7;
   profile();
   const float tod = tod_at();
-  EXPECT_NEAR(tod, 300 - (9 + path_nm(11000) + 40), 0.002);
+  EXPECT_NEAR(tod, 300 - (5 + path_nm(11000) + 40), 0.002);
   EXPECT_NEAR(predicted(2), 25000 - (g_plan.cum_distance[2] - tod) * kPathFeetPerNm, 1);
   EXPECT_EQ(alt1(2), predicted(2));    // an unconstrained point takes the path
   EXPECT_EQ(predicted(3), 14000);      // the floor of the A point

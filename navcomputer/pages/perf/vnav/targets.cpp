@@ -1,5 +1,6 @@
 #include "navcomputer/pages/perf/vnav/targets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/records.h"
+#include "navcomputer/pages/perf/vnav/vnav_profile.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/recompute.h"
@@ -126,7 +128,10 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
         export_target(do_export, static_cast<float>(alt));
         break;
       }
-      if (kind == 'M' && !(predicted > alt && predicted < p.wpt_alt2[index_at(k)])) {
+      // A window the profile's path is anchored at (the path as flown
+      // would leave it), or one the prediction lies outside of.
+      const std::int32_t low = std::min(alt, p.wpt_alt2[index_at(k)]), high = std::max(alt, p.wpt_alt2[index_at(k)]);
+      if (kind == 'M' && (descent_window_anchor(k) || !(predicted > low && predicted < high))) {
         const double middle = window_middle(p, k);
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = rounded(middle);

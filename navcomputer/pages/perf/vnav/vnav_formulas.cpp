@@ -67,8 +67,8 @@ std::int32_t calc_vertical_rate(float fuel_percent, std::int32_t altitude, std::
   return std::max(rate, kMinClimbRate);
 }
 
-float calc_descent_allowance(const Inputs& in, std::int32_t dest_elevation) {
-  return static_cast<float>(descent_path::end_before_reference_nm(in.tgt_des_spd, in.crz_alt, dest_elevation));
+float calc_descent_allowance(const Inputs& in, double target_ft) {
+  return static_cast<float>(descent_path::end_before_reference_nm(in.tgt_des_spd, in.crz_alt, target_ft));
 }
 
 float find_next_climb_constraint(const RouteView& r, int i, float tod_at) {
@@ -91,7 +91,8 @@ float find_next_descent_constraint(const RouteView& r, int i) {
     const auto u = static_cast<std::size_t>(k);
     const char kind = r.kind(k);
     if (kind == 'T' || kind == 'A') return static_cast<float>(r.wpt_alt1[u]);
-    if (kind == 'M') return static_cast<float>(r.wpt_alt2[u]);
+    // A window's floor is its lower altitude.
+    if (kind == 'M') return static_cast<float>(std::min(r.wpt_alt1[u], r.wpt_alt2[u]));
   }
   return static_cast<float>(r.dest_elevation);
 }

@@ -27,9 +27,10 @@ std::int32_t calc_vertical_rate(float fuel_percent, std::int32_t altitude, std::
 // How far before its base the descent path reaches the base's altitude: the
 // gauge's own rule (sharedblocks/descent_path.h), so that the top of descent
 // placed here is the one the gauge flies: 5 NM, plus (descent speed - 240)
-// / 10 while the destination lies below and the cruise altitude above
-// 10000 ft and the descent speed is above 240 kt.
-float calc_descent_allowance(const Inputs& in, std::int32_t dest_elevation);
+// / 10 for the descent from a cruise above 10000 ft to a base under it (it
+// slows down once, where it crosses 10000 ft) with the descent speed above
+// 240 kt.
+float calc_descent_allowance(const Inputs& in, double target_ft);
 
 // The altitude cap of the climb segment from point i: the first point from
 // i + 2 on whose restriction is the climb's (a departure's, or one before

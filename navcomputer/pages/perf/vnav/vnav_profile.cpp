@@ -15,6 +15,8 @@ namespace nc::vnav {
 namespace {
 
 VnavPoints g_vnav;
+// The windows the last profile's descent was anchored at.
+std::bitset<kPlanPoints> g_window_anchors;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -123,7 +125,7 @@ class Profile {
 
   // Whether a descent anchored at point i at altitude h begins after `from`.
   bool reachable_from_cruise(int i, float h, float from) const {
-    double d = calc_descent_allowance(in_, r_.dest_elevation);
+    double d = calc_descent_allowance(in_, h);
     float tod_at = 0;
     path_from_base(i, h, d, tod_at);
     return tod_at >= from;
@@ -155,8 +157,8 @@ class Profile {
         if (h >= a1) h = static_cast<float>(a1);
         break;
       case 'M':
-        if (h >= a1) h = static_cast<float>(a1);
-        if (h <= a2) h = static_cast<float>(a1);
+        // The path passes a window within it: clamped to its two altitudes.
+        h = static_cast<float>(std::clamp(static_cast<double>(h), std::min(a1, a2), std::max(a1, a2)));
         break;
       default: break;
     }
@@ -171,6 +173,7 @@ class Profile {
   void descend(float ceilings_after) {
     const int n = r_.point_count;
     ceiling_anchor_.reset();
+    window_anchor_.reset();
     // The base is the gauge's reference point when no restriction anchors
     // the path: the arrival runway's point at its restriction (a route too
     // short to hold a runway leg takes the destination), else the
@@ -181,18 +184,34 @@ class Profile {
     const int b0 = runway_base ? n - 2 : n;
     int b = b0;
     float h = static_cast<float>(runway_base && r_.kind(b0) != 'N' ? r_.wpt_alt1[at(b0)] : r_.dest_elevation + 1000.0);
-    double d = calc_descent_allowance(in_, r_.dest_elevation);
+    double allowance = calc_descent_allowance(in_, h);
+    double d = allowance;
     float tod_at = 0;
     path_from_base(b, h, d, tod_at);
     float base_h = h;  // the path's altitude at its anchor, level there from the allowance before it
+    // A new anchor: the path from the cruise to it, its allowance (the
+    // slow-down through 10000 ft is the anchor's when it lies under it).
+    const auto anchor = [&](int i, float at_h) {
+      h = at_h;
+      b = i;
+      base_h = h;
+      ++stats_.reanchors;
+      allowance = calc_descent_allowance(in_, h);
+      d = allowance;
+      path_from_base(b, h, d, tod_at);
+    };
 
     for (int i = b - 1; i >= 0; --i) {
       h = static_cast<float>(h + leg_feet(i, i + 1));
+      // Every restriction is judged on the path as flown, the one the gauge
+      // flies to its anchor: level at the anchor's altitude from the
+      // allowance before it, 3 degrees above it from there.
+      const double flown = std::max<double>(base_h, h - allowance * kPathFeetPerNm);
       const float x = r_.cum_distance[at(i)];
       const auto top = ceiling(i);
       // Before the TOD the point is passed at the cruise level: a ceiling at
       // or above it holds nothing.
-      const bool over = top && std::min<double>(h, in_.crz_alt) > *top;
+      const bool over = top && std::min<double>(flown, in_.crz_alt) > *top;
       const Procedure proc = r_.procedure(i);
       if (proc == Procedure::Departure) continue;
       // A hold at or after the top of descent under the cruise level is the
@@ -203,12 +222,7 @@ class Profile {
       if (const std::int32_t level = r_.hold_level(i);
           level > 0 && level < in_.crz_alt && x >= tod_at &&
           !(held_at_cruise(i) && tod_at - x > -descent_path::kHoldArrivalNm)) {
-        h = static_cast<float>(level);
-        b = i;
-        base_h = h;
-        ++stats_.reanchors;
-        d = calc_descent_allowance(in_, r_.dest_elevation);
-        path_from_base(b, h, d, tod_at);
+        anchor(i, static_cast<float>(level));
         continue;
       }
       const double a1 = r_.wpt_alt1[at(i)], a2 = r_.wpt_alt2[at(i)];
@@ -222,30 +236,25 @@ class Profile {
       }
       if (x < tod_at && !over) continue;
       switch (r_.kind(i)) {
-        case 'T': h = static_cast<float>(a1); break;
+        case 'T': anchor(i, static_cast<float>(a1)); break;
         case 'M':
           // The gauge aims a descent that would pass outside a window at its
           // middle and passes through one the path crosses: so does the path.
-          if (h > std::min(a1, a2) && h < std::max(a1, a2)) continue;
-          h = static_cast<float>((a1 + a2) / 2.0);
+          if (flown > std::min(a1, a2) && flown < std::max(a1, a2)) continue;
+          window_anchor_.set(at(i));
+          anchor(i, static_cast<float>((a1 + a2) / 2.0));
           break;
         case 'A':
-          if (h < a1) h = static_cast<float>(a1);
+          if (flown < a1) anchor(i, static_cast<float>(a1));
           break;
         case 'B':
           // Under its ceiling an "at or below" point is no anchor.
           if (!over) continue;
-          h = static_cast<float>(a1);
           ceiling_anchor_.set(at(i));
+          anchor(i, static_cast<float>(a1));
           break;
         default: continue;
       }
-      b = i;
-      base_h = h;
-      ++stats_.reanchors;
-      // The allowance follows the destination elevation, not the new base.
-      d = calc_descent_allowance(in_, r_.dest_elevation);
-      path_from_base(b, h, d, tod_at);
     }
 
     int k = 0;
@@ -276,6 +285,7 @@ class Profile {
       descent_point(i, h);
     }
     descent_at_hold_exit();
+    g_window_anchors = window_anchor_;
   }
 
   // Whether the hold at point i may be flown at the cruise level: its fix's
@@ -477,13 +487,16 @@ class Profile {
   VnavPoints& v_;
   Stats stats_;
   Context c_;
-  // The "at or below" points the descent's path was anchored at.
-  std::bitset<kPlanPoints> ceiling_anchor_;
+  // The "at or below" points and the windows the descent's path was
+  // anchored at.
+  std::bitset<kPlanPoints> ceiling_anchor_, window_anchor_;
 };
 
 }  // namespace
 
 VnavPoints& vnav_record() { return g_vnav; }
+
+bool descent_window_anchor(int k) { return k >= 0 && k < static_cast<int>(kPlanPoints) && g_window_anchors.test(at(k)); }
 
 void clear_vnav_points() { g_vnav = VnavPoints{}; }
 

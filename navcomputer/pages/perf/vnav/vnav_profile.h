@@ -20,6 +20,11 @@ void clear_vnav_points();
 // the counters of the computation.
 Stats calc_vnav_profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& points);
 
+// Whether the last profile's descent path was anchored at the window of
+// point k (its middle): the path as flown would have left it.  Such a
+// window is the gauge's target; one the path passes through is not.
+bool descent_window_anchor(int k);
+
 // The working route, the FMC state and the program's record.
 void calc_vnav_profile();
 
