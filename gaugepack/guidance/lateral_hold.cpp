@@ -438,7 +438,11 @@ void hold_pattern_step() {
         direct_to_fix(*b, h, to_carrot.course);
         return;
       }
-      set_heading_target(*b, to_carrot.course);
+      // Every entry's way to the fix is its track to the fix (the route's
+      // leg into it), the wind's drift taken out; the other segments fly
+      // their headings.
+      const double drift = lateral.hold_segment == 0 ? wind_correction() : 0.0;
+      set_heading_target(*b, wrap_360(static_cast<double>(to_carrot.course) + drift));
       return;
     }
     lateral.leg_point_state = 0;
