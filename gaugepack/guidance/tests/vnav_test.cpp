@@ -221,7 +221,9 @@ TEST_F(Vnav, SpeedTargetsUnderTheRestriction) {
   EXPECT_EQ(descent_speed_target(), 270);
   perf().set(prf::desspd, 300);
   EXPECT_EQ(descent_speed_target(), 270);
-  // A finished hold (status 5, no record) gives no hold speed.
+  // A finished hold (status 5, no record) gives no hold speed (at
+  // 11,000 ft, where neither the restriction nor MMO holds the climb's 280 kt).
+  sim_sample.sim_altitude = 11000;
   view<BlockId::Change>().set(chg::hold_status, 5);
   view<BlockId::FlightPlan>().set(fp::cur_hold, fp::kNoHold);
   EXPECT_EQ(climb_speed_target(), 280);
