@@ -33,9 +33,11 @@ float f32_at(const unsigned char* base, std::size_t offset) {
 
 std::string degrees_minutes(double v, char plus, char minus, int width) {
     const char hemi = v < 0 ? minus : plus;
-    v = std::fabs(v);
-    const int deg = static_cast<int>(v);
-    const double min = (v - deg) * 60.0;
+    // Rounded to the hundredth of a minute shown before it is split: minutes
+    // that round up carry into the degrees (9.99999 is 10 00.00', not 9 60.00').
+    const double hundredths = std::nearbyint(std::fabs(v) * 6000.0);
+    const int deg = static_cast<int>(hundredths / 6000.0);
+    const double min = (hundredths - deg * 6000.0) / 100.0;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%c%0*d\xC2\xB0%05.2f'", hemi, width, deg, min);
     return buf;

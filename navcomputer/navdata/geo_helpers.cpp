@@ -22,8 +22,12 @@ std::string format_angle(float value, char positive, char negative, std::string_
         letter = negative;
         v = -v;
     }
-    const float d = std::trunc(v);
-    const float m = (v - d) * 60.0f;
+    // Rounded to the tenth of a minute shown before it is split, so that
+    // minutes that round up carry into the degrees (E010\xB000.0, never
+    // E009\xB060.0).
+    const double tenths = std::nearbyint(static_cast<double>(v) * 600.0);
+    const double d = std::trunc(tenths / 600.0);
+    const double m = (tenths - d * 600.0) / 10.0;
     std::string s(1, letter);
     s += rt::format(d, degree_pattern, sep);
     s += '\xB0';

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_hooks.h"
@@ -144,7 +145,7 @@ void calc_econ_speeds() {
 float calc_turb_n1(std::int32_t altitude, float gross_weight) {
   const auto w = static_cast<float>((gross_weight / kPoundsPerKg - 35) / 5 + 1);
   for (const TurbulenceBand& b : kTurbulenceBands)
-    if (altitude >= b.low && altitude <= b.high) return static_cast<float>(b.a * w * w + b.b * w + b.c);
+    if (altitude >= b.low && altitude <= b.high) return n1_figure(static_cast<float>(b.a * w * w + b.b * w + b.c));
   return 0;
 }
 

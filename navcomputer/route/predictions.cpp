@@ -231,9 +231,33 @@ std::string eta_clock_text(float eta) {
   return std::string(text) + " Z";
 }
 
+namespace {
+
+// The two routes hold the same points in the same places.
+bool same_points(const FlightPlan& a, const FlightPlan& b) {
+  if (a.point_count != b.point_count) return false;
+  const int last = std::min<int>(a.point_count, kLastPlanIndex);
+  for (int i = 0; i <= last; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    if (a.wpt_ident[u] != b.wpt_ident[u] || a.wpt_lat[u] != b.wpt_lat[u] || a.wpt_lon[u] != b.wpt_lon[u]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void predict_waypoints() {
   Prediction().run();
   eta_chain(g_plan, g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [](std::size_t) {});
+  // While no modification waits, the working route is the one flown: its
+  // active copy takes the new predictions (a performance entry made after
+  // the route's EXEC), so that PROGRESS and the gauge, which show the copy
+  // once a modification begins, keep the figures every page showed.
+  if (g_fmc.route_status == 1 && same_points(g_plan, g_plan_active)) {
+    g_plan_active.cum_time = g_plan.cum_time;
+    g_plan_active.leg_fuel = g_plan.leg_fuel;
+    g_plan_active.wpt_eta = g_plan.wpt_eta;
+  }
 }
 
 void update_eta() {
@@ -259,6 +283,8 @@ void update_eta() {
   });
 }
 
+float n1_figure(float n1) { return n1 > 0.0f && n1 <= kHighestN1 ? n1 : 0.0f; }
+
 float takeoff_n1_altitude() {
   const float height = g_read.fs2k.get(fs::sim_height_agl);
   const float here = g_read.fs2k.get(fs::sim_altitude);
@@ -273,13 +299,16 @@ float update_takeoff_n1(float stand_in) {
     const std::int32_t code = kRatingCodes[g_fmc.to_rating];
     const float altitude = takeoff_n1_altitude();
     const RouteServices& s = route_services();
-    const float flat = s.calc_takeoff_n1 ? s.calc_takeoff_n1(g_fmc.oat, altitude, code) : stand_in;
+    const float flat = n1_figure(s.calc_takeoff_n1 ? s.calc_takeoff_n1(g_fmc.oat, altitude, code) : stand_in);
     float n1 = flat;
     if (g_flags.sel_temp_entered != 0 && g_fmc.sel_temp > g_fmc.oat && s.calc_assumed_temp_n1) {
       // An assumed temperature reduces the thrust; where the fits would
-      // give more than the outside air allows, the full thrust stands.
-      const float assumed = s.calc_assumed_temp_n1(g_fmc.oat, g_fmc.sel_temp, altitude, code);
-      if (!s.calc_takeoff_n1 || assumed < flat) n1 = assumed;
+      // give more than the outside air allows, the full thrust stands.  An
+      // assumed N1 that is no figure leaves none: the reduced takeoff asked
+      // for cannot be worked out, and full thrust is not what was asked.
+      const float assumed = n1_figure(s.calc_assumed_temp_n1(g_fmc.oat, g_fmc.sel_temp, altitude, code));
+      if (assumed == 0.0f) n1 = 0.0f;
+      else if (!s.calc_takeoff_n1 || flat == 0.0f || assumed < flat) n1 = assumed;
     }
     g_fmc.to_n1_1 = n1;
   }

@@ -32,6 +32,13 @@ void predict_waypoints();
 // FM_Change (points 0 to 98; point 99 has none), and CHNG eta queued.
 void update_eta();
 
+// The highest N1 an engine gives, in percent.  A fit's value outside 0 to
+// this (a curve taken beyond the heights or temperatures it was fitted
+// over) is no figure: n1_figure gives 0 for it, the "none" every page shows
+// as an empty field and nothing sends.
+inline constexpr float kHighestN1 = 110.0f;
+float n1_figure(float n1);
+
 // The altitude the takeoff N1 is worked out for: the aircraft's on the
 // ground (50 ft or less over it, or a height that is no number), the
 // origin's elevation once airborne, so that the takeoff figures stay those

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "navcomputer/navdata/aviation_formulas.h"
@@ -198,11 +199,33 @@ TEST(CoordinateText, WorkedValues) {
         {-8.5f, false, '.', "W008\xB0" "30.0"},
         {-0.25f, false, ',', "W000\xB0" "15,0"},
         {51.5f, true, ',', "N51\xB0" "30,0"},
-        {10.9995f, true, '.', "N10\xB0" "60.0"},  // 59.97 minutes round to 60.0
+        // Minutes that round up to 60.0 carry into the degrees.
+        {10.9995f, true, '.', "N11\xB0" "00.0"},
+        {9.99966f, false, '.', "E010\xB0" "00.0"},
+        {-9.99995f, false, ',', "W010\xB0" "00,0"},
+        {-49.9999f, true, '.', "S50\xB0" "00.0"},
+        {179.9999f, false, '.', "E180\xB0" "00.0"},
+        {10.9990f, true, '.', "N10\xB0" "59.9"},
         {-179.75f, false, '.', "W179\xB0" "45.0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.lat ? format_lat(c.value, c.sep) : format_lon(c.value, c.sep), c.text) << c.value;
+}
+
+// Over a sweep of the globe: the minutes shown lie in 00.0 to 59.9 and the
+// text reads back within half a tenth of a minute of the value.
+TEST(CoordinateText, MinutesUnderSixtyAndTheTextReadsBack) {
+    for (int k = -180000; k <= 180000; k += 7) {
+        const float v = static_cast<float>(k) / 1000.0f + 0.00049f;
+        if (std::fabs(v) > 180.0f) continue;
+        const std::string t = format_lon(v, '.');
+        ASSERT_EQ(t.size(), 9u) << t;
+        const double degrees = std::stod(t.substr(1, 3));
+        const double minutes = std::stod(t.substr(5));
+        ASSERT_LT(minutes, 60.0) << t;
+        const double back = (t[0] == 'W' ? -1 : 1) * (degrees + minutes / 60.0);
+        ASSERT_NEAR(back, v, 0.05 / 60.0 + 1e-5) << t;
+    }
 }
 
 TEST(NumberParsing, AnyLocaleReadsThePoint) {

@@ -180,10 +180,12 @@ void draw_cruise_page() {
   out.put_text(true, out.font_small, line_pos::label_left(3), "TURB N1", kAlignLeft);
   out.put_text(true, out.font_large, line_pos::data_left(3), n1 + "/ " + n1 + "%", kAlignLeft);
   if (g_fmc.route_built != 0) {
-    std::string icao(rt::trim_nul_blank(g_plan.destination.icao.view()));
+    // The label names the destination whose fuel the figure is: PROGRESS's,
+    // of the route flown (a new destination waiting for EXEC is not yet it).
+    calc_progress();
+    std::string icao(rt::trim_nul_blank(g_progress.dest_ident.view()));
     for (char& c : icao) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.put_text(true, out.font_small, line_pos::label_left(4), "FUEL AT " + icao, kAlignLeft);
-    calc_progress();
     // As on PROGRESS: no fuel left, or none that is a figure, is the empty field.
     const float fuel = g_settings.Units == 1 ? lbs_to_kg(g_progress.dest_fuel) : g_progress.dest_fuel;
     out.put_text(true, out.font_large, line_pos::data_left(4), fuel > 0 ? rt::bounded_format(fuel, "00.0") : "--.-",

@@ -173,13 +173,19 @@ void econ_speeds_everywhere() {
   }
 }
 
+// The route's figures (LEGS speeds, winds, ETAs, fuel) worked out again
+// after an entry that changes them, so that every page shows the new ones
+// at once.
+void recompute_built_route() {
+  if (!g_fmc.route_built) return;
+  if (key_services().recompute_route) key_services().recompute_route();
+  else recompute_route();
+}
+
 void recompute_for_cruise_altitude() {
   calc_opt_alt_penalty();
   econ_speeds_everywhere();
-  if (g_fmc.route_built) {
-    if (key_services().recompute_route) key_services().recompute_route();
-    else recompute_route();
-  }
+  recompute_built_route();
 }
 
 // A cruise altitude stored and shown to the route: the ECON speeds and the
@@ -344,6 +350,7 @@ void perf_init_lsk_5l() {
       g_flags.cost_index_entered = kTrue;
       econ_speeds_everywhere();
       g_frame.scratchpad.clear();
+      recompute_built_route();
     }
     completion_check();
   });
@@ -384,6 +391,7 @@ void perf_init_lsk_2r() {
     }
     if (route_services().apply_cruise_wind) route_services().apply_cruise_wind();
     g_frame.scratchpad.clear();
+    recompute_built_route();
   });
 }
 
@@ -406,6 +414,7 @@ void perf_init_lsk_4r() {
     g_fmc.tc_oat = static_cast<std::int16_t>(fahrenheit);
     g_flags.tc_oat_entered = kTrue;
     g_frame.scratchpad.clear();
+    recompute_built_route();  // the cruise's fuel is worked out at this temperature
   });
 }
 

@@ -19,6 +19,7 @@
 #include "navcomputer/pages/perf/clock_time.h"
 #include "navcomputer/pages/perf/vnav/vnav_formulas.h"
 #include "navcomputer/route/flight_plan.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/numeric.h"
@@ -180,17 +181,22 @@ std::string dist_time_climb_body(std::int16_t target, std::string& text) {
   if (height < 100.0f) return kDashes;
 
   const float ac_lat = f.get(fs::sim_latitude), ac_lon = f.get(fs::sim_longitude);
-  double d1 = 0, total = 0, t0 = 0;
   if (target != kCruiseTarget) {
+    // A point of the route: its ETA is the route's prediction for it, the
+    // one RTE DATA, PROGRESS and DES show, and its distance the way to it
+    // along the route from the aircraft.
     const std::int16_t active = plan_current_point();
     if (active < 0 || active > kLastPlanIndex || target < 0 || target > kLastPlanIndex)
       throw rt::RuntimeError(rt::err_subscript);
     const auto a = static_cast<std::size_t>(active);
-    d1 = calc_dist_course(ac_lat, ac_lon, plan.wpt_lat[a], plan.wpt_lon[a]);
-    total = d1;
+    double total = calc_dist_course(ac_lat, ac_lon, plan.wpt_lat[a], plan.wpt_lon[a]);
     for (int i = active + 1; i <= target; ++i) total += plan.leg_distance[static_cast<std::size_t>(i)];
-    t0 = static_cast<double>(plan.cum_time[static_cast<std::size_t>(target)]) - plan.cum_time[a];
+    // A target behind the active point is reached no later than it.
+    const std::string eta = eta_clock_text(plan.wpt_eta[static_cast<std::size_t>(std::max(target, active))]);
+    text = eta + " / " + rt::bounded_format(total, "#.0", 6, '.') + " NM";
+    return text;
   }
+  double d1 = 0, total = 0;
 
   const float fuel = f.get(fs::sim_fuel_quantity);
   const float heading = f.get(fs::sim_heading_true);
@@ -217,16 +223,14 @@ std::string dist_time_climb_body(std::int16_t target, std::string& text) {
   v = static_cast<float>(g_clb_page.clb_page_cas);
   gs = ground_speed(a);
   while (a < limit) step();
-  if (target == kCruiseTarget) {
-    total = x;
-    tell_cruise_unreachable(x);
-  }
+  total = x;
+  tell_cruise_unreachable(x);
 
-  const double minutes = t0 + static_cast<double>(t) / 60.0;
+  const double minutes = static_cast<double>(t) / 60.0;
   const float hhmm = clock_time_rounded(f.get(fs::sim_hour), f.get(fs::sim_minute), minutes);
   text = rt::bounded_format(std::trunc(hhmm), "0000", 0, '.') + " Z / " + rt::bounded_format(total, "#.0", 6, '.') +
          " NM";
-  if (target == kCruiseTarget) place_toc(x, ac_lat, ac_lon);
+  place_toc(x, ac_lat, ac_lon);
   return text;
 }
 

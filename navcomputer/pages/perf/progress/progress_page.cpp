@@ -122,7 +122,9 @@ void calc_progress() {
   // The route the gauge flies, not a modification that waits for EXEC.
   const FlightPlan& plan = flown_route();
   const auto& f = g_read.fs2k;
-  const int a = plan_current_point();
+  // Its active point too: a DIRECT TO waiting for EXEC has moved only the
+  // modified route's.
+  const int a = g_fmc.route_status == 2 ? plan.plan_current_point : plan_current_point();
   const int n = plan.point_count;
   const float gs_read = f.get(fs::sim_ground_speed);
   const double gs = gs_read > 0 ? gs_read : 300.0;

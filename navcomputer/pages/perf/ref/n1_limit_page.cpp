@@ -81,7 +81,7 @@ void draw_ground(CduText& t) {
       t.put_text(true, t.font_small, line_pos::label_centre(2), kClbN1Labels[g_fmc.clb_rating], kAlignCentre);
       const auto a = static_cast<float>(static_cast<double>(g_fmc.tr_alt) + g_read.fs2k.get(fs::sim_altitude));
       const float n1 = climb_n1(standard_temperature(a / 1000.0), a, g_fmc.clb_rating);
-      t.put_text(true, t.font_large, line_pos::data_centre(2), n1_pair(n1), kAlignCentre);
+      t.put_text(true, t.font_large, line_pos::data_centre(2), n1 > 0 ? n1_pair(n1) : "", kAlignCentre);
     } else {
       t.put_text(true, t.font_small, line_pos::label_centre(2), "", kAlignCentre);
     }
@@ -124,7 +124,7 @@ void draw_flight(CduText& t) {
 
   t.put_text(true, t.font_small, line_pos::label_right(1), "T/R ALT", kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_right(1), rt::format(g_fmc.tr_alt, "0000") + " FT", kAlignRight);
-  t.put_text(true, t.font_large, line_pos::data_right(2), have_oat ? n1_text(ga > clb[0] ? ga : clb[0]) : "",
+  t.put_text(true, t.font_large, line_pos::data_right(2), have_oat && (ga > 0 || clb[0] > 0) ? n1_text(ga > clb[0] ? ga : clb[0]) : "",
              kAlignRight);
   t.put_text(true, t.font_large, line_pos::data_right(3), clb[0] > 0 ? n1_text(clb[0]) : "", kAlignRight);
   std::string active;

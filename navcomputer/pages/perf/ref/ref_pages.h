@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "navcomputer/input/cdu_keys.h"
+#include "navcomputer/route/predictions.h"
 #include "platform/runtime/trap.h"
 
 namespace nc {
@@ -87,7 +88,7 @@ bool store_sel_temp(std::int16_t celsius, std::int16_t fahrenheit);
 // The go-around N1 that APPROACH REF shows and the gauge is sent: at the
 // destination's elevation, with the takeoff OAT and rating in force; none
 // without an OAT or outside 0 to kMostN1.
-inline constexpr float kMostN1 = 110.0f;
+inline constexpr float kMostN1 = kHighestN1;
 std::optional<float> go_around_limit();
 // "00.0 / 00.0" of a value.
 std::string n1_pair(float value);

@@ -52,17 +52,17 @@ std::int16_t to_fahrenheit(std::int16_t celsius) {
 
 float go_around_n1(float temperature, float altitude, std::int32_t code) {
   const auto& f = route_services().calc_go_around_n1;
-  return f ? f(temperature, altitude, code) : 0.0f;
+  return f ? n1_figure(f(temperature, altitude, code)) : 0.0f;
 }
 
 float climb_n1(float temperature, float altitude, std::int32_t rating) {
   const auto& f = route_services().calc_climb_n1;
-  return f ? f(temperature, altitude, rating) : 0.0f;
+  return f ? n1_figure(f(temperature, altitude, rating)) : 0.0f;
 }
 
 float continuous_n1(float temperature, float altitude) {
   const auto& f = route_services().calc_continuous_n1;
-  return f ? f(temperature, altitude) : 0.0f;
+  return f ? n1_figure(f(temperature, altitude)) : 0.0f;
 }
 
 void store_oat(std::int16_t celsius, std::int16_t fahrenheit) {

@@ -230,16 +230,23 @@ TEST_F(ClimbTest, ACruiseAltitudeTheClimbReachesOnlyPastTheTopOfDescentIsUnable)
   route_services().vnav_points = {};
 }
 
+// A route point's time is the route's prediction for it (RTE DATA's,
+// PROGRESS's), whatever the active point: the time to the active point is
+// part of it; its distance runs from the aircraft along the route.
 TEST_F(ClimbTest, ConstraintTargetAddsTheLegsBeyondTheActivePoint) {
   fly(5000);
   g_fmc.clb_tgt_alt = 6000;
   set_plan_current_point(1);
-  const std::string at_active = dist_time_climb(1);
-  EXPECT_EQ(at_active.substr(at_active.find('/') + 2), "60.0 NM");
-  const std::string two_on = dist_time_climb(3);
-  EXPECT_EQ(two_on.substr(two_on.find('/') + 2), "180.0 NM");
-  EXPECT_EQ(two_on.substr(0, 2), "12");
-  EXPECT_EQ(dist_time_climb(0).substr(dist_time_climb(0).find('/') + 2), "60.0 NM") << "before the active point";
+  const float etas[] = {1150.0f, 1208.4f, 1219.6f, 1231.5f};
+  for (std::size_t i = 0; i < 4; ++i) g_plan.wpt_eta[i] = etas[i];
+  EXPECT_EQ(dist_time_climb(1), "1208 Z / 60.0 NM");
+  EXPECT_EQ(dist_time_climb(3), "1232 Z / 180.0 NM");
+  EXPECT_EQ(dist_time_climb(0), "1208 Z / 60.0 NM") << "before the active point";
+  // A direct-to made active point 3: its ETA and the way straight to it.
+  set_plan_current_point(3);
+  g_plan.wpt_eta[3] = 1227.0f;
+  const std::string direct = dist_time_climb(3);
+  EXPECT_EQ(direct.substr(0, 6), "1227 Z");
   EXPECT_EQ(queued("vpt"), 0);
 }
 

@@ -404,6 +404,58 @@ TEST_F(RefPagesTest, V2Plus20PicksRowColumnAndWeightBand) {
   EXPECT_TRUE(queued().empty());
 }
 
+// An N1 a fit gives outside 0 to 110 % (a curve taken beyond the heights
+// and temperatures it was fitted over: -49.3 for an assumed 45 C at FL200)
+// is no figure on TAKEOFF REF or N1 LIMIT, on the ground and in flight,
+// with and without a SEL TEMP; the figures inside it are shown as they are.
+TEST_F(RefPagesTest, NoN1OutsideWhatAnEngineGivesIsShown) {
+  enter_gw(120);
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float n1;
+    const char* shown;
+  } values[] = {{-49.3f, ""},    {inf, ""},        {-inf, ""}, {std::nanf(""), ""}, {0.0f, ""},
+                {110.1f, ""},    {2000.0f, ""},    {110.0f, "110.0 / 110.0"},       {0.1f, "00.1 / 00.1"},
+                {95.2f, "95.2 / 95.2"}};
+  for (const bool sel_temp : {false, true}) {
+    for (const auto& v : values) {
+      SCOPED_TRACE(std::to_string(v.n1) + (sel_temp ? " with SEL TEMP" : ""));
+      const float n1 = v.n1;
+      auto& s = route_services();
+      // Every fit gives n1; with a SEL TEMP the OAT's takeoff N1 is the
+      // highest figure, so that the assumed one is what TO N1 shows.
+      s.calc_takeoff_n1 = [n1, sel_temp](float, float, std::int32_t) { return sel_temp ? kHighestN1 : n1; };
+      s.calc_assumed_temp_n1 = [n1](float, float, float, std::int32_t) { return n1; };
+      s.calc_climb_n1 = [n1](float, float, std::int32_t) { return n1; };
+      s.calc_continuous_n1 = [n1](float, float) { return n1; };
+      enter_oat(20);
+      g_fmc.sel_temp = 45;
+      g_flags.sel_temp_entered = sel_temp ? kTrue : kFalse;
+      g_fmc.to_rating = 0;
+      g_fmc.clb_rating = 0;
+      g_fmc.crz_alt = 16000;
+      g_flags.crz_alt_entered = kTrue;
+      for (const float height : {0.0f, 19000.0f}) {
+        SCOPED_TRACE(height);
+        g_read.fs2k.set(fs::sim_height_agl, height);
+        g_read.fs2k.set(fs::sim_altitude, 20000.0f);
+        draw(60);
+        const std::string to = v.shown[0] ? std::string(v.shown) + "%" : "";
+        EXPECT_EQ(text(data_left(3)), to);
+        draw(1400);
+        if (height == 0.0f) {
+          EXPECT_EQ(text(data_centre(1)), v.shown);
+          EXPECT_EQ(text(data_centre(2)), v.shown);
+        } else {
+          const std::string flight = v.shown[0] ? std::string(v.shown) + "%" : "";
+          for (int row : {3, 4, 5}) EXPECT_EQ(text(data_right(row)), flight) << row;
+        }
+      }
+    }
+  }
+  g_read.fs2k.set(fs::sim_height_agl, 0.0f);
+}
+
 // A go-around N1 outside what an engine gives (the fits far from their
 // data) is neither sent nor shown; V2 + 20 still goes.
 TEST_F(RefPagesTest, GoAroundN1OutsideItsRangeIsNotSent) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
@@ -134,7 +135,7 @@ bool finish(const FlightPlan& plan, const FixInfo& fix, const FixSearch& s, int 
   out.true_course = normalise_360(from_fix.course);
   const double dtg = distance_to_go(plan, i, s.active_point, d0, s.aircraft, p.lat, p.lon);
   out.dtg = static_cast<float>(dtg);
-  out.eta = calc_crossing_eta(out.dtg, s.aircraft);
+  out.eta = route_crossing_eta(plan, s.active_point, i, s.aircraft, p.lat, p.lon);
   out.altitude = calc_crossing_altitude(plan, i, i + 1, p.lat, p.lon, s.aircraft, s.climb);
   return finite(out.distance) && finite(out.true_course) && finite(dtg);
 }
@@ -245,6 +246,58 @@ float calc_crossing_eta(float dtg, const FixAircraft& ac) {
     return static_cast<float>(*hours * 100 + (total - whole * 60));
   }
   return static_cast<float>(ac.hour * 100.0 + total);
+}
+
+namespace {
+
+// An ETA (hours x 100 + minutes) as minutes of the day; none when it is no
+// time of day.
+std::optional<double> day_minutes(float eta) {
+  if (!(eta >= 0 && eta < 2400)) return std::nullopt;
+  const double h = std::trunc(eta / 100.0);
+  const double m = eta - 100.0 * h;
+  if (!(m < 60)) return std::nullopt;
+  return 60 * h + m;
+}
+
+float eta_of_day_minutes(double m) {
+  m = std::fmod(m, 1440.0);
+  if (m < 0) m += 1440.0;
+  const double h = std::trunc(m / 60);
+  return static_cast<float>(100 * h + (m - 60 * h));
+}
+
+}  // namespace
+
+float route_crossing_eta(const FlightPlan& plan, int c, int leg, const FixAircraft& ac, float lat, float lon) {
+  const float by_speed = calc_crossing_eta(
+      leg == c - 1 ? dist_course(ac.lat, ac.lon, lat, lon).distance
+                   : static_cast<float>(dist_course(ac.lat, ac.lon, point_lat(plan, c), point_lon(plan, c)).distance +
+                                        (plan.cum_distance[at(std::max(leg, c))] - plan.cum_distance[at(c)]) +
+                                        dist_course(point_lat(plan, leg), point_lon(plan, leg), lat, lon).distance),
+      ac);
+  if (c < 0 || leg < c - 1 || !valid_leg(plan, leg)) return by_speed;
+  const int end = leg + 1;
+  const std::optional<double> at_end = day_minutes(plan.wpt_eta[at(end)]);
+  if (!at_end) return by_speed;
+  // From the leg's start (the aircraft on the active leg) to its end point,
+  // the time shared by the distance flown along it.
+  std::optional<double> at_start;
+  double whole = 0, part = 0;
+  if (leg == c - 1) {
+    at_start = 60.0 * ac.hour + ac.minute;
+    whole = dist_course(ac.lat, ac.lon, point_lat(plan, end), point_lon(plan, end)).distance;
+    part = dist_course(ac.lat, ac.lon, lat, lon).distance;
+  } else {
+    at_start = day_minutes(plan.wpt_eta[at(leg)]);
+    whole = dist_course(point_lat(plan, leg), point_lon(plan, leg), point_lat(plan, end), point_lon(plan, end)).distance;
+    part = dist_course(point_lat(plan, leg), point_lon(plan, leg), lat, lon).distance;
+  }
+  if (!at_start || !finite(whole) || !finite(part)) return by_speed;
+  double span = *at_end - *at_start;
+  if (span < 0) span += 1440.0;  // past midnight
+  const double share = whole > 0 ? std::clamp(part / whole, 0.0, 1.0) : 1.0;
+  return eta_of_day_minutes(*at_start + span * share);
 }
 
 float calc_crossing_altitude(const FlightPlan& plan, int i, int j, float lat, float lon, const FixAircraft& ac,
@@ -360,17 +413,20 @@ bool remove_fix_row(FixInfo& fix, int row) {
 namespace {
 
 // The DTG of a position along the route ahead; false when no leg holds it.
-bool route_dtg(const FlightPlan& plan, int c, const FixAircraft& ac, float lat, float lon, double& dtg) {
+// `leg` is the leg found (a route point: the leg ending at it).
+bool route_dtg(const FlightPlan& plan, int c, const FixAircraft& ac, float lat, float lon, double& dtg, int& leg) {
   const double d0 = dist_course(ac.lat, ac.lon, point_lat(plan, c), point_lon(plan, c)).distance;
   const int n = plan.point_count;
   for (int j = std::max(c - 1, 0); j <= n - 1 && valid_leg(plan, j); ++j) {
     const double to_j = static_cast<double>(plan.cum_distance[at(j)]) - plan.cum_distance[at(c)];
     if (lat == point_lat(plan, j) && lon == point_lon(plan, j)) {
       dtg = d0 + to_j;
+      leg = std::max(j - 1, c - 1);
       return finite(dtg);
     }
     if (is_within_leg_box(plan, lat, lon, j, j + 1)) {
       dtg = dist_course(point_lat(plan, j), point_lon(plan, j), lat, lon).distance + d0 + to_j;
+      leg = j;
       return finite(dtg);
     }
   }
@@ -390,22 +446,24 @@ void refresh_fix_crossings(const FlightPlan& plan, FixInfo& fix, std::int16_t cu
     const std::size_t k = at(r);
     if (fix.row_radial[k] == 0 && fix.row_distance[k] == 0) continue;
     double dtg = 0;
-    if (!route_dtg(plan, c, ac, fix.row_lat[k], fix.row_lon[k], dtg)) continue;
+    int leg = 0;
+    if (!route_dtg(plan, c, ac, fix.row_lat[k], fix.row_lon[k], dtg, leg)) continue;
     fix.row_dtg[k] = static_cast<float>(dtg);
     if (dtg <= 0) {
       if (remove_row) remove_row(r);
     } else {
-      fix.row_eta[k] = calc_crossing_eta(fix.row_dtg[k], ac);
+      fix.row_eta[k] = route_crossing_eta(plan, c, leg, ac, fix.row_lat[k], fix.row_lon[k]);
     }
   }
   if (fix.abeam_valid == -1) {
     double dtg = 0;
-    if (route_dtg(plan, c, ac, fix.abeam_lat, fix.abeam_lon, dtg)) {
+    int leg = 0;
+    if (route_dtg(plan, c, ac, fix.abeam_lat, fix.abeam_lon, dtg, leg)) {
       fix.abeam_dtg = static_cast<float>(dtg);
       if (dtg <= 0)
         fix.abeam_valid = 0;
       else
-        fix.abeam_eta = calc_crossing_eta(fix.abeam_dtg, ac);
+        fix.abeam_eta = route_crossing_eta(plan, c, leg, ac, fix.abeam_lat, fix.abeam_lon);
     }
   }
 }

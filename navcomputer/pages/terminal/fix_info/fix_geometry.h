@@ -55,8 +55,15 @@ bool is_within_leg_box(const FlightPlan& plan, float lat, float lon, int i, int 
 // The position, on the leg ending at point j, lies ahead of the aircraft.
 bool is_crossing_ahead(const FlightPlan& plan, std::int16_t active_point, const FixAircraft& aircraft, int j,
                        float lat, float lon);
-// ETA (hours x 100 + minutes) of a point `dtg` NM ahead.
+// ETA (hours x 100 + minutes) of a point `dtg` NM ahead at the present
+// ground speed.
 float calc_crossing_eta(float dtg, const FixAircraft& aircraft);
+// ETA of a crossing at (lat, lon) on leg `leg` (from point leg to leg + 1;
+// the active leg is c - 1) from the route's own predictions, the ETAs the
+// other pages show: shared along the leg by distance, from the aircraft
+// and the clock on the active leg.  A crossing at a route point has that
+// point's ETA.  Without predictions for the leg, calc_crossing_eta.
+float route_crossing_eta(const FlightPlan& plan, int c, int leg, const FixAircraft& aircraft, float lat, float lon);
 
 // The vertical-rate and true-airspeed models the climb prediction uses.
 struct ClimbModel {

@@ -237,11 +237,19 @@ class FixRefresh : public ::testing::Test {
   }
   void refresh(float aircraft_lon, std::int16_t current = 1) {
     FixAircraft ac{51.0f, aircraft_lon, 300, 12, 0, 0};
-    refresh_fix_crossings(kEastbound, f, current, ac, [this](int r) {
+    refresh_fix_crossings(plan, f, current, ac, [this](int r) {
       removed.push_back(r);
       remove_fix_row(f, r);
     });
   }
+  // The route's predictions: 12:30 at point 1, 12:45 at point 2 (a
+  // headwind: later than the present ground speed would give).
+  FlightPlan plan = [] {
+    FlightPlan p = kEastbound;
+    p.wpt_eta[1] = 1230.0f;
+    p.wpt_eta[2] = 1245.0f;
+    return p;
+  }();
   FixInfo f;
   std::vector<int> removed;
 };
@@ -251,12 +259,52 @@ TEST_F(FixRefresh, DistancesToGoAlongTheRoute) {
   const float nm = 60.0f * std::cos(51.0f * 3.14159265f / 180);
   EXPECT_NEAR(f.row_dtg[0], 0.5f * nm, 0.3f);
   EXPECT_NEAR(f.row_dtg[2], 2.5f * nm, 0.3f);
-  EXPECT_NEAR(f.row_eta[0], 1200.0f + 0.5f * nm / 300 * 60, 0.1f);
   EXPECT_TRUE(removed.empty());
   // A crossing exactly on a route point takes the route's distance to it.
   f.row_lon[1] = 12.0f;
   refresh(8.5f);
   EXPECT_NEAR(f.row_dtg[1], 3.5f * nm, 0.3f);
+}
+
+// A crossing's ETA is the route's: shared along its leg by distance from the
+// ETAs the other pages show (from the clock on the active leg), a route
+// point's own at the point, across midnight; the present ground speed only
+// where the route has no prediction.
+TEST_F(FixRefresh, CrossingEtasAreTheRoutesPredictions) {
+  struct Case {
+    float row_lon, eta1, eta2, eta;
+  } cases[] = {
+      {9.0f, 1230.0f, 1245.0f, 1204.2857f},   // a seventh of the active leg's 30 minutes
+      {10.0f, 1230.0f, 1245.0f, 1212.8571f},
+      {12.0f, 1230.0f, 1245.0f, 1230.0f},     // the point itself: its own ETA
+      {13.0f, 1230.0f, 1245.0f, 1237.5f},     // half the next leg's 15 minutes
+      {13.0f, 2355.0f, 5.0f, 0.0f},           // across midnight
+      {13.0f, 1230.0f, 2400.0f, 1245.0f},     // no prediction at the leg's end: by speed
+  };
+  for (const Case& c : cases) {
+    plan.wpt_eta[1] = c.eta1;
+    plan.wpt_eta[2] = c.eta2;
+    f = fix_at(51.0f, 10.0f);
+    f.row_lat[0] = 51.0f;
+    f.row_lon[0] = c.row_lon;
+    f.row_radial[0] = 90.0f;
+    f.row_count = 1;
+    refresh(8.5f);
+    if (c.eta2 >= 2400.0f) {
+      FixAircraft ac{51.0f, 8.5f, 300, 12, 0, 0};
+      EXPECT_NEAR(f.row_eta[0], calc_crossing_eta(f.row_dtg[0], ac), 1e-3f);
+    } else {
+      EXPECT_NEAR(f.row_eta[0], c.eta, 0.05f) << c.row_lon;
+    }
+  }
+  // The abeam point likewise.
+  plan.wpt_eta[1] = 1230.0f;
+  plan.wpt_eta[2] = 1245.0f;
+  f.abeam_valid = -1;
+  f.abeam_lat = 51.0f;
+  f.abeam_lon = 12.0f;
+  refresh(8.5f);
+  EXPECT_NEAR(f.abeam_eta, 1230.0f, 1e-3f);
 }
 
 TEST_F(FixRefresh, PassedRowIsRemovedAndTheOthersMoveUp) {

@@ -179,6 +179,11 @@ TEST_F(FixInfoPage, RowEntries) {
 
 TEST_F(FixInfoPage, RadialAndDistanceRowsFindTheirCrossings) {
   run("route EDDF FUL ALPHA EDDH");
+  // The route's predictions: the crossing's ETA lies between those of the
+  // leg's ends.
+  g_plan.wpt_eta[1] = 1210.0f;
+  g_plan.wpt_eta[2] = 1230.0f;
+  g_plan.wpt_eta[3] = 1250.0f;
   press(1, "BRAVO");
   g_changes.clear();
   press(2, "270");  // true 280: west onto the ALPHA-EDDH leg
@@ -187,7 +192,8 @@ TEST_F(FixInfoPage, RadialAndDistanceRowsFindTheirCrossings) {
   EXPECT_EQ(g_fix_info.row_leg[0], 2);
   EXPECT_TRUE(is_on_course(g_fix_info.lat, g_fix_info.lon, g_fix_info.row_lat[0], g_fix_info.row_lon[0], 280.0f));
   EXPECT_GT(g_fix_info.row_dtg[0], 0.0f);
-  EXPECT_NE(g_fix_info.row_eta[0], 0.0f);
+  EXPECT_GT(g_fix_info.row_eta[0], 1230.0f);
+  EXPECT_LT(g_fix_info.row_eta[0], 1250.0f);
   EXPECT_FLOAT_EQ(g_fix_info.export_distance[0], kFixExportUnused);
   EXPECT_EQ(queued(), (std::vector<std::string>{"FLTP fix_info", "CHNG fltplan_change"}));
 
