@@ -35,7 +35,9 @@ if(TARGET nc_input AND NOT AV_FUZZ)
 endif()
 
 # Key sequences over a whole route (SID, airways, STAR, hold) on the ground
-# and in flight, with the gauge's figures and the pages checked after every key.
-av_fuzz(NAME route_key_sequence_fuzz SOURCES fuzz/route_key_sequence_fuzz.cpp
+# and in flight, with the gauge's figures and the pages checked after every
+# key; page_figures.cpp compares the figures of the rendered pages.
+av_fuzz(NAME route_key_sequence_fuzz SOURCES fuzz/route_key_sequence_fuzz.cpp fuzz/page_figures.cpp
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
-  LIBS nc_terminal_holds nc_terminal_pages nc_terminal nc_route_pages nc_route nc_input nc_cdu nc_app)
+  LIBS nc_terminal_holds nc_terminal_pages nc_terminal nc_fix_info_page nc_perf_pages nc_perf_climb nc_perf_ref
+    nc_route_pages nc_route nc_input nc_cdu nc_app)

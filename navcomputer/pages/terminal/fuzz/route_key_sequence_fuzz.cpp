@@ -15,7 +15,9 @@
 // - a STAR fix keeps the window and speed its procedure gives it, however
 //   the route reaches it;
 // - the EXEC lamp of a route page does something: EXEC with it lit leaves
-//   the route active, and a modification without a gap lights it.
+//   the route active, and a modification without a gap lights it;
+// - over the rendered pages, one figure for one thing and labels that name
+//   the thing their figure is of (page_figures.h).
 // A failed invariant names its line and prints the route; with
 // ROUTE_FUZZ_TRACE set every key and the route after it are printed, and
 // ROUTE_FUZZ_DUMP prints the route the start builds.
@@ -49,6 +51,7 @@
 #include "navcomputer/pages/route/fuzz/route_pages_reset.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/pages/terminal/fuzz/page_figures.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
 #include "navcomputer/pages/terminal/procedure_file.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
@@ -222,7 +225,9 @@ void cycle() {
   nc::g_changes.clear();
 }
 
-void start(bool in_flight) {
+// In flight: at the cruise level, or (climbing) at 9000 ft short of it,
+// so that CLB's next target is a point of the route.
+void start(bool in_flight, bool climbing) {
   nc::fuzz::reset_route_pages();
   nc::g_procedures = {};
   nc::g_cdu.saved_scratchpad.clear();
@@ -277,8 +282,8 @@ void start(bool in_flight) {
   if (in_flight) {
     f.set(fs::sim_latitude, 50.3f);
     f.set(fs::sim_longitude, 9.2f);
-    f.set(fs::sim_altitude, 20000.0f);
-    f.set(fs::sim_height_agl, 19000.0f);
+    f.set(fs::sim_altitude, climbing ? 9000.0f : 20000.0f);
+    f.set(fs::sim_height_agl, climbing ? 8000.0f : 19000.0f);
     f.set(fs::sim_ground_speed, 300.0f);
     f.set(fs::sim_tas, 300.0f);
   }
@@ -384,9 +389,11 @@ std::optional<Restriction> point_restriction(std::string_view ident) {
 
 const char* const kWords[] = {"EDDF",  "EDDH",  "FFM",   "FUL",  "HLZ",    "HAM",   "ALPHA", "BRAVO", "CHARL",
                               "DELTA", "ECHOS", "TANGO", "FW",   "A1",     "G1",    "NOWAY", "DIRECT", "RW09L",
-                              "RW27R", "RW05",  "RW23",  "270/40", "/80",  "DELETE", "",     "99",    "ABCDEFGHI"};
+                              "RW27R", "RW05",  "RW23",  "270/40", "/80",  "DELETE", "",     "99",    "ABCDEFGHI",
+                              "20",    "45",    "150"};
 const char* const kLines[] = {"1L", "2L", "3L", "4L", "5L", "6L", "1R", "2R", "3R", "4R", "5R", "6R"};
-const char* const kPages[] = {"RTE", "LEGS", "DEPARR", "HOLD", "PROG", "DIRINIT", "NEXT", "PREV", "CLR"};
+const char* const kPages[] = {"RTE", "LEGS",  "DEPARR", "HOLD", "PROG", "DIRINIT", "NEXT",
+                              "PREV", "CLR",   "FIX",    "CLB",  "CRZ",  "INITREF"};
 
 }  // namespace
 
@@ -399,6 +406,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nc::register_route_pages();
   nc::register_terminal_pages();
   nc::register_hold_pages();
+  nc::fuzz::install_page_figure_checks();
   nc::cdu_services().all_blocks_linked = [] { return true; };
   // The route's entries of the key services, as its start-up gives them.
   nc::KeyServices& k = nc::key_services();
@@ -414,7 +422,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
-  start((in.next() & 1) != 0);
+  const std::uint8_t how = in.next();
+  start((how & 1) != 0, (how & 2) != 0);
   if (std::getenv("ROUTE_FUZZ_DUMP")) check_at(false, 0);
   check_gauge_and_pages();
   for (int step = 0; step < 200 && !in.empty(); ++step) {
@@ -463,6 +472,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(!now || *now == *typed_fix);
     }
     check_gauge_and_pages();
+    if (const std::string fault = nc::fuzz::page_figure_fault(); !fault.empty()) {
+      std::fprintf(stderr, "route_key_sequence_fuzz: %s\n", fault.c_str());
+      check(false);
+    }
   }
   return 0;
 }
