@@ -30,6 +30,11 @@ constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
 // LNAV settled on the route's final course: on its line, the track near the
 // localiser's course, the wings about level (not still turning onto it).
 constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;
+// The wings nearly level, established on the localiser.
+constexpr double kEstablishedBankDeg = 10;
+// The glide slope's capture band, degrees either side of the path.
+constexpr double kBandOfGlideDeg =
+    simhost::radio::BeamHold::kCaptureBand / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;
 // The display calls GS* (GS armed) with the glide slope's needle under this.
 constexpr double kGlideShownNeedle = 119;
 constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
@@ -205,11 +210,16 @@ double ApproachCrew::threshold_nm(const Sample& s) const {
     return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
 }
 
-// What the crew reads for APP armed now (approach_arming.h).
-ArmingPicture ApproachCrew::arming_picture(const Sample& s) const {
+// What the crew reads for APP armed now (approach_arming.h): the distance
+// off the localiser from its needle where alive (an offset localiser's
+// course misses the threshold), else from the course through the threshold.
+ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadings& r) const {
     const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
     const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
-    const double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
+    double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
+    if (r.localizer && std::fabs(r.loc_needle) <= kArmLocNeedle)
+        cross = r.loc_needle / simhost::radio::kNeedleFull * std::tan(kFullScaleDeg * geo::kRad) *
+                (threshold_nm(s) * std::cos(angle) + kAntennaPastThresholdNm);
     const double heading = wrap180(track_true_ - ils_.course_true);
     ArmingPicture p;
     p.off_nm = std::fabs(cross);
@@ -247,17 +257,38 @@ double ApproachCrew::join_lowest_ft() const {
 bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
     if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
-    if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm) || r.gs_needle >= 0)
-        return false;
-    // Under the glide path as the crew reckons it too, or in the glide slope's band.
-    if (path_angle(s) >= ils_.glide_angle && !BeamHold::in_capture_band(r.gs_needle)) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
+    // Under the glide path as the crew reckons it too, or in the glide
+    // slope's band: met from below, or from slightly above.
+    const bool glide_band = BeamHold::in_capture_band(r.gs_needle);
+    if (!glide_band && (r.gs_needle >= 0 || path_angle(s) >= ils_.glide_angle)) return false;
     const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
-    const bool on_localiser = BeamHold::in_capture_band(r.loc_needle) && track_off <= kOnCourseDeg;
     const bool beside = r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
                         std::fabs(s.bank_deg) <= kSettledBankDeg &&
                         (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
-    if (!on_localiser && !beside) return false;
+    if (!on_localiser(s, r) && !beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// On the localiser, for APP: its needle alive (off its stop, wherever it
+// sits: an offset localiser's steady beside the route's final course as
+// well), the track within 30 degrees of its course and converging on it (or
+// the needle in the capture band), and the localiser established (its
+// needle within half a dot, the track within 15 degrees, the wings within
+// 10 degrees of level) before the glide slope is captured: now, or, flown
+// ahead by the approach hold, a few seconds before the glide slope's band
+// comes down to the aircraft.
+bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    const ArmingPicture p = arming_picture(s, r);
+    if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
+    const bool settled = std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot && track_off <= kEstablishedTrackDeg &&
+                         std::fabs(s.bank_deg) <= kEstablishedBankDeg;
+    // Established at once as the picture has it, but not yet by the bank:
+    // the turn onto the course is still being flown.
+    return settled || (established_before_glide(p) && band_times(p).established_s > 0);
 }
 
 // Level under the glide path on the route's leg into the final course or a
@@ -282,7 +313,7 @@ bool ApproachCrew::localiser_in_time(const Sample& s, const ApproachReadings& r)
     if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer) return false;
     if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm) return false;
     if (path_angle(s) >= ils_.glide_angle || offset_localiser_nm(s, r) > 0) return false;
-    const ArmingPicture p = arming_picture(s);
+    const ArmingPicture p = arming_picture(s, r);
     return band_times(p).localiser_s + kLocaliserBeforeGlidePassesS <= glide_passed_s(p);
 }
 
@@ -296,7 +327,7 @@ bool ApproachCrew::localiser_in_time(const Sample& s, const ApproachReadings& r)
 // heard, the step is flown at once, as planned.
 bool ApproachCrew::step_waits_for_glide(const Sample& s, const ApproachReadings& r) const {
     if (r.glide_valid || !localiser_in_time(s, r)) return false;
-    const double passed_s = glide_passed_s(arming_picture(s));
+    const double passed_s = glide_passed_s(arming_picture(s, r));
     const double heard_s = std::max(threshold_nm(s) - kGlideRangeNm, 0.0) / std::max(s.gs_kt, 60.0) * 3600.0;
     return passed_s <= kGlideUnheardWaitS && heard_s + kGlideHeardBeforePassesS <= passed_s;
 }
@@ -331,6 +362,53 @@ double ApproachCrew::offset_localiser_nm(const Sample& s, const ApproachReadings
     const double off = r.fix_beside_nm ? *r.fix_beside_nm : beside_offset_localiser(s, r) ? localiser_off_nm(s) : 0.0;
     const double at_nm = std::min(progress_nm_, kGlideRangeNm);
     return off > std::tan(kFullScaleDeg * geo::kRad) * (at_nm + kAntennaPastThresholdNm) ? off : 0.0;
+}
+
+// Level above the glide slope's band, past the last restriction, on the
+// route's final leg inside 20 NM with the glide slope received.
+bool ApproachCrew::level_above_glide(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!last_step_ || !r.final_leg || r.last_floor || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
+    if (r.gs_needle <= 0 || BeamHold::in_capture_band(r.gs_needle) || threshold_nm(s) > kArmNm) return false;
+    return std::fabs(s.vs_fpm) < kLevelFpm;
+}
+
+// Coming down to the glide slope from above: the path's own rate at the
+// ground speed and a margin (up to the last step's rate), toward the path's
+// height a little ahead (never under 1500 ft above the threshold): the band
+// met from above, the descent levelled under the path should it be missed.
+double ApproachCrew::from_above_fpm(const Sample& s) const {
+    constexpr double kOverPathFpm = 600;
+    const double path_fpm = std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(ils_.glide_angle * geo::kRad);
+    return std::min(path_fpm + kOverPathFpm, kLastStepFpm);
+}
+
+int ApproachCrew::from_above_ft(const Sample& s) const {
+    constexpr double kAheadNm = 2;
+    const double path = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(std::max(progress_nm_ - kAheadNm, 0.0));
+    const double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
+    return static_cast<int>(std::max(std::floor(path / 100.0) * 100.0, lowest));
+}
+
+// Descending onto the glide slope from above in VS: APP armed once on the
+// localiser (on_localiser), established before the descent brings the
+// glide slope's band to the aircraft.
+bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!from_above_ || !r.vs_selected || *r.vs_selected > -kLevelFpm || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
+    if (std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    ArmingPicture p = arming_picture(s, r);
+    if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
+    const bool settled = std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot && track_off <= kEstablishedTrackDeg &&
+                         std::fabs(s.bank_deg) <= kEstablishedBankDeg;
+    if (settled) return true;
+    // The band's upper edge met at the margin of descent over the path's.
+    const double edge = (ils_.glide_angle + kBandOfGlideDeg) * geo::kRad;
+    const double over_ft = p.above_ft - p.out_nm * kFeetPerNm * std::tan(edge);
+    const double closing_fpm = std::max(-*r.vs_selected - std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(edge), 1.0);
+    const double established_s = band_times(p).established_s;
+    return established_s > 0 && established_s + kEstablishedFirstS <= std::max(over_ft, 0.0) / closing_fpm * 60.0;
 }
 
 // Flaps 15, gear down, then the landing flaps, each below its limit speed,
@@ -457,6 +535,13 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     // Above the glide path: the last step only once configured and on speed.
     const bool ready = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;
     if (!last_step_ && (high_ || slow_first_) && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
+    // Held above the glide path (an arrival ending above it, an "at"
+    // altitude built on a steeper path than the ILS's), the glide slope not
+    // yet heard: no step through a path not yet received, with nothing to
+    // level off under it by.
+    if (!last_step_ && high_ && held_ft_ > 0 && !r.glide_valid && path_angle(s) > ils_.glide_angle &&
+        std::fabs(s.alt_ft - held_ft_) <= kLevelFt)
+        return static_cast<int>(held_ft_);
     // Level at the altitude held, the glide slope still unheard close ahead
     // and the localiser due in time: no step before the glide slope is heard.
     if (!last_step_ && held_ft_ > 0 && std::fabs(s.alt_ft - held_ft_) <= kLevelFt && step_waits_for_glide(s, r))
@@ -555,10 +640,18 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // step it still had in mind (APP armed as soon as the speed allows).
             // (Beside an offset localiser the hold has it only some way on: the
             // intercept altitude planned for that stands.)
-            const bool on_localiser = established(s, r) && simhost::radio::BeamHold::in_capture_band(r.loc_needle);
-            if (!established_ft_ && (on_localiser || localiser_before_glide(s, r)))
+            const bool had = established(s, r) && on_localiser(s, r);
+            if (!established_ft_ && (had || localiser_before_glide(s, r)))
                 established_ft_ = std::round(s.alt_ft / 100.0) * 100.0;
-            const int cleared = cleared_ft(s, r);
+            // Level above the glide slope's band past the last restriction
+            // (an "at" altitude built on a steeper path than the ILS's, or
+            // the band passed over the aircraft before the localiser came):
+            // down toward it steeper than the path, to meet it from above.
+            if (!from_above_ && level_above_glide(s, r)) {
+                from_above_ = true, level_ = false;
+                established_ft_.reset();
+            }
+            const int cleared = from_above_ ? from_above_ft(s) : cleared_ft(s, r);
             a.alt_sel = cleared;
             const double above = s.alt_ft - cleared;
             // An "at" restriction held above the intercept altitude (the
@@ -566,7 +659,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // where the glide slope is met from, but a step before it.
             const bool above_intercept = at_ahead && last_step_ && cleared > intercept_ft_ + kLevelFt;
             if (last_step_ && r.glide_valid && r.gs_needle > 0) crossed_path_ = true;  // above it: to be crossed
-            if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt) {
+            if (from_above_) {
+                if (!r.vs_selected) a.push_vs = true;  // and the wheel next second
+                else a.vs_clicks = static_cast<int>(std::lround((-from_above_fpm(s) - *r.vs_selected) / 100.0));
+            } else if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt) {
                 level_ = true;  // ALT SEL captured at the altitude cleared: ALT holds it
             } else if (!level_ && crossed_path_ && !at_ahead && r.vs_selected && r.glide_valid &&
                        r.gs_needle <= -kBelowPathNeedle) {
@@ -644,7 +740,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // One rule for arming: APP once established on the localiser
             // (established), where the approach hold has it at once and the
             // glide slope is met from below after it.
-            if (established(s, r) && !waits_for_speed(s, r)) {
+            if ((established(s, r) && !waits_for_speed(s, r)) || armed_from_above(s, r)) {
                 a.push_app = true;
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 phase_ = Phase::Armed;
@@ -677,129 +773,6 @@ double beside_localiser_nm(const IlsRunway& ils, double lat, double lon) {
     const double nm = geo::distance_nm(ils.threshold_lat, ils.threshold_lon, lat, lon);
     const double bearing = geo::course_deg(ils.threshold_lat, ils.threshold_lon, lat, lon);
     return std::fabs(nm * std::sin(wrap180(bearing - ils.course_true - 180.0) * geo::kRad));
-}
-
-std::optional<double> floor_ahead(const Route& route, const Sample& s, int last) {
-    std::optional<double> out;
-    for (int k = std::max(s.active - 1, 1); k <= last && k < static_cast<int>(route.points.size()); ++k) {
-        const RoutePoint& p = route.points[k];
-        if (k < s.active && geo::abeam_or_behind(s.lat, s.lon, s.hdg_true, p.lat, p.lon)) continue;
-        double floor = 0;
-        switch (p.restriction) {
-            case 1: case 3: floor = p.alt1; break;
-            case 4: floor = std::min(p.alt1, p.alt2); break;
-            default: continue;
-        }
-        out = std::max(out.value_or(floor), floor);
-    }
-    return out;
-}
-
-double descent_mcp_ft(const Route& route, const Sample& s, int last, double dest_ft) {
-    constexpr double kAboveDestinationFt = 2000;
-    double out = dest_ft + kAboveDestinationFt;
-    for (int k = std::max(s.active - 1, 1); k <= last && k < static_cast<int>(route.points.size()); ++k) {
-        const RoutePoint& p = route.points[static_cast<std::size_t>(k)];
-        // The runway point carries the threshold's elevation: the arrival ends before it.
-        if (p.ident.size() >= 3 && p.ident.rfind("RW", 0) == 0 && std::isdigit(static_cast<unsigned char>(p.ident[2]))) break;
-        if (k < s.active && geo::abeam_or_behind(s.lat, s.lon, s.hdg_true, p.lat, p.lon)) continue;
-        if (p.restriction == 1 || p.restriction == 3) out = std::min(out, p.alt1);
-        if (p.restriction == 4) out = std::min(out, std::min(p.alt1, p.alt2));
-    }
-    return out;
-}
-
-std::optional<ConstraintAhead> last_floor_ahead(const Route& route, const Sample& s, int last, int runway) {
-    const int points = static_cast<int>(route.points.size());
-    if (runway >= points) return std::nullopt;
-    for (int k = std::min(last, runway); k >= std::max(s.active - 1, 1); --k) {
-        const RoutePoint& p = route.points[static_cast<std::size_t>(k)];
-        if (p.restriction != 1 && p.restriction != 3 && p.restriction != 4) continue;
-        if (k < s.active && geo::abeam_or_behind(s.lat, s.lon, s.hdg_true, p.lat, p.lon)) break;
-        ConstraintAhead c;
-        c.floor_ft = p.restriction == 4 ? std::min(p.alt1, p.alt2) : p.alt1;
-        c.at = p.restriction == 3;
-        const auto to_runway = [&](int from) {
-            double nm = 0;
-            for (int j = from; j < runway; ++j) {
-                const RoutePoint &a = route.points[static_cast<std::size_t>(j)], &b = route.points[static_cast<std::size_t>(j + 1)];
-                nm += geo::distance_nm(a.lat, a.lon, b.lat, b.lon);
-            }
-            return nm;
-        };
-        c.nm = to_runway(k);
-        for (int j = k - 1; j >= std::max(s.active - 1, 1); --j) {
-            const RoutePoint& q = route.points[static_cast<std::size_t>(j)];
-            if (q.restriction != 1 && q.restriction != 3 && q.restriction != 4) continue;
-            if (j < s.active && geo::abeam_or_behind(s.lat, s.lon, s.hdg_true, q.lat, q.lon)) break;
-            c.before_ft = q.restriction == 4 ? std::min(q.alt1, q.alt2) : q.alt1;
-            c.before_nm = to_runway(j);
-            break;
-        }
-        return c;
-    }
-    return std::nullopt;
-}
-
-std::optional<double> join_angle(const Route& route, int fix, double course_true) {
-    if (fix < 1 || fix >= static_cast<int>(route.points.size())) return std::nullopt;
-    const RoutePoint &from = route.points[static_cast<std::size_t>(fix - 1)], &to = route.points[static_cast<std::size_t>(fix)];
-    if (geo::distance_nm(from.lat, from.lon, to.lat, to.lon) < 0.01) return std::nullopt;
-    return std::fabs(wrap180(course_true - geo::course_deg(from.lat, from.lon, to.lat, to.lon)));
-}
-
-bool on_final_leg(const Route& route, const Sample& s, int goal) {
-    constexpr double kEstablishedNm = 1.0, kEstablishedDeg = 30.0;
-    if (goal < 1 || s.active < goal || s.active >= static_cast<int>(route.points.size())) return false;
-    const RoutePoint& from = route.points[static_cast<std::size_t>(s.active - 1)];
-    const RoutePoint& to = route.points[static_cast<std::size_t>(s.active)];
-    const double course = geo::course_deg(from.lat, from.lon, to.lat, to.lon);
-    return std::fabs(s.xtk_nm) <= kEstablishedNm && std::fabs(wrap180(s.hdg_true - course)) <= kEstablishedDeg;
-}
-
-double route_distance_nm(const Route& route, const Sample& s, int runway) {
-    const RoutePoint& end = route.points.at(static_cast<std::size_t>(runway));
-    if (s.active < 1 || s.active >= runway) return geo::distance_nm(s.lat, s.lon, end.lat, end.lon);
-    const RoutePoint* at = &route.points[static_cast<std::size_t>(s.active)];
-    double nm = geo::distance_nm(s.lat, s.lon, at->lat, at->lon);
-    for (int k = s.active + 1; k <= runway; ++k) {
-        const RoutePoint& next = route.points[static_cast<std::size_t>(k)];
-        nm += geo::distance_nm(at->lat, at->lon, next.lat, next.lon);
-        at = &next;
-    }
-    return nm;
-}
-
-std::optional<int> shown_alt_sel(const std::vector<std::string>& texts) {
-    for (const std::string& t : texts) {
-        int feet = 0, used = 0;
-        if (std::sscanf(t.c_str(), "%d FT%n", &feet, &used) == 1 && used == static_cast<int>(t.size())) return feet;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> shown_vs(const std::vector<std::string>& texts) {
-    for (const std::string& t : texts) {
-        int fpm = 0, used = 0;
-        if (std::sscanf(t.c_str(), "VS %d FPM%n", &fpm, &used) == 1 && used == static_cast<int>(t.size())) return fpm;
-    }
-    return std::nullopt;
-}
-
-std::vector<int> alt_sel_turns(int from, int to) {
-    constexpr int kLowest = 100, kHighest = 30000, kMostTurns = 100;
-    std::vector<int> turns;
-    for (int at = from; std::abs(to - at) >= 100 && static_cast<int>(turns.size()) < kMostTurns;) {
-        const int gap = to - at;
-        const int step = (std::abs(gap) >= 1000 || (at == kLowest && gap >= 900)) ? 1000 : 100;
-        const int turn = gap > 0 ? step : -step;
-        const int next = turn > 0 ? (at == kLowest && step == 1000 ? 1000 : std::min(at + step, kHighest))
-                                  : std::max(at - step, kLowest);
-        if (next == at) break;
-        turns.push_back(turn);
-        at = next;
-    }
-    return turns;
 }
 
 }  // namespace fly

@@ -71,10 +71,16 @@
 // APP is armed by one rule, once established on the localiser: on the
 // route's leg that meets the final course (to the approach fix) or after it,
 // inside 20 NM, the glide slope received, level under the altitude hold and
-// under the glide path, with the localiser's needle in the band where the
-// approach hold has it at once (the display calling LOC) and the track
-// within 30 degrees of the course (LNAV flies the route's turn onto the
-// final course till then); or, beside an offset localiser (its needle on
+// under the glide path (or in the glide slope's band: met from slightly
+// above as well), with the localiser's needle alive (off its stop, wherever
+// it sits: beside an offset localiser it may lie steady a dot or two out)
+// and the track within 30 degrees of the course and converging on it (or
+// the needle in the band where the approach hold has it at once), where the
+// localiser is established before the glide slope is captured: its needle
+// within half a dot, the track within 15 degrees, the wings within 10
+// degrees of level, now or, flown ahead (approach_arming.h), a few seconds
+// before the glide slope's band comes down to the aircraft (LNAV flies the
+// route's turn onto the final course till then); or, beside an offset localiser (its needle on
 // its stop, or the approach fix farther beside it than the needle's
 // travel), with LNAV settled on the route's final course (on its line, the
 // track within 10 degrees of the localiser's course).  Not above an "at"
@@ -121,6 +127,7 @@
 #include <vector>
 
 #include "simhost/fly/approach_arming.h"
+#include "simhost/fly/approach_route.h"
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
 #include "simhost/fly/power_hands.h"
@@ -167,16 +174,6 @@ inline constexpr double kStabilisedFt = 1000.0;
 // The BCD word of the NAV1 frequency variable (109.50 -> 0x0950).
 unsigned nav_bcd(double mhz);
 
-// An altitude constraint's floor and its point's distance from the
-// threshold along the route.
-struct ConstraintAhead {
-    double floor_ft = 0, nm = 0;
-    bool at = false;  // an "at" restriction: to be crossed at its altitude, not above
-    // The constraint before it on the route, where the step down to it
-    // begins: its floor and its point's distance from the threshold (none:
-    // no constraint ahead before it).
-    std::optional<double> before_ft{}, before_nm{};
-};
 
 // The NAV1 receiver and the annunciations, as the crew reads them.
 struct ApproachReadings {
@@ -250,7 +247,12 @@ private:
     bool localiser_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool localiser_in_time(const Sample& s, const ApproachReadings& r) const;
     bool step_waits_for_glide(const Sample& s, const ApproachReadings& r) const;
-    ArmingPicture arming_picture(const Sample& s) const;
+    ArmingPicture arming_picture(const Sample& s, const ApproachReadings& r) const;
+    bool on_localiser(const Sample& s, const ApproachReadings& r) const;
+    bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
+    double from_above_fpm(const Sample& s) const;
+    int from_above_ft(const Sample& s) const;
+    bool armed_from_above(const Sample& s, const ApproachReadings& r) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     double intercept_for(const Sample& s, const ApproachReadings& r) const;
@@ -286,50 +288,13 @@ private:
     double given_back_fpm_ = 0;  // what the wheel gave back of any other step's rate for the speed
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
+    bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
 };
 
 // How far a point lies beside the localiser's course (through the
 // threshold), nautical miles.
 double beside_localiser_nm(const IlsRunway& ils, double lat, double lon);
 
-// The crew's reading of the route and the panel.
-// The highest floor of the altitude constraints (at, at or above, a
-// window's lower altitude) still ahead of the aircraft, to the point
-// `last`: from the active point on, and the point just sequenced while it
-// is not yet abeam (a fly-by point is sequenced as the turn begins); none
-// when none lies there.
-std::optional<double> floor_ahead(const Route& route, const Sample& s, int last);
-// The altitude the crew dials on the MCP at the top of descent, for VNAV
-// to descend to: 2000 ft above the destination `dest_ft`, or the lowest
-// floor of the restrictions still ahead to the point `last` where that is
-// lower (the approach fix's "at" altitude close in).
-double descent_mcp_ft(const Route& route, const Sample& s, int last, double dest_ft);
-// The last of those constraints (the one nearest the point `last`) and its
-// point's distance along the route to point `runway`.
-std::optional<ConstraintAhead> last_floor_ahead(const Route& route, const Sample& s, int last, int runway);
-// The turn (degrees, 0 to 180) from the route's leg into point `fix` onto
-// the final approach course `course_true`; none without a leg into it.
-std::optional<double> join_angle(const Route& route, int fix, double course_true);
-// On the route's leg to the approach fix `goal` (or a later one), and
-// established on it: within a mile of it, the heading within 30 degrees of
-// its course.  A point handed over at the start of a sharp turn onto a
-// short last leg leaves the aircraft far off that leg's heading, where APP
-// armed would leave the turn to the heading hold.
-bool on_final_leg(const Route& route, const Sample& s, int goal);
-// The distance still to fly along the route to point `runway` (the
-// threshold): to the active point, then leg by leg; the straight line once
-// the active point is the runway or past it.  `runway` must be a point of
-// the route.
-double route_distance_nm(const Route& route, const Sample& s, int runway);
-// The selected altitude the advisory display shows ("  6000 FT" among the
-// texts drawn on the autopilot panel).
-std::optional<int> shown_alt_sel(const std::vector<std::string>& texts);
-// The VS mode's rate the advisory display shows ("VS -1300 FPM"); none
-// out of that mode.
-std::optional<int> shown_vs(const std::vector<std::string>& texts);
-// The turns of the ALT SEL knob from one altitude to another: +1000 / -1000
-// (a large step) or +100 / -100 (a small one), as the knob counts them
-// (never below 100 ft; from 100 ft a large step up reaches 1000 ft).
-std::vector<int> alt_sel_turns(int from, int to);
+
 
 }  // namespace fly

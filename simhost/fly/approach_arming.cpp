@@ -16,11 +16,12 @@ constexpr double kGravityMs2 = 9.80665, kMsPerKnot = 0.514444;
 constexpr double kStepS = 0.5, kHorizonS = 120, kNever = 1e9;
 // The band's width in degrees off the beam, out of the needle's full scale.
 constexpr double kBandOfFullScale = Hold::kCaptureBand / radio::kNeedleFull;
+constexpr double kNeedleUnitsPerDot = 45;  // the PFD's scales
 
 }  // namespace
 
 BandTimes band_times(const ArmingPicture& p) {
-    BandTimes out{kNever, kNever};
+    BandTimes out{kNever, kNever, kNever};
     const double v = std::max(p.ground_speed_kt, 60.0);
     const double per_nm = Hold::intercept_per_nm(v);
     const double turn_deg_s = kGravityMs2 * std::tan(Hold::kTurnBank * radio::kDeg) / (v * kMsPerKnot) / radio::kDeg;
@@ -30,11 +31,16 @@ BandTimes band_times(const ArmingPicture& p) {
     const double edge = (p.glide_angle - kBandOfFullScale * radio::kGlideFullScale) * radio::kDeg;
     const double meets_nm = p.above_ft / std::tan(edge) / radio::kFeetPerNm;
     double off = p.off_nm, closing = p.closing_deg, along = p.out_nm;
-    for (double t = 0; t <= kHorizonS && (out.localiser_s == kNever || out.glide_s == kNever); t += kStepS) {
+    for (double t = 0; t <= kHorizonS && (out.localiser_s == kNever || out.glide_s == kNever || out.established_s == kNever);
+         t += kStepS) {
+        const double full = std::tan(p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
         const double band = std::tan(kBandOfFullScale * p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
         if (out.localiser_s == kNever && std::fabs(off) <= band) out.localiser_s = t;
         if (out.glide_s == kNever && along <= meets_nm) out.glide_s = t;
         const double wanted = std::clamp(off * per_nm, -Hold::kMaxIntercept, Hold::kMaxIntercept);
+        if (out.established_s == kNever && std::fabs(off) <= full * kEstablishedDots * kNeedleUnitsPerDot / radio::kNeedleFull &&
+            std::fabs(closing) <= kEstablishedTrackDeg && std::fabs(wanted - closing) <= kEstablishedTurnDeg)
+            out.established_s = t;
         closing += std::clamp(wanted - closing, -turn_deg_s * kStepS, turn_deg_s * kStepS);
         const double nm = v * kStepS / 3600.0;
         off -= nm * std::sin(closing * radio::kDeg);

@@ -28,9 +28,13 @@ struct ArmingPicture {
 // together: the hold's turn onto the course speeds the aircraft along it);
 // a large figure for what does not happen within two minutes (the glide
 // slope's where the aircraft is above the path already counts as at once).
+// And till the localiser is established: its needle within half a dot,
+// the track within 15 degrees of the course and the hold's turn nearly
+// done (its bank, at 2.5 degrees a degree of heading to go, under 10).
 struct BandTimes {
-    double localiser_s = 0, glide_s = 0;
+    double localiser_s = 0, glide_s = 0, established_s = 0;
 };
+inline constexpr double kEstablishedDots = 0.5, kEstablishedTrackDeg = 15, kEstablishedTurnDeg = 4;
 BandTimes band_times(const ArmingPicture& p);
 
 // Seconds till the glide slope's band has passed over the level aircraft
@@ -45,6 +49,14 @@ inline constexpr double kLocaliserFirstS = 8;
 inline bool localiser_comes_first(const ArmingPicture& p) {
     const BandTimes t = band_times(p);
     return t.localiser_s + kLocaliserFirstS <= t.glide_s;
+}
+// The localiser established, armed now, before the glide slope's band
+// comes down to the level aircraft (a few seconds before: the glide slope
+// is captured once its needle is in the band, the localiser had).
+inline constexpr double kEstablishedFirstS = 1;
+inline bool established_before_glide(const ArmingPicture& p) {
+    const BandTimes t = band_times(p);
+    return t.established_s + kEstablishedFirstS <= t.glide_s;
 }
 
 }  // namespace fly

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "simhost/fly/approach.h"
+#include "simhost/fly/geo.h"
 #include "simhost/radio/beam_hold.h"
 
 namespace fly {
@@ -19,6 +20,7 @@ constexpr int kDisagreeS = 2;
 constexpr double kGlideStopDots = 2.8;
 constexpr double kFeetPerNm = 6076.12, kDegree = 3.14159265358979323846 / 180.0;
 constexpr double kPathOverThresholdFt = 50;  // the glide path's height over the threshold
+constexpr double kTrackFromNm = 0.005;        // the track read between samples this far apart
 
 std::string trimmed_mode(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -28,8 +30,10 @@ std::string trimmed_mode(const std::string& s) {
 
 }  // namespace
 
-ApproachSummary summarize_approach(const std::vector<Sample>& samples, double glide_angle, std::optional<double> fix_at_ft) {
+ApproachSummary summarize_approach(const std::vector<Sample>& samples, double glide_angle, std::optional<double> fix_at_ft,
+                                   std::optional<double> course_true) {
     ApproachSummary out;
+    const Sample* before = nullptr;  // the sample a second or more before, for the track
     bool loc_seen = false, gs_seen = false;
     std::optional<double> loc_t, gs_t, in_band_t;
     double in_band_nm = -1;  // where the localiser's needle came into the band for good (-1: not)
@@ -37,7 +41,10 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
     for (auto it = samples.rbegin(); it != samples.rend() && out.target_kt <= 0; ++it)
         if (it->approach_phase >= static_cast<int>(ApproachCrew::Phase::Armed)) out.target_kt = it->target_kt;
     std::optional<double> above_from_nm;
-    for (const Sample& s : samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        // The sample about a second before (the log is a sample a second).
+        before = i > 0 ? &samples[i - 1] : nullptr;
         // Where the localiser's needle came into the capture band for good
         // before the glide slope's capture, the crew flying the approach and
         // the glide slope's needle off its stop (APP is armed inside its
@@ -79,6 +86,15 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
             if (had > 0) out.localiser_had_nm = had;
             out.glide_first = !loc_seen;
             out.loc_at_glide_dots = s.loc_dots;
+            out.bank_at_glide_deg = s.bank_deg;
+            // The track over the ground from the sample before (the heading
+            // where the aircraft has not moved).
+            if (course_true) {
+                double track = s.hdg_true;
+                if (before && geo::distance_nm(before->lat, before->lon, s.lat, s.lon) > kTrackFromNm)
+                    track = geo::course_deg(before->lat, before->lon, s.lat, s.lon);
+                out.track_at_glide_deg = std::fabs(std::remainder(track - *course_true, 360.0));
+            }
         }
         if (s.above_threshold_ft <= kDecisionHeightFt) out.reached_minimums = true;
         const bool shown_glide = vertical == "GS" || vertical == "GS*";
@@ -139,9 +155,16 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
                       *out.captures_apart_s, kLocaliserSettleS, *out.loc_in_band_s);
         out.failures.push_back(b);
     }
-    if (out.gs_captured_nm && std::fabs(out.loc_at_glide_dots) > kGlideCaptureLocDots) {
-        std::snprintf(b, sizeof b, "the glide slope captured with the localiser %.2f dot off (%.0f allowed)",
-                      std::fabs(out.loc_at_glide_dots), kGlideCaptureLocDots);
+    if (out.gs_captured_nm &&
+        (std::fabs(out.loc_at_glide_dots) > kGlideCaptureLocDots || out.track_at_glide_deg.value_or(0) > kGlideCaptureTrackDeg ||
+         std::fabs(out.bank_at_glide_deg) > kGlideCaptureBankDeg)) {
+        char track[48] = "";
+        if (out.track_at_glide_deg) std::snprintf(track, sizeof track, ", the track %.0f deg off its course", *out.track_at_glide_deg);
+        std::snprintf(b, sizeof b,
+                      "the glide slope captured before the localiser was established: the localiser %.2f dot off%s, "
+                      "banked %.0f deg (%.1f dot, %.0f deg, %.0f deg allowed)",
+                      std::fabs(out.loc_at_glide_dots), track, std::fabs(out.bank_at_glide_deg), kGlideCaptureLocDots,
+                      kGlideCaptureTrackDeg, kGlideCaptureBankDeg);
         out.failures.push_back(b);
     }
     if (out.display_disagrees_s > kDisagreeS) {

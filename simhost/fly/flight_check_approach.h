@@ -11,7 +11,8 @@
 // where the join left time for it, no sooner than the localiser has had to
 // settle: a localiser whose needle lay in the capture band long before the
 // glide slope came (inside its coverage, its needle off the stop), yet
-// captured only with it, was armed late.  Every second from the arming
+// captured only with it, was armed late.  The glide slope's capture finds
+// the localiser established (kGlideCaptureLocDots and after).  Every second from the arming
 // of APP the display's modes are held against the autopilot's captures:
 // LOC shown without the autopilot's localiser (or the reverse), GS shown
 // without its glide slope (or the reverse).  The
@@ -34,8 +35,12 @@
 
 namespace fly {
 
-// The localiser's deviation (dots) the glide slope may be captured with.
-inline constexpr double kGlideCaptureLocDots = 1.0;
+// The glide slope is captured only once the localiser is established:
+// its needle within half a dot, the track within 15 degrees of the
+// localiser's course (the hold's intercept nearly flown out), the wings
+// within 10 degrees of level.
+inline constexpr double kGlideCaptureLocDots = 0.5;
+inline constexpr double kGlideCaptureTrackDeg = 15, kGlideCaptureBankDeg = 10;
 // The seconds the localiser has to settle before the glide slope's
 // capture, and how long before that capture its needle must have lain in
 // the capture band, without leaving it, for the join to have left the time
@@ -58,6 +63,8 @@ struct ApproachSummary {
     std::optional<double> loc_captured_nm, gs_captured_nm;  // distance out at the autopilot's captures
     bool glide_first = false;            // the autopilot captured the glide slope before the localiser
     double loc_at_glide_dots = 0;        // the localiser's deviation at the glide slope's capture
+    std::optional<double> track_at_glide_deg;  // the track off the localiser's course there (none: course unknown)
+    double bank_at_glide_deg = 0;        // and the bank
     // Seconds from the first capture to the second (the glide slope's after
     // the localiser's, or the reverse), and from when the localiser's needle
     // came into the capture band for good (the crew flying the approach) to
@@ -80,9 +87,12 @@ struct ApproachSummary {
 };
 
 // `glide_angle`: the ILS's glide path, degrees; `fix_at_ft`: the approach
-// fix's "at" altitude above the threshold, where it has one.
+// fix's "at" altitude above the threshold, where it has one; `course_true`:
+// the localiser's course, where known (the track at the glide slope's
+// capture is held to it).
 ApproachSummary summarize_approach(const std::vector<Sample>& samples, double glide_angle = 3.0,
-                                   std::optional<double> fix_at_ft = std::nullopt);
+                                   std::optional<double> fix_at_ft = std::nullopt,
+                                   std::optional<double> course_true = std::nullopt);
 // "ILS EDDM 08L: LOC max 0.12 dot, GS max 0.40 dot, ..., LOC captured 9.8 NM
 // out, then GS 8.5 NM out with LOC 0.02 dot"
 std::string approach_line(const Approach& a, const ApproachSummary& s);

@@ -13,6 +13,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/speed_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach_arming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flight_hands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp
@@ -25,7 +26,7 @@ av_test(NAME simhost_fly_tests LABEL fly
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_file_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/runway_check_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_energy_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_approach_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_lateral_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_hold_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/speed_watch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_arming_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_join_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/speed_watch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_arming_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_join_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_offset_test.cpp
   LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
@@ -34,7 +35,7 @@ endif()
 # The flight generator: flights drawn at random from the world, seeded
 # (scripts/fly-generated flies a table of them in the release build).
 av_library(NAME simhost_flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/flight_gen.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_world.cpp
-  LIBS simhost_core nc_navdata)
+  LIBS simhost_fly nc_navdata)
 av_program(NAME flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/gen_main.cpp LIBS simhost_flightgen)
 av_test(NAME simhost_flightgen_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_gen_test.cpp LIBS simhost_flightgen)
 # Its key scripts played on the FMC (the key-script runner on the laid-out

@@ -375,7 +375,7 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
             const RoutePoint& fix = route_.points[static_cast<std::size_t>(route_.goal)];
             if (fix.restriction == 3) fix_at_ft = fix.alt1 - crew_->ils().threshold_elevation_ft;
         }
-        const ApproachSummary ap = summarize_approach(samples_, crew_->ils().glide_angle, fix_at_ft);
+        const ApproachSummary ap = summarize_approach(samples_, crew_->ils().glide_angle, fix_at_ft, crew_->ils().course_true);
         sum.failures.insert(sum.failures.end(), ap.failures.begin(), ap.failures.end());
         how = approach_line(*f_.approach, ap) + ", " + ended;
     }

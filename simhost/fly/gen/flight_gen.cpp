@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "simhost/fly/flight_file.h"
 #include "simhost/fly/geo.h"
 
 namespace fly::gen {
@@ -88,7 +89,7 @@ std::string latlon_text(double lat, double lon) {
     return (lat < 0 ? "S" : "N") + part(lat, 2) + (lon < 0 ? "W" : "E") + part(lon, 3);
 }
 
-std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
+std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::vector<LeftOut>* left_out) {
     Draws r(seed, index);
     for (int attempt = 0; attempt < 200 && !w.ils.empty(); ++attempt) {
         Drawn d;
@@ -99,9 +100,9 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         if (!dest) continue;
         const auto row = std::find_if(dest->runways.begin(), dest->runways.end(), [&](const Runway& x) { return x.ident == d.ils.runway; });
         if (row == dest->runways.end()) continue;
-        // The approach fix is typed as the runway's extension: the final
-        // course is the runway's, which an offset localiser never lies on.
-        if (std::fabs(std::remainder(d.ils.course_true - row->heading_true, 360.0)) > kLocalizerAlignedDeg) continue;
+        // Localisers up to 3 degrees off their runway (the approach fix then
+        // typed on the localiser's own course: fix_on_localiser).
+        if (std::fabs(std::remainder(d.ils.course_true - row->heading_true, 360.0)) > kLocalizerOffsetMostDeg) continue;
         d.destination = *dest;
         d.runway_row = static_cast<int>(row - dest->runways.begin());
         const Runway& threshold = *row;
@@ -123,10 +124,14 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         d.join_deg = std::round(r.between(kJoinLeastDeg, kJoinMostDeg));
         d.join_side = r.unit() < 0.5 ? 1 : -1;
         d.join_leg_nm = round_to(r.between(kJoinLegLeastNm, kJoinLegMostNm), 0.5);
+        // The fix lies where RWY EXT puts it, on the runway's extension,
+        // and the final course the route flies is the runway's: an offset
+        // localiser's course crosses it, its needle alive beside it or on
+        // its stop, and the crew closes on it from there.
         double fix_lat, fix_lon;
-        move_by(threshold.lat, threshold.lon, d.ils.course_true + 180, d.fix_nm, fix_lat, fix_lon);
+        move_by(threshold.lat, threshold.lon, threshold.heading_true + 180, d.fix_nm, fix_lat, fix_lon);
         double jl, jo;
-        move_by(fix_lat, fix_lon, d.ils.course_true + 180 - d.join_side * d.join_deg, d.join_leg_nm, jl, jo);
+        move_by(fix_lat, fix_lon, threshold.heading_true + 180 - d.join_side * d.join_deg, d.join_leg_nm, jl, jo);
         // As typed: to a tenth of a minute.
         d.join_lat = std::copysign(std::round(std::fabs(jl) * 600.0) / 600.0, jl);
         d.join_lon = std::copysign(std::round(std::fabs(jo) * 600.0) / 600.0, jo);
@@ -156,9 +161,25 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index) {
         d.hold_inbound = static_cast<int>(std::lround(into + r.between(-180, 180) + 360)) % 360;
         if (d.hold_inbound == 0) d.hold_inbound = 360;
         d.hold_laps = 1 + static_cast<int>(r.pick(2));
+        // A flight the runner would refuse is not drawn: drawn again, and
+        // the reason kept.
+        if (const std::string why = refused_by_runner(d); !why.empty()) {
+            if (left_out) left_out->push_back({"ILS " + d.destination.icao + " " + d.ils.runway, "the runner refuses it: " + why});
+            continue;
+        }
         return d;
     }
     return std::nullopt;
+}
+
+std::string refused_by_runner(const Drawn& d) {
+    const FlightParse parsed = parse_flight(flight_text(d));
+    return parsed.errors.empty() ? std::string() : parsed.errors.front();
+}
+
+double localiser_offset_deg(const Drawn& d) {
+    const double runway = d.destination.runways.at(static_cast<std::size_t>(d.runway_row)).heading_true;
+    return std::remainder(d.ils.course_true - runway, 360.0);
 }
 
 std::string flight_text(const Drawn& d) {
@@ -175,6 +196,7 @@ std::string flight_text(const Drawn& d) {
         "# Generated (seed %llu, flight %d): %s %s to %s %s in the ATR %s, FL%03d%s, %d %% fuel, a wind of\n"
         "# %.0f kt from %03.0f; direct %s, then a point %.1f NM before the approach fix (%.1f NM out) from\n"
         "# which the last leg meets the final course at %.0f degrees from the %s; about %.0f NM.%s\n"
+        "# The ILS: its glide slope at %.2f degrees, its localiser %.1f degrees off the runway's course.\n"
         "aircraft \"%s\"\n"
         "keys %s.cdu\n"
         "start %.8f %.8f %.1f %d\n"
@@ -196,7 +218,8 @@ std::string flight_text(const Drawn& d) {
         static_cast<unsigned long long>(d.seed), d.index, d.origin.icao.c_str(), d.origin_runway.ident.c_str(),
         d.destination.icao.c_str(), d.ils.runway.c_str(), d.model.name, d.cruise_fl,
         d.tod_in_climb ? " (the top of descent met in the climb)" : "", d.fuel_percent, d.wind_kt, d.wind_from, d.via.ident.c_str(),
-        d.join_leg_nm, d.fix_nm, d.join_deg, d.join_side > 0 ? "right" : "left", d.route_nm, hold_note.c_str(), d.model.folder, d.name.c_str(),
+        d.join_leg_nm, d.fix_nm, d.join_deg, d.join_side > 0 ? "right" : "left", d.route_nm, hold_note.c_str(), d.ils.glide_angle,
+        localiser_offset_deg(d), d.model.folder, d.name.c_str(),
         d.origin_runway.lat, d.origin_runway.lon, d.origin_runway.heading_true, d.origin.elevation_ft, d.fuel_percent,
         d.cruise_fl * 100 + 2000, d.wind_from, d.wind_kt, d.destination.icao.c_str(), d.ils.runway.c_str(),
         // The top of descent met in the climb: the cruise level is not held,

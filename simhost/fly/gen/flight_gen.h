@@ -1,9 +1,11 @@
 #pragma once
 // Flights drawn at random from the world, seeded so that any one can be
 // drawn again: an ILS runway of the radio stations (its localiser along the
-// runway) as the destination, an
+// runway or up to 3 degrees off it, its glide slope at whatever angle the
+// station gives; the approach fix on the runway's extension, where RWY EXT
+// puts it) as the destination, an
 // airport 70 to 200 NM from it as the origin, a VOR between them, a last leg
-// that meets the final course at 30 to 90 degrees from either side 3 to 8 NM
+// that meets the final course (the runway's) at 30 to 90 degrees from either side 3 to 8 NM
 // before an approach fix 5 to 12 NM out, a wind of up to 60 kt, every model,
 // and now and then a cruise level the route is too short for (the top of
 // descent met in the climb).  Each is written as the shipped approach
@@ -37,6 +39,13 @@ struct IlsEnd {
     double course_true = 0, glide_angle = 3;
 };
 
+// A flight the runner would refuse, or could not fly as drawn, is not
+// drawn: what leaves one out, the text names the ILS and says why.
+struct LeftOut {
+    std::string what;               // "ILS EDRZ 3"
+    std::string why;                // "the airport's elevation 3710 ft ..."
+};
+
 // A VOR whose ident names no other point of the FMC's database.
 struct Beacon {
     std::string ident;
@@ -47,6 +56,7 @@ struct World {
     std::vector<Airport> airports;
     std::vector<IlsEnd> ils;
     std::vector<Beacon> beacons;
+    std::vector<LeftOut> left_out;  // the ILS runways of the stations left out of the draws
 };
 
 // The models flown, each in its aircraft folder.
@@ -73,7 +83,11 @@ inline constexpr double kFixLeastNm = 5, kFixMostNm = 12;        // the approach
 inline constexpr double kJoinLeastDeg = 30, kJoinMostDeg = 90;   // the last leg onto the final course
 inline constexpr double kJoinLegLeastNm = 3, kJoinLegMostNm = 8; // the last leg's length
 inline constexpr double kWindMostKt = 60;
-inline constexpr double kLocalizerAlignedDeg = 2;                // its course from the runway's, at most
+inline constexpr double kLocalizerOffsetMostDeg = 3;             // its course from the runway's, at most
+// An ILS whose threshold lies farther than this from the airport's
+// elevation is left out: the FMC's approach fix altitudes and descent are
+// built on the airport's elevation, the glide path on the threshold's.
+inline constexpr double kElevationAgreesFt = 300;
 inline constexpr int kLowestFl = 90, kHighestFl = 250;
 inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
 inline constexpr double kHoldShare = 0.25;                       // of the flights, about: a hold at the VOR
@@ -111,8 +125,15 @@ struct Drawn {
 };
 
 // The flight `index` of the draws of `seed`; none when the world has no
-// ILS runway with an airport in reach.
-std::optional<Drawn> draw(const World& world, std::uint64_t seed, int index);
+// ILS runway with an airport in reach.  A draw the runner would refuse
+// (refused_by_runner) is drawn again, and what left it out is added to
+// `left_out` where one is given.
+std::optional<Drawn> draw(const World& world, std::uint64_t seed, int index, std::vector<LeftOut>* left_out = nullptr);
+// Why the flight runner would refuse the flight file drawn (its parser's
+// first error); empty when it takes it.
+std::string refused_by_runner(const Drawn& d);
+// The localiser's course less the runway's, degrees (-180 to 180).
+double localiser_offset_deg(const Drawn& d);
 
 // The key script's check after each entry: the scratchpad is empty, the
 // FMC took what was typed.

@@ -4,12 +4,16 @@
 //
 // Writes NAME.flight and NAME.cdu (NAME gen_SEED_INDEX) for the flights
 // FIRST to FIRST + COUNT - 1 of the seed into DIR and prints each name on a
-// line.  The same seed and index draw the same flight again.
+// line.  The same seed and index draw the same flight again.  What was left
+// out of the draws (ILS runways whose data disagree, draws the runner would
+// refuse) goes to DIR/left_out.txt, a line each, and its count to the
+// standard error.
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/command_line.h"
 #include "simhost/fly/gen/flight_gen.h"
@@ -20,7 +24,8 @@ namespace {
 const char* const k_usage =
     "usage: flightgen --seed N [--count N] [--first N] [--simroot DIR] [--out DIR]\n"
     "Draws ILS approach flights at random from the laid-out root's world, seeded, and writes\n"
-    "each flight file and CDU key script (gen_SEED_INDEX.flight, .cdu).\n"
+    "each flight file and CDU key script (gen_SEED_INDEX.flight, .cdu), and what was left out of\n"
+    "the draws and why (left_out.txt).\n"
     "  --seed N       the draws' seed (a whole number)\n"
     "  --count N      how many flights (default 50)\n"
     "  --first N      the index of the first (default 0): one flight again is --first I --count 1\n"
@@ -60,8 +65,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::filesystem::create_directories(out);
+    std::vector<fly::gen::LeftOut> left_out = world->left_out;
+    const std::size_t from_world = left_out.size();
     for (unsigned long long i = first; i < first + count; ++i) {
-        const auto d = fly::gen::draw(*world, seed, static_cast<int>(i));
+        const auto d = fly::gen::draw(*world, seed, static_cast<int>(i), &left_out);
         if (!d) {
             std::cerr << "flightgen: no flight could be drawn (seed " << seed << ", flight " << i << ")\n";
             return 1;
@@ -70,5 +77,10 @@ int main(int argc, char** argv) {
         std::ofstream(out / (d->name + ".cdu")) << fly::gen::cdu_text(*d);
         std::cout << d->name << "\n";
     }
+    std::ofstream why(out / "left_out.txt");
+    for (const auto& l : left_out) why << l.what << ": " << l.why << "\n";
+    std::cerr << "flightgen: left out " << from_world << " ILS runway" << (from_world == 1 ? "" : "s") << " of the world and "
+              << left_out.size() - from_world << " draw" << (left_out.size() - from_world == 1 ? "" : "s")
+              << " the runner would refuse (" << (out / "left_out.txt").string() << ")\n";
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "simhost/fly/gen/gen_world.h"
 
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
 #include <map>
 
 #include "navcomputer/navdata/fixed_text.h"
@@ -10,11 +13,11 @@ namespace fly::gen {
 
 namespace {
 
-// The steepest glide slope drawn: a steep one in a tailwind asks more than
-// the aircraft descends at idle, a limit the shipped table flies already.
-constexpr double kSteepestGlideDeg = 3.5;
-
 std::string text(std::string_view v) { return std::string(v); }
+
+// The steepest glide slope drawn: the ATR's steep approach (London City's
+// 5.5 degrees); every angle up to it the stations give is drawn.
+constexpr double kSteepestGlideDeg = 5.5;
 
 }  // namespace
 
@@ -53,11 +56,37 @@ std::optional<World> load_world(const std::filesystem::path& simroot, std::strin
         error = "no radio stations in " + (simroot / "SCENERY" / "radios.bin").string();
         return std::nullopt;
     }
+    std::map<std::string, const Airport*> airports;
+    for (const Airport& a : w.airports) airports.emplace(a.icao, &a);
     for (const auto& s : stations->stations()) {
         if (s.kind != simhost::radio::Kind::Localizer || s.glide < 0 || !s.has_threshold || s.airport.empty() || s.runway.empty())
             continue;
         const double angle = stations->at(s.glide).glide_angle;
-        if (angle <= 0 || angle > kSteepestGlideDeg) continue;
+        if (angle <= 0) continue;
+        // Steeper than an ATR's steep approach: a station's figure no crew
+        // flies (the world holds one of 20 degrees).
+        if (angle > kSteepestGlideDeg) {
+            char b[120];
+            std::snprintf(b, sizeof b, "a glide slope of %.2f degrees, steeper than the %.1f an ATR flies", angle, kSteepestGlideDeg);
+            w.left_out.push_back({"ILS " + s.airport + " " + s.runway, b});
+            continue;
+        }
+        // Every glide slope angle and localiser the world holds, but those
+        // whose data disagree: the FMC builds the approach on the airport's
+        // elevation, the radios the glide path on the threshold's, and the
+        // glide slope's antenna stands about that high.
+        const auto a = airports.find(s.airport);
+        const double glide_ft = stations->at(s.glide).elevation_ft;
+        const bool airport_off = a != airports.end() && std::fabs(a->second->elevation_ft - s.threshold_elevation_ft) > kElevationAgreesFt;
+        if (airport_off || std::fabs(glide_ft - s.threshold_elevation_ft) > kElevationAgreesFt) {
+            char b[200];
+            std::snprintf(b, sizeof b,
+                          "the airport's elevation of %d ft and its ILS threshold's of %.0f ft disagree with its glide slope's "
+                          "antenna at %.0f ft (%.0f ft allowed)",
+                          a != airports.end() ? a->second->elevation_ft : 0, s.threshold_elevation_ft, glide_ft, kElevationAgreesFt);
+            w.left_out.push_back({"ILS " + s.airport + " " + s.runway, b});
+            continue;
+        }
         w.ils.push_back({s.airport, s.runway, s.course, angle});
     }
     if (w.ils.empty()) {

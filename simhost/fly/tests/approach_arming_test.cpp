@@ -82,8 +82,9 @@ TEST(ApproachArming, ALateJoinArmsOnceEstablishedWithoutAStepUnderTheGlideSlope)
             EXPECT_TRUE(!a.alt_sel || *a.alt_sel == level) << "no step under the glide slope";
         }
         EXPECT_EQ(crew.phase(), fly::ApproachCrew::Phase::Tuned);
-        // Rolled out on the localiser, its needle in the band: armed, level.
-        r.final_leg = true, r.loc_needle = side * 25;
+        // Rolled out on the localiser, established (its needle within half a
+        // dot, the track 5 degrees off, the wings level): armed, level.
+        r.final_leg = true, r.loc_needle = side * 20;
         s.lat = side * 0.01 / 60.0, s.lon = -5.9 / 60.0, s.hdg_true = 90 + side * 5;
         const auto a = crew.step(s, r, true, 0.3);
         EXPECT_TRUE(a.push_app);

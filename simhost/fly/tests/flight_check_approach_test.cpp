@@ -119,12 +119,16 @@ TEST(ApproachVerdict, VerdictReportsTheAutopilotsCapturesAndTheirAgreementWithTh
     EXPECT_TRUE(fly::summarize_approach(late).failures.empty()) << fly::summarize_approach(late).failures.front();
 }
 
-// The captures in their order: the localiser first, the glide slope with
-// the localiser within a dot.  Each case flies in from 10 NM, level at
-// 2600 ft until the glide slope's capture, then down it; the localiser
-// `loc_dots` off at the glide slope's capture and centred after.
-TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt) {
-    const auto approach = [](double loc_nm, double gs_nm, double loc_dots) {
+// The captures in their order: the localiser first, the glide slope only
+// once the localiser is established (its needle within half a dot, the
+// track within 15 degrees of the course, the wings within 10 degrees of
+// level).  Each case flies in from 10 NM, level at 2600 ft until the glide
+// slope's capture, then down it; the localiser `loc_dots` off at the glide
+// slope's capture, the heading (the aircraft's track: the samples stand
+// still) `track_off` degrees off the course 090 and the bank `bank`
+// degrees there, centred and level after.
+TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserOnceItIsEstablished) {
+    const auto approach = [](double loc_nm, double gs_nm, double loc_dots, double track_off, double bank) {
         std::vector<fly::Sample> out;
         for (double nm = 10; nm > 0.3; nm -= 0.1) {
             fly::Sample s;
@@ -135,26 +139,41 @@ TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt)
             s.ias_kt = s.target_kt = 118;
             s.ap_localizer = loc, s.ap_glide = glide;
             s.fma_lateral = loc ? "LOC " : "LOC*", s.fma_vertical = glide ? " GS " : "ALT ";
-            s.loc_dots = glide && out.empty() == false && !out.back().ap_glide ? loc_dots : loc ? 0.0 : 2.5;
+            const bool capture = glide && out.empty() == false && !out.back().ap_glide;
+            s.loc_dots = capture ? loc_dots : loc ? 0.0 : 2.5;
+            s.hdg_true = 90 + (capture ? track_off : 0), s.bank_deg = capture ? bank : 0;
             out.push_back(s);
         }
         return out;
     };
+    const std::string unestablished = "the glide slope captured before the localiser was established: the localiser ";
     struct Case {
-        double loc_nm, gs_nm, loc_dots;
+        double loc_nm, gs_nm, loc_dots, track_off, bank;
         const char* captures;
         std::vector<std::string> failures;
     } cases[] = {
-        {9.0, 6.0, 0.1, "LOC captured 9.0 NM out, then GS 6.0 NM out 90 s later with LOC 0.10 dot", {}},
-        {6.0, 6.0, -1.0, "LOC captured 6.0 NM out, then GS 6.0 NM out 0 s later with LOC 1.00 dot", {}},
-        {9.0, 6.0, 1.3, "LOC captured 9.0 NM out, then GS 6.0 NM out 90 s later with LOC 1.30 dot",
-         {"the glide slope captured with the localiser 1.30 dot off (1 allowed)"}},
-        {3.7, 5.2, 2.3, "GS captured 5.2 NM out with LOC 2.30 dot, then LOC 3.7 NM out 45 s later",
-         {"the glide slope captured before the localiser", "the glide slope captured with the localiser 2.30 dot off (1 allowed)"}},
-        {9.0, 0, 0, "LOC captured 9.0 NM out, GS not captured", {}},
+        {9.0, 6.0, 0.1, 2, 1, "LOC captured 9.0 NM out, then GS 6.0 NM out 90 s later with LOC 0.10 dot", {}},
+        {6.0, 6.0, -0.5, -15, -10, "LOC captured 6.0 NM out, then GS 6.0 NM out 0 s later with LOC 0.50 dot", {}},
+        {6.0, 6.0, -1.0, 0, 0, "LOC captured 6.0 NM out, then GS 6.0 NM out 0 s later with LOC 1.00 dot",
+         {unestablished + "1.00 dot off, the track 0 deg off its course, banked 0 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        {9.0, 6.0, 0.64, 12, 4, "LOC captured 9.0 NM out, then GS 6.0 NM out 90 s later with LOC 0.64 dot",
+         {unestablished + "0.64 dot off, the track 12 deg off its course, banked 4 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        // Mid-join: the needle in, the track and the wings not yet.
+        {6.0, 6.0, 0.3, 26, 3, "LOC captured 6.0 NM out, then GS 6.0 NM out 0 s later with LOC 0.30 dot",
+         {unestablished + "0.30 dot off, the track 26 deg off its course, banked 3 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        {6.0, 6.0, 0.3, -17, -2, "LOC captured 6.0 NM out, then GS 6.0 NM out 0 s later with LOC 0.30 dot",
+         {unestablished + "0.30 dot off, the track 17 deg off its course, banked 2 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        {6.5, 6.0, 0.2, 8, 20, "LOC captured 6.5 NM out, then GS 6.0 NM out 15 s later with LOC 0.20 dot",
+         {unestablished + "0.20 dot off, the track 8 deg off its course, banked 20 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        {6.5, 6.0, 0.2, 8, -11, "LOC captured 6.5 NM out, then GS 6.0 NM out 15 s later with LOC 0.20 dot",
+         {unestablished + "0.20 dot off, the track 8 deg off its course, banked 11 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        {3.7, 5.2, 2.3, 0, 0, "GS captured 5.2 NM out with LOC 2.30 dot, then LOC 3.7 NM out 45 s later",
+         {"the glide slope captured before the localiser",
+          unestablished + "2.30 dot off, the track 0 deg off its course, banked 0 deg (0.5 dot, 15 deg, 10 deg allowed)"}},
+        {9.0, 0, 0, 0, 0, "LOC captured 9.0 NM out, GS not captured", {}},
     };
     for (const Case& c : cases) {
-        const auto v = fly::summarize_approach(approach(c.loc_nm, c.gs_nm, c.loc_dots));
+        const auto v = fly::summarize_approach(approach(c.loc_nm, c.gs_nm, c.loc_dots, c.track_off, c.bank), 3.0, std::nullopt, 90.0);
         const std::string line = fly::approach_line(fly::Approach{"ILS", "TEST", "09"}, v);
         EXPECT_EQ(line.substr(line.find("capture, ") + 9), c.captures) << line;
         if (c.gs_nm > 0) {
@@ -163,6 +182,10 @@ TEST(ApproachVerdict, TheGlideSlopeIsCapturedAfterTheLocaliserAndWithinADotOfIt)
             EXPECT_NE(std::find(v.failures.begin(), v.failures.end(), "the glide slope not captured"), v.failures.end());
         }
     }
+    // Without the localiser's course the track is not judged, the needle and the bank are.
+    const auto v = fly::summarize_approach(approach(6.0, 6.0, 0.3, 26, 3));
+    EXPECT_TRUE(v.failures.empty()) << v.failures.front();
+    EXPECT_FALSE(v.track_at_glide_deg);
 }
 
 // The localiser settled before the glide slope where the join left time

@@ -21,15 +21,24 @@ constexpr double kNm = 1.0 / 60.0;  // a degree of latitude's sixtieth
 World small_world() {
     World w;
     fly::gen::Airport dest{"DDDD", 0, 0, 500, {}};
-    for (const char* id : {"04L", "04R", "09", "13L", "13R", "22L", "22R", "27"})
-        dest.runways.push_back({id, 0.01, 0.01, std::string(id).starts_with("22") ? 220.0 : std::string(id) == "27" ? 270.0 : 40.0, 9000});
+    for (const char* id : {"04L", "04R", "09", "13L", "13R", "22L", "22R", "27", "3"}) {
+        const std::string r = id;
+        const double heading = r.starts_with("22") ? 220.0 : r == "27" ? 270.0 : r == "09" ? 90.0 : r == "3" ? 30.0 : 40.0;
+        dest.runways.push_back({id, 0.01, 0.01, heading, 9000});
+    }
     w.airports.push_back(dest);
     w.ils.push_back({"DDDD", "04R", 40, 3});
     w.ils.push_back({"DDDD", "22R", 220, 3});
-    // Offset localisers: the final course the key script builds (the
-    // runway's extension) is not theirs.
+    // Localisers off their runway up to 3 degrees, with flatter and steeper
+    // glide slopes: drawn, the final course the key script builds (the
+    // runway's extension) not theirs.
+    w.ils.push_back({"DDDD", "09", 92.5, 4.0});
+    w.ils.push_back({"DDDD", "13R", 38.8, 2.5});
+    // Farther off: not drawn.
     w.ils.push_back({"DDDD", "27", 279, 3});
     w.ils.push_back({"DDDD", "13L", 46, 3});
+    // A runway the runner cannot name (the world calls it "3"): left out.
+    w.ils.push_back({"DDDD", "3", 30, 3});
     int n = 0;
     for (double nm : {40.0, 90.0, 150.0, 260.0})
         for (double bearing = 0; bearing < 360; bearing += 45) {
@@ -66,7 +75,8 @@ TEST(FlightGen, ASeedDrawsTheSameFlightsAgain) {
 TEST(FlightGen, EveryDrawLiesInItsRanges) {
     const World w = small_world();
     std::set<std::string> models;
-    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0, holds = 0;
+    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0, holds = 0, offsets = 0;
+    std::set<double> angles;
     for (std::uint64_t seed : {1ull, 77ull})
         for (int i = 0; i < 100; ++i) {
             const auto d = fly::gen::draw(w, seed, i);
@@ -89,11 +99,17 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
             EXPECT_LE(d->cruise_fl, fly::gen::kHighestFl) << what;
             // The last leg: from its start to the approach fix, meeting the
             // final course at the angle drawn, from the side drawn.
+            // The fix where RWY EXT puts it: on the runway's extension.
+            const double runway = d->destination.runways.at(static_cast<std::size_t>(d->runway_row)).heading_true;
             double fix_lat, fix_lon;
-            fly::gen::move_by(0.01, 0.01, d->ils.course_true + 180, d->fix_nm, fix_lat, fix_lon);
+            fly::gen::move_by(0.01, 0.01, runway + 180, d->fix_nm, fix_lat, fix_lon);
             EXPECT_NEAR(fly::geo::distance_nm(d->join_lat, d->join_lon, fix_lat, fix_lon), d->join_leg_nm, 0.1) << what;
             const double leg = fly::geo::course_deg(d->join_lat, d->join_lon, fix_lat, fix_lon);
-            EXPECT_NEAR(std::remainder(d->ils.course_true - leg, 360.0), d->join_side * d->join_deg, 1.5) << what;
+            EXPECT_NEAR(std::remainder(runway - leg, 360.0), d->join_side * d->join_deg, 1.5) << what;
+            EXPECT_LE(std::fabs(fly::gen::localiser_offset_deg(*d)), fly::gen::kLocalizerOffsetMostDeg) << what;
+            offsets += std::fabs(fly::gen::localiser_offset_deg(*d)) > 1;
+            angles.insert(d->ils.glide_angle);
+            EXPECT_EQ(fly::gen::refused_by_runner(*d), "") << what;
             const double side = fly::geo::cross_track_nm(fix_lat, fix_lon, 0.01, 0.01, d->join_lat, d->join_lon);
             EXPECT_GT(side * d->join_side, 0) << what;
             (d->join_side > 0 ? right : left)++;
@@ -111,7 +127,7 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
                 EXPECT_LE(d->cruise_fl, d->model.hold_top_fl) << what;
             }
             runway_pages += d->runway_row >= 5;
-            EXPECT_TRUE(d->ils.runway == "04R" || d->ils.runway == "22R") << what;  // no offset localiser
+            EXPECT_TRUE(d->ils.runway == "04R" || d->ils.runway == "22R" || d->ils.runway == "09" || d->ils.runway == "13R") << what;
         }
     EXPECT_GT(right, 50);
     EXPECT_GT(left, 50);
@@ -121,6 +137,28 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
     EXPECT_GT(runway_pages, 10);
     EXPECT_GT(holds, 20);
     EXPECT_LT(holds, 100);
+    EXPECT_GT(offsets, 30);
+    EXPECT_EQ(angles, (std::set<double>{2.5, 3.0, 4.0}));
+}
+
+// A flight the runner would refuse is never drawn: the runway the world
+// names "3" (the runner takes a runway of two or three characters, a digit
+// first) is drawn again, and what left it out is kept with why.
+TEST(FlightGen, ADrawTheRunnerWouldRefuseIsLeftOutWithWhy) {
+    const World w = small_world();
+    std::vector<fly::gen::LeftOut> left_out;
+    for (int i = 0; i < 100; ++i) {
+        const auto d = fly::gen::draw(w, 31, i, &left_out);
+        ASSERT_TRUE(d);
+        EXPECT_NE(d->ils.runway, "3");
+        EXPECT_EQ(fly::gen::refused_by_runner(*d), "");
+    }
+    ASSERT_FALSE(left_out.empty());
+    for (const auto& l : left_out) {
+        EXPECT_EQ(l.what, "ILS DDDD 3");
+        EXPECT_TRUE(l.why.starts_with("the runner refuses it: line ")) << l.why;
+        EXPECT_TRUE(l.why.ends_with(": approach: an airport (EDDM) and a runway (08L) expected")) << l.why;
+    }
 }
 
 // The key script types the route from scratch as the shipped approach
@@ -133,7 +171,10 @@ TEST(FlightGen, TheKeyScriptPicksTheRunwayByItsPlace) {
         const auto d = fly::gen::draw(w, 5, i);
         ASSERT_TRUE(d);
         const std::string cdu = fly::gen::cdu_text(*d), flight = fly::gen::flight_text(*d);
-        const std::string pick = d->ils.runway == "22R" ? "DEPARR\n2R\nNEXT\n2R\n" : "DEPARR\n2R\n2R\n";
+        std::string pick = "DEPARR\n2R\n";
+        for (int p = 0; p < d->runway_row / 5; ++p) pick += "NEXT\n";
+        pick += std::to_string(d->runway_row % 5 + 1) + "R\n";
+        EXPECT_EQ(d->destination.runways.at(static_cast<std::size_t>(d->runway_row)).ident, d->ils.runway);
         EXPECT_NE(cdu.find(pick), std::string::npos) << cdu;
         EXPECT_NE(cdu.find("type RW18\n3L\nexpect scratchpad\ntype V"), std::string::npos) << cdu;
         EXPECT_NE(cdu.find("LEGS\ntype " + fly::gen::latlon_text(d->join_lat, d->join_lon) + "\n2L\nexpect scratchpad\n5L\n4L\nexpect scratchpad\n"),
