@@ -51,6 +51,8 @@ constexpr double kTrackFromNm = 0.005, kTrackWithinS = 2;
 // a mile off.
 constexpr double kGlideRangeNm = 10;
 constexpr double kHoldInterceptDeg = 30;
+// LNAV's turn onto the final course: its bank, and the figures of its radius.
+constexpr double kLnavBankDeg = 25, kLnavMsPerKnot = 0.514444, kLnavGravityMs2 = 9.80665, kLnavMetresPerNm = 1852;
 constexpr double kDescentKt = 210;       // the descent's speed
 constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 constexpr double kSlowBelowFt = 7000;
@@ -284,8 +286,7 @@ bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) cons
     const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
     const ArmingPicture p = arming_picture(s, r);
     if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
-    const bool settled = std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot && track_off <= kEstablishedTrackDeg &&
-                         std::fabs(s.bank_deg) <= kEstablishedBankDeg;
+    const bool settled = settled_on_localiser(s, r, p);
     // Established at once as the picture has it, but not yet by the bank:
     // the turn onto the course is still being flown.
     return settled || (established_before_glide(p) && band_times(p).established_s > 0);
@@ -364,6 +365,18 @@ double ApproachCrew::offset_localiser_nm(const Sample& s, const ApproachReadings
     return off > std::tan(kFullScaleDeg * geo::kRad) * (at_nm + kAntennaPastThresholdNm) ? off : 0.0;
 }
 
+// Established on the localiser now: its needle within half a dot, the
+// track within 15 degrees of its course, the wings within 10 degrees of
+// level, and the approach hold, armed now, turning no more than a few
+// degrees from the track flown (its bank, 2.5 degrees a degree, under 10).
+bool ApproachCrew::settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const {
+    using simhost::radio::BeamHold;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    const double wanted = std::min(p.off_nm * BeamHold::intercept_per_nm(std::max(s.gs_kt, 60.0)), BeamHold::kMaxIntercept);
+    return std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot && track_off <= kEstablishedTrackDeg &&
+           std::fabs(s.bank_deg) <= kEstablishedBankDeg && std::fabs(wanted - p.closing_deg) <= kEstablishedTurnDeg;
+}
+
 // Level above the glide slope's band, past the last restriction, on the
 // route's final leg inside 20 NM with the glide slope received.
 bool ApproachCrew::level_above_glide(const Sample& s, const ApproachReadings& r) const {
@@ -400,9 +413,7 @@ bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) 
     const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
     ArmingPicture p = arming_picture(s, r);
     if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
-    const bool settled = std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot && track_off <= kEstablishedTrackDeg &&
-                         std::fabs(s.bank_deg) <= kEstablishedBankDeg;
-    if (settled) return true;
+    if (settled_on_localiser(s, r, p)) return true;
     // The band's upper edge met at the margin of descent over the path's.
     const double edge = (ils_.glide_angle + kBandOfGlideDeg) * geo::kRad;
     const double over_ft = p.above_ft - p.out_nm * kFeetPerNm * std::tan(edge);
@@ -457,7 +468,13 @@ double ApproachCrew::intercept_for(const Sample& s, const ApproachReadings& r) c
         // APP is armed only inside the glide slope's coverage, and the
         // approach hold then has the localiser to reach from the route's
         // final course: the glide path met past where it will have it.
-        const double joined_nm = fix_nm_ ? *fix_nm_ - (join_deg_ ? std::min(*join_deg_, 120.0) * kJoinNmPerDeg : 0.0) : progress_nm_;
+        // LNAV joins the final course where its turn at the fix ends, the
+        // turn's lead before the fix at its radius (25 degrees of bank at
+        // the ground speed of the moment): the hold is armed from there.
+        const double radius_nm = std::pow(std::max(s.gs_kt, 120.0) * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) /
+                                 kLnavMetresPerNm;
+        const double lead_nm = join_deg_ ? radius_nm * std::tan(std::min(*join_deg_, 120.0) / 2 * geo::kRad) : 0.0;
+        const double joined_nm = fix_nm_ ? *fix_nm_ - lead_nm : progress_nm_;
         const double captured_nm = std::min({progress_nm_, joined_nm, kGlideRangeNm}) -
                                    off / std::sin(kHoldInterceptDeg * geo::kRad) - kLevelBeforeGlideNm;
         const double under = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(std::max(captured_nm - kLevelBeforeGlideNm, 0.0));
