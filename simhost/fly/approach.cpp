@@ -258,8 +258,9 @@ double ApproachCrew::join_lowest_ft() const {
 // aircraft over it high).
 bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
-    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer) return false;
     if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
+    if (!r.glide_valid) return off_centre_before_glide(s, r);
     // Under the glide path as the crew reckons it too, or in the glide
     // slope's band: met from below, or from slightly above.
     const bool glide_band = BeamHold::in_capture_band(r.gs_needle);
@@ -269,6 +270,22 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
                         std::fabs(s.bank_deg) <= kSettledBankDeg &&
                         (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
     if (!on_localiser(s, r) && !beside) return false;
+    return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// The glide slope not yet heard, LNAV settled on the route's final course
+// (on its line, the track within 10 degrees of the localiser's course, the
+// wings level) with the localiser's needle alive but more than half a dot
+// out, steady (a localiser off its runway's course): APP is armed before
+// the glide slope comes, so that the hold has the localiser established by
+// then; under the path as the crew reckons it, not above an "at"
+// restriction ahead under it.  Centred, the crew waits for the glide slope.
+bool ApproachCrew::off_centre_before_glide(const Sample& s, const ApproachReadings& r) const {
+    const double needle = std::fabs(r.loc_needle);
+    if (!r.final_leg || needle > kArmLocNeedle || needle <= kEstablishedDots * kNeedlePerDot) return false;
+    if (std::fabs(s.xtk_nm) > kSettledNm || std::fabs(wrap180(track_true_ - ils_.course_true)) > kSettledDeg ||
+        std::fabs(s.bank_deg) > kSettledBankDeg || path_angle(s) >= ils_.glide_angle)
+        return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
 }
 
@@ -470,8 +487,8 @@ double ApproachCrew::intercept_for(const Sample& s, const ApproachReadings& r) c
         // final course: the glide path met past where it will have it.
         // LNAV joins the final course where its turn at the fix ends, the
         // turn's lead before the fix at its radius (25 degrees of bank at
-        // the ground speed of the moment): the hold is armed from there.
-        const double radius_nm = std::pow(std::max(s.gs_kt, 120.0) * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) /
+        // the approach's 170 kt): the hold is armed from there.
+        const double radius_nm = std::pow(kApproachDescentKt * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) /
                                  kLnavMetresPerNm;
         const double lead_nm = join_deg_ ? radius_nm * std::tan(std::min(*join_deg_, 120.0) / 2 * geo::kRad) : 0.0;
         const double joined_nm = fix_nm_ ? *fix_nm_ - lead_nm : progress_nm_;

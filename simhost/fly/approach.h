@@ -23,7 +23,7 @@
 // localiser farther from it than the needle's travel, the path's height a
 // mile past where the approach hold will have the localiser (APP armed
 // inside the glide slope's 10 NM once LNAV has rolled out of its turn at
-// the fix, its lead at 25 degrees of bank, the hold closing on it at 30 degrees;
+// the fix, its lead at 25 degrees of bank and 170 kt, the hold closing on it at 30 degrees;
 // never below 1500 ft).  Each step begins with VS pushed and the wheel turned to
 // the rate the next second.  They fly the power levers from then on: 210
 // kt, 170 kt below 7000 ft above the runway; inside 15 NM flaps 15 and
@@ -250,6 +250,7 @@ private:
     bool step_waits_for_glide(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s, const ApproachReadings& r) const;
     bool on_localiser(const Sample& s, const ApproachReadings& r) const;
+    bool off_centre_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     double from_above_fpm(const Sample& s) const;

@@ -206,3 +206,36 @@ TEST(ApproachOffset, AGlideSlopeIsMetFromSlightlyAboveAsWellAsFromBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glide slope not yet heard (11 NM out), LNAV settled on the route's
+// final course: with the localiser's needle steady more than half a dot
+// out (a localiser a fraction of a degree off its runway's course), APP is
+// armed now, so that the hold has it established before the glide slope
+// comes (armed only as the glide slope was heard, its band already on the
+// aircraft, the crew could never arm established, and flew on level);
+// centred, or on its stop, the crew waits for the glide slope as before.
+TEST(ApproachOffset, OffCentreOnTheFinalCourseTheCrewArmsBeforeTheGlideSlopeIsHeard) {
+    struct Case {
+        double needle;
+        bool armed;
+    } cases[] = {{31, true}, {60, true}, {110, true}, {15, false}, {0, false}, {127, false}};
+    for (const Case& c : cases)
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << "the needle at " << side * c.needle);
+            const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, 3};
+            fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+            auto r = heard(false, 127, -127);
+            crew.step(at(40, 9000, 220, -1500), r, true, 0.5);
+            const double level = crew.intercept_ft();
+            crew.step(at(11.4, level, 118), r, true, 0.3);
+            auto rr = heard(true, side * c.needle, 127);
+            rr.glide_valid = false;
+            bool armed = false;
+            for (int second = 0; second < 2; ++second) armed = crew.step(at(11.2 - second * 0.03, level, 118), rr, true, 0.3).push_app || armed;
+            EXPECT_EQ(armed, c.armed);
+        }
+}
+
+}  // namespace
