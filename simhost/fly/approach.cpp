@@ -274,7 +274,7 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
 }
 
 // The glide slope not yet heard, LNAV settled on the route's final course
-// (on its line, the track within 10 degrees of the localiser's course, the
+// past the approach fix (on its line, the track within 10 degrees of the localiser's course, the
 // wings level) with the localiser's needle alive but more than half a dot
 // out, steady (a localiser off its runway's course): APP is armed before
 // the glide slope comes, so that the hold has the localiser established by
@@ -282,7 +282,9 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
 // restriction ahead under it.  Centred, the crew waits for the glide slope.
 bool ApproachCrew::off_centre_before_glide(const Sample& s, const ApproachReadings& r) const {
     const double needle = std::fabs(r.loc_needle);
-    if (!r.final_leg || needle > kArmLocNeedle || needle <= kEstablishedDots * kNeedlePerDot) return false;
+    // On the final course itself: past the approach fix (not on the leg to it).
+    if (!r.final_leg || !fix_nm_ || progress_nm_ > *fix_nm_ || needle > kArmLocNeedle || needle <= kEstablishedDots * kNeedlePerDot)
+        return false;
     if (std::fabs(s.xtk_nm) > kSettledNm || std::fabs(wrap180(track_true_ - ils_.course_true)) > kSettledDeg ||
         std::fabs(s.bank_deg) > kSettledBankDeg || path_angle(s) >= ils_.glide_angle)
         return false;

@@ -210,7 +210,7 @@ TEST(ApproachOffset, AGlideSlopeIsMetFromSlightlyAboveAsWellAsFromBelow) {
 namespace {
 
 // The glide slope not yet heard (11 NM out), LNAV settled on the route's
-// final course: with the localiser's needle steady more than half a dot
+// final course past the approach fix: with the localiser's needle steady more than half a dot
 // out (a localiser a fraction of a degree off its runway's course), APP is
 // armed now, so that the hold has it established before the glide slope
 // comes (armed only as the glide slope was heard, its band already on the
@@ -218,9 +218,11 @@ namespace {
 // centred, or on its stop, the crew waits for the glide slope as before.
 TEST(ApproachOffset, OffCentreOnTheFinalCourseTheCrewArmsBeforeTheGlideSlopeIsHeard) {
     struct Case {
-        double needle;
+        double needle, fix_nm;
         bool armed;
-    } cases[] = {{31, true}, {60, true}, {110, true}, {15, false}, {0, false}, {127, false}};
+    } cases[] = {{31, 12, true}, {60, 12, true}, {110, 12, true}, {15, 12, false}, {0, 12, false}, {127, 12, false},
+                 // Still on the leg to the approach fix, beside the final course: not yet.
+                 {31, 10, false}, {60, 10, false}};
     for (const Case& c : cases)
         for (const double side : {1.0, -1.0}) {
             SCOPED_TRACE(testing::Message() << "the needle at " << side * c.needle);
@@ -231,7 +233,7 @@ TEST(ApproachOffset, OffCentreOnTheFinalCourseTheCrewArmsBeforeTheGlideSlopeIsHe
             const double level = crew.intercept_ft();
             crew.step(at(11.4, level, 118), r, true, 0.3);
             auto rr = heard(true, side * c.needle, 127);
-            rr.glide_valid = false;
+            rr.glide_valid = false, rr.fix_nm = c.fix_nm;
             bool armed = false;
             for (int second = 0; second < 2; ++second) armed = crew.step(at(11.2 - second * 0.03, level, 118), rr, true, 0.3).push_app || armed;
             EXPECT_EQ(armed, c.armed);
