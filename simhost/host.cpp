@@ -601,6 +601,7 @@ bool Host::close_window(std::uint32_t ident) {
 bool Host::toggle_window(std::uint32_t ident) {
     Window* w = find_window(ident);
     if (!w) return false;
+    if (w->open && bring_to_front_ && bring_to_front_(ident)) return true;
     set_open(*w, !w->open);
     return true;
 }

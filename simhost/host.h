@@ -158,6 +158,11 @@ public:
     bool open_window(std::uint32_t ident);
     bool close_window(std::uint32_t ident);
     bool toggle_window(std::uint32_t ident);
+    // Asked when a toggle would close an open window: true when the window
+    // lay out of sight on the screen (covered whole, or minimised) and was
+    // brought to the front instead, so that a pop-up's button shows a hidden
+    // pop-up with one click.  None: a toggle closes an open window.
+    void set_bring_to_front(std::function<bool(std::uint32_t ident)> bring) { bring_to_front_ = std::move(bring); }
     std::optional<bool> window_open(std::uint32_t ident) const;
     // The registry window of a panel window, as other programs find it: class
     // "FS98CHILD", the window's title, a child of "FS98MAIN", the configured
@@ -281,6 +286,7 @@ private:
     fsuipc::Server fsuipc_;
     GaugeModule module_;
     std::vector<Window> windows_;
+    std::function<bool(std::uint32_t)> bring_to_front_;
     std::vector<ServiceCall> calls_;
     std::set<std::string> compiled_;  // calculator code the module got, each text once
     std::vector<std::unique_ptr<std::string>> parameters_;  // parameter strings of the placements

@@ -13,11 +13,15 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
+#include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "platform/winsys/clock.h"
@@ -38,17 +42,59 @@ namespace {
 // Sees the X server destroy one of our windows (another client may do it,
 // as a window manager's "destroy" or xkill -id does), which Qt takes no
 // notice of: a destroyed main window ends the run as a closed one does.
-class DestroyWatch : public QAbstractNativeEventFilter {
+// And tells which of the watched windows the screen showed nothing of at
+// the user's last click (the X server's visibility events: covered whole by
+// other windows).  A window manager that raises the clicked window with its
+// transients uncovers them before the program sees the click: a window
+// uncovered within kJustUncovered counts as covered still.
+class WindowWatch : public QAbstractNativeEventFilter {
 public:
-    explicit DestroyWatch(WId watched) : watched_(watched) {}
+    explicit WindowWatch(WId watched) : watched_(watched) {}
     bool destroyed() const { return destroyed_; }
+    bool covered(WId w) const {
+        if (covered_.count(w) != 0) return true;
+        const auto at = uncovered_at_.find(w);
+        return at != uncovered_at_.end() && std::chrono::steady_clock::now() - at->second < kJustUncovered;
+    }
+    // The window's visibility events from now on.
+    void watch_visibility([[maybe_unused]] QWidget& w) {
+#ifdef SIMHOST_HAVE_X11
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return;
+        const auto id = static_cast<xcb_window_t>(w.winId());
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        if (!a) return;
+        const std::uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+        std::free(a);
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+#endif
+    }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
 #ifdef SIMHOST_HAVE_X11
         if (type == "xcb_generic_event_t") {
             const auto* e = static_cast<const xcb_generic_event_t*>(message);
-            if ((e->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-                static_cast<const xcb_destroy_notify_event_t*>(message)->window == watched_)
-                destroyed_ = true;
+            switch (e->response_type & 0x7f) {
+                case XCB_DESTROY_NOTIFY:
+                    if (static_cast<const xcb_destroy_notify_event_t*>(message)->window == watched_) destroyed_ = true;
+                    break;
+                case XCB_VISIBILITY_NOTIFY: {
+                    const auto* v = static_cast<const xcb_visibility_notify_event_t*>(message);
+                    if (v->state == XCB_VISIBILITY_FULLY_OBSCURED) {
+                        covered_.insert(v->window);
+                    } else if (covered_.erase(v->window) != 0) {
+                        uncovered_at_[v->window] = std::chrono::steady_clock::now();
+                    }
+                    break;
+                }
+                case XCB_UNMAP_NOTIFY:
+                    covered_.erase(static_cast<const xcb_unmap_notify_event_t*>(message)->window);
+                    uncovered_at_.erase(static_cast<const xcb_unmap_notify_event_t*>(message)->window);
+                    break;
+                default:
+                    break;
+            }
         }
 #else
         (void)type;
@@ -58,8 +104,11 @@ public:
     }
 
 private:
+    static constexpr std::chrono::milliseconds kJustUncovered{2000};
     WId watched_;
     bool destroyed_ = false;
+    std::set<WId> covered_;
+    std::map<WId, std::chrono::steady_clock::time_point> uncovered_at_;
 };
 
 // An arrow cursor pointing `degrees` clockwise from up, hot spot at its tip.
@@ -161,6 +210,7 @@ void PanelWindow::paintEvent(QPaintEvent*) {
 }
 
 void PanelWindow::mousePressEvent(QMouseEvent* e) {
+    if (on_press_) on_press_();
     const std::uint32_t button = button_of(e->button());
     if (!button) return;
     const QPoint at = to_window(e->position());
@@ -306,16 +356,57 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
         windows.back()->set_key_log(key_log_);
     }
     PanelWindow& main_window = *windows.front();
+    // The windows that cover the main window's whole place are the cockpit's
+    // views (the main panel, the overhead, the control stand, the approach
+    // view); the smaller ones are pop-ups.  A pop-up is shown as an owned
+    // window of the view it was opened over (the view last pressed; the main
+    // panel before any), so that the window manager keeps it in front of
+    // that view, as it keeps the docked CDU in front of the main panel: a
+    // click on the view leaves it there.
+    std::vector<bool> popup;
+    for (const WindowView& w : view_->windows())
+        popup.push_back(&w != &main && (w.width < main.width || w.height < main.height));
+    PanelWindow* front_view = &main_window;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!popup[i]) windows[i]->set_on_press([&front_view, w = windows[i].get()] { front_view = w; });
+        // A tool window: Qt ties only such windows to their transient parent
+        // for the window manager.
+        if (popup[i]) windows[i]->setWindowFlag(Qt::Tool, true);
+    }
     // The registry's windows shown by these: giving one the focus gives the
     // real window the keyboard; the simulator's main window is the first.
     const auto show = [&](PanelWindow& w) {
+        const auto at = std::find_if(windows.begin(), windows.end(), [&](const auto& p) { return p.get() == &w; });
+        if (at != windows.end() && popup[static_cast<std::size_t>(at - windows.begin())]) {
+            PanelWindow* owner = front_view->isVisible() ? front_view : &main_window;
+            owner->winId();
+            w.winId();
+            if (w.windowHandle() && owner->windowHandle()) w.windowHandle()->setTransientParent(owner->windowHandle());
+        }
         w.show();
         ws::LinkNativeWindow(host.panel_window(w.ident()), w);
         if (&w == &main_window) ws::LinkNativeWindow(host.main_window(), w);
     };
 
-    DestroyWatch destroy_watch(main_window.winId());
+    WindowWatch destroy_watch(main_window.winId());
     QCoreApplication::instance()->installNativeEventFilter(&destroy_watch);
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (popup[i]) destroy_watch.watch_visibility(*windows[i]);
+    // A pop-up's button on a pop-up out of sight (covered whole, or
+    // minimised by the window manager) brings it to the front rather than
+    // closing it.
+    host.set_bring_to_front([&](std::uint32_t ident) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            PanelWindow& w = *windows[i];
+            if (w.ident() != ident || !popup[i] || !w.isVisible()) continue;
+            if (!w.isMinimized() && !destroy_watch.covered(w.winId())) return false;
+            w.showNormal();
+            w.raise();
+            w.activateWindow();
+            return true;
+        }
+        return false;
+    });
 
     std::uint64_t frames = host.frame_count();
     QElapsedTimer elapsed;
@@ -350,6 +441,7 @@ int PanelViewSession::run_windows(const volatile std::sig_atomic_t* stop, std::s
     tick.start(5);
     const int rc = QCoreApplication::exec();
     QCoreApplication::instance()->removeNativeEventFilter(&destroy_watch);
+    host.set_bring_to_front(nullptr);
     windows.clear();
     return rc;
 }

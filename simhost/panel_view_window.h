@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // Where the keys that reach the window are written, one line each (null:
     // nowhere).
     void set_key_log(std::ostream* log) { key_log_ = log; }
+    // Called at each press of a mouse button in the window.
+    void set_on_press(std::function<void()> on_press) { on_press_ = std::move(on_press); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +62,7 @@ private:
     QSize size_;  // the window's configured size
     bool closed_by_user_ = false;
     std::ostream* key_log_ = nullptr;
+    std::function<void()> on_press_;
 };
 
 // Pictures, view and windows for the simhost program.

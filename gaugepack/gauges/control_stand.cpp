@@ -51,7 +51,11 @@ void for_levers(Levers levers, F f) {
 constexpr std::int32_t kFeather = -4096;  // exactly -0.25 of the lever's travel
 // The condition levers' drag: its rows (the lowest stops the lever short of
 // feather) and its area, down to the fuel shut-off buttons.
-constexpr int kConditionRows = 440, kConditionAreaRows = 457;
+// The areas reach down past the foot of a handle at feather (row 575), so
+// that a lever there is taken by the whole of its handle; the fuel shut-off
+// buttons take the rows below, to row 635.
+constexpr int kConditionRows = 440, kConditionAreaRows = 490;
+constexpr int kShutoffTop = 93 + kConditionAreaRows, kShutoffRows = 635 - kShutoffTop;
 
 // A lever area in the hand: the pointer's row when the hand took hold and
 // each lever's value then.  The levers move with the hand from there, by the
@@ -352,9 +356,11 @@ panel::MOUSERECT g_cstd_mouse[] = {
     panel::mouse_child({172, 0, 57, 540}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::second>),
     panel::mouse_end_parent(),
-    // The condition levers' areas reach down to the fuel shut-off buttons,
-    // so that a lever at the foot of its drag is taken by the whole of its
-    // handle; the drag's rows keep their travel (kConditionRows).
+    // The condition levers' areas reach down past the foot of a handle at
+    // feather, so that a lever there is taken by the whole of its handle
+    // (the drag's rows keep their travel, kConditionRows); the fuel shut-off
+    // buttons take the rows below it, the part of each button a lever at
+    // feather leaves bare (a lever at fuel shut-off lies over its button).
     panel::mouse_parent({494, 93, 185, kConditionAreaRows}, 43882),
     panel::mouse_child({0, 0, 60, kConditionAreaRows}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<condition_lever_grab, condition_lever_drag, condition_lever_notch, Levers::first>),
@@ -363,9 +369,9 @@ panel::MOUSERECT g_cstd_mouse[] = {
     panel::mouse_child({125, 0, 60, kConditionAreaRows}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<condition_lever_grab, condition_lever_drag, condition_lever_notch, Levers::second>),
     panel::mouse_end_parent(),
-    panel::mouse_parent({494, 550, 210, 85}, 43815),
-    panel::mouse_child({0, 0, 85, 85}, panel::kCursorDownArrow, m::kLeftSingle, shutoff1),
-    panel::mouse_child({125, 0, 85, 85}, panel::kCursorDownArrow, m::kLeftSingle, shutoff2),
+    panel::mouse_parent({494, kShutoffTop, 210, kShutoffRows}, 43815),
+    panel::mouse_child({0, 0, 85, kShutoffRows}, panel::kCursorDownArrow, m::kLeftSingle, shutoff1),
+    panel::mouse_child({125, 0, 85, kShutoffRows}, panel::kCursorDownArrow, m::kLeftSingle, shutoff2),
     panel::mouse_end_parent(),
     panel::mouse_parent({0, 91, 125, 300}, 43857),
     panel::mouse_child({0, 0, 125, 300}, panel::kCursorHand, m::kLeftSingle, park_mouse),

@@ -71,9 +71,16 @@ class FmcForm : public QWidget {
     p.setPen(QColor(13, 255, 13));
     p.drawText(rect(), Qt::AlignCenter, windowTitle());
   }
+  // The window manager's close (its close button, Alt+F4) of the CDU,
+  // docked or floating: the menu's EXIT FMC, which asks first, so that a
+  // route and performance data are never lost by a stray key.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    shut_down();
+    if (hooks().exit_fmc) {
+      hooks().exit_fmc();
+    } else {
+      shut_down();
+    }
   }
 };
 

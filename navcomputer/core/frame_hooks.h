@@ -62,6 +62,10 @@ struct FrameHooks {
   std::function<void()> undock_cdu;
   std::function<void()> default_cdu_size;
   std::function<void()> close_cdu_menu;
+  // The menu's EXIT FMC: the exit question over the CDU, or the end where
+  // the settings ask none.  The window manager's close of the CDU window
+  // takes it.
+  std::function<void()> exit_fmc;
 };
 
 FrameHooks& hooks();

@@ -308,12 +308,7 @@ void CduMenu::item_click(MenuItem item) {
     case MenuItem::exit:
       close_menu();
       full_frame();
-      if (g_settings.Prompt_on_Exit == 0) {
-        if (pc_keyboard_services().reset_exit_form_colours) pc_keyboard_services().reset_exit_form_colours();
-        if (pc_keyboard_services().show_exit_overlay) pc_keyboard_services().show_exit_overlay();
-      } else if (extras_shut_down()) {
-        extras_shut_down()();
-      }
+      exit_fmc();
       return;
   }
 }

@@ -4,7 +4,9 @@
 
 #include "navcomputer/extras/overlay.h"
 #include "navcomputer/app/app.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/input/pc_keyboard.h"
+#include "navcomputer/settings/config.h"
 
 namespace nc {
 
@@ -75,10 +77,19 @@ void show_exit_overlay(QWidget* cdu) {
   exit_form().show_over(cdu);
 }
 
+void exit_fmc() {
+  if (g_settings.Prompt_on_Exit == 0) {
+    show_exit_overlay();
+  } else if (extras_shut_down()) {
+    extras_shut_down()();
+  }
+}
+
 void install_exit_overlay() {
   PcKeyboardServices& k = pc_keyboard_services();
   k.reset_exit_form_colours = [] { reset_exit_form_colours(); };
   k.show_exit_overlay = [] { show_exit_overlay(); };
+  hooks().exit_fmc = [] { exit_fmc(); };
 }
 
 }  // namespace nc

@@ -1,6 +1,7 @@
 // The exit question over the CDU face: "YES" ends the program, "NO" takes
 // the panel away.  Opened by the menu's "EXIT FMC" (while Prompt_on_Exit is
-// 0) and by the Escape key; not modal.
+// 0), by the Escape key and by the window manager's close of the CDU
+// window; not modal.
 #pragma once
 
 #include <functional>
@@ -28,7 +29,11 @@ void forget_exit_form();
 // call it (the program's shut_down unless set; tests set their own).
 std::function<void()>& extras_shut_down();
 
-// Fills the keyboard's Escape service.
+// The menu's "EXIT FMC": the question while Prompt_on_Exit is 0, else the
+// end at once.  The window manager's close of the CDU window does the same.
+void exit_fmc();
+
+// Fills the keyboard's Escape and exit services.
 void install_exit_overlay();
 
 }  // namespace nc

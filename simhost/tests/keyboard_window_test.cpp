@@ -176,3 +176,107 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
 }
 
 }  // namespace
+
+namespace {
+
+// The window manager's close of the docked CDU (Alt+F4 with the CDU in
+// front, and the close a title bar or task bar sends) asks the question
+// Escape and the menu's EXIT FMC ask, over the CDU's face: NO leaves
+// Navcomputer running with the CDU where it was (its route and performance
+// data with it), YES ends it.
+TEST_F(KeyboardWindow, TheWindowManagersCloseOfTheDockedCduAsksFirst) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
+    Display* d = x.display();
+    std::unique_ptr<Process> manager;
+    ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
+    // No tutorial screen over the CDU.
+    const fsys::path cfg = root_ / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer.cfg";
+    std::string settings = file_text(cfg);
+    const auto at = settings.find("Hide_Tutorials=");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, settings.find('\n', at) - at, "Hide_Tutorials=1");
+    std::ofstream(cfg, std::ios::trunc) << settings;
+
+    start_simhost(x, {"--cold-and-dark"});
+    ASSERT_TRUE(simhost_->started());
+    const auto& main_config = map_.config.windows.front();
+    std::optional<ShownWindow> main;
+    ASSERT_TRUE(wait_for([&] { return (main = shown(d, main_config.title)).has_value() || simhost_->wait(0); }, 40000));
+    ASSERT_TRUE(main) << "simhost ended before showing \"" << main_config.title << "\"";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
+    battery_on(d);
+    if (HasFatalFailure()) return;
+    ws::HWND popup = 0;
+    for (int i = 0; i < 2 && popup == 0; ++i) popup = dock_cdu(d);
+    ASSERT_NE(popup, 0u) << "the CDU did not dock";
+    std::optional<ShownWindow> cdu = cdu_at(d, popup, main->id, 20000);
+    ASSERT_TRUE(cdu) << "no CDU window at the pop-up";
+    others_.push_back(cdu->pid);
+    ASSERT_TRUE(wait_for([&] {
+        return share(screen(d), cdu->x, cdu->y, cdu->width, cdu->height,
+                     [](QColor c) { return c.green() > 150 && c.red() < 100; }) > 0.001;
+    }, 20000)) << "no CDU face at the pop-up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the start-up's messages come and go
+
+    // The question's panel (320 x 200) lies centred on the face: its white
+    // question across the middle, YES (yellow at first) and NO (cyan) below.
+    // The face's own page has some white there too: the question is more.
+    const QPoint centre(cdu->x + cdu->width / 2, cdu->y + cdu->height / 2);
+    const auto white_share = [&] {
+        return share(screen(d), centre.x() - 150, centre.y() - 31, 300, 66,
+                     [](QColor c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; });
+    };
+    const double face_white = white_share();
+    const auto question_shown = [&] {
+        const QImage now = screen(d);
+        const double yes = share(now, centre.x() - 99, centre.y() + 52, 78, 29,
+                                 [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; });
+        return white_share() > face_white + 0.03 && yes > 0.02;
+    };
+    ASSERT_FALSE(question_shown()) << "a question over the face before any close";
+    const auto navcomputer_runs = [&] { return process_runs(static_cast<pid_t>(cdu->pid)); };
+
+    struct Close {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Close closes[] = {
+        {"Alt+F4 with the CDU in front",
+         [&] {
+             raise_window(d, cdu->id);
+             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), f4 = XKeysymToKeycode(d, XK_F4);
+             XTestFakeKeyEvent(d, alt, True, 0);
+             XTestFakeKeyEvent(d, f4, True, 30);
+             XTestFakeKeyEvent(d, f4, False, 30);
+             XTestFakeKeyEvent(d, alt, False, 30);
+             XSync(d, False);
+         }},
+        {"the manager's close message", [&] { ask_to_close(d, cdu->id); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.what);
+        c.send();
+        EXPECT_TRUE(wait_for(question_shown, 10000)) << "no question over the CDU";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(navcomputer_runs()) << "Navcomputer ended without asking";
+        // NO: the question goes, the CDU stays docked where it was.
+        click(d, centre.x() - 160 + 220, centre.y() - 100 + 166);
+        EXPECT_TRUE(wait_for([&] { return !question_shown(); }, 10000)) << "NO leaves the question";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(navcomputer_runs()) << "NO ended Navcomputer";
+        const auto still = cdu_at(d, popup, main->id, 5000);
+        EXPECT_TRUE(still && still->id == cdu->id) << "the CDU left the pop-up";
+    }
+    // YES ends it.
+    ask_to_close(d, cdu->id);
+    ASSERT_TRUE(wait_for(question_shown, 10000)) << "no question over the CDU";
+    click(d, centre.x() - 160 + 100, centre.y() - 100 + 166);
+    EXPECT_TRUE(wait_for([&] { return !navcomputer_runs(); }, 20000)) << "YES did not end Navcomputer";
+
+    ask_to_close(d, main->id);
+    EXPECT_TRUE(simhost_->wait(40000).has_value()) << "simhost stays after its main window was closed";
+}
+
+}  // namespace

@@ -169,8 +169,8 @@ protected:
         const QPointF hand(on_screen(lever.x, 0).x(), *before + grab);
         press_at(hand);
         // The frames run every 50 ms: a jump would show within a few.
-        for (int look = 0; look < 4; ++look) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        for (int look = 0; look < 6; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const auto held = grip_row(lever);
             ASSERT_TRUE(held && std::abs(*held - *before) <= 1.5)
                 << "taken hold of " << grab << " px from its centre (row " << *before

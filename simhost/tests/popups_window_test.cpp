@@ -69,17 +69,47 @@ PaintCounts paint_counts(const QImage& now, const QImage& before, const QRect& r
 
 // How much of a window's own picture (what the X server holds for the
 // window itself) the screen shows at its place: the share of equal samples.
-double own_picture_shown(Display* d, const ShownWindow& w) {
+double own_picture_shown(Display* d, const ShownWindow& w, const std::vector<QRect>& except = {}) {
     const QImage own = image_of(d, w.id, w.width, w.height);
     const QImage now = screen(d);
     int same = 0, all = 0;
     for (int y = 2; y < w.height - 2; y += 3)
         for (int x = 2; x < w.width - 2; x += 3) {
             if (!own.valid(x, y) || !now.valid(w.x + x, w.y + y)) continue;
+            bool skipped = false;
+            for (const QRect& r : except) skipped = skipped || r.contains(w.x + x, w.y + y);
+            if (skipped) continue;
             ++all;
             same += own.pixel(x, y) == now.pixel(w.x + x, w.y + y);
         }
     return all ? static_cast<double>(same) / all : 0;
+}
+
+// The X server's stacking of two windows' frames (or the windows
+// themselves without a manager): true when `upper` lies above `lower`.
+bool stacked_above(Display* d, Window upper, Window lower) {
+    const auto top_level = [&](Window w) {
+        for (int i = 0; i < 8; ++i) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d, w, &root, &parent, &children, &count)) return w;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return w;
+            w = parent;
+        }
+        return w;
+    };
+    const Window u = top_level(upper), l = top_level(lower);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    int at_u = -1, at_l = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == u) at_u = static_cast<int>(i);
+        if (children[i] == l) at_l = static_cast<int>(i);
+    }
+    if (children) XFree(children);
+    return at_u > at_l && at_l >= 0;
 }
 
 class PopupsWindow : public xdesk::DesktopTest {
@@ -96,22 +126,40 @@ protected:
     PopupsWindow() : DesktopTest("popups") {}
 
     // The window raised by the manager shows on the screen what it holds,
-    // and that is a picture (not the black of a window never drawn).
+    // and that is a picture (not the black of a window never drawn); where
+    // an open pop-up of the cockpit lies over it (a pop-up stays in front
+    // of the view it was opened over), the pop-up's place is left out: the
+    // pop-up is judged when it is raised itself.
     ::testing::AssertionResult raised_shows_its_picture(Display* d, const std::string& title) {
         const auto w = shown(d, title);
         if (!w) return ::testing::AssertionFailure() << title << " is not shown";
         raise_window(d, w->id);
         double share = 0;
         PaintCounts counts;
+        const int main_w = map_.config.windows.front().width, main_h = map_.config.windows.front().height;
+        bool popups_whole = true;  // the pop-ups over it show their own pictures
+        const auto popups_over = [&](const ShownWindow& view) {
+            std::vector<QRect> over;
+            for (const auto& c : map_.config.windows) {
+                if (c.width >= main_w && c.height >= main_h) continue;  // a view
+                const auto p = shown(d, c.title);
+                if (p && p->id != view.id && stacked_above(d, p->id, view.id)) {
+                    over.push_back(QRect(p->x, p->y, p->width, p->height).adjusted(-8, -40, 8, 8));
+                    popups_whole = popups_whole && own_picture_shown(d, *p) > 0.9;
+                }
+            }
+            return over;
+        };
         // The manager raises it and the program paints what was hidden: a
         // user sees it at once; the machine is busy, so a few seconds.
         if (wait_for([&] {
                 const auto now = shown(d, title);
                 if (!now) return false;
-                share = own_picture_shown(d, *now);
+                popups_whole = true;
+                share = own_picture_shown(d, *now, popups_over(*now));
                 counts = paint_counts(image_of(d, now->id, now->width, now->height), QImage(),
                                       QRect(0, 0, now->width, now->height));
-                return share > 0.9 && counts.painted();
+                return share > 0.9 && counts.painted() && popups_whole;
             }, 5000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << title << " raised: " << static_cast<int>(share * 100)
@@ -224,6 +272,136 @@ TEST_F(PopupsWindow, EveryPopupShowsItsPictureOnABusyMachine) {
         SCOPED_TRACE(map_.window(ident)->title);
         EXPECT_TRUE(raised_shows_its_picture(d, map_.window(ident)->title));
     }
+}
+
+// Another program's window (as a terminal would be) over a place of the
+// screen, managed by the window manager.
+class StrangerWindow {
+public:
+    StrangerWindow(Display* d, const QRect& r) : d_(d) {
+        id_ = XCreateSimpleWindow(d, DefaultRootWindow(d), r.x(), r.y(), static_cast<unsigned>(r.width()),
+                                  static_cast<unsigned>(r.height()), 0, 0, 0x3050a0);
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = r.x();
+        hints.y = r.y();
+        hints.width = r.width();
+        hints.height = r.height();
+        XSetWMNormalHints(d, id_, &hints);
+        XStoreName(d, id_, "stranger");
+        const std::string title = "stranger";
+        XChangeProperty(d, id_, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                        static_cast<int>(title.size()));
+        XMapRaised(d, id_);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        XMoveResizeWindow(d, id_, r.x(), r.y(), static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
+        XRaiseWindow(d, id_);
+        XSync(d, False);
+    }
+    ~StrangerWindow() {
+        XDestroyWindow(d_, id_);
+        XSync(d_, False);
+    }
+    StrangerWindow(const StrangerWindow&) = delete;
+    StrangerWindow& operator=(const StrangerWindow&) = delete;
+
+private:
+    Display* d_;
+    Window id_ = 0;
+};
+
+// Every pop-up opened from the main panel stays in front of it: opened by
+// its button, then the main panel clicked beside it (as a pilot clicks a
+// switch), the pop-up still lies over the panel and shows its picture; a
+// zoom stays over the panel whose display it blanks.  Covered whole by
+// another program's window, a pop-up whose button is in view comes back to
+// the front with one click on the button, and stays open.  Each is closed
+// by the window manager.  (A zoom is one of them: it lies over the panel
+// whose display it blanks.)
+TEST_F(PopupsWindow, PopupsStayInFrontOfTheMainPanelAndTheirButtonsShowThem) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
+    Display* d = x.display();
+    std::unique_ptr<Process> manager;
+    ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
+    start_simhost(x, {"--model"});
+    ASSERT_TRUE(simhost_->started());
+    const auto& main = map_.config.windows.front();
+    ASSERT_TRUE(wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000));
+    ASSERT_TRUE(shows_its_picture(d, main.ident, QImage())) << "the main panel is not drawn";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
+
+    // Points of the main panel where no hot spot acts.
+    struct Spot {
+        const char* gauge;
+        double x, y;
+    };
+    const Spot inert[] = {{"ASI", 60, 30}, {"ASIA", 60, 30}};
+    const auto spot_on_screen = [&](const Spot& s) {
+        const auto [ident, p] = map_.at(s.gauge, s.x, s.y);
+        const auto w = shown(d, map_.window(ident)->title);
+        return w ? QPoint(w->x + p.x(), w->y + p.y()) : QPoint();
+    };
+    for (const Popup& p : kPopups) {
+        const auto* config = map_.window(p.ident);
+        ASSERT_TRUE(config);
+        if (config->width >= main.width && config->height >= main.height) continue;  // a view, not a pop-up
+        SCOPED_TRACE(config->title);
+        const QImage before = screen(d);
+        const auto main_window = shown(d, main.title);
+        ASSERT_TRUE(main_window);
+        click_gauge(d, p.gauge, p.x, p.y);
+        ASSERT_TRUE(opens(d, p.ident)) << "the click did not open it";
+        ASSERT_TRUE(shows_its_picture(d, p.ident, before)) << "it stays unpainted";
+        const QRect place = *place_of(d, config->title);
+        // The main panel clicked beside the pop-up.
+        const Spot* spot = nullptr;
+        for (const Spot& s : inert)
+            if (!spot && !place.adjusted(-30, -30, 30, 30).contains(spot_on_screen(s))) spot = &s;
+        ASSERT_TRUE(spot);
+        for (int i = 0; i < 2; ++i) {
+            const QPoint at = spot_on_screen(*spot);
+            click(d, at.x(), at.y());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            const auto w = shown(d, config->title);
+            ASSERT_TRUE(w) << "a click on the main panel closed it";
+            EXPECT_TRUE(stacked_above(d, w->id, main_window->id)) << "it lies behind the main panel after click " << i + 1;
+            EXPECT_TRUE(shows_its_picture(d, p.ident, before)) << "the main panel covers it after click " << i + 1;
+        }
+        // Covered whole by another program's window: its button, when in
+        // view, shows it again with one click.
+        const QPoint button = [&] {
+            const auto [ident, pt] = map_.at(p.gauge, p.x, p.y);
+            const auto w = shown(d, map_.window(ident)->title);
+            return w ? QPoint(w->x + pt.x(), w->y + pt.y()) : QPoint();
+        }();
+        const QRect cover = place.adjusted(-10, -40, 10, 10);
+        if (!cover.adjusted(-5, -5, 5, 5).contains(button)) {
+            StrangerWindow stranger(d, cover);
+            const QImage covered_screen = screen(d);
+            EXPECT_TRUE(wait_for([&] {
+                const auto w = shown(d, config->title);
+                return w && !stacked_above(d, w->id, shown(d, "stranger")->id);
+            }, 5000)) << "the other window does not cover it";
+            click_gauge(d, p.gauge, p.x, p.y);
+            EXPECT_TRUE(wait_for([&] {
+                const auto w = shown(d, config->title);
+                const auto s = shown(d, "stranger");
+                return w && s && stacked_above(d, w->id, s->id);
+            }, 10000)) << "one click on its button did not bring it to the front";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_TRUE(shown(d, config->title).has_value()) << "its button closed it";
+            EXPECT_TRUE(shows_its_picture(d, p.ident, covered_screen)) << "it is not in view";
+        }
+        // Closed by the window manager.
+        ask_to_close(d, shown(d, config->title)->id);
+        ASSERT_TRUE(wait_for([&] { return !shown(d, config->title).has_value(); }, 20000)) << "it does not close";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ask_to_close(d, shown(d, main.title)->id);
+    EXPECT_TRUE(simhost_->wait(40000).has_value()) << "simhost stays after its main window was closed";
 }
 
 // A tool's message box (a stock Qt box) opened over the cockpit under the

@@ -75,6 +75,43 @@ TEST_F(ControlStand, LeversMoveWithTheHandFromWhereTheyWereGrabbed) {
   }
 }
 
+// Where a press on the stand lands: a condition lever at feather is taken by
+// the whole of its handle (its top, middle and foot; the handle spans rows
+// 535 to 575 there), the fuel shut-off button only below it, on the part
+// the lever leaves bare.
+TEST_F(ControlStand, AHandleAtFeatherIsTakenByTheWholeOfItAndTheButtonOnlyBelowIt) {
+  struct Case {
+    const char* what;
+    int x, y;       // gauge pixels
+    bool takes;     // a drag of 10 px up moves the lever
+    bool fuel_cut;  // the press cut the fuel off
+  };
+  const std::vector<Case> cases = {
+      {"condition 1, the handle's top", kCl1, 537, true, false},
+      {"condition 1, its middle", kCl1, 555, true, false},
+      {"condition 1, its foot", kCl1, 574, true, false},
+      {"condition 1, the bare button below", kCl1, 600, false, true},
+      {"condition 2, its top", kCl2, 537, true, false},
+      {"condition 2, its foot", kCl2, 574, true, false},
+      {"condition 2, the bare button below", kCl2, 620, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_.keys.clear();
+    const bool second = c.x == kCl2;
+    sim_.vars[second ? v::kPropeller2 : v::kPropeller1] = -0.25;
+    sim_.vars[second ? v::kMixture2 : v::kMixture1] = 1;
+    ASSERT_TRUE(click_gauge("CSTD", c.x, c.y, kLeft));
+    const auto cut = second ? k::kMixture2Lean : k::kMixture1Lean;
+    EXPECT_EQ(!sim_.keys.empty() && sim_.keys[0].id == cut, c.fuel_cut);
+    sim_.keys.clear();
+    click_gauge("CSTD", c.x, c.y - 10, kDrag);
+    const auto lever = second ? k::kPropeller2Set : k::kPropeller1Set;
+    EXPECT_EQ(!sim_.keys.empty() && sim_.keys.back().id == lever, c.takes);
+    EXPECT_EQ(condition_lever_offset(second ? 2 : 1), 82.0) << "a press moved the lever";
+  }
+}
+
 TEST_F(ControlStand, DragsWithoutAScaleDoNothing) {
   for (double scale : {0.0, -1.0}) {
     cstd_scale = scale;
@@ -159,7 +196,8 @@ TEST_F(ControlStand, FuelShutOffAndFeather) {
   // At feather with fuel on: the click cuts the fuel off.
   sim_.vars[v::kPropeller1] = -0.25;
   sim_.vars[v::kMixture1] = 1.0;
-  ASSERT_TRUE(click_gauge("CSTD", 520, 580, kLeft));
+  // The button's part below the handle of a lever at feather.
+  ASSERT_TRUE(click_gauge("CSTD", 520, 600, kLeft));
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kMixture1Lean, 0}}));
   // Fuel cut off: drawn below the travel, and the lever held at feather.
   sim_.keys.clear();
@@ -172,7 +210,7 @@ TEST_F(ControlStand, FuelShutOffAndFeather) {
   // Clicked again: fuel on at feather.
   sim_.keys.clear();
   sim_.vars[v::kPropeller1] = -0.25;
-  click_gauge("CSTD", 520, 580, kLeft);
+  click_gauge("CSTD", 520, 600, kLeft);
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kMixture1Set, 1024}, {k::kPropeller1Set, -4096}}));
   EXPECT_EQ(sound_requests[kSndClickLoud], 2u);
   sim_.vars[v::kMixture1] = 1024.0 / 16384;
@@ -181,7 +219,7 @@ TEST_F(ControlStand, FuelShutOffAndFeather) {
   sim_.keys.clear();
   sim_.vars[v::kPropeller1] = 0.5;
   sim_.vars[v::kMixture1] = 1.0;
-  click_gauge("CSTD", 520, 580, kLeft);
+  click_gauge("CSTD", 520, 600, kLeft);
   EXPECT_TRUE(sim_.keys.empty());
   EXPECT_EQ(sound_requests[kSndClickLoud], 2u);
 }
