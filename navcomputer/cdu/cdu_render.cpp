@@ -28,13 +28,13 @@ constexpr int kMsgLampX = 470, kMsgLampY = 525;
 constexpr int kFsLampX = 24, kFsLampY = 579;
 constexpr int kScreenX1 = 51, kScreenY1 = 31, kScreenX2 = 461, kScreenY2 = 341;
 
-constexpr std::array<std::string_view, 21> kMessages = {
+constexpr std::array<std::string_view, 22> kMessages = {
     "DATA NOT FOUND",         "INVALID ENTRY",           "UNABLE GATE JUMP",        "AIRPORTS NOT SET",
     "KEY FUNCTION INOP",      "NOT IN DATABASE",         "UNABLE CRZ ALTITUDE",     "NOT ON INTERCEPT HEADING",
     "NOT CONTACTED TO FLTSIM", "INTERCEPT NOT AVAILABLE", "RESET MCP ALTITUDE",     "INVALID - OLD FILE FORMAT",
     "FMC LOADED",             "SAVE COMPLETED",          "ENTER A FILENAME",        "UNABLE TO SAVE FLT FILE",
     "FAILED TO LOAD FLT FILE", "LOADING...",             "FINDING AIRPORTS STANDBY", "FMC AND FLT READY",
-    "INVALID FLT PLAN FILE",
+    "INVALID FLT PLAN FILE",  "PERF INIT NOT EXECUTED",
 };
 
 bool display_powered() {

@@ -201,6 +201,7 @@ void note_selection_left(std::int16_t page_before) {
 
 void perform_key_action(const CduKeyRecord& entry) {
   const std::int16_t page_before = g_frame.current_page;
+  if (key_services().before_key) key_services().before_key();
   perform_key(entry);
   note_selection_left(page_before);
 }

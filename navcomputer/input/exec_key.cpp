@@ -9,6 +9,7 @@
 #include "navcomputer/settings/config.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_globals.h"
+#include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/cdu/page_records.h"
@@ -285,6 +286,11 @@ void handle_exec_key() {
     if (pending(kBitHold)) hold_execution();
   } else if (page == 9999) {
     if (pending(kBitSettings)) settings_execution();
+  } else if (page == 60 && pending(kBitPerfInit)) {
+    // TAKEOFF REF executes nothing of its own; with PERF INIT still waiting
+    // (and LNAV and VNAV kept from the gauge until it is executed) the
+    // pilot is told where the EXEC belongs.
+    show_fmc_message(kPerfInitNotExecuted);
   }
 }
 

@@ -4,6 +4,9 @@
 
 namespace nc {
 
+// EXEC pressed on TAKEOFF REF while PERF INIT waits for its own EXEC.
+inline constexpr const char* kPerfInitNotExecuted = "PERF INIT NOT EXECUTED";
+
 void handle_exec_key();
 // Every selected runway, procedure and transition (1) becomes active (2).
 void activate_selected_procedures();

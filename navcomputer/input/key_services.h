@@ -32,6 +32,9 @@ struct KeyServices {
   // lists' entries for the selections the route now holds, and the
   // departure runway goes to the gauge where it has another.
   std::function<void()> procedures_follow_route;
+  // Before every CDU key (mouse or PC keyboard): while the route is not
+  // modified, its holds as they stand are the active route's.
+  std::function<void()> before_key;
 
   // --- Terminal procedures, holds, alternates ----------------------------
   std::function<void(const std::string& airport)> get_sids;

@@ -10,6 +10,7 @@
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/settings/config.h"
 #include "navcomputer/input/exec_key.h"
+#include "navcomputer/input/key_services.h"
 #include "navcomputer/core/extras_standins.h"
 #include "navcomputer/desktop/window_placement.h"
 #include "navcomputer/core/fmc_state.h"
@@ -184,6 +185,7 @@ void handle_key_down(int code, std::int16_t shift) {
   // A CDU key by the PC keyboard, as by the mouse: the keyboard goes back to
   // the simulator FocusTime seconds on.
   call_key(hooks().arm_focus_return);
+  call_key(key_services().before_key);
   std::string& sp = g_frame.scratchpad;
   int pressed = code;
   if (code == kPcTab) {

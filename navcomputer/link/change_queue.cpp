@@ -283,6 +283,7 @@ void export_route_points() {
       x.set(r.hold_flag, p.hold);
     }
   }
+  src.stage_holds();
   const std::int32_t holds = hold_count();
   x.set(fp::num_hold_pt, holds);
   copy_hold_records_to_write();

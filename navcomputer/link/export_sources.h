@@ -52,6 +52,9 @@ class ExportSources {
   virtual void set_point_freq(std::int32_t, const std::string&) {}
   virtual VnavExport vnav() const { return {}; }
   virtual std::int32_t hold_count() const { return 0; }
+  // Writes the holds to fly into the export image's hold records (the
+  // whole route sent carries the holds that go with it).
+  virtual void stage_holds() {}
   virtual FixInfoExport fix_info() const { return {}; }
 };
 

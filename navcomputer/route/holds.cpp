@@ -9,6 +9,7 @@
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/route/active_holds.h"
 
 namespace nc {
 
@@ -162,9 +163,10 @@ bool keep_hold_within_descent_limits(HoldRecord& hold) {
 void export_hold_points() {
   namespace fp = blocks::flight_plan;
   auto& x = g_flight_plan_export;
-  const std::size_t n = count_in_use();
-  for (std::size_t k = 0; k < n; ++k) {
-    const HoldRecord& h = g_holds[k];
+  // While a modification waits the gauge keeps the active route's holds.
+  const std::span<const HoldRecord> flown = flown_holds();
+  for (std::size_t k = 0; k < flown.size(); ++k) {
+    const HoldRecord& h = flown[k];
     const auto r = fp::hold_pt(k);
     const float lat[4] = {h.fix_lat, h.c1_lat, h.c2_lat, h.c3_lat};
     const float lon[4] = {h.fix_lon, h.c1_lon, h.c2_lon, h.c3_lon};

@@ -168,6 +168,36 @@ void find_lowest_restriction() {
   });
 }
 
+bool cruise_altitude_under_restrictions(std::int32_t alt) {
+  g_highest_restriction = 0;
+  g_lowest_restriction = kNoLowestRestriction;
+  find_highest_restriction();
+  find_lowest_restriction();
+  return alt < g_highest_restriction || (g_lowest_restriction != kNoLowestRestriction && alt < g_lowest_restriction);
+}
+
+const char* cruise_altitude_refusal(std::int32_t alt) {
+  if (alt < 0 || alt > g_fmc.max_crz_alt) return "INVALID ENTRY";
+  if (cruise_altitude_under_restrictions(alt)) return kUnableCruiseAltitude;
+  if (g_fmc.route_built == 0 || legs_first_gap() >= 0) return nullptr;
+  // The whole check (the profile: a top of descent before the top of
+  // climb) with the altitude in force, then everything as it was.
+  const FmcState fmc = g_fmc;
+  const EntryFlags flags = g_flags;
+  const std::string pad = g_frame.scratchpad, saved = g_cdu.saved_scratchpad;
+  g_fmc.crz_alt = alt;
+  g_flags.crz_alt_entered = kTrue;
+  g_frame.scratchpad.clear();
+  recompute_route();
+  const bool unable = g_frame.scratchpad == kUnableCruiseAltitude;
+  g_fmc = fmc;
+  g_flags = flags;
+  recompute_route();
+  g_frame.scratchpad = pad;
+  g_cdu.saved_scratchpad = saved;
+  return unable ? kUnableCruiseAltitude : nullptr;
+}
+
 void check_cruise_altitude() {
   FlightPlan& p = g_plan;
   compute_legs();

@@ -71,6 +71,17 @@ inline constexpr const char* kUnableCruiseAltitude = "UNABLE CRZ ALTITUDE";
 void compute_legs();
 void recompute_route();
 void check_cruise_altitude();
+// The check's first test, which needs no profile and so runs with a
+// discontinuity in the route too: true when the altitude lies under an
+// "at", "at or above" or window restriction, or under an "at or below" one.
+bool cruise_altitude_under_restrictions(std::int32_t alt);
+// One rule for a cruise altitude typed on any page (PERF INIT, CLB, CRZ):
+// null when the FMC takes it; "INVALID ENTRY" below zero or above the trip's
+// highest cruise altitude; "UNABLE CRZ ALTITUDE" under the route's
+// restrictions, or when the route's whole check refuses it (run with the
+// altitude in force, then undone; not while a discontinuity keeps the
+// profile from being computed).
+const char* cruise_altitude_refusal(std::int32_t alt);
 void find_highest_restriction();
 void find_lowest_restriction();
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "navcomputer/core/cdu_state.h"
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_hooks.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
@@ -30,14 +32,19 @@ std::size_t slot(std::int32_t index) {
   return static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, kLastPlanIndex));
 }
 
+// The route the gauge flies: the active one while a modification (or a new
+// origin) waits, whichever page's EXEC or the main cycle sends the route
+// meanwhile.
+FlightPlan& flown_plan() { return gauge_keeps_active_route() ? g_plan_active : g_plan; }
+
 }  // namespace
 
-std::int32_t RouteExportSources::point_count() const { return g_plan.point_count; }
-RouteEndExport RouteExportSources::origin() const { return end_export(g_plan.origin); }
-RouteEndExport RouteExportSources::destination() const { return end_export(g_plan.destination); }
+std::int32_t RouteExportSources::point_count() const { return flown_plan().point_count; }
+RouteEndExport RouteExportSources::origin() const { return end_export(flown_plan().origin); }
+RouteEndExport RouteExportSources::destination() const { return end_export(flown_plan().destination); }
 
 RoutePointExport RouteExportSources::point(std::int32_t index) const {
-  const FlightPlan& p = g_plan;
+  const FlightPlan& p = flown_plan();
   const std::size_t i = slot(index);
   RoutePointExport e;
   e.ident = p.wpt_ident[i].str();
@@ -56,7 +63,7 @@ RoutePointExport RouteExportSources::point(std::int32_t index) const {
 }
 
 void RouteExportSources::set_point_freq(std::int32_t index, const std::string& freq) {
-  g_plan.wpt_freq[slot(index)] = freq;
+  flown_plan().wpt_freq[slot(index)] = freq;
 }
 
 VnavExport RouteExportSources::vnav() const {
@@ -64,7 +71,8 @@ VnavExport RouteExportSources::vnav() const {
   return {v.toc_lat, v.toc_lon, v.tod_lat, v.tod_lon, v.toc_distance, v.tod_distance, g_plan.total_distance};
 }
 
-std::int32_t RouteExportSources::hold_count() const { return g_hold_count; }
+std::int32_t RouteExportSources::hold_count() const { return static_cast<std::int32_t>(flown_holds().size()); }
+void RouteExportSources::stage_holds() { export_hold_points(); }
 
 FixInfoExport RouteExportSources::fix_info() const {
   const FixInfo& f = g_fix_info;

@@ -18,6 +18,7 @@ class RouteExportSources : public ExportSources {
   void set_point_freq(std::int32_t index, const std::string& freq) override;
   VnavExport vnav() const override;
   std::int32_t hold_count() const override;
+  void stage_holds() override;
   FixInfoExport fix_info() const override;
 };
 

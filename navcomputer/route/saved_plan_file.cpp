@@ -12,6 +12,7 @@
 
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/link/change_queue.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/link/cruise_latch.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_globals.h"
@@ -401,6 +402,12 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   g_flags = s->flags;
   g_fmc_active = s->fmc;
   g_flags_active = s->flags;
+  // A plan saved while a modification waited holds the modified route only
+  // (the file has no room for the active one): its active copy is that
+  // route made active, so that ERASE leaves the crew an active route to
+  // mend and EXEC, never a modification that can be neither executed (a
+  // discontinuity) nor erased.
+  if (g_fmc_active.route_status == 2) g_fmc_active.route_status = 1;
   g_route_rows = s->rows;
   g_legs = s->legs;
   g_fix_info = s->fix;
@@ -409,6 +416,8 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   g_holds = s->holds;
   cancel_hold_removal();  // the loaded holds as they were saved
   g_hold_count = s->hold_count;
+  g_holds_active = g_holds;
+  g_hold_count_active = g_hold_count;
   g_current_hold_index = s->shown_hold;
   g_fix_copy_row = s->fix_row;
   g_pilot_waypoints = s->defined_fixes;
@@ -429,6 +438,9 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   reset_legs_plan_index();  // the stored list's build is not known
   reset_flight_latches();   // the loaded flight starts with climb targets
 
+  // What the replaced plan still had queued for the gauge is dropped: an
+  // entry made just before the load must not overwrite the loaded blocks.
+  g_changes.clear();
   // A plan saved with the link down holds stale block copies: the write
   // copies keep theirs, and the loaded route goes to the gauge whole.
   const bool saved_unlinked = get_value<std::int16_t>(image, "link down") != 0;

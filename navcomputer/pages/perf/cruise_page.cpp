@@ -8,6 +8,7 @@
 #include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/cdu/cdu_pages.h"
 #include "navcomputer/core/cdu_state.h"
+#include "navcomputer/route/recompute.h"
 #include "navcomputer/cdu/cdu_text.h"
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/settings/config.h"
@@ -241,6 +242,11 @@ void cruise_lsk_1l() {
   entry([&] {
     std::int32_t alt = 0;
     if (!parse_altitude(pad, alt)) return false;
+    // Refused by the route: UNABLE, as on PERF INIT and CLB.
+    if (const char* why = cruise_altitude_refusal(alt)) {
+      show_fmc_message(why);
+      return true;
+    }
     CruisePageRecord& p = g_crz_page;
     p.crz_page_alt = alt;
     p.crz_page_alt_entered = kTrue;

@@ -175,6 +175,10 @@ void follow_new_limits() {
     const float mach = g_fmc.*f.target_mach;
     if (row == 3) keep_cruise_within_limits(g_fmc.*f.target_speed, g_fmc.*f.target_mach, cruise_level_in_force(),
                                             g_fmc.crz_mode != 1);
+    // A cruise speed without its Mach (none worked out yet) is held to the
+    // speeds of its row all the same.
+    if (row == 3 && !(g_fmc.*f.target_mach > 0) && g_fmc.*f.target_speed > 0)
+      g_fmc.*f.target_speed = std::clamp(g_fmc.*f.target_speed, g_fmc.min_crz_spd, g_fmc.max_crz_spd);
     else keep_within_limits(row == 2 ? SpeedPhase::climb : SpeedPhase::descent, g_fmc.*f.target_speed,
                             g_fmc.*f.target_mach);
     if (g_fmc.*f.target_speed != speed) export_speed(f), moved = true;
@@ -192,6 +196,20 @@ void follow_new_limits() {
   else recompute_route();
 }
 
+// DELETE: the limit goes back to its default.  A default that would cross
+// the other end of its row (a maximum entered under the default minimum)
+// takes that end back to its default too, so that the row stays a row:
+// a minimum over its maximum would refuse every speed of the phase.  The
+// targets then follow the limits as after an entry.
+void delete_limit(const Family& f) {
+  const Family& other = family(f.row, !f.minimum);
+  g_fmc.*f.speed = f.default_speed;
+  g_fmc.*f.mach = f.default_mach;
+  const auto crossed = [&](double mine, double theirs) { return f.minimum ? mine >= theirs : mine <= theirs; };
+  if (crossed(g_fmc.*f.speed, g_fmc.*other.speed)) g_fmc.*other.speed = other.default_speed;
+  if (crossed(g_fmc.*f.mach, g_fmc.*other.mach)) g_fmc.*other.mach = other.default_mach;
+}
+
 void limits_key(int row, bool minimum) {
   const Family& f = family(row, minimum);
   std::string& pad = g_frame.scratchpad;
@@ -201,9 +219,9 @@ void limits_key(int row, bool minimum) {
     return;
   }
   if (trimmed == "DELETE") {
-    g_fmc.*f.speed = f.default_speed;
-    g_fmc.*f.mach = f.default_mach;
+    delete_limit(f);
     pad.clear();
+    follow_new_limits();
     return;
   }
   bool accepted = false;

@@ -19,6 +19,7 @@
 #include "navcomputer/pages/route/route_entry.h"
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_page_state.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
@@ -300,8 +301,10 @@ void route_lsk_6l() {
 }
 
 void erase_route_modification() {
-  // The route comes back; the pilot's other entries stay as they are.
+  // The route comes back with its holds; the pilot's other entries stay as
+  // they are.  The gauge flew them all along: nothing is sent but the status.
   g_plan = g_plan_active;
+  restore_active_holds();
   restore_route_from_active();
   const int from = std::max<int>(g_route_page_state.activated_rows_end, 0);
   for (int k = from; k < static_cast<int>(kRteColumnSlots); ++k) {

@@ -10,6 +10,7 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/navdata/nav_globals.h"
@@ -141,7 +142,11 @@ bool change_departure_runway(int index) {
     g_plan.origin.lat = g_plan.wpt_lat[0] = record.opp_lat;
     g_plan.origin.lon = g_plan.wpt_lon[0] = record.opp_lon;
   }
+  // A hold at a fix the new runway's SID keeps stays there.
+  const auto holds = g_holds;
+  const std::int16_t hold_count = g_hold_count;
   sid_follows_runway(record.ident);
+  bring_back_holds(holds, hold_count);
   if (g_fmc.route_built != 0) recompute_route();
   build_legs_list();
   // The runway of the active route is changed by its EXEC; until then the

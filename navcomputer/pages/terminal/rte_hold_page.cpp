@@ -20,6 +20,7 @@
 #include "navcomputer/pages/terminal/hold_at.h"
 #include "navcomputer/pages/terminal/hold_build.h"
 #include "navcomputer/pages/terminal/hold_progress.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/holds.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/number_text.h"
@@ -280,12 +281,19 @@ void register_hold_pages() {
   key_services().build_hold = [](int index) {
     auto i = static_cast<std::int16_t>(index);
     // EXEC of a removal takes the hold out (and sends the holds that stay).
-    if (i >= 0 && i < static_cast<std::int16_t>(kHoldRecords) && hold_removal_pending(g_holds[static_cast<std::size_t>(i)])) {
-      delete_hold(std::string(g_holds[static_cast<std::size_t>(i)].hold_fix.view()));
+    // Either is executed on the active route too while a modification of
+    // the route waits, and the gauge gets the holds of the route it flies.
+    if (i < 0 || i >= static_cast<std::int16_t>(kHoldRecords)) return;
+    const std::string fix(g_holds[static_cast<std::size_t>(i)].hold_fix.view());
+    if (hold_removal_pending(g_holds[static_cast<std::size_t>(i)])) {
+      delete_hold(fix);
       g_frame.current_page = 200;
-      return;
+    } else {
+      build_hold(i);
     }
-    build_hold(i);
+    if (g_fmc.route_status != 2) return;
+    execute_hold_on_active_route(fix);
+    send_holds();
   };
   // The PC keyboard's HOLD key opens the hold shown last.
   pc_keyboard_services().hold_index = [] { return g_current_hold_index; };

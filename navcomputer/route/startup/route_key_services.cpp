@@ -12,6 +12,7 @@
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/input/key_services.h"
 #include "navcomputer/input/lsk_dispatch.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/fix_info_record.h"
@@ -68,6 +69,7 @@ void install_route_key_services() {
   if (!k.recompute_route) k.recompute_route = [] { nc::recompute_route(); };
   if (!k.calc_opt_alt_penalty) k.calc_opt_alt_penalty = [] { nc::calc_opt_alt_penalty(); };
   if (!k.copy_plan_to_departures) k.copy_plan_to_departures = [] { nc::g_plan_departures = nc::g_plan; };
+  if (!k.before_key) k.before_key = [] { nc::keep_active_holds(); };
   if (!k.set_hold_executed) k.set_hold_executed = [](int index) {
     if (index >= 0 && index < static_cast<int>(nc::kHoldRecords))
       nc::g_holds[static_cast<std::size_t>(index)].executed = nc::kTrue;

@@ -29,6 +29,7 @@
 #include "platform/winsys/tests/small_fs.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
+#include "sharedblocks/performance.h"
 
 namespace nc::test {
 namespace {
@@ -277,6 +278,27 @@ TEST_F(SavedPlanTest, APlanSavedUnlinkedLeavesTheBlockCopiesAndSendsTheRouteWhol
   EXPECT_TRUE(queued().empty()) << "a linked plan's blocks carry the route";
   ASSERT_TRUE(apply_saved_plan(image, true));
   EXPECT_EQ(g_write.change.get(ch::current_point), 7777) << "the template";
+}
+
+// A plan loaded just after a PERF entry: what the replaced plan still had
+// queued for the gauge is dropped, so the loaded blocks stand.  A plan
+// saved while a modification waited has no active route of its own in the
+// file: its active copy is the loaded route made active, so that ERASE
+// leaves an active route (never a modification that can be neither
+// executed nor erased).
+TEST_F(SavedPlanTest, ALoadDropsTheReplacedPlansQueueAndItsModificationCanBeErased) {
+  namespace pf = blocks::performance;
+  g_fmc.crz_alt = 16000;
+  g_read.performance.set(pf::crz_altitude, 16000.0f);
+  g_fmc.route_status = 2;
+  const std::string image = pack_saved_plan(false);
+  g_performance_export.set(pf::crz_altitude, 18000.0f);
+  add_change("PERF", "crz_altitude");
+  ASSERT_TRUE(apply_saved_plan(image, false));
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(g_write.performance.get(pf::crz_altitude), 16000.0f);
+  EXPECT_EQ(g_fmc.route_status, 2);
+  EXPECT_EQ(g_fmc_active.route_status, 1);
 }
 
 // What other parts own travels with the plan: the defined fixes, the

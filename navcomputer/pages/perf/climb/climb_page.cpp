@@ -9,6 +9,7 @@
 #include "navcomputer/input/cdu_keys.h"
 #include "navcomputer/cdu/cdu_pages.h"
 #include "navcomputer/core/cdu_state.h"
+#include "navcomputer/route/recompute.h"
 #include "navcomputer/cdu/cdu_text.h"
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/core/fmc_state.h"
@@ -212,6 +213,9 @@ void climb_lsk_1l() {
     // An altitude the climb cannot end at (at or below the origin, above the
     // ceiling) is refused and kept, never dropped.
     if (!(v > g_plan.origin.elevation && v <= 37000)) return show_fmc_message(kInvalid);
+    // The cruise altitude PERF INIT and CRZ refuse is refused here too: above
+    // the trip's highest, or under the route's restrictions.
+    if (const char* why = cruise_altitude_refusal(static_cast<std::int32_t>(v))) return show_fmc_message(why);
     p.clb_page_alt = static_cast<std::int32_t>(v);
     g_frame.scratchpad.clear();
     if (g_fmc.clb_tgt_index == kPageCruiseTarget) g_fmc.clb_tgt_alt = p.clb_page_alt;

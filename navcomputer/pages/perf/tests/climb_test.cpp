@@ -289,6 +289,7 @@ TEST_F(ClimbTest, ConstraintTargetOnTheRightSide) {
 
 TEST_F(ClimbTest, CruiseAltitudeEntries) {
   g_plan.origin.elevation = 100;
+  g_fmc.max_crz_alt = 37000;  // the start value: no trip computed
   g_fmc.trans_alt = 18000;
   struct Case {
     const char* entry;
@@ -321,6 +322,34 @@ TEST_F(ClimbTest, CruiseAltitudeEntries) {
   g_clb_page.clb_page_alt = 35000;
   draw();
   EXPECT_EQ(text(data_left(1)), "FL350");
+}
+
+// The cruise altitude PERF INIT refuses is refused on CLB too: above the
+// trip's highest cruise altitude (INVALID ENTRY), under the route's
+// restrictions (UNABLE CRZ ALTITUDE), with the entry kept.
+TEST_F(ClimbTest, CruiseAltitudeRefusedAsOnPerfInit) {
+  g_plan.origin.elevation = 100;
+  g_fmc.max_crz_alt = 19500;
+  g_plan.point_count = 3;
+  g_plan.wpt_kind[1] = "A";
+  g_plan.wpt_alt1[1] = 8000;
+  struct Case {
+    const char* entry;
+    std::int32_t alt;
+    const char* pad;
+  } cases[] = {{"195", 19500, ""},         {"250", 0, "INVALID ENTRY"}, {"19600", 0, "INVALID ENTRY"},
+               {"080", 8000, ""},          {"060", 0, "UNABLE CRZ ALTITUDE"},
+               {"07900", 0, "UNABLE CRZ ALTITUDE"}};
+  for (const Case& c : cases) {
+    g_clb_page = {1, 0, 0, 0, 0};
+    press(c.entry, "1L");
+    EXPECT_EQ(g_clb_page.clb_page_alt, c.alt) << c.entry;
+    EXPECT_EQ(g_frame.scratchpad, c.pad) << c.entry;
+    if (*c.pad != 0) {
+      EXPECT_EQ(g_cdu.saved_scratchpad, c.entry) << c.entry;
+    }
+    g_frame.scratchpad.clear();
+  }
 }
 
 TEST_F(ClimbTest, TargetSpeedEntries) {

@@ -122,7 +122,7 @@ TEST_F(PerfLimitsTest, MachRowsAndCruiseRowsPullTheirTargets) {
   EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
 }
 
-TEST_F(PerfLimitsTest, DeleteRestoresDefaultsWithoutExport) {
+TEST_F(PerfLimitsTest, DeleteRestoresDefaultsAndKeepsEachRowARow) {
   press(perf_limits_lsk_4r, "300/.70");
   g_changes.clear();
   press(perf_limits_lsk_4r, "DELETE");
@@ -130,12 +130,27 @@ TEST_F(PerfLimitsTest, DeleteRestoresDefaultsWithoutExport) {
   EXPECT_FLOAT_EQ(g_fmc.max_des_mach, 0.78f);
   EXPECT_EQ(g_frame.scratchpad, "");
   EXPECT_EQ(g_changes.size(), 0u);
-  // DELETE does not look at the other end: the minimum may stay above it.
-  press(perf_limits_lsk_2r, "390");
-  press(perf_limits_lsk_2l, "350");
+  // A default that would cross the other end of its row takes that end
+  // back to its default too (a minimum over its maximum would refuse every
+  // speed of the phase); an end it does not cross stays.
+  press(perf_limits_lsk_2r, "390/.80");
+  press(perf_limits_lsk_2l, "350/.45");
   press(perf_limits_lsk_2r, "DELETE");
-  EXPECT_EQ(g_fmc.min_clb_spd, 350);
+  EXPECT_EQ(g_fmc.min_clb_spd, 210);
   EXPECT_EQ(g_fmc.max_clb_spd, 340);
+  EXPECT_FLOAT_EQ(g_fmc.min_clb_mach, 0.45f);
+  EXPECT_FLOAT_EQ(g_fmc.max_clb_mach, 0.82f);
+  press(perf_limits_lsk_3l, "180/.40");
+  press(perf_limits_lsk_3r, "200/.50");
+  press(perf_limits_lsk_3l, "DELETE");
+  EXPECT_EQ(g_fmc.min_crz_spd, 220);
+  EXPECT_EQ(g_fmc.max_crz_spd, 340);
+  EXPECT_FLOAT_EQ(g_fmc.min_crz_mach, 0.65f);
+  EXPECT_FLOAT_EQ(g_fmc.max_crz_mach, 0.82f);
+  for (const auto& [low, high] : {std::pair{g_fmc.min_clb_spd, g_fmc.max_clb_spd},
+                                  std::pair{g_fmc.min_crz_spd, g_fmc.max_crz_spd},
+                                  std::pair{g_fmc.min_des_spd, g_fmc.max_des_spd}})
+    EXPECT_LT(low, high);
 }
 
 }  // namespace
