@@ -36,8 +36,12 @@ endif()
 
 # Key sequences over a whole route (SID, airways, STAR, hold) on the ground
 # and in flight, with the gauge's figures and the pages checked after every
-# key; page_figures.cpp compares the figures of the rendered pages.
+# key; page_figures.cpp compares the figures of the rendered pages.  The
+# invariants are the harness's (fuzz/key_invariants.h) and every
+# fuzz/*_invariants.cpp beside it, each registering its own checks.
+file(GLOB _key_invariants CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/fuzz/*_invariants.cpp)
 av_fuzz(NAME route_key_sequence_fuzz SOURCES fuzz/route_key_sequence_fuzz.cpp fuzz/page_figures.cpp
+  fuzz/key_invariants.cpp ${_key_invariants}
   ${CMAKE_SOURCE_DIR}/navcomputer/navdata/tests/test_fixture.cpp
   LIBS nc_terminal_holds nc_terminal_pages nc_terminal nc_fix_info_page nc_perf_pages nc_perf_climb nc_perf_ref
-    nc_route_pages nc_route nc_input nc_cdu nc_app)
+    nc_route_pages nc_status nc_route nc_input nc_cdu nc_app)

@@ -3,8 +3,13 @@
 // airway G1 that lists a namesake of ALPHA on another continent), a STAR
 // with a window and a hold, activated; then random entries, line keys,
 // DELETE, CLR, EXEC, ERASE and page keys on RTE, LEGS, DEPARTURES,
-// ARRIVALS, RTE HOLD and the selection page, with the aircraft moved and
-// points passed now and then.  After every key:
+// ARRIVALS, RTE HOLD, the selection page and the performance pages (PERF
+// INIT, PERF LIMITS, TAKEOFF REF, CLB, CRZ, DES), with the aircraft moved and
+// points passed now and then.  The page shown is drawn after every key and
+// the change queue drained into the gauge's blocks, as the main cycle does.
+// After every key the invariants registered with the harness
+// (key_invariants.h; the files *_invariants.cpp beside this one) run on the
+// FMC before and after the key, and besides them:
 // - the figures the gauge gets lie within their ranges: every ETA word a
 //   time of day, the route status a status, no leg of the route longer
 //   than the database allows (an airway taken elsewhere in the world);
@@ -22,6 +27,7 @@
 // ROUTE_FUZZ_TRACE set every key and the route after it are printed, and
 // ROUTE_FUZZ_DUMP prints the route the start builds.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "navcomputer/cdu/cdu_pages.h"
 #include "navcomputer/cdu/page_records.h"
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/core/fmc_state.h"
@@ -47,16 +54,25 @@
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/navdata/tests/test_fixture.h"
+#include "navcomputer/pages/perf/climb/climb.h"
+#include "navcomputer/pages/perf/cruise_figures.h"
+#include "navcomputer/pages/perf/cruise_page.h"
+#include "navcomputer/pages/perf/descent_page.h"
+#include "navcomputer/pages/perf/perf_limits_page.h"
+#include "navcomputer/pages/perf/preflight_pages.h"
+#include "navcomputer/pages/perf/ref/ref_pages.h"
 #include "navcomputer/pages/route/route_keys.h"
 #include "navcomputer/pages/route/fuzz/route_pages_reset.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
 #include "navcomputer/pages/terminal/fuzz/page_figures.h"
+#include "navcomputer/pages/terminal/fuzz/key_invariants.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
 #include "navcomputer/pages/terminal/procedure_file.h"
 #include "navcomputer/pages/terminal/procedure_lists.h"
 #include "navcomputer/pages/terminal/rte_hold_page.h"
 #include "navcomputer/pages/terminal/terminal_pages.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
 #include "navcomputer/route/flight_plan.h"
@@ -67,6 +83,7 @@
 #include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_export.h"
 #include "navcomputer/route/route_lists.h"
+#include "navcomputer/status/status_updates.h"
 #include "platform/runtime/message_sink.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
@@ -180,6 +197,8 @@ void write_database() {
 // --- The keys.
 
 void key(std::string_view name) {
+  nc::fuzz::note_key((nc::g_frame.scratchpad.empty() ? "" : "\"" + nc::g_frame.scratchpad + "\" ") + std::string(name) +
+                     " @" + std::to_string(nc::g_frame.current_page));
   if (std::getenv("ROUTE_FUZZ_TRACE"))
     std::fprintf(stderr, "page %d scratchpad \"%s\" key %.*s\n", nc::g_frame.current_page,
                  nc::g_frame.scratchpad.c_str(), static_cast<int>(name.size()), name.data());
@@ -216,13 +235,20 @@ void after_key() {
   if (p >= 200 && p <= 299 && nc::g_fmc.route_status != 1 && nc::legs_first_gap() < 0)
     nc::g_cdu.exec_pending = static_cast<std::uint8_t>(nc::g_cdu.exec_pending | 2);
   if (on_route_page()) nc::request_exec_for_modification();
+  // The frame draws the page shown (its figures and its EXEC request).
+  nc::draw_current_page(768);
 }
 
-// One cycle of the main loop for what is checked here: the ETAs renewed and
-// the queue written into the gauge's blocks.
+// One cycle of the main loop for what is checked here: the ETAs renewed, the
+// route sent once built and active, and the queue written into the gauge's
+// blocks (the read copies then hold what the gauge holds).
 void cycle() {
   nc::update_eta();
-  nc::g_changes.clear();
+  nc::update_Export_FlightPlan();
+  nc::export_changes(nc::g_changes, [](blocks::BlockId) {});
+  nc::g_read.flight_plan = nc::g_write.flight_plan;
+  nc::g_read.performance = nc::g_write.performance;
+  nc::g_read.change = nc::g_write.change;
 }
 
 // In flight: at the cruise level, or (climbing) at 9000 ft short of it,
@@ -233,8 +259,14 @@ void start(bool in_flight, bool climbing) {
   nc::g_cdu.saved_scratchpad.clear();
   nc::g_change_export = {};
   nc::g_flight_plan_export = {};
+  nc::g_performance_export = {};
+  nc::g_write = {};
+  nc::g_clb_page = {};
+  nc::g_crz_page = {};
+  nc::g_des_page = {};
   nc::g_frame.current_page = 0;  // INIT/REF INDEX: RTE opens the route
   nc::g_frame.scratchpad.clear();
+  nc::g_read = {};
   auto& f = nc::g_read.fs2k;
   f = {};
   f.set(fs::sim_hour, 12);
@@ -245,6 +277,8 @@ void start(bool in_flight, bool climbing) {
   nc::g_fmc.perf_init_complete = nc::kTrue;
   nc::g_fmc.crz_alt = 20000;
   nc::g_flags.crz_alt_entered = nc::kTrue;
+  nc::g_fmc.max_crz_alt = 25000;  // the trip's highest
+  nc::g_flags.max_crz_alt_computed = nc::kTrue;
   nc::g_fmc.zfw = 30.5f;
   nc::g_flags.zfw_entered = nc::kTrue;
   nc::g_flags.gw_entered = nc::kTrue;  // HOLD AT is offered with a gross weight
@@ -276,6 +310,7 @@ void start(bool in_flight, bool climbing) {
   key("LEGS");
   key("HOLD");
   type_and_press("ALPHA", "6L");
+  after_key();  // RTE HOLD drawn: its EXEC lit
   key("EXEC");
   key("LEGS");
   after_key();
@@ -390,10 +425,14 @@ std::optional<Restriction> point_restriction(std::string_view ident) {
 const char* const kWords[] = {"EDDF",  "EDDH",  "FFM",   "FUL",  "HLZ",    "HAM",   "ALPHA", "BRAVO", "CHARL",
                               "DELTA", "ECHOS", "TANGO", "FW",   "A1",     "G1",    "NOWAY", "DIRECT", "RW09L",
                               "RW27R", "RW05",  "RW23",  "270/40", "/80",  "DELETE", "",     "99",    "ABCDEFGHI",
-                              "20",    "45",    "150"};
+                              "20",    "45",    "150",
+                              "250",   "060",   "110",   "160",  "190",    "25000", "15000", "210",   "180",
+                              "220/.65", "/.50", "330/.80", "300", "200/.50", "250/.70", "/.70", "DELETE", "DELETE"};
 const char* const kLines[] = {"1L", "2L", "3L", "4L", "5L", "6L", "1R", "2R", "3R", "4R", "5R", "6R"};
 const char* const kPages[] = {"RTE", "LEGS",  "DEPARR", "HOLD", "PROG", "DIRINIT", "NEXT",
-                              "PREV", "CLR",   "FIX",    "CLB",  "CRZ",  "INITREF"};
+                              "PREV", "CLR",   "FIX",    "CLB",  "CRZ",  "INITREF", "DES"};
+// The pages the INIT/REF INDEX leads to: PERF INIT, PERF LIMITS, TAKEOFF REF.
+const std::int16_t kIndexPages[] = {40, 50, 60};
 
 }  // namespace
 
@@ -407,12 +446,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nc::register_terminal_pages();
   nc::register_hold_pages();
   nc::fuzz::install_page_figure_checks();
+  nc::register_preflight_pages();
+  nc::register_perf_limits_page();
+  nc::register_cruise_figures();
+  nc::register_cruise_page();
+  nc::register_descent_page();
+  nc::register_climb_pages();
+  nc::register_ref_pages();
   nc::cdu_services().all_blocks_linked = [] { return true; };
   // The route's entries of the key services, as its start-up gives them.
   nc::KeyServices& k = nc::key_services();
   k.clear_route = [](const std::string& mode) { nc::clear_route(mode); };
   k.recompute_route = [] { nc::recompute_route(); };
   k.copy_plan_to_departures = [] { nc::g_plan_departures = g_plan; };
+  k.before_key = [] { nc::keep_active_holds(); };
   k.set_hold_executed = [](int index) {
     if (index >= 0 && index < static_cast<int>(nc::kHoldRecords))
       nc::g_holds[static_cast<std::size_t>(index)].executed = nc::kTrue;
@@ -421,11 +468,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using nc::fuzz::KeyKind;
   Bytes in(data, size);
+  nc::fuzz::begin_input();
   const std::uint8_t how = in.next();
   start((how & 1) != 0, (how & 2) != 0);
   if (std::getenv("ROUTE_FUZZ_DUMP")) check_at(false, 0);
   check_gauge_and_pages();
+  nc::fuzz::ExecutedRoute executed;
+  const auto keep_executed = [&](const nc::fuzz::FmcPicture& p) {
+    if (p.fmc.route_status != 1) return;
+    executed = {true, p.plan, p.holds, p.hold_count, p.fmc};
+  };
+  nc::fuzz::FmcPicture now = nc::fuzz::take_picture();
+  keep_executed(now);
   for (int step = 0; step < 200 && !in.empty(); ++step) {
     const std::uint8_t op = in.next();
     const bool erase = op % 16 == 15 && (nc::g_frame.current_page == 100 || nc::g_frame.current_page == 200);
@@ -434,6 +490,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool exec = op % 16 == 14;
     std::string word;
     std::optional<Restriction> typed_fix;
+    KeyKind kind = KeyKind::page;
+    std::string pressed;
     if (op % 16 < 8) {
       word = kWords[in.next() % (sizeof kWords / sizeof kWords[0])];
       const char* line = kLines[in.next() % 12];
@@ -442,23 +500,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::int16_t page = nc::g_frame.current_page;
       if (page >= 100 && page <= 299 && line[0] != '6') typed_fix = procedure_restriction(word);
       nc::g_frame.scratchpad = word;
+      kind = KeyKind::entry, pressed = line;
       key(line);
     } else if (op % 16 < 12) {
-      key(kLines[in.next() % 12]);
+      kind = KeyKind::line, pressed = kLines[in.next() % 12];
+      key(pressed);
     } else if (op % 16 == 12) {
-      key(kPages[in.next() % (sizeof kPages / sizeof kPages[0])]);
+      const std::uint8_t b = in.next();
+      if (b < 200) {
+        pressed = kPages[b % (sizeof kPages / sizeof kPages[0])];
+        key(pressed);
+      } else {
+        // A page of the INIT/REF INDEX, as its line keys open it.
+        nc::g_frame.current_page = kIndexPages[b % (sizeof kIndexPages / sizeof kIndexPages[0])];
+        pressed = "page " + std::to_string(nc::g_frame.current_page);
+        nc::fuzz::note_key(pressed);
+      }
     } else if (op % 16 == 13) {
       // Time passes: the aircraft flies on, and now and then passes its point.
+      kind = KeyKind::time;
       auto& f = nc::g_read.fs2k;
       f.set(fs::sim_minute, (f.get(fs::sim_minute) + 1) % 60);
       if ((in.next() & 3) == 0 && g_plan.plan_current_point < g_plan.point_count)
         nc::set_plan_current_point(static_cast<std::int16_t>(g_plan.plan_current_point + 1));
+      nc::fuzz::note_key("time");
     } else if (exec) {
-      key("EXEC");
+      kind = KeyKind::exec, pressed = "EXEC";
+      key(pressed);
     } else if (erase) {
-      key("6L");
+      kind = KeyKind::erase, pressed = "6L";
+      key(pressed);
     } else {
-      key("CLR");
+      pressed = "CLR";
+      key(pressed);
     }
     after_key();
     cycle();
@@ -468,14 +542,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A procedure's fix typed (on RTE, LEGS, into a gap, as a direct-to)
     // keeps its restriction wherever the route now holds it.
     if (typed_fix) {
-      const auto now = point_restriction(word);
-      check(!now || *now == *typed_fix);
+      const auto now_restriction = point_restriction(word);
+      check(!now_restriction || *now_restriction == *typed_fix);
     }
     check_gauge_and_pages();
     if (const std::string fault = nc::fuzz::page_figure_fault(); !fault.empty()) {
       std::fprintf(stderr, "route_key_sequence_fuzz: %s\n", fault.c_str());
       check(false);
     }
+    const nc::fuzz::FmcPicture after = nc::fuzz::take_picture();
+    nc::fuzz::check_invariants({kind, pressed, word, now, after, executed});
+    keep_executed(after);
+    // A hold executed on RTE HOLD while a modification waits is executed on
+    // the active route too: the route ERASE returns to has it (or, for a
+    // removal, has it no more) at the active route's point of its fix.
+    if (kind == KeyKind::exec && now.page >= 1500 && now.page <= 1599 && (now.exec_pending & 16) != 0 &&
+        after.fmc.route_status == 2 && executed.known) {
+      const nc::HoldRecord& h = now.holds[static_cast<std::size_t>(now.page - 1500)];
+      const std::string fix(rt::trim(h.hold_fix.view()));
+      std::vector<nc::HoldRecord> kept;
+      for (int k = 0; k < executed.hold_count; ++k)
+        if (rt::trim(executed.holds[static_cast<std::size_t>(k)].hold_fix.view()) != fix)
+          kept.push_back(executed.holds[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < after.hold_count; ++k) {
+        const nc::HoldRecord& w = after.holds[static_cast<std::size_t>(k)];
+        if (rt::trim(w.hold_fix.view()) != fix) continue;
+        for (int i = 1; i < executed.plan.point_count; ++i)
+          if (rt::trim(executed.plan.wpt_ident[static_cast<std::size_t>(i)].view()) == fix) {
+            kept.push_back(w);
+            kept.back().plan_index = static_cast<std::int16_t>(i);
+            break;
+          }
+      }
+      executed.holds = {};
+      for (std::size_t k = 0; k < kept.size() && k < nc::kHoldRecords; ++k) executed.holds[k] = kept[k];
+      executed.hold_count = static_cast<std::int16_t>(std::min(kept.size(), nc::kHoldRecords));
+    }
+    now = after;
   }
   return 0;
 }

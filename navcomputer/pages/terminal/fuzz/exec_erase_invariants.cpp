@@ -1,0 +1,85 @@
+// The gauge's route changes only by the EXEC that executes it, and ERASE
+// brings back the route as last executed without sending anything.
+//
+// - While a route is active (ACT or MOD), the route points and the holds in
+//   the gauge's block change only at an EXEC that executes the route, or at
+//   the EXEC of a hold on RTE HOLD (which sends the holds, not a waiting
+//   modification).
+// - After every key the gauge flies the route the pages call active: the
+//   executed one while a modification waits.
+// - ERASE of a modification brings back the points (idents, places,
+//   restrictions), the holds (fix, route point, level, turn, executed), the
+//   procedures and runways of the route as last executed, and the gauge's
+//   route and holds stay as they were.
+
+#include <string>
+
+#include "navcomputer/pages/terminal/fuzz/key_invariants.h"
+#include "sharedblocks/flight_plan.h"
+
+namespace {
+
+using nc::fuzz::KeyKind;
+using nc::fuzz::KeyStep;
+
+bool routed(std::int16_t status) { return status == 1 || status == 2; }
+
+bool executes_route(const KeyStep& s) {
+  return s.kind == KeyKind::exec && s.before.fmc.route_status == 2 && s.after.fmc.route_status == 1;
+}
+bool executes_hold(const KeyStep& s) {
+  return s.kind == KeyKind::exec && s.before.page >= 1500 && s.before.page <= 1599 &&
+         (s.before.exec_pending & 16) != 0;
+}
+
+void gauge_changes_only_at_exec(const KeyStep& s) {
+  if (!routed(s.before.fmc.route_status) || !routed(s.after.fmc.route_status)) return;
+  const auto before = nc::fuzz::gauge_route_shape(s.before.gauge_plan);
+  const auto after = nc::fuzz::gauge_route_shape(s.after.gauge_plan);
+  if (!executes_route(s)) NC_FUZZ_CHECK(before == after, "the gauge's route changed without its EXEC");
+  if (!executes_route(s) && !executes_hold(s))
+    NC_FUZZ_CHECK(nc::fuzz::gauge_hold_fixes(s.before.gauge_plan) == nc::fuzz::gauge_hold_fixes(s.after.gauge_plan),
+                  "the gauge's holds changed without an EXEC");
+}
+
+void gauge_flies_the_active_route(const KeyStep& s) {
+  const auto& a = s.after;
+  if (!routed(a.fmc.route_status) || a.flags.route_executed == 0 || a.fmc.route_built == 0) return;
+  const nc::FlightPlan& flown = a.fmc.route_status == 2 ? a.active : a.plan;
+  auto shape = nc::fuzz::route_shape(flown);
+  if (shape.size() > blocks::flight_plan::kWptCount) shape.resize(blocks::flight_plan::kWptCount);
+  NC_FUZZ_CHECK(nc::fuzz::gauge_route_shape(a.gauge_plan) == shape, "the gauge flies another route than the ACT one");
+}
+
+// ERASE of a modification (MOD back to ACT), or of a new origin (the route
+// cleared, then back to ACT).
+bool is_erase(const KeyStep& s) {
+  if (s.kind == KeyKind::exec || s.after.fmc.route_status != 1) return false;
+  return s.before.fmc.route_status == 2 || (s.kind == KeyKind::erase && s.before.fmc.route_status != 1);
+}
+
+void erase_brings_back_the_executed_route(const KeyStep& s) {
+  if (!is_erase(s) || !s.executed.known) return;
+  const nc::fuzz::ExecutedRoute& x = s.executed;
+  const auto& a = s.after;
+  NC_FUZZ_CHECK(nc::fuzz::route_shape(a.plan) == nc::fuzz::route_shape(x.plan),
+                "ERASE did not bring back the route's points and restrictions");
+  NC_FUZZ_CHECK(nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count) == nc::fuzz::hold_shapes(x.plan, x.holds, x.hold_count),
+                "ERASE did not bring back the holds at their fixes and levels");
+  const nc::FmcState& f = a.fmc;
+  const nc::FmcState& e = x.fmc;
+  NC_FUZZ_CHECK(f.dep_proc_name == e.dep_proc_name && f.dep_trans_name == e.dep_trans_name &&
+                    f.arr_proc_name == e.arr_proc_name && f.arr_trans_name == e.arr_trans_name &&
+                    f.dep_rwy_ident == e.dep_rwy_ident && f.arr_rwy_ident == e.arr_rwy_ident &&
+                    f.dep_proc_state == e.dep_proc_state && f.arr_proc_state == e.arr_proc_state,
+                "ERASE did not bring back the procedures and runways");
+  NC_FUZZ_CHECK(nc::fuzz::gauge_route_shape(s.before.gauge_plan) == nc::fuzz::gauge_route_shape(a.gauge_plan) &&
+                    nc::fuzz::gauge_hold_fixes(s.before.gauge_plan) == nc::fuzz::gauge_hold_fixes(a.gauge_plan),
+                "ERASE sent a route or holds to the gauge");
+}
+
+const bool registered = nc::fuzz::add_invariant("gauge changes only at EXEC", gauge_changes_only_at_exec) &&
+                        nc::fuzz::add_invariant("gauge flies the ACT route", gauge_flies_the_active_route) &&
+                        nc::fuzz::add_invariant("ERASE brings back the executed route", erase_brings_back_the_executed_route);
+
+}  // namespace
