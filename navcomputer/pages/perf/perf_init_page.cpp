@@ -369,9 +369,9 @@ void perf_init_lsk_1r() {
     if (alt < 0 || alt > g_fmc.max_crz_alt) return refuse();
     // Under the route's restrictions: refused as the route's check refuses
     // it, also while a discontinuity keeps that check from running.
-    if (const char* why = cruise_altitude_refusal(static_cast<std::int32_t>(alt))) {
+    if (cruise_altitude_under_restrictions(static_cast<std::int32_t>(alt))) {
       g_cdu.saved_scratchpad = pad;
-      g_frame.scratchpad = why;
+      g_frame.scratchpad = kUnableCruiseAltitude;
       return;
     }
     if (enter_cruise_altitude(static_cast<std::int32_t>(alt))) completion_check();
