@@ -149,7 +149,10 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
         d.tod_in_climb = r.unit() < kTodInClimbShare;
         if (d.tod_in_climb) d.cruise_fl = std::min(kHighestFl, d.cruise_fl + 40 + 10 * static_cast<int>(r.pick(5)));
         d.wind_from = std::round(r.between(0, 360));
-        d.wind_kt = std::round(r.between(0, kWindMostKt));
+        d.sharp_deg = std::fabs(std::remainder(geo::course_deg(d.join_lat, d.join_lon, fix_lat, fix_lon) -
+                                                   geo::course_deg(d.via.lat, d.via.lon, d.join_lat, d.join_lon),
+                                               360.0));
+        d.wind_kt = std::round(r.between(d.sharp_deg >= kSharpTurnDeg ? kSharpWindLeastKt : 0, kWindMostKt));
         if (d.wind_from == 0) d.wind_from = 360;
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
         // A hold at 210 kt where the aircraft flies it: not up where the

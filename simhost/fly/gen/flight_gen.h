@@ -6,7 +6,8 @@
 // puts it) as the destination, an
 // airport 70 to 200 NM from it as the origin, a VOR between them, a last leg
 // that meets the final course (the runway's) at 30 to 90 degrees from either side 3 to 8 NM
-// before an approach fix 5 to 12 NM out, a wind of up to 60 kt, every model,
+// before an approach fix 5 to 12 NM out, a wind of up to 60 kt (30 to 60 kt
+// where the route turns sharply onto the last leg), every model,
 // and now and then a cruise level the route is too short for (the top of
 // descent met in the climb).  Each is written as the shipped approach
 // flights are: a flight file and a CDU key script that types the route from
@@ -88,6 +89,10 @@ inline constexpr double kLocalizerOffsetMostDeg = 3;             // its course f
 // elevation is left out: the FMC's approach fix altitudes and descent are
 // built on the airport's elevation, the glide path on the threshold's.
 inline constexpr double kElevationAgreesFt = 300;
+// A route that turns this sharply (degrees) at the last leg's start, onto
+// a short leg to the approach fix, is drawn in a wind of kSharpWindLeastKt
+// to kWindMostKt: the turn the wind makes hardest to fly over the ground.
+inline constexpr double kSharpTurnDeg = 120, kSharpWindLeastKt = 30;
 inline constexpr int kLowestFl = 90, kHighestFl = 250;
 inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
 inline constexpr double kHoldShare = 0.25;                       // of the flights, about: a hold at the VOR
@@ -113,6 +118,7 @@ struct Drawn {
     int cruise_fl = 0;
     bool tod_in_climb = false;      // a cruise level the route is too short for
     double wind_from = 0, wind_kt = 0;
+    double sharp_deg = 0;           // the turn at the last leg's start (degrees, either way)
     int fuel_percent = 0;
     // A hold at the VOR, built on LEGS: its turns, inbound course (degrees,
     // about the route's course into the VOR turned by up to 180), a minute's

@@ -75,7 +75,7 @@ TEST(FlightGen, ASeedDrawsTheSameFlightsAgain) {
 TEST(FlightGen, EveryDrawLiesInItsRanges) {
     const World w = small_world();
     std::set<std::string> models;
-    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0, holds = 0, offsets = 0;
+    int right = 0, left = 0, tod_in_climb = 0, runway_pages = 0, holds = 0, offsets = 0, sharp_turns = 0, strong_sharp = 0;
     std::set<double> angles;
     for (std::uint64_t seed : {1ull, 77ull})
         for (int i = 0; i < 100; ++i) {
@@ -110,6 +110,15 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
             offsets += std::fabs(fly::gen::localiser_offset_deg(*d)) > 1;
             angles.insert(d->ils.glide_angle);
             EXPECT_EQ(fly::gen::refused_by_runner(*d), "") << what;
+            // The turn onto the last leg; a sharp one in a wind of 30 kt or more.
+            const double onto = std::fabs(
+                std::remainder(leg - fly::geo::course_deg(d->via.lat, d->via.lon, d->join_lat, d->join_lon), 360.0));
+            EXPECT_NEAR(d->sharp_deg, onto, 0.5) << what;
+            if (onto >= fly::gen::kSharpTurnDeg + 0.5) {
+                EXPECT_GE(d->wind_kt, fly::gen::kSharpWindLeastKt) << what;
+                ++sharp_turns;
+                strong_sharp += d->wind_kt >= 45;
+            }
             const double side = fly::geo::cross_track_nm(fix_lat, fix_lon, 0.01, 0.01, d->join_lat, d->join_lon);
             EXPECT_GT(side * d->join_side, 0) << what;
             (d->join_side > 0 ? right : left)++;
@@ -132,6 +141,8 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
     EXPECT_GT(right, 50);
     EXPECT_GT(left, 50);
     EXPECT_EQ(models.size(), std::size(fly::gen::kModels));
+    EXPECT_GT(sharp_turns, 10);
+    EXPECT_GT(strong_sharp, sharp_turns / 4);
     EXPECT_GT(tod_in_climb, 10);
     EXPECT_LT(tod_in_climb, 90);
     EXPECT_GT(runway_pages, 10);
