@@ -20,14 +20,22 @@ double off_zero(double v) { return v >= -kNearZero && v <= kNearZero ? v + kNear
 
 }  // namespace
 
+// Napier's analogies in the triangle of the two points and the nearer pole.
+// South of the equator the leg is taken mirrored into the north (the
+// latitudes' sum and difference both turned about) and its course mirrored
+// back: the sum alone turned about gave the course at the leg's far end,
+// reversed, off the leg's own by the meridians' convergence.  The distance
+// is the same either way.
 float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
-  const double s = off_zero(std::fabs(static_cast<double>(lat1) + lat2));
-  const double dlat = off_zero(static_cast<double>(lat2) - lat1);
+  const double sum = static_cast<double>(lat1) + lat2;
+  const bool south = sum < 0.0;
+  const double s = off_zero(std::fabs(sum));
+  const double dlat = off_zero(south ? static_cast<double>(lat1) - lat2 : static_cast<double>(lat2) - lat1);
   const double dlon = off_zero(static_cast<double>(lon2) - lon1);
   const double a = s * kHalfDegree, b = dlat * kHalfDegree, c = dlon * kHalfDegree;
   const double x = std::atan(std::cos(b) / std::sin(a) * (1.0 / std::tan(c))) * kGuideRadToDeg;
   const double y = std::atan(std::sin(b) / std::cos(a) * (1.0 / std::tan(c))) * kGuideRadToDeg;
-  double course = x - y;
+  double course = south ? 180.0 - (x - y) : x - y;
   if (course < 0.0) course += 360.0;
   else if (course > 360.0) course -= 360.0;
   last_course = static_cast<float>(course);

@@ -20,10 +20,8 @@ extern float last_course;
 // last_course.
 float gc_distance_course(float lat1, float lon1, float lat2, float lon2);
 // The great circle's own course (degrees true, 0 to below 360) at point 1
-// toward point 2, in either hemisphere.  last_course is the distance
-// formula's, whose half-angle form takes the latitudes' sum unsigned: south
-// of the equator it gives the course at the far end turned about, off the
-// leg by the meridians' convergence; a point placed along a leg takes this.
+// toward point 2, in either hemisphere, in its plain form (last_course is
+// the same course from the distance formula's half-angle form).
 float gc_course(float lat1, float lon1, float lat2, float lon2);
 // Latitude of the point distance nm from latitude lat along course.
 float gc_point_latitude(float lat, float course, float distance);

@@ -47,8 +47,10 @@ TEST(GuidanceGeometry, DistanceAndCourseKeepThePolesAndZeroesOffset) {
   }
 }
 
-// The great circle's own course at its first point, in both hemispheres
-// (the distance formula's course south of the equator is the far end's).
+// The great circle's own course at its first point, in both hemispheres and
+// across the equator, from both formulas: the distance formula's course
+// (which LNAV's heading targets and latched turns read) is the leg's start's
+// too south of the equator, not the far end's turned about.
 TEST(GuidanceGeometry, GreatCircleCourseInBothHemispheres) {
   struct Case {
     float lat1, lon1, lat2, lon2;
@@ -63,6 +65,11 @@ TEST(GuidanceGeometry, GreatCircleCourseInBothHemispheres) {
       {-10.0f, 0.0f, -12.0f, 1.0f, 153.9513},
       {-40.0f, 178.5f, -40.5f, -178.0f, 100.5},  // across the date line: about east
       {50.0f, 10.0f, 49.0f, 10.0f, 180.0},
+      {-33.9f, 151.2f, -36.0f, 175.0f, 102.9406},   // a long leg east at 35 S
+      {-23.4f, -46.5f, -34.8f, -58.5f, 219.8177},   // south-west, 15 degrees of convergence
+      {-1.0f, 30.0f, 2.0f, 31.0f, 18.4323},         // across the equator, mostly north of it
+      {1.0f, 30.0f, -2.0f, 31.0f, 161.5677},        // and mostly south of it
+      {-12.0f, 10.0f, -12.05f, 10.5f, 95.8899},    // a short leg, 30 nm
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat1 << "," << c.lon1 << " to " << c.lat2 << "," << c.lon2);
@@ -70,6 +77,9 @@ TEST(GuidanceGeometry, GreatCircleCourseInBothHemispheres) {
     EXPECT_NEAR(course, c.course, c.lon2 < -170.0f ? 1.5 : 0.002);
     EXPECT_GE(course, 0.0f);
     EXPECT_LT(course, 360.0f);
+    // (Along a meridian the distance formula's zero offset turns it a little.)
+    gc_distance_course(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_NEAR(std::remainder(last_course - course, 360.0f), 0.0f, c.lon1 == c.lon2 ? 0.03f : 0.01f);
   }
 }
 
