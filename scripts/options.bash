@@ -5,14 +5,19 @@
 #   check_words NAME "FLAGS" "VALUED" "OPTIONAL" WORD...
 #     FLAGS     options that stand alone
 #     VALUED    options followed by a value: "-L LABEL", or "--opt=VALUE" for a
-#               long one when EQUALS_OK is set
+#               long one when EQUALS_OK is set; "--out:folder" names what the
+#               value is ("--out needs a folder")
 #     OPTIONAL  options whose value may follow or be left out (a number: "-j 4", "-j")
 #   Prints "NAME: unknown option X" or "NAME: X needs a value" on standard error
 #   and returns 2 for the first word it cannot take; returns 0 otherwise.
-#   A word that is no option is refused too ("NAME: unexpected word X").
+#   A value is missing when the option is last, is followed by another option
+#   (a word starting with "-" that is no number: "--night -0.1" has its value,
+#   for check_numbers to judge) or by an empty word.  A word that is no option
+#   is refused too ("NAME: unexpected word X").
 #
-#   EQUALS_OK=1   long options may carry their value after "=" (ctest, Google Benchmark)
-#   VALUE_DASH=1  a value may itself start with "-" (a regular expression for ctest)
+#   EQUALS_OK=1     long options may carry their value after "=" (ctest, Google Benchmark)
+#   VALUE_DASH=1    a value may itself start with one "-" (a regular expression for ctest)
+#   PLAIN_WORDS=N   up to N words that are no option are the script's own (a flight's name)
 
 av_word_in() {
   local word=$1 list=$2 item
@@ -20,8 +25,12 @@ av_word_in() {
   return 1
 }
 
+av_option_word() {
+  [ "${1#-}" != "$1" ] && [ "$1" != - ] && ! [[ "$1" =~ ^-([0-9]+(\.[0-9]*)?|\.[0-9]+)$ ]]
+}
+
 check_words() {
-  local name=$1 flags=$2 valued=$3 optional=$4
+  local name=$1 flags=$2 valued=$3 optional=$4 plain=${PLAIN_WORDS:-0}
   shift 4
   while [ "$#" -gt 0 ]; do
     local word=$1
@@ -33,9 +42,16 @@ check_words() {
       return 2
     fi
     if av_word_in "$word" "$flags"; then continue; fi
-    if av_word_in "$word" "$valued"; then
-      if [ "$#" -eq 0 ] || [ -z "$1" ] || { [ "${VALUE_DASH:-}" != 1 ] && [ "${1#-}" != "$1" ]; }; then
-        echo "$name: $word needs a value" >&2
+    local noun=""
+    if av_word_in "$word" "$valued"; then noun=value
+    else
+      local item
+      for item in $valued; do [ "${item%%:*}" = "$word" ] && [ "$item" != "$word" ] && noun=${item#*:}; done
+    fi
+    if [ -n "$noun" ]; then
+      if [ "$#" -eq 0 ] || [ -z "$1" ] || { [ "${VALUE_DASH:-}" != 1 ] && av_option_word "$1"; } ||
+         [ "${1#--}" != "$1" ]; then
+        echo "$name: $word needs a $noun" >&2
         return 2
       fi
       shift
@@ -43,6 +59,10 @@ check_words() {
     fi
     if av_word_in "$word" "$optional"; then
       case "${1:-}" in ''|*[!0-9]*) ;; *) shift ;; esac
+      continue
+    fi
+    if [ "${word#-}" = "$word" ] && [ -n "$word" ] && [ "$plain" -gt 0 ]; then
+      plain=$((plain - 1))
       continue
     fi
     case "$word" in
@@ -76,9 +96,37 @@ check_numbers() {
       fi
       local pattern='^-?[0-9]+$' what="a whole number"
       if [ "$kind" = number ]; then pattern='^-?([0-9]+(\.[0-9]*)?|\.[0-9]+)$'; what="a number"; fi
-      if ! [[ "$value" =~ $pattern ]] || [ "${#value}" -gt 15 ] ||
+      if ! [[ "$value" =~ $pattern ]] || [ "${#value}" -gt 18 ] ||
          ! awk -v v="$value" -v lo="$low" -v hi="$high" 'BEGIN { exit !(v + 0 >= lo + 0 && v + 0 <= hi + 0) }'; then
         echo "$name: $option takes $what from $low to $high, not \"$value\"" >&2
+        return 2
+      fi
+      break
+    done
+  done
+  return 0
+}
+
+#   check_paths NAME "OPTION:KIND ..." WORD...
+#     The values of the options named (KIND "folder" or "file") must name a
+#     folder or a regular file that is there, relative paths against the
+#     current folder.  Prints "NAME: OPTION takes a folder that is there, not
+#     "VALUE"" on standard error and returns 2 for the first one that does not;
+#     returns 0 otherwise.  Run after check_words.
+check_paths() {
+  local name=$1 specs=$2
+  shift 2
+  while [ "$#" -gt 0 ]; do
+    local word=$1 spec
+    shift
+    for spec in $specs; do
+      local option=${spec%%:*} kind=${spec#*:} value
+      if [ "$word" = "$option" ]; then value=${1-}; shift
+      elif [ "${word%%=*}" = "$option" ] && [ "${word#*=}" != "$word" ]; then value=${word#*=}
+      else continue
+      fi
+      if { [ "$kind" = folder ] && [ ! -d "$value" ]; } || { [ "$kind" = file ] && [ ! -f "$value" ]; }; then
+        echo "$name: $option takes a $kind that is there, not \"$value\"" >&2
         return 2
       fi
       break

@@ -43,6 +43,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/panel/panel.h"
 #include "platform/runtime/command_line.h"
@@ -164,20 +165,35 @@ int refuse(const std::string& why) {
 
 int main(int argc, char** argv) {
     if (rt::wants_help(argc, argv)) return usage(true);
-    // Every value is checked before any work: present, and a number within
-    // its range where it is one.
-    if (const std::string_view o =
-            rt::option_without_value(argc, argv, {"--list-gauges", "--module", "--panel", "--aircraft", "--scenario",
-                                                  "--frame-ms", "--screenshot", "--night", "--airport", "--runway",
-                                                  "--simroot"});
-        !o.empty())
-        return refuse(std::string(o) + " needs a value");
+    // Every value is checked before any work, wherever its option stands:
+    // present, a number within its range, a file or folder that is there.
+    constexpr int kLongestFrameMs = 1000;  // a stop request is seen within a frame
+    if (const std::string why = rt::refused_value(
+            argc, argv,
+            {rt::option_taking("--list-gauges", "a value", ws::names_file, "a gauge module file that is there"),
+             rt::option_taking("--module", "a value", ws::names_file, "a gauge module file that is there"),
+             rt::option_taking("--panel", "a value", ws::names_file, "a panel configuration file that is there"),
+             {"--aircraft"},
+             rt::option_taking("--scenario", "a value", ws::names_file, "a scenario file that is there"),
+             rt::whole_option("--frame-ms", 1, kLongestFrameMs,
+                              "a whole number of milliseconds from 1 to " + std::to_string(kLongestFrameMs)),
+             {"--screenshot"},
+             rt::number_option("--night", 0.0, 1.0, "a number from 0 (day) to 1 (dark night)"),
+             {"--airport"},
+             {"--runway"},
+             rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there")});
+        !why.empty())
+        return refuse(why);
     ws::prepareProcess();
     // SIGTERM, Ctrl-C or a hang-up from here on ends the run by its own
     // road (the module stopped, the blocks and the namespace's folder left)
     // rather than where it stands.
     ws::InstallStopSignals();
     ws::init_sim_root(argc, argv);
+    // The values judged against the database and the simulator root, each.
+    const std::vector<std::string> airports = rt::option_values(argc, argv, "--airport");
+    const std::vector<std::string> runways = rt::option_values(argc, argv, "--runway");
+    const std::vector<std::string> aircraft_folders = rt::option_values(argc, argv, "--aircraft");
     auto gauge_list = ws::take_option(argc, argv, "--list-gauges");
     auto module = ws::take_option(argc, argv, "--module");
     auto panel_file = ws::take_option(argc, argv, "--panel");
@@ -188,14 +204,9 @@ int main(int argc, char** argv) {
     auto night = ws::take_option(argc, argv, "--night");
     auto airport = ws::take_option(argc, argv, "--airport");
     auto runway = ws::take_option(argc, argv, "--runway");
-    constexpr int kLongestFrameMs = 1000;  // a stop request is seen within a frame
-    std::optional<long long> frame_period;
-    if (frame_ms && !(frame_period = rt::whole_within(*frame_ms, 1, kLongestFrameMs)))
-        return refuse("--frame-ms takes a whole number of milliseconds from 1 to " + std::to_string(kLongestFrameMs) +
-                      ", not \"" + *frame_ms + "\"");
-    std::optional<double> night_level;
-    if (night && !(night_level = rt::number_within(*night, 0.0, 1.0)))
-        return refuse("--night takes a number from 0 (day) to 1 (dark night), not \"" + *night + "\"");
+    const std::optional<long long> frame_period =
+        frame_ms ? rt::whole_within(*frame_ms, 1, kLongestFrameMs) : std::nullopt;
+    const std::optional<double> night_level = night ? rt::number_within(*night, 0.0, 1.0) : std::nullopt;
     if (gauge_list) return list_gauges(gauge_list->c_str());
     bool cold_and_dark = false;
     bool trace = false, keys = false, window = false, model = false, flight = false, shared_clock = false;
@@ -215,11 +226,12 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--cold-and-dark") == 0)
             cold_and_dark = true;
         else
-            return usage();
+            return refuse((argv[i][0] == '-' ? "unknown option " : "unexpected word ") + std::string(argv[i]));
     }
     // Without a module and panel the host is the simulator's windows and
     // FSUIPC alone (for programs that talk to the simulator only).
-    if (module.has_value() != (panel_file || aircraft)) return usage();
+    if (module.has_value() != (panel_file || aircraft))
+        return refuse(module ? "--module needs --panel or --aircraft" : "--panel and --aircraft need --module");
     if (window && !module) {
         std::cerr << "simhost: cannot open the panel windows: --window needs --module and a panel\n";
         return 1;
@@ -254,6 +266,12 @@ int main(int argc, char** argv) {
     if (scenario) scenario = here(*scenario);
     if (screenshot) screenshot = std::filesystem::absolute(*screenshot).string();
     if (!ws::enter_sim_root()) std::cerr << "simhost: cannot enter " << rt::terminal_safe(ws::sim_root().string()) << "\n";
+    for (const std::string& folder : aircraft_folders)
+        if (!ws::names_file(folder + "\\panel\\panel.cfg")) {
+            std::cerr << "simhost: --aircraft takes an aircraft folder of the simulator root with its panel\\panel.cfg, not \""
+                      << rt::terminal_safe(folder) << "\"\n";
+            return 1;
+        }
     std::string cfg_path = panel_file ? *panel_file : aircraft ? *aircraft + "\\panel\\panel.cfg" : std::string();
     std::string cfg_fault;
     auto cfg = module ? simhost::read_panel_config(cfg_path, &cfg_fault)
@@ -305,6 +323,18 @@ int main(int argc, char** argv) {
         if (runway) choice.runway = *runway;
         choice.cold_and_dark = cold_and_dark;
         std::string why;
+        // Each airport and runway given is one the database knows (the
+        // runways at the airport flown from, the last one given).
+        for (std::size_t i = 0; i < airports.size(); ++i)
+            if (!simhost::find_start(*host.airports(), {airports[i], "", cold_and_dark}, why)) {
+                std::cerr << "simhost: --airport " << rt::terminal_safe(airports[i]) << ": " << rt::terminal_safe(why) << "\n";
+                return 1;
+            }
+        for (std::size_t i = 0; i < runways.size(); ++i)
+            if (!simhost::find_start(*host.airports(), {choice.airport, runways[i], cold_and_dark}, why)) {
+                std::cerr << "simhost: --runway " << rt::terminal_safe(runways[i]) << ": " << rt::terminal_safe(why) << "\n";
+                return 1;
+            }
         const auto place = simhost::find_start(*host.airports(), choice, why);
         if (!place) {
             std::cerr << "simhost: cannot start the flight: " << rt::terminal_safe(why) << "\n";

@@ -524,9 +524,12 @@ int Main(int argc, char** argv) {
       "  --simroot DIR  the simulator folder (else AV_SIMROOT, else the current folder)\n"
       "  --help         print this text\n";
   if (rt::wants_help(argc, argv)) return rt::print_usage(usage, argv[0], true);
-  // Its own option has its value, checked before any work.
-  if (!rt::option_without_value(argc, argv, {"--simroot"}).empty()) {
-    std::fprintf(stderr, "%s: --simroot needs a folder\n", argv[0]);
+  // Its own option has its value, a folder that is there, wherever it
+  // stands: checked before any work.
+  if (const std::string why = rt::refused_value(
+          argc, argv, {rt::option_taking("--simroot", "a folder", ws::names_folder, "a folder that is there")});
+      !why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
     return rt::print_usage(usage, argv[0], false);
   }
   static int args = argc;

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: %s SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked]\n"
+    "usage: %s SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked] [--simroot DIR]\n"
     "Runs a CDU key script against Navcomputer's CDU and prints its screens.\n"
     "  --out FILE     write the output there instead of to the standard output\n"
     "  --png-dir DIR  folder of the pictures that \"png FILE\" writes\n"
@@ -42,8 +42,12 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--out", "--png-dir"}); !o.empty()) {
-    std::fprintf(stderr, "%s: %.*s needs a value\n", argv[0], static_cast<int>(o.size()), o.data());
+  // Every value checked wherever its option stands, before any work.
+  if (const std::string why = rt::refused_value(
+          argc, argv,
+          {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"), {"--out"}, {"--png-dir"}});
+      !why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
     return rt::print_usage(kUsage, argv[0], false);
   }
   ws::prepareProcess();
@@ -53,14 +57,23 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help") return rt::print_usage(kUsage, argv[0], true);
-    if (a == "--out" && i + 1 < argc) out_path = argv[++i];
+    if (a.starts_with("--out=")) out_path = a.substr(6);
+    else if (a.starts_with("--png-dir=")) png_dir = a.substr(10);
+    else if (a == "--out" && i + 1 < argc) out_path = argv[++i];
     else if (a == "--png-dir" && i + 1 < argc) png_dir = argv[++i];
     else if (a == "--link") side = Side::Link;
     else if (a == "--unlinked") side = Side::Unlinked;
     else if (!a.empty() && a[0] != '-' && script_path.empty()) script_path = a;
-    else return rt::print_usage(kUsage, argv[0], false);
+    else {
+      std::fprintf(stderr, "%s: %s%s\n", argv[0], a.starts_with("-") ? "unknown option " : "unexpected word ",
+                   rt::terminal_safe(a).c_str());
+      return rt::print_usage(kUsage, argv[0], false);
+    }
   }
-  if (script_path.empty()) return rt::print_usage(kUsage, argv[0], false);
+  if (script_path.empty()) {
+    std::fprintf(stderr, "%s: no script file\n", argv[0]);
+    return rt::print_usage(kUsage, argv[0], false);
+  }
   std::ifstream script(script_path);
   if (!script) {
     std::cerr << "cdu_script: cannot read " << rt::terminal_safe(script_path) << "\n";

@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -45,27 +48,38 @@ inline std::optional<long long> whole_within(std::string_view word, long long lo
     return v;
 }
 
-// The first of the options that take a value whose value is missing or
-// empty on the command line: the option last, followed by another option
-// ("--" word), or given "" ("--opt ''", "--opt=").  Empty when every one
-// has its value.  Checked before the options are taken, which leave such an
-// option behind or take the empty value.
-inline std::string_view option_without_value(int argc, char** argv, std::initializer_list<std::string_view> valued) noexcept {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        for (const std::string_view option : valued) {
-            if (arg == option) {
-                if (i + 1 >= argc) return option;
-                const std::string_view next = argv[i + 1];
-                if (next.empty() || next.substr(0, 2) == "--") return option;
-                ++i;
-                break;
-            }
-            if (arg.size() == option.size() + 1 && arg.substr(0, option.size()) == option && arg.back() == '=')
-                return option;
-        }
-    }
-    return {};
-}
+// A word that is the next option rather than a value: it starts with "-"
+// and is not a number ("-0.5" is a value, to be judged by its option).
+bool is_option_word(std::string_view word) noexcept;
+
+// An option that takes a value, and what it takes.
+struct ValuedOption {
+    std::string_view name;               // "--frame-ms"
+    std::string_view needs = "a value";  // "--out needs a folder"
+    // Why a value is refused ("takes a whole number from 1 to 1000"), empty
+    // when it is taken.  None: any value that is there is taken.
+    std::function<std::string(std::string_view)> judge = {};
+};
+
+// A number within [low, high]; `what` says what it is, with its range.
+ValuedOption whole_option(std::string_view name, long long low, long long high, std::string what);
+ValuedOption number_option(std::string_view name, double low, double high, std::string what);
+// A value `accepts` takes; otherwise refused as "takes WHAT".
+ValuedOption option_taking(std::string_view name, std::string_view needs, bool (*accepts)(std::string_view),
+                           std::string what);
+
+// Every value of every one of `options` on the command line, in order, as
+// "--opt VALUE" or "--opt=VALUE": the first refusal as a sentence for
+// standard error ("--night takes a number from 0 to 1, not \"3\"", "--out
+// needs a folder"), empty when each is taken.  A value is missing when the
+// option is last, is followed by another option (is_option_word), or is
+// empty.  Checked before the options are taken (which keep the last of
+// several), so that a bad value beside a good one is refused as well.
+std::string refused_value(int argc, char** argv, std::initializer_list<ValuedOption> options);
+
+// Every value the option is given, in order ("--opt VALUE", "--opt=VALUE"),
+// for a check that needs more than the word (an airport the database must
+// know): the option keeps only the last, so each is judged.
+std::vector<std::string> option_values(int argc, char** argv, std::string_view name);
 
 }  // namespace rt

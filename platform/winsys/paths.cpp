@@ -137,6 +137,16 @@ std::filesystem::path started_program_folder() {
     return ec ? std::filesystem::current_path(ec) : real.parent_path();
 }
 
+bool names_folder(std::string_view path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(resolve_path(path), ec);
+}
+
+bool names_file(std::string_view path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(resolve_path(path), ec);
+}
+
 void init_sim_root(int& argc, char** argv) {
     if (std::optional<std::string> value = take_option(argc, argv, "--simroot")) set_sim_root(*value);
 }

@@ -47,6 +47,11 @@ std::optional<std::filesystem::path> join_name(const std::filesystem::path& fold
 // argv stay consistent (argv[argc] == nullptr).
 std::optional<std::string> take_option(int& argc, char** argv, std::string_view option);
 
+// An option's value (resolved as above) that names a folder / a regular
+// file that is there, for rt::option_taking.
+bool names_folder(std::string_view path);
+bool names_file(std::string_view path);
+
 // Takes "--simroot" from the command line (see above); without it the
 // setting comes from AV_SIMROOT.
 void init_sim_root(int& argc, char** argv);

@@ -7,9 +7,15 @@
 # store as it was; simhost ends at a stop signal within a frame's time at
 # its longest frame.
 #
-#   option_values_test.sh SIMHOST FLY NAVCOMPUTER CDU_SCRIPT TOOL_FOLDER SIMROOT
+# Then a table over every option of every program and script that takes a
+# value: each bad value alone, before a good one and after it, and the
+# option given no value before another option, is refused naming the option
+# with the reason, and nothing runs (no file written, no build started).
+#
+#   option_values_test.sh SIMHOST FLY NAVCOMPUTER CDU_SCRIPT TOOL_FOLDER SIMROOT FLIGHTGEN
 set -uo pipefail
-simhost=$1 fly=$2 navcomputer=$3 cdu_script=$4 tools=$5 simroot=$6
+simhost=$1 fly=$2 navcomputer=$3 cdu_script=$4 tools=$5 simroot=$6 flightgen=$7
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export AV_NAMESPACE=optvals-$$ QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
@@ -105,6 +111,148 @@ else
   kill -KILL "$pid"
 fi
 wait "$pid" 2>/dev/null
+
+# The table: PROGRAM|OPTION|GOOD|BAD... (bad values blank-separated, "''"
+# an empty one).  Each program line's base words come first (BASE_<name>);
+# a run on a refused value would write $work/ran, which must not appear.
+aircraft="Aircraft\\ATR 72-500 Aerovane Pro"
+printf 'frames 1\n' >"$work/ok.scn"
+printf 'close\n' >"$work/steps.txt"
+mkdir -p "$work/folder"
+for_program() {  # NAME: the program and its base words into "cmd"
+  case "$1" in
+    simhost) cmd=("$simhost" --simroot "$simroot" --module "$module" --aircraft "$aircraft" --screenshot "$work/ran") ;;
+    fly) cmd=("$fly" "$work/flight.txt" --simroot "$simroot" --out "$work/ran") ;;
+    flightgen) cmd=("$flightgen" --seed 1 --count 1 --simroot "$simroot" --out "$work/ran") ;;
+    Navcomputer) cmd=("$navcomputer" /fs) ;;
+    cdu_script) cmd=("$cdu_script" "$work/keys.cdu" --out "$work/ran") ;;
+    Paxcargo|Setupdesk|Tripsheet) cmd=("$tools/$1" --registry "$work/registry.ini" --screenshot "$work/ran") ;;
+  esac
+}
+# refused_everywhere NAME OPTION GOOD BAD: alone, before and after GOOD.
+refused_everywhere() {
+  local name=$1 option=$2 good=$3 bad=$4 form
+  for_program "$name"
+  for form in alone before after; do
+    local words=()
+    case $form in
+      alone) words=("$option" "$bad") ;;
+      before) words=("$option" "$bad" "$option" "$good") ;;
+      after) words=("$option" "$good" "$option" "$bad") ;;
+    esac
+    rm -rf "$work/ran"
+    refused "$option" "${cmd[@]}" "${words[@]}"
+    [ ! -e "$work/ran" ] || fail "$name $option \"$bad\" ($form): ran"
+  done
+}
+while IFS='|' read -r name option good bads; do
+  [ -n "$name" ] || continue
+  eval "bad_values=($bads)"
+  for bad in "${bad_values[@]}"; do refused_everywhere "$name" "$option" "$good" "$bad"; done
+  # No value before another option: the option is named, not the next one taken.
+  for_program "$name"
+  rm -rf "$work/ran"
+  refused "$option needs a" "${cmd[@]}" "$option" --simroot "$simroot"
+  [ ! -e "$work/ran" ] || fail "$name $option with no value: ran"
+done <<TABLE
+simhost|--frame-ms|20|0 abc 1001 ''
+simhost|--night|0.2|nan 3 -0.1 ''
+simhost|--module|$module|$work/none.gau $work
+simhost|--panel|$simroot/$aircraft/panel/panel.cfg|$work/none.cfg
+simhost|--scenario|$work/ok.scn|$work/none.scn
+simhost|--simroot|$simroot|$work/none $work/ok.scn
+simhost|--list-gauges|$module|$work/none.gau
+fly|--simroot|$simroot|$work/none ''
+flightgen|--seed|4|abc -1 99999999999999999999
+flightgen|--count|3|0 -3 10001
+flightgen|--first|2|abc 1000001
+flightgen|--simroot|$simroot|$work/none
+Navcomputer|--simroot|$simroot|$work/none $work/ok.scn
+cdu_script|--simroot|$simroot|$work/none
+Paxcargo|--simroot|$simroot|$work/none
+Paxcargo|--drive|$work/steps.txt|$work/none.txt $work
+Setupdesk|--simroot|$simroot|$work/none
+Setupdesk|--drive|$work/steps.txt|$work/none.txt
+Tripsheet|--simroot|$simroot|$work/none
+Tripsheet|--drive|$work/steps.txt|$work/none.txt
+TABLE
+# Options whose values are judged for what they name (the database's
+# airports, the root's aircraft): each value given, the bad one named.
+for_program simhost
+while IFS='|' read -r bad option good order; do
+  [ -n "$bad" ] || continue
+  rm -rf "$work/ran"
+  if [ "$order" = before ]; then words=("$option" "$bad" "$option" "$good"); else words=("$option" "$good" "$option" "$bad"); fi
+  timeout 60 "${cmd[@]}" "${words[@]}" >"$work/out" 2>"$work/err"
+  rc=$?
+  if [ "$rc" -ne 0 ] && grep -q -- "$option" "$work/err" && grep -qF -- "$bad" "$work/err" && [ ! -e "$work/ran" ]; then
+    passed=$((passed + 1))
+  else
+    fail "simhost ${words[*]}: exit $rc, ran $([ -e "$work/ran" ] && echo yes): $(head -n 1 "$work/err")"
+  fi
+done <<TABLE
+ZZZZ|--airport|EDDH|before
+ZZZZ|--airport|EDDH|after
+99X|--runway|23|before
+99X|--runway|23|after
+Aircraft\None|--aircraft|$aircraft|before
+Aircraft\None|--aircraft|$aircraft|after
+TABLE
+
+# The scripts, on stand-ins of the tools that would do their work: every
+# value checked wherever it stands, nothing set up, configured or built.
+mkdir -p "$work/bin"
+for t in cmake ctest apt-get dpkg-query sudo ninja Xvfb; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/called"\nexit 1\n' "$t" "$work" >"$work/bin/$t"
+  chmod +x "$work/bin/$t"
+done
+script_refused() {  # WANT SCRIPT WORDS...
+  local want=$1 script=$2
+  shift 2
+  rm -f "$work/called"
+  PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/$script" "$@" >"$work/out" 2>"$work/err"
+  local rc=$?
+  if [ "$rc" -ne 2 ] || [ -e "$work/called" ] || ! grep -q -- "$want" "$work/err" || [ -s "$work/out" ]; then
+    fail "scripts/$script $*: exit $rc, ran: $(head -n 1 "$work/called" 2>/dev/null), said: $(head -n 1 "$work/err")"
+  else
+    passed=$((passed + 1))
+  fi
+}
+while IFS='|' read -r script lead option good bads; do
+  [ -n "$script" ] || continue
+  eval "bad_values=($bads)"
+  eval "lead_words=($lead)"
+  for bad in "${bad_values[@]}"; do
+    script_refused "$option" "$script" "${lead_words[@]}" "$option" "$bad"
+    script_refused "$option" "$script" "${lead_words[@]}" "$option" "$bad" "$option" "$good"
+    script_refused "$option" "$script" "${lead_words[@]}" "$option" "$good" "$option" "$bad"
+  done
+  script_refused "$option needs a" "$script" "${lead_words[@]}" "$option" --verbose
+done <<TABLE
+run||--night|0.5|-0.1 nan 3 abc ''
+run||--frame-ms|20|0 abc -5 1001 ''
+run||--airport|EDDH|''
+run||--runway|23|''
+fly|short|--out|$work/x|''
+fly-generated||--seed|4|abc -1 1.5 ''
+fly-generated||--count|3|0 -3 abc ''
+fly-generated||--jobs|2|0 abc ''
+fly-generated||--out|$work/x|''
+tool|paxcargo|--simroot|$work|$work/none ''
+tool|tripsheet|--drive|$work/keys.cdu|$work/none.txt ''
+tool|setupdesk|--registry|reg.ini|''
+tool|paxcargo|--screenshot|p.png|''
+cdu-script|$work/keys.cdu|--simroot|$work|$work/none ''
+cdu-script|$work/keys.cdu|--out|x.txt|''
+cdu-script|$work/keys.cdu|--png-dir|pics|''
+test||--timeout|60|abc -5 ''
+test||--max-width|80|0 abc ''
+TABLE
+for bad in abc 0; do
+  script_refused "benchmark_repetitions" bench "--benchmark_repetitions=$bad"
+  script_refused "benchmark_repetitions" bench "--benchmark_repetitions=$bad" --benchmark_repetitions=3
+  script_refused "benchmark_repetitions" bench --benchmark_repetitions=3 "--benchmark_repetitions=$bad"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -98,7 +98,7 @@ while IFS='|' read -r script words; do
   [ -n "$script" ] || continue
   # shellcheck disable=SC2086
   PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/$script" $words >"$work/out" 2>"$work/err"
-  if grep -q "unknown option\|needs a value\|unexpected word" "$work/err"; then
+  if grep -q "unknown option\|needs a \|unexpected word\| takes " "$work/err"; then
     fail "scripts/$script $words refused: $(head -n 1 "$work/err")"
   else
     passed=$((passed + 1))
@@ -108,7 +108,9 @@ run|--airport LFBO --runway 14R --cold-and-dark --night 0.8
 test|-L navdata -j 4 --output-on-failure -E fuzz --timeout=60
 test|-R ^fly -j
 bench|--benchmark_filter=Cycle --benchmark_repetitions=3 --benchmark_list_tests
-tool|paxcargo --drive steps.txt --registry reg.ini
+tool|paxcargo --drive $work/keys.cdu --registry reg.ini
+fly|short --out x --verbose --release
+run|--night 0 --frame-ms 1000 --night 1
 cdu-script|$work/keys.cdu --out x.txt --png-dir pics --unlinked
 fly-generated|--seed 7 --count 3 --jobs 1 --out x
 CASES
@@ -141,6 +143,46 @@ done
 PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/fly" short --out >"$work/out" 2>"$work/err"
 rc=$?
 if [ "$rc" -eq 2 ] && grep -q -- "--out needs a folder" "$work/err"; then passed=$((passed + 1)); else fail "scripts/fly short --out: exit $rc"; fi
+
+# scripts/tool hands the tool its words (a copy of the scripts in a tree of
+# their own, with stand-ins that do the set-up and the build, and a tool
+# that prints its folder and words and ends with its drive file's status):
+# relative paths from the folder the script was started in, and without a
+# display the drive file's steps run, with the picture after them, and the
+# tool's exit status is the script's.
+fake="$work/fake"
+mkdir -p "$fake/scripts" "$fake/build/release/simroot/Aerovane Professional" "$fake/bin" "$work/here/sub"
+cp "$repo/scripts/tool" "$repo/scripts/options.bash" "$repo/scripts/setup" "$fake/scripts/"
+for t in cmake apt-get dpkg-query sudo; do printf '#!/bin/sh\nexit 0\n' >"$fake/bin/$t"; chmod +x "$fake/bin/$t"; done
+for program in Paxcargo Tripsheet Setupdesk; do
+  cat >"$fake/build/release/simroot/Aerovane Professional/$program" <<'TOOL'
+#!/bin/sh
+echo "in $PWD"
+for a in "$@"; do echo "word $a"; done
+while [ "$#" -gt 0 ]; do [ "$1" = --drive ] && exit "$(cat "$2")"; shift; done
+exit 0
+TOOL
+  chmod +x "$fake/build/release/simroot/Aerovane Professional/$program"
+done
+echo 1 >"$work/here/sub/failing.txt"
+echo 0 >"$work/here/sub/passing.txt"
+for tool in paxcargo tripsheet setupdesk; do
+  for steps in failing passing; do
+    want=1
+    [ "$steps" = passing ] && want=0
+    (cd "$work/here" && env -u DISPLAY -u WAYLAND_DISPLAY AV_HEADLESS=1 PATH="$fake/bin:$PATH" \
+       timeout 60 bash "$fake/scripts/tool" "$tool" --drive "sub/$steps.txt" --registry reg.ini >"$work/out" 2>"$work/err")
+    rc=$?
+    root="$fake/build/release/simroot"
+    if [ "$rc" -eq "$want" ] && grep -qx "in $root/Aerovane Professional" "$work/out" &&
+       grep -qx "word $work/here/sub/$steps.txt" "$work/out" && grep -qx "word $work/here/reg.ini" "$work/out" &&
+       grep -qx "word $fake/build/release/screenshots/$tool.png" "$work/out"; then
+      passed=$((passed + 1))
+    else
+      fail "AV_HEADLESS=1 scripts/tool $tool --drive sub/$steps.txt: exit $rc, not $want: $(tr '\n' ' ' <"$work/out")"
+    fi
+  done
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "platform/runtime/command_line.h"
+#include "platform/runtime/terminal_text.h"
+#include "platform/winsys/paths.h"
 #include "platform/winsys/process_start.h"
 #include "simhost/fly/runner.h"
 
@@ -32,8 +34,13 @@ const char* const k_usage =
 
 int main(int argc, char** argv) {
     if (rt::wants_help(argc, argv)) return rt::print_usage(k_usage, "fly", true);
-    if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--out"}); !o.empty()) {
-        std::cerr << "fly: " << o << " needs a folder\n";
+    // Every value checked wherever its option stands, before any work.
+    if (const std::string why = rt::refused_value(
+            argc, argv,
+            {rt::option_taking("--simroot", "a folder", ws::names_folder, "a folder that is there"),
+             {"--out", "a folder"}});
+        !why.empty()) {
+        std::cerr << "fly: " << rt::terminal_safe(why) << "\n";
         return rt::print_usage(k_usage, "fly", false);
     }
     fly::RunOptions o;
@@ -41,13 +48,21 @@ int main(int argc, char** argv) {
     o.out_dir = ".";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--simroot" && i + 1 < argc) o.simroot = argv[++i];
+        if (a.starts_with("--simroot=")) o.simroot = a.substr(10);
+        else if (a.starts_with("--out=")) o.out_dir = a.substr(6);
+        else if (a == "--simroot" && i + 1 < argc) o.simroot = argv[++i];
         else if (a == "--out" && i + 1 < argc) o.out_dir = argv[++i];
         else if (a == "--verbose") o.verbose = true;
         else if (!a.empty() && a[0] != '-' && o.flight_file.empty()) o.flight_file = a;
-        else return rt::print_usage(k_usage, "fly", false);
+        else {
+            std::cerr << "fly: " << (a.starts_with("-") ? "unknown option " : "unexpected word ") << rt::terminal_safe(a) << "\n";
+            return rt::print_usage(k_usage, "fly", false);
+        }
     }
-    if (o.flight_file.empty() || o.simroot.empty()) return rt::print_usage(k_usage, "fly", false);
+    if (o.flight_file.empty() || o.simroot.empty()) {
+        std::cerr << (o.flight_file.empty() ? "fly: no flight file\n" : "fly: no simulator root: --simroot DIR or AV_SIMROOT\n");
+        return rt::print_usage(k_usage, "fly", false);
+    }
     o.simroot = std::filesystem::absolute(o.simroot);
     o.flight_file = std::filesystem::absolute(o.flight_file);
     o.out_dir = std::filesystem::absolute(o.out_dir);

@@ -323,6 +323,8 @@ TEST(SimhostInstance, TextFromAFileOrTheCommandLineIsShownEscaped) {
     const fs::path panel = fs::temp_directory_path() / ("simhost-esc-" + std::to_string(::getpid()) + ".cfg");
     std::ofstream(panel) << "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nident=MAIN_PANEL\n"
                             "size=\x1b]0;owned\x07\nposition=\x1b[2J\ngauge00=testgauges!TSYS, 0,0,10,10, 72-500\n";
+    const fs::path scenario = fs::temp_directory_path() / ("simhost-esc-" + std::to_string(::getpid()) + ".scn");
+    std::ofstream(scenario) << "no-such-step\n";
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -336,8 +338,8 @@ TEST(SimhostInstance, TextFromAFileOrTheCommandLineIsShownEscaped) {
         std::vector<std::string> args = {"--module", SIMHOST_TEST_MODULE, "--simroot", fs::temp_directory_path().string()};
         if (c.args.empty() || c.args[0] != "--aircraft") args.insert(args.end(), {"--panel", panel.string()});
         args.insert(args.end(), c.args.begin(), c.args.end());
-        // A scenario that is not there ends the run once the panel is read.
-        if (c.args.empty()) args.insert(args.end(), {"--scenario", "/nonexistent-simhost-esc.scn"});
+        // A scenario that does not parse ends the run once the panel is read.
+        if (c.args.empty()) args.insert(args.end(), {"--scenario", scenario.string()});
         Simhost s(freshNamespace("esc"), args);
         s.wait();
         EXPECT_THAT(s.err(), HasSubstr(c.shown));
@@ -345,6 +347,7 @@ TEST(SimhostInstance, TextFromAFileOrTheCommandLineIsShownEscaped) {
         EXPECT_EQ(s.err().find('\x07'), std::string::npos) << s.err();
     }
     fs::remove(panel);
+    fs::remove(scenario);
 }
 
 }  // namespace

@@ -93,12 +93,17 @@ void centre_on_screen(QWidget& window) {
 int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactory& make_main) {
     // An option without its value is named as such, before any work.
     if (!rt::wants_help(argc, argv)) {
-        if (const std::string_view o = rt::option_without_value(argc, argv, {"--simroot", "--registry", "--screenshot", "--drive"});
-            !o.empty()) {
-            std::cerr << info.program << ": " << rt::terminal_safe(o) << " needs a value\n" << usage_text(info);
+        if (const std::string why = rt::refused_value(
+                argc, argv,
+                {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"), {"--registry"},
+                 {"--screenshot"}, {"--drive"}});
+            !why.empty()) {
+            std::cerr << info.program << ": " << why << "\n" << usage_text(info);
             return 2;
         }
     }
+    // Every drive file given is read and parsed, the one run the last.
+    const std::vector<std::string> drive_files = rt::option_values(argc, argv, "--drive");
     const ToolOptions options = take_tool_options(argc, argv);
     if (options.help) {
         std::cout << usage_text(info);
@@ -110,27 +115,29 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
         return 2;
     }
     std::vector<DriveStep> steps;
-    if (!options.drive.empty()) {
+    for (const std::string& drive : drive_files) {
         // A script is a regular file of bounded size: a FIFO, a device or a
         // folder is refused with the reason instead of read without end.
         std::string why;
-        const std::optional<std::string> text = ws::read_regular_file(options.drive, &why, kDriveScriptLimit);
+        const std::optional<std::string> text = ws::read_regular_file(drive, &why, kDriveScriptLimit);
         if (!text) {
-            std::cerr << info.program << ": cannot read " << rt::terminal_safe(options.drive) << ": "
-                      << rt::terminal_safe(why) << "\n";
+            std::cerr << info.program << ": --drive: cannot read " << rt::terminal_safe(drive) << ": "
+                      << rt::terminal_safe(why) << "\n"
+                      << usage_text(info);
             return 2;
         }
         std::string error;
         auto parsed = parse_drive_script(*text, &error);
         if (!parsed) {
-            std::cerr << info.program << ": " << rt::terminal_safe(options.drive) << ": " << rt::terminal_safe(error)
-                      << "\n";
+            std::cerr << info.program << ": --drive " << rt::terminal_safe(drive) << ": " << rt::terminal_safe(error) << "\n";
             return 2;
         }
         steps = std::move(*parsed);
     }
 
-    g_picture_only = !options.screenshot.empty();
+    // A picture alone changes nothing of the user's; with a drive file the
+    // steps run as a user's would, and the picture is taken after them.
+    g_picture_only = !options.screenshot.empty() && options.drive.empty();
     // The tools take part in the suite's namespace as the simulator and the
     // FMC program do: a runtime folder that is refused (the reason told
     // above) is no place to run, and Qt must not make one of its own in /tmp.
@@ -167,7 +174,16 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     QCoreApplication::processEvents();
 
     int code = 0;
-    if (!options.screenshot.empty()) {
+    if (!options.drive.empty()) {
+        Driver driver(std::move(steps), window.get(), &unattended_services);
+        driver.start();
+        code = app.exec();
+        // The window as the steps left it (a step may have closed it).
+        if (!options.screenshot.empty() && !window->grab().save(QString::fromStdString(options.screenshot), "PNG")) {
+            std::cerr << info.program << ": cannot write " << rt::terminal_safe(options.screenshot) << "\n";
+            if (code == 0) code = 1;
+        }
+    } else if (!options.screenshot.empty()) {
         if (!window->isVisible()) {
             std::cerr << info.program << ": the window closed before the screenshot\n";
             code = 1;
@@ -175,10 +191,6 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
             std::cerr << info.program << ": cannot write " << rt::terminal_safe(options.screenshot) << "\n";
             code = 1;
         }
-    } else if (!options.drive.empty()) {
-        Driver driver(std::move(steps), window.get(), &unattended_services);
-        driver.start();
-        code = app.exec();
     } else {
         code = app.exec();
     }

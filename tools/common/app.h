@@ -34,8 +34,10 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
 int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactory& make_main);
 
-// True in a run that only takes a picture of the main window (--screenshot):
-// the tool then changes nothing of the user's (files, registry store).
+// True in a run that only takes a picture of the main window (--screenshot
+// without --drive): the tool then changes nothing of the user's (files,
+// registry store).  With --drive the steps run first and the picture is
+// taken after them; the exit status is the drive's.
 bool picture_only();
 
 // The usage text of a tool.

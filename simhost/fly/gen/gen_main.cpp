@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/runtime/command_line.h"
+#include "platform/runtime/terminal_text.h"
+#include "platform/winsys/paths.h"
 #include "simhost/fly/gen/flight_gen.h"
 #include "simhost/fly/gen/gen_world.h"
 
@@ -33,31 +35,45 @@ const char* const k_usage =
     "  --out DIR      where the files go (default: the current folder)\n"
     "  --help         print this text\n";
 
-bool whole(const std::string& s, unsigned long long& v) {
-    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 19) return false;
-    v = std::strtoull(s.c_str(), nullptr, 10);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (rt::wants_help(argc, argv)) return rt::print_usage(k_usage, "flightgen", true);
+    // Every value checked wherever its option stands, the reason first.
+    constexpr long long kLargestSeed = 999999999999999999;  // 18 digits, as scripts/fly-generated takes
+    const auto refused = [](const std::string& why) {
+        std::cerr << "flightgen: " << rt::terminal_safe(why) << "\n";
+        return rt::print_usage(k_usage, "flightgen", false);
+    };
+    if (const std::string why = rt::refused_value(
+            argc, argv,
+            {rt::whole_option("--seed", 0, kLargestSeed, "a whole number from 0 to " + std::to_string(kLargestSeed)),
+             rt::whole_option("--count", 1, 10000, "a whole number from 1 to 10000"),
+             rt::whole_option("--first", 0, 1000000, "a whole number from 0 to 1000000"),
+             rt::option_taking("--simroot", "a folder", ws::names_folder, "a folder that is there"),
+             {"--out", "a folder"}});
+        !why.empty())
+        return refused(why);
     std::filesystem::path simroot, out = ".";
     if (const char* r = std::getenv("AV_SIMROOT")) simroot = r;
-    unsigned long long seed = 0, count = 50, first = 0;
+    long long seed = 0, count = 50, first = 0;
     bool seeded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool valued = i + 1 < argc;
-        if (a == "--seed" && valued && whole(argv[i + 1], seed)) seeded = true, ++i;
-        else if (a == "--count" && valued && whole(argv[i + 1], count) && count >= 1 && count <= 10000) ++i;
-        else if (a == "--first" && valued && whole(argv[i + 1], first) && first <= 1000000) ++i;
-        else if (a == "--simroot" && valued && argv[i + 1][0] != '\0') simroot = argv[++i];
-        else if (a == "--out" && valued && argv[i + 1][0] != '\0') out = argv[++i];
-        else return rt::print_usage(k_usage, "flightgen", false);
+        const std::size_t eq = a.find('=');
+        const std::string key = a.starts_with("--") && eq != std::string::npos ? a.substr(0, eq) : a;
+        const bool inline_value = key != a;
+        const bool valued = key == "--seed" || key == "--count" || key == "--first" || key == "--simroot" || key == "--out";
+        if (!valued) return refused((a.starts_with("-") ? "unknown option " : "unexpected word ") + a);
+        const std::string value = inline_value ? a.substr(eq + 1) : argv[++i];  // there: checked above
+        if (key == "--seed") seed = *rt::whole_within(value, 0, kLargestSeed), seeded = true;
+        else if (key == "--count") count = *rt::whole_within(value, 1, 10000);
+        else if (key == "--first") first = *rt::whole_within(value, 0, 1000000);
+        else if (key == "--simroot") simroot = value;
+        else out = value;
     }
-    if (!seeded || simroot.empty()) return rt::print_usage(k_usage, "flightgen", false);
+    if (!seeded) return refused("--seed is needed");
+    if (simroot.empty()) return refused("no simulator root: --simroot DIR or AV_SIMROOT");
     std::string error;
     const auto world = fly::gen::load_world(simroot, error);
     if (!world) {
@@ -67,8 +83,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     std::vector<fly::gen::LeftOut> left_out = world->left_out;
     const std::size_t from_world = left_out.size();
-    for (unsigned long long i = first; i < first + count; ++i) {
-        const auto d = fly::gen::draw(*world, seed, static_cast<int>(i), &left_out);
+    for (long long i = first; i < first + count; ++i) {
+        const auto d = fly::gen::draw(*world, static_cast<std::uint64_t>(seed), static_cast<int>(i), &left_out);
         if (!d) {
             std::cerr << "flightgen: no flight could be drawn (seed " << seed << ", flight " << i << ")\n";
             return 1;
