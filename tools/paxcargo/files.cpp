@@ -88,7 +88,7 @@ std::string FindSimulatorFolder(const FolderSearch& search) {
     folder = ws::name_text(folder);
     // The folder is still used when it cannot be kept; the next start then
     // searches again.
-    if (!folder.empty() && !ws::write_profile_string(ini, "Settings", "FS2004", folder))
+    if (search.keep && !folder.empty() && !ws::write_profile_string(ini, "Settings", "FS2004", folder))
         std::fprintf(stderr, "paxcargo: the simulator folder was not kept: cannot write %s: %s\n",
                      rt::terminal_safe(quoted(ini)).c_str(), rt::terminal_safe(ws::last_write_reason()).c_str());
     return folder;

@@ -34,6 +34,9 @@ struct FolderSearch {
     // copied root never writes into the one it was copied from.  Empty:
     // any folder.
     std::string root;
+    // False: the folder found is not written back (a run that changes
+    // nothing of the user's, such as a screenshot).
+    bool keep = true;
 };
 
 // LOADEDITOR.INI's folder, else the registry's (each inside the root), else

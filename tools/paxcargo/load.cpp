@@ -137,4 +137,10 @@ std::vector<StationLoad> SaveStations(const TACConfig& c, const ModelSpec& m) {
     return out;
 }
 
+std::string OverLimitQuestion(const TACConfig& c) {
+    if (!(c.ZFW > c.MTOW)) return {};
+    return "The Zero Fuel Weight (ZFW) of " + num(c.ZFW) + " kg is above the Maximum Takeoff Weight (MTOW) of " +
+           num(c.MTOW) + " kg: no fuel can be loaded. Save anyway?";
+}
+
 }  // namespace paxcargo

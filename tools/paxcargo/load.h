@@ -75,6 +75,11 @@ struct WeightTexts {
 // texts.  The crew weighs 84 kg each on the cargo models.
 WeightTexts UpdateWeights(TACConfig& c, const ModelSpec& m);
 
+// The question a save asks first when the load is past the model's limit
+// (ZFW above MTOW, the maximum fuel weight below 0: the two labels drawn
+// red); empty when it is within.
+std::string OverLimitQuestion(const TACConfig& c);
+
 // One station load of a save: "station_load.<station>" gets `pounds`.
 struct StationLoad {
     int station;

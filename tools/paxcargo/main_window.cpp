@@ -16,6 +16,7 @@
 
 #include "platform/runtime/number_text.h"
 #include "platform/winsys/services.h"
+#include "tools/common/app.h"
 #include "tools/common/choosers.h"
 #include "tools/paxcargo/files.h"
 #include "tools/paxcargo/seat_map.h"
@@ -207,6 +208,7 @@ void THauptformular::FormShow() {
     search.registry = &setup_.registry;
     search.program_folder = setup_.program_folder;
     search.root = setup_.sim_root;
+    search.keep = !tools::picture_only();
     search.choose_program = [this]() {
         tools::FileRequest request;
         request.title = "Open";
@@ -360,6 +362,9 @@ void THauptformular::bbClearClick() {
 
 void THauptformular::bbSaveClick() {
     if (!loaded_) return;
+    // A load past the limit is saved only when the user confirms it.
+    if (const std::string question = OverLimitQuestion(config_); !question.empty() && !AskConfirmation(question))
+        return;
     const SaveResult result = SaveModel(config_, sim_folder_, model_);
     if (!result.ok) {
         error(result.message);

@@ -253,4 +253,27 @@ void MergeAirportNames(const AirportList& airports, FlightLogList& logs) {
     }
 }
 
+std::string MissingDataText(const fs::path& current_folder, const fs::path& program_folder, bool no_airports,
+                            bool no_logs) {
+    std::string de, en;
+    if (no_airports) {
+        const std::string where = "\"" + ws::path_text(current_folder) + "\"";
+        de += std::string("Die Flughafendatei ") + kAirportFileName + " fehlt im aktuellen Ordner " + where +
+              ": die Flughafenlisten bleiben leer.";
+        en += std::string("The airport file ") + kAirportFileName + " is not in the current folder " + where +
+              ": the airport lists stay empty.";
+        std::error_code ec;
+        if (!fs::equivalent(current_folder, program_folder, ec) && find_airport_file(program_folder)) {
+            de += " Tripsheet aus seinem eigenen Ordner \"" + ws::path_text(program_folder) + "\" starten.";
+            en += " Start Tripsheet from its own folder \"" + ws::path_text(program_folder) + "\".";
+        }
+    }
+    if (no_logs) {
+        const std::string where = "\"" + ws::path_text(program_folder) + "\"";
+        de += std::string(de.empty() ? "" : "\r") + "Keine Flugplandatei (*.flg) im Programmordner " + where + ".";
+        en += std::string(en.empty() ? "" : "\r") + "No flight-log file (*.flg) in the program folder " + where + ".";
+    }
+    return de.empty() ? std::string() : de + "\r\r" + en;
+}
+
 }  // namespace tripsheet

@@ -64,6 +64,13 @@ struct LoadReport {
 // emptied and filled from it, true when the file was read in full.
 bool LoadAirports(const std::filesystem::path& folder, AirportList& airports, LoadReport& report);
 
+// The error box's text when the planner starts without its data: no
+// airport file in `current_folder` (`no_airports`), no flight-log file in
+// `program_folder` (`no_logs`).  German and English (Windows-1252, lines
+// joined by carriage returns), each folder named; empty when neither.
+std::string MissingDataText(const std::filesystem::path& current_folder, const std::filesystem::path& program_folder,
+                            bool no_airports, bool no_logs);
+
 // Appends the logs of every "*.flg" file of `folder` (any letter case,
 // regular files whose names do not begin with ".", in name order).
 void LoadFlightLogs(const std::filesystem::path& folder, FlightLogList& logs, LoadReport& report);

@@ -159,6 +159,8 @@ void THauptformular::showEvent(QShowEvent* event) {
 void THauptformular::FormShow() {
     LoadReport report;
     LoadAirports(setup_.current_folder, airports_, report);
+    const bool no_airport_file =
+        airports_.empty() && std::none_of(report.files.begin(), report.files.end(), [](const DamagedFile& f) { return f.airports; });
     // Both lists keep their items sorted, ignoring letter case.
     std::vector<std::size_t> sorted(airports_.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
@@ -172,7 +174,9 @@ void THauptformular::FormShow() {
         box->insertItem(0, kAll);
         box->setCurrentIndex(-1);
     }
+    const std::size_t damaged_before = report.files.size();
     LoadFlightLogs(setup_.program_folder, logs_, report);
+    const bool no_log_file = logs_.empty() && report.files.size() == damaged_before;
     MergeAirportNames(airports_, logs_);
 
     cbxDeparture_->setCurrentIndex(cbxDeparture_->findText("Dortmund-Wickede [EDLW]", Qt::MatchExactly));
@@ -182,6 +186,13 @@ void THauptformular::FormShow() {
     for (const std::string& line : report.log_lines())
         std::fprintf(stderr, "Tripsheet: %s\n", rt::terminal_safe(line).c_str());
     if (!report.empty()) ShowError(report.message());
+    // Started without its data (from another folder, say): the lists stay
+    // empty, and the box says which file is missing where.
+    if (const std::string missing =
+            MissingDataText(setup_.current_folder, setup_.program_folder, no_airport_file, no_log_file);
+        !missing.empty()) {
+        ShowError(missing);
+    }
 }
 
 void THauptformular::bbSearchClick() {

@@ -35,6 +35,85 @@ Result run(const test::TempRoot& t, const std::string& script) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read(out)};
 }
 
+std::map<std::string, std::string> snapshot(const fs::path& folder);
+
+// The same with more words on its command line.
+Result run_with(const test::TempRoot& t, const std::string& script, const std::string& more) {
+    const fs::path exe = t.program / "Paxcargo";
+    if (!fs::exists(exe)) fs::copy_file(PAXCARGO_BINARY, exe);
+    const fs::path out = t.base / "out.txt";
+    std::string command = "QT_QPA_PLATFORM=offscreen \"" + exe.string() + "\" --simroot \"" + t.root.string() +
+                          "\" --registry \"" + t.registry.string() + "\" " + more;
+    if (!script.empty()) {
+        test::write(t.base / "steps.txt", script);
+        command += " --drive \"" + (t.base / "steps.txt").string() + "\"";
+    }
+    const int status = std::system((command + " > \"" + out.string() + "\" 2>/dev/null").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read(out)};
+}
+
+void register_root(const test::TempRoot& t) {
+    ws::RegistryStore(t.registry)
+        .set_string(ws::RegRoot::local_machine, "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0",
+                    "Exe Path", t.root.string());
+}
+
+// A picture alone changes nothing, LOADEDITOR.INI included; with a drive
+// file the steps run first (a failing one gives the exit status 1) and the
+// picture is taken after them.
+TEST(Program, AScreenshotChangesNothingAndADriveWithItRunsItsSteps) {
+    test::TempRoot t;
+    register_root(t);
+    const fs::path picture = t.base / "picture.png";
+    auto before = snapshot(t.base);
+    before.erase(fs::relative(t.program / "Paxcargo", t.base).string());
+    const Result alone = run_with(t, "", "--screenshot \"" + picture.string() + "\"");
+    EXPECT_EQ(alone.code, 0) << alone.out;
+    ASSERT_TRUE(fs::exists(picture));
+    fs::remove(picture);
+    auto after = snapshot(t.base);
+    after.erase("out.txt");
+    after.erase(fs::relative(t.program / "Paxcargo", t.base).string());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists(LoadEditorIniPath(t.program.string())));
+
+    const struct {
+        std::string steps;
+        int code;
+        bool saved;
+    } drives[] = {
+        {"expect lPaxe \"99 Passengers on board\"\nclick bbFull\nclick bbSave\n", 1, false},
+        {"click bbFull\nexpect lPaxe \"46 Passengers on board\"\nclick bbSave\n", 0, true},
+        {"click bbFull\nclick bbSave\nexpect lPaxe \"0 Passengers on board\"\n", 1, true},
+    };
+    for (const auto& d : drives) {
+        fs::remove(t.loadsheet());
+        const Result r = run_with(t, d.steps, "--screenshot \"" + picture.string() + "\"");
+        EXPECT_EQ(r.code, d.code) << d.steps << r.out;
+        EXPECT_TRUE(fs::exists(picture)) << d.steps;
+        EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 42-300", "Seat_1_1").has_value(), d.saved) << d.steps;
+        fs::remove(picture);
+    }
+}
+
+// A load past the limit is saved only on Yes to the question that names it.
+TEST(Program, ALoadPastTheLimitIsSavedOnlyWhenConfirmed) {
+    test::TempRoot t;
+    register_root(t);
+    std::string heavier;
+    for (int i = 0; i < 9; ++i) heavier += "key sePaxWeight PgUp\n";
+    const std::string steps = "click bbFull\n" + heavier + "expect sePaxWeight \"150\"\n";
+    const Result no = run_with(t, steps + "answer no\nclick bbSave\nclose\nanswer yes\n", "");
+    EXPECT_EQ(no.code, 0) << no.out;
+    EXPECT_NE(no.out.find("box question: The Zero Fuel Weight (ZFW) of "), std::string::npos) << no.out;
+    EXPECT_NE(no.out.find(" kg is above the Maximum Takeoff Weight (MTOW) of 16900 kg"), std::string::npos) << no.out;
+    EXPECT_FALSE(fs::exists(t.loadsheet()));
+
+    const Result yes = run_with(t, steps + "answer yes\nclick bbSave\nclose\n", "");
+    EXPECT_EQ(yes.code, 0) << yes.out;
+    EXPECT_EQ(ws::profile_value(t.loadsheet().string(), "ATR 42-300", "PaxWeight"), "150");
+}
+
 TEST(Program, DrivenFromAStepFile) {
     test::TempRoot t;
     ws::RegistryStore(t.registry)

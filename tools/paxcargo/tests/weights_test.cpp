@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "tools/paxcargo/load.h"
@@ -70,6 +71,31 @@ TEST(Weights, OverTheLimitTurnsZfwRedAndFuelNegative) {
     EXPECT_EQ(at.zfw, Tint::green);
     EXPECT_EQ(at.mfw, Tint::green);
     EXPECT_EQ(at.lMFW, "0 kg / 0 lbs");
+}
+
+// On every model, a load a kilogram past the MTOW asks before it is saved,
+// naming both weights, and the limit itself or under it does not; the
+// question and the red labels agree.
+TEST(Weights, ASaveAsksFirstExactlyWhenTheLoadIsPastTheLimit) {
+    for (int model = 0; model < 12; ++model) {
+        const ModelSpec& m = *find_model(model);
+        for (const double past : {-1000.0, -1.0, 0.0, 1.0, 2469.0}) {
+            TACConfig c = loaded(model, 20000.0);
+            FillFull(c, m);
+            UpdateWeights(c, m);
+            c.DOW += c.MTOW - c.ZFW + past;  // the zero-fuel weight `past` kg beyond the MTOW
+            const WeightTexts t = UpdateWeights(c, m);
+            const std::string question = OverLimitQuestion(c);
+            EXPECT_EQ(!question.empty(), past > 0) << model << " " << past;
+            EXPECT_EQ(t.zfw == Tint::red, past > 0) << model << " " << past;
+            if (past > 0) {
+                EXPECT_NE(question.find("(ZFW) of " + std::to_string(static_cast<long long>(c.ZFW)) + " kg"),
+                          std::string::npos) << question;
+                EXPECT_NE(question.find("(MTOW) of " + std::to_string(static_cast<long long>(c.MTOW)) + " kg"),
+                          std::string::npos) << question;
+            }
+        }
+    }
 }
 
 TEST(Weights, CargoModelsWeighTheirCrewAtEightyFourAndCountCargo) {

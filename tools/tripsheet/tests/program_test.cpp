@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/winsys/namespace.h"
 #include "tools/tripsheet/tests/fixture.h"
@@ -112,6 +113,50 @@ TEST(Program, ADamagedLogIsNamedWithItsControlBytesWrittenOutAndQtHasAFolder) {
     EXPECT_EQ(err.find('\x07'), std::string::npos);
     EXPECT_EQ(err.find("QStandardPaths"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_directory(t.path / "home" / ".local" / "run")) << err;
+}
+
+// Started from another folder (no TRIPSHEET.APT there), the lists stay
+// empty and the box names the file, the folder looked in and the program's
+// own folder where it lies; a folder without flight logs is named too.  From
+// its own folder nothing is said.
+TEST(Program, StartedWithoutItsDataItNamesWhatIsMissingAndWhere) {
+    test::TempFolder t;
+    const fs::path own = t.path / "own", elsewhere = t.path / "elsewhere", empty = t.path / "empty";
+    for (const fs::path& f : {own, elsewhere, empty}) fs::create_directories(f);
+    for (const auto& entry : fs::directory_iterator(laid_out_folder()))
+        if (entry.path().extension() == ".flg" || entry.path().extension() == ".APT")
+            fs::copy_file(entry.path(), own / entry.path().filename());
+    fs::copy_file(TRIPSHEET_BINARY, own / "Tripsheet");
+    fs::copy_file(TRIPSHEET_BINARY, empty / "Tripsheet");
+    std::ofstream(t.path / "steps.txt", std::ios::binary) << "expect cbxArrival \"<Alle/all>\"\nclose\n";
+    const auto run_from = [&](const fs::path& folder, const fs::path& exe) {
+        const std::string command = "cd \"" + folder.string() + "\" && QT_QPA_PLATFORM=offscreen \"" + exe.string() +
+                                    "\" --drive \"" + (t.path / "steps.txt").string() + "\" > \"" +
+                                    (t.path / "out.txt").string() + "\" 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(t.path / "out.txt")};
+    };
+    const struct {
+        fs::path folder, exe;
+        std::vector<std::string> said;  // each in the box; none: no box
+    } cases[] = {
+        {own, own / "Tripsheet", {}},
+        {elsewhere, own / "Tripsheet",
+         {"box error: Die Flughafendatei TRIPSHEET.APT fehlt im aktuellen Ordner \"" + elsewhere.string() + "\"",
+          "The airport file TRIPSHEET.APT is not in the current folder \"" + elsewhere.string() +
+              "\": the airport lists stay empty. Start Tripsheet from its own folder \"" + own.string() + "\"."}},
+        {empty, empty / "Tripsheet",
+         {"is not in the current folder \"" + empty.string() + "\": the airport lists stay empty.\r",
+          "No flight-log file (*.flg) in the program folder \"" + empty.string() + "\"."}},
+    };
+    for (const auto& c : cases) {
+        const Result r = run_from(c.folder, c.exe);
+        EXPECT_EQ(r.code, 0) << c.folder << r.out;
+        if (c.said.empty()) {
+            EXPECT_EQ(r.out, "") << c.folder;
+        }
+        for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    }
 }
 
 // A runtime folder that is refused (a home that is not this user's, its
