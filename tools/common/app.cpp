@@ -153,7 +153,11 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     QApplication app(argc, argv);
     QTimer stop_watch;
     QObject::connect(&stop_watch, &QTimer::timeout, [] {
-        if (ws::StopRequested()) QCoreApplication::quit();
+        if (!ws::StopRequested()) return;
+        // A box or dialog open (a question, the error box of a start
+        // without data) is closed first: its own loop would hold the end.
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        QCoreApplication::quit();
     });
     stop_watch.start(100);
     QApplication::setApplicationName(QString::fromStdString(info.title));
