@@ -307,11 +307,13 @@ TEST(MainJobStart, TheAircraftStandsOnARunwayWithItsStationsTuned) {
     EXPECT_GE(r.var("adf_signal"), 1);
 
     // An airport or runway the database does not know ends the run at once, saying why.
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--model", "--airport", "QQQQ"},
-                                                std::vector<std::string>{"--model", "--airport", "EDDH", "--runway", "99"}}) {
+    const std::pair<std::vector<std::string>, std::string> bad_starts[] = {
+        {{"--model", "--airport", "QQQQ"}, "simhost: --airport QQQQ: no airport QQQQ"},
+        {{"--model", "--airport", "EDDH", "--runway", "99"}, "simhost: --runway 99: no runway 99 at EDDH"}};
+    for (const auto& [bad, why] : bad_starts) {
         const HostRun b = run_simhost("frames 1\n", "start-host", bad);
         EXPECT_NE(b.status, 0);
-        EXPECT_NE(b.output.find("simhost: cannot start the flight: no "), std::string::npos) << b.output;
+        EXPECT_NE(b.output.find(why), std::string::npos) << b.output;
     }
 }
 
