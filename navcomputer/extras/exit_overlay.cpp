@@ -79,7 +79,9 @@ void show_exit_overlay(QWidget* cdu) {
 
 void exit_fmc() {
   if (g_settings.Prompt_on_Exit == 0) {
-    show_exit_overlay();
+    PcKeyboardServices& k = pc_keyboard_services();
+    if (k.reset_exit_form_colours) k.reset_exit_form_colours();
+    if (k.show_exit_overlay) k.show_exit_overlay();
   } else if (extras_shut_down()) {
     extras_shut_down()();
   }
