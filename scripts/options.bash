@@ -74,37 +74,52 @@ check_words() {
   return 0
 }
 
+# av_option_values NAME CHECK "SPEC ..." WORD...
+#   For each WORD that is an option named by a SPEC ("OPTION:..."), with its
+#   value (the next word, or what follows "=" in "--opt=VALUE"), runs
+#   CHECK NAME SPEC VALUE and returns 2 at the first check that fails.
+av_option_values() {
+  local name=$1 check=$2 specs=$3
+  shift 3
+  while [ "$#" -gt 0 ]; do
+    local word=$1 spec
+    shift
+    for spec in $specs; do
+      local option=${spec%%:*} value
+      if [ "$word" = "$option" ]; then value=${1-}; shift
+      elif [ "${word%%=*}" = "$option" ] && [ "${word#*=}" != "$word" ]; then value=${word#*=}
+      else continue
+      fi
+      "$check" "$name" "$spec" "$value" || return 2
+      break
+    done
+  done
+  return 0
+}
+
 #   check_numbers NAME "OPTION:KIND:LOW:HIGH ..." WORD...
 #     The values of the options named (KIND "whole" for a whole number, "number"
 #     for a decimal one) must be numbers within LOW and HIGH.  Prints
 #     "NAME: OPTION takes ... from LOW to HIGH, not VALUE" on standard error and
 #     returns 2 for the first one that is not; returns 0 otherwise.  Run after
 #     check_words, which has made sure every such option has its value.
+av_number_value() {
+  local name=$1 spec=$2 value=$3
+  local option=${spec%%:*} rest=${spec#*:}
+  local kind=${rest%%:*} bounds=${rest#*:}
+  local low=${bounds%%:*} high=${bounds#*:}
+  local pattern='^-?[0-9]+$' what="a whole number"
+  if [ "$kind" = number ]; then pattern='^-?([0-9]+(\.[0-9]*)?|\.[0-9]+)$'; what="a number"; fi
+  if ! [[ "$value" =~ $pattern ]] || [ "${#value}" -gt 18 ] ||
+     ! awk -v v="$value" -v lo="$low" -v hi="$high" 'BEGIN { exit !(v + 0 >= lo + 0 && v + 0 <= hi + 0) }'; then
+    echo "$name: $option takes $what from $low to $high, not \"$value\"" >&2
+    return 2
+  fi
+}
 check_numbers() {
   local name=$1 specs=$2
   shift 2
-  while [ "$#" -gt 0 ]; do
-    local word=$1 spec
-    shift
-    for spec in $specs; do
-      local option=${spec%%:*} rest=${spec#*:}
-      local kind=${rest%%:*} bounds=${rest#*:}
-      local low=${bounds%%:*} high=${bounds#*:} value
-      if [ "$word" = "$option" ]; then value=${1-}; shift
-      elif [ "${word%%=*}" = "$option" ] && [ "${word#*=}" != "$word" ]; then value=${word#*=}
-      else continue
-      fi
-      local pattern='^-?[0-9]+$' what="a whole number"
-      if [ "$kind" = number ]; then pattern='^-?([0-9]+(\.[0-9]*)?|\.[0-9]+)$'; what="a number"; fi
-      if ! [[ "$value" =~ $pattern ]] || [ "${#value}" -gt 18 ] ||
-         ! awk -v v="$value" -v lo="$low" -v hi="$high" 'BEGIN { exit !(v + 0 >= lo + 0 && v + 0 <= hi + 0) }'; then
-        echo "$name: $option takes $what from $low to $high, not \"$value\"" >&2
-        return 2
-      fi
-      break
-    done
-  done
-  return 0
+  av_option_values "$name" av_number_value "$specs" "$@"
 }
 
 #   check_paths NAME "OPTION:KIND ..." WORD...
@@ -113,24 +128,16 @@ check_numbers() {
 #     current folder.  Prints "NAME: OPTION takes a folder that is there, not
 #     "VALUE"" on standard error and returns 2 for the first one that does not;
 #     returns 0 otherwise.  Run after check_words.
+av_path_value() {
+  local name=$1 spec=$2 value=$3
+  local option=${spec%%:*} kind=${spec#*:}
+  if { [ "$kind" = folder ] && [ ! -d "$value" ]; } || { [ "$kind" = file ] && [ ! -f "$value" ]; }; then
+    echo "$name: $option takes a $kind that is there, not \"$value\"" >&2
+    return 2
+  fi
+}
 check_paths() {
   local name=$1 specs=$2
   shift 2
-  while [ "$#" -gt 0 ]; do
-    local word=$1 spec
-    shift
-    for spec in $specs; do
-      local option=${spec%%:*} kind=${spec#*:} value
-      if [ "$word" = "$option" ]; then value=${1-}; shift
-      elif [ "${word%%=*}" = "$option" ] && [ "${word#*=}" != "$word" ]; then value=${word#*=}
-      else continue
-      fi
-      if { [ "$kind" = folder ] && [ ! -d "$value" ]; } || { [ "$kind" = file ] && [ ! -f "$value" ]; }; then
-        echo "$name: $option takes a $kind that is there, not \"$value\"" >&2
-        return 2
-      fi
-      break
-    done
-  done
-  return 0
+  av_option_values "$name" av_path_value "$specs" "$@"
 }
