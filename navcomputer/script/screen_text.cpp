@@ -142,6 +142,24 @@ Screen screen_lines(std::span<const TextItem> texts) {
         start = static_cast<int>(row.find_last_not_of(' ')) + 2;
       }
     }
+    // Two texts never touch: the picture draws them apart (a small label's
+    // glyphs are narrower than a column: "007° HDG" and a centred
+    // "3043.9 NM"), so the row shows a blank between them.  The texts from
+    // the touching cell on move one column right.
+    const auto drawn_at = [&row](int at) {
+      return at >= 0 && at < static_cast<int>(row.size()) && row[static_cast<std::size_t>(at)] != ' ';
+    };
+    const auto insert_blank = [&](int at) {
+      row.insert(static_cast<std::size_t>(at), 1, ' ');
+      for (auto& d : drawn[line])
+        if (d.first >= at) ++d.first, ++d.second;
+    };
+    if (len > 0 && t.text.front() != ' ' && drawn_at(start - 1)) {
+      if (static_cast<int>(row.size()) < start) row.resize(static_cast<std::size_t>(start), ' ');
+      insert_blank(start);
+      ++start;
+    }
+    if (len > 0 && t.text.back() != ' ' && drawn_at(start + len)) insert_blank(start + len);
     if (static_cast<int>(row.size()) < start + len) row.resize(static_cast<std::size_t>(start + len), ' ');
     row.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(len), t.text);
     const std::size_t first = t.text.find_first_not_of(' ');

@@ -46,6 +46,33 @@ TEST(ScreenText, ARightAlignedTextEndsBeforeTheOneItMeets) {
   EXPECT_EQ(screen_lines(texts)[2], "DF123        250 / 3000A");
 }
 
+TEST(ScreenText, TextsThatWouldTouchStandOneBlankApart) {
+  // Column c starts at x = 60 + 16.25 c.  Each case: the texts in drawing
+  // order on one label line, and the line as the screen shows it.
+  struct Case {
+    const char* what;
+    std::vector<TextItem> texts;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"a centred distance after a heading (LEGS row 1)",
+       {text(60, 78, "007\xB0 HDG", kAlignLeft), text(255, 78, "3043.9 NM", kAlignCentre)},
+       "007\xC2\xB0 HDG 3043.9 NM"},
+      {"the same drawn the other way round",
+       {text(255, 78, "3043.9 NM", kAlignCentre), text(60, 78, "007\xB0 HDG", kAlignLeft)},
+       "007\xC2\xB0 HDG 3043.9 NM"},
+      {"a right-aligned figure after a left one", {text(60, 78, "FL250", kAlignLeft), text(222, 78, "-----", kAlignRight)},
+       "FL250 -----"},
+      {"a text between two it touches",
+       {text(60, 78, "AB", kAlignLeft), text(125, 78, "EF", kAlignLeft), text(92, 78, "CD", kAlignLeft)}, "AB CD EF"},
+      {"texts a blank apart stay as they are", {text(60, 78, "AB", kAlignLeft), text(109, 78, "CD", kAlignLeft)},
+       "AB CD"},
+      {"a text's own blank at its edge is the blank between",
+       {text(60, 78, "AB", kAlignLeft), text(92, 78, " CD", kAlignLeft)}, "AB CD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(screen_lines(c.texts)[1], c.line) << c.what;
+}
+
 TEST(ScreenText, HighBytesAsWindows1252AndNulAsSquare) {
   EXPECT_EQ(cdu_text_to_utf8(std::string("\xB0" "C", 2)), "\xC2\xB0" "C");
   EXPECT_EQ(cdu_text_to_utf8(std::string("\x80", 1)), "\xE2\x82\xAC");

@@ -7,6 +7,7 @@
 #include "navcomputer/navdata/aviation_formulas.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/pages/perf/clock_time.h"
+#include "navcomputer/route/runway_legs.h"
 
 namespace nc {
 
@@ -348,7 +349,11 @@ FixSearchResult search_fix_crossing(const FlightPlan& plan, FixInfo& fix, const 
   if (c < 0 || c >= static_cast<int>(kPlanPoints) || (s.mode != 2 && (s.row < 0 || s.row > 2)))
     return FixSearchResult::not_available;
   const double d0 = dist_course(s.aircraft.lat, s.aircraft.lon, point_lat(plan, c), point_lon(plan, c)).distance;
-  for (int i = std::max(c - 1, 0); i <= n - 1; ++i) {
+  // The route flown ends at the destination's runway: its legs beyond (the
+  // missed approach, the way on to the airport's reference point) hold no
+  // crossing and no abeam point.
+  const int last = std::min(n, landing_point(plan));
+  for (int i = std::max(c - 1, 0); i <= last - 1; ++i) {
     if (!valid_leg(plan, i)) break;
     Found p;
     if (!crossing_on_leg(plan, fix, s, i, p, emptied)) continue;

@@ -143,6 +143,34 @@ TEST(FixAbeam, FindsTheFootOfThePerpendicular) {
   EXPECT_GT(f.abeam_dtg, 0.0f);
 }
 
+TEST(FixSearch, TheRouteFlownEndsAtTheDestinationsRunway) {
+  // Origin, a fix, the arrival runway, the missed approach point beyond it
+  // and the airport's reference point back beside the runway.  The fix
+  // lies beside the leg from the runway to the missed approach point: every
+  // crossing of it (radial, distance, abeam) lies past the runway, where
+  // the route is not flown.  With no runway point the same legs are flown.
+  FlightPlan plan = make_plan({{50.6f, 8.0f}, {51.4f, 12.0f}, {51.9f, 14.0f}, {52.4f, 16.0f}, {51.9f, 14.1f}});
+  const auto name = [&](int i, const char* ident, const char* type) {
+    plan.wpt_ident[static_cast<std::size_t>(i)] = ident;
+    plan.wpt_type[static_cast<std::size_t>(i)] = type;
+  };
+  name(1, "ALPHA", "ISC");
+  name(3, "MA-14L", "RWY");
+  struct Case {
+    const char* what;
+    std::int16_t mode;
+    float radial, distance;
+  } cases[] = {{"radial", 0, 338, 0}, {"distance", 1, 0, 20}, {"abeam", 2, 0, 0}};
+  for (const bool runway : {true, false}) {
+    name(2, "RW14L", runway ? "RWY" : "ISC");
+    for (const Case& c : cases) {
+      FixInfo f = fix_at(51.92f, 15.16f);
+      const FixSearchResult r = search_fix_crossing(plan, f, search(c.mode, c.radial, c.distance, 1, {50.7f, 8.5f}));
+      EXPECT_EQ(r, runway ? FixSearchResult::not_available : FixSearchResult::stored) << c.what << " runway " << runway;
+    }
+  }
+}
+
 TEST(FixSearch, ActivePointZeroSearchesFromTheFirstLeg) {
   // The aircraft at the origin before the route is flown.
   FixInfo f = fix_at(50.0f, 10.0f);
