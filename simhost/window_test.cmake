@@ -28,7 +28,7 @@ endif()
 # away under simhost and Navcomputer, the X server ending or another client
 # killing a program's window, each program ending through its shutdown and
 # leaving its namespace (display_loss); the control stand's levers dragged
-# by the hand from each mark to every other (levers); every pop-up drawn at its
+# by the hand to the ends of their travel and back (levers); every pop-up drawn at its
 # place, the windows raised over one another and the tools' boxes and dialogs
 # (the laid-out Setupdesk and Tripsheet) read from the screen under a window
 # manager on a busy machine (popups).  On the same kind of display.

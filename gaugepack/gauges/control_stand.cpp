@@ -14,6 +14,7 @@
 #include "gaugepack/gauges/control_stand.h"
 #include "gaugepack/gauges/gauge_links.h"
 #include "gaugepack/gauges/gauge_parts.h"
+#include "gaugepack/gauges/lever_hold.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 
@@ -49,41 +50,52 @@ void for_levers(Levers levers, F f) {
 }
 
 constexpr std::int32_t kFeather = -4096;  // exactly -0.25 of the lever's travel
-// The condition levers' drag: its rows (the lowest stops the lever short of
-// feather) and its area, down to the fuel shut-off buttons.
-// The areas reach down past the foot of a handle at feather (row 575), so
-// that a lever there is taken by the whole of its handle; the fuel shut-off
-// buttons take the rows below, to row 635.
-constexpr int kConditionRows = 440, kConditionAreaRows = 490;
+// The ends of the levers' drags (key units): a power lever travels from full
+// reverse to full power; a condition lever's drag stops at its foot a little
+// above feather (the fuel shut-off and feather button puts it at feather),
+// unless it was taken from below.
+constexpr double kFullTravel = 16383, kFullReverse = -4096, kConditionFoot = -3190;
+// The handles' drawn travel (design pixels) for the whole of a lever's:
+// the lever display's factors.
+constexpr double kPowerDrawn = 366.2463918, kConditionDrawn = 328.0;
+// Rows of CSTD's lever areas and of the fuel shut-off buttons (design
+// pixels).  The power levers' areas reach from above a handle at full power
+// (its grip's top at row 163) to below one at full reverse (its foot at row
+// 677); the condition levers' from above a handle at full travel (row 125)
+// to past the foot of one at feather (row 582), so that a lever there is
+// taken by the whole of its handle.  The fuel shut-off buttons take the
+// rows below, the part of each button a lever at feather leaves bare (a
+// lever at fuel shut-off lies over its button), to row 635.
+constexpr int kPowerAreaRows = 590, kConditionAreaRows = 490;
 constexpr int kShutoffTop = 93 + kConditionAreaRows, kShutoffRows = 635 - kShutoffTop;
 
-// A lever area in the hand: the pointer's row when the hand took hold and
-// each lever's value then.  The levers move with the hand from there, by the
-// pointer's travel since (a press alone moves nothing), not to the row the
-// pointer is on, which lies apart from the lever's handle.
-struct Hold {
-  bool held = false;
+// The levers in the hand: the area that took them and the hold.
+struct Hand {
   Levers levers = Levers::first;
-  std::int32_t y = 0;
-  double from[2] = {0, 0};
+  LeverHold hold;
 };
-Hold g_power_hold, g_condition_hold;
+Hand g_power_hand, g_condition_hand;
 
-void take_hold(Hold& hold, Levers levers, std::int32_t y, bool power) {
-  hold.held = true;
-  hold.levers = levers;
-  hold.y = y;
-  for (int i = 0; i < 2; ++i)
-    hold.from[i] = std::round(sim_var(power ? kSides[i].throttle : kSides[i].propeller) * 16383.0);
+bool holds(const Hand& hand, Levers levers) { return hand.hold.held() && hand.levers == levers; }
+
+void take(Hand& hand, Levers levers, std::int32_t y, bool power) {
+  hand.levers = levers;
+  std::array<double, 2> values{};
+  for (std::size_t i = 0; i < 2; ++i)
+    values[i] = sim_var(power ? kSides[i].throttle : kSides[i].propeller) * kFullTravel;
+  hand.hold.take(y, values, power ? kFullReverse : kConditionFoot, kFullTravel);
 }
 
-bool holds(const Hold& hold, Levers levers) { return hold.held && hold.levers == levers; }
-
-// Lever i's value with the pointer on row y, kept within the values of the
-// area's bottom and top rows.
-std::int32_t moved(const Hold& hold, int i, std::int32_t y, double per_pixel, double bottom, double top) {
-  const double travel = std::trunc((static_cast<double>(hold.y) - y) * per_pixel);
-  return to_i32(std::clamp(hold.from[i] + travel, std::min(bottom, top), std::max(bottom, top)));
+// The levers of the hand follow the pointer to row y, each value passed sent
+// (a lever held in its notch, where the notches hold, stays).
+void follow(Hand& hand, std::int32_t y, double drawn, std::uint32_t LeverSide::*key,
+            bool AircraftState::* LeverSide::*notch, bool notches_hold) {
+  std::array<bool, 2> moving{};
+  for_levers(hand.levers, [&](const LeverSide& side) {
+    moving[&side == &kSides[0] ? 0 : 1] = !(notches_hold && state.*(side.*notch));
+  });
+  for (const auto& [lever, value] : hand.hold.follow(y, lever_units_per_row(drawn, cstd_scale), moving))
+    sim_key(kSides[lever].*key, value);
 }
 
 }  // namespace
@@ -92,7 +104,7 @@ double power_lever_offset(int engine) {
   const LeverSide& s = side(engine);
   const double lever = sim_var(s.throttle);
   if (state.ATR_CSTD_PL_AVAIL && state.*s.pl_notch) return -282.00972168600003;
-  return -366.2463918 * lever;
+  return -kPowerDrawn * lever;
 }
 
 double condition_lever_offset(int engine) {
@@ -105,24 +117,15 @@ double condition_lever_offset(int engine) {
     if (propeller != -0.25) sim_key(s.propeller_set, kFeather);
     return 131.2;
   }
-  return -328.0 * propeller;
+  return -kConditionDrawn * propeller;
 }
 
-void power_lever_grab(Levers levers, std::int32_t y) { take_hold(g_power_hold, levers, y, true); }
+void power_lever_grab(Levers levers, std::int32_t y) { take(g_power_hand, levers, y, true); }
 
 void power_lever_drag(Levers levers, std::int32_t y) {
-  const double s = cstd_scale;
-  if (!(s > 0)) return;
-  if (!holds(g_power_hold, levers)) return power_lever_grab(levers, y);
-  // The travel of a pixel, and the values of the area's top and bottom rows.
-  const double per_pixel = 20479.0 / (540.0 * s);
-  const double top = std::trunc(std::trunc(500.0 * s) * per_pixel);
-  const double bottom = std::trunc(std::trunc(500.0 * s - (540.0 * s - 1.0)) * per_pixel);
-  for_levers(levers, [&](const LeverSide& side) {
-    const int i = &side == &kSides[0] ? 0 : 1;
-    if (state.ATR_CSTD_PL_AVAIL && state.*side.pl_notch) return;
-    sim_key(side.throttle_set, moved(g_power_hold, i, y, per_pixel, bottom, top));
-  });
+  if (!(cstd_scale > 0)) return;
+  if (!holds(g_power_hand, levers)) return power_lever_grab(levers, y);
+  follow(g_power_hand, y, kPowerDrawn, &LeverSide::throttle_set, &LeverSide::pl_notch, state.ATR_CSTD_PL_AVAIL);
 }
 
 void power_lever_notch(Levers levers) {
@@ -138,25 +141,13 @@ void power_lever_notch(Levers levers) {
   });
 }
 
-void condition_lever_grab(Levers levers, std::int32_t y) { take_hold(g_condition_hold, levers, y, false); }
+void condition_lever_grab(Levers levers, std::int32_t y) { take(g_condition_hand, levers, y, false); }
 
 void condition_lever_drag(Levers levers, std::int32_t y) {
-  const double s = cstd_scale;
-  if (!(s > 0)) return;
-  if (!holds(g_condition_hold, levers)) return condition_lever_grab(levers, y);
-  const double a = 380.0 * s;
-  const double per_pixel = 20479.0 / a;
-  // The area's bottom row stops the lever short of feather (the fuel
-  // shut-off and feather button puts it there), its top at full travel.
-  const auto row_value = [&](double row) {
-    return std::clamp(std::trunc(((std::trunc(a) - row) * 20479.0 - 4096.0) / a), -4096.0, 16383.0);
-  };
-  const double top = row_value(0), bottom = row_value(kConditionRows * s - 1.0);
-  for_levers(levers, [&](const LeverSide& side) {
-    const int i = &side == &kSides[0] ? 0 : 1;
-    if (state.ATR_CSTD_CL_AVAIL && state.*side.cl_notch) return;
-    sim_key(side.propeller_set, moved(g_condition_hold, i, y, per_pixel, bottom, top));
-  });
+  if (!(cstd_scale > 0)) return;
+  if (!holds(g_condition_hand, levers)) return condition_lever_grab(levers, y);
+  follow(g_condition_hand, y, kConditionDrawn, &LeverSide::propeller_set, &LeverSide::cl_notch,
+         state.ATR_CSTD_CL_AVAIL);
 }
 
 void condition_lever_notch(Levers levers) {
@@ -348,19 +339,15 @@ constexpr std::uint32_t kLeverFlags = m::kRightSingle | m::kLeftSingle | m::kLef
 
 panel::MOUSERECT g_cstd_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
-    panel::mouse_parent({201, 101, 220, 540}),
-    panel::mouse_child({0, 0, 80, 540}, panel::kCursorHand, kLeverFlags,
+    // The lever areas take each handle anywhere on its travel.
+    panel::mouse_parent({201, 101, 220, kPowerAreaRows}),
+    panel::mouse_child({0, 0, 80, kPowerAreaRows}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::first>),
-    panel::mouse_child({88, 0, 66, 540}, panel::kCursorHand, kLeverFlags,
+    panel::mouse_child({88, 0, 66, kPowerAreaRows}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::both>),
-    panel::mouse_child({172, 0, 57, 540}, panel::kCursorHand, kLeverFlags,
+    panel::mouse_child({172, 0, 57, kPowerAreaRows}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<power_lever_grab, power_lever_drag, power_lever_notch, Levers::second>),
     panel::mouse_end_parent(),
-    // The condition levers' areas reach down past the foot of a handle at
-    // feather, so that a lever there is taken by the whole of its handle
-    // (the drag's rows keep their travel, kConditionRows); the fuel shut-off
-    // buttons take the rows below it, the part of each button a lever at
-    // feather leaves bare (a lever at fuel shut-off lies over its button).
     panel::mouse_parent({494, 93, 185, kConditionAreaRows}, 43882),
     panel::mouse_child({0, 0, 60, kConditionAreaRows}, panel::kCursorHand, kLeverFlags,
                        lever_mouse<condition_lever_grab, condition_lever_drag, condition_lever_notch, Levers::first>),

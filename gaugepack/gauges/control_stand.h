@@ -25,8 +25,8 @@ double condition_lever_offset(int engine);
 
 // Lever areas: the left press at y (from the top of the area, window
 // pixels) takes hold of the levers where they stand; a left drag to y moves
-// them by the pointer's travel since (a drag without a hold takes hold);
-// a right click is the notch.
+// their handles with the pointer, a pixel for a pixel, each value passed
+// sent (a drag without a hold takes hold); a right click is the notch.
 void power_lever_grab(Levers levers, std::int32_t y);
 void power_lever_drag(Levers levers, std::int32_t y);
 void power_lever_notch(Levers levers);

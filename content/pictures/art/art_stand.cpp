@@ -59,12 +59,11 @@ const Quadrant& quadrant_of(const std::string& model) {
 // grips' centres in them and the offsets the gauge gives them.  The grips
 // lie in the middle of their hot spots (the power levers' areas across 201
 // to 281 and 373 to 430, the condition levers' 494 to 554 and 619 to 679),
-// and at the height where a drag that holds the pointer on the grip keeps
-// the lever there at the middle of its travel.
+// which take them over the whole of their travel.
 double power_y(double v) { return 461 + 93 - 366.2463918 * v; }
-// Power lever values: flight idle's gate, and the lowest a drag reaches
-// (the bottom of the lever's area gives -1479 of 16383).
-constexpr double kFlightIdle = 0.1, kFullReverse = -0.09;
+// Power lever values: flight idle's gate, and full reverse (-4096 of
+// 16383), the foot of the lever's travel, which a drag reaches.
+constexpr double kFlightIdle = 0.1, kFullReverse = -0.25;
 double condition_y(double v) { return 428 + 45 - 328.0 * v; }
 double flap_y(double travel) { return 166 + 20 + 300 * travel; }
 constexpr double kPowerSlots[] = {241, 401.5}, kConditionSlots[] = {524, 649}, kFlapSlot = 779;
@@ -85,14 +84,14 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   const QColor slot(16, 16, 18);
   p.setPen(QPen(plate.darker(140), 2));
   p.setBrush(plate);
-  p.drawRoundedRect(QRectF(180, 60, 520, 610), 14, 14);
+  p.drawRoundedRect(QRectF(180, 60, 520, 640), 14, 14);
   p.drawRoundedRect(QRectF(705, 130, 140, 380), 10, 10);
   p.drawRoundedRect(QRectF(2, 70, 150, 380), 10, 10);
   p.setPen(Qt::NoPen);
   p.setBrush(slot);
-  // The power levers' slots end a little below full reverse, where the
-  // levers' travel does.
-  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, power_y(kFullReverse) + 45 - 90), 5, 5);
+  // The power levers' slots end under the handles at full reverse, where
+  // the levers' travel does.
+  for (double x : kPowerSlots) p.drawRoundedRect(QRectF(x - 6, 90, 12, power_y(kFullReverse) + 30 - 90), 5, 5);
   for (double x : kConditionSlots) p.drawRoundedRect(QRectF(x - 6, 95, 12, 465), 5, 5);
   p.drawRoundedRect(QRectF(kFlapSlot - 6, 160, 12, 330), 5, 5);
   p.drawRoundedRect(QRectF(60, 95, 12, 330), 5, 5);
@@ -153,7 +152,7 @@ void quadrant(QPainter& p, const Row& r, const Quadrant& q) {
   }
   legend(p, r, 76, 85, "OFF", 12);
   legend(p, r, 76, 440, "PARK", 12);
-  legend(p, r, 440, 655, "POWER", 12);
+  legend(p, r, (kPowerSlots[0] + kPowerSlots[1]) / 2, 686, "POWER", 12);
   legend(p, r, 576, 640, "CONDITION", 12);
 
   // The engine start area and the fuel shut-off buttons.

@@ -477,7 +477,7 @@ std::vector<std::pair<int, int>> ink_bands(const QImage& img, int x0, int x1, in
 
 // The control stand's quadrant names the place where the levers rest at a
 // powered start: the power levers at 0 stand at GI, the last legend above
-// REV; the condition levers at MIN RPM (lever 0, NP 70 %) on the older
+// REV, which stands at full reverse, the foot of their travel; the condition levers at MIN RPM (lever 0, NP 70 %) on the older
 // models and in the AUTO notch (0.3 of the travel) on the -500s, each the
 // last legend above FTR.
 TEST(GaugePictures, ControlStandLegendsWhereTheLeversRest) {
@@ -502,8 +502,9 @@ TEST(GaugePictures, ControlStandLegendsWhereTheLeversRest) {
       const char* what;
       std::pair<int, int> x;
       double row, foot;
-    } levers[] = {{"power levers at GI", column(321.25), power_row(0), 600},
-                  {"condition levers", column(586.5), condition_row(st.condition_rest), 570}};
+      double end;  // the last legend's row: full reverse, feather
+    } levers[] = {{"power levers at GI", column(321.25), power_row(0), 672, power_row(-0.25)},
+                  {"condition levers", column(586.5), condition_row(st.condition_rest), 570, condition_row(-0.25)}};
     for (const Lever& l : levers) {
       const auto bands = ink_bands(*img, l.x.first, l.x.second, static_cast<int>(90 * kScale),
                                    static_cast<int>(l.foot * kScale));
@@ -512,6 +513,10 @@ TEST(GaugePictures, ControlStandLegendsWhereTheLeversRest) {
       });
       ASSERT_NE(at, bands.end()) << st.model << ": no legend where the " << l.what << " rest";
       EXPECT_EQ(bands.end() - at, 2) << st.model << ": " << l.what << ", one legend below (REV, FTR)";
+      const auto last = bands.back();
+      EXPECT_TRUE(last.first - 3 <= l.end && l.end <= last.second + 3)
+          << st.model << ": the last legend below the " << l.what << " (rows " << last.first << " to "
+          << last.second << ") is not at the end of the levers' travel, row " << l.end;
     }
   }
 }

@@ -25,90 +25,169 @@ constexpr std::uint32_t kDrag = panel::mouse::kLeftDrag;
 constexpr int kPl1 = 210, kPlBoth = 300, kPl2 = 380, kCl1 = 500, kClBoth = 570, kCl2 = 630;
 
 
-// A lever taken hold of anywhere in its area stays where it stands; dragged,
-// it moves by the pointer's travel from there (20479 / 540 key units a pixel
-// for the power levers, 20479 / 380 for the condition levers at the design
-// scale), up to the values of the area's top and bottom rows.
-TEST_F(ControlStand, LeversMoveWithTheHandFromWhereTheyWereGrabbed) {
-  struct Case {
-    const char* what;
-    int x, top;              // the area
-    int var;                 // the lever's variable
-    double at;               // where the lever stands
-    int press, to;           // rows of the press and of the drag's end (from the area's top)
-    std::vector<Key> keys;   // after the drag (nothing after the press)
+// A lever taken hold of stays where it stands; dragged, its handle moves
+// with the pointer a pixel for a pixel at any scale of the window, every row
+// the pointer passes sending the lever's value there (coarse motion events
+// included), from each detent to each end of its travel: full reverse and
+// full power for a power lever, the foot of the drag (short of feather,
+// unless taken from below it) and full travel for a condition lever.  Past
+// an end the lever waits there, and it is under the pointer again when the
+// pointer comes back; back on the row of the press it is where it was.
+TEST_F(ControlStand, HandlesMoveWithThePointerFromEachDetentToEachEnd) {
+  constexpr double kFull = 16383;
+  struct Kind {
+    const char* name;
+    bool power;
+    double drawn;                  // design pixels of the handle for 16383 units
+    double foot;                   // the lowest value a drag gives
+    std::vector<double> detents;   // key units
   };
-  const std::vector<Case> cases = {
-      {"power 1 at ground idle grabbed at its handle, 60 px up", kPl1, kTop, v::kThrottle1, 0.0, 453, 393,
-       {{k::kThrottle1Set, 2275}}},
-      {"power 2 at ground idle grabbed 22 px above, 60 px up", kPl2, kTop, v::kThrottle2, 0.0, 431, 371,
-       {{k::kThrottle2Set, 2275}}},
-      {"power 1 at the notch's place dragged down 100 px", kPl1, kTop, v::kThrottle1, 0.77, 170, 270,
-       {{k::kThrottle1Set, 12615 - 3792}}},
-      {"power 1 to the ramp and beyond: the top row's value", kPl1, kTop, v::kThrottle1, 0.0, 500, 0,
-       {{k::kThrottle1Set, 18962}}},
-      {"power 1 pushed from the ramp down past the bottom: the bottom row's value", kPl1, kTop, v::kThrottle1, 1.0,
-       60, 539, {{k::kThrottle1Set, -1479}}},
-      {"both power levers from between them", kPlBoth, kTop, v::kThrottle1, 0.0, 300, 250,
-       {{k::kThrottle1Set, 1896}, {k::kThrottle2Set, 1896}}},
-      {"condition 1 from AUTO's place 100 px up", kCl1, kClTop, v::kPropeller1, 0.3, 280, 180,
-       {{k::kPropeller1Set, 4915 + 5389}}},
-      {"condition 2 to full travel", kCl2, kClTop, v::kPropeller2, 0.3, 280, 0, {{k::kPropeller2Set, 16383}}},
-      {"condition 1 down past the bottom: short of feather", kCl1, kClTop, v::kPropeller1, 0.3, 280, 439,
-       {{k::kPropeller1Set, -3190}}},
+  const Kind kinds[] = {
+      {"power", true, 366.2463918, -4096, {-4096, 0, 1638, 12615, 14745, kFull}},  // REV GI FI NOTCH RAMP full
+      {"condition", false, 328.0, -3190, {-4096, -3190, 0, 4915, kFull}},          // FTR foot MIN AUTO 100 OVRD
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    sim_.keys.clear();
-    sim_.vars[v::kThrottle1] = sim_.vars[v::kThrottle2] = sim_.vars[v::kPropeller1] = sim_.vars[v::kPropeller2] = 0;
-    sim_.vars[c.var] = c.at;
-    if (c.var == v::kThrottle1 && c.x == kPlBoth) sim_.vars[v::kThrottle2] = c.at;
-    ASSERT_TRUE(click_gauge("CSTD", c.x, c.top + c.press, kLeft));
-    EXPECT_TRUE(sim_.keys.empty()) << "the press alone moved a lever";
-    ASSERT_TRUE(click_gauge("CSTD", c.x, c.top + c.press, kDrag));
-    ASSERT_EQ(sim_.keys.size(), c.keys.size());
-    for (const Key& key : sim_.keys)
-      EXPECT_EQ(key.value, std::lround(c.at * 16383)) << "a drag on the row of the press moved a lever";
-    sim_.keys.clear();
-    ASSERT_TRUE(click_gauge("CSTD", c.x, c.top + c.to, kDrag));
-    EXPECT_EQ(sim_.keys, c.keys);
+  const Levers pairs[] = {Levers::first, Levers::second, Levers::both};
+  for (double scale : {0.5, 0.8, 1.0, 1.25, 2.0}) {
+    cstd_scale = scale;
+    const double drawn_px = scale * 864.0 / 822.0;  // window pixels of a design pixel
+    for (const Kind& kind : kinds) {
+      const std::uint32_t vars[2] = {kind.power ? v::kThrottle1 : v::kPropeller1, kind.power ? v::kThrottle2 : v::kPropeller2};
+      const std::uint32_t keys[2] = {kind.power ? k::kThrottle1Set : k::kPropeller1Set,
+                                     kind.power ? k::kThrottle2Set : k::kPropeller2Set};
+      const double per_row = kFull / (kind.drawn * drawn_px);  // key units for a pixel
+      const auto offset = [&](int engine, double value) {
+        sim_.vars[vars[engine - 1]] = value / kFull;
+        return kind.power ? power_lever_offset(engine) : condition_lever_offset(engine);
+      };
+      for (Levers pair : pairs)
+        for (double start : kind.detents)
+          for (bool up : {true, false}) {
+            SCOPED_TRACE(testing::Message() << kind.name << " levers " << static_cast<int>(pair) << " at scale "
+                                            << scale << " from " << start << (up ? " up" : " down"));
+            const bool moves[2] = {pair != Levers::second, pair != Levers::first};
+            const double low = std::min(kind.foot, start);
+            const double end = up ? kFull : low;
+            sim_.vars[v::kMixture1] = sim_.vars[v::kMixture2] = 1;  // the fuel on
+            double at[2], before[2];
+            for (int i = 0; i < 2; ++i) {
+              at[i] = moves[i] ? start : 8000;
+              before[i] = offset(i + 1, at[i]);
+            }
+            sim_.keys.clear();
+            const int press = 300;
+            (kind.power ? power_lever_grab : condition_lever_grab)(pair, press);
+            EXPECT_TRUE(sim_.keys.empty()) << "the press alone moved a lever";
+            // The hand's way: to the end and 30 rows past it in motion events
+            // of 7 rows, then back to the row of the press in events of 11.
+            const int beyond = static_cast<int>(std::ceil(std::abs(end - start) / per_row)) + 30;
+            std::vector<int> rows;
+            for (int r = 7; r < beyond; r += 7) rows.push_back(press + (up ? -r : r));
+            rows.push_back(press + (up ? -beyond : beyond));
+            for (int r = beyond - 11; r > 0; r -= 11) rows.push_back(press + (up ? -r : r));
+            rows.push_back(press);
+            int row = press;
+            for (int to : rows) {
+              sim_.keys.clear();
+              (kind.power ? power_lever_drag : condition_lever_drag)(pair, to);
+              for (const Key& key : sim_.keys) {
+                const int i = key.id == keys[0] ? 0 : 1;
+                ASSERT_TRUE(key.id == keys[i]) << key.id;
+                ASSERT_TRUE(moves[i]) << "the lever not in the hand moved, to " << key.value << " on row " << to;
+                // Every value passed: no step beyond a row's travel, none
+                // against the hand.
+                EXPECT_LE(std::abs(key.value - at[i]), std::ceil(per_row)) << "a value skipped on row " << to;
+                EXPECT_GT((key.value - at[i]) * (row - to), 0) << "a step against the hand on row " << to;
+                at[i] = key.value;
+              }
+              row = to;
+              for (int i = 0; i < 2; ++i) {
+                if (!moves[i]) continue;
+                // The handle's travel since the press, in window pixels, is
+                // the pointer's while the lever is within its range.
+                const double handle = (before[i] - offset(i + 1, at[i])) * drawn_px;
+                const double hand = press - to;
+                const double reach_up = (kFull - start) / per_row, reach_down = (start - low) / per_row;
+                if (hand <= reach_up && -hand <= reach_down) {
+                  EXPECT_NEAR(handle, hand, 0.05) << "the handle at " << at[i] << " left the pointer on row " << to;
+                } else {
+                  EXPECT_EQ(at[i], hand > 0 ? kFull : low) << "past the end on row " << to;
+                }
+              }
+            }
+            for (int i = 0; i < 2; ++i)
+              if (moves[i]) {
+                EXPECT_EQ(at[i], start) << "back on the row of the press";
+              }
+          }
+    }
   }
 }
 
-// Where a press on the stand lands: a condition lever at feather is taken by
-// the whole of its handle (its top, middle and foot; the handle spans rows
-// 535 to 575 there), the fuel shut-off button only below it, on the part
-// the lever leaves bare.
-TEST_F(ControlStand, AHandleAtFeatherIsTakenByTheWholeOfItAndTheButtonOnlyBelowIt) {
-  struct Case {
-    const char* what;
-    int x, y;       // gauge pixels
-    bool takes;     // a drag of 10 px up moves the lever
-    bool fuel_cut;  // the press cut the fuel off
+// A drag that passes the whole of a lever's travel in one motion event
+// sends each value on the way, in order, ending at the end of the travel.
+TEST_F(ControlStand, OneLongMotionEventSendsEveryValueOnTheWay) {
+  sim_.vars[v::kThrottle1] = 1.0;
+  power_lever_grab(Levers::first, 0);
+  power_lever_drag(Levers::first, 100000);
+  ASSERT_GT(sim_.keys.size(), 400u);  // a value for each of the travel's ~490 rows
+  std::int32_t last = 16383;
+  for (const Key& key : sim_.keys) {
+    EXPECT_LT(key.value, last);
+    EXPECT_GE(key.value, last - 43);  // 16383 / (366.25 * 864 / 822) key units a row
+    last = key.value;
+  }
+  EXPECT_EQ(last, -4096);
+}
+
+// Where a press on the stand lands: each lever is taken by the whole of its
+// grip (its top, middle and foot) wherever the grip stands on its travel, a
+// power lever from full reverse to full power, a condition lever from
+// feather to full travel; the fuel shut-off button only below a handle at
+// feather, on the part the lever leaves bare.
+TEST_F(ControlStand, EachHandleIsTakenByTheWholeOfItsGripOverItsTravel) {
+  struct Lever {
+    const char* name;
+    int x;                      // the grip's middle across (gauge pixels)
+    bool power;
+    int engine;
+    double centre0, half, drawn;  // the grip's centre row at 0, its half height, its travel
   };
-  const std::vector<Case> cases = {
-      {"condition 1, the handle's top", kCl1, 537, true, false},
-      {"condition 1, its middle", kCl1, 555, true, false},
-      {"condition 1, its foot", kCl1, 574, true, false},
-      {"condition 1, the bare button below", kCl1, 600, false, true},
-      {"condition 2, its top", kCl2, 537, true, false},
-      {"condition 2, its foot", kCl2, 574, true, false},
-      {"condition 2, the bare button below", kCl2, 620, false, true},
+  const Lever levers[] = {
+      {"power 1", 241, true, 1, 461 + 93, 25, 366.2463918},
+      {"power 2", 401, true, 2, 461 + 93, 25, 366.2463918},
+      {"condition 1", 524, false, 1, 428 + 45, 20, 328.0},
+      {"condition 2", 649, false, 2, 428 + 45, 20, 328.0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const Lever& l : levers)
+    for (double value : l.power ? std::vector<double>{-0.25, 0, 0.77, 1} : std::vector<double>{-0.25, -3190.0 / 16383, 0.3, 1})
+      for (double along : {-1.0, 0.0, 1.0}) {
+        const double centre = l.centre0 - l.drawn * value;
+        const int y = static_cast<int>(std::lround(centre + along * (l.half - 2)));
+        SCOPED_TRACE(testing::Message() << l.name << " at " << value << ", pressed on row " << y);
+        sim_.keys.clear();
+        for (std::uint32_t t : {v::kThrottle1, v::kThrottle2, v::kPropeller1, v::kPropeller2}) sim_.vars[t] = 0.5;
+        sim_.vars[v::kMixture1] = sim_.vars[v::kMixture2] = 1;
+        const std::uint32_t var = l.power ? (l.engine == 1 ? v::kThrottle1 : v::kThrottle2)
+                                : (l.engine == 1 ? v::kPropeller1 : v::kPropeller2);
+        sim_.vars[var] = value;
+        ASSERT_TRUE(click_gauge("CSTD", l.x, y, kLeft));
+        EXPECT_TRUE(sim_.keys.empty()) << "the press was not the lever's";
+        // Toward the middle of the travel: the lever, and it alone, follows.
+        click_gauge("CSTD", l.x, value > 0.5 ? y + 10 : y - 10, kDrag);
+        const auto key = l.power ? (l.engine == 1 ? k::kThrottle1Set : k::kThrottle2Set)
+                                 : (l.engine == 1 ? k::kPropeller1Set : k::kPropeller2Set);
+        ASSERT_FALSE(sim_.keys.empty()) << "the drag did not move the lever";
+        for (const Key& k : sim_.keys) EXPECT_EQ(k.id, key);
+      }
+  // The fuel shut-off buttons' bare part below a condition lever at feather.
+  for (int x : {520, 670}) {
+    SCOPED_TRACE(x);
     sim_.keys.clear();
-    const bool second = c.x == kCl2;
+    const bool second = x == 670;
     sim_.vars[second ? v::kPropeller2 : v::kPropeller1] = -0.25;
     sim_.vars[second ? v::kMixture2 : v::kMixture1] = 1;
-    ASSERT_TRUE(click_gauge("CSTD", c.x, c.y, kLeft));
-    const auto cut = second ? k::kMixture2Lean : k::kMixture1Lean;
-    EXPECT_EQ(!sim_.keys.empty() && sim_.keys[0].id == cut, c.fuel_cut);
-    sim_.keys.clear();
-    click_gauge("CSTD", c.x, c.y - 10, kDrag);
-    const auto lever = second ? k::kPropeller2Set : k::kPropeller1Set;
-    EXPECT_EQ(!sim_.keys.empty() && sim_.keys.back().id == lever, c.takes);
-    EXPECT_EQ(condition_lever_offset(second ? 2 : 1), 82.0) << "a press moved the lever";
+    ASSERT_TRUE(click_gauge("CSTD", x, 600, kLeft));
+    EXPECT_EQ(sim_.keys, (std::vector<Key>{{second ? k::kMixture2Lean : k::kMixture1Lean, 0}}));
   }
 }
 
@@ -121,11 +200,25 @@ TEST_F(ControlStand, DragsWithoutAScaleDoNothing) {
     condition_lever_drag(Levers::both, 0);
   }
   EXPECT_TRUE(sim_.keys.empty());
-  cstd_scale = 1e-300;  // travel beyond the key range stops at the top row's value, saturated
-  power_lever_grab(Levers::first, 0);
-  power_lever_drag(Levers::first, -1000);
-  ASSERT_EQ(sim_.keys.size(), 1u);
-  EXPECT_EQ(sim_.keys[0].value, 2147483647);
+  // At a scale too small to draw, a pixel is more than the whole travel:
+  // the lever goes to an end at once (through where it was taken on the way
+  // back).  At one too large to walk the rows of the travel, a drag across
+  // the key range sends the end alone; at a larger one it is no travel.
+  const std::pair<double, std::vector<Key>> scales[] = {
+      {1e-300, {{k::kThrottle1Set, 16383}, {k::kThrottle1Set, 0}, {k::kThrottle1Set, -4096}}},
+      {1e6, {{k::kThrottle1Set, 16383}, {k::kThrottle1Set, -4096}}},
+      {1e300, {}},
+  };
+  for (const auto& [scale, keys] : scales) {
+    SCOPED_TRACE(scale);
+    cstd_scale = scale;
+    sim_.keys.clear();
+    sim_.vars[v::kThrottle1] = 0;
+    power_lever_grab(Levers::first, 0);
+    power_lever_drag(Levers::first, -2147483647);
+    power_lever_drag(Levers::first, 2147483647);
+    EXPECT_EQ(sim_.keys, keys);
+  }
 }
 
 TEST_F(ControlStand, ScaleFollowsTheRenderedBackground) {
@@ -154,8 +247,8 @@ TEST_F(ControlStand, PowerLeverNotch) {
   click_gauge("CSTD", kPl1, kTop + 150, kDrag);
   click_gauge("CSTD", kPlBoth, kTop + 200, kLeft);
   click_gauge("CSTD", kPlBoth, kTop + 150, kDrag);
-  EXPECT_EQ(sim_.keys.size(), 1u);
-  EXPECT_EQ(sim_.keys[0].id, k::kThrottle2Set);
+  ASSERT_FALSE(sim_.keys.empty());
+  for (const Key& key : sim_.keys) EXPECT_EQ(key.id, k::kThrottle2Set);  // only lever 2 moves
   // Released with 12750.
   sim_.keys.clear();
   click_gauge("CSTD", kPl1, kTop + 10, kRight);
@@ -173,7 +266,9 @@ TEST_F(ControlStand, PowerLeverNotch) {
   sim_.keys.clear();
   click_gauge("CSTD", kPl1, kTop + 100, kLeft);
   click_gauge("CSTD", kPl1, kTop + 0, kDrag);
-  EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kThrottle1Set, 11468 + 3792}}));
+  ASSERT_FALSE(sim_.keys.empty());
+  for (const Key& key : sim_.keys) EXPECT_EQ(key.id, k::kThrottle1Set);
+  EXPECT_EQ(sim_.keys.back().value, 11468 + 4255);  // 100 px up
 }
 
 TEST_F(ControlStand, ConditionLeverNotch) {
@@ -186,7 +281,8 @@ TEST_F(ControlStand, ConditionLeverNotch) {
   EXPECT_DOUBLE_EQ(condition_lever_offset(2), -98.4);
   click_gauge("CSTD", kClBoth, kClTop + 10, kLeft);
   click_gauge("CSTD", kClBoth, kClTop + 5, kDrag);
-  EXPECT_EQ(sim_.keys.size(), 1u);  // only lever 1 moves
+  ASSERT_FALSE(sim_.keys.empty());
+  for (const Key& key : sim_.keys) EXPECT_EQ(key.id, k::kPropeller1Set);  // only lever 1 moves
   sim_.keys.clear();
   click_gauge("CSTD", kCl2, kClTop + 10, kRight);
   EXPECT_EQ(sim_.keys, (std::vector<Key>{{k::kPropeller2Set, 4500}}));

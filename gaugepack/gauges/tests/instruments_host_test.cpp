@@ -119,7 +119,7 @@ class InstrumentsInHost : public ::testing::Test {
 
 TEST_F(InstrumentsInHost, ScenarioPassesAndWritesTheWindows) {
   EXPECT_EQ(status_day_, 0) << out_day_;
-  EXPECT_NE(out_day_.find("passed 31 of 31 expectations"), std::string::npos) << out_day_;
+  EXPECT_NE(out_day_.find("passed 32 of 32 expectations"), std::string::npos) << out_day_;
   EXPECT_EQ(status_night_, 0) << out_night_;
   for (const char* when : {"day", "night"})
     for (int window : {0, 21, 22}) EXPECT_FALSE(shot(when, window).isNull()) << when << " " << window;

@@ -26,12 +26,15 @@ class PanelsInHost : public ::testing::Test {
     const auto options = headless_options();
     ASSERT_TRUE(options.has_value());
     options_ = *options;
+    adjust(options_);
     panels_ = std::make_unique<simhost::PanelViewSession>(options_.module, options_.panel);
     panels_->prepare(options_);
     host_ = std::make_unique<simhost::Host>(options_);
     panels_->attach(*host_);
     ASSERT_TRUE(host_->start()) << host_->error();
   }
+  // Changes to the options before the host starts (a panel's placements).
+  virtual void adjust(simhost::HostOptions&) {}
   void TearDown() override {
     if (host_) host_->stop();
   }
