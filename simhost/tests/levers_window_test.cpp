@@ -64,9 +64,10 @@ constexpr Mark kFoot{"the foot of the drag", -3190.0 / 16383}, kAuto{"AUTO", 0.3
 // Fuel shut-off: the lever drawn 131.2 design pixels below its 0.
 constexpr double kShutOffGrip = 428 + 45 + 131.2;
 
-// How near the grip must be: a pixel for the pointer's whole rows, one for
-// the lever's whole key units, one for the picture's smoothing.
-constexpr double kOnMark = 3;
+// How near the grip must be to the pointer's row (less the place it was
+// taken at) or to its mark: a pixel for the pointer's whole rows, one for
+// the picture's smoothing.
+constexpr double kOnMark = 2;
 
 class LeversWindow : public xdesk::DesktopTest {
 protected:
