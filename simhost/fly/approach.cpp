@@ -232,6 +232,16 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
     p.glide_angle = ils_.glide_angle;
     p.localiser_half_deg = kFullScaleDeg;
     p.antenna_nm = kAntennaPastThresholdNm;
+    // The wind: the track over the ground less the heading through the air.
+    if (s.tas_kt > 0) {
+        const double east = s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad);
+        const double north = s.gs_kt * std::cos(track_true_ * geo::kRad) - s.tas_kt * std::cos(s.hdg_true * geo::kRad);
+        const double course = ils_.course_true * geo::kRad;
+        const double right = east * std::cos(course) - north * std::sin(course);  // toward the course's right
+        p.tas_kt = s.tas_kt;
+        p.wind_along_kt = east * std::sin(course) + north * std::cos(course);
+        p.wind_toward_kt = cross > 0 ? right : -right;
+    }
     return p;
 }
 
@@ -397,18 +407,23 @@ bool ApproachCrew::settled_on_localiser(const Sample& s, const ApproachReadings&
 }
 
 // Level above the glide slope's band, past the last restriction, on the
-// route's final leg inside 20 NM with the glide slope received.
+// route's final leg inside 20 NM with the glide slope received: whatever
+// step the crew still had in mind (the glide slope heard only past an
+// approach fix whose "at" altitude lies above a flatter path, or held
+// level at the fix's altitude once established), a step to an intercept
+// altitude under the path would dive through it before APP is armed.
 bool ApproachCrew::level_above_glide(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
-    if (!last_step_ || !r.final_leg || r.last_floor || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
+    if (!r.final_leg || r.last_floor || r.floor_ahead_ft || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
     if (r.gs_needle <= 0 || BeamHold::in_capture_band(r.gs_needle) || threshold_nm(s) > kArmNm) return false;
     return std::fabs(s.vs_fpm) < kLevelFpm;
 }
 
 // Coming down to the glide slope from above: the path's own rate at the
 // ground speed and a margin (up to the last step's rate), toward the path's
-// height a little ahead (never under 1500 ft above the threshold): the band
-// met from above, the descent levelled under the path should it be missed.
+// height a little ahead (never under 1200 ft above the threshold, the
+// lowest a join close in meets it from): the band met from above, the
+// descent levelled under the path should it be missed.
 double ApproachCrew::from_above_fpm(const Sample& s) const {
     constexpr double kOverPathFpm = 600;
     const double path_fpm = std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(ils_.glide_angle * geo::kRad);
@@ -418,8 +433,7 @@ double ApproachCrew::from_above_fpm(const Sample& s) const {
 int ApproachCrew::from_above_ft(const Sample& s) const {
     constexpr double kAheadNm = 2;
     const double path = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(std::max(progress_nm_ - kAheadNm, 0.0));
-    const double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
-    return static_cast<int>(std::max(std::floor(path / 100.0) * 100.0, lowest));
+    return static_cast<int>(std::max(std::floor(path / 100.0) * 100.0, join_lowest_ft()));
 }
 
 // Descending onto the glide slope from above in VS: APP armed once on the

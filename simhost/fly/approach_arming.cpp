@@ -20,11 +20,22 @@ constexpr double kNeedleUnitsPerDot = 45;  // the PFD's scales
 
 }  // namespace
 
+double ground_speed_on(const ArmingPicture& p, double closing_deg) {
+    if (p.tas_kt <= 0) return p.ground_speed_kt;
+    // The wind's part along the track, and the airspeed's once the drift
+    // takes out the wind's part across it.
+    const double c = closing_deg * radio::kDeg;
+    const double along = p.wind_along_kt * std::cos(c) + p.wind_toward_kt * std::sin(c);
+    const double across = p.wind_along_kt * std::sin(c) - p.wind_toward_kt * std::cos(c);
+    return along + std::sqrt(std::max(p.tas_kt * p.tas_kt - across * across, 0.0));
+}
+
 BandTimes band_times(const ArmingPicture& p) {
     BandTimes out{kNever, kNever, kNever};
-    const double v = std::max(p.ground_speed_kt, 60.0);
-    const double per_nm = Hold::intercept_per_nm(v);
-    const double turn_deg_s = kGravityMs2 * std::tan(Hold::kTurnBank * radio::kDeg) / (v * kMsPerKnot) / radio::kDeg;
+    // The turn's rate in the air mass (at the ground speed where the
+    // airspeed is unknown).
+    const double air = std::max(p.tas_kt > 0 ? p.tas_kt : p.ground_speed_kt, 60.0);
+    const double turn_deg_s = kGravityMs2 * std::tan(Hold::kTurnBank * radio::kDeg) / (air * kMsPerKnot) / radio::kDeg;
     // Level, the glide slope's band comes down to the aircraft where the
     // elevation seen from the path's ground point is the path's angle less
     // the band.
@@ -33,6 +44,8 @@ BandTimes band_times(const ArmingPicture& p) {
     double off = p.off_nm, closing = p.closing_deg, along = p.out_nm;
     for (double t = 0; t <= kHorizonS && (out.localiser_s == kNever || out.glide_s == kNever || out.established_s == kNever);
          t += kStepS) {
+        const double v = std::max(ground_speed_on(p, closing), 60.0);
+        const double per_nm = Hold::intercept_per_nm(v);
         const double full = std::tan(p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
         const double band = std::tan(kBandOfFullScale * p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
         if (out.localiser_s == kNever && std::fabs(off) <= band) out.localiser_s = t;
@@ -54,7 +67,7 @@ double glide_passed_s(const ArmingPicture& p) {
     // aircraft out of the band above the path from there.
     const double far = p.glide_angle + kBandOfFullScale * radio::kGlideFullScale;
     const double meets_nm = p.above_ft / std::tan(far * radio::kDeg) / radio::kFeetPerNm;
-    const double v = std::max(p.ground_speed_kt, 60.0);
+    const double v = std::max(ground_speed_on(p, 0), 60.0);
     return std::max(p.out_nm - meets_nm, 0.0) / v * 3600.0;
 }
 

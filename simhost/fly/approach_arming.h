@@ -21,7 +21,17 @@ struct ArmingPicture {
     double glide_angle = 3;      // degrees
     double localiser_half_deg = 1.5;  // the localiser's full scale either side, seen from its antenna
     double antenna_nm = 1;       // the antenna's distance past the glide path's ground point
+    // The air the hold's turn is flown in: the true airspeed (0: unknown,
+    // the ground speed kept as it is), and the wind along the course
+    // (positive: a tailwind inbound) and across it (positive: blowing
+    // toward the course from the aircraft's side).  In a wind the ground
+    // speed changes as the hold turns onto the course, and with it how
+    // soon the glide slope's band comes.
+    double tas_kt = 0, wind_along_kt = 0, wind_toward_kt = 0;
 };
+// The ground speed along a track `closing_deg` toward the course, in the
+// picture's wind (the picture's own ground speed where its airspeed is unknown).
+double ground_speed_on(const ArmingPicture& p, double closing_deg);
 
 // Seconds till the hold has the localiser's needle in the capture band,
 // and till the glide slope's needle comes into it, level (both flown ahead
@@ -53,7 +63,7 @@ inline bool localiser_comes_first(const ArmingPicture& p) {
 // The localiser established, armed now, before the glide slope's band
 // comes down to the level aircraft (a few seconds before: the glide slope
 // is captured once its needle is in the band, the localiser had).
-inline constexpr double kEstablishedFirstS = 1;
+inline constexpr double kEstablishedFirstS = 3;
 inline bool established_before_glide(const ArmingPicture& p) {
     const BandTimes t = band_times(p);
     return t.established_s + kEstablishedFirstS <= t.glide_s;

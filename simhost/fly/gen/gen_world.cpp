@@ -21,6 +21,34 @@ constexpr double kSteepestGlideDeg = 5.5;
 
 }  // namespace
 
+std::optional<std::string> frequency_shared(const simhost::radio::Station& ils, const std::vector<simhost::radio::Station>& all) {
+    namespace radio = simhost::radio;
+    constexpr double kStepNm = 0.5, kSameAntennaNm = 0.05, kSameCourseDeg = 1;
+    const radio::LatLon start = ils.has_threshold ? ils.threshold : ils.pos;
+    for (const radio::Station& o : all) {
+        if (&o == &ils || o.frequency != ils.frequency || (o.kind != radio::Kind::Localizer && o.kind != radio::Kind::LocalizerOnly))
+            continue;
+        if (o.airport == ils.airport && o.runway == ils.runway) continue;
+        // The same antenna listed again (for the runway's other end, say)
+        // gives the same beam: whichever is tuned, the needle is the same.
+        if (radio::distance_nm(o.pos, ils.pos) <= kSameAntennaNm && std::fabs(std::remainder(o.course - ils.course, 360.0)) <= kSameCourseDeg)
+            continue;
+        for (double d = kSharedFromNm; d <= kSharedApproachNm; d += kStepNm) {
+            const radio::LatLon p = radio::destination(start, ils.course + 180.0, d);
+            const double to_other = radio::distance_nm(o.pos, p);
+            const bool in_front = std::fabs(std::remainder(radio::bearing_true(o.pos, p) - (o.course + 180.0), 360.0)) < 90.0;
+            if (to_other > o.range_nm || !in_front || to_other >= radio::distance_nm(ils.pos, p)) continue;
+            char b[220];
+            std::snprintf(b, sizeof b,
+                          "its localiser shares %.2f MHz with %s %s's (%s), nearer and heard from its front %.1f NM out on the approach: "
+                          "the receiver tunes that one",
+                          ils.frequency / 100.0, o.airport.c_str(), o.runway.c_str(), o.ident.c_str(), d);
+            return std::string(b);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<World> load_world(const std::filesystem::path& simroot, std::string& error) {
     const std::filesystem::path data = simroot / "Skyrail Software" / "Waypoint Navigator" / "Data";
     nc::NavDatabase db(data);
@@ -85,6 +113,10 @@ std::optional<World> load_world(const std::filesystem::path& simroot, std::strin
                           "antenna at %.0f ft (%.0f ft allowed)",
                           a != airports.end() ? a->second->elevation_ft : 0, s.threshold_elevation_ft, glide_ft, kElevationAgreesFt);
             w.left_out.push_back({"ILS " + s.airport + " " + s.runway, b});
+            continue;
+        }
+        if (const auto shared = frequency_shared(s, stations->stations())) {
+            w.left_out.push_back({"ILS " + s.airport + " " + s.runway, *shared});
             continue;
         }
         w.ils.push_back({s.airport, s.runway, s.course, angle});

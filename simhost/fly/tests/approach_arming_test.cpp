@@ -207,3 +207,41 @@ TEST(ApproachArming, EstablishedOnTheLocaliserTheCrewArmsApp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hold's intercept flown ahead in the wind: the ground speed along each
+// track from the airspeed and the wind, and with it how soon the glide
+// slope's band comes.  Turning onto a final course with a tailwind the
+// aircraft speeds up along it, and the band comes sooner than the ground
+// speed of the moment says (a join of 38 kt, 22 along the final: reckoned
+// calm, the localiser was called established five seconds before the band,
+// and the glide slope was captured with the needle at 0.52 dot).
+TEST(ApproachArming, TheHoldsTurnIsFlownAheadInTheWind) {
+    fly::ArmingPicture p;
+    p.tas_kt = 110, p.ground_speed_kt = 110;
+    struct Speed {
+        double along, toward, closing, kt;
+    } speeds[] = {{0, 0, 30, 110}, {20, 0, 0, 130}, {-20, 0, 0, 90}, {0, 30, 90, 140}, {0, 30, 0, std::sqrt(110.0 * 110 - 900)},
+                  {20, 0, 90, std::sqrt(110.0 * 110 - 400)}};
+    for (const Speed& c : speeds) {
+        p.wind_along_kt = c.along, p.wind_toward_kt = c.toward;
+        EXPECT_NEAR(fly::ground_speed_on(p, c.closing), c.kt, 1e-9) << c.along << " along, " << c.toward << " toward, " << c.closing;
+    }
+    // Overshooting the course at 30 degrees, 8 NM out, level 530 ft under the path.
+    p.off_nm = 0.05, p.closing_deg = -30, p.out_nm = 8.2, p.above_ft = 2000, p.glide_angle = 3;
+    p.wind_along_kt = p.wind_toward_kt = 0;
+    const fly::BandTimes calm = fly::band_times(p);
+    p.wind_along_kt = 22, p.wind_toward_kt = 30;
+    const fly::BandTimes tail = fly::band_times(p);
+    p.wind_along_kt = -22;
+    const fly::BandTimes head = fly::band_times(p);
+    EXPECT_LT(tail.glide_s, calm.glide_s - 5);
+    EXPECT_GT(head.glide_s, calm.glide_s + 5);
+    p.wind_along_kt = p.wind_toward_kt = 0;
+    EXPECT_TRUE(fly::established_before_glide(p)) << calm.established_s << " s, the band " << calm.glide_s << " s";
+    p.wind_along_kt = 22, p.wind_toward_kt = 30;
+    EXPECT_FALSE(fly::established_before_glide(p)) << tail.established_s << " s, the band " << tail.glide_s << " s";
+}
+
+}  // namespace

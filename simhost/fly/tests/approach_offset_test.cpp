@@ -157,8 +157,9 @@ TEST(ApproachOffset, TheGlideSlopeIsCapturedOnlyOnceTheLocaliserIsEstablished) {
 // glide slope's band above the path (an "at" altitude built on a steeper
 // path), APP is armed there, captured at once.  Level farther above it past
 // the last restriction, the crew comes down toward it in VS, steeper than
-// the path, toward an altitude under it (never under 1500 ft above the
-// threshold), and arms APP on the way once established on the localiser:
+// the path, toward the path's height 2 NM on (never under 1200 ft above the
+// threshold, the lowest a join close in meets it from), and arms APP on the
+// way once established on the localiser:
 // the glide slope met from above.  Before this it held its altitude, the
 // localiser centred, over the runway.
 TEST(ApproachOffset, AGlideSlopeIsMetFromSlightlyAboveAsWellAsFromBelow) {
@@ -190,7 +191,8 @@ TEST(ApproachOffset, AGlideSlopeIsMetFromSlightlyAboveAsWellAsFromBelow) {
             ASSERT_TRUE(push_vs);
             ASSERT_TRUE(alt_sel);
             EXPECT_LT(*alt_sel, 500 + 50 + nm * 6076.12 * std::tan(angle * kRad));
-            EXPECT_GE(*alt_sel, 2000);
+            const double two_on = std::floor((500 + 50 + (nm - 2) * 6076.12 * std::tan(angle * kRad)) / 100) * 100;
+            EXPECT_EQ(*alt_sel, std::max(two_on, 1700.0));
             // In VS, the localiser's needle not yet alive: the wheel to the rate wanted.
             rr.vs_selected = -1000, rr.loc_needle = 127;
             auto s = at(nm - 0.1, alt - 100, 118, -1000);
@@ -238,6 +240,74 @@ TEST(ApproachOffset, OffCentreOnTheFinalCourseTheCrewArmsBeforeTheGlideSlopeIsHe
             for (int second = 0; second < 2; ++second) armed = crew.step(at(11.2 - second * 0.03, level, 118), rr, true, 0.3).push_app || armed;
             EXPECT_EQ(armed, c.armed);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Past an approach fix whose "at" altitude (the FMC's, built on 3 degrees)
+// lies on or above a flatter glide path: the aircraft crossed it level, the
+// glide slope heard only past it (its coverage ends inside 10 NM) or after
+// the turn onto the final course at a fix close in, the needle now above
+// the band.  Whatever step the crew still had in mind (the intercept
+// altitude under the path, the wait for the glide slope), it comes down
+// toward the glide slope from above at the path's rate and 600 ft/min more,
+// never through it with APP unarmed, and arms on the way once established
+// on the localiser.  Before this it stepped down to the intercept altitude
+// 900 ft under the path, through the glide slope unarmed (a dive), or held
+// the fix's altitude over the runway.
+TEST(ApproachOffset, PastAnAtFixAboveAFlatterGlidePathTheGlideSlopeIsMetFromAbove) {
+    struct Case {
+        double angle, fix_nm, join_deg, heard_nm, over_dots;
+    } cases[] = {{2.5, 11, 48, 9.8, 1.3}, {2.5, 12, 90, 9.9, 2.8}, {2.75, 11, 30, 9.9, 1.1},
+                 {2.5, 6.5, 73, 5.9, 1.0}, {2.75, 7, 60, 6.5, 1.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angle << " degrees, the fix " << c.fix_nm << " NM out, the glide slope heard "
+                                        << c.heard_nm << " NM out " << c.over_dots << " dots above");
+        const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, c.angle};
+        fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+        // The fix's "at" altitude on a 3-degree path, rounded down.
+        const double at_ft = 500 + std::floor((50 + c.fix_nm * 6076.12 * std::tan(3 * kRad)) / 100) * 100;
+        auto r = heard(false, 127, -127);
+        r.glide_valid = false;
+        r.fix_nm = c.fix_nm, r.join_deg = c.join_deg;
+        r.floor_ahead_ft = at_ft;
+        r.last_floor = fly::ConstraintAhead{at_ft, c.fix_nm, true};
+        crew.step(at(40, 9000, 220, -1500), r, true, 0.5);
+        // Level at the fix's altitude before it, slowed.
+        for (int second = 0; second < 3; ++second) crew.step(at(c.fix_nm + 1 - second * 0.03, at_ft, 118), r, true, 0.3);
+        // Past it, on the final course, established on the localiser, the
+        // glide slope heard above its band: no floor ahead.
+        auto rr = heard(true, 4, c.over_dots * 45);
+        rr.fix_nm = c.fix_nm, rr.join_deg = c.join_deg;
+        ASSERT_FALSE(simhost::radio::BeamHold::in_capture_band(rr.gs_needle));
+        bool push_vs = false, armed = false;
+        std::optional<int> alt_sel;
+        for (int second = 0; second < 2; ++second) {
+            const auto a = crew.step(at(c.heard_nm - second * 0.03, at_ft, 118), rr, true, 0.3);
+            push_vs = push_vs || a.push_vs, armed = armed || a.push_app;
+            if (a.alt_sel) alt_sel = a.alt_sel;
+        }
+        ASSERT_TRUE(push_vs) << "down toward the glide slope";
+        ASSERT_TRUE(alt_sel);
+        const double path_ft = 500 + 50 + c.heard_nm * 6076.12 * std::tan(c.angle * kRad);
+        EXPECT_LT(*alt_sel, path_ft);
+        const double two_on = std::floor((500 + 50 + (c.heard_nm - 2) * 6076.12 * std::tan(c.angle * kRad)) / 100) * 100;
+        EXPECT_EQ(*alt_sel, std::max(two_on, 1700.0)) << "the path's height 2 NM on, not the intercept altitude";
+        EXPECT_FALSE(armed) << "not armed level above the band";
+        // In VS, the localiser's needle not yet in (still turning onto the
+        // course): the path's rate and 600 ft/min more.
+        rr.vs_selected = -500, rr.loc_needle = 127;
+        auto a = crew.step(at(c.heard_nm - 0.1, at_ft - 20, 118, -500), rr, true, 0.3);
+        const double path_fpm = 118 * 6076.12 / 60 * std::tan(c.angle * kRad);
+        EXPECT_NEAR(-500 + 100 * a.vs_clicks, -path_fpm - 600, 60) << "the rate wanted";
+        EXPECT_FALSE(a.push_app);
+        // Established on the localiser on the way down: armed.
+        rr.loc_needle = 4;
+        a = crew.step(at(c.heard_nm - 0.15, at_ft - 40, 118, -1100), rr, true, 0.3);
+        EXPECT_TRUE(a.push_app) << "armed on the way down, established on the localiser";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "simhost/fly/gen/flight_gen.h"
+#include "simhost/fly/gen/gen_world.h"
 #include "simhost/fly/geo.h"
 
 namespace {
@@ -207,3 +208,55 @@ TEST(FlightGen, TheKeyScriptPicksTheRunwayByItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A localiser at (lat, lon) facing `course` on 110.50, its threshold a mile
+// and a half before it along the course.
+simhost::radio::Station localiser(const char* airport, const char* runway, double lat, double lon, double course,
+                                  std::uint32_t frequency = 11050) {
+    simhost::radio::Station s;
+    s.kind = simhost::radio::Kind::Localizer;
+    s.frequency = frequency;
+    s.pos = {lat, lon};
+    s.course = course;
+    s.range_nm = 18;
+    s.has_threshold = true;
+    s.threshold = simhost::radio::destination(s.pos, course + 180, 1.5);
+    s.airport = airport, s.runway = runway, s.ident = std::string("I") + runway;
+    return s;
+}
+
+}  // namespace
+
+// An ILS whose frequency another localiser shares is left out where the
+// receiver would tune the other on its approach: a parallel runway's
+// localiser beside it facing the same way, or another airport's ahead of it
+// on the approach; kept where the other is heard only from behind there
+// (the runway's other end, an airport behind the approach), where it is the
+// same antenna listed twice, or on another frequency.
+TEST(FlightGen, AnIlsWhoseFrequencyTheReceiverGivesToAnotherLocaliserIsLeftOut) {
+    struct Case {
+        const char* what;
+        simhost::radio::Station other;
+        bool left_out;
+    } cases[] = {
+        {"a parallel runway's, 0.2 NM beside it, facing the same way", localiser("AAAA", "27", 0.2 * kNm, 0, 270), true},
+        {"another airport's 8 NM out on the approach, facing the same way", localiser("BBBB", "26", 0, 8 * kNm, 265), true},
+        {"the runway's other end, facing it", localiser("AAAA", "08", 0, 1.8 * kNm, 82), false},
+        {"the same antenna listed for the other end", localiser("AAAA", "08", 0, 0, 262), false},
+        {"another airport's 30 NM out, the approach behind it", localiser("CCCC", "25", 0, 30 * kNm, 262), false},
+        {"another airport's 30 NM beyond the runway", localiser("DDDD", "26", 0, -30 * kNm, 262), false},
+        {"a parallel runway's on another frequency", localiser("AAAA", "27", 0.2 * kNm, 0, 270, 10890), false},
+    };
+    const simhost::radio::Station ils = localiser("AAAA", "26", 0, 0, 262);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<simhost::radio::Station> all{ils, c.other};
+        const auto why = fly::gen::frequency_shared(all[0], all);
+        EXPECT_EQ(why.has_value(), c.left_out) << why.value_or("kept");
+        if (why) {
+            EXPECT_NE(why->find("shares 110.50 MHz with " + c.other.airport + " " + c.other.runway), std::string::npos) << *why;
+        }
+    }
+}
