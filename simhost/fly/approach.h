@@ -1,6 +1,11 @@
 #pragma once
 // The ILS approach at the end of a flight: what the crew does (the verdict
-// on it is flight_check_approach.h).
+// on it is flight_check_approach.h).  Built in approach.cpp (each second's
+// actions), approach_localiser.cpp (established on the localiser, APP
+// armed, the glide slope met from above), approach_descent.cpp (the
+// altitudes cleared and the steps' rates), approach_configuration.cpp
+// (flaps, gear, power) and approach_figures.cpp, on the figures of
+// approach_rules.h.
 //
 // Every distance of the crew's is the approach's own progress: along the
 // route to the threshold (the legs still to fly), not the straight line;
@@ -96,7 +101,12 @@
 // ahead, entered 20 s or more before its band passes over) and the localiser
 // due in time, the step down to the intercept altitude waits for it.  Level at an "at" restriction under the path with
 // the glide slope near (inside 15 NM, or level at it farther out), the crew
-// slows and configures there, before its point.  APP then arms under the
+// slows and configures there, before its point.  Level above the glide
+// slope's band past the last restriction (an "at" altitude built on 3
+// degrees above a flatter path), whatever step it still had in mind, the
+// crew comes down toward it in VS at the path's rate and 600 ft/min more,
+// to the path's height 2 NM on (never under 1200 ft above the threshold),
+// and arms APP on the way once established: met from above.  APP then arms under the
 // altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:

@@ -2,8 +2,9 @@
 // Where the approach hold, armed now, has the localiser's needle in the
 // capture band, and where the glide slope's needle comes into it, flown
 // ahead second by second (the hold's bank, its intercept of a radian per
-// three quarters of its turn radius up to 30 degrees), level at the present
-// height and ground speed.  The simulator's approach hold takes the glide
+// three quarters of its turn radius up to 30 degrees, its turn's rate at
+// the airspeed), level at the present height, the ground speed along each
+// track it turns through from the airspeed and the wind.  The simulator's approach hold takes the glide
 // slope only once it has the localiser, while the PFD calls GS from the
 // glide slope's needle alone; both at the capture band of
 // simhost/radio/beam_hold.h.  The crew arms APP only once established on the
@@ -61,8 +62,10 @@ inline bool localiser_comes_first(const ArmingPicture& p) {
     return t.localiser_s + kLocaliserFirstS <= t.glide_s;
 }
 // The localiser established, armed now, before the glide slope's band
-// comes down to the level aircraft (a few seconds before: the glide slope
-// is captured once its needle is in the band, the localiser had).
+// comes down to the level aircraft (three seconds before: the glide slope
+// is captured once its needle is in the band, the localiser had; the
+// picture of the hold is a reckoning, and a second's margin left the
+// needle at 0.52 dot at the capture in a strong wind).
 inline constexpr double kEstablishedFirstS = 3;
 inline bool established_before_glide(const ArmingPicture& p) {
     const BandTimes t = band_times(p);

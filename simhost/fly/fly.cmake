@@ -12,6 +12,10 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/power_hands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/speed_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_configuration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_descent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_figures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_localiser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach_arming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp

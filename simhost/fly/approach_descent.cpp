@@ -1,0 +1,171 @@
+// The approach crew's vertical plan: the glide path as it reckons it, the
+// altitudes it clears (ALT SEL) and the rates of its steps.
+#include "simhost/fly/approach.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simhost/fly/approach_rules.h"
+#include "simhost/fly/geo.h"
+
+namespace fly {
+
+using namespace approach_rules;
+
+double ApproachCrew::glide_path_ft(double distance_nm) const {
+    return distance_nm * kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
+}
+
+double ApproachCrew::path_angle(const Sample& s) const {
+    const double behind_ft = kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad);
+    return std::atan2(above_threshold_ft(s), progress_nm_ * kFeetPerNm + behind_ft) / geo::kRad;
+}
+
+bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const {
+    if (r.glide_valid && std::fabs(r.gs_needle) < kGlideAliveNeedle) return true;
+    if (path_angle(s) >= ils_.glide_angle - kConfigureUnderDeg) return true;
+    // A steep glide path comes down to the aircraft's height soon after its
+    // angle is within the margin: as far before that as on a 3-degree one.
+    const double h = std::max(above_threshold_ft(s) - kThresholdCrossingFt, 0.0);
+    const double meets_nm = h / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad) / kFeetPerNm;
+    return progress_nm_ <= meets_nm + h * kConfigureLeadNmPerFt;
+}
+
+double ApproachCrew::threshold_nm(const Sample& s) const {
+    return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
+}
+
+double ApproachCrew::join_lowest_ft() const {
+    return std::ceil((ils_.threshold_elevation_ft + kLowestJoinFt) / 100.0) * 100.0;
+}
+
+// The intercept altitude from here: 2500 ft above the threshold (under the
+// glide path at the approach fix, where the final course is joined: a fix
+// close in brings it down), or the highest hundred feet below that where a
+// descent at the planned rate levels off far enough before the glide path
+// comes down to it; never lower than 1500 ft above the threshold.  (With
+// the last constraint above the glide path the step down crosses it, and
+// is levelled off under it.)
+double ApproachCrew::intercept_for(const Sample& s, const ApproachReadings& r) const {
+    double lowest = std::ceil((ils_.threshold_elevation_ft + kLowestInterceptFt) / 100.0) * 100.0;
+    double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
+    if (const double off = offset_localiser_nm(s, r); off > 0) {
+        // APP is armed only inside the glide slope's coverage, and the
+        // approach hold then has the localiser to reach from the route's
+        // final course: the glide path met past where it will have it.
+        // LNAV joins the final course where its turn at the fix ends, the
+        // turn's lead before the fix at its radius (25 degrees of bank at
+        // the approach's 170 kt): the hold is armed from there.
+        const double radius_nm = std::pow(kApproachDescentKt * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) /
+                                 kLnavMetresPerNm;
+        const double lead_nm = join_deg_ ? radius_nm * std::tan(std::min(*join_deg_, 120.0) / 2 * geo::kRad) : 0.0;
+        const double joined_nm = fix_nm_ ? *fix_nm_ - lead_nm : progress_nm_;
+        const double captured_nm = std::min({progress_nm_, joined_nm, kGlideRangeNm}) -
+                                   off / std::sin(kHoldInterceptDeg * geo::kRad) - kLevelBeforeGlideNm;
+        const double under = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(std::max(captured_nm - kLevelBeforeGlideNm, 0.0));
+        nominal = std::max(lowest, std::min(nominal, std::floor(under / 100.0) * 100.0));
+    }
+    if (fix_nm_) {
+        // The glide path met past where the localiser is flown after the join.
+        const double turn_nm = join_deg_ ? std::min(*join_deg_, 120.0) * kJoinNmPerDeg : 0.0;
+        const double under_fix = ils_.threshold_elevation_ft + kThresholdCrossingFt +
+                                 glide_path_ft(std::max(*fix_nm_ - turn_nm, 0.0)) - kUnderFixFt;
+        const double join_lowest = join_lowest_ft();
+        nominal = std::max(join_lowest, std::min(nominal, std::floor(under_fix / 100.0) * 100.0));
+        lowest = std::min(lowest, nominal);
+    }
+    const double glide_per_nm = kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad);
+    const double descent_per_nm = step_fpm_ * 60.0 / std::max(s.gs_kt, 60.0);
+    if (descent_per_nm <= glide_per_nm) return nominal;
+    // Level at h (above the threshold) at d - (now - h) / descent, the glide
+    // path there at h / glide: the first lies kLevelBeforeGlideNm before.
+    const double now = above_threshold_ft(s), d = progress_nm_;
+    const double h = (d - kLevelBeforeGlideNm - now / descent_per_nm) / (1.0 / glide_per_nm - 1.0 / descent_per_nm);
+    return std::clamp(std::floor((ils_.threshold_elevation_ft + h) / 100.0) * 100.0, lowest, nominal);
+}
+
+// The rate a step needs to reach the "at" restriction ahead half a mile
+// before its point (0: none ahead, or already down to it).
+double ApproachCrew::crossing_fpm(const Sample& s, const ApproachReadings& r) const {
+    const auto& c = r.last_floor;
+    if (!c || !c->at || s.alt_ft <= c->floor_ft) return 0;
+    const double to_go_nm = progress_nm_ - c->nm - kAtLevelBeforeNm;
+    if (to_go_nm <= 0) return kLastStepFpm;
+    return (s.alt_ft - c->floor_ft) / (to_go_nm / std::max(s.gs_kt, 60.0) * 60.0);
+}
+
+// How far before a floor the crew begins to slow for landing there: 5 NM,
+// or the distance the slowing from this speed to the approach speed covers
+// at the ground speed of the moment (falling as the speed does), and a mile.
+double ApproachCrew::slowing_nm(const Sample& s) const {
+    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    const double lose_kt = std::max(s.ias_kt - approach_kt, 0.0);
+    const double mean_gs = std::max(s.gs_kt - lose_kt / 2, 60.0);
+    return std::max(kSlowBeforeNm, lose_kt / kSlowingKtPerS * mean_gs / 3600.0 + kSlowingMarginNm);
+}
+
+// The rate a step needs to be level at the floor the crew slows and
+// configures at (the arrival's last constraint above the glide path inside
+// 15 NM, or the floor before a step to an "at" restriction too steep for
+// flaps 15) as far before its point as the slowing needs (0: none ahead,
+// or already down to it).  A tailwind in the descent asks for more than the
+// descent's usual rate.
+double ApproachCrew::slowing_fpm(const Sample& s, const ApproachReadings& r) const {
+    const auto& c = r.last_floor;
+    if (!c || last_step_) return 0;
+    double floor_ft = 0, floor_nm = 0;
+    if (c->nm <= kFlaps15Nm && c->floor_ft - ils_.threshold_elevation_ft > glide_path_ft(c->nm)) {
+        floor_ft = c->floor_ft, floor_nm = c->nm;
+    } else if (at_under_path_ahead(r) && steep_step(*c)) {
+        floor_ft = *c->before_ft, floor_nm = *c->before_nm;
+    } else {
+        return 0;
+    }
+    if (s.alt_ft <= floor_ft + kLevelFt) return 0;
+    const double to_go_nm = progress_nm_ - floor_nm - slowing_nm(s);
+    if (to_go_nm <= 0) return kLastStepFpm;
+    return (s.alt_ft - floor_ft) / (to_go_nm / std::max(s.gs_kt, 60.0) * 60.0);
+}
+
+// ALT SEL: the highest constraint still ahead while it lies above the
+// intercept altitude, else the intercept altitude, chosen once.
+int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
+    if (established_ft_) return static_cast<int>(*established_ft_);
+    const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
+    const double floor = r.floor_ahead_ft ? std::ceil(*r.floor_ahead_ft / 100.0) * 100.0 : 0.0;
+    if (!last_step_ && floor > nominal) return static_cast<int>(held_ft_ = floor);
+    // Above the glide path: the last step only once configured and on speed.
+    const bool ready = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;
+    if (!last_step_ && (high_ || slow_first_) && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
+    // Held above the glide path (an arrival ending above it, an "at"
+    // altitude built on a steeper path than the ILS's), the glide slope not
+    // yet heard: no step through a path not yet received, with nothing to
+    // level off under it by.
+    if (!last_step_ && high_ && held_ft_ > 0 && !r.glide_valid && path_angle(s) > ils_.glide_angle &&
+        std::fabs(s.alt_ft - held_ft_) <= kLevelFt)
+        return static_cast<int>(held_ft_);
+    // Level at the altitude held, the glide slope still unheard close ahead
+    // and the localiser due in time: no step before the glide slope is heard.
+    if (!last_step_ && held_ft_ > 0 && std::fabs(s.alt_ft - held_ft_) <= kLevelFt && step_waits_for_glide(s, r))
+        return static_cast<int>(held_ft_);
+    if (!last_step_) {
+        last_step_ = true;
+        intercept_ft_ = intercept_for(s, r);
+    }
+    // An "at" restriction ahead under the glide path: its altitude (or a
+    // higher floor before it), though the glide slope is met lower.
+    return static_cast<int>(at_under_path_ahead(r) ? floor : std::max(intercept_ft_, floor));
+}
+
+bool ApproachCrew::steep_step(const ConstraintAhead& c) const {
+    if (!c.at || !c.before_ft || !c.before_nm || *c.before_ft <= c.floor_ft) return false;
+    const double run_nm = *c.before_nm - c.nm - kAtLevelBeforeNm;
+    return run_nm <= 0 || (*c.before_ft - c.floor_ft) / (run_nm * kFeetPerNm) > std::tan(kSteepStepDeg * geo::kRad);
+}
+
+bool ApproachCrew::at_under_path_ahead(const ApproachReadings& r) const {
+    const auto& c = r.last_floor;
+    return c && c->at && c->floor_ft - ils_.threshold_elevation_ft < glide_path_ft(c->nm);
+}
+
+}  // namespace fly

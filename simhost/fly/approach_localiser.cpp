@@ -1,0 +1,258 @@
+// The approach crew's reading of the localiser and the glide slope: where
+// it is established, where APP is armed, and the glide slope met from above.
+#include "simhost/fly/approach.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simhost/angles.h"
+#include "simhost/fly/approach_arming.h"
+#include "simhost/fly/approach_rules.h"
+#include "simhost/fly/geo.h"
+#include "simhost/radio/beam_hold.h"
+
+namespace fly {
+
+using namespace approach_rules;
+using simhost::wrap180;
+
+// What the crew reads for APP armed now (approach_arming.h): the distance
+// off the localiser from its needle where alive (an offset localiser's
+// course misses the threshold), else from the course through the threshold.
+ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadings& r) const {
+    const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
+    const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
+    double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
+    if (r.localizer && std::fabs(r.loc_needle) <= kArmLocNeedle)
+        cross = r.loc_needle / simhost::radio::kNeedleFull * std::tan(kFullScaleDeg * geo::kRad) *
+                (threshold_nm(s) * std::cos(angle) + kAntennaPastThresholdNm);
+    const double heading = wrap180(track_true_ - ils_.course_true);
+    ArmingPicture p;
+    p.off_nm = std::fabs(cross);
+    p.closing_deg = cross > 0 ? heading : -heading;
+    p.ground_speed_kt = s.gs_kt;
+    p.out_nm = threshold_nm(s) * std::cos(angle) + kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad) / kFeetPerNm;
+    p.above_ft = above_threshold_ft(s);
+    p.glide_angle = ils_.glide_angle;
+    p.localiser_half_deg = kFullScaleDeg;
+    p.antenna_nm = kAntennaPastThresholdNm;
+    // The wind: the track over the ground less the heading through the air.
+    if (s.tas_kt > 0) {
+        const double east = s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad);
+        const double north = s.gs_kt * std::cos(track_true_ * geo::kRad) - s.tas_kt * std::cos(s.hdg_true * geo::kRad);
+        const double course = ils_.course_true * geo::kRad;
+        const double right = east * std::cos(course) - north * std::sin(course);  // toward the course's right
+        p.tas_kt = s.tas_kt;
+        p.wind_along_kt = east * std::sin(course) + north * std::cos(course);
+        p.wind_toward_kt = cross > 0 ? right : -right;
+    }
+    return p;
+}
+
+// Established, APP is armed (the one rule): on the route's leg into the
+// final course or a later one, inside 20 NM, level under the altitude hold
+// (not in VS; ALT holding, or next to no vertical speed) and under the glide
+// path, and either
+//   - on the localiser: its needle in the band where the approach hold has
+//     it at once (the display calling LOC), the track within 30 degrees of
+//     the course; the glide slope then captured where its needle comes into
+//     that band, as the display calls it, however soon; or
+//   - beside an offset localiser (the needle on its stop, or the approach
+//     fix farther beside it than the needle's travel): LNAV settled on the
+//     route's final course (on its line, the track within 10 degrees of the
+//     localiser's course, the wings about level) with the needle out of the band, where waiting
+//     brings it no closer: the hold closes on the localiser from there, the glide path met
+//     past where it will have it (intercept_for);
+// and not above an "at" restriction ahead under the path but the one the
+// aircraft is level at (armed above it, the glide slope would take the
+// aircraft over it high).
+bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
+    if (!r.glide_valid) return off_centre_before_glide(s, r);
+    // Under the glide path as the crew reckons it too, or in the glide
+    // slope's band: met from below, or from slightly above.
+    const bool glide_band = BeamHold::in_capture_band(r.gs_needle);
+    if (!glide_band && (r.gs_needle >= 0 || path_angle(s) >= ils_.glide_angle)) return false;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    const bool beside = r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
+                        std::fabs(s.bank_deg) <= kSettledBankDeg &&
+                        (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
+    if (!on_localiser(s, r) && !beside) return false;
+    return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// The glide slope not yet heard, LNAV settled on the route's final course
+// past the approach fix (on its line, the track within 10 degrees of the localiser's course, the
+// wings level) with the localiser's needle alive but more than half a dot
+// out, steady (a localiser off its runway's course): APP is armed before
+// the glide slope comes, so that the hold has the localiser established by
+// then; under the path as the crew reckons it, not above an "at"
+// restriction ahead under it.  Centred, the crew waits for the glide slope.
+bool ApproachCrew::off_centre_before_glide(const Sample& s, const ApproachReadings& r) const {
+    const double needle = std::fabs(r.loc_needle);
+    // On the final course itself: past the approach fix (not on the leg to it).
+    if (!r.final_leg || !fix_nm_ || progress_nm_ > *fix_nm_ || needle > kArmLocNeedle || needle <= kEstablishedDots * kNeedlePerDot)
+        return false;
+    if (std::fabs(s.xtk_nm) > kSettledNm || std::fabs(wrap180(track_true_ - ils_.course_true)) > kSettledDeg ||
+        std::fabs(s.bank_deg) > kSettledBankDeg || path_angle(s) >= ils_.glide_angle)
+        return false;
+    return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// On the localiser, for APP: its needle alive (off its stop, wherever it
+// sits: an offset localiser's steady beside the route's final course as
+// well), the track within 30 degrees of its course and converging on it (or
+// the needle in the capture band), and the localiser established (its
+// needle within half a dot, the track within 15 degrees, the wings within
+// 10 degrees of level) before the glide slope is captured: now, or, flown
+// ahead by the approach hold, a few seconds before the glide slope's band
+// comes down to the aircraft.
+bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    const ArmingPicture p = arming_picture(s, r);
+    if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
+    const bool settled = settled_on_localiser(s, r, p);
+    // Established at once as the picture has it, but not yet by the bank:
+    // the turn onto the course is still being flown.
+    return settled || (established_before_glide(p) && band_times(p).established_s > 0);
+}
+
+// Level under the glide path on the route's leg into the final course or a
+// later one, inside 20 NM, the approach hold armed now would have the
+// localiser some seconds before the glide slope's band has passed over the
+// aircraft (approach_arming.h; LNAV's own turn onto the final course,
+// banked more, has it sooner): the glide slope can be met from this
+// altitude (captured with the localiser where its needle is in the band by
+// then), and
+// the crew steps no lower (a step planned past a join at the approach fix
+// is for a localiser had too late for that).  Not beside an offset
+// localiser, whose line the crew's picture (through the threshold) misses.
+bool ApproachCrew::localiser_before_glide(const Sample& s, const ApproachReadings& r) const {
+    if (!r.glide_valid || r.gs_needle >= 0) return false;
+    return localiser_in_time(s, r);
+}
+
+// The same picture while the glide slope is not yet heard (its coverage
+// still ahead): the crew's own reckoning of the path, the localiser's
+// station received.
+bool ApproachCrew::localiser_in_time(const Sample& s, const ApproachReadings& r) const {
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm) return false;
+    if (path_angle(s) >= ils_.glide_angle || offset_localiser_nm(s, r) > 0) return false;
+    const ArmingPicture p = arming_picture(s, r);
+    return band_times(p).localiser_s + kLocaliserBeforeGlidePassesS <= glide_passed_s(p);
+}
+
+// Level under the glide path where the glide slope is not yet heard but
+// its band passes over the aircraft within two minutes, the localiser due
+// in time to meet it from here, and the glide slope's coverage (10 NM)
+// entered 20 s or more before that band has passed: the step down to the
+// intercept altitude waits for the glide slope (then established, or
+// localiser_before_glide, keeps the crew at this altitude; else the step
+// follows).  Where the band passes about as the glide slope comes to be
+// heard, the step is flown at once, as planned.
+bool ApproachCrew::step_waits_for_glide(const Sample& s, const ApproachReadings& r) const {
+    if (r.glide_valid || !localiser_in_time(s, r)) return false;
+    const double passed_s = glide_passed_s(arming_picture(s, r));
+    const double heard_s = std::max(threshold_nm(s) - kGlideRangeNm, 0.0) / std::max(s.gs_kt, 60.0) * 3600.0;
+    return passed_s <= kGlideUnheardWaitS && heard_s + kGlideHeardBeforePassesS <= passed_s;
+}
+
+// Established, APP waits for the approach speed (the crew configuring for
+// landing meanwhile) where the display would call GS* as soon as it is
+// armed (the glide slope's needle off its stop and inside the display's
+// reach), unless its needle is within 1.1 dots, a few seconds before the
+// autopilot takes it inside 0.9: the capture is not let pass for the speed.
+bool ApproachCrew::waits_for_speed(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    if (std::fabs(r.gs_needle) >= kGlideShownNeedle || s.ias_kt <= approach_kt + kOnSpeedKt) return false;
+    return !BeamHold::in_capture_band(r.gs_needle) && std::fabs(r.gs_needle) > kArmAnywayNeedle;
+}
+
+// On the route's final course (within a mile of the localiser, the heading
+// within 30 degrees of its course) with the localiser's needle on its stop:
+// the route's final course is not the localiser's.
+bool ApproachCrew::beside_offset_localiser(const Sample& s, const ApproachReadings& r) const {
+    return std::fabs(r.loc_needle) > kArmLocNeedle && std::fabs(wrap180(track_true_ - ils_.course_true)) <= kOnCourseDeg &&
+           localiser_off_nm(s) <= kOnCourseNm;
+}
+
+double ApproachCrew::localiser_off_nm(const Sample& s) const { return beside_localiser_nm(ils_, s.lat, s.lon); }
+
+// How far beside the localiser the route's final course leaves the
+// aircraft where APP is armed, farther than the needle's travel there (0:
+// the localiser captured where the final course is joined): the approach
+// fix's offset, or the aircraft's own on that course.
+double ApproachCrew::offset_localiser_nm(const Sample& s, const ApproachReadings& r) const {
+    const double off = r.fix_beside_nm ? *r.fix_beside_nm : beside_offset_localiser(s, r) ? localiser_off_nm(s) : 0.0;
+    const double at_nm = std::min(progress_nm_, kGlideRangeNm);
+    return off > std::tan(kFullScaleDeg * geo::kRad) * (at_nm + kAntennaPastThresholdNm) ? off : 0.0;
+}
+
+// Established on the localiser now: its needle within half a dot, the
+// track within 15 degrees of its course, the wings within 10 degrees of
+// level, and the approach hold, armed now, turning no more than a few
+// degrees from the track flown (its bank, 2.5 degrees a degree, under 10).
+bool ApproachCrew::settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const {
+    using simhost::radio::BeamHold;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    const double wanted = std::min(p.off_nm * BeamHold::intercept_per_nm(std::max(s.gs_kt, 60.0)), BeamHold::kMaxIntercept);
+    return std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot && track_off <= kEstablishedTrackDeg &&
+           std::fabs(s.bank_deg) <= kEstablishedBankDeg && std::fabs(wanted - p.closing_deg) <= kEstablishedTurnDeg;
+}
+
+// Level above the glide slope's band, past the last restriction, on the
+// route's final leg inside 20 NM with the glide slope received: whatever
+// step the crew still had in mind (the glide slope heard only past an
+// approach fix whose "at" altitude lies above a flatter path, or held
+// level at the fix's altitude once established), a step to an intercept
+// altitude under the path would dive through it before APP is armed.
+bool ApproachCrew::level_above_glide(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!r.final_leg || r.last_floor || r.floor_ahead_ft || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
+    if (r.gs_needle <= 0 || BeamHold::in_capture_band(r.gs_needle) || threshold_nm(s) > kArmNm) return false;
+    return std::fabs(s.vs_fpm) < kLevelFpm;
+}
+
+// Coming down to the glide slope from above: the path's own rate at the
+// ground speed and a margin (up to the last step's rate), toward the path's
+// height a little ahead (never under 1200 ft above the threshold, the
+// lowest a join close in meets it from): the band met from above, the
+// descent levelled under the path should it be missed.
+double ApproachCrew::from_above_fpm(const Sample& s) const {
+    constexpr double kOverPathFpm = 600;
+    const double path_fpm = std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(ils_.glide_angle * geo::kRad);
+    return std::min(path_fpm + kOverPathFpm, kLastStepFpm);
+}
+
+int ApproachCrew::from_above_ft(const Sample& s) const {
+    constexpr double kAheadNm = 2;
+    const double path = ils_.threshold_elevation_ft + kThresholdCrossingFt + glide_path_ft(std::max(progress_nm_ - kAheadNm, 0.0));
+    return static_cast<int>(std::max(std::floor(path / 100.0) * 100.0, join_lowest_ft()));
+}
+
+// Descending onto the glide slope from above in VS: APP armed once on the
+// localiser (on_localiser), established before the descent brings the
+// glide slope's band to the aircraft.
+bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!from_above_ || !r.vs_selected || *r.vs_selected > -kLevelFpm || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
+    if (std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
+    ArmingPicture p = arming_picture(s, r);
+    if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
+    if (settled_on_localiser(s, r, p)) return true;
+    // The band's upper edge met at the margin of descent over the path's.
+    const double edge = (ils_.glide_angle + kBandOfGlideDeg) * geo::kRad;
+    const double over_ft = p.above_ft - p.out_nm * kFeetPerNm * std::tan(edge);
+    const double closing_fpm = std::max(-*r.vs_selected - std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(edge), 1.0);
+    const double established_s = band_times(p).established_s;
+    return established_s > 0 && established_s + kEstablishedFirstS <= std::max(over_ft, 0.0) / closing_fpm * 60.0;
+}
+
+}  // namespace fly

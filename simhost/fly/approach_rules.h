@@ -1,0 +1,135 @@
+#pragma once
+// The approach crew's figures (approach.h): the distances, heights, rates,
+// speeds and margins its rules are made of, shared by the files that build
+// the crew (approach*.cpp).  Not for other users.
+
+#include <cmath>
+
+#include "simhost/fly/approach.h"
+#include "simhost/fly/geo.h"
+#include "simhost/radio/beam_hold.h"
+
+namespace fly::approach_rules {
+
+inline constexpr double kTuneNm = 45;           // the crew takes the descent and tunes the ILS inside this distance
+inline constexpr double kArmNm = 20;            // and arms APP no farther out
+// Beside an offset localiser (the route's final course not the localiser's):
+// its needle on its stop (past where the display calls LOC*), within a mile
+// of the localiser, the track within 30 degrees of the course.
+inline constexpr double kArmLocNeedle = 120;
+// The localiser's full scale either side seen from a mile past the threshold.
+inline constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1;
+inline constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
+// LNAV settled on the route's final course: on its line, the track near the
+// localiser's course, the wings about level (not still turning onto it).
+inline constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;
+// The wings nearly level, established on the localiser.
+inline constexpr double kEstablishedBankDeg = 10;
+// The glide slope's capture band, degrees either side of the path.
+inline constexpr double kBandOfGlideDeg =
+    simhost::radio::BeamHold::kCaptureBand / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;
+// The display calls GS* (GS armed) with the glide slope's needle under this.
+inline constexpr double kGlideShownNeedle = 119;
+inline constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
+// The localiser had at least this long before the glide slope's band has
+// passed over the level aircraft, for the crew to stay at its altitude.
+inline constexpr double kLocaliserBeforeGlidePassesS = 10;
+// The step down waits for a glide slope not yet heard whose band passes
+// over the level aircraft within this time.
+inline constexpr double kGlideUnheardWaitS = 120, kGlideHeardBeforePassesS = 20;
+// The track is read from the position a second or two before, once this far from it.
+inline constexpr double kTrackFromNm = 0.005, kTrackWithinS = 2;
+// The glide slope's coverage, out from the threshold (APP is armed inside
+// it), and the intercept the approach hold closes on the localiser at from
+// a mile off.
+inline constexpr double kGlideRangeNm = 10;
+inline constexpr double kHoldInterceptDeg = 30;
+// LNAV's turn onto the final course: its bank, and the figures of its radius.
+inline constexpr double kLnavBankDeg = 25, kLnavMsPerKnot = 0.514444, kLnavGravityMs2 = 9.80665, kLnavMetresPerNm = 1852;
+inline constexpr double kDescentKt = 210;       // the descent's speed
+inline constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
+inline constexpr double kSlowBelowFt = 7000;
+inline constexpr double kInterceptAboveFt = 2500;  // the altitude the glide slope is met from, above the threshold
+inline constexpr double kLowestInterceptFt = 1500; // and never lower
+// Where the approach fix lies so close in that the glide path comes down
+// to that altitude before the turn onto the final course is flown, lower
+// (never below this): the localiser before the glide slope.
+inline constexpr double kLowestJoinFt = 1200;
+// After a join at the approach fix the localiser is flown this far past
+// the fix for each degree of the turn onto the final course (the turn, and
+// the approach hold's intercept where it ends off the course: about 3 NM
+// after a 90-degree join).
+inline constexpr double kJoinNmPerDeg = 3.0 / 90.0;
+// An arrival ending above the glide path: the crew configures from this
+// far before its last constraint's point.
+// or farther where the speed to lose and the ground speed ask for more:
+// level and clean at idle the aircraft slows about a knot a second, and a
+// mile is added for the level-off.
+inline constexpr double kSlowBeforeNm = 5;
+inline constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
+// Where the descent to that floor, clean, would need this rate or more to
+// be level there in time (the speed building at idle all the way down, and
+// the slowing after it the longer), the crew slows first: to the gear's
+// speed, at no more than this rate, and lowers the gear with flaps 15,
+// which at that speed holds about 2000 ft/min at idle without the speed
+// building; the slowing at the floor is then short.
+inline constexpr double kConfigureEarlyFpm = 1800, kSlowingDescentFpm = 500;
+inline constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
+inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed
+// Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160
+// kt.  The step down from the last constraint to the intercept altitude is
+// steep: flown at 2000 ft/min with the gear down as well, or, where the
+// crew was above the glide path inside that distance, in landing
+// configuration at the approach speed at 1300 ft/min.  The wheel gives back
+// a hundred feet a minute each second the speed still rises 5 kt over the
+// target with the levers at idle (never below 1000 ft/min), and returns the
+// rate as it comes back under.
+inline constexpr double kFlaps15Nm = 15;
+inline constexpr double kLastStepKt = 160;
+inline constexpr double kLastStepFpm = 2000, kLandingStepFpm = 1300;
+inline constexpr double kEaseFpm = 100, kEaseOverKt = 5, kLeastStepFpm = 1000;
+// The level flight wanted under the glide path before meeting it.
+inline constexpr double kLevelBeforeGlideNm = 1.0;
+// An "at" restriction ahead is reached this far before its point.
+inline constexpr double kAtLevelBeforeNm = 0.5;
+// A step down to an "at" restriction from the constraint before it steeper
+// than this is more than flaps 15 at 160 kt flies at idle: the crew slows
+// and configures for landing before the step, as before an arrival ending
+// above the glide path, and flies the step at the landing flaps' speed
+// (their limit less the margin), as steep as the aircraft descends at idle.
+inline constexpr double kSteepStepDeg = 4.5;
+inline constexpr double kUnderFixFt = 300;      // the intercept altitude at least this far under the glide path at the approach fix
+inline constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends this far under the glide path
+inline constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
+// Level: this close to the altitude cleared, this slow, and this far under
+// the glide path.
+inline constexpr double kLevelFt = 100, kLevelFpm = 300;
+inline constexpr double kWheelClearFt = 1000;   // and flies the capture from about this far: the wheel left alone
+inline constexpr double kFeetPerNm = 6076.12;
+inline constexpr double kCleanKt = 170;         // the clean speed on the intercept
+inline constexpr double kFlaps15Kt = 150;       // with flaps 15, APP armed
+inline constexpr double kGlideAliveNeedle = 2 * kNeedlePerDot;
+// The glide slope near: the aircraft seen from the glide path's origin this
+// far under the path's angle (the needle comes off its stop about 0.7
+// degrees under it, and the display calls the capture soon after), or its
+// needle alive.  The crew configures for landing from there, so the
+// approach speed is flown by the time the glide slope is captured.
+inline constexpr double kConfigureUnderDeg = 1.2;
+// On a steeper glide path that margin shrinks to a few seconds of flight:
+// there the crew configures as far before the path comes down to its
+// height as the margin gives on a 3-degree path (about 5 NM from 2500 ft).
+inline const double kConfigureLeadNmPerFt =
+    (1.0 / std::tan((3.0 - kConfigureUnderDeg) * geo::kRad) - 1.0 / std::tan(3.0 * geo::kRad)) / 6076.12;
+inline constexpr double kThresholdCrossingFt = 50;  // the glide path's height over the threshold
+// A flap setting goes out this far below its limit speed or slower, the
+// gear this far below its extension limit (VLO: down, it may fly faster).
+inline constexpr double kFlapMargin = 15, kGearMargin = 5;
+// What the crew puts on as the gear and each flap setting go out at the
+// target speed (power_hands.h flies the levers).
+inline constexpr double kGearPower = 0.08, kFlapPower = 0.06;
+// At the target: within this many knots above it.
+inline constexpr double kOnSpeedKt = 5;
+// The levers at flight idle.
+inline constexpr double kIdle = 0.01;
+
+}  // namespace fly::approach_rules
