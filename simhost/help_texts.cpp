@@ -61,7 +61,7 @@ constexpr HelpText kHelpTexts[] = {
     {43876, "Engine 2 start"},
     {43877, "Engine start selector"},
     {43879, "Fuel pump"},
-    {43882, "Condition levers (right click: into or out of the AUTO notch; FTR: the FUEL SO button below)"},
+    {43882, "Condition levers (right click: into or out of the AUTO notch; a drag stops above FTR, which is the FUEL SO button's, below)"},
     {43887, "Interstage turbine temperature (ITT)"},
     {43888, "Torque (TQ)"},
     {43891, "Course 1 select knob"},

@@ -175,6 +175,18 @@ TEST_P(LeversInHost, GripsStayUnderThePointerToEachEndOfTheTravel) {
   }
 }
 
+// Where the drag stops short of a position, the pilot is told why where he
+// looks: the condition levers' tooltip names FTR and the FUEL SO button, and
+// the button's what it does.
+TEST_P(LeversInHost, TooltipsTellWhereTheDragStops) {
+  const Lever& l = kLevers[2];
+  const std::string lever = view().at(kStand, window_x(l.x), static_cast<int>(row_of(l, -3190))).tooltip;
+  EXPECT_NE(lever.find("a drag stops above FTR"), std::string::npos) << lever;
+  EXPECT_NE(lever.find("FUEL SO button"), std::string::npos) << lever;
+  const std::string button = view().at(kStand, window_x(536), static_cast<int>(y0_ + 620 * scale_)).tooltip;
+  EXPECT_NE(button.find("a lever at FTR: fuel off; fuel off: FTR, fuel on"), std::string::npos) << button;
+}
+
 // The shipped size, and the stand drawn smaller and larger in its window.
 INSTANTIATE_TEST_SUITE_P(StandSizes, LeversInHost, ::testing::Values(911, 700, 1000));
 
