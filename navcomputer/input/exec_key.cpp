@@ -72,6 +72,15 @@ void execute_state(std::int16_t& state, blocks::I32<blocks::BlockId::Change> sta
   }
 }
 
+// A route whose check calls the cruise altitude in force UNABLE is not
+// executed: EXEC says so, and the gauge keeps the route it flies.
+bool cruise_altitude_unable_on_route() {
+  const auto& unable = key_services().route_cruise_altitude_unable;
+  if (!unable || !unable()) return false;
+  show_fmc_message(kUnableCruiseAltitudeMessage);
+  return true;
+}
+
 void route_activation() {
   g_fmc.route_status = 1;
   g_change_export.set(ch::route_status, 1);
@@ -262,18 +271,18 @@ void handle_exec_key() {
     g_fmc.perf_init_complete = kTrue;
     clear_bit(kBitPerfInit);
   } else if (page >= 100 && page <= 199) {
-    if (!pending(kBitRoute)) return;
+    if (!pending(kBitRoute) || cruise_altitude_unable_on_route()) return;
     route_activation();
     g_page_states.rte_to_pending = false;
   } else if (page >= 200 && page <= 299) {
-    if (!pending(kBitRoute) || g_fmc.route_status == 1) return;
+    if (!pending(kBitRoute) || g_fmc.route_status == 1 || cruise_altitude_unable_on_route()) return;
     route_activation();
     g_flags.legs_direct_mode = 0;
     g_page_states.legs_intercept_entered = false;
   } else if (page == 400 || page == 500) {
     // DEPARTURES and ARRIVALS (their first pages, where every key of theirs
     // returns) execute the route modified there.
-    if (pending(kBitRoute) && g_fmc.route_status != 1) route_activation();
+    if (pending(kBitRoute) && g_fmc.route_status != 1 && !cruise_altitude_unable_on_route()) route_activation();
   } else if (page == 900) {
     if (pending(kBitClb)) climb_execution();
   } else if (page == 1000) {

@@ -28,6 +28,9 @@ struct KeyServices {
   // After EXEC made the route active: the route pages keep the executed
   // route as the one ERASE returns to, and withdraw ERASE.
   std::function<void()> route_executed;
+  // True while the route's check calls the cruise altitude in force UNABLE:
+  // the route is then not executed.
+  std::function<bool()> route_cruise_altitude_unable;
   // After EXEC or ERASE of the route: the procedure pages find their
   // lists' entries for the selections the route now holds, and the
   // departure runway goes to the gauge where it has another.

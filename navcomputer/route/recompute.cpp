@@ -10,8 +10,10 @@
 #include "navcomputer/core/frame_globals.h"
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
+#include "navcomputer/link/change_queue.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
 #include "navcomputer/route/route_lists.h"
@@ -26,6 +28,83 @@ std::int16_t g_route_exported = 0;
 namespace {
 
 RouteServices g_services;
+
+// The verdict of the last run of the check: true when it refused the
+// cruise altitude.
+bool g_cruise_check_refused = false;
+// True while the cruise altitude in force is one the working route's check
+// calls UNABLE (the route's last change made it so).
+bool g_route_cruise_altitude_unable = false;
+
+// Everything the check touches, kept and put back: the routes, the holds,
+// the FMC's entries, the scratchpad, the exports and the queue, the
+// restriction scan's results and the VNAV engine's state.
+class CheckTrial {
+ public:
+  CheckTrial()
+      : plan_(g_plan), active_(g_plan_active), holds_(g_holds), hold_count_(g_hold_count),
+        holds_active_(g_holds_active), hold_count_active_(g_hold_count_active), fmc_(g_fmc), flags_(g_flags),
+        pad_(g_frame.scratchpad), saved_(g_cdu.saved_scratchpad), changes_(g_changes),
+        flight_plan_(g_flight_plan_export), performance_(g_performance_export), change_(g_change_export),
+        highest_(g_highest_restriction), lowest_(g_lowest_restriction), exported_(g_route_exported),
+        refused_(g_cruise_check_refused), unable_(g_route_cruise_altitude_unable) {
+    if (g_services.keep_vnav_state) vnav_ = g_services.keep_vnav_state();
+  }
+  CheckTrial(const CheckTrial&) = delete;
+  CheckTrial& operator=(const CheckTrial&) = delete;
+  ~CheckTrial() {
+    g_plan = plan_;
+    g_plan_active = active_;
+    g_holds = holds_;
+    g_hold_count = hold_count_;
+    g_holds_active = holds_active_;
+    g_hold_count_active = hold_count_active_;
+    g_fmc = fmc_;
+    g_flags = flags_;
+    g_frame.scratchpad = pad_;
+    g_cdu.saved_scratchpad = saved_;
+    g_changes = changes_;
+    g_flight_plan_export = flight_plan_;
+    g_performance_export = performance_;
+    g_change_export = change_;
+    g_highest_restriction = highest_;
+    g_lowest_restriction = lowest_;
+    g_route_exported = exported_;
+    g_cruise_check_refused = refused_;
+    g_route_cruise_altitude_unable = unable_;
+    if (vnav_) vnav_();
+  }
+
+ private:
+  const FlightPlan plan_, active_;
+  const std::array<HoldRecord, kHoldRecords> holds_;
+  const std::int16_t hold_count_;
+  const std::array<HoldRecord, kHoldRecords> holds_active_;
+  const std::int16_t hold_count_active_;
+  const FmcState fmc_;
+  const EntryFlags flags_;
+  const std::string pad_, saved_;
+  const ChangeQueue changes_;
+  const blocks::Image<blocks::BlockId::FlightPlan> flight_plan_;
+  const blocks::Image<blocks::BlockId::Performance> performance_;
+  const blocks::Image<blocks::BlockId::Change> change_;
+  const std::int32_t highest_, lowest_;
+  const std::int16_t exported_;
+  const bool refused_, unable_;
+  std::function<void()> vnav_;
+};
+
+// The check run with `alt` in force on the working route as it stands.
+bool check_refuses(std::int32_t alt) {
+  g_fmc.crz_alt = alt;
+  g_flags.crz_alt_entered = kTrue;
+  g_frame.scratchpad.clear();
+  g_highest_restriction = 0;
+  g_lowest_restriction = kNoLowestRestriction;
+  check_cruise_altitude();
+  return g_cruise_check_refused;
+}
+
 
 void call(const std::function<void()>& f) {
   if (f) f();
@@ -149,12 +228,22 @@ void recompute_route() {
   g_route_exported = kFalse;
   if (g_plan.plan_current_point == 0) g_plan.plan_current_point = 1;
   build_legs_list();
-  if (g_flags.crz_alt_entered != 0 && legs_first_gap() < 0) {
-    g_highest_restriction = 0;
-    g_lowest_restriction = kNoLowestRestriction;
-    check_cruise_altitude();
-  }
+  check_cruise_altitude_after_route_change();
 }
+
+void check_cruise_altitude_after_route_change() {
+  g_route_cruise_altitude_unable = false;
+  // With a discontinuity the check does not run (the profile of the
+  // previous computation stays): such a route is not executed anyway, and
+  // the check judges it once the gap is closed.
+  if (g_flags.crz_alt_entered == 0 || legs_first_gap() >= 0) return;
+  g_highest_restriction = 0;
+  g_lowest_restriction = kNoLowestRestriction;
+  check_cruise_altitude();
+  g_route_cruise_altitude_unable = g_cruise_check_refused;
+}
+
+bool route_cruise_altitude_unable() { return g_flags.crz_alt_entered != 0 && g_route_cruise_altitude_unable; }
 
 void find_highest_restriction() {
   scan("B", "N", [](std::int32_t alt) {
@@ -176,26 +265,25 @@ bool cruise_altitude_under_restrictions(std::int32_t alt) {
   return alt < g_highest_restriction || (g_lowest_restriction != kNoLowestRestriction && alt < g_lowest_restriction);
 }
 
+bool cruise_altitude_unable(std::int32_t alt) {
+  if (cruise_altitude_under_restrictions(alt)) return true;
+  if (g_fmc.route_built == 0 || g_plan.point_count < 1) return false;
+  const CheckTrial keep;
+  return check_refuses(alt);
+}
+
 const char* cruise_altitude_refusal(std::int32_t alt) {
   if (alt < 0 || alt > g_fmc.max_crz_alt) return "INVALID ENTRY";
+  if (cruise_altitude_unable(alt)) return kUnableCruiseAltitude;
+  // While a modification waits the gauge flies the route as executed, and
+  // a cruise altitude entered now reaches it at once: that route's check
+  // must take it too.
+  if (g_fmc.route_status != 2 || g_plan_active.point_count < 1) return nullptr;
+  const CheckTrial keep;
+  g_plan = g_plan_active;
+  restore_active_holds();
   if (cruise_altitude_under_restrictions(alt)) return kUnableCruiseAltitude;
-  if (g_fmc.route_built == 0 || legs_first_gap() >= 0) return nullptr;
-  // The whole check (the profile: a top of descent before the top of
-  // climb) with the altitude in force, then everything as it was.
-  const FmcState fmc = g_fmc;
-  const EntryFlags flags = g_flags;
-  const std::string pad = g_frame.scratchpad, saved = g_cdu.saved_scratchpad;
-  g_fmc.crz_alt = alt;
-  g_flags.crz_alt_entered = kTrue;
-  g_frame.scratchpad.clear();
-  recompute_route();
-  const bool unable = g_frame.scratchpad == kUnableCruiseAltitude;
-  g_fmc = fmc;
-  g_flags = flags;
-  recompute_route();
-  g_frame.scratchpad = pad;
-  g_cdu.saved_scratchpad = saved;
-  return unable ? kUnableCruiseAltitude : nullptr;
+  return check_refuses(alt) ? kUnableCruiseAltitude : nullptr;
 }
 
 void check_cruise_altitude() {
@@ -204,6 +292,7 @@ void check_cruise_altitude() {
   find_highest_restriction();
   find_lowest_restriction();
   const std::int32_t crz = g_fmc.crz_alt;
+  g_cruise_check_refused = true;
   if (crz < g_highest_restriction || (g_lowest_restriction != kNoLowestRestriction && crz < g_lowest_restriction)) {
     show_route_message(kUnableCruiseAltitude);
     return;
@@ -218,6 +307,7 @@ void check_cruise_altitude() {
       if (p.wpt_kind[static_cast<std::size_t>(i)] == "N") p.wpt_alt1[static_cast<std::size_t>(i)] = 0;
     return;
   }
+  g_cruise_check_refused = false;
   for (int i = 1; i <= last - 1; ++i) {
     const auto u = static_cast<std::size_t>(i);
     if (p.wpt_kind[u] == "N" && v.toc_distance <= p.cum_distance[u] && p.cum_distance[u] <= tod_at) p.wpt_alt1[u] = crz;

@@ -36,6 +36,9 @@ struct RouteServices {
   std::function<void()> calc_target_speeds;
   std::function<void()> predict_waypoints;
   std::function<VnavPoints()> vnav_points;
+  // The VNAV engine's own state kept, and the call that puts it back (a
+  // trial of a cruise altitude leaves the profile as it found it).
+  std::function<std::function<void()>()> keep_vnav_state;
   // The performance model's curve fits that the ECON speeds and the
   // predictions call (arguments as the performance pages define them). An
   // empty one takes the stand-in of predictions.h; an empty calc_climb_speed
@@ -75,13 +78,29 @@ void check_cruise_altitude();
 // discontinuity in the route too: true when the altitude lies under an
 // "at", "at or above" or window restriction, or under an "at or below" one.
 bool cruise_altitude_under_restrictions(std::int32_t alt);
+// The route's whole check tried with `alt` as the cruise altitude (the
+// restrictions, then the profile: a top of descent before the top of
+// climb), on the points as they stand, with or without a discontinuity (its
+// two ends joined); everything the check touches is put back.  True when
+// the check calls it UNABLE.
+bool cruise_altitude_unable(std::int32_t alt);
 // One rule for a cruise altitude typed on any page (PERF INIT, CLB, CRZ):
 // null when the FMC takes it; "INVALID ENTRY" below zero or above the trip's
-// highest cruise altitude; "UNABLE CRZ ALTITUDE" under the route's
-// restrictions, or when the route's whole check refuses it (run with the
-// altitude in force, then undone; not while a discontinuity keeps the
-// profile from being computed).
+// highest cruise altitude; "UNABLE CRZ ALTITUDE" when the route's whole
+// check refuses it, and while a modification waits, when the check of the
+// route the gauge flies refuses it (the altitude reaches the gauge at once).
 const char* cruise_altitude_refusal(std::int32_t alt);
+// After a change of the route: the check of the cruise altitude in force
+// while the route has no discontinuity, "UNABLE CRZ ALTITUDE" shown when it
+// refuses it.
+void check_cruise_altitude_after_route_change();
+// True while the working route's check calls the cruise altitude in force
+// UNABLE (a later change of the route made it so): the route is not
+// executed (ACTIVATE and EXEC say UNABLE CRZ ALTITUDE, the EXEC lamp stays
+// dark) until a cruise altitude it takes is entered or the change erased,
+// so that none the FMC calls UNABLE comes into force with a route or
+// reaches the gauge with one.
+bool route_cruise_altitude_unable();
 void find_highest_restriction();
 void find_lowest_restriction();
 

@@ -64,6 +64,12 @@ void request_exec_for_modification() {
   constexpr std::uint8_t kRouteBit = 2;
   // The active route as executed (after EXEC or ERASE) has nothing to execute.
   if (g_fmc.route_status == 1) g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteBit);
+  // A route whose check calls the cruise altitude UNABLE is not executed.
+  if (route_cruise_altitude_unable()) {
+    g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteBit);
+    g_activate_pressed = kFalse;
+    return;
+  }
   if (g_fmc.route_status != 2 || g_fmc.route_built == 0) return;
   build_legs_list();
   if (legs_first_gap() >= 0) {
@@ -74,12 +80,7 @@ void request_exec_for_modification() {
   }
 }
 
-void run_cruise_check() {
-  if (g_flags.crz_alt_entered == 0 || legs_first_gap() >= 0) return;
-  g_highest_restriction = 0;
-  g_lowest_restriction = kNoLowestRestriction;
-  check_cruise_altitude();
-}
+void run_cruise_check() { check_cruise_altitude_after_route_change(); }
 
 int remove_duplicate_points() {
   FlightPlan& p = g_plan;

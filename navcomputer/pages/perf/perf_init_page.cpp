@@ -367,11 +367,11 @@ void perf_init_lsk_1r() {
     // the highest cruise altitude of the trip: refused, nothing else runs.
     const std::int64_t alt = static_cast<std::int64_t>(parse_long(pad)) * (pad.size() == 3 ? 100 : 1);
     if (alt < 0 || alt > g_fmc.max_crz_alt) return refuse();
-    // Under the route's restrictions: refused as the route's check refuses
-    // it, also while a discontinuity keeps that check from running.
-    if (cruise_altitude_under_restrictions(static_cast<std::int32_t>(alt))) {
+    // Refused by the route's check (with a discontinuity too), as CLB and
+    // CRZ refuse it.
+    if (const char* why = cruise_altitude_refusal(static_cast<std::int32_t>(alt))) {
       g_cdu.saved_scratchpad = pad;
-      g_frame.scratchpad = kUnableCruiseAltitude;
+      g_frame.scratchpad = why;
       return;
     }
     if (enter_cruise_altitude(static_cast<std::int32_t>(alt))) completion_check();

@@ -109,6 +109,29 @@ std::int16_t point_before_direct_to() {
   return p >= 0 && p <= g_direct_to.legs_backup_plan.point_count ? p : g_route_page_state.legs_entry_point;
 }
 
+// The route as a direct-to or intercept finds it, for ERASE.
+void take_direct_to_backup() {
+  DirectToState& d = g_direct_to;
+  d.legs_backup_plan = g_plan;
+  d.backup_holds = g_holds;
+  d.backup_hold_count = g_hold_count;
+  d.backup_was_active = g_fmc.route_status == 1;
+  d.hold_to_exit = -1;
+}
+
+// The working route, its holds and its current point as the direct-to
+// found them.
+void restore_direct_to_backup() {
+  const DirectToState& d = g_direct_to;
+  g_plan = d.legs_backup_plan;
+  g_holds = d.backup_holds;
+  g_hold_count = d.backup_hold_count;
+  g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
+  g_direct_to.hold_to_exit = -1;
+  g_page_states.legs_intercept_entered = false;
+  stage_current_point(point_before_direct_to());
+}
+
 void refuse(std::string_view message) {
   g_cdu.saved_scratchpad = g_frame.scratchpad;
   g_frame.scratchpad = std::string(message);
@@ -231,11 +254,10 @@ void mark_route_modified(std::int16_t index) {
   act_to_mod();
   const std::optional<std::int16_t> hold = read_cur_hold();
   const std::optional<std::int32_t> status = read_hold_status();
-  if (hold && *hold != blocks::flight_plan::kNoHold && status && *status != 0) {
-    g_holds[static_cast<std::size_t>(*hold)].exiting = kTrue;
-    g_change_export.set(blocks::change::hold_status, 100);
-    add_change("CHNG", "hold_status");
-  }
+  // The hold in progress ends when the route that leaves it is executed:
+  // until then the gauge flies it on (and ERASE keeps it).
+  if (hold && *hold >= 0 && *hold < static_cast<std::int16_t>(kHoldRecords) && status && *status != 0)
+    g_direct_to.hold_to_exit = *hold;
   // One marker only: the point the new active leg leads to.
   const int marked = std::max<int>(index, 0);
   for (int i = 0; i <= kLastPlanIndex; ++i) g_plan.wpt_hold[static_cast<std::size_t>(i)] = i == marked ? 1 : 0;
@@ -244,12 +266,25 @@ void mark_route_modified(std::int16_t index) {
   add_change("CHNG", "fltplan_change");
 }
 
+void direct_to_executed() {
+  // The direct-to is the route now: none waits (the route kept as the one
+  // ERASE returns to keeps none either).
+  g_flags.legs_direct_mode = 0;
+  g_page_states.legs_intercept_entered = false;
+  const std::int16_t hold = g_direct_to.hold_to_exit;
+  g_direct_to.hold_to_exit = -1;
+  if (hold < 0 || hold >= g_hold_count) return;
+  g_holds[static_cast<std::size_t>(hold)].exiting = kTrue;
+  g_change_export.set(blocks::change::hold_status, 100);
+  add_change("CHNG", "hold_status");
+}
+
 bool set_intercept_course_from_leg(std::string_view ident) {
   const int i = plan_point(ident);
   if (i < 0) return false;
   if (g_flags.legs_direct_mode != 2 && g_flags.legs_direct_mode != 3) {
     g_flags.legs_direct_mode = 2;
-    g_direct_to.legs_backup_plan = g_plan;
+    take_direct_to_backup();
   }
   if (!g_page_states.legs_intercept_entered && !legs_entry_ident(1).empty()) {
     const auto p = static_cast<std::size_t>(i);
@@ -305,7 +340,7 @@ void apply_intercept_leg(std::string_view ident) {
     refuse("NOT CONTACTED TO FLTSIM");
     return;
   }
-  g_direct_to.legs_backup_plan = g_plan;
+  take_direct_to_backup();
   const int p = plan_point(ident);
   if (p >= 0) {
     const float course = g_plan.leg_course[static_cast<std::size_t>(p)];
@@ -326,7 +361,7 @@ void apply_intercept_leg(std::string_view ident) {
   if (g_flags.legs_direct_mode != 1) return;
   if (trimmed_ident(ident) != legs_entry_ident(1)) {
     g_flags.legs_direct_mode = 2;
-    g_direct_to.legs_backup_plan = g_plan;
+    take_direct_to_backup();
     direct_to_row_1();
   } else {
     refuse("NOT ON INTERCEPT HEADING");
@@ -400,16 +435,23 @@ void legs_lsk_6l() {
   if (mode == 1) {
     if (trimmed_ident(g_frame.scratchpad).empty()) return;
     g_flags.legs_direct_mode = 2;
-    g_direct_to.legs_backup_plan = g_plan;
+    take_direct_to_backup();
     direct_to_row_1();
     return;
   }
   if (mode == 2 || mode == 3) {
-    g_plan = g_direct_to.legs_backup_plan;
-    g_page_states.legs_intercept_entered = false;
-    stage_current_point(point_before_direct_to());
-    rebuild_after_direct();
+    // ERASE: the route, its holds and its restrictions as the direct-to
+    // found them; an active route it modified is active again, as executed.
     g_flags.legs_direct_mode = 0;
+    if (g_direct_to.backup_was_active && route_modification_erasable()) {
+      g_direct_to.hold_to_exit = -1;
+      g_page_states.legs_intercept_entered = false;
+      erase_route_modification();
+      stage_current_point(point_before_direct_to());
+      return;
+    }
+    restore_direct_to_backup();
+    rebuild_after_direct();
     return;
   }
   if (g_flags.legs_hold_at_mode == 0 && route_modification_erasable()) return erase_route_modification();
@@ -420,11 +462,7 @@ void install_direct_to_hooks() {
   LegsEntryHooks& h = legs_entry_hooks();
   h.set_intercept_course_from_leg = set_intercept_course_from_leg;
   h.apply_direct_to = apply_direct_to;
-  h.undo_direct_to = [] {
-    g_plan = g_direct_to.legs_backup_plan;
-    g_page_states.legs_intercept_entered = false;
-    stage_current_point(point_before_direct_to());
-  };
+  h.undo_direct_to = restore_direct_to_backup;
   h.direct_insert_index = [](bool leg_found) {
     const std::int16_t at = g_plan.plan_current_point;
     if (g_waypoint_candidates.candidate_count == 1) {

@@ -16,6 +16,7 @@
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/lookup.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/route_entry.h"
 #include "navcomputer/pages/route/route_helpers.h"
 #include "navcomputer/pages/route/route_page_state.h"
@@ -323,6 +324,7 @@ void erase_route_modification() {
 }
 
 void route_executed() {
+  direct_to_executed();
   save_activation();
   g_route_page_state.erase_offered = kFalse;
 }
@@ -370,6 +372,9 @@ void route_lsk_6r() {
   } else if (!g_fmc.perf_init_complete) {
     g_frame.current_page = 40;
   } else if (!gap && g_fmc.route_status == -1 && g_fmc.route_built && g_flags.crz_alt_entered) {
+    // A route whose check calls the cruise altitude UNABLE is not
+    // activated: the pilot enters one it takes first.
+    if (route_cruise_altitude_unable()) return show_route_message(kUnableCruiseAltitude);
     save_activation();
     g_activate_pressed = kTrue;
     g_route_page_state.erase_offered = kFalse;

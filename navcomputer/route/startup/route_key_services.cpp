@@ -67,6 +67,7 @@ void install_route_key_services() {
   nc::KeyServices& k = nc::key_services();
   if (!k.clear_route) k.clear_route = [](const std::string& mode) { nc::clear_route(mode); };
   if (!k.recompute_route) k.recompute_route = [] { nc::recompute_route(); };
+  k.route_cruise_altitude_unable = nc::route_cruise_altitude_unable;
   if (!k.calc_opt_alt_penalty) k.calc_opt_alt_penalty = [] { nc::calc_opt_alt_penalty(); };
   if (!k.copy_plan_to_departures) k.copy_plan_to_departures = [] { nc::g_plan_departures = nc::g_plan; };
   if (!k.before_key) k.before_key = [] { nc::keep_active_holds(); };

@@ -402,6 +402,58 @@ TEST_F(RouteEditTest, DeletionClearsTheLastSlotAndMarksGapsOnAnActiveRoute) {
   EXPECT_EQ(g_plan.connected[0], kTrue);
 }
 
+// A change of the route that makes the cruise altitude in force UNABLE (an
+// "at", "at or above" restriction above it, or an "at or below" one above
+// it: the cruise altitude must reach them all) says so and leaves
+// the modification without EXEC until a cruise altitude it takes is in
+// force; with a gap the check waits for the gap to close, and judges then.
+TEST_F(RouteEditTest, AChangeThatMakesTheCruiseAltitudeUnableIsNotExecuted) {
+  struct Case {
+    const char* what;
+    const char* kind;
+    std::int32_t alt1;
+    bool unable;
+  } cases[] = {{"at or above FL300", "A", 30000, true},  {"at FL250", "T", 25000, true},
+               {"at or below FL250", "B", 25000, true},  {"at or above FL150", "A", 15000, false},
+               {"at or below FL150", "B", 15000, false}};
+  constexpr std::uint8_t kRouteBit = 2;
+  for (const Case& c : cases) {
+    for (const bool gap : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (gap ? ", behind a gap" : ""));
+      run("route EDDF FUL ALPHA BRAVO EDDH");
+      g_fmc.crz_alt = 20000;
+      g_flags.crz_alt_entered = kTrue;
+      g_fmc.route_status = 2;
+      g_plan.wpt_kind[2] = c.kind;
+      g_plan.wpt_alt1[2] = c.alt1;
+      if (gap) g_plan.connected[1] = kFalse;
+      g_frame.scratchpad.clear();
+      recompute_route();
+      g_cdu.exec_pending = kRouteBit;
+      request_exec_for_modification();
+      // Behind a gap nothing is judged yet, and nothing can be executed.
+      EXPECT_EQ(route_cruise_altitude_unable(), c.unable && !gap);
+      EXPECT_EQ(g_frame.scratchpad, c.unable && !gap ? kUnableCruiseAltitude : "");
+      EXPECT_EQ((g_cdu.exec_pending & kRouteBit) != 0, !c.unable && !gap);
+      if (!gap) continue;
+      // The gap closed: the check judges the route.
+      g_plan.connected[1] = kTrue;
+      recompute_route();
+      g_cdu.exec_pending = kRouteBit;
+      request_exec_for_modification();
+      EXPECT_EQ(route_cruise_altitude_unable(), c.unable);
+      EXPECT_EQ((g_cdu.exec_pending & kRouteBit) != 0, !c.unable);
+      // A cruise altitude the route takes makes it executable.
+      if (!c.unable) continue;
+      g_fmc.crz_alt = c.alt1;
+      recompute_route();
+      request_exec_for_modification();
+      EXPECT_FALSE(route_cruise_altitude_unable());
+      EXPECT_NE(g_cdu.exec_pending & kRouteBit, 0);
+    }
+  }
+}
+
 TEST_F(RouteEditTest, CruiseCheckRunsOnlyWithCruiseAltitudeAndNoGap) {
   struct Case {
     const char* name;

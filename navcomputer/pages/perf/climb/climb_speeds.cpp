@@ -97,6 +97,8 @@ void calc_climb_speed(bool apply) {
   g_performance_export.set(pf::clbmach, p.clb_page_mach);
   add_change("PERF", "clbspd");
   add_change("PERF", "clbmach");
+  // Marked for the gauge, which takes the block only so.
+  g_change_export.set(blocks::change::perf_change, 2);
   add_change("CHNG", "perf_change");
 }
 

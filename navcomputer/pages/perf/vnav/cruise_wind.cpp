@@ -42,6 +42,7 @@ void install_vnav_services() {
   s.calc_vnav_profile = [] { calc_vnav_profile(); };
   s.apply_cruise_wind = [] { apply_cruise_wind(); };
   s.vnav_points = [] { return vnav_record(); };
+  s.keep_vnav_state = keep_vnav_state;
   s.calc_vertical_rate = calc_vertical_rate;
   s.calc_tas_from_ias = nc::calc_tas_from_ias;
 }

@@ -500,6 +500,13 @@ bool descent_window_anchor(int k) { return k >= 0 && k < static_cast<int>(kPlanP
 
 void clear_vnav_points() { g_vnav = VnavPoints{}; }
 
+std::function<void()> keep_vnav_state() {
+  return [points = g_vnav, anchors = g_window_anchors] {
+    g_vnav = points;
+    g_window_anchors = anchors;
+  };
+}
+
 Stats calc_vnav_profile(const RouteView& r, const Inputs& in, const TasFunction& tas, VnavPoints& points) {
   return Profile(r, in, tas, points).run();
 }

@@ -4,6 +4,8 @@
 // wind spread over the points.
 #pragma once
 
+#include <functional>
+
 #include "navcomputer/pages/perf/vnav/vnav_formulas.h"
 #include "navcomputer/route/recompute.h"
 
@@ -13,6 +15,9 @@ namespace nc::vnav {
 VnavPoints& vnav_record();
 // Zeroes the record, spare words included.
 void clear_vnav_points();
+// The engine's state as it stands (the points and the windows the descent
+// was anchored at) and the call that puts it back.
+std::function<void()> keep_vnav_state();
 
 // The profile of a route into `points`: predicted_altitude of the points the
 // descent and the climb reach, the altitude of the "N" points they handle,

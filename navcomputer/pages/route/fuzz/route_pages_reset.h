@@ -1,5 +1,5 @@
 // The FMC as it starts, for key fuzzers that begin every input afresh: an
-// empty route, working and active, no holds, the LEGS and RTE lists and
+// empty route, working and active, no holds (nor a direct-to's copy), the LEGS and RTE lists and
 // their page states cleared, the start values and entry flags set again.
 #pragma once
 
@@ -8,7 +8,9 @@
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/link/change_queue.h"
+#include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/route_page_state.h"
+#include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
@@ -22,6 +24,9 @@ inline void reset_route_pages() {
   g_plan_active = g_plan;
   g_holds = {};
   g_hold_count = 0;
+  g_holds_active = {};
+  g_hold_count_active = 0;
+  g_direct_to = {};
   g_legs = LegsList{};
   reset_legs_plan_index();
   g_route_rows = RouteRows{};

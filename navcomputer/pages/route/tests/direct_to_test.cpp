@@ -119,16 +119,38 @@ TEST_F(DirectTo, OneDirectMarkerWhateverTheIndex) {
   }
 }
 
-TEST_F(DirectTo, AHoldIndexOutsideTheTableIsNoHold) {
-  g_read.flight_plan.set(blocks::flight_plan::cur_hold, 7);
-  g_read.change.set(blocks::change::hold_status, 1);
-  mark_route_modified(2);
-  EXPECT_FALSE(queued("CHNG", "hold_status"));
-  g_read.flight_plan.set(blocks::flight_plan::cur_hold, 0);
-  g_hold_count = 1;
-  mark_route_modified(2);
-  EXPECT_TRUE(queued("CHNG", "hold_status"));
-  EXPECT_EQ(g_holds[0].exiting, kTrue);
+TEST_F(DirectTo, TheHoldInProgressEndsWithTheExecOfTheDirectTo) {
+  // The gauge flies a hold: a direct-to asks for its end, which the gauge
+  // is told (hold status 100) only by the EXEC of the route; a hold index
+  // outside the table, or no hold flown, is no hold.
+  struct Case {
+    const char* what;
+    std::int32_t cur_hold, hold_status;
+    bool ends;
+  } cases[] = {{"hold 0 flown", 0, 1, true},
+               {"index outside the table", 7, 1, false},
+               {"hold 0 announced, not flown", 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_holds[0] = {};
+    g_hold_count = 1;
+    g_read.flight_plan.set(blocks::flight_plan::cur_hold, c.cur_hold);
+    g_read.change.set(blocks::change::hold_status, c.hold_status);
+    g_changes.clear();
+    mark_route_modified(2);
+    EXPECT_FALSE(queued("CHNG", "hold_status"));
+    EXPECT_EQ(g_holds[0].exiting, kFalse);
+    direct_to_executed();
+    EXPECT_EQ(queued("CHNG", "hold_status"), c.ends);
+    EXPECT_EQ(g_holds[0].exiting, c.ends ? kTrue : kFalse);
+    if (c.ends) {
+      EXPECT_EQ(g_change_export.get(blocks::change::hold_status), 100);
+    }
+    // Executed once: a later EXEC ends nothing more.
+    g_changes.clear();
+    direct_to_executed();
+    EXPECT_FALSE(queued("CHNG", "hold_status"));
+  }
   g_holds[0] = {};
   g_hold_count = 0;
   g_read.flight_plan.set(blocks::flight_plan::cur_hold, 99);

@@ -271,6 +271,9 @@ float eta_of_day_minutes(double m) {
 }  // namespace
 
 float route_crossing_eta(const FlightPlan& plan, int c, int leg, const FixAircraft& ac, float lat, float lon) {
+  // A route not yet flown (current point 0) is on its first leg, as the FMC
+  // takes it: the origin carries no ETA, the clock is the leg's start.
+  if (c == 0) c = 1;
   const float by_speed = calc_crossing_eta(
       leg == c - 1 ? dist_course(ac.lat, ac.lon, lat, lon).distance
                    : static_cast<float>(dist_course(ac.lat, ac.lon, point_lat(plan, c), point_lon(plan, c)).distance +
@@ -442,7 +445,8 @@ bool route_dtg(const FlightPlan& plan, int c, const FixAircraft& ac, float lat, 
 
 void refresh_fix_crossings(const FlightPlan& plan, FixInfo& fix, std::int16_t current_point,
                            const FixAircraft& ac, const std::function<void(int row)>& remove_row) {
-  const int c = current_point;
+  // A route not yet flown (current point 0) is on its first leg.
+  const int c = current_point == 0 ? 1 : current_point;
   if (c < 0 || c >= static_cast<int>(kPlanPoints)) return;
   const int rows = std::clamp<int>(fix.row_count, 0, 3);
   for (int r = 0; r < rows; ++r) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "navcomputer/pages/terminal/fuzz/key_invariants.h"
+#include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
 
 namespace {
@@ -40,6 +41,33 @@ void gauge_changes_only_at_exec(const KeyStep& s) {
   if (!executes_route(s) && !executes_hold(s))
     NC_FUZZ_CHECK(nc::fuzz::gauge_hold_fixes(s.before.gauge_plan) == nc::fuzz::gauge_hold_fixes(s.after.gauge_plan),
                   "the gauge's holds changed without an EXEC");
+}
+
+// A hold the gauge flies ends (hold status 100) only by the EXEC of the
+// route that leaves it.
+void hold_ends_only_at_exec(const KeyStep& s) {
+  namespace ch = blocks::change;
+  const bool ended = s.after.gauge_change.get(ch::hold_status) == 100 && s.before.gauge_change.get(ch::hold_status) != 100;
+  if (ended) NC_FUZZ_CHECK(executes_route(s), "the gauge was told to leave its hold without an EXEC");
+}
+
+// ERASE of a direct-to or intercept: the working route, its holds and
+// restrictions as the direct-to found them, active again when it was
+// active and unmodified then, and nothing sent but the status.
+void erase_of_a_direct_to(const KeyStep& s) {
+  const bool pending = s.before.flags.legs_direct_mode == 2 || s.before.flags.legs_direct_mode == 3;
+  if (s.kind != KeyKind::erase || !pending || s.after.flags.legs_direct_mode != 0 || !s.before_direct_to.known) return;
+  const nc::fuzz::ExecutedRoute& d = s.before_direct_to;
+  const auto& a = s.after;
+  NC_FUZZ_CHECK(nc::fuzz::route_shape(a.plan) == nc::fuzz::route_shape(d.plan),
+                "ERASE of a direct-to did not bring back the route's points and restrictions");
+  NC_FUZZ_CHECK(nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count) == nc::fuzz::hold_shapes(d.plan, d.holds, d.hold_count),
+                "ERASE of a direct-to did not bring back the holds at their fixes and levels");
+  if (d.fmc.route_status == 1) NC_FUZZ_CHECK(a.fmc.route_status == 1, "ERASE of a direct-to left the active route MOD");
+  NC_FUZZ_CHECK(nc::fuzz::gauge_route_shape(s.before.gauge_plan) == nc::fuzz::gauge_route_shape(a.gauge_plan) &&
+                    nc::fuzz::gauge_hold_fixes(s.before.gauge_plan) == nc::fuzz::gauge_hold_fixes(a.gauge_plan) &&
+                    s.before.gauge_change.get(blocks::change::hold_status) == a.gauge_change.get(blocks::change::hold_status),
+                "ERASE of a direct-to sent a route, holds or a hold status to the gauge");
 }
 
 void gauge_flies_the_active_route(const KeyStep& s) {
@@ -80,6 +108,8 @@ void erase_brings_back_the_executed_route(const KeyStep& s) {
 
 const bool registered = nc::fuzz::add_invariant("gauge changes only at EXEC", gauge_changes_only_at_exec) &&
                         nc::fuzz::add_invariant("gauge flies the ACT route", gauge_flies_the_active_route) &&
-                        nc::fuzz::add_invariant("ERASE brings back the executed route", erase_brings_back_the_executed_route);
+                        nc::fuzz::add_invariant("ERASE brings back the executed route", erase_brings_back_the_executed_route) &&
+                        nc::fuzz::add_invariant("a hold ends only at EXEC", hold_ends_only_at_exec) &&
+                        nc::fuzz::add_invariant("ERASE of a direct-to", erase_of_a_direct_to);
 
 }  // namespace

@@ -54,6 +54,11 @@ void check_invariants(const KeyStep& step) {
 void begin_input() { g_keys.clear(); }
 void note_key(const std::string& what) { g_keys.push_back(what); }
 
+blocks::Image<blocks::BlockId::Performance>& gauge_performance() {
+  static blocks::Image<blocks::BlockId::Performance> taken;
+  return taken;
+}
+
 FmcPicture take_picture() {
   FmcPicture p;
   p.plan = g_plan;
@@ -69,7 +74,7 @@ FmcPicture take_picture() {
   p.exec_pending = g_cdu.exec_pending;
   p.scratchpad = g_frame.scratchpad;
   p.gauge_plan = g_read.flight_plan;
-  p.gauge_perf = g_read.performance;
+  p.gauge_perf = gauge_performance();
   p.gauge_change = g_read.change;
   p.gap = legs_first_gap() >= 0;
   return p;

@@ -57,12 +57,18 @@ struct FmcPicture {
   std::string scratchpad;
   // The gauge's blocks: what the change queue has written so far.
   blocks::Image<blocks::BlockId::FlightPlan> gauge_plan;
-  blocks::Image<blocks::BlockId::Performance> gauge_perf;
+  blocks::Image<blocks::BlockId::Performance> gauge_perf;  // as the gauge took it
   blocks::Image<blocks::BlockId::Change> gauge_change;
   // True while the working route has a discontinuity before its destination.
   bool gap = false;
 };
 FmcPicture take_picture();
+
+// The FM_Performance block as the gauge uses it: the gauge takes the block
+// only when Navcomputer has marked it 2 in FM_Change (perf_change), and
+// answers 1; a field written without that mark reaches it at the next
+// marked write.  The target's cycle keeps it; pictures show it.
+blocks::Image<blocks::BlockId::Performance>& gauge_performance();
 
 // The route as last executed (ACT): its points, holds and procedures, kept
 // by the harness whenever a key leaves the route active and unmodified.
@@ -82,6 +88,10 @@ struct KeyStep {
   const FmcPicture& after;
   // The route as last executed before this key.
   const ExecutedRoute& executed;
+  // The working route as the pending direct-to or intercept found it (known
+  // while one is built and not executed), and whether it was then active
+  // and unmodified (fmc.route_status 1).
+  const ExecutedRoute& before_direct_to;
 };
 
 using Invariant = void (*)(const KeyStep&);

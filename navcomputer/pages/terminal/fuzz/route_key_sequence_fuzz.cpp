@@ -65,6 +65,7 @@
 #include "navcomputer/pages/route/fuzz/route_pages_reset.h"
 #include "navcomputer/pages/route/route_page_state.h"
 #include "navcomputer/pages/route/route_pages.h"
+#include "navcomputer/pages/terminal/fix_info/fix_info_page.h"
 #include "navcomputer/pages/terminal/fuzz/page_figures.h"
 #include "navcomputer/pages/terminal/fuzz/key_invariants.h"
 #include "navcomputer/pages/terminal/procedure_build.h"
@@ -75,6 +76,7 @@
 #include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/clear_route.h"
+#include "navcomputer/route/fix_info_record.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/fuzz/fuzz_bytes.h"
 #include "navcomputer/route/holds.h"
@@ -206,7 +208,7 @@ void key(std::string_view name) {
   k.key_name = name;
   nc::perform_key_action(k);
   if (std::getenv("ROUTE_FUZZ_TRACE")) {
-    std::fprintf(stderr, "  -> status %d, route:", nc::g_fmc.route_status);
+    std::fprintf(stderr, "  -> status %d, direct mode %d, route:", nc::g_fmc.route_status, nc::g_flags.legs_direct_mode);
     for (int i = 0; i <= nc::g_plan.point_count && i < static_cast<int>(nc::kPlanPoints); ++i)
       std::fprintf(stderr, " %s%s", nc::g_plan.wpt_ident[static_cast<std::size_t>(i)].str().c_str(),
                    nc::g_plan.connected[static_cast<std::size_t>(i)] ? "" : "|");
@@ -239,15 +241,24 @@ void after_key() {
   nc::draw_current_page(768);
 }
 
-// One cycle of the main loop for what is checked here: the ETAs renewed, the
+// One cycle of the main loop for what is checked here: the ETAs renewed
+// (FIX INFO's crossings with them while it is shown), the
 // route sent once built and active, and the queue written into the gauge's
 // blocks (the read copies then hold what the gauge holds).
 void cycle() {
   nc::update_eta();
+  // FIX INFO's crossings follow the aircraft while the page is shown.
+  if (nc::g_frame.current_page == 1200) nc::update_fix_intersections();
   nc::update_Export_FlightPlan();
   nc::export_changes(nc::g_changes, [](blocks::BlockId) {});
   nc::g_read.flight_plan = nc::g_write.flight_plan;
   nc::g_read.performance = nc::g_write.performance;
+  // The gauge takes FM_Performance when it is marked 2, and answers 1.
+  namespace ch = blocks::change;
+  if (nc::g_write.change.get(ch::perf_change) == 2) {
+    nc::fuzz::gauge_performance() = nc::g_write.performance;
+    nc::g_write.change.set(ch::perf_change, 1);
+  }
   nc::g_read.change = nc::g_write.change;
 }
 
@@ -256,6 +267,7 @@ void cycle() {
 void start(bool in_flight, bool climbing) {
   nc::fuzz::reset_route_pages();
   nc::g_procedures = {};
+  nc::g_fix_info = {};
   nc::g_cdu.saved_scratchpad.clear();
   nc::g_change_export = {};
   nc::g_flight_plan_export = {};
@@ -267,6 +279,7 @@ void start(bool in_flight, bool climbing) {
   nc::g_frame.current_page = 0;  // INIT/REF INDEX: RTE opens the route
   nc::g_frame.scratchpad.clear();
   nc::g_read = {};
+  nc::fuzz::gauge_performance() = {};
   auto& f = nc::g_read.fs2k;
   f = {};
   f.set(fs::sim_hour, 12);
@@ -480,6 +493,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p.fmc.route_status != 1) return;
     executed = {true, p.plan, p.holds, p.hold_count, p.fmc};
   };
+  // The working route as a direct-to or intercept finds it: taken at the
+  // key that builds one, dropped once none is pending.
+  nc::fuzz::ExecutedRoute direct_from;
+  const auto direct_pending = [](const nc::fuzz::FmcPicture& p) {
+    return p.flags.legs_direct_mode == 2 || p.flags.legs_direct_mode == 3;
+  };
   nc::fuzz::FmcPicture now = nc::fuzz::take_picture();
   keep_executed(now);
   for (int step = 0; step < 200 && !in.empty(); ++step) {
@@ -521,8 +540,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kind = KeyKind::time;
       auto& f = nc::g_read.fs2k;
       f.set(fs::sim_minute, (f.get(fs::sim_minute) + 1) % 60);
-      if ((in.next() & 3) == 0 && g_plan.plan_current_point < g_plan.point_count)
+      const std::uint8_t b = in.next();
+      if ((b & 3) == 0 && g_plan.plan_current_point < g_plan.point_count)
         nc::set_plan_current_point(static_cast<std::int16_t>(g_plan.plan_current_point + 1));
+      // Now and then the gauge flies the first hold it was sent (it says
+      // so in its blocks), until a hold status of the FMC's ends it.
+      if ((b & 12) == 4 && nc::g_read.flight_plan.get(blocks::flight_plan::num_hold_pt) > 0 &&
+          nc::g_read.change.get(blocks::change::hold_status) == 0) {
+        for (auto* image : {&nc::g_read, &nc::g_write}) {
+          image->flight_plan.set(blocks::flight_plan::cur_hold, 0);
+          image->change.set(blocks::change::hold_status, 1);
+        }
+      }
       nc::fuzz::note_key("time");
     } else if (exec) {
       kind = KeyKind::exec, pressed = "EXEC";
@@ -551,8 +580,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(false);
     }
     const nc::fuzz::FmcPicture after = nc::fuzz::take_picture();
-    nc::fuzz::check_invariants({kind, pressed, word, now, after, executed});
+    nc::fuzz::check_invariants({kind, pressed, word, now, after, executed, direct_from});
     keep_executed(after);
+    if (!direct_pending(after)) direct_from = {};
+    else if (!direct_pending(now)) direct_from = {true, now.plan, now.holds, now.hold_count, now.fmc};
     // A hold executed on RTE HOLD while a modification waits is executed on
     // the active route too: the route ERASE returns to has it (or, for a
     // removal, has it no more) at the active route's point of its fix.

@@ -309,6 +309,8 @@ TEST_F(FixRefresh, CrossingEtasAreTheRoutesPredictions) {
       {13.0f, 2355.0f, 5.0f, 0.0f},           // across midnight
       {13.0f, 1230.0f, 2400.0f, 1245.0f},     // no prediction at the leg's end: by speed
   };
+  // The gauge's current point 0 (a route not yet flown) is its first leg.
+  for (const std::int16_t current : {std::int16_t{1}, std::int16_t{0}})
   for (const Case& c : cases) {
     plan.wpt_eta[1] = c.eta1;
     plan.wpt_eta[2] = c.eta2;
@@ -317,12 +319,12 @@ TEST_F(FixRefresh, CrossingEtasAreTheRoutesPredictions) {
     f.row_lon[0] = c.row_lon;
     f.row_radial[0] = 90.0f;
     f.row_count = 1;
-    refresh(8.5f);
+    refresh(8.5f, current);
     if (c.eta2 >= 2400.0f) {
       FixAircraft ac{51.0f, 8.5f, 300, 12, 0, 0};
       EXPECT_NEAR(f.row_eta[0], calc_crossing_eta(f.row_dtg[0], ac), 1e-3f);
     } else {
-      EXPECT_NEAR(f.row_eta[0], c.eta, 0.05f) << c.row_lon;
+      EXPECT_NEAR(f.row_eta[0], c.eta, 0.05f) << c.row_lon << " current point " << current;
     }
   }
   // The abeam point likewise.
