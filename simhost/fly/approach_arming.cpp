@@ -67,7 +67,7 @@ double glide_passed_s(const ArmingPicture& p) {
     // aircraft out of the band above the path from there.
     const double far = p.glide_angle + kBandOfFullScale * radio::kGlideFullScale;
     const double meets_nm = p.above_ft / std::tan(far * radio::kDeg) / radio::kFeetPerNm;
-    const double v = std::max(ground_speed_on(p, 0), 60.0);
+    const double v = std::max(p.ground_speed_kt, 60.0);
     return std::max(p.out_nm - meets_nm, 0.0) / v * 3600.0;
 }
 

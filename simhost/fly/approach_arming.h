@@ -50,7 +50,7 @@ BandTimes band_times(const ArmingPicture& p);
 
 // Seconds till the glide slope's band has passed over the level aircraft
 // (its needle out of the band with the aircraft above the path), flying
-// straight on toward the threshold at the ground speed: the localiser had
+// straight on toward the threshold at the ground speed of the moment: the localiser had
 // by then, the glide slope is still captured, from the band.
 double glide_passed_s(const ArmingPicture& p);
 
