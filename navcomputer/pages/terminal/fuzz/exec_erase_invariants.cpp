@@ -43,6 +43,16 @@ void gauge_changes_only_at_exec(const KeyStep& s) {
                   "the gauge's holds changed without an EXEC");
 }
 
+// ERASE brought back the route's points and restrictions and its holds at
+// their fixes and levels, as `was` holds them.
+void route_and_holds_back(const nc::fuzz::FmcPicture& a, const nc::fuzz::ExecutedRoute& was) {
+  NC_FUZZ_CHECK(nc::fuzz::route_shape(a.plan) == nc::fuzz::route_shape(was.plan),
+                "ERASE did not bring back the route's points and restrictions");
+  NC_FUZZ_CHECK(nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count) ==
+                    nc::fuzz::hold_shapes(was.plan, was.holds, was.hold_count),
+                "ERASE did not bring back the holds at their fixes and levels");
+}
+
 // A hold the gauge flies ends (hold status 100) only by the EXEC of the
 // route that leaves it.
 void hold_ends_only_at_exec(const KeyStep& s) {
@@ -59,10 +69,7 @@ void erase_of_a_direct_to(const KeyStep& s) {
   if (s.kind != KeyKind::erase || !pending || s.after.flags.legs_direct_mode != 0 || !s.before_direct_to.known) return;
   const nc::fuzz::ExecutedRoute& d = s.before_direct_to;
   const auto& a = s.after;
-  NC_FUZZ_CHECK(nc::fuzz::route_shape(a.plan) == nc::fuzz::route_shape(d.plan),
-                "ERASE of a direct-to did not bring back the route's points and restrictions");
-  NC_FUZZ_CHECK(nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count) == nc::fuzz::hold_shapes(d.plan, d.holds, d.hold_count),
-                "ERASE of a direct-to did not bring back the holds at their fixes and levels");
+  route_and_holds_back(a, d);
   if (d.fmc.route_status == 1) NC_FUZZ_CHECK(a.fmc.route_status == 1, "ERASE of a direct-to left the active route MOD");
   NC_FUZZ_CHECK(nc::fuzz::gauge_route_shape(s.before.gauge_plan) == nc::fuzz::gauge_route_shape(a.gauge_plan) &&
                     nc::fuzz::gauge_hold_fixes(s.before.gauge_plan) == nc::fuzz::gauge_hold_fixes(a.gauge_plan) &&
@@ -90,10 +97,7 @@ void erase_brings_back_the_executed_route(const KeyStep& s) {
   if (!is_erase(s) || !s.executed.known) return;
   const nc::fuzz::ExecutedRoute& x = s.executed;
   const auto& a = s.after;
-  NC_FUZZ_CHECK(nc::fuzz::route_shape(a.plan) == nc::fuzz::route_shape(x.plan),
-                "ERASE did not bring back the route's points and restrictions");
-  NC_FUZZ_CHECK(nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count) == nc::fuzz::hold_shapes(x.plan, x.holds, x.hold_count),
-                "ERASE did not bring back the holds at their fixes and levels");
+  route_and_holds_back(a, x);
   const nc::FmcState& f = a.fmc;
   const nc::FmcState& e = x.fmc;
   NC_FUZZ_CHECK(f.dep_proc_name == e.dep_proc_name && f.dep_trans_name == e.dep_trans_name &&
