@@ -131,8 +131,13 @@ void cruise_altitude_one_rule(const KeyStep& s) {
   const bool executed = a.flags.route_executed != 0 && a.fmc.route_built != 0 && a.flags.crz_alt_entered != 0;
   if (executed && a.fmc.route_status == 1) {
     NC_FUZZ_CHECK(!under_the_restrictions(a.plan, a, a.fmc.crz_alt), "an UNABLE cruise altitude is in force");
-    NC_FUZZ_CHECK(!nc::cruise_altitude_unable(a.fmc.crz_alt),
-                  "the executed route's whole check refuses the cruise altitude in force");
+    // The whole check (a profile) only where the key changed the route, its
+    // status or the altitude: nothing else moves its verdict.
+    const bool moved = changed || s.before.fmc.route_status != 1 ||
+                       nc::fuzz::route_shape(s.before.plan) != nc::fuzz::route_shape(a.plan);
+    if (moved)
+      NC_FUZZ_CHECK(!nc::cruise_altitude_unable(a.fmc.crz_alt),
+                    "the executed route's whole check refuses the cruise altitude in force");
   }
   if (executed && a.fmc.route_status == 2)
     NC_FUZZ_CHECK(!under_the_restrictions(a.active, a, a.fmc.crz_alt),
