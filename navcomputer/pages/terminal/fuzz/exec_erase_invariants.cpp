@@ -65,8 +65,13 @@ void hold_ends_only_at_exec(const KeyStep& s) {
 // restrictions as the direct-to found them, active again when it was
 // active and unmodified then, and nothing sent but the status.
 void erase_of_a_direct_to(const KeyStep& s) {
+  // LEGS 6L while the direct-to waits (RTE's ERASE takes back the whole
+  // modification, which the executed route's check judges).
   const bool pending = s.before.flags.legs_direct_mode == 2 || s.before.flags.legs_direct_mode == 3;
-  if (s.kind != KeyKind::erase || !pending || s.after.flags.legs_direct_mode != 0 || !s.before_direct_to.known) return;
+  const bool on_legs = s.before.page >= 200 && s.before.page <= 299;
+  if (s.kind != KeyKind::erase || !pending || !on_legs || s.after.flags.legs_direct_mode != 0 ||
+      !s.before_direct_to.known)
+    return;
   const nc::fuzz::ExecutedRoute& d = s.before_direct_to;
   const auto& a = s.after;
   route_and_holds_back(a, d);
