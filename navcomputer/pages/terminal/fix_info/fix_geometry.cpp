@@ -274,6 +274,10 @@ float route_crossing_eta(const FlightPlan& plan, int c, int leg, const FixAircra
   // A route not yet flown (current point 0) is on its first leg, as the FMC
   // takes it: the origin carries no ETA, the clock is the leg's start.
   if (c == 0) c = 1;
+  // The route's ETAs are reckoned from its own current point: a point the
+  // route has passed before the gauge reports it keeps an ETA of the past,
+  // and is no leg's start.
+  if (plan.plan_current_point > c && plan.plan_current_point <= plan.point_count) c = plan.plan_current_point;
   const float by_speed = calc_crossing_eta(
       leg == c - 1 ? dist_course(ac.lat, ac.lon, lat, lon).distance
                    : static_cast<float>(dist_course(ac.lat, ac.lon, point_lat(plan, c), point_lon(plan, c)).distance +

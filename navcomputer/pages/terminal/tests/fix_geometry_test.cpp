@@ -337,6 +337,31 @@ TEST_F(FixRefresh, CrossingEtasAreTheRoutesPredictions) {
   EXPECT_NEAR(f.abeam_eta, 1230.0f, 1e-3f);
 }
 
+// The route has passed a point the gauge still reports as its current one:
+// the passed point's ETA (of the past, or of a prediction since renewed) is
+// no leg's start; the crossing's ETA runs from the clock to the route's
+// current point, never through midnight the other way round.
+TEST_F(FixRefresh, APointPassedBeforeTheGaugeReportsItStartsNoLeg) {
+  struct Case {
+    float stale_eta1, eta2, eta;
+  } cases[] = {
+      {1230.0f, 1215.0f, 1205.0f},  // point 1 predicted for later than point 2
+      {1150.0f, 1215.0f, 1205.0f},  // point 1 passed ten minutes ago
+  };
+  for (const Case& c : cases) {
+    plan.plan_current_point = 2;
+    plan.wpt_eta[1] = c.stale_eta1;
+    plan.wpt_eta[2] = c.eta2;
+    f = fix_at(51.0f, 10.0f);
+    f.row_lat[0] = 51.0f;
+    f.row_lon[0] = 13.0f;
+    f.row_radial[0] = 90.0f;
+    f.row_count = 1;
+    refresh(12.5f, 1);
+    EXPECT_NEAR(f.row_eta[0], c.eta, 0.1f) << c.stale_eta1;
+  }
+}
+
 TEST_F(FixRefresh, PassedRowIsRemovedAndTheOthersMoveUp) {
   refresh(9.2f);
   EXPECT_EQ(removed, std::vector<int>{0});
