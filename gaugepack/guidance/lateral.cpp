@@ -1,6 +1,5 @@
 #include "gaugepack/guidance/lateral.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -102,22 +101,27 @@ double radius_at(double v) {
 }
 double own_turn_radius() { return radius_at(speed_kt()); }
 
-// The radius of a fly-by turn from one course onto another (the shorter
-// way): at the greatest ground speed of the turn (turn_radius_over).
-// Turned onto a leg with the wind behind, the aircraft gains the wind's
-// speed over the ground as it comes round, and its circle over the ground
-// widens: begun where the radius of the moment starts it, it ran a mile or
-// more past the leg before coming back; a turn through the wind's way
-// (the wind behind half-way round) is widest in its middle.
-double fly_by_radius(double in, double out) {
-  return turn_radius_over(in, out, std::remainder(out - in, 360.0) < 0.0 ? -1 : 1);
+// The ground speed (kt) the wind gives the aircraft tracking a true course.
+double ground_speed_on(double course_true) {
+  const SimSample& s = sim_sample;
+  const double wind = fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
+  const double off = (static_cast<double>(s.sim_wind_direction) - course_true) * kGuideDegToRad;
+  const double across = wind * std::sin(off), tas = s.sim_tas;
+  if (!std::isfinite(across) || !(tas > std::fabs(across))) return 0.0;
+  return std::sqrt(tas * tas - across * across) - wind * std::cos(off);
 }
 
-// Where a fly-by turn from course `in` onto a leg of course `out` begins,
-// before its point (nm): r tan(angle / 2) and the roll into it.
-double fly_by_start_nm(double in, double out) {
-  const double turn = std::fabs(std::remainder(out - in, 360.0));
-  return fly_by_radius(in, out) * std::tan(turn * 0.5 * kGuideDegToRad) + speed_kt() * kRollInSeconds / 3600.0;
+// The radius of a turn onto a leg: at the ground speed on it where that is
+// the larger.  Turned onto a leg with the wind behind, the aircraft gains
+// the wind's speed over the ground as it comes round, and its circle over
+// the ground widens: begun where the radius of the moment starts it, it
+// ran a mile or more past the leg before coming back.
+double turn_radius_onto(double course_true) { return radius_at(std::fmax(speed_kt(), ground_speed_on(course_true))); }
+
+// Where a fly-by turn onto a leg begins, before its point (nm): r tan(angle
+// / 2) and the roll into it.
+double fly_by_start_nm(double turn, double course_true) {
+  return turn_radius_onto(course_true) * std::tan(turn * 0.5 * kGuideDegToRad) + speed_kt() * kRollInSeconds / 3600.0;
 }
 
 // The true track over the ground: the heading where the wind's drift is
@@ -183,7 +187,6 @@ double wind_correction() {
   const float track = drift_track();
   return std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
 }
-
 
 }  // namespace lateral_route
 
@@ -251,69 +254,9 @@ bool leg_skipped(const Blocks& b, const RouteIndex& idx, std::int32_t i, double 
   const double first = std::fabs(std::remainder(static_cast<double>(short_leg.course) - before.course, 360.0));
   const double second = std::fabs(std::remainder(static_cast<double>(after.course) - short_leg.course, 360.0));
   if (!fly_by(first) || !fly_by(second)) return false;
-  // Each turn at its radius over the ground where that is the larger (the
-  // wind behind on part of it): taken at the radius of the moment, which
-  // changes as the aircraft turns out of the wind, the leg was passed by
-  // and then flown after all.
   const double k = 0.5 * kGuideDegToRad;
-  const double r1 = std::fmax(r, fly_by_radius(before.course, short_leg.course));
-  const double r2 = std::fmax(r, fly_by_radius(short_leg.course, after.course));
-  return short_leg.distance < r1 * std::tan(first * k) + r2 * std::tan(second * k);
+  return short_leg.distance < r * (std::tan(first * k) + std::tan(second * k));
 }
-
-// Whether the leg left before its end point (`to_go` nm) is room enough to
-// join it from where the aircraft stands off it, at the intercept's angle,
-// with a turn's radius (r, nm) to come round onto it.
-bool room_to_join(const Across& a, double to_go, double r) {
-  return std::fabs(a.x) / std::tan(kInterceptDeg * kGuideDegToRad) + r < to_go;
-}
-
-// Whether the aircraft is beside the leg from `from` to `to`: abeam it, or
-// before its start by no more than `before_nm`.
-bool beside_next(Point from, Point to, double before_nm) {
-  const Leg l = leg(from, to), out = leg(from, aircraft());
-  if (!l.finite() || !out.finite()) return false;
-  const double along = out.distance * std::cos((static_cast<double>(out.course) - l.course) * kGuideDegToRad);
-  return along >= -before_nm && along <= l.distance;
-}
-
-// Whether the way past a leg too short for the fly-bys at its ends (the
-// leg after the active point, the active leg `in`) is to begin: an S of
-// two turns of the radius over the ground through the short leg's middle
-// onto the leg after it, each as far round as the offset between the legs
-// needs, begins its radius times the sine of that angle before the middle,
-// with the roll into it.  Begun as the lead point reached the active point,
-// two miles before it, the S cut inside the first corner by most of a mile.
-bool shortcut_due(const Blocks& b, const RouteIndex& idx, const Leg& in, double r) {
-  const Point p1 = route_point(b, idx.current), p2 = route_point(b, idx.current + 1);
-  const Leg short_leg = leg(p1, p2);
-  const auto after = across(p2, route_point(b, idx.current + 2));
-  if (!short_leg.finite() || !after) return true;
-  const Point middle = along(p1, static_cast<float>(exact_course(p1, p2)), short_leg.distance * 0.5f);
-  const Leg to_middle = leg(aircraft(), middle);
-  if (!middle.finite() || !to_middle.finite()) return true;
-  const double ahead = to_middle.distance * std::cos((static_cast<double>(to_middle.course) - in.course) * kGuideDegToRad);
-  const double rs = std::fmax(r, fly_by_radius(in.course, short_leg.course));
-  const double swing = std::acos(std::clamp(1.0 - std::fabs(after->x) / (2.0 * rs), 0.0, 1.0));
-  return ahead <= rs * std::sin(swing) + speed_kt() * kRollInSeconds / 3600.0;
-}
-
-// Whether the fly-by at the active point `to` is to begin now: its start
-// reached, and a turn begun now rolls out on the leg after it.
-bool next_fly_by_due(const Blocks& b, const RouteIndex& idx, const Across& active, Point to) {
-  if (idx.current + 1 >= idx.last) return false;
-  const auto next = across(to, route_point(b, idx.current + 1));
-  const Leg ahead = leg(aircraft(), to);
-  if (!next || !ahead.finite()) return false;
-  const double turn = std::fabs(std::remainder(next->course - active.course, 360.0));
-  return fly_by(turn) && ahead.distance <= fly_by_start_nm(active.course, next->course) &&
-         roll_out_now(*next, fly_by_radius(active.course, next->course));
-}
-
-// The radius over the ground (at least r) of a turn from the present track
-// onto a leg's course: a leg captured with the wind coming behind in the
-// turn was swung through at the radius of the moment.
-double radius_onto(const Across& a, double r) { return std::fmax(r, fly_by_radius(track_true(), a.course)); }
 
 struct Steer {
   double course;
@@ -329,47 +272,30 @@ struct Steer {
 // fly-bys at its ends is passed by for the leg after it.
 Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point to, const Leg& to_lead) {
   const double r = own_turn_radius();
-  const auto arc = arc_track(idx.current);
   auto active = active_across(from, to);
-  if (arc && !(lateral.arc_point + 1 == idx.current && active && next_fly_by_due(b, idx, *active, to)))
-    return {*arc, std::nullopt};
-  // A fly-by whose start comes before the turn before it has rolled out
-  // (a short leg between them, the wind behind) ends that turn's arc: the
-  // two are flown as one S, not the first to its end and the second back.
-  if (arc) end_arc();
   if (!active || !(r > 0.0)) return {to_lead.course, std::nullopt};
   if (leg_skipped(b, idx, idx.current, r)) {
-    if (const auto after = across(to, route_point(b, idx.current + 1))) return {capture_course(*after, radius_onto(*after, r)), after};
+    if (const auto after = across(to, route_point(b, idx.current + 1))) return {capture_course(*after, r), after};
   }
   if (idx.current + 1 < idx.last) {
     const auto next = across(to, route_point(b, idx.current + 1));
     const Leg ahead = leg(aircraft(), to);
     if (next && ahead.finite()) {
       const double turn = std::fabs(std::remainder(next->course - active->course, 360.0));
-      const double r_onto = fly_by_radius(active->course, next->course);
-      const double start = fly_by_start_nm(active->course, next->course);
+      const double r_onto = turn_radius_onto(next->course);
+      const double start = fly_by_start_nm(turn, next->course);
       const bool begun = next->closing < turn - 2.0;
-      const bool joins = joins_before_point(*active, along_to_go(from, to));
-      if (fly_by(turn) && !joins && !on_leg(*active) && !room_to_join(*active, along_to_go(from, to), r) &&
-          beside_next(to, route_point(b, idx.current + 1), start))
-        return {capture_course(*next, r_onto), next};
-      if (fly_by(turn) && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) && !joins) {
+      if (fly_by(turn) && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) &&
+          !joins_before_point(*active, along_to_go(from, to))) {
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
-            return {capture_course(*after, radius_onto(*after, r)), after};
-        }
-        // Flown on its arc over the ground, from the leg in as it is flown
-        // onto the leg out, where the aircraft is on the leg in.
-        if (on_leg(*active)) {
-          const Point beyond = route_point(b, idx.current + 1);
-          begin_arc(idx.current, to, wrap_360(exact_course(to, from) + 180.0), exact_course(to, beyond));
-          if (const auto arc = arc_track(idx.current)) return {*arc, std::nullopt};
+            return {capture_course(*after, r), after};
         }
         return {capture_course(*next, r_onto), next};
       }
     }
   }
-  return {capture_course(*active, radius_onto(*active, r)), active};
+  return {capture_course(*active, r), active};
 }
 
 // Whether the aircraft has turned onto the next leg past the bisector of a
@@ -410,9 +336,8 @@ bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point 
   const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
   const double r = own_turn_radius();
   if (!fly_by(turn) || !(r > 0.0)) return false;
-  if (leg_skipped(b, idx, idx.current, r)) return false;
-  if (leg_skipped(b, idx, idx.current + 1, r)) return !shortcut_due(b, idx, in, r);
-  const double start = fly_by_start_nm(in.course, out.course);
+  if (leg_skipped(b, idx, idx.current, r) || leg_skipped(b, idx, idx.current + 1, r)) return false;
+  const double start = fly_by_start_nm(turn, out.course);
   if (start < kPassStep) return false;  // straight on: sequenced abeam (straight_on_short_of)
   return along_to_go(from, to) > 0.0 && ahead.distance > start;
 }
@@ -443,7 +368,7 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
     const Leg after = leg(route_point(b, idx.current + 1), route_point(b, idx.current + 2));
     if (after.finite()) {
       const double next_turn = std::fabs(std::remainder(static_cast<double>(after.course) - out.course, 360.0));
-      if (fly_by(next_turn)) room -= fly_by_start_nm(out.course, after.course);
+      if (fly_by(next_turn)) room -= fly_by_start_nm(next_turn, after.course);
     }
   }
   return room >= own_turn_radius() * (1.0 - std::cos(turn * kGuideDegToRad));
@@ -554,11 +479,8 @@ double leg_heading_target(double wanted_true) {
   return lateral.leg_target_true = std::floor(wanted_true + 0.5);
 }
 
-// Held on a leg, the heading that tracks it (its course and the crab its
-// course needs in the wind: the crab of an intercept's course, a few degrees
-// off, picked the whole degree that drifted away from the leg, and the
-// target toggled between that and the intercept's every few seconds along
-// the whole leg in a strong crosswind) lies between two whole degrees of the autopilot's magnetic
+// Held on a leg, the heading that tracks it (its course and the wind
+// correction) lies between two whole degrees of the autopilot's magnetic
 // target.  Close to the leg and tracking along it, the target is one of
 // those two: the one that closes on the leg, kept until the aircraft has
 // drifted a band's width past the leg the other way, and then the other.
@@ -570,11 +492,11 @@ constexpr double kTrackBandNm = 0.02;
 constexpr double kTrackZoneNm = 0.05;
 constexpr double kTrackZoneDeg = 5.0;
 constexpr double kNeutralDeg = 0.05;
-bool held_on_leg(Blocks& b, const Across& a) {
+bool held_on_leg(Blocks& b, const Across& a, double correction) {
   if (!(std::fabs(a.x) <= kTrackZoneNm)) return false;
   if (!(std::fabs(std::remainder(track_true() - a.course, 360.0)) <= kTrackZoneDeg)) return false;
   const double magvar = sim_sample.sim_magvar;
-  const double needed = a.course + crab_on(a.course) - magvar;
+  const double needed = a.course + correction - magvar;
   if (!std::isfinite(needed)) return false;
   // Right of the leg (x positive) the lower heading closes on it.  A whole
   // degree within kNeutralDeg of the heading needed is taken either side
@@ -609,7 +531,6 @@ void track_leg_step() {
 
     if (lateral.leg_point_state == 0) {
       lateral.turn_side = 0;  // a fresh leg: no turn onto it carried over
-      end_arc();
       const Leg l = leg(from, to);
       if (!l.finite()) return;
       const Point p = along(from, static_cast<float>(exact_course(from, to)), radius);
@@ -642,10 +563,11 @@ void track_leg_step() {
       // the wind correction (the heading less the track the wind gives it).
       // Without it a crosswind holds the aircraft off the leg, by the lead
       // distance times the tangent of the drift.
+      const double correction = wind_correction();
       const Steer steer = steering_course(*b, *idx, from, to, to_lead);
       const double course = latched_course(idx->current, leg(from, to).course, steer.course);
-      if (!steer.leg || course != steer.course || !held_on_leg(*b, *steer.leg))
-        set_heading_target(*b, leg_heading_target(course + crab_on(course)));
+      if (!steer.leg || course != steer.course || !held_on_leg(*b, *steer.leg, correction))
+        set_heading_target(*b, leg_heading_target(course + correction));
       return;
     }
 

@@ -37,13 +37,6 @@ struct LateralState {
   // within 90 degrees of the track), on the ground too: with LNAV not
   // engaged it is sequenced once it lies abeam or behind (-1: none).
   std::int32_t seen_ahead = -1;
-  // A fly-by turn flown over the ground, on an arc tangent to both legs:
-  // the route point it turns at (-1: none), that point, the courses in and
-  // out (true), the arc's radius (nm) and its side (-1 left, 1 right).
-  std::int32_t arc_point = -1;
-  float arc_at[2] = {0, 0};
-  double arc_in = 0, arc_out = 0, arc_radius = 0;
-  std::int32_t arc_side = 0;
   // The whole-degree heading target (true) last set on a leg; NaN: none.
   double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };

@@ -2,8 +2,7 @@
 // What the lateral steps share: the blocks they use, the route's points and
 // the active index, great-circle legs between points, the heading target,
 // sequencing, and whether the simulator's sample can be steered by.  Used by
-// lateral.cpp (the route's legs), lateral_arc.cpp (fly-by turns over the
-// ground) and lateral_hold.cpp (holds) only.
+// lateral.cpp (the route's legs) and lateral_hold.cpp (holds) only.
 
 #include <cmath>
 #include <cstdint>
@@ -141,26 +140,5 @@ std::optional<Across> across(Point from, Point to);
 double capture_course(const Across& a, double r);
 bool roll_out_now(const Across& a, double r);  // a turn begun now onto the leg rolls out on it
 double wind_correction();
-// The crab (degrees, the heading less the track) that holds a true course
-// in the wind of the moment at the present true airspeed: the heading a
-// turn rolls out on is the new course's, not the crab of the heading it
-// began at (a 60 kt crosswind at 170 kt changes it by 40 degrees over a
-// reversal).  The wind correction of the moment where the wind is unknown.
-double crab_on(double course_true);
-// The ground speed (kt) the wind gives the aircraft tracking a true course.
-double ground_speed_on(double course_true);
-// The radius over the ground (nm) of a turn from course `from` to `to` the
-// way `side` turns (1 right, -1 left): at the greatest ground speed the
-// wind gives it on any course it passes, at the bank flown where it is.
-double turn_radius_over(double from, double to, int side);
-
-// A fly-by turn flown on its arc over the ground (lateral_arc.cpp): begun
-// at route point `point` (p, the courses in and out, true), its radius
-// planned at the greatest ground speed of the turn; while it is flown, the
-// track to fly; nullopt once the arc has ended on the leg out (or the
-// route moved on).
-void begin_arc(std::int32_t point, Point p, double in, double out);
-std::optional<double> arc_track(std::int32_t current);
-void end_arc();
 
 }  // namespace gp::lateral_route

@@ -102,12 +102,10 @@ TEST_F(Lateral, OneCyclePushesTheLeadPointAheadAndSteersAtIt) {
 TEST_F(Lateral, TrackLegsHeadIntoTheWindByItsDrift) {
   cycle();
   EXPECT_EQ(hdg_var(), 90.0f) << "calm, on the leg: its course";
-  // 40 kt from the north at 200 kt over the ground (204 kt true): the
-  // heading 90 drifts to a track of 101.5, so the heading to hold is 11.5
-  // degrees left of it.
+  // 40 kt from the north at 200 kt over the ground: the heading 90 drifts
+  // to a track of 101.5, so the heading to hold is 11.5 degrees left of it.
   sim_sample.sim_heading_mag = 90;
   sim_sample.sim_airspeed = 180;
-  sim_sample.sim_tas = 204;
   sim_sample.sim_ground_speed = 200;
   sim_sample.sim_wind_direction = 360;
   sim_sample.sim_wind_speed = 40;
