@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "gaugepack/fmclink/guidance_steps.h"
+#include "gaugepack/guidance/ground_turn.h"
 #include "gaugepack/guidance/lateral.h"
 #include "gaugepack/guidance/lateral_route.h"
 #include "sharedblocks/descent_path.h"
@@ -208,28 +210,127 @@ void steer_racetrack(Blocks& b, const RacetrackLeg& l) {
   set_heading_target(b, wrap_360(capture_course(a, own_turn_radius()) + wind_correction()));
 }
 
+// The hold's turns over the ground, on a plane of miles around the fix:
+// where a turn begun now goes, the wind carrying it, and how far beside the
+// inbound course (positive on the pattern's side) a place lies.
+constexpr double kTurnRollInS = 2.5;  // straight while the bank comes in
+
+struct HoldPlane {
+  Point fix;
+  double inbound = 0;  // true
+  int side = 1;        // the pattern's side of the inbound course: 1 right
+  ground_turn::Place at(Point p) const {
+    const double east = std::remainder(static_cast<double>(p.lon) - fix.lon, 360.0) * std::cos(fix.lat * kGuideDegToRad) * 60.0;
+    return {east, (static_cast<double>(p.lat) - fix.lat) * 60.0, 0.0};
+  }
+  double beside(const ground_turn::Place& p) const {
+    const double i = inbound * kGuideDegToRad;
+    return side * (p.east * std::cos(i) - p.north * std::sin(i));
+  }
+  double along(const ground_turn::Place& p) const {
+    const double i = inbound * kGuideDegToRad;
+    return p.east * std::sin(i) + p.north * std::cos(i);
+  }
+};
+
+std::optional<HoldPlane> hold_plane(const Blocks& b, const fp::HoldPt& h) {
+  const Point fix{b.plan.get(h.corner_lat[0]), b.plan.get(h.corner_lon[0])};
+  const Point guide{b.plan.get(h.guide_lat[0]), b.plan.get(h.guide_lon[0])};
+  const double inbound = exact_course(fix, guide);
+  if (!fix.finite() || !std::isfinite(inbound)) return std::nullopt;
+  return HoldPlane{fix, inbound, racetrack_side(b.plan.get(h.turn_dir))};
+}
+
+// The turn begun now, the `side` way, until its track is the inbound course.
+std::vector<ground_turn::Place> turn_from_here(const HoldPlane& plane, int side) {
+  const SimSample& s = sim_sample;
+  const double wind = fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
+  const ground_turn::Air a = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind);
+  return ground_turn::fly_turn(a, plane.at(aircraft()), s.sim_heading_true, side, kTurnRollInS, plane.inbound);
+}
+
+// A direct entry from the pattern's side, across the inbound course: the
+// turn at the fix onto the outbound leg, the pattern's way round, first
+// swings on across the inbound course away from the pattern (by a turn's
+// radius times one less the cosine of the arrival's angle to it, and the
+// wind's drift), and a turn begun before the fix cuts the route's leg into
+// it.  The turn begins where the two share what each allows (a leg flown
+// within 0.3 nm, the pattern's side left by no more than half a mile): once
+// the leg's cut at the fix, as a share of its allowance, is no more than
+// the swing beyond the inbound course as a share of its own, and goes on
+// round, the fix passed, onto the outbound leg.
+// Arrivals within a few degrees of the inbound course swing beyond it by
+// hundredths of a mile: flown to the fix.
+constexpr double kLegCutAllowedNm = 0.3;
+constexpr double kBeyondAllowedNm = 0.5;
+constexpr double kArrivalAngleLeastDeg = 10.0;
+
+bool direct_turn_begins(const Blocks& b, const HoldPlane& plane, std::int32_t current, double off) {
+  const double r = radius_at(sim_sample.sim_tas);
+  if (std::fabs(off) < kArrivalAngleLeastDeg || !(leg(aircraft(), plane.fix).distance <= 2.0 * r + 1.0)) return false;
+  const std::vector<ground_turn::Place> path = turn_from_here(plane, plane.side);
+  const ground_turn::Place from = plane.at(route_point(b, current - 1));
+  const double from_nm = std::hypot(from.east, from.north);
+  if (path.empty() || !(from_nm > 0.0) || !std::isfinite(from_nm)) return false;
+  // The route's leg into the fix: its direction, and the distance off it.
+  const double de = -from.east / from_nm, dn = -from.north / from_nm;
+  const auto cut = [&](const ground_turn::Place& p) { return std::fabs(p.east * dn - p.north * de); };
+  double beyond = 0.0, nearest = 1e9, cut_there = 0.0;
+  const auto see = [&](const ground_turn::Place& p) {
+    beyond = std::fmax(beyond, -plane.beside(p));
+    const double d = std::hypot(p.east, p.north);
+    if (d < nearest) nearest = d, cut_there = cut(p);
+  };
+  for (const ground_turn::Place& p : path) see(p);
+  // Rolled out on the inbound course short of the fix: on along it to the fix.
+  const ground_turn::Place& end = path.back();
+  if (plane.along(end) < 0.0) {
+    const double i = plane.inbound * kGuideDegToRad, x = plane.beside(end) * plane.side;
+    see({x * std::cos(i), -x * std::sin(i), end.track});
+  }
+  return beyond > 0.0 && cut_there / kLegCutAllowedNm <= beyond / kBeyondAllowedNm;
+}
+
 // A direct entry's way to the fix: its track to the fix (the heading to
 // it drifts off the route's leg in a crosswind, onto a curve that meets
-// the fix from further round).  Coming from the pattern's side across the
-// inbound course (the turn at the fix onto the outbound leg would first
-// swing beyond the inbound course, away from the pattern, by up to a
-// third of the turn's radius), the inbound course is joined before the fix
-// as a turn now rolls out on it, and the fix is crossed on it.
-void direct_to_fix(Blocks& b, const fp::HoldPt& h, float course_to_fix) {
-  const auto in = racetrack_leg(b, h, 4);
-  if (in) {
-    const double off = std::remainder(track_true() - in->course, 360.0);
-    const Point fix = in->on;
-    const double side_deg = std::remainder(exact_course(fix, aircraft()) - in->course, 360.0);
-    const double x = std::sin(side_deg * kGuideDegToRad) * leg(fix, aircraft()).distance;
-    const bool away = std::isfinite(off) && off * in->side < 0.0 && std::fabs(off) < 90.0;
-    if (away && std::isfinite(x) && (lateral.leg_point_state == 2 || roll_out_now(Across{in->course, x, x > 0.0 ? -off : off}, own_turn_radius()))) {
+// the fix from further round), and from the pattern's side across the
+// inbound course the turn onto the outbound leg begun before it (above).
+void direct_to_fix(Blocks& b, const fp::HoldPt& h, float course_to_fix, std::int32_t current) {
+  const auto plane = hold_plane(b, h);
+  if (plane) {
+    const double off = std::remainder(track_true() - plane->inbound, 360.0);
+    const bool away = std::isfinite(off) && off * plane->side < 0.0 && std::fabs(off) < 90.0;
+    if (lateral.leg_point_state == 2 || (away && direct_turn_begins(b, *plane, current, off))) {
       lateral.leg_point_state = 2;
-      steer_racetrack(b, *in);
+      set_heading_target(b, wrap_360(static_cast<double>(sim_sample.sim_heading_true) + 90.0 * plane->side));
       return;
     }
   }
   set_heading_target(b, wrap_360(static_cast<double>(course_to_fix) + wind_correction()));
+}
+
+// A teardrop's leg goes on past its check point while a turn begun now
+// onto the inbound course would roll out beyond it, away from the pattern
+// (the wind carrying the turn across it), and the leg still takes the
+// aircraft toward the pattern's side: the turn begins where it rolls out
+// on the course.  A parallel entry's outbound leg runs beside the inbound
+// course; going on along it changes nothing.
+constexpr double kRollOutBeyondNm = 0.1;
+constexpr double kEntryLegTowardPattern = 0.25;  // of the distance flown
+constexpr float kEntryLegMostNm = 20.0f;         // from the fix
+
+bool entry_leg_goes_on(Blocks& b, const fp::HoldPt& h, Point target) {
+  const auto plane = hold_plane(b, h);
+  if (!plane) return false;
+  const int join = lateral.hold_entry_type == 1 ? -plane->side : plane->side;
+  const double toward = std::sin((track_true() - plane->inbound) * kGuideDegToRad) * plane->side;
+  if (!(toward > kEntryLegTowardPattern) || !(leg(plane->fix, aircraft()).distance < kEntryLegMostNm)) return false;
+  const std::vector<ground_turn::Place> path = turn_from_here(*plane, join);
+  if (path.empty() || !(plane->beside(path.back()) < -kRollOutBeyondNm)) return false;
+  const Leg on = leg(aircraft(), target);
+  if (!on.finite()) return false;
+  set_heading_target(b, wrap_360(static_cast<double>(on.course) + wind_correction()));
+  return true;
 }
 
 void exit_hold(Blocks& b, std::int32_t last) {
@@ -435,7 +536,7 @@ void hold_pattern_step() {
         }
       }
       if (lateral.hold_segment == 0 && lateral.hold_entry_type == 3) {
-        direct_to_fix(*b, h, to_carrot.course);
+        direct_to_fix(*b, h, to_carrot.course, idx->current);
         return;
       }
       // Every entry's way to the fix is its track to the fix (the route's
@@ -445,6 +546,7 @@ void hold_pattern_step() {
       set_heading_target(*b, wrap_360(static_cast<double>(to_carrot.course) + drift));
       return;
     }
+    if (lateral.hold_segment == 1 && entry_leg_goes_on(*b, h, t)) return;
     lateral.leg_point_state = 0;
     lateral.hold_toward_flag = 0;
     const std::int32_t next = next_segment(lateral.hold_segment, lateral.hold_entry_type, holding);

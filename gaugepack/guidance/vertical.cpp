@@ -237,7 +237,10 @@ void vs_to_altitude_step() {
   const bool short_of_band = below ? altitude < edge : altitude > edge;
   const bool in_band = below ? altitude > edge : altitude < edge;
   if (short_of_band) {
-    pitch_for_vertical_speed(vertical.hold_vertical_speed);
+    // Never away from the target: a descent asked for below it (or a climb
+    // above it) is flown level.
+    const float v = below ? std::fmax(vertical.hold_vertical_speed, 0.0f) : std::fmin(vertical.hold_vertical_speed, 0.0f);
+    pitch_for_vertical_speed(v);
     trim_to_pitch();
   } else if (in_band && current_mode() == 3) {
     set_mode(6);

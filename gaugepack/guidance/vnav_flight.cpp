@@ -674,11 +674,15 @@ void vnav_flight_step() {
   const float a = sim_sample.sim_altitude;
   // In a hold VNAV keeps the hold's level: from the cruise a level
   // elsewhere is climbed or descended to, and a level reached by the
-  // transitions alone (states 5 and 6, which fly nothing) is captured.
+  // transitions alone (states 5 and 6, which fly nothing) is captured, as
+  // is the hold's level in place of the cruise level being captured
+  // (states 10 and 11, which no new target moves on): a hold begun in the
+  // climb's last few hundred feet levels at its own level, not above it.
   if (const std::optional<float> h = hold_level()) {
+    const bool levelling = vnav_state == 5 || vnav_state == 6 || vnav_state == 10 || vnav_state == 11;
     if (vnav_state == 1 && std::fabs(a - *h) > kHoldLevelBandFt) {
       vnav_state = a < *h ? 0 : 2;
-    } else if ((vnav_state == 5 || vnav_state == 6) && b->autopilot.get(ap::ap_target_alt) != saturate_i32(*h)) {
+    } else if (levelling && b->autopilot.get(ap::ap_target_alt) != saturate_i32(*h)) {
       return begin_level_off(*b, a < *h);
     }
   }

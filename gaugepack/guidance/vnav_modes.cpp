@@ -25,6 +25,7 @@
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/file_replace.h"
 #include "platform/winsys/paths.h"
+#include "sharedblocks/autopilot.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
@@ -34,6 +35,7 @@ namespace gp {
 namespace {
 
 using blocks::BlockId;
+namespace ap = blocks::autopilot;
 namespace chg = blocks::change;
 namespace pnl = blocks::panel;
 namespace prf = blocks::performance;
@@ -165,6 +167,10 @@ std::int32_t vnav_mcp_disconnect() {
   if (!((vnav_state == 0 && mcp < a) || (vnav_state == 2 && mcp > a))) return 0;
   if (mcp_lowered_for_climb_descent(*p)) return 0;
   panel->set(pnl::vnav, 0);
+  // The vertical guidance holds the altitude it hands over to: the VNAV
+  // mode it flew (a climb by pitch, a descent at a vertical speed with no
+  // capture of its own) would otherwise fly on through every level.
+  if (auto autopilot = block_view<BlockId::Autopilot>()) autopilot->set(ap::ap_mode, 4);
   p->set(prf::alt_hold, 1);
   p->set(prf::alt_var, saturate_i32(a));
   p->set(prf::vvi_var, 0);

@@ -85,23 +85,20 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     out.entry = hold_entry_for(samples[start].hdg_true, h);
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
-    bool at_fix = false;
-    double nearest_nm = 1e9;
+    HoldFixPassage fix;
     for (std::size_t i = start; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         const HoldPlace p = hold_place(h, s);
         // The entry from the fix on, once past its nearest to it (the way to
         // it is the route's leg).
-        const double to_fix = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);
-        const bool been_at_fix = at_fix;
-        at_fix = at_fix || (nearest_nm <= kAtFixNm && to_fix > nearest_nm);
-        nearest_nm = std::min(nearest_nm, to_fix);
-        if (passes.empty() && at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
+        const bool flown_out = fix.flown_out;
+        fix.step(geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon), std::remainder(s.hdg_true - h.inbound_deg, 360.0));
+        if (passes.empty() && fix.at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
         if (i > start) {
             const HoldPlace before = hold_place(h, samples[i - 1]);
             const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
             if (before.along < 0 && p.along >= 0 && std::fabs(p.beside) < kPassBesideNm && inbound &&
-                hold_pass_counts(out.entry, been_at_fix))
+                hold_pass_counts(out.entry, flown_out))
                 passes.push_back(i);
         }
         if (s.holding == 0) {

@@ -9,6 +9,8 @@
 // airspeed's turn at the simulator autopilot's bank limit (25 degrees),
 // carried at the ground speed the wind gives (the fastest of the lap).
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,9 +58,25 @@ int hold_entry_for(double heading, const RouteHold& h);
 // Whether a crossing of the fix's line inbound is a pass of the hold: after
 // a direct entry the arrival over the fix is its first; after a parallel or
 // teardrop entry only a crossing once the aircraft has been at the fix and
-// left it (an arrival 70 to 90 degrees off the inbound course, a parallel
-// entry's, crosses the line inbound at the fix on its way in).
-inline bool hold_pass_counts(int entry, bool been_at_fix) { return entry == 3 || been_at_fix; }
+// flown out from it, heading more than a right angle off the inbound course
+// (an arrival 70 to 90 degrees off it, a parallel entry's, crosses the line
+// inbound on its way over the fix: a little beside the fix, a second or a
+// mile after it is nearest to it).
+inline bool hold_pass_counts(int entry, bool flown_out) { return entry == 3 || flown_out; }
+
+// The entry's way past the fix, sample by sample: at the fix once the
+// aircraft, within kAtFixNm of it, moves away again; flown out once it heads
+// more than a right angle off the inbound course after that.
+struct HoldFixPassage {
+    static constexpr double kAtFixNm = 1;
+    double nearest_nm = 1e9;
+    bool at_fix = false, flown_out = false;
+    void step(double to_fix_nm, double heading_off_inbound_deg) {
+        at_fix = at_fix || (nearest_nm <= kAtFixNm && to_fix_nm > nearest_nm);
+        flown_out = flown_out || (at_fix && std::fabs(heading_off_inbound_deg) > 90);
+        nearest_nm = std::min(nearest_nm, to_fix_nm);
+    }
+};
 
 std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, const Route& route);
 

@@ -49,7 +49,6 @@ constexpr double kConditionLeverAtNotch = 0.3;  // and a condition lever between
 constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publishes in the cruise
 constexpr double kDescentBegunFt = 300;         // this far under the highest altitude flown, the descent has begun
 constexpr double kHoldPassBesideNm = 2;         // a pass of a hold's fix: within this of it, inbound
-constexpr double kHoldAtFixNm = 1;              // the fix reached: this near it, then moving away
 constexpr double kExitAfterPassS = 30;          // EXIT HOLD this long after the last lap's pass (turning outbound)
 
 }  // namespace
@@ -221,12 +220,10 @@ void FlightRun::hold_crew(const Sample& s) {
     // The entry from the heading where the hold began; the fix reached once
     // the aircraft, within a mile of it, moves away again.
     if (hold_entry_ == 0) hold_entry_ = hold_entry_for(s.hdg_true, h);
-    const bool been_at_fix = hold_been_at_fix_;
-    const double to_fix = geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon);
-    hold_been_at_fix_ = hold_been_at_fix_ || (hold_nearest_nm_ <= kHoldAtFixNm && to_fix > hold_nearest_nm_);
-    hold_nearest_nm_ = std::min(hold_nearest_nm_, to_fix);
+    const bool flown_out = hold_fix_.flown_out;
+    hold_fix_.step(geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon), std::remainder(s.hdg_true - h.inbound_deg, 360.0));
     if (hold_along_ < 0 && along >= 0 && std::fabs(beside) < kHoldPassBesideNm && inbound &&
-        hold_pass_counts(hold_entry_, been_at_fix)) {
+        hold_pass_counts(hold_entry_, flown_out)) {
         ++hold_passages_;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " hold: over " << h.fix << ", pass " << hold_passages_ << "\n";
         if (!hold_exit_asked_ && hold_passages_ >= f_.hold_laps - 1) hold_exit_due_ = s.t + kExitAfterPassS;

@@ -16,6 +16,7 @@
 
 #include "sharedblocks/catalog.h"
 #include "simhost/fly/approach.h"
+#include "simhost/fly/flight_check_hold.h"
 #include "simhost/fly/flight_file.h"
 #include "simhost/fly/flight_log.h"
 #include "simhost/fly/run_parts.h"
@@ -82,8 +83,7 @@ private:
     int hold_passages_ = -1;
     double hold_along_ = 0;
     int hold_entry_ = 0;  // the entry the heading where the hold began gives
-    double hold_nearest_nm_ = 1e9;
-    bool hold_been_at_fix_ = false;
+    HoldFixPassage hold_fix_;
     bool hold_exit_asked_ = false, hold_levers_ = false, hold_left_ = false;
     bool descent_level_levers_ = false;  // the crew flies the levers for VNAV's speed, level in the descent
     double hold_exit_due_ = -1;

@@ -64,6 +64,9 @@ struct Lap {
 
 struct HoldFlown {
   int entry = 0;
+  double arrival_cut = 0;   // nm off the route's leg into the fix, most, from 10 nm out to the fix
+  double entry_beyond = 0;  // nm beyond the inbound course, most, from the fix to the first lap
+  double entry_width = 0;   // nm on the holding side, most, from the fix to the first lap
   std::vector<Lap> laps;  // the laps after the entry, fix to fix
   Lap direct_lap;         // a direct entry's: from the arrival over the fix to the fix
   bool left_hold = false;
@@ -198,6 +201,17 @@ class LateralHold : public LinkTest {
         lap = Lap{};
         if (static_cast<int>(out.laps.size()) >= laps) view<BlockId::Performance>().set(prf::holding, 2);
       }
+      // The way into the fix (off the route's leg), then the entry (beside
+      // the inbound course) until the first lap begins.
+      const double to_fix_nm = std::hypot(fix.east - p.east, fix.north - p.north);
+      if (holding != 0 && lateral.hold_segment == 0 && to_fix_nm < 10)
+        out.arrival_cut = std::max(out.arrival_cut, std::fabs((p.east - fix.east) * std::cos(c.arrival * kRad) -
+                                                              (p.north - fix.north) * std::sin(c.arrival * kRad)));
+      if (holding != 0 && lateral.hold_segment != 0 && !in_laps) {
+        const double x = ((p.east - fix.east) * std::cos(c.inbound * kRad) - (p.north - fix.north) * std::sin(c.inbound * kRad)) * s;
+        out.entry_beyond = std::max(out.entry_beyond, -x);
+        out.entry_width = std::max(out.entry_width, x);
+      }
       segment = lateral.hold_segment;
       if ((in_laps || in_direct) && holding != 0) {
         // Beside the inbound course (positive on the holding side).
@@ -309,6 +323,65 @@ TEST_F(LateralHold, DirectEntryFirstLapRollsOutOnTheInboundCourse) {
             EXPECT_LE(laps[k].inbound, 0.15) << "the inbound leg's last 2 nm";
           }
         }
+}
+
+// Each entry over the ground in strong winds: arrivals that give a direct
+// entry from the pattern's side (across the inbound course at 30 and 60
+// degrees), a teardrop and a parallel entry (from behind and from 80
+// degrees, where the arrival crosses the fix's line inbound), right and
+// left turns, at the hold's 210 kt low and high (230 and 290 kt true),
+// calm and with 60 kt from each of eight directions.  The way into the fix
+// keeps to the route's leg within 0.3 nm (a direct entry's turn begun
+// before the fix cuts it by no more); the entry swings beyond the inbound
+// course, away from the pattern, by half a mile at most (a parallel
+// entry's outbound leg lies there by design, a turn's diameter out); the
+// lap after it is no wider than the turn at its fastest ground speed and
+// keeps to the pattern's side; the hold is left at the fix onto the route.
+// A direct entry crossing the inbound course at 50 degrees from the
+// pattern's side, 60 kt pushing it on, at 350 kt over the ground takes most
+// of both allowances (0.23 nm off the leg, 0.32 beyond the course); across
+// it at 70 degrees or more at such speeds no turn at the bank's limit keeps
+// within both.
+TEST_F(LateralHold, EntriesInStrongWindsKeepToTheLegAndThePatternsSide) {
+  struct Arrival {
+    double off;  // the arrival's course from the inbound course, the pattern's turn way
+    int entry;
+  };
+  const Arrival arrivals[] = {{-30, 3}, {-50, 3}, {150, 2}, {200, 1}, {275, 1}};
+  int flown = 0;
+  for (const bool left : {false, true})
+    for (const Arrival& a : arrivals)
+      for (const double tas : {230.0, 290.0})
+        for (int w = -1; w < 8; ++w) {
+          const double inbound = left ? 83 : 230;
+          const double wind_from = w < 0 ? 0 : 45.0 * w + 12, wind_kt = w < 0 ? 0 : 60;
+          const HoldCase c{inbound, left, std::fmod(inbound + (left ? -a.off : a.off) + 720.0, 360.0), a.entry, tas, wind_from, wind_kt};
+          SCOPED_TRACE("inbound " + std::to_string(static_cast<int>(c.inbound)) + (left ? " left" : " right") + ", arriving on " +
+                       std::to_string(static_cast<int>(c.arrival)) + " at " + std::to_string(static_cast<int>(tas)) + " kt, wind " +
+                       std::to_string(static_cast<int>(wind_from)) + "/" + std::to_string(static_cast<int>(wind_kt)));
+          lateral = LateralState{};
+          const HoldFlown f = fly(c, 1);
+          ++flown;
+          // The entry is the heading's: the wind's crab may give the next sector's.
+          if (wind_kt == 0) {
+            EXPECT_EQ(f.entry, a.entry);
+          }
+          ASSERT_EQ(f.laps.size(), 1u);
+          ASSERT_TRUE(f.left_hold);
+          EXPECT_LE(f.arrival_cut, 0.3) << "off the route's leg into the fix";
+          const double r_most = (tas + wind_kt) * (tas + wind_kt) / (kGravityNmH2 * std::tan(25 * kRad));
+          if (f.entry != 1) {
+            EXPECT_LE(f.entry_beyond, 0.5) << "the entry beyond the inbound course, away from the pattern";
+          } else {
+            EXPECT_LE(f.entry_beyond, 2 * r_most + 0.5) << "the parallel entry's outbound leg";
+          }
+          EXPECT_LE(f.laps[0].other, 0.5) << "the lap beyond the inbound course";
+          EXPECT_LE(f.laps[0].width, 2 * r_most + 0.5) << "the lap wider than its turn";
+          // Left at the fix onto the route's next leg (the turn onto it,
+          // up to a reversal, is the route's own fly-by).
+          EXPECT_EQ(f.current, 2);
+        }
+  EXPECT_EQ(flown, 180);
 }
 
 }  // namespace

@@ -137,6 +137,25 @@ TEST_F(Vertical, VerticalSpeedModeFliesToTheBandThenCaptures) {
   EXPECT_EQ(ap_mode(), 10);
 }
 
+// A vertical speed away from the target (a descent asked for below it, a
+// climb above it: VNAV switched off there, its own capture gone) is flown
+// level, in either mode, never on through every level to the ground.
+TEST_F(Vertical, VerticalSpeedAwayFromTheTargetIsFlownLevel) {
+  const struct { std::int32_t mode; float altitude, vs; } cases[] = {
+      {10, 15000, -1000}, {10, 17000, 1000}, {3, 15000, -1000}, {3, 17000, 1500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " at " + std::to_string(static_cast<int>(c.altitude)));
+    vertical = VerticalState{};
+    mode(c.mode, 16000, static_cast<std::int32_t>(c.vs));
+    // Flying the asked-for rate away from the target: the nose comes back.
+    fly(c.altitude, c.vs, 2.0f, 1);
+    const float start = vertical.pitch_command;
+    fly(c.altitude, c.vs, start, 30);
+    if (c.vs < 0) EXPECT_GT(vertical.pitch_command, start + 0.2f);
+    else EXPECT_LT(vertical.pitch_command, start - 0.2f);
+  }
+}
+
 TEST_F(Vertical, MasterOffSendsNoTrimButThePitchCommandFollows) {
   sim_sample.sim_autopilot_on = 0;
   mode(2);

@@ -244,5 +244,59 @@ TEST_F(VnavHold, AboveTheHoldsAtRestrictionItDescendsInTheHold) {
   }
 }
 
+// A hold begun in the last few hundred feet of a climb or a descent to the
+// cruise level, while VNAV already captures that level (states 10 and 11,
+// which a new target does not move on): the capture goes to the hold's
+// level instead, VNAV staying engaged, and the hold is flown level there;
+// never past it, nor back down to it with the MCP altitude above (which
+// would switch VNAV off).
+TEST_F(VnavHold, AHoldBegunInTheCruiseCaptureLevelsAtTheHoldsLevel) {
+  struct Case {
+    std::int32_t state, restriction, alt1;
+    float altitude, vs, level;
+    std::int32_t levelling;  // the VNAV state of the capture to it
+  };
+  const Case cases[] = {
+      {10, 0, 0, 15500, 1167, 15700, 3},   // climbing: 10 s on, to the 100 ft
+      {10, 0, 0, 14650, 1800, 15000, 3},
+      {11, 0, 0, 16600, -1500, 16400, 4},  // descending to the cruise level
+      {10, 3, 15000, 15500, 1167, 15000, 4},  // "at" under the aircraft
+      {10, 2, 15600, 15500, 1167, 15600, 3},  // "at or below" under the 10 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("state " + std::to_string(c.state) + " at " + std::to_string(static_cast<int>(c.altitude)) + ", restriction " +
+                 std::to_string(c.restriction) + " " + std::to_string(c.alt1));
+    vnav_data = VnavData{};
+    perf().set(prf::crz_altitude, 16000.0f);
+    perf().set(prf::mcp_altitude, 16000.0f);
+    perf().set(prf::tgt_altitude, 3000.0f);
+    restrict_fix(c.restriction, c.alt1);
+    view<BlockId::Change>().set(chg::current_point, 1);
+    view<BlockId::FlightPlan>().set(fp::current_point, 1);
+    vnav_data.cruise_reached = c.state == 11;
+    vnav_data.target_altitude = vnav_data.previous_target = 16000;
+    vnav_state = c.state;
+    view<BlockId::Autopilot>().set(ap::ap_mode, 8);
+    view<BlockId::Autopilot>().set(ap::ap_target_alt, 16000);
+    holding(0);
+    cycle_at(40, 90, c.altitude, c.vs);
+    EXPECT_EQ(vnav_state, c.state);
+    holding(1);
+    cycle_at(41, 90, c.altitude, c.vs);
+    EXPECT_EQ(vnav_state, c.levelling);
+    EXPECT_EQ(ap_get(ap::ap_mode), 8);
+    EXPECT_EQ(ap_get(ap::ap_target_alt), static_cast<std::int32_t>(c.level));
+    EXPECT_EQ(perf().get(prf::spd_var), 210) << "the hold's speed";
+    // Captured (the vertical guidance moves 3 and 4 on to 5 and 6): level
+    // there lap after lap, VNAV engaged.
+    vnav_state = c.levelling + 2;
+    for (float east : {49.0f, 51.0f, 49.0f, 47.0f}) {
+      cycle_at(east, east > 48 ? 90.0f : 270.0f, c.level);
+      EXPECT_EQ(view<BlockId::Panel>().get(pnl::vnav), 1);
+      EXPECT_EQ(ap_get(ap::ap_target_alt), static_cast<std::int32_t>(c.level));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gp::test::vnav_hold

@@ -100,6 +100,7 @@ TEST_F(Vnav, McpDisconnectHoldsSpeedOrMachAndLogsNothing) {
     sim_sample.sim_mach = 0.74f;
     vnav_mode_step();
     EXPECT_EQ(panel.get(pnl::vnav), 0);
+    EXPECT_EQ(view<BlockId::Autopilot>().get(blocks::autopilot::ap_mode), 4) << "the vertical guidance holds the altitude";
     EXPECT_EQ(perf().get(prf::alt_hold), 1);
     EXPECT_EQ(perf().get(prf::alt_var), static_cast<std::int32_t>(c.altitude));
     EXPECT_EQ(perf().get(prf::spd_hold), c.spd_hold);

@@ -31,6 +31,7 @@ struct Flown {
     bool leaves = true;
     double exit_short_s = 0;  // left this long before the fix (as by the heading in a crosswind)
     double arrival_off = 0;   // the arrival's heading this far left of the inbound course (a parallel entry from 70 on)
+    double arrival_beside = 0;  // the arrival's track this far right of the fix (nm)
 };
 
 class HoldDrawer {
@@ -40,7 +41,8 @@ public:
     std::vector<Sample> fly() {
         // 20 NM before the fix on the arrival's heading; the hold from 10 NM.
         const double arrival = kInbound - f_.arrival_off;
-        east_ = -20 * std::sin(arrival * geo::kRad), north_ = -20 * std::cos(arrival * geo::kRad);
+        east_ = -20 * std::sin(arrival * geo::kRad) + f_.arrival_beside * std::cos(arrival * geo::kRad);
+        north_ = -20 * std::cos(arrival * geo::kRad) - f_.arrival_beside * std::sin(arrival * geo::kRad);
         heading_ = arrival;
         straight(10.0 / kTas * 3600, 0);
         holding_ = 1;
@@ -181,6 +183,10 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
         // beginning, not a lap's; the laps are those after the entry.
         {"a parallel entry from 75 degrees off, two laps", {0, 0, 210, 2, true, 0, 75}, ""},
         {"a parallel entry from 85 degrees off, one lap", {0, 0, 210, 1, true, 0, 85}, ""},
+        // Passing a little beside the fix (the wind's drift), nearest to it
+        // a second before the line is crossed: still the entry's beginning.
+        {"a parallel entry from 86 degrees off 0.2 NM beside the fix, two laps", {0, 0, 210, 2, true, 0, 86, 0.2}, ""},
+        {"a parallel entry from 80 degrees off 0.2 NM the other side, one lap", {0, 0, 210, 1, true, 0, 80, -0.2}, ""},
     };
     const Route route = HoldDrawer::route();
     for (const Case& c : cases) {

@@ -1,0 +1,65 @@
+#include "gaugepack/guidance/ground_turn.h"
+
+#include <cmath>
+
+#include "gaugepack/guidance/geometry.h"
+
+namespace gp::ground_turn {
+
+namespace {
+
+constexpr double kStepS = 1.0;
+constexpr double kMostTurnDeg = 400.0;
+
+double wrap(double a) {
+  a = std::fmod(a, 360.0);
+  return a < 0.0 ? a + 360.0 : a;
+}
+
+}  // namespace
+
+Air air(double tas_kt, double radius_nm, double wind_from_deg, double wind_kt) {
+  const double to = (wind_from_deg + 180.0) * kGuideDegToRad;
+  return {tas_kt, radius_nm, wind_kt * std::sin(to), wind_kt * std::cos(to)};
+}
+
+double track_of(const Air& a, double heading_deg) {
+  const double h = heading_deg * kGuideDegToRad;
+  return wrap(std::atan2(a.tas_kt * std::sin(h) + a.wind_east_kt, a.tas_kt * std::cos(h) + a.wind_north_kt) / kGuideDegToRad);
+}
+
+std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
+  std::vector<Place> out;
+  const double wind = std::hypot(a.wind_east_kt, a.wind_north_kt);
+  if (!(a.tas_kt > wind) || !(a.radius_nm > 0.0) || !std::isfinite(heading_deg) || !std::isfinite(track_deg)) return out;
+  const double rate = a.tas_kt / a.radius_nm / 3600.0 / kGuideDegToRad;  // degrees a second
+  const double s = side < 0 ? -1.0 : 1.0;
+  double h = heading_deg, turned = 0.0, t = 0.0;
+  Place p = start;
+  p.track = track_of(a, h);
+  // How far the track still has to come round, the turn's way.
+  const auto to_go = [&](double track) { return wrap((track_deg - track) * s); };
+  double left = to_go(p.track);
+  out.push_back(p);
+  while (turned < kMostTurnDeg) {
+    const double turning = t >= roll_in_s ? rate * kStepS : 0.0;
+    const double mid = (h + s * turning * 0.5) * kGuideDegToRad;
+    p.east += (a.tas_kt * std::sin(mid) + a.wind_east_kt) * kStepS / 3600.0;
+    p.north += (a.tas_kt * std::cos(mid) + a.wind_north_kt) * kStepS / 3600.0;
+    h += s * turning;
+    turned += turning;
+    t += kStepS;
+    p.track = track_of(a, h);
+    const double now = to_go(p.track);
+    // Come round past the track (the rest jumps from near 0 to near 360).
+    if (turning > 0.0 && now > left + 180.0) {
+      out.push_back(p);
+      break;
+    }
+    left = now;
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace gp::ground_turn

@@ -1,0 +1,50 @@
+// A turn over the ground: in calm air a half turn ends a diameter abeam
+// where it began; a wind carries the whole turn along by its speed times
+// the turn's time, whichever way it blows; the turn stops where its track,
+// not its heading, reaches the course asked for.
+#include "gaugepack/guidance/ground_turn.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace gp::test {
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+TEST(GroundTurn, AHalfTurnIsCarriedByTheWindForItsTime) {
+  const double tas = 240, r = 2.5;
+  const double seconds = 180.0 * kRad * r / tas * 3600.0;
+  for (const int side : {1, -1})
+    for (const double from : {0.0, 45.0, 90.0, 200.0, 315.0})
+      for (const double kt : {0.0, 30.0, 60.0}) {
+        SCOPED_TRACE(std::to_string(side) + " wind " + std::to_string(from) + "/" + std::to_string(kt));
+        const ground_turn::Air a = ground_turn::air(tas, r, from, kt);
+        // Heading north; the track asked for is the one that flying south
+        // gives in this wind.
+        const double south = ground_turn::track_of(a, 180.0);
+        const auto path = ground_turn::fly_turn(a, {}, 0.0, side, 0.0, south);
+        ASSERT_FALSE(path.empty());
+        const ground_turn::Place& end = path.back();
+        const double t = (path.size() - 1) / 3600.0;  // a place a second
+        EXPECT_NEAR(t * 3600.0, seconds, 1.5);
+        const double drift_e = -kt * std::sin(from * kRad) * t, drift_n = -kt * std::cos(from * kRad) * t;
+        EXPECT_NEAR(end.east - drift_e, 2 * r * side, 0.05);
+        EXPECT_NEAR(end.north - drift_n, 0.0, 0.05);
+        EXPECT_NEAR(std::remainder(end.track - south, 360.0), 0.0, 1.5);
+      }
+}
+
+TEST(GroundTurn, RollingInFliesStraightFirstAndNoAirNoTurn) {
+  const ground_turn::Air a = ground_turn::air(200, 2, 0, 0);
+  const auto path = ground_turn::fly_turn(a, {}, 90.0, 1, 3.0, 180.0);
+  ASSERT_GT(path.size(), 4u);
+  EXPECT_NEAR(path[3].east, 3 * 200 / 3600.0, 1e-5);
+  EXPECT_NEAR(path[3].north, 0.0, 1e-5);
+  EXPECT_TRUE(ground_turn::fly_turn(ground_turn::air(50, 2, 0, 60), {}, 0, 1, 0, 90).empty());
+  EXPECT_TRUE(ground_turn::fly_turn(ground_turn::air(200, 0, 0, 0), {}, 0, 1, 0, 90).empty());
+}
+
+}  // namespace
+}  // namespace gp::test
