@@ -355,17 +355,21 @@ void top_of_descent_point(std::int32_t current_point) {
     }
   }
   vnav_data.descent_at_hold_exit = false;
+  // The leg the point falls on, back from the reference point over every
+  // leg of the route, those before the active one too: a fly-by's point
+  // sequenced as its turn begins leaves the point on the leg before it,
+  // where the FMC places its own (placed back along the active leg it
+  // would lie off the route, a chord of the turn's angle from the FMC's).
+  // A path longer than the route: back from the first leg's end.
   float sum = 0.0f;
-  std::int32_t i = cur;
-  for (std::int32_t k = descent_reference_point(); k > cur; --k) {
+  std::int32_t i = 1;
+  for (std::int32_t k = descent_reference_point(); k >= 1; --k) {
     const float leg = leg_length(*b, k);
-    if (sum + leg > D) {
-      i = k;
-      break;
-    }
+    i = k;
+    if (sum + leg > D || k == 1) break;
     sum += leg;
   }
-  if (i == 0) return;
+  if (descent_reference_point() < 1) return;
   // R back from point i along the leg that ends there, the one LNAV flies
   // from point i - 1 (on the active leg too, wherever the aircraft stands
   // off it): the great circle's own course at i toward i - 1.

@@ -1,7 +1,8 @@
 // Where the gauge places its top of descent on routes away from the
-// equator: on the leg the aircraft flies (the great circle from the point
-// before to the point after), at the distance before the reference point the
-// descent's path needs, as the FMC places its own.
+// equator: on the leg it falls on (the great circle from the point before to
+// the point after), the active leg or one already sequenced, at the distance
+// before the reference point the descent's path needs, as the FMC places its
+// own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,7 +91,19 @@ TEST_F(Vnav, TopOfDescentOnTheFlownLegAwayFromTheEquator) {
       {"60 N southward, on the active leg", {{62.5, 20.0}, {60.0, 21.5}, {59.9, 21.5}}, 1, 2, 20000, 1500, 1},
       {"40 S across the date line", {{-40.0, 178.5}, {-40.5, -178.0}, {-40.5, -177.8}}, 1, 2, 17000, 1500, 1},
       {"45 S short legs, a later one", short_legs(), 1, 12, 15000, 1500, 6},
-      {"45 S short legs, the active one", short_legs(), 8, 12, 15000, 1500, 8},
+      {"45 S short legs, the active one", short_legs(), 6, 12, 15000, 1500, 6},
+      // The point on a leg the aircraft has sequenced past: a fly-by's
+      // point is passed as its turn begins, up to a few miles early, and
+      // the point still lies on the leg into it, where the FMC has it, not
+      // on the active leg drawn back beyond its start.
+      {"45 S short legs, one leg behind the active one", short_legs(), 7, 12, 15000, 1500, 6},
+      {"45 S short legs, two legs behind the active one", short_legs(), 8, 12, 15000, 1500, 6},
+      {"37 N, a 53-degree right turn sequenced early",
+       {{36.26611, 120.37444}, {37.38667, 121.35667}, {37.41, 122.16666}, {37.33274, 122.28986}}, 2, 3, 14000, 2400, 1},
+      {"18 N, a 75-degree right turn sequenced early",
+       {{18.2048, -63.05386}, {17.73444, -64.70072}, {18.45, -65.16333}, {18.33086, -65.12375}}, 2, 3, 17000, 2200, 1},
+      {"55 N westward, two legs behind the active one",
+       {{55.5, 2.0}, {55.3, -1.0}, {55.2, -3.0}, {55.0, -3.3}, {55.0, -3.5}}, 3, 4, 20000, 1500, 2},
   };
   auto plan = view<blocks::BlockId::FlightPlan>();
   for (const Case& c : cases) {
@@ -124,7 +137,7 @@ TEST_F(Vnav, TopOfDescentOnTheFlownLegAwayFromTheEquator) {
                      descent_path::end_before_reference_nm(240, c.cruise_ft, c.target_ft);
     double left = D;
     int k = c.reference;
-    while (k > c.current && left >= nm_between(u[static_cast<std::size_t>(k)], u[static_cast<std::size_t>(k - 1)])) {
+    while (k > 1 && left >= nm_between(u[static_cast<std::size_t>(k)], u[static_cast<std::size_t>(k - 1)])) {
       left -= nm_between(u[static_cast<std::size_t>(k)], u[static_cast<std::size_t>(k - 1)]);
       --k;
     }

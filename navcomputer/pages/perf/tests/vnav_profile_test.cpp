@@ -40,6 +40,12 @@ TEST_F(Descent, TopOfDescentLiesOnItsLeg) {
       {"east at 60 N", {60.0f, 60.0f, 60.0f}, {5.0f, 10.0f, 10.5f}},
       {"south-east at 33 S", {-32.9f, -34.6f, -34.8f}, {-60.8f, -58.7f, -58.5f}},
       {"along the equator", {0.0f, 0.0f, 0.0f}, {0.0f, 2.5f, 3.0f}},
+      // A turn at the leg's end (the gauge's own table has the same routes,
+      // its point placed after the turn's point is sequenced).
+      {"north-east at 37 N, then a 53-degree right turn", {36.26611f, 37.38667f, 37.41f},
+       {120.37444f, 121.35667f, 122.16666f}},
+      {"west-south-west at 18 N, then a 75-degree right turn", {18.2048f, 17.73444f, 18.45f},
+       {-63.05386f, -64.70072f, -65.16333f}},
   };
   constexpr double kNmPerRadian = 3437.7467707849;
   for (const Case& c : cases) {
