@@ -39,6 +39,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
         geo::distance_nm(last_->lat, last_->lon, s.lat, s.lon) > kTrackFromNm)
         track_true_ = geo::course_deg(last_->lat, last_->lon, s.lat, s.lon);
     last_ = Fix{s.t, s.lat, s.lon};
+    note_localiser(s, r);
     const double course_mag = wrap360(ils_.course_true - r.magnetic_variation);
     switch (phase_) {
         case Phase::Enroute:
@@ -47,7 +48,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 a.nav1_course = static_cast<int>(std::lround(course_mag)) % 360;
                 a.show_pfd = true;
                 // VNAV off, the descent in VS under ALT SEL.
-                a.alt_sel = cleared_ft(s, r);
+                a.alt_sel = std::max(cleared_ft(s, r), glide_floor_ft(s, r));
                 a.vnav_off = s.vnav;
                 a.push_vs = true;
                 phase_ = Phase::Tuned;
@@ -110,7 +111,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 from_above_ = true, level_ = false;
                 established_ft_.reset();
             }
-            const int cleared = from_above_ ? from_above_ft(s) : cleared_ft(s, r);
+            const int cleared = std::max(from_above_ ? from_above_ft(s) : cleared_ft(s, r), glide_floor_ft(s, r));
             a.alt_sel = cleared;
             const double above = s.alt_ft - cleared;
             // An "at" restriction held above the intercept altitude (the

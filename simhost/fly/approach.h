@@ -268,6 +268,8 @@ private:
     bool armed_from_above(const Sample& s, const ApproachReadings& r) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
+    void note_localiser(const Sample& s, const ApproachReadings& r);  // where the localiser came into its band
+    int glide_floor_ft(const Sample& s, const ApproachReadings& r) const;  // the lowest before the glide slope's capture
     double intercept_for(const Sample& s, const ApproachReadings& r) const;
     bool beside_offset_localiser(const Sample& s, const ApproachReadings& r) const;
     double offset_localiser_nm(const Sample& s, const ApproachReadings& r) const;
@@ -291,6 +293,7 @@ private:
     PowerHands hands_;
     double track_true_ = 0;  // over the ground this second
     std::optional<double> established_ft_;  // the altitude held once established on the localiser
+    std::optional<double> localiser_had_nm_;  // where the localiser's needle came into its capture band, for good
     struct Fix {
         double t = 0, lat = 0, lon = 0;
     };

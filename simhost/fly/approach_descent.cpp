@@ -7,6 +7,7 @@
 
 #include "simhost/fly/approach_rules.h"
 #include "simhost/fly/geo.h"
+#include "simhost/radio/beam_hold.h"
 
 namespace fly {
 
@@ -41,7 +42,9 @@ double ApproachCrew::join_lowest_ft() const {
 
 // The intercept altitude from here: 2500 ft above the threshold (under the
 // glide path at the approach fix, where the final course is joined: a fix
-// close in brings it down), or the highest hundred feet below that where a
+// close in brings it down; once the localiser comes, glide_floor_ft keeps
+// the crew from going lower than meets the glide path within
+// kMeetGlideWithinNm of there), or the highest hundred feet below that where a
 // descent at the planned rate levels off far enough before the glide path
 // comes down to it; never lower than 1500 ft above the threshold.  (With
 // the last constraint above the glide path the step down crosses it, and
@@ -125,6 +128,30 @@ double ApproachCrew::slowing_fpm(const Sample& s, const ApproachReadings& r) con
     const double to_go_nm = progress_nm_ - floor_nm - slowing_nm(s);
     if (to_go_nm <= 0) return kLastStepFpm;
     return (s.alt_ft - floor_ft) / (to_go_nm / std::max(s.gs_kt, 60.0) * 60.0);
+}
+
+// Where the localiser's needle came into its capture band for good: the
+// crew has the localiser from there.
+void ApproachCrew::note_localiser(const Sample& s, const ApproachReadings& r) {
+    if (!r.nav1_signal || !r.localizer || !simhost::radio::BeamHold::in_capture_band(r.loc_needle)) localiser_had_nm_.reset();
+    else if (!localiser_had_nm_) localiser_had_nm_ = threshold_nm(s);
+}
+
+// The lowest the crew selects once it has the localiser, till the glide
+// slope is captured, whatever step it has in mind (its plan, made before
+// the localiser came; a descent onto the path from above): the height that
+// meets the glide slope within kMeetGlideWithinNm of where the localiser
+// came, 2500 ft above the threshold at most.  Never above an "at"
+// restriction ahead nor above the aircraft: it ends a descent, never asks
+// for a climb.  0 before the localiser comes: the plan (intercept_for)
+// stands, made for where the localiser will be had.
+int ApproachCrew::glide_floor_ft(const Sample& s, const ApproachReadings& r) const {
+    if (!localiser_had_nm_) return 0;
+    const double above = std::min(kInterceptAboveFt,
+                                  kThresholdCrossingFt + glide_path_ft(std::max(*localiser_had_nm_ - kMeetGlideWithinNm, 0.0)));
+    double floor = std::ceil((ils_.threshold_elevation_ft + above) / 100.0) * 100.0;
+    if (r.last_floor && r.last_floor->at) floor = std::min(floor, r.last_floor->floor_ft);
+    return static_cast<int>(std::min(floor, std::round(s.alt_ft / 100.0) * 100.0));
 }
 
 // ALT SEL: the highest constraint still ahead while it lies above the

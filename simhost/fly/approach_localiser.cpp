@@ -118,22 +118,34 @@ bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) cons
     const bool settled = settled_on_localiser(s, r, p);
     // Established at once as the picture has it, but not yet by the bank:
     // the turn onto the course is still being flown.
-    return settled || (established_before_glide(p) && band_times(p).established_s > 0);
+    if (settled || (established_before_glide(p) && band_times(p).established_s > 0)) return true;
+    // The glide slope's needle in its band already, the localiser
+    // established as it is now (its needle within half a dot, the track
+    // within 15 degrees, the wings within 10 degrees of level): the glide
+    // slope is taken at once, established, or its band passes the
+    // aircraft by while the hold's small correction still waits.
+    return r.glide_valid && BeamHold::in_capture_band(r.gs_needle) && std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot &&
+           track_off <= kEstablishedTrackDeg && std::fabs(s.bank_deg) <= kEstablishedBankDeg;
 }
 
 // Level under the glide path on the route's leg into the final course or a
 // later one, inside 20 NM, the approach hold armed now would have the
 // localiser some seconds before the glide slope's band has passed over the
 // aircraft (approach_arming.h; LNAV's own turn onto the final course,
-// banked more, has it sooner): the glide slope can be met from this
-// altitude (captured with the localiser where its needle is in the band by
-// then), and
+// banked more, has it sooner) and be established before that band comes
+// down to the aircraft (APP is armed only so): the glide slope can be met
+// from this altitude (captured with the localiser where its needle is in
+// the band by then), and
 // the crew steps no lower (a step planned past a join at the approach fix
 // is for a localiser had too late for that).  Not beside an offset
 // localiser, whose line the crew's picture (through the threshold) misses.
 bool ApproachCrew::localiser_before_glide(const Sample& s, const ApproachReadings& r) const {
     if (!r.glide_valid || r.gs_needle >= 0) return false;
-    return localiser_in_time(s, r);
+    // The localiser had in time is not enough: APP is armed only once
+    // established (on_localiser), so the hold, armed now, must be
+    // established before the glide slope's band comes; else the crew steps
+    // on down to where it meets the glide slope later.
+    return localiser_in_time(s, r) && established_before_glide(arming_picture(s, r));
 }
 
 // The same picture while the glide slope is not yet heard (its coverage

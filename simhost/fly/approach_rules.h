@@ -98,6 +98,12 @@ inline constexpr double kAtLevelBeforeNm = 0.5;
 // above the glide path, and flies the step at the landing flaps' speed
 // (their limit less the margin), as steep as the aircraft descends at idle.
 inline constexpr double kSteepStepDeg = 4.5;
+// The glide slope met within this of where the localiser is had (its
+// needle in the capture band): met later, the aircraft flies level under
+// the path for miles after the join, a dive under it.  The crew goes no
+// lower before the glide slope's capture than the height that meets it
+// there.
+inline constexpr double kMeetGlideWithinNm = 2.5;
 inline constexpr double kUnderFixFt = 300;      // the intercept altitude at least this far under the glide path at the approach fix
 inline constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends this far under the glide path
 inline constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)

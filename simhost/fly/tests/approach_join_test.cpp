@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "simhost/fly/approach.h"
+#include "simhost/fly/tests/approach_fixture.h"
 
 namespace {
 
@@ -52,6 +54,95 @@ TEST(ApproachJoin, BesideAnOffsetLocaliserTheGlideSlopeIsMetPastTheLocalisersCap
         crew.step(s, r, true, 0.3);
         EXPECT_EQ(crew.intercept_ft(), c.intercept_ft);
     }
+}
+
+// Once the localiser's needle has come into its capture band, the crew
+// goes no lower before the glide slope's capture than the height that
+// meets the glide slope within 2.5 NM of there (2500 ft above the
+// threshold at most), whatever step it has in mind: its plan (2400 ft here,
+// made for a join at the 8 NM fix), or a descent onto the path from above
+// (2100 ft, the path 2 NM ahead).  An "at" restriction ahead under that
+// height is still crossed at its altitude; before the localiser comes the
+// plan stands.  The threshold 500 ft up, a 3-degree path; the aircraft 7 NM
+// out at 3200 ft, the join at 30 degrees.
+TEST(ApproachJoin, OnceTheLocaliserIsHadTheCrewGoesNoLowerThanMeetsTheGlideSlopeWithin2Point5Nm) {
+    struct Case {
+        const char* what;
+        std::optional<double> had_nm;  // where the localiser's needle came into its band
+        bool from_above;
+        std::optional<double> at_ft;  // an "at" restriction ahead
+        int selected;
+    } cases[] = {
+        {"the localiser had 9 NM out, before the fix", 9, false, {}, 2700},
+        {"had 9 NM out, above the path", 9, true, {}, 2700},
+        {"had 12 NM out: 2500 ft above the threshold, no higher", 12, false, {}, 3000},
+        {"had 7.5 NM out: the plan is higher", 7.5, false, {}, 2400},
+        {"had 9 NM out, an at 2200 ft ahead", 9, false, 2200, 2200},
+        {"the localiser not yet had: the plan", {}, false, {}, 2400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fly::test::Fixture f;
+        auto r = f.heard(false, -127);
+        r.fix_nm = 8, r.join_deg = 30, r.loc_needle = 127;
+        f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+        // Joining, 30 degrees off the course: APP not armed.
+        const auto joining = [&](double nm) {
+            auto s = f.at(nm, 3200, 160, 0);
+            s.gs_kt = s.tas_kt = 160;
+            s.hdg_true = 120;
+            return s;
+        };
+        if (c.had_nm) {
+            r.loc_needle = 30;
+            f.crew.step(joining(*c.had_nm), r, true, 0.3);
+        }
+        if (c.from_above) r.final_leg = true, r.gs_needle = 80;
+        if (c.at_ft) r.floor_ahead_ft = *c.at_ft, r.last_floor = fly::ConstraintAhead{*c.at_ft, 6, true};
+        const auto a = f.crew.step(joining(7), r, true, 0.3);
+        ASSERT_TRUE(a.alt_sel);
+        EXPECT_EQ(*a.alt_sel, c.selected);
+    }
+}
+
+// The glide slope's needle in its band already, APP is armed once the
+// localiser is established as it stands (its needle within half a dot,
+// the track within 15 degrees, the wings within 10 degrees of level), though
+// the hold, armed, would still turn a few degrees more than it settles with:
+// waiting, the band passes the aircraft by.  Not with the needle 0.67 dot
+// out, banked 15 degrees or 20 degrees off the course.  10 NM out, level
+// just under a 3-degree path, 118 kt; from either side, the track 2
+// degrees away from the localiser.
+TEST(ApproachJoin, InTheGlideSlopesBandAPPIsArmedOnceEstablishedAsItStands) {
+    struct Case {
+        const char* what;
+        double needle, heading_off, bank;
+        bool armed;
+    } cases[] = {
+        {"the needle a quarter dot out, wings level", 12, -2, 0, true},
+        {"the needle 0.67 dot out", 30, -2, 0, false},
+        {"banked 15 degrees", 12, -2, 15, false},
+        {"20 degrees off the course", 12, -20, 0, false},
+    };
+    for (const Case& c : cases)
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.what << (side > 0 ? ", from the left" : ", from the right"));
+            fly::test::Fixture f;
+            auto r = f.heard(false, -127);
+            r.fix_nm = 12;
+            f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+            const double alt = 500 + 50 + 10 * 6076.12 * std::tan(3 * 3.14159265358979 / 180) - 30;
+            f.crew.step(f.at(10.2, alt, 118, 0), r, true, 0.3);
+            r.final_leg = r.joining = true;
+            r.loc_needle = side * c.needle;
+            r.gs_needle = -5;
+            auto s = f.at(10, alt, 118, 0);
+            s.lat = side * c.needle / 127 * std::tan(1.5 * 3.14159265358979 / 180) * 11 / 60.0;
+            s.tas_kt = s.gs_kt = 118;
+            s.bank_deg = c.bank;
+            s.hdg_true = 90 + side * c.heading_off;  // from the left (north) a heading north of east leads away
+            EXPECT_EQ(f.crew.step(s, r, true, 0.3).push_app, c.armed);
+        }
 }
 
 }  // namespace

@@ -77,14 +77,17 @@ TEST(Approach, CrewTunesDescendsUnderAltSelArmsAndConfigures) {
     a = f.crew.step(f.at(13.7, 6000, 135, 0), with(f.heard(false), 6000, std::nullopt), true, 0.1);
     EXPECT_EQ(a.flaps_deg, 30.0);
     EXPECT_EQ(f.crew.phase(), Phase::Tuned);
-    // Passed: the step down to the intercept altitude, lower than 2500 ft
-    // above the threshold from this close (a mile level under the glide
-    // path at 1300 ft/min, 100 kt over the ground), VS pushed.
+    // Passed: the step down, VS pushed.  The intercept altitude planned is
+    // lower than 2500 ft above the threshold from this close (a mile level
+    // under the glide path at 1300 ft/min, 100 kt over the ground), but the
+    // localiser has been had since 40 NM out (its needle centred): the
+    // crew selects no lower than the 2500 ft above the threshold that
+    // meets the glide slope within 2.5 NM of it.
     auto close = f.at(11.5, 6000, 120, 0);
     close.gs_kt = 100;
     a = f.crew.step(close, with(f.heard(true, 60), 1800, std::nullopt), true, 0.3);
     EXPECT_EQ(f.crew.intercept_ft(), 2300);
-    EXPECT_EQ(a.alt_sel, 2300);
+    EXPECT_EQ(a.alt_sel, 3000);
     EXPECT_TRUE(a.push_vs);
     EXPECT_EQ(f.crew.target_kt(), 118);
     a = f.crew.step(f.at(11.4, 5950, 120, -100), with(f.heard(true, 60), 1800, 0), true, 0.3);
@@ -452,11 +455,14 @@ TEST(Approach, AnArrivalEndingAboveTheGlidePathSlowsLevelBeforeTheLastStep) {
 // selects that altitude and goes on down through the glide path to it,
 // where an "at or above" there leaves the
 // landing step's 1300 ft/min and the level-off 2 dots under the path.
+// The localiser had since far out (the needle centred), the "at or above"
+// is stepped to no lower than 3000 ft, which meets the glide slope within
+// 2.5 NM of it; the "at" restriction is crossed at its altitude whatever.
 TEST(Approach, AnAtRestrictionAheadIsCrossedAtItsAltitude) {
     struct Case {
         bool at;
-        int clicks;
-    } cases[] = {{true, -20}, {false, -13}};
+        int clicks, selected;
+    } cases[] = {{true, -20, 2100}, {false, -13, 3000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at ? "at" : "at or above");
         Fixture f;
@@ -478,7 +484,7 @@ TEST(Approach, AnAtRestrictionAheadIsCrossedAtItsAltitude) {
         EXPECT_TRUE(f.crew.gear_down() && f.crew.flaps_deg() == 30);
         a = f.crew.step(here(7.95, 4000, 0), ahead(std::nullopt, 60), true, 0.2);
         EXPECT_TRUE(a.push_vs);
-        EXPECT_EQ(a.alt_sel, 2100);
+        EXPECT_EQ(a.alt_sel, c.selected);
         a = f.crew.step(here(7.9, 3950, -100), ahead(0, 60), true, 0.2);
         EXPECT_EQ(a.vs_clicks, c.clicks);
         // Through the glide path, 2 dots under it.
