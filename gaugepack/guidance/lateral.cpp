@@ -101,16 +101,6 @@ double radius_at(double v) {
 }
 double own_turn_radius() { return radius_at(speed_kt()); }
 
-// The ground speed (kt) the wind gives the aircraft tracking a true course.
-double ground_speed_on(double course_true) {
-  const SimSample& s = sim_sample;
-  const double wind = fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
-  const double off = (static_cast<double>(s.sim_wind_direction) - course_true) * kGuideDegToRad;
-  const double across = wind * std::sin(off), tas = s.sim_tas;
-  if (!std::isfinite(across) || !(tas > std::fabs(across))) return 0.0;
-  return std::sqrt(tas * tas - across * across) - wind * std::cos(off);
-}
-
 // The radius of a turn onto a leg: at the ground speed on it where that is
 // the larger.  Turned onto a leg with the wind behind, the aircraft gains
 // the wind's speed over the ground as it comes round, and its circle over
@@ -426,6 +416,60 @@ double latched_course(std::int32_t point, double leg_course, double wanted) {
   return wrap_360(heading + lateral.turn_side * 90.0);
 }
 
+// A turn too sharp for a fly-by turns its angle and on past the leg's
+// course to the intercept back onto the leg, and its heading further by the
+// change of the crab: in a strong wind at approach speeds the three came to
+// a loop (55 kt across 110 kt is a crab of 30 degrees either way).  The
+// heading is turned one way at most the angle (from the track flown where
+// it begins) and kBeyondAngleDeg: the
+// intercept back is made shallower by what the crab takes, down to
+// kLeastReturnDeg.  The budget ends once the heading comes back the other
+// way, or the route moves on.
+constexpr double kBeyondAngleDeg = 85.0;
+constexpr double kLeastReturnDeg = 20.0;
+constexpr double kTurnedBackDeg = 3.0;
+
+void begin_turn_budget(std::int32_t point, double old_course, double new_course) {
+  const double turn = std::remainder(new_course - old_course, 360.0);
+  lateral.budget_point = fly_by(turn) || !std::isfinite(turn) ? -1 : point;
+  lateral.budget_side = turn < 0.0 ? -1 : 1;
+  // The angle from the track flown, the turn's way: begun from an intercept
+  // of the leg before (a short one), the turn has that much further to go.
+  double from_track = std::fmod(lateral.budget_side * (new_course - track_true()), 360.0);
+  if (from_track < 0.0) from_track += 360.0;
+  if (!std::isfinite(from_track)) from_track = 0.0;
+  lateral.budget_limit = std::fmax(std::fabs(turn), from_track) + kBeyondAngleDeg;
+  lateral.budget_turned = lateral.budget_peak = 0.0;
+  lateral.budget_heading = sim_sample.sim_heading_true;
+}
+
+void follow_turn_budget(std::int32_t current) {
+  if (lateral.budget_point < 0) return;
+  if (lateral.budget_point != current) {
+    lateral.budget_point = -1;
+    return;
+  }
+  const double heading = sim_sample.sim_heading_true;
+  lateral.budget_turned += lateral.budget_side * std::remainder(heading - lateral.budget_heading, 360.0);
+  lateral.budget_heading = heading;
+  lateral.budget_peak = std::fmax(lateral.budget_peak, lateral.budget_turned);
+  if (lateral.budget_peak - lateral.budget_turned > kTurnedBackDeg) lateral.budget_point = -1;
+}
+
+// The heading to fly (true): `wanted`, or as far round the turn's way as
+// its budget leaves, but never a shallower intercept back onto the leg of
+// course `leg_course` than kLeastReturnDeg.
+double within_turn_budget(double wanted, double leg_course) {
+  if (lateral.budget_point < 0) return wanted;
+  const double heading = sim_sample.sim_heading_true, side = lateral.budget_side;
+  const double to_go = side * std::remainder(wanted - heading, 360.0);
+  const double left = lateral.budget_limit - lateral.budget_turned;
+  if (!std::isfinite(to_go) || to_go <= left) return wanted;
+  const double least = leg_course + side * kLeastReturnDeg;
+  const double least_to_go = side * std::remainder(least + crab_on(least) - heading, 360.0);
+  return wrap_360(heading + side * std::fmax(left, std::fmin(to_go, least_to_go)));
+}
+
 // Whether route point `to` lies ahead of the aircraft: the bearing to it
 // within 90 degrees of the ground track.
 bool ahead_of_track(Point to) {
@@ -521,6 +565,7 @@ void reset_leg_point_state() { lateral.leg_point_state = 0; }
 void track_leg_step() {
   auto b = lateral_blocks();
   if (!b) return;
+  if (const auto now = route_index()) follow_turn_budget(now->current);
   for (int pass = 0; pass < kMaxLeadPasses; ++pass) {
     const auto idx = route_index();
     if (!idx) return;
@@ -531,6 +576,7 @@ void track_leg_step() {
 
     if (lateral.leg_point_state == 0) {
       lateral.turn_side = 0;  // a fresh leg: no turn onto it carried over
+      lateral.budget_point = -1;
       const Leg l = leg(from, to);
       if (!l.finite()) return;
       const Point p = along(from, static_cast<float>(exact_course(from, to)), radius);
@@ -562,12 +608,16 @@ void track_leg_step() {
       // Into the wind as on a direct leg: the course to the lead point plus
       // the wind correction (the heading less the track the wind gives it).
       // Without it a crosswind holds the aircraft off the leg, by the lead
-      // distance times the tangent of the drift.
+      // distance times the tangent of the drift.  A turn too sharp for a
+      // fly-by within its budget of heading.
       const double correction = wind_correction();
       const Steer steer = steering_course(*b, *idx, from, to, to_lead);
-      const double course = latched_course(idx->current, leg(from, to).course, steer.course);
-      if (!steer.leg || course != steer.course || !held_on_leg(*b, *steer.leg, correction))
-        set_heading_target(*b, leg_heading_target(course + correction));
+      const Leg active_leg = leg(from, to);
+      const double course = latched_course(idx->current, active_leg.course, steer.course);
+      const double wanted = course + correction;
+      const double heading = within_turn_budget(wanted, active_leg.course);
+      if (!steer.leg || course != steer.course || heading != wanted || !held_on_leg(*b, *steer.leg, correction))
+        set_heading_target(*b, leg_heading_target(heading));
       return;
     }
 
@@ -582,6 +632,7 @@ void track_leg_step() {
       if (!new_leg.finite()) return;
       sequence_to(*b, next);
       latch_turn(next, leg(from, to).course, new_leg.course);
+      begin_turn_budget(next, leg(from, to).course, new_leg.course);
       moved = advanced_lead(to, route_point(*b, next));
     } else {
       moved = advanced_lead(lead, to);

@@ -37,6 +37,13 @@ struct LateralState {
   // within 90 degrees of the track), on the ground too: with LNAV not
   // engaged it is sequenced once it lies abeam or behind (-1: none).
   std::int32_t seen_ahead = -1;
+  // The heading a turn too sharp for a fly-by may turn one way: for the leg
+  // to route point budget_point (-1: none), its side (-1 left, 1 right), its
+  // limit and the degrees turned its way so far (the most of them too), and
+  // the heading last seen (true).
+  std::int32_t budget_point = -1;
+  std::int32_t budget_side = 0;
+  double budget_limit = 0, budget_turned = 0, budget_peak = 0, budget_heading = 0;
   // The whole-degree heading target (true) last set on a leg; NaN: none.
   double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };

@@ -2,7 +2,8 @@
 // What the lateral steps share: the blocks they use, the route's points and
 // the active index, great-circle legs between points, the heading target,
 // sequencing, and whether the simulator's sample can be steered by.  Used by
-// lateral.cpp (the route's legs) and lateral_hold.cpp (holds) only.
+// lateral.cpp (the route's legs), lateral_wind.cpp (the wind's figures) and
+// lateral_hold.cpp (holds) only.
 
 #include <cmath>
 #include <cstdint>
@@ -140,5 +141,12 @@ std::optional<Across> across(Point from, Point to);
 double capture_course(const Across& a, double r);
 bool roll_out_now(const Across& a, double r);  // a turn begun now onto the leg rolls out on it
 double wind_correction();
+// The wind's figures (lateral_wind.cpp).  The ground speed (kt) the wind
+// gives the aircraft tracking a true course; the crab (degrees, heading less
+// track) that holds a true course at the present true airspeed (a 55 kt
+// crosswind at 110 kt is 30 degrees either way), the correction of the
+// moment where the wind is not known.
+double ground_speed_on(double course_true);
+double crab_on(double course_true);
 
 }  // namespace gp::lateral_route

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/sim_export.h"
@@ -114,6 +115,7 @@ class LnavTurns : public LinkTest {
     const double first_course = std::atan2(route[1].east - d.east, route[1].north - d.north) / kRad;
     const double first_len = std::hypot(route[1].east - d.east, route[1].north - d.north);
     double heading = std::atan2(route[1].east - route[0].east, route[1].north - route[0].north) / kRad;
+    if (crabbed_ && wind_kt > 0) heading += std::asin(wind_kt * std::sin((wind_from - heading) * kRad) / tas) / kRad;
     double bank = 0, run = 0, peak = 0;  // this turn so far, and the furthest it went
     double run2 = 0, peak2 = 0;          // the same as run and peak, from where B is sequenced
     double last_target = NAN;
@@ -135,13 +137,17 @@ class LnavTurns : public LinkTest {
       const double h = heading < 0 ? heading + 360 : heading;
       sim_sample.sim_heading_true = sim_sample.sim_heading_mag = static_cast<float>(h);
       // The air's motion plus the wind's, blowing from wind_from.
+      // Slowing once the first point is passed, as a crew slows for the
+      // approach in the turn.
+      if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) != 0)
+        tas = std::fmax(slow_to_, tas - kSlowingKtS * dt);
       const double ve = tas * std::sin(heading * kRad) - wind_kt * std::sin(wind_from * kRad);
       const double vn = tas * std::cos(heading * kRad) - wind_kt * std::cos(wind_from * kRad);
       sim_sample.sim_tas = static_cast<float>(tas);
       sim_sample.sim_ground_speed = static_cast<float>(std::hypot(ve, vn));
       sim_sample.sim_wind_direction = static_cast<float>(wind_from);
       sim_sample.sim_wind_speed = static_cast<float>(wind_kt);
-      sim_sample.sim_airspeed = static_cast<float>(tas * 0.8);
+      sim_sample.sim_airspeed = static_cast<float>(tas * ias_per_tas_);
       lnav_leg_step();
       const double target = view<BlockId::Performance>().get(prf::hdg_var);
       const double wanted = std::clamp(wrap180(target - h) * 2.5, -bank_limit, bank_limit);
@@ -219,6 +225,13 @@ class LnavTurns : public LinkTest {
     out.current = view<BlockId::Change>().get(chg::current_point);
     return out;
   }
+
+  // Start on the first leg crabbed into the wind (not heading along it);
+  // slow to slow_to_ kt (0: not at all) once the first point is passed.
+  static constexpr double kSlowingKtS = 1.5;
+  bool crabbed_ = false;
+  double slow_to_ = 0;
+  double ias_per_tas_ = 0.8;  // the airspeed's part of the true airspeed
 };
 
 // One turn angle a test, so that the table's flights run side by side.
@@ -499,6 +512,104 @@ INSTANTIATE_TEST_SUITE_P(Reversals, LnavReversalPairs, ::testing::Values(150.0, 
                          [](const ::testing::TestParamInfo<double>& p) {
                            return "Turns" + std::to_string(static_cast<int>(p.param));
                          });
+
+// Every turn in the wind: 30 degrees to a reversal, either way, calm and 30
+// and 60 kt from eight directions, at a cruise speed and slowing from 190
+// to 130 kt in the turn, the leg after it long enough to be joined.  The
+// heading turns one way no more than the angle and a right angle (what
+// the flight verdict takes for a loop): a sharp turn's intercept back onto
+// the leg gives way to the crab's change.
+class LnavTurnsInWind : public LnavTurns, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LnavTurnsInWind, TurnNoFurtherThanTheAngleAndARightAngle) {
+  const double angle = GetParam();
+  struct Flight {
+    double tas, slow_to, height;
+  };
+  struct Wind {
+    double from, kt;  // the first leg runs east
+  };
+  std::vector<Wind> winds{{0, 0}};
+  for (double kt : {30.0, 60.0})
+    for (double from = 0; from < 360; from += 45) winds.push_back({from, kt});
+  crabbed_ = true;
+  for (double sign : {1.0, -1.0})
+    for (const Flight fl : {Flight{220, 0, 8000}, Flight{190, 130, 3000}})
+      for (const Wind w : winds) {
+        slow_to_ = fl.slow_to;
+        const double c = (90 + sign * angle) * kRad;
+        const Xy a{20, 0};
+        const Xy b{a.east + 14 * std::sin(c), a.north + 14 * std::cos(c)};
+        const Xy route[4] = {{0, 0}, a, b, {b.east + 12 * std::sin(c), b.north + 12 * std::cos(c)}};
+        const Flown f = fly(route, fl.tas, w.from, w.kt, fl.height);
+        const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, " +
+                                 std::to_string(static_cast<int>(fl.tas)) + " kt to " +
+                                 std::to_string(static_cast<int>(fl.slow_to)) + ", wind " +
+                                 std::to_string(static_cast<int>(w.kt)) + " kt from " +
+                                 std::to_string(static_cast<int>(w.from));
+        ASSERT_TRUE(f.ended) << what;
+        // A fly-by its angle and the crab's change; a sharp turn its angle,
+        // the intercept back and the crab's change, within the angle and 85
+        // degrees (and the autopilot's roll-out).
+        EXPECT_LT(f.one_way, angle + (angle <= 120 ? 45 : 90)) << what;
+        if (angle < 180 && f.first_any != 0) {
+          EXPECT_GT(f.first_any * sign, 0) << what;
+        }
+        // Back the other way onto the leg and no more: every degree of
+        // heading change counted, the holding's on the legs too.
+        EXPECT_LT(f.turned, 2 * angle + (angle <= 120 ? 90 : 60)) << what;
+        // No farther off the route than the turn needs: a fly-by cuts
+        // inside its corner by r (1 - cos(angle / 2)), a sharp turn swings
+        // r (1 - cos(angle)) beyond its point, at the radius of the ground
+        // speed with the wind behind, and the 4 s of rolling in; and the
+        // flight verdict's 0.3 NM.
+        {
+          const double gs = fl.tas + w.kt, r = gs * gs / (68625.0 * std::tan(25 * kRad));
+          const double swing = (angle <= 120 ? angle / 2 : angle) * kRad;
+          EXPECT_LT(f.off_route, r * (1 - std::cos(swing)) + gs * 4 / 3600 + 0.3) << what;
+        }
+        EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+        EXPECT_LT(f.final_error, 5) << what;
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromSmallToReversals, LnavTurnsInWind,
+                         ::testing::Values(30.0, 60.0, 90.0, 120.0, 135.0, 150.0, 165.0, 180.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Turn" + std::to_string(static_cast<int>(p.param));
+                         });
+
+// A turn too sharp for a fly-by onto a leg of 5 to 5.5 NM before the
+// approach fix, then 30 to 34 degrees onto the final course, in 55 kt of
+// wind, slowing from 176 to 105 kt in the turn (the approach speed low
+// down, the airspeed nearly the true airspeed), either way round: the
+// heading turned one way stays within the angle and a right angle (it
+// went to 232 and 259 degrees), and the aircraft is on the final course.
+TEST_F(LnavTurns, SharpTurnBeforeTheApproachFixInStrongWindIsNoLoop) {
+  struct Case {
+    double angle, leg, second, wind_from;  // the first leg runs east; positive right
+  };
+  crabbed_ = true;
+  ias_per_tas_ = 0.97;
+  slow_to_ = 105;
+  for (const Case k : {Case{139, 5, 34, 354}, Case{-165, 5.5, -30, 166}})
+    for (double sign : {1.0, -1.0}) {
+      const double c1 = (90 + sign * k.angle) * kRad, c2 = c1 + sign * k.second * kRad;
+      const Xy a{20, 0};
+      const Xy b{a.east + k.leg * std::sin(c1), a.north + k.leg * std::cos(c1)};
+      const Xy route[4] = {{0, 0}, a, b, {b.east + 30 * std::sin(c2), b.north + 30 * std::cos(c2)}};
+      const double wind_from = sign > 0 ? k.wind_from : 180 - k.wind_from;  // mirrored across the first leg
+      const Flown f = fly(route, 176, wind_from, 55, 2000);
+      const std::string what = std::to_string(static_cast<int>(sign * k.angle)) + " then " +
+                               std::to_string(static_cast<int>(sign * k.second)) + " degrees, wind from " +
+                               std::to_string(static_cast<int>(wind_from));
+      ASSERT_TRUE(f.ended) << what;
+      EXPECT_LT(f.one_way, std::fabs(k.angle) + 90) << what;
+      EXPECT_GT(f.first_any * sign * k.angle, 0) << what;
+      EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+      EXPECT_LT(f.final_error, 5) << what;
+    }
+}
 
 }  // namespace
 }  // namespace gp::test
