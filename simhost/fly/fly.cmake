@@ -52,7 +52,9 @@ function(simhost_flightgen_scripts_test)
               "-DRUNNER=${AV_SIMROOT}/Skyrail Software/Waypoint Navigator/cdu_script" -DSIMROOT=${AV_SIMROOT}
               -DOUT=${CMAKE_BINARY_DIR}/simhost/flightgen_scripts "-DSEEDS=1;2026;7101" -DCOUNT=12
               -P ${CMAKE_SOURCE_DIR}/simhost/fly/tests/gen_scripts_taken.cmake)
-    set_tests_properties(simhost_flightgen_scripts_taken PROPERTIES LABELS "fly;cdu"
+    # Registered last of all: its COST (about its seconds) starts it early in
+    # a fresh clone, where CTest has no times of its own.
+    set_tests_properties(simhost_flightgen_scripts_taken PROPERTIES LABELS "fly;cdu" COST 150
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
   endif()
 endfunction()
