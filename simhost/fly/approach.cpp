@@ -100,9 +100,18 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // step it still had in mind (APP armed as soon as the speed allows).
             // (Beside an offset localiser the hold has it only some way on: the
             // intercept altitude planned for that stands.)
+            // Held for a localiser foreseen in time, the picture flown again
+            // each second: once it no longer has the localiser established
+            // before the glide slope's band (the needle alive now, the wind
+            // felt), the hold is let go and the step planned past the join
+            // follows.
             const bool had = established(s, r) && on_localiser(s, r);
-            if (!established_ft_ && (had || localiser_before_glide(s, r)))
+            const bool foreseen = !had && localiser_before_glide(s, r);
+            if (established_ft_ && held_for_glide_ && !had && !foreseen) established_ft_.reset();
+            if (!established_ft_ && (had || foreseen)) {
                 established_ft_ = std::round(s.alt_ft / 100.0) * 100.0;
+                held_for_glide_ = !had;
+            }
             // Level above the glide slope's band past the last restriction
             // (an "at" altitude built on a steeper path than the ILS's, or
             // the band passed over the aircraft before the localiser came):
@@ -122,12 +131,17 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (from_above_) {
                 if (!r.vs_selected) a.push_vs = true;  // and the wheel next second
                 else a.vs_clicks = static_cast<int>(std::lround((-from_above_fpm(s) - *r.vs_selected) / 100.0));
-            } else if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt) {
-                level_ = true;  // ALT SEL captured at the altitude cleared: ALT holds it
+            } else if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt &&
+                       (std::fabs(s.alt_ft - cleared) <= kLevelFt || std::fabs(s.vs_fpm) >= kLevelFpm)) {
+                // ALT SEL captured at the altitude cleared (ALT* still
+                // closing on it, or there): ALT holds it.  Level a little
+                // above it (the fix's altitude held, the step still to
+                // come), the step is flown below.
+                level_ = true;
             } else if (!level_ && crossed_path_ && !at_ahead && r.vs_selected && r.glide_valid &&
                        r.gs_needle <= -kBelowPathNeedle) {
                 a.push_alt = level_ = true;  // under the glide path already: level off here (ALT)
-            } else if (!level_ && above > kCaptureFt + 50 && !r.vs_selected) {
+            } else if (!level_ && above > (last_step_ ? kLevelFt : kCaptureFt + 50) && !r.vs_selected) {
                 a.push_vs = true;  // held above the altitude now cleared: VS, and the wheel next second
             } else if (!level_ && r.vs_selected && (above > kWheelClearFt || *r.vs_selected > -kLevelFpm)) {
                 // The pitch wheel to the rate wanted, short of the capture

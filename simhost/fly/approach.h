@@ -86,7 +86,9 @@
 // within half a dot, the track within 15 degrees, the wings within 10
 // degrees of level, now or, flown ahead (approach_arming.h), a few seconds
 // before the glide slope's band comes down to the aircraft (LNAV flies the
-// route's turn onto the final course till then); or, beside an offset localiser (its needle on
+// route's turn onto the final course till then; with the band on the
+// aircraft already, established as it stands and still so a second on, the
+// wings rolled toward the bank the hold's turn asks); or, beside an offset localiser (its needle on
 // its stop, or the approach fix farther beside it than the needle's
 // travel), with LNAV settled on the route's final course (on its line, the
 // track within 10 degrees of the localiser's course).  Not above an "at"
@@ -96,7 +98,8 @@
 // once), the crew configuring for landing meanwhile, unless that needle is
 // within 1.1 dots.  No step is flown under the glide slope while APP
 // waits: it is met from the intercept altitude (or the approach fix's "at"
-// altitude), from below.  Past an approach fix whose "at" altitude under
+// altitude), from below; level in its band already, the localiser
+// established before the band has passed over, from where it is.  Past an approach fix whose "at" altitude under
 // the path is held level, the glide slope not yet heard (its coverage just
 // ahead, entered 20 s or more before its band passes over) and the localiser
 // due in time, the step down to the intercept altitude waits for it.  Level at an "at" restriction under the path with
@@ -152,6 +155,10 @@ struct IlsRunway {
     double course_true = 0;         // the front course
     double threshold_lat = 0, threshold_lon = 0, threshold_elevation_ft = 0;
     double glide_angle = 3;
+    // The localiser's course sector as its chart gives it: the needle's
+    // full scale either side, degrees, and its antenna's distance past the
+    // threshold (the needle read from there).
+    double localiser_half_deg = 1.5, antenna_past_threshold_nm = 1;
 };
 
 // Limit speeds and the landing flaps of the variant: each flap setting's
@@ -257,11 +264,13 @@ private:
     bool waits_for_speed(const Sample& s, const ApproachReadings& r) const;
     bool localiser_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool localiser_in_time(const Sample& s, const ApproachReadings& r) const;
+    bool localiser_in_band_in_time(const Sample& s, const ApproachReadings& r) const;
     bool step_waits_for_glide(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s, const ApproachReadings& r) const;
     bool on_localiser(const Sample& s, const ApproachReadings& r) const;
     bool off_centre_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
+    double hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     double from_above_fpm(const Sample& s) const;
     int from_above_ft(const Sample& s) const;
@@ -293,6 +302,7 @@ private:
     PowerHands hands_;
     double track_true_ = 0;  // over the ground this second
     std::optional<double> established_ft_;  // the altitude held once established on the localiser
+    bool held_for_glide_ = false;  // that altitude held for a localiser foreseen in time, not yet had
     std::optional<double> localiser_had_nm_;  // where the localiser's needle came into its capture band, for good
     struct Fix {
         double t = 0, lat = 0, lon = 0;

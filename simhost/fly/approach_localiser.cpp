@@ -24,8 +24,8 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
     const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
     double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
     if (r.localizer && std::fabs(r.loc_needle) <= kArmLocNeedle)
-        cross = r.loc_needle / simhost::radio::kNeedleFull * std::tan(kFullScaleDeg * geo::kRad) *
-                (threshold_nm(s) * std::cos(angle) + kAntennaPastThresholdNm);
+        cross = r.loc_needle / simhost::radio::kNeedleFull * std::tan(ils_.localiser_half_deg * geo::kRad) *
+                (threshold_nm(s) * std::cos(angle) + ils_.antenna_past_threshold_nm);
     const double heading = wrap180(track_true_ - ils_.course_true);
     ArmingPicture p;
     p.off_nm = std::fabs(cross);
@@ -34,8 +34,8 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
     p.out_nm = threshold_nm(s) * std::cos(angle) + kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad) / kFeetPerNm;
     p.above_ft = above_threshold_ft(s);
     p.glide_angle = ils_.glide_angle;
-    p.localiser_half_deg = kFullScaleDeg;
-    p.antenna_nm = kAntennaPastThresholdNm;
+    p.localiser_half_deg = ils_.localiser_half_deg;
+    p.antenna_nm = ils_.antenna_past_threshold_nm;
     // The wind: the track over the ground less the heading through the air.
     if (s.tas_kt > 0) {
         const double east = s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad);
@@ -121,11 +121,26 @@ bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) cons
     if (settled || (established_before_glide(p) && band_times(p).established_s > 0)) return true;
     // The glide slope's needle in its band already, the localiser
     // established as it is now (its needle within half a dot, the track
-    // within 15 degrees, the wings within 10 degrees of level): the glide
-    // slope is taken at once, established, or its band passes the
-    // aircraft by while the hold's small correction still waits.
+    // within 15 degrees, the wings within 10 degrees of level) and still
+    // so a second on, as the hold, armed now, takes the glide slope: the
+    // wings rolled toward the bank its turn onto the course asks (a join's
+    // turn still being rolled out of banks further): the glide slope is
+    // taken at once, established, or its band passes the aircraft by while
+    // the hold's small correction still waits.
     return r.glide_valid && BeamHold::in_capture_band(r.gs_needle) && std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot &&
-           track_off <= kEstablishedTrackDeg && std::fabs(s.bank_deg) <= kEstablishedBankDeg;
+           track_off <= kEstablishedTrackDeg && std::fabs(hold_bank_next_deg(s, r, p)) <= kEstablishedBankDeg;
+}
+
+// The bank a second after APP is armed now, the hold flying: the wings
+// rolled from where they are toward the bank the hold's turn onto the
+// course asks (right positive).
+double ApproachCrew::hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const {
+    using simhost::radio::BeamHold;
+    const double wanted = std::min(p.off_nm * BeamHold::intercept_per_nm(std::max(s.gs_kt, 60.0)), BeamHold::kMaxIntercept);
+    // Left of the course inbound (the needle's side) the turn toward it is to the right.
+    const double side = r.loc_needle >= 0 ? 1.0 : -1.0;
+    const double asked = std::clamp(side * (wanted - p.closing_deg) * kHoldBankPerDeg, -kHoldBankMostDeg, kHoldBankMostDeg);
+    return s.bank_deg + std::clamp(asked - s.bank_deg, -kRollDegPerS, kRollDegPerS);
 }
 
 // Level under the glide path on the route's leg into the final course or a
@@ -140,12 +155,31 @@ bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) cons
 // is for a localiser had too late for that).  Not beside an offset
 // localiser, whose line the crew's picture (through the threshold) misses.
 bool ApproachCrew::localiser_before_glide(const Sample& s, const ApproachReadings& r) const {
-    if (!r.glide_valid || r.gs_needle >= 0) return false;
+    if (!r.glide_valid) return false;
+    if (simhost::radio::BeamHold::in_capture_band(r.gs_needle)) return localiser_in_band_in_time(s, r);
+    if (r.gs_needle >= 0) return false;
     // The localiser had in time is not enough: APP is armed only once
     // established (on_localiser), so the hold, armed now, must be
     // established before the glide slope's band comes; else the crew steps
     // on down to where it meets the glide slope later.
     return localiser_in_time(s, r) && established_before_glide(arming_picture(s, r));
+}
+
+// Level in the glide slope's band already (a fix's altitude on or just
+// above a flatter path, the glide slope heard only as its coverage is
+// entered), the localiser's needle alive and the track converging on it:
+// the hold, armed now, has the localiser established a few seconds before
+// the band has passed over the aircraft.  The glide slope is then met from
+// this altitude, from slightly above as well as from below: a step down
+// would take the aircraft through the band before APP is armed.
+bool ApproachCrew::localiser_in_band_in_time(const Sample& s, const ApproachReadings& r) const {
+    if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer || std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || offset_localiser_nm(s, r) > 0) return false;
+    const ArmingPicture p = arming_picture(s, r);
+    if (std::fabs(wrap180(track_true_ - ils_.course_true)) > kOnCourseDeg ||
+        (!simhost::radio::BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0))
+        return false;
+    return band_times(p).established_s + kEstablishedFirstS <= glide_passed_s(p);
 }
 
 // The same picture while the glide slope is not yet heard (its coverage
@@ -203,7 +237,7 @@ double ApproachCrew::localiser_off_nm(const Sample& s) const { return beside_loc
 double ApproachCrew::offset_localiser_nm(const Sample& s, const ApproachReadings& r) const {
     const double off = r.fix_beside_nm ? *r.fix_beside_nm : beside_offset_localiser(s, r) ? localiser_off_nm(s) : 0.0;
     const double at_nm = std::min(progress_nm_, kGlideRangeNm);
-    return off > std::tan(kFullScaleDeg * geo::kRad) * (at_nm + kAntennaPastThresholdNm) ? off : 0.0;
+    return off > std::tan(ils_.localiser_half_deg * geo::kRad) * (at_nm + ils_.antenna_past_threshold_nm) ? off : 0.0;
 }
 
 // Established on the localiser now: its needle within half a dot, the

@@ -25,6 +25,10 @@ inline constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
 inline constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;
 // The wings nearly level, established on the localiser.
 inline constexpr double kEstablishedBankDeg = 10;
+// The approach hold's roll as the crew knows it: the bank it asks, degrees
+// a degree of turn still to fly (at most 15), and how fast the wings roll
+// toward it, degrees a second.
+inline constexpr double kHoldBankPerDeg = 2.5, kHoldBankMostDeg = 15, kRollDegPerS = 5;
 // The glide slope's capture band, degrees either side of the path.
 inline constexpr double kBandOfGlideDeg =
     simhost::radio::BeamHold::kCaptureBand / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;

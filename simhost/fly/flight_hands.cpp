@@ -254,6 +254,8 @@ std::string FlightRun::start_approach(const std::string& model) {
     ils.threshold_lat = loc->threshold.lat, ils.threshold_lon = loc->threshold.lon;
     ils.threshold_elevation_ft = loc->threshold_elevation_ft;
     ils.glide_angle = table->at(loc->glide).glide_angle;
+    ils.localiser_half_deg = loc->half_width;
+    ils.antenna_past_threshold_nm = geo::distance_nm(loc->pos.lat, loc->pos.lon, loc->threshold.lat, loc->threshold.lon);
     figures_ = for_glide_path(figures_, ils.glide_angle);
     crew_.emplace(a, ils, figures_);
     return {};

@@ -107,12 +107,16 @@ TEST(ApproachJoin, OnceTheLocaliserIsHadTheCrewGoesNoLowerThanMeetsTheGlideSlope
 
 // The glide slope's needle in its band already, APP is armed once the
 // localiser is established as it stands (its needle within half a dot,
-// the track within 15 degrees, the wings within 10 degrees of level), though
-// the hold, armed, would still turn a few degrees more than it settles with:
-// waiting, the band passes the aircraft by.  Not with the needle 0.67 dot
-// out, banked 15 degrees or 20 degrees off the course.  10 NM out, level
-// just under a 3-degree path, 118 kt; from either side, the track 2
-// degrees away from the localiser.
+// the track within 15 degrees, the wings within 10 degrees of level, and
+// still so a second on as the hold rolls toward the bank its turn asks),
+// though the hold, armed, would still turn a few degrees more than it
+// settles with: waiting, the band passes the aircraft by.  Not with the
+// needle 0.67 dot out, banked 15 degrees or 20 degrees off the course, nor
+// while the turn onto the course is still rolled out of with the hold
+// asking more bank the same way.  10 NM out, level just under a 3-degree
+// path, 118 kt; from either side, the track 2 degrees away from the
+// localiser unless given (the heading toward the course positive, the bank
+// toward it positive).
 TEST(ApproachJoin, InTheGlideSlopesBandAPPIsArmedOnceEstablishedAsItStands) {
     struct Case {
         const char* what;
@@ -123,6 +127,15 @@ TEST(ApproachJoin, InTheGlideSlopesBandAPPIsArmedOnceEstablishedAsItStands) {
         {"the needle 0.67 dot out", 30, -2, 0, false},
         {"banked 15 degrees", 12, -2, 15, false},
         {"20 degrees off the course", 12, -20, 0, false},
+        // The join's turn still rolled out of, 13 degrees toward the
+        // course: the hold asks 15 degrees away from it, the wings at 7
+        // go past 10 within the second.
+        {"13 degrees toward it, banked 7 away", 12, 13, -7, false},
+        {"13 degrees toward it, banked 4 away", 12, 13, -4, true},
+        // Banked 7 toward the course, 2 degrees away from it: the hold asks
+        // 12 degrees more that way.
+        {"banked 7 toward it, 2 degrees away", 12, -2, 7, false},
+        {"banked 8 toward it, 2 degrees toward", 12, 2, 8, true},
     };
     for (const Case& c : cases)
         for (const double side : {1.0, -1.0}) {
@@ -139,7 +152,7 @@ TEST(ApproachJoin, InTheGlideSlopesBandAPPIsArmedOnceEstablishedAsItStands) {
             auto s = f.at(10, alt, 118, 0);
             s.lat = side * c.needle / 127 * std::tan(1.5 * 3.14159265358979 / 180) * 11 / 60.0;
             s.tas_kt = s.gs_kt = 118;
-            s.bank_deg = c.bank;
+            s.bank_deg = side * c.bank;  // from the left, toward the course is a right bank
             s.hdg_true = 90 + side * c.heading_off;  // from the left (north) a heading north of east leads away
             EXPECT_EQ(f.crew.step(s, r, true, 0.3).push_app, c.armed);
         }
