@@ -120,7 +120,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 from_above_ = true, level_ = false;
                 established_ft_.reset();
             }
-            const int cleared = std::max(from_above_ ? from_above_ft(s) : cleared_ft(s, r), glide_floor_ft(s, r));
+            const int cleared = std::max(from_above_ ? from_above_sel(s, r) : cleared_ft(s, r), glide_floor_ft(s, r));
             a.alt_sel = cleared;
             const double above = s.alt_ft - cleared;
             // An "at" restriction held above the intercept altitude (the
@@ -129,8 +129,9 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             const bool above_intercept = at_ahead && last_step_ && cleared > intercept_ft_ + kLevelFt;
             if (last_step_ && r.glide_valid && r.gs_needle > 0) crossed_path_ = true;  // above it: to be crossed
             if (from_above_) {
-                if (!r.vs_selected) a.push_vs = true;  // and the wheel next second
-                else a.vs_clicks = static_cast<int>(std::lround((-from_above_fpm(s) - *r.vs_selected) / 100.0));
+                // (levelled at the altitude of a descent begun close in: held there)
+                if (!r.vs_selected && (!close_above_ || above >= kCaptureFt)) a.push_vs = true;  // and the wheel next second
+                else if (r.vs_selected) a.vs_clicks = static_cast<int>(std::lround((-from_above_fpm(s, r) - *r.vs_selected) / 100.0));
             } else if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt &&
                        (std::fabs(s.alt_ft - cleared) <= kLevelFt || std::fabs(s.vs_fpm) >= kLevelFpm)) {
                 // ALT SEL captured at the altitude cleared (ALT* still

@@ -108,7 +108,10 @@
 // slope's band past the last restriction (an "at" altitude built on 3
 // degrees above a flatter path), whatever step it still had in mind, the
 // crew comes down toward it in VS at the path's rate and 600 ft/min more,
-// to the path's height 2 NM on (never under 1200 ft above the threshold),
+// to the path's height 2 NM on (never under 1200 ft above the threshold;
+// where that leaves no room, the path's height 2 NM on from where it
+// begins, the descent only as much steeper as has the band come once the
+// approach hold, armed now, would be established: approach_above.cpp),
 // and arms APP on the way once established: met from above.  APP then arms under the
 // altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
@@ -271,10 +274,16 @@ private:
     bool off_centre_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     double hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
+    // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
-    double from_above_fpm(const Sample& s) const;
-    int from_above_ft(const Sample& s) const;
+    bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
+    double established_in_s(const Sample& s, const ApproachReadings& r) const;
+    double over_band_ft(const Sample& s) const;
+    double from_above_fpm(const Sample& s, const ApproachReadings& r) const;
+    double from_above_ft() const;
+    int from_above_sel(const Sample& s, const ApproachReadings& r);
     bool armed_from_above(const Sample& s, const ApproachReadings& r) const;
+    bool armed_on_localiser_from_above(const Sample& s, const ApproachReadings& r) const;
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     void note_localiser(const Sample& s, const ApproachReadings& r);  // where the localiser came into its band
@@ -315,6 +324,8 @@ private:
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
+    bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
+    double close_above_ft_ = 0;  // ALT SEL for it, chosen once
 };
 
 // How far a point lies beside the localiser's course (through the
