@@ -49,6 +49,33 @@ std::optional<std::string> frequency_shared(const simhost::radio::Station& ils, 
     return std::nullopt;
 }
 
+std::optional<std::string> glide_off_beam(const simhost::radio::Station& ils, const simhost::radio::Station& glide) {
+    namespace radio = simhost::radio;
+    if (!ils.has_path || glide.glide_angle <= 0) return std::nullopt;
+    constexpr double kStepNm = 0.05;
+    const double from_nm = kGlideNeededFromFt / (std::tan(glide.glide_angle * radio::kDeg) * radio::kFeetPerNm);
+    // Down the beam from the antenna (it points along the course, so the
+    // approach lies on its reciprocal), read as the receiver reads the
+    // glide slope: the bearing from the path's origin against the course.
+    const double to_origin = radio::distance_nm(ils.pos, ils.path_origin);
+    // From out on the approach inward: the first place lost is where a crew
+    // flying the beam loses it.
+    for (double s = to_origin + kGlideOnBeamNm + 1; s >= 0; s -= kStepNm) {
+        const radio::LatLon p = radio::destination(ils.pos, ils.course + 180.0, s);
+        const double azimuth = radio::wrap180(radio::bearing_true(ils.path_origin, p) - ils.course - 180.0);
+        const double along = radio::distance_nm(ils.path_origin, p) * std::cos(azimuth * radio::kDeg);
+        if (along < from_nm || along > kGlideOnBeamNm || std::fabs(azimuth) <= radio::kGlideCoverageDeg) continue;
+        char b[220];
+        std::snprintf(b, sizeof b,
+                      "its localiser's beam passes %.2f NM beside the glide path's origin %.1f NM out, %.1f degrees off the "
+                      "glide slope's course (%.0f covered): the glide slope is lost on the way down",
+                      radio::distance_nm(ils.path_origin, p) * std::fabs(std::sin(azimuth * radio::kDeg)), along, std::fabs(azimuth),
+                      radio::kGlideCoverageDeg);
+        return std::string(b);
+    }
+    return std::nullopt;
+}
+
 std::optional<World> load_world(const std::filesystem::path& simroot, std::string& error) {
     const std::filesystem::path data = simroot / "Skyrail Software" / "Waypoint Navigator" / "Data";
     nc::NavDatabase db(data);
@@ -113,6 +140,10 @@ std::optional<World> load_world(const std::filesystem::path& simroot, std::strin
                           "antenna at %.0f ft (%.0f ft allowed)",
                           a != airports.end() ? a->second->elevation_ft : 0, s.threshold_elevation_ft, glide_ft, kElevationAgreesFt);
             w.left_out.push_back({"ILS " + s.airport + " " + s.runway, b});
+            continue;
+        }
+        if (const auto off = glide_off_beam(s, stations->at(s.glide))) {
+            w.left_out.push_back({"ILS " + s.airport + " " + s.runway, *off});
             continue;
         }
         if (const auto shared = frequency_shared(s, stations->stations())) {

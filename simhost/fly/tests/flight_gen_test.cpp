@@ -260,3 +260,52 @@ TEST(FlightGen, AnIlsWhoseFrequencyTheReceiverGivesToAnotherLocaliserIsLeftOut) 
         }
     }
 }
+
+// An ILS whose localiser's beam passes so far beside the glide path's
+// origin that the glide slope is out of its coverage on the way down, from
+// 1,000 ft above the runway out, is left out (a localiser laid beside the
+// runway); kept where the beam runs down the runway, or is angled onto it
+// (an offset localiser crossing the centreline before the threshold), or
+// passes just aside.
+TEST(FlightGen, AnIlsWhoseGlideSlopeIsLostOnItsOwnBeamIsLeftOut) {
+    namespace radio = simhost::radio;
+    struct Case {
+        const char* what;
+        double beside_nm;   // the antenna's distance right of the runway's line
+        double angle_deg;   // the beam's course less the runway's
+        double angle_gs;    // the glide path's angle
+        bool left_out;
+    } cases[] = {
+        {"down the runway, 3 degrees", 0, 0, 3, false},
+        {"down the runway, 2.5 degrees", 0, 0, 2.5, false},
+        {"angled 3 degrees onto it, crossing the line 0.5 NM before the threshold", 0.12, 3, 3, false},
+        {"angled 2 degrees the other way, crossing at the threshold", -0.06, -2, 3, false},
+        {"parallel, 0.05 NM beside", 0.05, 0, 3, false},
+        {"parallel, 1 NM beside", 1.0, 0, 3, true},
+        {"parallel, 0.5 NM beside", -0.5, 0, 3, true},
+        {"parallel, 0.3 NM beside, 4 degrees (lost only under 1,000 ft)", -0.3, 0, 4, false},
+        {"angled 1 degree onto it, 0.7 NM beside at the antenna", 0.7, 1, 3, true},
+    };
+    const radio::LatLon threshold{0, 0};
+    const double runway = 262;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The antenna 1.8 NM past the threshold along the beam, which runs
+        // at `runway + angle` and passes `beside_nm` off the line there.
+        const double course = runway + c.angle_deg;
+        const radio::LatLon end = radio::destination(threshold, runway, 1.8);
+        radio::Station ils = localiser("AAAA", "26", 0, 0, course);
+        ils.pos = radio::destination(end, runway + 90, c.beside_nm);
+        ils.threshold = threshold;
+        ils.has_path = true;
+        ils.path_origin = radio::destination(threshold, runway, 0.16);
+        radio::Station glide;
+        glide.kind = radio::Kind::GlideSlope;
+        glide.glide_angle = c.angle_gs;
+        const auto why = fly::gen::glide_off_beam(ils, glide);
+        EXPECT_EQ(why.has_value(), c.left_out) << why.value_or("kept");
+        if (why) {
+            EXPECT_NE(why->find("the glide slope is lost on the way down"), std::string::npos) << *why;
+        }
+    }
+}
