@@ -470,6 +470,13 @@ double within_turn_budget(double wanted, double leg_course) {
   return wrap_360(heading + side * std::fmax(left, std::fmin(to_go, least_to_go)));
 }
 
+// The side a turn at route point `point` already goes (a sharp turn's
+// latch or its budget), 0 where none is held.
+int turn_side_now(std::int32_t point) {
+  if (lateral.turn_side != 0 && lateral.turn_point == point) return lateral.turn_side;
+  return lateral.budget_point == point ? lateral.budget_side : 0;
+}
+
 // Whether route point `to` lies ahead of the aircraft: the bearing to it
 // within 90 degrees of the ground track.
 bool ahead_of_track(Point to) {
@@ -577,6 +584,7 @@ void track_leg_step() {
     if (lateral.leg_point_state == 0) {
       lateral.turn_side = 0;  // a fresh leg: no turn onto it carried over
       lateral.budget_point = -1;
+      lateral.reverse_side = 0;
       const Leg l = leg(from, to);
       if (!l.finite()) return;
       const Point p = along(from, static_cast<float>(exact_course(from, to)), radius);
@@ -615,7 +623,8 @@ void track_leg_step() {
       const Leg active_leg = leg(from, to);
       const double course = latched_course(idx->current, active_leg.course, steer.course);
       const double wanted = course + correction;
-      const double heading = within_turn_budget(wanted, active_leg.course);
+      const double budgeted = within_turn_budget(wanted, active_leg.course);
+      const double heading = steer.leg ? held_turn_heading(idx->current, *steer.leg, budgeted, turn_side_now(idx->current)) : budgeted;
       if (!steer.leg || course != steer.course || heading != wanted || !held_on_leg(*b, *steer.leg, correction))
         set_heading_target(*b, leg_heading_target(heading));
       return;

@@ -44,6 +44,11 @@ struct LateralState {
   std::int32_t budget_point = -1;
   std::int32_t budget_side = 0;
   double budget_limit = 0, budget_turned = 0, budget_peak = 0, budget_heading = 0;
+  // A heading target far round from the heading, turned to one way: the
+  // side (-1 left, 1 right, 0 none) held for the leg to route point
+  // reverse_point until the heading is within a right angle of the target.
+  std::int32_t reverse_side = 0;
+  std::int32_t reverse_point = -1;
   // The whole-degree heading target (true) last set on a leg; NaN: none.
   double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };

@@ -14,6 +14,7 @@
 #include "gaugepack/fmclink/link_cycle.h"
 #include "gaugepack/fmclink/sim_export.h"
 #include "gaugepack/guidance/geometry.h"
+#include "gaugepack/guidance/ground_turn.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
@@ -148,5 +149,15 @@ double wind_correction();
 // moment where the wind is not known.
 double ground_speed_on(double course_true);
 double crab_on(double course_true);
+double wind_kt();  // the wind's speed as the simulator reports it
+// A heading target far round from the heading (lateral_reversal.cpp): the
+// side to turn to it, chosen once from the two turns onto the leg `toward`
+// flown over the ground in the wind (what each flies, and the way back onto
+// the leg from where it ends), and the heading to send the autopilot
+// (`wanted`, or a right angle round the held side).  `side` other than 0 is
+// the side already chosen for the turn (a route's sharp turn).
+double reversal_cost(const ground_turn::Air& air, double heading, const Across& toward, int side);
+int reversal_side(const Across& toward);
+double held_turn_heading(std::int32_t point, const Across& toward, double wanted, int side);
 
 }  // namespace gp::lateral_route

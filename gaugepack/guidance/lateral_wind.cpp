@@ -7,15 +7,10 @@
 
 namespace gp::lateral_route {
 
-namespace {
-
-// The wind's speed (kt) as the simulator reports it.
 double wind_kt() {
   const SimSample& s = sim_sample;
   return fmc_link.fmc_fs2002 != 0 ? s.sim_wind_speed * 0.5 : s.sim_wind_speed;
 }
-
-}  // namespace
 
 double ground_speed_on(double course_true) {
   const SimSample& s = sim_sample;

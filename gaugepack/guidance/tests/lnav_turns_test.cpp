@@ -76,6 +76,9 @@ struct Flown {
   double sequenced_at = NAN;  // nm along the first leg past A where A was sequenced (negative: before it)
   double corner_off = 0;      // nm off the route (the nearer of the first leg and A-B), short of B's turn
   double off_route = 0;       // nm off the whole route (the nearest of its three legs), all the way
+  double back_early = 0;      // degrees turned back before the heading first came within 90 of the first leg
+  double first_held = -1;     // nm off the first leg once on it as the flight verdict takes it (within 0.1 nm,
+                              // the heading within 90 degrees of its course), short of A's turn; -1 never on it
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
 };
@@ -115,6 +118,14 @@ class LnavTurns : public LinkTest {
     const double first_course = std::atan2(route[1].east - d.east, route[1].north - d.north) / kRad;
     const double first_len = std::hypot(route[1].east - d.east, route[1].north - d.north);
     double heading = std::atan2(route[1].east - route[0].east, route[1].north - route[0].north) / kRad;
+    if (!std::isnan(start_heading_)) {
+      // Climbing out along the runway, LNAV taking over start_along_ nm on.
+      heading = start_heading_;
+      p.east += start_along_ * std::sin(heading * kRad);
+      p.north += start_along_ * std::cos(heading * kRad);
+    }
+    bool toward_first = std::fabs(wrap180(heading - first_course)) <= 90;
+    double early_run = 0, early_peak = 0;
     if (crabbed_ && wind_kt > 0) heading += std::asin(wind_kt * std::sin((wind_from - heading) * kRad) / tas) / kRad;
     double bank = 0, run = 0, peak = 0;  // this turn so far, and the furthest it went
     double run2 = 0, peak2 = 0;          // the same as run and peak, from where B is sequenced
@@ -167,6 +178,14 @@ class LnavTurns : public LinkTest {
         peak = run;
       }
       out.one_way = std::max(out.one_way, std::fabs(peak));
+      // Until the heading first comes within a right angle of the first
+      // leg, any turn back from the furthest it went one way.
+      toward_first = toward_first || std::fabs(wrap180(heading - first_course)) <= 90;
+      if (!toward_first) {
+        early_run += rate * dt;
+        if (std::fabs(early_run) > std::fabs(early_peak) && early_run * early_peak >= 0) early_peak = early_run;
+        out.back_early = std::max(out.back_early, std::fabs(early_peak - early_run));
+      }
       if (view<BlockId::Change>().get(chg::current_point) == 2) {
         run2 += rate * dt;
         if (peak2 == 0 || (run2 * peak2 > 0 && std::fabs(run2) > std::fabs(peak2))) {
@@ -202,6 +221,9 @@ class LnavTurns : public LinkTest {
       if (view<BlockId::Change>().get(chg::current_point) == 0 && d_along < first_len - 5) {
         if (out.first_within < 0 && std::fabs(d_x) <= 0.1) out.first_within = step * dt;
         if (out.first_within >= 0) out.first_after = std::max(out.first_after, std::fabs(d_x));
+        if (out.first_held < 0 && std::fabs(d_x) <= 0.1 && std::fabs(wrap180(heading - first_course)) < 90)
+          out.first_held = 0;
+        if (out.first_held >= 0) out.first_held = std::max(out.first_held, std::fabs(d_x));
         if (start_north != 0) out.first_beyond = std::max(out.first_beyond, start_north > 0 ? d_x : -d_x);
       }
       // Far enough along the last leg: done.
@@ -231,6 +253,10 @@ class LnavTurns : public LinkTest {
   static constexpr double kSlowingKtS = 1.5;
   bool crabbed_ = false;
   double slow_to_ = 0;
+  // A start off the first leg's course (NaN: along it), start_along_ nm
+  // from the departure on that heading.
+  double start_heading_ = NAN;
+  double start_along_ = 0;
   double ias_per_tas_ = 0.8;  // the airspeed's part of the true airspeed
 };
 
@@ -609,6 +635,80 @@ TEST_F(LnavTurns, SharpTurnBeforeTheApproachFixInStrongWindIsNoLoop) {
       EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
       EXPECT_LT(f.final_error, 5) << what;
     }
+}
+
+// A departure whose first leg lies 90 degrees to a reversal from the
+// runway, either way, LNAV taking over one and two and a half miles out at
+// 600 ft (15 degrees of bank), calm and in 30 kt from eight directions and
+// 50 kt from four: a heading target far round from the heading is turned to
+// one way, chosen once, never first one way and then back the other (the
+// autopilot turns to its bug the shorter way, and an intercept target moving
+// across the heading's reciprocal sent it round one way and then 250 degrees
+// back), never the long way round, and once on the leg as the flight
+// verdict takes it (within 0.1 NM, heading along it) the aircraft stays
+// within the verdict's 0.3 NM: the turn that would carry it across the leg
+// mid-turn and on beyond it is not the one taken.
+class LnavDepartures : public LnavTurns, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LnavDepartures, BackPastTheRunwayTurnOneWayOntoTheFirstLeg) {
+  const double angle = GetParam();
+  std::vector<std::pair<double, double>> winds{{0, 0}};  // from, kt
+  for (double from = 0; from < 360; from += 45) winds.push_back({from, 30});
+  for (double from = 45; from < 360; from += 90) winds.push_back({from, 50});
+  start_heading_ = 90;  // the runway
+  for (double sign : {1.0, -1.0})
+    for (double along : {1.0, 2.5})
+      for (const auto& [from, kt] : winds) {
+        if (angle == 180 && sign < 0) continue;
+        start_along_ = along;
+        const double c = (90 + sign * angle) * kRad;
+        const Xy a{25 * std::sin(c), 25 * std::cos(c)};
+        const Xy b{a.east + 20 * std::sin(c + 0.5), a.north + 20 * std::cos(c + 0.5)};
+        const Xy route[4] = {{0, 0}, a, b, {b.east + 30 * std::sin(c + 0.5), b.north + 30 * std::cos(c + 0.5)}};
+        const Flown f = fly(route, 150, from, kt, 600);
+        const std::string what = "first leg " + std::to_string(static_cast<int>(sign * angle)) + " degrees round, " +
+                                 std::to_string(along) + " nm out, wind " + std::to_string(static_cast<int>(kt)) +
+                                 " kt from " + std::to_string(static_cast<int>(from));
+        ASSERT_TRUE(f.ended) << what;
+        EXPECT_LT(f.back_early, 3.5) << what;
+        EXPECT_GE(f.first_held, 0) << what;
+        EXPECT_LT(f.first_held, 0.3) << what;
+        EXPECT_LT(f.one_way, 270) << what;
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLegRound, LnavDepartures, ::testing::Values(90.0, 120.0, 150.0, 170.0, 180.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Turn" + std::to_string(static_cast<int>(p.param));
+                         });
+
+// The two departures that turned one way and back, in the runway's frame
+// (the runway east): Elmira 06 to a first leg 192 degrees round (168 left)
+// in 21 kt, LNAV at 1.55 NM; Medellin 02 to one 136 degrees right in 52 kt,
+// and the same either way round, 1 to 2.5 NM out.
+TEST_F(LnavTurns, DepartureReversalsOfTheKeptFlightsTurnOneWay) {
+  struct Case {
+    double angle, wind_from, wind_kt;  // the first leg's course less the runway's; wind in the runway's frame
+  };
+  start_heading_ = 90;
+  for (const Case k : {Case{-168, 253, 21}, Case{136, 193, 52}})
+    for (double sign : {1.0, -1.0})
+      for (double along : {1.0, 1.55, 2.5}) {
+        start_along_ = along;
+        const double c = (90 + sign * k.angle) * kRad;
+        const double wind_from = sign > 0 ? k.wind_from : 180 - k.wind_from;  // mirrored across the runway
+        const Xy a{25 * std::sin(c), 25 * std::cos(c)};
+        const Xy b{a.east + 20 * std::sin(c + 0.5), a.north + 20 * std::cos(c + 0.5)};
+        const Xy route[4] = {{0, 0}, a, b, {b.east + 30 * std::sin(c + 0.5), b.north + 30 * std::cos(c + 0.5)}};
+        const Flown f = fly(route, 150, wind_from, k.wind_kt, 600);
+        const std::string what = std::to_string(static_cast<int>(sign * k.angle)) + " degrees, " +
+                                 std::to_string(along) + " nm out, wind from " + std::to_string(static_cast<int>(wind_from));
+        ASSERT_TRUE(f.ended) << what;
+        EXPECT_LT(f.back_early, 3.5) << what;
+        EXPECT_GE(f.first_held, 0) << what;
+        EXPECT_LT(f.first_held, 0.3) << what;
+        EXPECT_LT(f.one_way, 270) << what;
+      }
 }
 
 }  // namespace

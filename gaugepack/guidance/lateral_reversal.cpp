@@ -1,0 +1,94 @@
+// A heading target far round from the heading (a first leg back past the
+// runway, a way back onto a leg after a turn too sharp for a fly-by, a
+// hold's exit): the autopilot turns to its bug the shorter way, and a target
+// that moves across the heading's reciprocal as the intercept changes sent
+// it round one way and then back the other.  The side is chosen once, where
+// the target first lies that far round, from the two turns flown over the
+// ground in the wind, and held until the turn is done; a target past the
+// reciprocal on that side is sent as a right angle ahead of the heading.
+#include <cmath>
+
+#include "gaugepack/guidance/ground_turn.h"
+#include "gaugepack/guidance/lateral.h"
+#include "gaugepack/guidance/lateral_route.h"
+
+namespace gp::lateral_route {
+
+namespace {
+
+// A target this far round from the heading (either way) is turned to on a
+// side chosen once; the side is let go once the target is within a right
+// angle of the heading the side's way (or come round past it by a little).
+constexpr double kLatchDeg = 120.0;
+constexpr double kLeadDeg = 90.0;
+constexpr double kPastDeg = 60.0;
+constexpr double kShortOfReciprocalDeg = 5.0;
+constexpr double kRollInS = 4.0;
+// A turn's way back onto the leg from beside it, per nm off it: what the
+// 45 degrees of the intercept fly beyond the leg's own way (a mile off is
+// about 1.4 flown for a mile along).  A turn that carries the aircraft
+// across the leg and on beyond it (more than the capture's tenth of a mile)
+// meets the leg mid-turn, heading along it, and swings off it the other
+// side: it is taken only where the other way does the same.
+constexpr double kBackPerNm = 0.41421356;
+constexpr double kBeyondNm = 0.1;
+constexpr double kBeyondCost = 1000.0;
+// The longer way round is weighed only where it turns no more than this
+// beyond the shorter (a target 135 to 180 degrees round): a loop of three
+// quarters of a circle to stay short of a leg is no way to join it.
+constexpr double kMostLongerDeg = 90.0;
+
+// Degrees from `from` round to `to` the `side` way (1 right, -1 left), 0 to 360.
+double round_to(double from, double to, int side) {
+  const double d = std::fmod(side * (to - from), 360.0);
+  return d < 0.0 ? d + 360.0 : d;
+}
+
+}  // namespace
+
+double reversal_cost(const ground_turn::Air& air, double heading, const Across& a, int side) {
+  const auto turn = ground_turn::fly_turn(air, {}, heading, side, kRollInS, a.course);
+  if (turn.empty()) return INFINITY;
+  const ground_turn::Place end = turn.back();
+  const double c = a.course * kGuideDegToRad;
+  // Off the leg at the turn's end (positive right), from the aircraft's x.
+  const double x = a.x + end.east * std::cos(c) - end.north * std::sin(c);
+  const double flown = static_cast<double>(turn.size()) * air.tas_kt / 3600.0;
+  const bool beyond = (a.x >= 0.0 ? -x : x) > kBeyondNm;
+  return flown + kBackPerNm * std::fabs(x) + (beyond ? kBeyondCost : 0.0);
+}
+
+int reversal_side(const Across& a) {
+  const SimSample& s = sim_sample;
+  const double heading = s.sim_heading_true;
+  const double right_deg = round_to(heading, a.course, 1), left_deg = round_to(heading, a.course, -1);
+  if (std::fabs(right_deg - left_deg) > kMostLongerDeg) return right_deg <= left_deg ? 1 : -1;
+  const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  const double right = reversal_cost(air, heading, a, 1), left = reversal_cost(air, heading, a, -1);
+  if (std::isfinite(right) || std::isfinite(left)) return right <= left ? 1 : -1;
+  // No wind's figures to fly it by: the shorter way to the leg's course.
+  return std::remainder(a.course - heading, 360.0) >= 0.0 ? 1 : -1;
+}
+
+double held_turn_heading(std::int32_t point, const Across& toward, double wanted, int side) {
+  const double heading = sim_sample.sim_heading_true;
+  if (!std::isfinite(wanted) || !std::isfinite(heading)) return wanted;
+  if (lateral.reverse_point != point) lateral.reverse_side = 0;
+  if (lateral.reverse_side == 0) {
+    if (std::fabs(std::remainder(wanted - heading, 360.0)) < kLatchDeg) return wanted;
+    lateral.reverse_side = side != 0 ? side : reversal_side(toward);
+    lateral.reverse_point = point;
+  }
+  side = lateral.reverse_side;
+  const double to_go = round_to(heading, wanted, side);
+  if (to_go <= kLeadDeg || to_go >= 360.0 - kPastDeg) {
+    lateral.reverse_side = 0;
+    return wanted;
+  }
+  // Short of the reciprocal the autopilot takes the held side itself: the
+  // target is sent as it is.
+  if (to_go < 180.0 - kShortOfReciprocalDeg) return wanted;
+  return wrap_360(heading + side * kLeadDeg);
+}
+
+}  // namespace gp::lateral_route
