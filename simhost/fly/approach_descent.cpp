@@ -190,9 +190,12 @@ bool ApproachCrew::steep_step(const ConstraintAhead& c) const {
     return run_nm <= 0 || (*c.before_ft - c.floor_ft) / (run_nm * kFeetPerNm) > std::tan(kSteepStepDeg * geo::kRad);
 }
 
+// The glide path crosses the threshold kThresholdCrossingFt up: an "at"
+// altitude between the path's slope from the threshold and the path itself
+// lies under the glide path, and is flown level to the glide slope.
 bool ApproachCrew::at_under_path_ahead(const ApproachReadings& r) const {
     const auto& c = r.last_floor;
-    return c && c->at && c->floor_ft - ils_.threshold_elevation_ft < glide_path_ft(c->nm);
+    return c && c->at && c->floor_ft - ils_.threshold_elevation_ft < kThresholdCrossingFt + glide_path_ft(c->nm);
 }
 
 }  // namespace fly
