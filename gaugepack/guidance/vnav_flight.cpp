@@ -1,5 +1,5 @@
-// The flight steps of each VNAV state: climb, cruise and the top of descent,
-// path and speed descents, the path capture, the level-offs, the level
+// The flight steps of each VNAV state: climb, cruise (the top of descent is
+// vnav_tod.cpp's), path and speed descents, the path capture, the level-offs, the level
 // change and the takeoff and go-around guidance, with their speed targets.
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "gaugepack/guidance/vnav_descent_rate.h"
 #include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_floor.h"
+#include "gaugepack/guidance/vnav_route.h"
 #include "gaugepack/guidance/vnav_state.h"
 #include "sharedblocks/autopilot.h"
 #include "sharedblocks/change.h"
@@ -24,68 +25,15 @@
 
 namespace gp {
 
-namespace {
+using namespace vnav_route;
 
-using blocks::BlockId;
-namespace ap = blocks::autopilot;
-namespace chg = blocks::change;
-namespace fp = blocks::flight_plan;
-namespace pnl = blocks::panel;
-namespace prf = blocks::performance;
+namespace {
 
 constexpr float kFlightMachAltitude = 26000.0f;
 constexpr double kTan3 = 0.05240777928304121;  // tan(3 degrees)
-constexpr std::int32_t kLastRoutePoint = 98;
-
-struct Blocks {
-  blocks::View<BlockId::Performance> perf;
-  blocks::View<BlockId::Panel> panel;
-  blocks::View<BlockId::Change> change;
-  blocks::View<BlockId::FlightPlan> plan;
-  blocks::View<BlockId::Autopilot> autopilot;
-};
-
-std::optional<Blocks> blocks_now() {
-  auto p = block_view<BlockId::Performance>();
-  auto n = block_view<BlockId::Panel>();
-  auto c = block_view<BlockId::Change>();
-  auto f = block_view<BlockId::FlightPlan>();
-  auto a = block_view<BlockId::Autopilot>();
-  if (!p || !n || !c || !f || !a) return std::nullopt;
-  return Blocks{*p, *n, *c, *f, *a};
-}
-
-float finite_or_nought(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 std::int32_t rounded_vs() {
   return saturate_i32(std::trunc(std::trunc(finite_or_nought(sim_sample.sim_vertical_speed) * 0.01f) * 100.0f));
-}
-
-// The last route point's index, 0..98.
-std::int32_t last_point(const Blocks& b) {
-  const std::int32_t n = b.plan.get(fp::num_wpt);
-  return n < 0 ? 0 : n > kLastRoutePoint ? kLastRoutePoint : n;
-}
-
-std::int32_t active_point() { return fmc_active_point().value_or(0); }
-
-float leg_length(const Blocks& b, std::int32_t i) {
-  const auto w = fp::wpt(static_cast<std::size_t>(i));
-  const auto v = fp::wpt(static_cast<std::size_t>(i - 1));
-  return gc_distance_course(b.plan.get(w.lat), b.plan.get(w.lon), b.plan.get(v.lat), b.plan.get(v.lon));
-}
-
-float distance_to_point(const Blocks& b, std::int32_t i) {
-  const auto w = fp::wpt(static_cast<std::size_t>(i));
-  return gc_distance_course(sim_sample.sim_latitude, sim_sample.sim_longitude, b.plan.get(w.lat), b.plan.get(w.lon));
-}
-
-// Distance to the active point plus the legs from it to the reference point.
-float distance_to_reference(const Blocks& b) {
-  const std::int32_t cur = active_point();
-  float d = distance_to_point(b, cur);
-  for (std::int32_t i = cur + 1; i <= descent_reference_point(); ++i) d += leg_length(b, i);
-  return d;
 }
 
 // The hold speed while a hold is flown; none once cur_hold names no record.
@@ -137,16 +85,6 @@ void clear_holds(Blocks& b) {
   b.perf.set(prf::vvi_var, 0);
   b.change.set(chg::vguid_flag, 0);
   fmc_mark_changed(BlockId::Performance, ChangeKind::Acknowledge);
-}
-
-bool low(float limit = 100.0f) { return sim_sample.sim_height_agl < limit; }
-
-// How far before the reference point the path from `from_ft` reaches its
-// target: the rule the FMC places its top of descent by, so that the point
-// it shows is the one flown.
-float descent_end_nm(const Blocks& b, float from_ft) {
-  return static_cast<float>(descent_path::end_before_reference_nm(b.perf.get(prf::desspd), finite_or_nought(from_ft),
-                                                                  finite_or_nought(b.perf.get(prf::tgt_altitude))));
 }
 
 // The altitude the descent to the FMC's present target began at: taken
@@ -268,260 +206,6 @@ void cruise_step() {
   } else if (!hold && (b->perf.get(prf::crzspd) != 0 || b->perf.get(prf::crzmach) != 0.0f)) {
     vnav_data.cruise_setup = false;
   }
-}
-
-namespace {
-
-// The distance before the reference point at which the path from the
-// present altitude down to the target begins: the target is reached the
-// path's end before the point (the feet are divided by 5280).
-float descent_distance(const Blocks& b) {
-  return static_cast<float>(
-      (finite_or_nought(sim_sample.sim_altitude) - finite_or_nought(b.perf.get(prf::tgt_altitude))) /
-          std::tan(0.05235983333333333) * 0.0001893939393939394 +
-      descent_end_nm(b, finite_or_nought(b.perf.get(prf::crz_altitude))));
-}
-
-// A top of descent on a leg after a reversal lies behind the aircraft long
-// before that leg is flown: it counts as passed only once the aircraft is
-// also within the descent's distance (and a margin) of the reference point
-// along the route.
-constexpr float kTopOfDescentReachNm = 2.0f;
-bool descent_within_reach(const Blocks& b) {
-  return distance_to_reference(b) <= descent_distance(b) + kTopOfDescentReachNm;
-}
-
-}  // namespace
-
-namespace {
-
-// The route point of the hold to be flown (or being flown) at or after
-// `cur` and up to the reference point (the FMC's descent target may be the
-// hold itself), when it is flown at the cruise level: its fix's
-// restriction leaves the cruise altitude as it is.
-constexpr float kHoldAtCruiseFt = 200.0f;
-constexpr float kSameFixNm = 0.05f;
-std::optional<std::int32_t> hold_at_cruise(const Blocks& b, std::int32_t cur) {
-  const std::optional<int> k = fmc_active_hold();
-  if (!k) return std::nullopt;
-  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*k));
-  const float fix_lat = b.plan.get(h.corner_lat[0]), fix_lon = b.plan.get(h.corner_lon[0]);
-  const float crz = finite_or_nought(b.perf.get(prf::crz_altitude));
-  for (std::int32_t i = cur; i <= descent_reference_point(); ++i) {
-    const auto w = fp::wpt(static_cast<std::size_t>(i));
-    if (gc_distance_course(fix_lat, fix_lon, b.plan.get(w.lat), b.plan.get(w.lon)) > kSameFixNm) continue;
-    const float level = hold_level_for(b.plan.get(w.restriction), static_cast<float>(b.plan.get(w.alt1)),
-                                       static_cast<float>(b.plan.get(w.alt2)), crz);
-    if (level < crz - kHoldAtCruiseFt) return std::nullopt;
-    return i;
-  }
-  return std::nullopt;
-}
-
-// The hold's exit at point i (descent_path::hold_exit_nm), from its inbound
-// course onto the next leg at the hold's speed and the cruise level.
-float hold_exit_nm(const Blocks& b, std::int32_t i) {
-  const std::optional<int> k = fmc_active_hold();
-  if (!k || i + 1 > last_point(b)) return static_cast<float>(descent_path::kHoldExitLeastNm);
-  const fp::HoldPt h = fp::hold_pt(static_cast<std::size_t>(*k));
-  const auto w = fp::wpt(static_cast<std::size_t>(i));
-  const auto n = fp::wpt(static_cast<std::size_t>(i + 1));
-  const float next_leg = gc_course(b.plan.get(w.lat), b.plan.get(w.lon), b.plan.get(n.lat), b.plan.get(n.lon));
-  return static_cast<float>(descent_path::hold_exit_nm(b.plan.get(h.inbound_course), next_leg, b.plan.get(h.speed),
-                                                       finite_or_nought(b.perf.get(prf::crz_altitude))));
-}
-
-}  // namespace
-
-void top_of_descent_point(std::int32_t current_point) {
-  auto b = blocks_now();
-  if (!b) return;
-  const float D = descent_distance(*b);
-  const std::int32_t cur = current_point < 0 ? 0 : current_point > kLastRoutePoint ? kLastRoutePoint : current_point;
-  // A hold at the cruise level whose exit the point falls before: the fix.
-  if (const std::optional<std::int32_t> fix = hold_at_cruise(*b, cur)) {
-    // The hold its own reference (the FMC's descent target) or not, the
-    // point D before the reference: after the hold's arrival the hold is
-    // flown at the cruise level.
-    float after_fix = 0.0f;
-    for (std::int32_t k = *fix + 1; k <= descent_reference_point(); ++k) after_fix += leg_length(*b, k);
-    if (descent_path::top_of_descent_at_hold_exit(after_fix - D, hold_exit_nm(*b, *fix))) {
-      const auto w = fp::wpt(static_cast<std::size_t>(*fix));
-      b->plan.set(fp::vpt[fp::kVptTodLat], finite_or_nought(b->plan.get(w.lat)));
-      b->plan.set(fp::vpt[fp::kVptTodLon], finite_or_nought(b->plan.get(w.lon)));
-      fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
-      vnav_data.descent_at_hold_exit = true;
-      return;
-    }
-  }
-  vnav_data.descent_at_hold_exit = false;
-  // The leg the point falls on, back from the reference point over every
-  // leg of the route, those before the active one too: a fly-by's point
-  // sequenced as its turn begins leaves the point on the leg before it,
-  // where the FMC places its own (placed back along the active leg it
-  // would lie off the route, a chord of the turn's angle from the FMC's).
-  // A path longer than the route: back from the first leg's end.
-  float sum = 0.0f;
-  std::int32_t i = 1;
-  for (std::int32_t k = descent_reference_point(); k >= 1; --k) {
-    const float leg = leg_length(*b, k);
-    i = k;
-    if (sum + leg > D || k == 1) break;
-    sum += leg;
-  }
-  if (descent_reference_point() < 1) return;
-  // R back from point i along the leg that ends there, the one LNAV flies
-  // from point i - 1 (on the active leg too, wherever the aircraft stands
-  // off it): the great circle's own course at i toward i - 1.
-  const float R = D - sum;
-  const auto w = fp::wpt(static_cast<std::size_t>(i));
-  const auto v = fp::wpt(static_cast<std::size_t>(i - 1));
-  const float lat = b->plan.get(w.lat), lon = b->plan.get(w.lon);
-  const float course = gc_course(lat, lon, b->plan.get(v.lat), b->plan.get(v.lon));
-  const float plat = gc_point_latitude(lat, course, R);
-  const float plon = gc_point_longitude(lat, lon, course, plat, R);
-  b->plan.set(fp::vpt[fp::kVptTodLat], finite_or_nought(plat));
-  b->plan.set(fp::vpt[fp::kVptTodLon], finite_or_nought(plon));
-  fmc_mark_changed(BlockId::FlightPlan, ChangeKind::Reread);
-}
-
-void top_of_descent_step() {
-  auto b = blocks_now();
-  if (!b) return;
-  if (low()) {
-    vertical_take_aircraft();
-    return;
-  }
-  // The top of descent at the fix of a hold at the cruise level: the
-  // descent begins as the hold is left (the point stays where it is shown).
-  if (vnav_data.descent_at_hold_exit) {
-    if (fmc_active_hold()) {
-      if (++vnav_data.td_counter >= 50) {
-        vnav_data.td_counter = 0;
-        top_of_descent_point(active_point());
-      }
-    } else if (vnav_data.td_armed) {
-      vnav_data.td_passed = true;
-      if (b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) {
-        vnav_state = 2;
-        vnav_data.descent_at_hold_exit = false;
-      }
-    }
-    const float plat = b->plan.get(fp::vpt[fp::kVptTodLat]), plon = b->plan.get(fp::vpt[fp::kVptTodLon]);
-    if (plat != -90.0f &&
-        gc_distance_course(sim_sample.sim_latitude, sim_sample.sim_longitude, plat, plon) <= 5.0f &&
-        b->panel.get(pnl::descent_warning) == 0) {
-      b->panel.set(pnl::descent_warning, 1);
-      b->change.set(chg::panel_change, 3);
-    }
-    return;
-  }
-  if (++vnav_data.td_counter >= 50 && vnav_state == 1) {
-    vnav_data.td_counter = 0;
-    top_of_descent_point(active_point());
-  }
-  const float plat = b->plan.get(fp::vpt[fp::kVptTodLat]), plon = b->plan.get(fp::vpt[fp::kVptTodLon]);
-  if (plat == -90.0f) return;
-  const float d = gc_distance_course(sim_sample.sim_latitude, sim_sample.sim_longitude, plat, plon);
-  const float course = last_course;
-  if (d <= 5.0f && b->panel.get(pnl::descent_warning) == 0) {
-    b->panel.set(pnl::descent_warning, 1);
-    b->change.set(chg::panel_change, 3);
-  }
-  float off = std::fmod(sim_sample.sim_heading_true - course, 360.0f);
-  if (off < 0.0f) off += 360.0f;
-  // A top of descent passed in a hold (the hold fix's own, lap after lap)
-  // waits for the hold's exit.
-  if (vnav_data.td_armed && off > 90.0f && off < 270.0f && descent_within_reach(*b) && !hold_level()) {
-    vnav_data.td_passed = true;
-    if (b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude)) vnav_state = 2;
-  }
-}
-
-namespace {
-
-// How far off a leg a point may lie and still count as on it, nm; of two
-// legs through it (a reversal flown back over the first), an earlier one
-// counts only when it is this much nearer.
-constexpr float kOnLegNm = 0.5f;
-constexpr float kSameLegNm = 0.05f;
-// The top-of-descent alert comes this far before the point.
-constexpr float kTopOfDescentAlertNm = 5.0f;
-
-// The distance along the route from the aircraft to a point on one of the
-// route's legs up to the reference point, negative once the point lies
-// behind; none when it lies on none of them.
-std::optional<float> route_distance_to(const Blocks& b, float lat, float lon) {
-  std::optional<float> nearest, to_reference;
-  float beyond = 0.0f;  // the legs after the one examined, to the reference point
-  for (std::int32_t k = descent_reference_point(); k >= 1; --k) {
-    const float leg = leg_length(b, k);
-    const auto w = fp::wpt(static_cast<std::size_t>(k));
-    const auto v = fp::wpt(static_cast<std::size_t>(k - 1));
-    const float to_end = gc_distance_course(lat, lon, b.plan.get(w.lat), b.plan.get(w.lon));
-    const float off = to_end + gc_distance_course(lat, lon, b.plan.get(v.lat), b.plan.get(v.lon)) - leg;
-    if (off <= kOnLegNm && (!nearest || off < *nearest - kSameLegNm)) {
-      nearest = off;
-      to_reference = to_end + beyond;
-    }
-    beyond += leg;
-  }
-  if (!to_reference) return std::nullopt;
-  return distance_to_reference(b) - *to_reference;
-}
-
-bool top_of_descent_set(float lat, float lon) {
-  return std::isfinite(lat) && std::isfinite(lon) && lat != -90.0f && !(lat == 0.0f && lon == 0.0f);
-}
-
-// The climb's end anticipated like a level-off: a climb of v ft/min takes
-// the vertical guidance a few seconds and then about a second for each
-// kPitchOverFpmPerS to bring down to level, and climbs on meanwhile.  The
-// descent toward the point begins that long before it, so that the climb
-// tops out there and never above it.
-constexpr float kPitchOverSeconds = 5.0f;
-constexpr float kPitchOverFpmPerS = 70.0f;
-float climb_end_lead_nm() {
-  const float vs = finite_or_nought(sim_sample.sim_vertical_speed);
-  const float gs = finite_or_nought(sim_sample.sim_ground_speed);
-  if (!(vs > 0.0f) || !(gs > 0.0f)) return 0.0f;
-  return gs * (kPitchOverSeconds + vs / kPitchOverFpmPerS) / 3600.0f;
-}
-
-}  // namespace
-
-void climb_top_of_descent_step() {
-  if (vnav_data.cruise_reached || low()) return;
-  auto b = blocks_now();
-  if (!b) return;
-  const float plat = b->plan.get(fp::vpt[fp::kVptTodLat]), plon = b->plan.get(fp::vpt[fp::kVptTodLon]);
-  if (top_of_descent_set(plat, plon)) vnav_data.climb_tod = {true, plat, plon};
-  if (!vnav_data.climb_tod.set) return;
-  const std::optional<float> to_go = route_distance_to(*b, vnav_data.climb_tod.lat, vnav_data.climb_tod.lon);
-  if (!to_go) {
-    vnav_data.climb_tod_alerted = false;  // no longer on the route ahead (a direct-to)
-    return;
-  }
-  if (*to_go <= kTopOfDescentAlertNm) {
-    vnav_data.climb_tod_alerted = true;
-    if (b->panel.get(pnl::descent_warning) == 0) {
-      b->panel.set(pnl::descent_warning, 1);
-      b->change.set(chg::panel_change, 3);
-    }
-  }
-  // Climbing, levelled under a restriction, or capturing the cruise
-  // altitude the point comes before.
-  const bool climbing = vnav_state == 0 || vnav_state == 3 || vnav_state == 5 || vnav_state == 10;
-  const bool cleared = b->perf.get(prf::mcp_altitude) < b->perf.get(prf::crz_altitude);
-  const bool descends = vnav_data.td_armed && climbing && cleared;
-  if (*to_go > (descends ? climb_end_lead_nm() : 0.0f) || hold_level()) return;
-  // Passed, or so near that the climb tops out there: the FMC's targets are
-  // the descent's from here, as after a cruise; the climb ends once the MCP
-  // altitude is lowered.
-  vnav_data.cruise_reached = true;
-  vnav_data.td_passed = true;
-  vnav_data.climb_tod_alerted = false;
-  if (descends) vnav_state = 2;
 }
 
 void descent_step() {

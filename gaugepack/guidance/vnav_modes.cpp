@@ -136,7 +136,7 @@ void vnav_state_transitions() {
   if (!p) return;
   const float a = sim_sample.sim_altitude;
   const float T = vnav_data.target_altitude;
-  const bool near_cruise = std::fabs(a - p->get(prf::crz_altitude)) <= 250.0f;
+  const bool near_cruise = std::fabs(a - p->get(prf::crz_altitude)) <= kNearCruiseFt;
   const bool target_changed = T != vnav_data.previous_target;
   const auto cruise_check = [&] { return near_cruise ? 1 : vnav_data.td_passed ? 6 : 5; };
   Rule rule = Rule::Reset;

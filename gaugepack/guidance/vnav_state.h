@@ -9,6 +9,10 @@ namespace gp {
 
 extern std::int32_t vnav_state;
 
+// The cruise (state 1) begins this near the cruise level, the level still
+// being captured: climbing or descending onto it meanwhile.
+inline constexpr float kNearCruiseFt = 250.0f;
+
 struct VnavData {
   float target_altitude = 0.0f;   // vnav_target_altitude, ft
   float previous_target = 0.0f;   // vnav_previous_target, ft

@@ -151,5 +151,65 @@ TEST_F(Vnav, TopOfDescentOnTheFlownLegAwayFromTheEquator) {
   }
 }
 
+// The cruise begins within kNearCruiseFt of the cruise level, the level
+// still being captured: the point is the one reckoned from the cruise
+// level (the FMC's) wherever in that band the aircraft stands; a level
+// held further from it is reckoned from the altitude flown.  Before the
+// FMC hands its descent's target (the climb's, the cruise level, in the
+// cruise's first cycles) the point shown stays.
+TEST_F(Vnav, TopOfDescentFromTheCruiseLevelWhileItIsCaptured) {
+  const std::vector<LatLon> route = {{55.0, -5.0}, {55.3, -1.0}, {55.3, -0.8}};
+  constexpr int kCruise = 20000, kTarget = 1500;
+  auto plan = view<blocks::BlockId::FlightPlan>();
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    plan.set(fp::wpt(i).lat, static_cast<float>(route[i].lat));
+    plan.set(fp::wpt(i).lon, static_cast<float>(route[i].lon));
+  }
+  plan.set(fp::num_wpt, 2);
+  plan.set(fp::current_point, 1);
+  plan.set(fp::dest_alt, 500);
+  view<blocks::BlockId::Change>().set(blocks::change::current_point, 1);
+  perf().set(prf::descent_pt, 2);
+  perf().set(prf::crz_altitude, static_cast<float>(kCruise));
+  perf().set(prf::desspd, 240);
+  sim_sample.sim_latitude = 55.05f;
+  sim_sample.sim_longitude = -5.0f;
+  const auto place = [&](float altitude, float target) {
+    vnav_data = VnavData{};
+    sim_sample.sim_altitude = altitude;
+    perf().set(prf::tgt_altitude, target);
+    plan.set(fp::vpt[fp::kVptTodLat], -90.0f);
+    plan.set(fp::vpt[fp::kVptTodLon], 0.0f);
+    top_of_descent_point(1);
+    return LatLon{plan.get(fp::vpt[fp::kVptTodLat]), plan.get(fp::vpt[fp::kVptTodLon])};
+  };
+  const Vec level = unit(place(kCruise, kTarget));
+  const Vec end = unit(route[2]);
+  const double level_nm = nm_between(end, level);
+  ASSERT_GT(level_nm, 50.0);
+  const struct {
+    float off_ft;
+    double later_nm;  // how much nearer the reference point than from the cruise level
+  } rows[] = {
+      {-250.0f, 0.0}, {-227.0f, 0.0}, {-120.0f, 0.0}, {-30.0f, 0.0}, {60.0f, 0.0}, {250.0f, 0.0},
+      // A level held outside the band: from the altitude flown.
+      {-400.0f, 400.0 / 5280.0 / std::tan(3.0 * kRad)},
+      {-3000.0f, 3000.0 / 5280.0 / std::tan(3.0 * kRad)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.off_ft);
+    const Vec got = unit(place(kCruise + r.off_ft, kTarget));
+    EXPECT_NEAR(level_nm - nm_between(end, got), r.later_nm, 0.02);
+  }
+  // The climb's target still handed (the cruise level, or above the
+  // aircraft capturing it from below): no point placed, the FMC's stays.
+  for (const float off : {-250.0f, -100.0f, 0.0f, 200.0f}) {
+    SCOPED_TRACE(off);
+    const LatLon kept = place(kCruise + off, kCruise);
+    EXPECT_EQ(kept.lat, -90.0f);
+    EXPECT_EQ(kept.lon, 0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace gp::test
