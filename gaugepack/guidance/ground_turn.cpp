@@ -10,6 +10,11 @@ namespace {
 
 constexpr double kStepS = 1.0;
 constexpr double kMostTurnDeg = 400.0;
+// No aircraft the guidance flies takes longer than this to roll in or to
+// come round its 400 degrees (a rate under a degree a second is a jet at
+// the top of its speed): figures beyond it (a speed of the moment read as
+// millions of knots, a radius of thousands of miles) are no turn.
+constexpr double kMostSeconds = 1800.0;
 
 double wrap(double a) {
   a = std::fmod(a, 360.0);
@@ -33,6 +38,7 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   const double wind = std::hypot(a.wind_east_kt, a.wind_north_kt);
   if (!(a.tas_kt > wind) || !(a.radius_nm > 0.0) || !std::isfinite(heading_deg) || !std::isfinite(track_deg)) return out;
   const double rate = a.tas_kt / a.radius_nm / 3600.0 / kGuideDegToRad;  // degrees a second
+  if (!(rate * kMostSeconds >= kMostTurnDeg) || !(roll_in_s >= 0.0 && roll_in_s <= kMostSeconds)) return out;
   const double s = side < 0 ? -1.0 : 1.0;
   double h = heading_deg, turned = 0.0, t = 0.0;
   Place p = start;

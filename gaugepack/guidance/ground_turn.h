@@ -30,7 +30,8 @@ double track_of(const Air& a, double heading_deg);
 // left, after `roll_in_s` seconds still straight (rolling in), to where its
 // track over the ground reaches `track_deg` (at most 400 degrees round):
 // its places a second apart, the last where it ends.  Empty when the air
-// has no speed, no radius or a wind as fast as the aircraft.
+// has no speed, no radius or a wind as fast as the aircraft, and when the
+// turn or its roll-in would last longer than half an hour (no turn at all).
 std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg);
 
 }  // namespace gp::ground_turn

@@ -46,5 +46,25 @@ TEST(GroundTurn, RollingInFliesStraightFirstAndNoAirNoTurn) {
   EXPECT_TRUE(ground_turn::fly_turn(ground_turn::air(200, 0, 0, 0), {}, 0, 1, 0, 90).empty());
 }
 
+// Figures no aircraft flies (a speed of the moment read as millions of
+// knots, a radius of thousands of miles, a roll-in that never ends) give no
+// turn, at once, rather than a path of billions of places.
+TEST(GroundTurn, FiguresNoAircraftFliesGiveNoTurn) {
+  const struct {
+    double tas, radius, roll_in;
+  } cases[] = {
+      {1e9, 1e14, 0.0}, {200.0, 1e6, 0.0}, {200.0, INFINITY, 0.0}, {1e30, 1e30, 0.0}, {200.0, 2.0, 1e12},
+      {200.0, 2.0, INFINITY}, {200.0, 2.0, NAN}, {200.0, 2.0, -1.0}, {NAN, 2.0, 0.0}, {200.0, NAN, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tas) + " kt, " + std::to_string(c.radius) + " nm, roll-in " + std::to_string(c.roll_in));
+    EXPECT_TRUE(ground_turn::fly_turn(ground_turn::air(c.tas, c.radius, 0, 0), {}, 0, 1, c.roll_in, 90).empty());
+  }
+  // A jet at its top speed still turns (under a degree a second).
+  const auto fast = ground_turn::fly_turn(ground_turn::air(600, 10.0, 0, 0), {}, 0, 1, 0, 90);
+  ASSERT_FALSE(fast.empty());
+  EXPECT_NEAR(fast.back().track, 90.0, 1.5);
+}
+
 }  // namespace
 }  // namespace gp::test
