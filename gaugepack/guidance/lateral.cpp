@@ -15,8 +15,6 @@ namespace {
 
 using namespace lateral_route;
 
-constexpr float kPassStep = 0.25f;   // nm the lead point advances per pass
-
 float turn_radius() {
   float r = (sim_sample.sim_tas + 25.0f) * 0.01f;
   if (!(r >= 2.25f)) r = 2.25f;
@@ -74,24 +72,16 @@ std::optional<Point> advanced_lead(Point base, Point toward) {
 
 // Bank of a fly-by turn, and the bank the autopilot holds to close to the
 // ground (below kLowBankHeightFt above it); the largest turn flown as a
-// fly-by; the most a leg is intercepted at; seconds of rolling into a turn.
+// fly-by (lateral_flyby.cpp); the most a leg is intercepted at; seconds of
+// rolling into a turn (lateral_route.h).
 constexpr double kFlyByBankDeg = 25.0;
 constexpr double kLowBankDeg = 15.0;
 constexpr double kLowBankHeightFt = 1000.0;
-constexpr double kMaxFlyByDeg = 120.0;
 constexpr double kInterceptDeg = 45.0;
-constexpr double kRollInSeconds = 4.0;
 // g in nautical miles per hour squared.
 constexpr double kGravityNmH2 = 68625.0;
 
 double speed_kt() { return std::fmax(sim_sample.sim_tas, sim_sample.sim_ground_speed); }
-
-// A course change (degrees, either way) flown as a fly-by.  The courses
-// come from single-precision positions, a few hundredths of a degree off:
-// a turn of 120 degrees by the route's design is one, whichever side of 120
-// its figure falls.
-constexpr double kTurnFigureSlackDeg = 0.5;
-bool fly_by(double turn) { return std::fabs(turn) <= kMaxFlyByDeg + kTurnFigureSlackDeg; }
 
 // The radius (nm) of the circle the aircraft turns on at the bank it can
 // fly where it is.
@@ -100,19 +90,6 @@ double radius_at(double v) {
   return v * v / (kGravityNmH2 * std::tan(bank * kGuideDegToRad));
 }
 double own_turn_radius() { return radius_at(speed_kt()); }
-
-// The radius of a turn onto a leg: at the ground speed on it where that is
-// the larger.  Turned onto a leg with the wind behind, the aircraft gains
-// the wind's speed over the ground as it comes round, and its circle over
-// the ground widens: begun where the radius of the moment starts it, it
-// ran a mile or more past the leg before coming back.
-double turn_radius_onto(double course_true) { return radius_at(std::fmax(speed_kt(), ground_speed_on(course_true))); }
-
-// Where a fly-by turn onto a leg begins, before its point (nm): r tan(angle
-// / 2) and the roll into it.
-double fly_by_start_nm(double turn, double course_true) {
-  return turn_radius_onto(course_true) * std::tan(turn * 0.5 * kGuideDegToRad) + speed_kt() * kRollInSeconds / 3600.0;
-}
 
 // The true track over the ground: the heading where the wind's drift is
 // unknown.  The aircraft closes on a leg along its track, not its heading:
@@ -178,10 +155,6 @@ double wind_correction() {
   return std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
 }
 
-}  // namespace lateral_route
-
-namespace {
-
 // Where the aircraft stands to the active leg, by exact courses: the
 // guidance's own formula turns the course to an aircraft a few miles from
 // the leg's start by up to a degree, a few hundredths of a mile that the
@@ -230,119 +203,9 @@ bool joins_before_point(const Across& a, double to_go) {
   return reach + speed_kt() * kRollInSeconds / 3600.0 < to_go;
 }
 
-// Whether the leg to route point i is too short for the fly-by turns at its
-// two ends (the second would begin before the first rolls out): it is not
-// flown, the aircraft goes from the leg before it onto the leg after it the
-// shorter way, as one turn.  Flown one after the other, the first would go
-// on to the short leg's course past the leg itself and the second come back
-// from beyond it, further round than the route turns.
-bool leg_skipped(const Blocks& b, const RouteIndex& idx, std::int32_t i, double r) {
-  if (i < 1 || i + 1 >= idx.last) return false;
-  const Point p0 = route_point(b, i - 2), p1 = route_point(b, i - 1), p2 = route_point(b, i), p3 = route_point(b, i + 1);
-  const Leg before = leg(p0, p1), short_leg = leg(p1, p2), after = leg(p2, p3);
-  if (!before.finite() || !short_leg.finite() || !after.finite()) return false;
-  const double first = std::fabs(std::remainder(static_cast<double>(short_leg.course) - before.course, 360.0));
-  const double second = std::fabs(std::remainder(static_cast<double>(after.course) - short_leg.course, 360.0));
-  if (!fly_by(first) || !fly_by(second)) return false;
-  const double k = 0.5 * kGuideDegToRad;
-  return short_leg.distance < r * (std::tan(first * k) + std::tan(second * k));
-}
+}  // namespace lateral_route
 
-struct Steer {
-  double course;
-  std::optional<Across> leg;  // the leg it captures, where it is one
-};
-// The course to fly on the active leg: its own where a turn begun now rolls
-// out on it, else the intercept that closes on it (the lead point marks the
-// progress along the leg and its end).  Near the active point a turn onto
-// the next leg of 120 degrees or less begins where a fly-by turn of the
-// aircraft's radius starts, so that it rolls out on that leg, unless the
-// aircraft is still joining the active leg and can join it before the
-// point; a sharper one is flown over the point.  A leg too short for the
-// fly-bys at its ends is passed by for the leg after it.
-Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point to, const Leg& to_lead) {
-  const double r = own_turn_radius();
-  auto active = active_across(from, to);
-  if (!active || !(r > 0.0)) return {to_lead.course, std::nullopt};
-  if (leg_skipped(b, idx, idx.current, r)) {
-    if (const auto after = across(to, route_point(b, idx.current + 1))) return {capture_course(*after, r), after};
-  }
-  if (idx.current + 1 < idx.last) {
-    const auto next = across(to, route_point(b, idx.current + 1));
-    const Leg ahead = leg(aircraft(), to);
-    if (next && ahead.finite()) {
-      const double turn = std::fabs(std::remainder(next->course - active->course, 360.0));
-      const double r_onto = turn_radius_onto(next->course);
-      const double start = fly_by_start_nm(turn, next->course);
-      const bool begun = next->closing < turn - 2.0;
-      if (fly_by(turn) && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) &&
-          !joins_before_point(*active, along_to_go(from, to))) {
-        if (leg_skipped(b, idx, idx.current + 1, r)) {
-          if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
-            return {capture_course(*after, r), after};
-        }
-        return {capture_course(*next, r_onto), next};
-      }
-    }
-  }
-  return {capture_course(*active, r), active};
-}
-
-// Whether the aircraft has turned onto the next leg past the bisector of a
-// fly-by turn at the active point.  The lead point stays behind on a turn
-// begun well before the point (a large radius, a turn of up to 120
-// degrees), so the point is sequenced here, as the turn's middle is passed.
-// Whether the active point is one the route runs straight on over (a turn
-// onto the next leg whose fly-by would begin less than a pass step before
-// it: nothing to anticipate) and the aircraft is not yet abeam it.  Such a
-// point is sequenced abeam, not where the lead point reaches it a turn's
-// radius before: the leg's end, and any restriction on it, is flown to.
-// A next leg shorter than the lead (`lead_nm`) is not held for: its own
-// point would be reached by the lead point, and sequenced, in the same step.
-bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Point to, double lead_nm) {
-  if (idx.current + 1 > idx.last) return false;
-  const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), at = leg(to, aircraft());
-  if (!in.finite() || !out.finite() || !at.finite() || out.distance < lead_nm) return false;
-  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
-  if (!(own_turn_radius() * std::tan(turn * 0.5 * kGuideDegToRad) < kPassStep)) return false;
-  if (at.distance <= kPassStep * 0.1) return false;  // over the point
-  return std::cos((at.course - in.course) * kGuideDegToRad) < 0.0;
-}
-
-// Whether the active point is a fly-by whose turn has not yet begun: the
-// lead point, a turn radius ahead, reaches the point before the turn's own
-// start (r tan(angle / 2) and the roll-in) for every turn short of about
-// 100 degrees at the ATR's speeds.  Sequenced there, the next leg would be
-// closed on from beside it at the intercept's 45 degrees, cutting the corner
-// by more than the fly-by and joining the leg a mile or more after it (a
-// localiser joined at 90 degrees at an approach fix close in would be met
-// only after its glide slope).  The point stays active until the turn
-// begins; the steering begins it where the fly-by starts.  A leg passed by
-// as too short for its fly-bys is left to that logic.
-bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
-  if (idx.current + 1 >= idx.last) return false;
-  const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), ahead = leg(aircraft(), to);
-  if (!in.finite() || !out.finite() || !ahead.finite()) return false;
-  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
-  const double r = own_turn_radius();
-  if (!fly_by(turn) || !(r > 0.0)) return false;
-  if (leg_skipped(b, idx, idx.current, r) || leg_skipped(b, idx, idx.current + 1, r)) return false;
-  const double start = fly_by_start_nm(turn, out.course);
-  if (start < kPassStep) return false;  // straight on: sequenced abeam (straight_on_short_of)
-  return along_to_go(from, to) > 0.0 && ahead.distance > start;
-}
-
-bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
-  if (idx.current + 1 >= idx.last) return false;
-  const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), at = leg(to, aircraft());
-  if (!in.finite() || !out.finite() || !at.finite()) return false;
-  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
-  if (!fly_by(turn)) return false;
-  const double r = own_turn_radius();
-  if (!(at.distance <= r * std::tan(turn * 0.5 * kGuideDegToRad) + r)) return false;
-  const double k = kGuideDegToRad;
-  return std::cos((at.course - in.course) * k) + std::cos((at.course - out.course) * k) >= 0.0;
-}
+namespace {
 
 constexpr double kSettleS = 30.0;
 // A reversal: a turn this sharp or sharper comes back over the leg after it.

@@ -2,8 +2,9 @@
 // What the lateral steps share: the blocks they use, the route's points and
 // the active index, great-circle legs between points, the heading target,
 // sequencing, and whether the simulator's sample can be steered by.  Used by
-// lateral.cpp (the route's legs), lateral_wind.cpp (the wind's figures) and
-// lateral_hold.cpp (holds) only.
+// lateral.cpp (the route's legs), lateral_flyby.cpp (fly-by turns),
+// lateral_wind.cpp (the wind's figures), lateral_reversal.cpp (far turns)
+// and lateral_hold.cpp (holds) only.
 
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,9 @@ namespace prf = blocks::performance;
 namespace pnl = blocks::panel;
 
 inline constexpr float kMinHeightAgl = 100.0f;
+// nm the lead point advances per pass; seconds of rolling into a turn.
+inline constexpr float kPassStep = 0.25f;
+inline constexpr double kRollInSeconds = 4.0;
 inline constexpr std::int32_t kLastRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
 
 struct Point {
@@ -142,6 +146,35 @@ std::optional<Across> across(Point from, Point to);
 double capture_course(const Across& a, double r);
 bool roll_out_now(const Across& a, double r);  // a turn begun now onto the leg rolls out on it
 double wind_correction();
+// The aircraft's speed for its turns (kt): the greater of its true airspeed
+// and its ground speed.
+double speed_kt();
+// Where the aircraft stands to the active leg (its course where the
+// aircraft is); on it (close, tracking along it); its way along the leg to
+// the leg's end point (nm, negative past it); and whether it still joins
+// the leg before that point with the roll into the next turn to come.
+std::optional<Across> active_across(Point from, Point to);
+bool on_leg(const Across& a);
+double along_to_go(Point from, Point to);
+bool joins_before_point(const Across& a, double to_go);
+// Fly-by turns (lateral_flyby.cpp): whether a course change (degrees,
+// either way) is flown as one; the radius of a turn onto a leg of a true
+// course and where the fly-by onto it begins before its point (nm); the
+// course to steer on the active leg (its own, or the next leg's once its
+// fly-by has begun) and the leg it captures; and the tests that sequence a
+// fly-by's point: a point the route runs straight on over, not yet abeam; a
+// fly-by not yet begun; a fly-by's middle passed.
+bool fly_by(double turn);
+double turn_radius_onto(double course_true);
+double fly_by_start_nm(double turn, double course_true);
+struct Steer {
+  double course;
+  std::optional<Across> leg;  // the leg it captures, where it is one
+};
+Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point to, const Leg& to_lead);
+bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Point to, double lead_nm);
+bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 // The wind's figures (lateral_wind.cpp).  The ground speed (kt) the wind
 // gives the aircraft tracking a true course; the crab (degrees, heading less
 // track) that holds a true course at the present true airspeed (a 55 kt
