@@ -37,10 +37,16 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   std::vector<Place> out;
   const double wind = std::hypot(a.wind_east_kt, a.wind_north_kt);
   if (!(a.tas_kt > wind) || !(a.radius_nm > 0.0) || !std::isfinite(heading_deg) || !std::isfinite(track_deg)) return out;
-  const double rate = a.tas_kt / a.radius_nm / 3600.0 / kGuideDegToRad;  // degrees a second
-  if (!(rate * kMostSeconds >= kMostTurnDeg) || !(roll_in_s >= 0.0 && roll_in_s <= kMostSeconds)) return out;
+  const double rate0 = a.tas_kt / a.radius_nm / 3600.0 / kGuideDegToRad;  // degrees a second
+  if (!(rate0 * kMostSeconds >= kMostTurnDeg) || !(roll_in_s >= 0.0 && roll_in_s <= kMostSeconds)) return out;
+  // Slowing: never below the wind's speed (the air mass would outrun it) or
+  // a tenth of the speed now.
+  const double slow_to = std::fmax(std::fmax(a.slow_to_kt, wind + 1.0), 0.1 * a.tas_kt);
+  const double slowing = a.slow_kt_s > 0.0 && std::isfinite(a.slow_kt_s) && slow_to < a.tas_kt ? a.slow_kt_s : 0.0;
   const double s = side < 0 ? -1.0 : 1.0;
   double h = heading_deg, turned = 0.0, t = 0.0;
+  Air now = a;
+  double rate = rate0;
   Place p = start;
   p.track = track_of(a, h);
   // How far the track still has to come round, the turn's way.
@@ -50,12 +56,18 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   while (turned < kMostTurnDeg) {
     const double turning = t >= roll_in_s ? rate * kStepS : 0.0;
     const double mid = (h + s * turning * 0.5) * kGuideDegToRad;
-    p.east += (a.tas_kt * std::sin(mid) + a.wind_east_kt) * kStepS / 3600.0;
-    p.north += (a.tas_kt * std::cos(mid) + a.wind_north_kt) * kStepS / 3600.0;
+    p.east += (now.tas_kt * std::sin(mid) + a.wind_east_kt) * kStepS / 3600.0;
+    p.north += (now.tas_kt * std::cos(mid) + a.wind_north_kt) * kStepS / 3600.0;
     h += s * turning;
     turned += turning;
     t += kStepS;
-    p.track = track_of(a, h);
+    if (slowing > 0.0 && now.tas_kt > slow_to) {
+      // The same bank: the radius with the speed's square, the rate with
+      // its inverse.
+      now.tas_kt = std::fmax(slow_to, now.tas_kt - slowing * kStepS);
+      rate = rate0 * a.tas_kt / now.tas_kt;
+    }
+    p.track = track_of(now, h);
     const double now = to_go(p.track);
     // Come round past the track (the rest jumps from near 0 to near 360).
     if (turning > 0.0 && now > left + 180.0) {

@@ -13,6 +13,10 @@ struct Air {
   double tas_kt = 0;     // true airspeed
   double radius_nm = 0;  // the turn's radius in the air mass at its bank
   double wind_east_kt = 0, wind_north_kt = 0;  // the way the wind blows
+  // Slowing in the turn: the true airspeed falls toward slow_to_kt at
+  // slow_kt_s knots a second (0: held), the radius at the same bank with the
+  // square of the speed.
+  double slow_to_kt = 0, slow_kt_s = 0;
 };
 
 // The wind blowing from `from_deg` (true) at `kt`.

@@ -66,5 +66,59 @@ TEST(GroundTurn, FiguresNoAircraftFliesGiveNoTurn) {
   EXPECT_NEAR(fast.back().track, 90.0, 1.5);
 }
 
+// Slowing in the turn at the same bank: the radius shrinks with the
+// speed's square, so a half turn slowing from one speed toward another is
+// narrower than one held at the first and wider than one at the second, its
+// last second flown at the speed it slowed to; held (no slowing, or a
+// target above the speed) it is the held turn to the place.  A target under
+// the wind's speed slows no further than just above it.
+TEST(GroundTurn, ASlowingTurnNarrowsWithTheSquareOfItsSpeed) {
+  const struct {
+    double tas, slow_to, kt_s;
+  } cases[] = {{240, 170, 1.5}, {210, 110, 1.5}, {200, 100, 3.0}, {160, 150, 0.5}, {270, 130, 2.0}};
+  const auto r_at = [](double v) { return v * v / (68625.0 * std::tan(25 * kRad)); };
+  for (const auto& c : cases)
+    for (const int side : {1, -1}) {
+      SCOPED_TRACE(std::to_string(c.tas) + " to " + std::to_string(c.slow_to) + " at " + std::to_string(c.kt_s));
+      ground_turn::Air a = ground_turn::air(c.tas, r_at(c.tas), 0, 0);
+      const auto held = ground_turn::fly_turn(a, {}, 0.0, side, 0.0, 180.0);
+      a.slow_to_kt = c.slow_to;
+      a.slow_kt_s = c.kt_s;
+      const auto path = ground_turn::fly_turn(a, {}, 0.0, side, 0.0, 180.0);
+      ASSERT_GT(path.size(), 2u);
+      ASSERT_FALSE(held.empty());
+      EXPECT_NEAR(std::remainder(path.back().track - 180.0, 360.0), 0.0, 2.0);
+      const double width = std::fabs(path.back().east);
+      EXPECT_LT(width, std::fabs(held.back().east) - 0.01);
+      EXPECT_GT(width, 2 * r_at(c.slow_to));
+      // The speed of the last second: slowed for the turn's time, not
+      // below the target.
+      const double seconds = static_cast<double>(path.size() - 1);
+      const double v_end = std::fmax(c.slow_to, c.tas - c.kt_s * (seconds - 1));
+      const ground_turn::Place& p = path[path.size() - 2];
+      const double step = std::hypot(path.back().east - p.east, path.back().north - p.north) * 3600.0;
+      EXPECT_NEAR(step, v_end, 0.02 * v_end);
+      // Held: a target above the speed, or no rate.
+      for (const auto& [to, rate] : {std::pair{c.tas + 20, c.kt_s}, std::pair{c.slow_to, 0.0}}) {
+        a.slow_to_kt = to;
+        a.slow_kt_s = rate;
+        const auto same = ground_turn::fly_turn(a, {}, 0.0, side, 0.0, 180.0);
+        ASSERT_EQ(same.size(), held.size());
+        EXPECT_EQ(same.back().east, held.back().east);
+        EXPECT_EQ(same.back().north, held.back().north);
+      }
+    }
+  // Toward 20 kt in 60 kt of wind: slows to just above the wind and still
+  // comes round.
+  ground_turn::Air windy = ground_turn::air(150, r_at(150), 270, 60);
+  windy.slow_to_kt = 20;
+  windy.slow_kt_s = 5;
+  const auto round = ground_turn::fly_turn(windy, {}, 0.0, 1, 0.0, 180.0);
+  ASSERT_GT(round.size(), 2u);
+  // It comes round to the track: the last second crosses it.
+  EXPECT_LE(std::remainder(round[round.size() - 2].track - 180.0, 360.0), 0.0);
+  EXPECT_GE(std::remainder(round.back().track - 180.0, 360.0), 0.0);
+}
+
 }  // namespace
 }  // namespace gp::test
