@@ -218,6 +218,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if ((established(s, r) && !waits_for_speed(s, r)) || armed_from_above(s, r)) {
                 a.push_app = true;
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
+                // Armed in the descent from above: ALT SEL under where the band is met.
+                if (from_above_ && r.vs_selected) a.alt_sel = armed_above_sel(s, r);
                 phase_ = Phase::Armed;
             }
             break;

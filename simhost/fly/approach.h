@@ -107,12 +107,16 @@
 // slows and configures there, before its point.  Level above the glide
 // slope's band past the last restriction (an "at" altitude built on 3
 // degrees above a flatter path), whatever step it still had in mind, the
-// crew comes down toward it in VS at the path's rate and 600 ft/min more,
-// to the path's height 2 NM on (never under 1200 ft above the threshold;
-// where that leaves no room, the path's height 2 NM on from where it
-// begins, the descent only as much steeper as has the band come once the
-// approach hold, armed now, would be established: approach_above.cpp),
-// and arms APP on the way once established: met from above.  APP then arms under the
+// crew comes down toward it in VS, to the path's height 2 NM on (never
+// under 1200 ft above the threshold; where that leaves no room, the path's
+// height 2 NM on from where it begins), at the path's rate and 600 ft/min
+// more once on the localiser, else only as much steeper as has the band
+// come a few seconds after the approach hold, armed now (on the localiser
+// or with LNAV settled beside it), would have it established, should the
+// autopilot fly the descent 100 ft/min steeper than selected (shallower
+// first, where the aircraft is too near the band for that), and arms APP
+// on the way so, ALT SEL then to the path's height 2 NM on
+// (approach_above.cpp): met from above.  APP then arms under the
 // altitude hold, the
 // localiser is captured first (the simulator's autopilot takes the glide
 // slope only once it has the localiser) and the glide slope met from below:
@@ -278,12 +282,13 @@ private:
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
     double established_in_s(const Sample& s, const ApproachReadings& r) const;
-    double over_band_ft(const Sample& s) const;
+    double over_band_ft(const Sample& s, const ApproachReadings& r) const;
+    double edge_closing_fpm(const Sample& s, double down_fpm) const;
     double from_above_fpm(const Sample& s, const ApproachReadings& r) const;
     double from_above_ft() const;
     int from_above_sel(const Sample& s, const ApproachReadings& r);
     bool armed_from_above(const Sample& s, const ApproachReadings& r) const;
-    bool armed_on_localiser_from_above(const Sample& s, const ApproachReadings& r) const;
+    int armed_above_sel(const Sample& s, const ApproachReadings& r) const;  // ALT SEL as APP is armed in that descent
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     void note_localiser(const Sample& s, const ApproachReadings& r);  // where the localiser came into its band

@@ -30,13 +30,18 @@ namespace {
 // ALT SEL for the descent: the path's height this far ahead (under the
 // path: the descent levelled there should the band be met unarmed).
 constexpr double kAheadNm = 2;
-// The descent's rate over the path's: at most this, and at least this while
-// the hold still has the localiser to establish (so that the band's edge
-// comes no sooner than that), or the localiser is not yet to be had.
-constexpr double kOverPathFpm = 600, kLeastOverFpm = 200;
+// The descent's rate over the path's: at most this, and this close in while
+// the localiser is not yet to be had; while the hold, armed, still has it
+// to establish, the band's edge closing at least this fast.
+constexpr double kOverPathFpm = 600, kLeastOverFpm = 200, kLeastClosingFpm = 150;
+// Once APP is armed the autopilot flies the descent as it stands, up to
+// this much steeper than the rate selected; and the height over the band
+// the arming needs is opened, and this much more (so that the wheel's
+// hundreds of feet a minute leave the edge closing), in about this long.
+constexpr double kSteeperFlownFpm = 100, kOpenGapS = 5, kOpenGapMoreFt = 20;
 // The band's edge met this long after the hold has the localiser
 // established, beyond the arming's own margin (the picture is a reckoning).
-constexpr double kEdgeAfterEstablishedS = 3;
+constexpr double kEdgeAfterEstablishedS = 6;
 constexpr double kNever = 1e9;
 
 }  // namespace
@@ -81,35 +86,51 @@ double ApproachCrew::established_in_s(const Sample& s, const ApproachReadings& r
     return band_times(p).established_s;
 }
 
-// Feet above the glide slope's band (its upper edge) where the aircraft is.
-double ApproachCrew::over_band_ft(const Sample& s) const {
-    const double behind_ft = kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad);
+// Feet above the glide slope's band (its upper edge) where the aircraft
+// is: read off the glide slope's needle where it is alive (close in, where
+// a tenth of a mile is tens of feet, the beam's own origin counts, not the
+// crew's reckoning of it), else reckoned from the distance to go.
+double ApproachCrew::over_band_ft(const Sample& s, const ApproachReadings& r) const {
     const double edge = (ils_.glide_angle + kBandOfGlideDeg) * geo::kRad;
+    if (r.glide_valid && std::fabs(r.gs_needle) < simhost::radio::kNeedleFull - 1) {
+        const double elevation = (ils_.glide_angle + r.gs_needle / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale) * geo::kRad;
+        if (elevation > 0) return above_threshold_ft(s) * (1.0 - std::tan(edge) / std::tan(elevation));
+    }
+    const double behind_ft = kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad);
     return above_threshold_ft(s) - (progress_nm_ * kFeetPerNm + behind_ft) * std::tan(edge);
 }
 
+// How fast the band's upper edge closes on the aircraft descending at
+// `down_fpm`: the descent less the edge's own fall at the ground speed.
+double ApproachCrew::edge_closing_fpm(const Sample& s, double down_fpm) const {
+    return down_fpm - std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan((ils_.glide_angle + kBandOfGlideDeg) * geo::kRad);
+}
+
 // The descent's rate: the path's own at the ground speed and a margin over
-// it, 600 ft/min once the localiser is established; before, no more than
-// has the band's edge come down to the aircraft a few seconds after the
-// hold, armed now, would have it established (at least 200 ft/min over the
-// path's, as while the localiser is not yet to be had); up to the last
-// step's rate.
+// it, 600 ft/min once the localiser is established; before, the band's
+// edge closing so that it comes a few seconds after the hold, armed now,
+// would have the localiser established, even should the autopilot, once APP
+// takes the descent as it stands, fly it up to 100 ft/min steeper than
+// selected (and the edge closing at least a little: the band widens ahead,
+// so a descent at the path's rate alone never meets it); with too little
+// height over the band for that, shallower than the edge falls, till there
+// is; while the localiser is not yet to be had, 600 ft/min over the path's
+// with room under (the path met from below past the level-off), 200 close
+// in; up to the last step's rate.
 double ApproachCrew::from_above_fpm(const Sample& s, const ApproachReadings& r) const {
     const double gs = std::max(s.gs_kt, 60.0);
     const double path_fpm = gs * kFeetPerNm / 60.0 * std::tan(ils_.glide_angle * geo::kRad);
-    if (!close_above_) return std::min(path_fpm + kOverPathFpm, kLastStepFpm);
     const double est = established_in_s(s, r);
-    double over = kOverPathFpm;
-    if (est >= kNever) {
-        over = kLeastOverFpm;
-    } else if (est > 0) {
-        // The edge closes at the margin less the band's widening ahead.
-        const double widening_fpm = gs * kFeetPerNm / 60.0 * (std::tan((ils_.glide_angle + kBandOfGlideDeg) * geo::kRad) -
-                                                              std::tan(ils_.glide_angle * geo::kRad));
-        const double wait_s = est + kEstablishedFirstS + kEdgeAfterEstablishedS;
-        over = std::clamp(std::max(over_band_ft(s), 0.0) / wait_s * 60.0 + widening_fpm, kLeastOverFpm, kOverPathFpm);
-    }
-    return std::min(path_fpm + over, kLastStepFpm);
+    if (est >= kNever) return std::min(path_fpm + (close_above_ ? kLeastOverFpm : kOverPathFpm), kLastStepFpm);
+    if (est == 0) return std::min(path_fpm + kOverPathFpm, kLastStepFpm);
+    const double edge_fpm = -edge_closing_fpm(s, 0.0);
+    const double wait_s = est + kEstablishedFirstS + kEdgeAfterEstablishedS;
+    const double over_ft = over_band_ft(s, r);
+    const double closing = over_ft * 60.0 / wait_s - kSteeperFlownFpm;
+    if (closing >= kLeastClosingFpm) return std::min({edge_fpm + closing, path_fpm + kOverPathFpm, kLastStepFpm});
+    // The height over the band that closing needs, opened in a few seconds.
+    const double needed_ft = wait_s * (kLeastClosingFpm + kSteeperFlownFpm) / 60.0;
+    return std::max(edge_fpm - (needed_ft + kOpenGapMoreFt - over_ft) * 60.0 / kOpenGapS, 0.0);
 }
 
 // ALT SEL for the descent: the path's height 2 NM ahead, never under
@@ -134,47 +155,37 @@ int ApproachCrew::from_above_sel(const Sample& s, const ApproachReadings& r) {
     return static_cast<int>(close_above_ ? close_above_ft_ : std::max(from_above_ft(), join_lowest_ft()));
 }
 
+// ALT SEL as APP is armed in the descent: the path's height 2 NM ahead,
+// not the join's 1200 ft floor (the descent, slowed to meet the band only
+// once the localiser will be established, would level above it there),
+// nor under what meets the glide slope in time once the localiser is had.
+int ApproachCrew::armed_above_sel(const Sample& s, const ApproachReadings& r) const {
+    return std::max(static_cast<int>(from_above_ft()), glide_floor_ft(s, r));
+}
+
 // APP armed coming down from above: in the VS descent once the hold, armed
 // now, has the localiser established before the band's upper edge comes
 // down to the aircraft at the rate flown (the localiser established now,
 // at once); or, the descent levelled under the path with the band not met
 // armed, as from below: the localiser established before the band comes
 // down to the level aircraft.  On the localiser (its needle in the band,
-// or the track converging on it) or LNAV settled beside it.
+// or the track converging on it) or LNAV settled beside it; whether the
+// descent began close in or with room under it.
 bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) const {
-    if (!from_above_) return false;
-    if (!close_above_) return armed_on_localiser_from_above(s, r);
-    if (!r.glide_valid || threshold_nm(s) > kArmNm) return false;
+    if (!from_above_ || !r.glide_valid || threshold_nm(s) > kArmNm) return false;
     const double est = established_in_s(s, r);
     if (est >= kNever) return false;
     if (r.vs_selected && *r.vs_selected <= -kLevelFpm) {
         if (est == 0) return true;
-        const double edge = (ils_.glide_angle + kBandOfGlideDeg) * geo::kRad;
-        const double closing_fpm = std::max(-*r.vs_selected - std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(edge), 1.0);
-        return est + kEstablishedFirstS <= std::max(over_band_ft(s), 0.0) / closing_fpm * 60.0;
+        // The band surely comes, and no sooner than a few seconds after
+        // the localiser is established, the descent flown a little steeper.
+        const double closing_fpm = edge_closing_fpm(s, -*r.vs_selected);
+        if (closing_fpm < kLeastClosingFpm / 3) return false;
+        return est + kEstablishedFirstS <= std::max(over_band_ft(s, r), 0.0) / (closing_fpm + kSteeperFlownFpm) * 60.0;
     }
     // Levelled under the path (ALT holding): the glide slope met from below.
     if (r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;
     return est == 0 || established_before_glide(arming_picture(s, r));
-}
-
-// The descent with room: APP armed in it once on the localiser (its needle
-// in the band, or the track converging on it), established before the
-// descent brings the glide slope's band to the aircraft.
-bool ApproachCrew::armed_on_localiser_from_above(const Sample& s, const ApproachReadings& r) const {
-    using simhost::radio::BeamHold;
-    if (!r.vs_selected || *r.vs_selected > -kLevelFpm || !r.nav1_signal || !r.localizer || !r.glide_valid) return false;
-    if (std::fabs(r.loc_needle) > kArmLocNeedle) return false;
-    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
-    ArmingPicture p = arming_picture(s, r);
-    if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
-    if (settled_on_localiser(s, r, p)) return true;
-    // The band's upper edge met at the margin of descent over the path's.
-    const double edge = (ils_.glide_angle + kBandOfGlideDeg) * geo::kRad;
-    const double over_ft = p.above_ft - p.out_nm * kFeetPerNm * std::tan(edge);
-    const double closing_fpm = std::max(-*r.vs_selected - std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(edge), 1.0);
-    const double established_s = band_times(p).established_s;
-    return established_s > 0 && established_s + kEstablishedFirstS <= std::max(over_ft, 0.0) / closing_fpm * 60.0;
 }
 
 }  // namespace fly
