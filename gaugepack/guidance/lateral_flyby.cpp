@@ -73,13 +73,21 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
   }
   if (idx.current + 1 < idx.last) {
     const auto next = across(to, route_point(b, idx.current + 1));
-    const Leg ahead = leg(aircraft(), to);
-    if (next && ahead.finite()) {
+    const Leg ahead = leg(aircraft(), to), in = leg(from, to);
+    if (next && ahead.finite() && in.finite()) {
       const double turn = std::fabs(std::remainder(next->course - active->course, 360.0));
+      // A fly-by or not as every other step of the turn takes it (where it
+      // begins, when its point is passed, the side of a sharp one): from the
+      // legs' own courses.  Judged from the active leg's course where the
+      // aircraft is, a long leg's turn of about 120 degrees was a fly-by here
+      // and a turn from the point there, and the fly-by begun here was
+      // dropped mid-way for the leg behind, flown back to and turned round
+      // from.
+      const bool by = fly_by(std::fabs(std::remainder(next->course - in.course, 360.0)));
       const double r_onto = turn_radius_onto(next->course);
       const double start = fly_by_start_nm(turn, next->course);
       const bool begun = next->closing < turn - 2.0;
-      if (fly_by(turn) && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) &&
+      if (by && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) &&
           !joins_before_point(*active, along_to_go(from, to))) {
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
