@@ -228,7 +228,7 @@ function(av_shared_test_source out source)
   set(${out} "$<TARGET_OBJECTS:${lib}>" PARENT_SCOPE)
 endfunction()
 
-# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [LOCK <name>] [EACH_CASE])
+# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [LOCK <name>] [EACH_CASE] [OPTIMISED])
 # A GoogleTest program; each of its test suites becomes a CTest test with the
 # label (cmake/TestSuites.cmake).  EACH_CASE: each case is a CTest test of its
 # own, for programs whose cases cannot share a process (one X server, one
@@ -236,9 +236,12 @@ endfunction()
 # it (its waits are timed for an idle machine).  LOCK: never beside another
 # test that holds the same lock, beside any other: simroot_module for the
 # tests that run the built module in the laid-out simulator root, its working
-# folder, where it keeps its VNAV log.
+# folder, where it keeps its VNAV log.  OPTIMISED: the program's own code is
+# compiled like the code under test (-O1), for closed-loop tables whose test
+# code runs the loop: under the sanitizers, every check kept, they take some
+# 40 % less processor time than unoptimised.
 function(av_test)
-  cmake_parse_arguments(A "SERIAL;EACH_CASE" "NAME;LABEL;LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL;EACH_CASE;OPTIMISED" "NAME;LABEL;LOCK" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ)
     # The fuzz build keeps the target (so modules may set its properties) but
     # neither builds nor registers it.
@@ -265,7 +268,9 @@ function(av_test)
   av_own_code(${A_NAME})
   # A test's own code is compiled unoptimised: it runs briefly, and the test
   # sources are most of the build's time.  The code under test keeps its flags.
-  target_compile_options(${A_NAME} PRIVATE -O0)
+  if(NOT A_OPTIMISED)
+    target_compile_options(${A_NAME} PRIVATE -O0)
+  endif()
   # Its sources are compiled a few at a time as one unit: most of a test
   # source's compile time is reading GoogleTest, Qt and the standard headers.
   # No two of its sources define one file-local name (av_local_names_check).

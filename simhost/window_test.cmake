@@ -1,13 +1,14 @@
 # The main job on a real display: simhost with the built module, the shipped
 # panel and Navcomputer under an X server of the test's own, worked with X
 # input events.  Needs Xvfb, the XTest and compositing libraries
-# (scripts/setup).  They run alone: their waits are for a person's pace, not
-# for a machine busy with every other test.
+# (scripts/setup).  They take turns with one another (x_display), beside the
+# other tests: each has an X server, a namespace and a simulator folder of its
+# own, and its waits (for a person's pace) hold on a busy machine.
 find_package(X11)
 if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT X11_Xcomposite_FOUND OR NOT TARGET simhost_view)
   return()
 endif()
-av_test(NAME simhost_window_tests LABEL window SERIAL EACH_CASE
+av_test(NAME simhost_window_tests LABEL window LOCK x_display EACH_CASE
   SOURCES tests/cockpit_window_test.cpp
   LIBS simhost_core cdu_face_content X11::X11 X11::Xtst X11::Xcomposite Qt6::Gui)
 if(TARGET simhost_window_tests)
@@ -35,7 +36,7 @@ endif()
 # (The face's layout, content/cdu, comes later in the tree.)
 foreach(_kind keyboard display_loss levers popups)
   set(_t simhost_${_kind}_window_tests)
-  av_test(NAME ${_t} LABEL window SERIAL EACH_CASE
+  av_test(NAME ${_t} LABEL window LOCK x_display EACH_CASE
     SOURCES tests/${_kind}_window_test.cpp
     LIBS simhost_core cdu_face_content X11::X11 X11::Xtst X11::Xcomposite Qt6::Gui)
   if(TARGET ${_t})
