@@ -107,7 +107,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // follows.
             const bool had = established(s, r) && on_localiser(s, r);
             const bool foreseen = !had && localiser_before_glide(s, r);
-            if (established_ft_ && held_for_glide_ && !had && !foreseen) established_ft_.reset();
+            if (established_ft_ && held_for_glide_ && !had && !foreseen) {
+                // Let go: ALT no longer holds it for the glide slope, the step follows.
+                established_ft_.reset();
+                level_ = false;
+            }
             if (!established_ft_ && (had || foreseen)) {
                 established_ft_ = std::round(s.alt_ft / 100.0) * 100.0;
                 held_for_glide_ = !had;
@@ -130,7 +134,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (last_step_ && r.glide_valid && r.gs_needle > 0) crossed_path_ = true;  // above it: to be crossed
             if (from_above_) {
                 // (levelled at the altitude of a descent begun close in: held there)
-                if (!r.vs_selected && (!close_above_ || above >= kCaptureFt)) a.push_vs = true;  // and the wheel next second
+                if (!r.vs_selected && (!close_above_ || above >= kCaptureFt))
+                    a.push_vs = true;  // and the wheel next second
                 else if (r.vs_selected) a.vs_clicks = static_cast<int>(std::lround((-from_above_fpm(s, r) - *r.vs_selected) / 100.0));
             } else if (!level_ && last_step_ && !above_intercept && !r.vs_selected && std::fabs(s.alt_ft - cleared) <= kCaptureFt &&
                        (std::fabs(s.alt_ft - cleared) <= kLevelFt || std::fabs(s.vs_fpm) >= kLevelFpm)) {

@@ -91,7 +91,11 @@
 // wings rolled toward the bank the hold's turn asks); or, beside an offset localiser (its needle on
 // its stop, or the approach fix farther beside it than the needle's
 // travel), with LNAV settled on the route's final course (on its line, the
-// track within 10 degrees of the localiser's course).  Not above an "at"
+// track within 10 degrees of the localiser's course); or, LNAV so settled
+// with the needle alive but steady out of the capture band (the route's
+// final course not quite on the beam), under the glide slope's band where
+// the hold, armed now, has the localiser established three seconds before
+// that band comes down to the aircraft.  Not above an "at"
 // restriction still ahead under the path but the one the aircraft is level
 // at, whatever step the crew still had in mind; and on the approach speed
 // where the glide slope's needle is off its stop (the display calls GS* at

@@ -79,7 +79,16 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     const bool beside = r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
                         std::fabs(s.bank_deg) <= kSettledBankDeg &&
                         (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
-    if (!on_localiser(s, r) && !beside) return false;
+    // LNAV settled on the route's final course with the needle alive and
+    // steady out of the capture band (the route's course not quite the
+    // localiser's): the hold, armed now, closes on it from there, where it
+    // has it established before the glide slope's band comes down to the
+    // aircraft (the autopilot takes the glide slope as soon as it has the
+    // localiser in the band, not yet established: in the band already, the
+    // crew does not arm here).
+    const bool settled_beside = !glide_band && !BeamHold::in_capture_band(r.loc_needle) && lnav_settled_beside(s, r) &&
+                                established_before_glide(arming_picture(s, r));
+    if (!on_localiser(s, r) && !beside && !settled_beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
 }
 

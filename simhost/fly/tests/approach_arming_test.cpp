@@ -175,7 +175,8 @@ TEST(ApproachArming, EstablishedOnTheLocaliserTheCrewArmsApp) {
         {"at 150 kt, the glide slope's needle on its stop", 12.5, 3200, 150, 0, 0, -10, -127, {}, true},
         {"closing at 25 degrees", 12.5, 3200, 150, 0, 25, -30, -127, {}, true},
         {"closing at 40 degrees", 12.5, 3200, 150, 0, 40, -30, -127, {}, false},
-        {"the localiser's needle out of the band", 12.5, 3200, 150, 0, 0, -60, -127, {}, false},
+        {"LNAV settled, the localiser's needle steady out of the band", 12.5, 3200, 150, 0, 0, -60, -127, {}, true},
+        {"the localiser's needle out of the band, the track leading away", 12.5, 3200, 150, 0, 12, -60, -127, {}, false},
         {"descending in VS", 12.5, 3200, 150, -500, 0, -10, -127, -500, false},
         {"level 400 ft over the fix's altitude", 12.5, 3600, 150, 0, 0, -10, -127, {}, false},
     };
@@ -242,6 +243,70 @@ TEST(ApproachArming, TheHoldsTurnIsFlownAheadInTheWind) {
     EXPECT_TRUE(fly::established_before_glide(p)) << calm.established_s << " s, the band " << calm.glide_s << " s";
     p.wind_along_kt = 22, p.wind_toward_kt = 30;
     EXPECT_FALSE(fly::established_before_glide(p)) << tail.established_s << " s, the band " << tail.glide_s << " s";
+}
+
+}  // namespace
+
+namespace {
+
+using fly::test::Fixture;
+using Phase = fly::ApproachCrew::Phase;
+
+// One rule for arming APP: established on the localiser (its needle in the
+// band where the approach hold has it at once, the track within 30 degrees
+// of the course), never on a join still closing at a larger angle with the
+// needle merely alive (the display calling LOC*: the hold would have the
+// glide slope's band come first); or, beside an offset localiser (the needle
+// on its stop, or the approach fix farther beside it than the needle's
+// travel), LNAV settled on the route's final course; or, LNAV so settled,
+// the needle steady out of the band with the glide slope's band far off.
+// Level under the glide path, the glide slope received; from either side.
+TEST(Approach, ArmsOnlyOnceEstablishedOnTheLocaliser) {
+    struct Case {
+        const char* what;
+        double heading_off, off_nm, needle, xtk;
+        bool final_leg, glide;
+        std::optional<double> fix_beside_nm;
+        bool armed;
+    } cases[] = {
+        {"34 degrees off the course, the needle alive", 34, 0.3, 100, 0.5, false, true, {}, false},
+        {"46 degrees off, the needle alive", 46, 0.2, 110, 0.5, false, true, {}, false},
+        {"25 degrees off, the needle in the band", 25, 0.02, 30, 0.3, false, true, {}, true},
+        {"40 degrees off, the needle in the band", 40, 0.02, 30, 0.3, false, true, {}, false},
+        {"on the course, the needle in the band", 0, 0.01, 5, 0, true, true, {}, true},
+        {"on the course, no glide slope", 0, 0.01, 5, 0, true, false, {}, false},
+        {"LNAV settled on the final course, the needle steady outside the band, the band far off", 0, 0.1, 60, 0, true, true, {}, true},
+        {"the needle alive outside the band, LNAV not yet on the route's line", 0, 0.1, 60, 0.2, true, true, {}, false},
+        {"the needle alive outside the band, on the leg before the final course", 0, 0.1, 60, 0, false, true, {}, false},
+        {"settled beside an offset localiser, the needle on its stop", 0, 0.5, 127, 0.01, true, true, {}, true},
+        {"beside it, not yet settled on the route's final course", 0, 0.5, 127, 0.2, true, true, {}, false},
+        {"beside it, 20 degrees off its course", 20, 0.5, 127, 0.01, true, true, {}, false},
+        {"settled, the approach fix 0.6 NM beside the localiser", 0, 0.3, 60, 0.01, true, true, 0.6, true},
+    };
+    for (const Case& c : cases)
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.what << (side > 0 ? ", from the left" : ", from the right"));
+            Fixture f;
+            auto r = f.heard(false, -100);
+            r.fix_nm = 9;
+            f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+            const double level = f.crew.intercept_ft();
+            f.crew.step(f.at(10.2, level, 118, 0), r, true, 0.3);  // ALT SEL captured: level
+            r.final_leg = c.final_leg;
+            r.joining = true;
+            r.loc_needle = side * c.needle;
+            r.glide_valid = c.glide;
+            r.fix_beside_nm = c.fix_beside_nm;
+            r.gs_needle = -45;  // the glide slope near: armed whatever the speed
+            auto s = f.at(10, level, 118, 0);
+            s.lat = side * c.off_nm / 60.0;
+            s.xtk_nm = c.xtk;
+            s.tas_kt = s.gs_kt = 118;
+            s.hdg_true = 90 + side * c.heading_off;  // from the left (north) the heading is south of east
+            const auto a = f.crew.step(s, r, true, 0.3);
+            EXPECT_EQ(a.push_app, c.armed);
+            EXPECT_EQ(f.crew.phase(), c.armed ? Phase::Armed : Phase::Tuned);
+        }
 }
 
 }  // namespace

@@ -324,60 +324,6 @@ TEST(Approach, InterceptAltitudeUnderTheGlidePathPastTheTurnAtTheApproachFix) {
     }
 }
 
-// One rule for arming APP: established on the localiser (its needle in the
-// band where the approach hold has it at once, the track within 30 degrees
-// of the course), never on a join still closing at a larger angle with the
-// needle merely alive (the display calling LOC*: the hold would have the
-// glide slope's band come first); or, beside an offset localiser (the needle
-// on its stop, or the approach fix farther beside it than the needle's
-// travel), LNAV settled on the route's final course.  Level under the
-// glide path, the glide slope received; from either side.
-TEST(Approach, ArmsOnlyOnceEstablishedOnTheLocaliser) {
-    struct Case {
-        const char* what;
-        double heading_off, off_nm, needle, xtk;
-        bool final_leg, glide;
-        std::optional<double> fix_beside_nm;
-        bool armed;
-    } cases[] = {
-        {"34 degrees off the course, the needle alive", 34, 0.3, 100, 0.5, false, true, {}, false},
-        {"46 degrees off, the needle alive", 46, 0.2, 110, 0.5, false, true, {}, false},
-        {"25 degrees off, the needle in the band", 25, 0.02, 30, 0.3, false, true, {}, true},
-        {"40 degrees off, the needle in the band", 40, 0.02, 30, 0.3, false, true, {}, false},
-        {"on the course, the needle in the band", 0, 0.01, 5, 0, true, true, {}, true},
-        {"on the course, no glide slope", 0, 0.01, 5, 0, true, false, {}, false},
-        {"on the final course, the needle alive outside the band", 0, 0.1, 60, 0, true, true, {}, false},
-        {"settled beside an offset localiser, the needle on its stop", 0, 0.5, 127, 0.01, true, true, {}, true},
-        {"beside it, not yet settled on the route's final course", 0, 0.5, 127, 0.2, true, true, {}, false},
-        {"beside it, 20 degrees off its course", 20, 0.5, 127, 0.01, true, true, {}, false},
-        {"settled, the approach fix 0.6 NM beside the localiser", 0, 0.3, 60, 0.01, true, true, 0.6, true},
-    };
-    for (const Case& c : cases)
-        for (const double side : {1.0, -1.0}) {
-            SCOPED_TRACE(testing::Message() << c.what << (side > 0 ? ", from the left" : ", from the right"));
-            Fixture f;
-            auto r = f.heard(false, -100);
-            r.fix_nm = 9;
-            f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
-            const double level = f.crew.intercept_ft();
-            f.crew.step(f.at(10.2, level, 118, 0), r, true, 0.3);  // ALT SEL captured: level
-            r.final_leg = c.final_leg;
-            r.joining = true;
-            r.loc_needle = side * c.needle;
-            r.glide_valid = c.glide;
-            r.fix_beside_nm = c.fix_beside_nm;
-            r.gs_needle = -45;  // the glide slope near: armed whatever the speed
-            auto s = f.at(10, level, 118, 0);
-            s.lat = side * c.off_nm / 60.0;
-            s.xtk_nm = c.xtk;
-            s.tas_kt = s.gs_kt = 118;
-            s.hdg_true = 90 + side * c.heading_off;  // from the left (north) the heading is south of east
-            const auto a = f.crew.step(s, r, true, 0.3);
-            EXPECT_EQ(a.push_app, c.armed);
-            EXPECT_EQ(f.crew.phase(), c.armed ? Phase::Armed : Phase::Tuned);
-        }
-}
-
 // An arrival whose last constraint lies above the glide path (a 3-degree
 // path 318 ft a mile over the threshold at 500 ft): the crew configures for
 // landing from 5 NM before that point and steps down only once configured
