@@ -9,6 +9,7 @@
 #include "simhost/fly/approach_arming.h"
 #include "simhost/fly/approach_rules.h"
 #include "simhost/fly/geo.h"
+#include "simhost/radio/beam_hold.h"
 
 namespace fly {
 
@@ -108,9 +109,14 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             const bool had = established(s, r) && on_localiser(s, r);
             const bool foreseen = !had && localiser_before_glide(s, r);
             if (established_ft_ && held_for_glide_ && !had && !foreseen) {
-                // Let go: ALT no longer holds it for the glide slope, the step follows.
+                // Let go: ALT no longer holds it for the glide slope, and the
+                // step follows, unless the glide slope's needle is in its band
+                // already: a step from there only takes the aircraft under the
+                // path it is on (or through it from just above), the band passes
+                // over it level lower down, and the glide slope is met late from
+                // above; level in the band it is met as it stands.
                 established_ft_.reset();
-                level_ = false;
+                if (!(r.glide_valid && simhost::radio::BeamHold::in_capture_band(r.gs_needle))) level_ = false;
             }
             if (!established_ft_ && (had || foreseen)) {
                 established_ft_ = std::round(s.alt_ft / 100.0) * 100.0;

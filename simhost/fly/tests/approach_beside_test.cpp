@@ -83,45 +83,61 @@ TEST(ApproachBeside, LnavSettledBesideTheLocaliserArmsWhereTheHoldIsEstablishedB
                     }
 }
 
-// Level in the glide slope's band, the altitude held for a localiser
-// foreseen in time (ALT holding it), then the picture changes (the needle
-// two dots out, the band passing first): the hold is let go and the step
-// down follows at once.  Before this the crew, already level, flew no step
-// and met the band unarmed.
-TEST(ApproachBeside, AnAltitudeHeldForTheLocaliserAndLetGoIsSteppedDownFrom) {
-    for (const double side : {1.0, -1.0}) {
-        SCOPED_TRACE(side > 0 ? "from the left" : "from the right");
-        fly::test::Fixture f;
-        auto r = f.heard(false, -127);
-        r.joining = true;
-        f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
-        const double alt = std::round(500 + 50 + 9.8 * kBesideFtPerNm * std::tan(3 * kBesideRad) - 40);
-        fly::Sample s = f.at(9.8, alt, 118, 0);
-        s.gs_kt = s.tas_kt = 110, s.hdg_true = 90 + side * 20;
-        s.lat = side * 24.0 / 127 * std::tan(1.5 * kBesideRad) * 10.8 / 60.0;
-        r.loc_needle = side * 24, r.gs_needle = -10;
-        for (int second = 0; second < 3; ++second) {
-            s.t = second;
-            const auto a = f.crew.step(s, r, true, 0.3);
-            EXPECT_FALSE(a.push_vs) << "held for the localiser";
-            ASSERT_TRUE(a.alt_sel);
-            EXPECT_EQ(*a.alt_sel, std::round(alt / 100) * 100);
+// The altitude held for a localiser foreseen in time (ALT holding it),
+// then the picture changes (the needle two dots out, the band passing
+// first): the hold is let go.  Out of the glide slope's band (the needle
+// well under the path) the step down planned past the join follows at once;
+// in the band already (just under the path, on it, or just above it) no
+// step is flown: a step from there takes the aircraft under the path it is
+// on, the band passes over it lower down, and the glide slope is met late
+// from above (a localiser 1.2 dots beside LNAV's line met 1 dot off the
+// glide slope under 1,000 ft; another captured with both in one second).
+TEST(ApproachBeside, AnAltitudeHeldForTheLocaliserAndLetGoIsSteppedDownFromOnlyOutOfTheBand) {
+    struct Row {
+        double gs_needle;  // when let go (positive: above the path)
+        bool steps;
+    };
+    for (const Row row : {Row{-10, false}, Row{-14, false}, Row{0, false}, Row{27, false}, Row{-60, true}, Row{-90, true}})
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << (side > 0 ? "from the left" : "from the right") << ", the glide slope's needle "
+                                            << row.gs_needle);
+            fly::test::Fixture f;
+            auto r = f.heard(false, -127);
+            r.joining = true;
+            f.crew.step(f.at(40, 9000, 220), r, true, 0.5);
+            const double alt = std::round(500 + 50 + 9.8 * kBesideFtPerNm * std::tan(3 * kBesideRad) - 40);
+            fly::Sample s = f.at(9.8, alt, 118, 0);
+            s.gs_kt = s.tas_kt = 110, s.hdg_true = 90 + side * 20;
+            s.lat = side * 24.0 / 127 * std::tan(1.5 * kBesideRad) * 10.8 / 60.0;
+            r.loc_needle = side * 24, r.gs_needle = -10;
+            for (int second = 0; second < 3; ++second) {
+                s.t = second;
+                const auto a = f.crew.step(s, r, true, 0.3);
+                EXPECT_FALSE(a.push_vs) << "held for the localiser";
+                ASSERT_TRUE(a.alt_sel);
+                EXPECT_EQ(*a.alt_sel, std::round(alt / 100) * 100);
+            }
+            // Two dots out, closing slowly: the band passes before the hold would have it.
+            s.lat = side * 100.0 / 127 * std::tan(1.5 * kBesideRad) * 10.8 / 60.0, s.hdg_true = 90 + side * 10;
+            r.loc_needle = side * 100, r.gs_needle = row.gs_needle;
+            bool stepped = false;
+            std::optional<int> cleared;
+            for (int second = 3; second < 6; ++second) {
+                s.t = second;
+                const auto a = f.crew.step(s, r, true, 0.3);
+                stepped = stepped || a.push_vs || a.vs_clicks != 0;
+                if (a.alt_sel) cleared = a.alt_sel;
+            }
+            EXPECT_EQ(stepped, row.steps) << "cleared " << cleared.value_or(-1);
+            if (!row.steps) {
+                EXPECT_FALSE(f.crew.step(s, r, true, 0.3).push_vs) << "nor a second later";
+            }
+            ASSERT_TRUE(cleared);
+            // (Level in the band ALT holds the altitude whatever ALT SEL shows.)
+            if (row.steps) {
+                EXPECT_LT(*cleared, alt - 300);
+            }
         }
-        // Two dots out, closing slowly: the band passes before the hold would have it.
-        s.lat = side * 100.0 / 127 * std::tan(1.5 * kBesideRad) * 10.8 / 60.0, s.hdg_true = 90 + side * 10;
-        r.loc_needle = side * 100;
-        bool stepped = false;
-        std::optional<int> cleared;
-        for (int second = 3; second < 5; ++second) {
-            s.t = second;
-            const auto a = f.crew.step(s, r, true, 0.3);
-            stepped = stepped || a.push_vs;
-            if (a.alt_sel) cleared = a.alt_sel;
-        }
-        EXPECT_TRUE(stepped) << "cleared " << cleared.value_or(-1);
-        ASSERT_TRUE(cleared);
-        EXPECT_LT(*cleared, alt - 300);
-    }
 }
 
 }  // namespace
