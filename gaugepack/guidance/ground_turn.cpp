@@ -45,7 +45,7 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   const double slowing = a.slow_kt_s > 0.0 && std::isfinite(a.slow_kt_s) && slow_to < a.tas_kt ? a.slow_kt_s : 0.0;
   const double s = side < 0 ? -1.0 : 1.0;
   double h = heading_deg, turned = 0.0, t = 0.0;
-  Air now = a;
+  Air flown = a;  // the air as the turn slows
   double rate = rate0;
   Place p = start;
   p.track = track_of(a, h);
@@ -56,18 +56,18 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   while (turned < kMostTurnDeg) {
     const double turning = t >= roll_in_s ? rate * kStepS : 0.0;
     const double mid = (h + s * turning * 0.5) * kGuideDegToRad;
-    p.east += (now.tas_kt * std::sin(mid) + a.wind_east_kt) * kStepS / 3600.0;
-    p.north += (now.tas_kt * std::cos(mid) + a.wind_north_kt) * kStepS / 3600.0;
+    p.east += (flown.tas_kt * std::sin(mid) + a.wind_east_kt) * kStepS / 3600.0;
+    p.north += (flown.tas_kt * std::cos(mid) + a.wind_north_kt) * kStepS / 3600.0;
     h += s * turning;
     turned += turning;
     t += kStepS;
-    if (slowing > 0.0 && now.tas_kt > slow_to) {
+    if (slowing > 0.0 && flown.tas_kt > slow_to) {
       // The same bank: the radius with the speed's square, the rate with
       // its inverse.
-      now.tas_kt = std::fmax(slow_to, now.tas_kt - slowing * kStepS);
-      rate = rate0 * a.tas_kt / now.tas_kt;
+      flown.tas_kt = std::fmax(slow_to, flown.tas_kt - slowing * kStepS);
+      rate = rate0 * a.tas_kt / flown.tas_kt;
     }
-    p.track = track_of(now, h);
+    p.track = track_of(flown, h);
     const double now = to_go(p.track);
     // Come round past the track (the rest jumps from near 0 to near 360).
     if (turning > 0.0 && now > left + 180.0) {
