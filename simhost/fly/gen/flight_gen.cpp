@@ -7,6 +7,7 @@
 #include <string>
 
 #include "simhost/fly/flight_file.h"
+#include "simhost/fly/gen/gen_cruise.h"
 #include "simhost/fly/geo.h"
 
 namespace fly::gen {
@@ -155,6 +156,24 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
         d.wind_kt = std::round(r.between(d.sharp_deg >= kSharpTurnDeg ? kSharpWindLeastKt : 0, kWindMostKt));
         if (d.wind_from == 0) d.wind_from = 360;
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
+        // A level the FMC calls UNABLE (with this fuel) stops the key
+        // script at its entry: the highest level under it that the FMC
+        // takes is flown instead (the top of descent then met in the climb
+        // or just after it), and where it takes none down to the floor the
+        // draw is left out.
+        const int drawn_fl = d.cruise_fl;
+        while (d.cruise_fl >= floor_fl && !fmc_takes_cruise(d, d.cruise_fl)) d.cruise_fl -= 10;
+        if (d.cruise_fl < floor_fl) {
+            if (left_out) {
+                char why[200];
+                std::snprintf(why, sizeof why,
+                              "from %s, %.0f NM: the FMC calls every cruise level from FL%03d down to FL%03d UNABLE (its top of "
+                              "descent before its top of climb)",
+                              d.origin.icao.c_str(), d.route_nm, drawn_fl, floor_fl);
+                left_out->push_back({"ILS " + d.destination.icao + " " + d.ils.runway, why});
+            }
+            continue;
+        }
         // A hold at 210 kt where the aircraft flies it: not up where the
         // climb meets the top of descent, nor above the level the model
         // makes 210 kt at.

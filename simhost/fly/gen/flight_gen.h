@@ -9,7 +9,7 @@
 // before an approach fix 5 to 12 NM out, a wind of up to 60 kt (30 to 60 kt
 // where the route turns sharply onto the last leg), every model,
 // and now and then a cruise level the route is too short for (the top of
-// descent met in the climb).  Each is written as the shipped approach
+// descent met in the climb), never one the FMC calls UNABLE.  Each is written as the shipped approach
 // flights are: a flight file and a CDU key script that types the route from
 // scratch.  Holds are drawn at the VOR on the way.
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "simhost/fly/gen/flight_gen.h"
+#include "simhost/fly/gen/gen_cruise.h"
 #include "simhost/fly/gen/gen_world.h"
 #include "simhost/fly/geo.h"
 
@@ -170,6 +171,95 @@ TEST(FlightGen, ADrawTheRunnerWouldRefuseIsLeftOutWithWhy) {
         EXPECT_EQ(l.what, "ILS DDDD 3");
         EXPECT_TRUE(l.why.starts_with("the runner refuses it: line ")) << l.why;
         EXPECT_TRUE(l.why.ends_with(": approach: an airport (EDDM) and a runway (08L) expected")) << l.why;
+    }
+}
+
+// One destination runway (36, its ILS along it) `elevation_ft` up, one
+// origin `nm` south of it at `origin_ft`, a VOR between.
+World one_route(int elevation_ft, double nm, int origin_ft) {
+    World w;
+    w.airports.push_back({"HHHH", 0, 0, elevation_ft, {{"36", 0, 0, 360, 9000}}});
+    w.ils.push_back({"HHHH", "36", 360, 3});
+    double lat, lon;
+    fly::gen::move_by(0, 0, 180, nm, lat, lon);
+    w.airports.push_back({"LLLL", lat, lon, origin_ft, {{"36", lat, lon, 360, 9000}}});
+    fly::gen::move_by(0, 0, 175, nm / 2, lat, lon);
+    w.beacons.push_back({"VVV", lat, lon});
+    return w;
+}
+
+// Every cruise level drawn is one the FMC takes (typed on PERF INIT with
+// its ECON speeds, and with the script's own once they are typed): a level
+// it calls UNABLE would stop the key script at the entry.  A top of descent
+// drawn in the climb above what the FMC takes is flown at the highest level
+// it does take.
+TEST(FlightGen, EveryCruiseLevelDrawnIsOneTheFmcTakes) {
+    const World w = small_world();
+    int at_the_edge = 0, tod_in_climb = 0;
+    for (std::uint64_t seed : {1ull, 77ull, 9729ull})
+        for (int i = 0; i < 100; ++i) {
+            const auto d = fly::gen::draw(w, seed, i);
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(fly::gen::fmc_takes_cruise(*d, d->cruise_fl)) << d->name << " FL" << d->cruise_fl;
+            for (const auto& s : fly::gen::kProfileSpeeds) {
+                const auto room = fly::gen::fmc_cruise_room_nm(*d, d->cruise_fl, s);
+                ASSERT_TRUE(room) << d->name;
+                EXPECT_GE(*room, 0) << d->name;
+            }
+            tod_in_climb += d->tod_in_climb;
+            at_the_edge += d->tod_in_climb && !fly::gen::fmc_takes_cruise(*d, d->cruise_fl + 10);
+        }
+    EXPECT_GT(at_the_edge, 0);
+    EXPECT_LT(at_the_edge, tod_in_climb);
+
+    // 72 NM from a sea-level origin to a sea-level runway: a top of descent
+    // drawn in the climb is mostly above what the FMC takes.
+    at_the_edge = tod_in_climb = 0;
+    const World near = one_route(0, 72, 0);
+    for (int i = 0; i < 100; ++i) {
+        const auto d = fly::gen::draw(near, 5, i);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(fly::gen::fmc_takes_cruise(*d, d->cruise_fl)) << d->name << " FL" << d->cruise_fl;
+        tod_in_climb += d->tod_in_climb;
+        at_the_edge += d->tod_in_climb && !fly::gen::fmc_takes_cruise(*d, d->cruise_fl + 10);
+    }
+    EXPECT_GT(at_the_edge, tod_in_climb / 2);
+}
+
+// The FMC's judgement on a route of the world (gen_9729_9: 85 NM from a
+// runway at 50 ft over a VOR and a point 4 NM before RWY EXT's fix 5 NM out,
+// to a runway at 28 ft), against what the FMC did with it: at 50 % fuel it
+// called FL160 UNABLE when typed (its ECON speeds) and flew FL150.  A
+// higher level or more fuel (a slower climb) leaves less room, the
+// script's slower speeds more.
+TEST(FlightGen, TheFmcsCruiseJudgementOnARouteItRefused) {
+    Drawn d;
+    d.origin = {"ORIG", 23.39243889, 113.29878998, 50, {}};
+    d.origin_runway = {"02R", 23.37553978, 113.30532837, 13.9, 12000};
+    d.destination = {"DEST", 22.30899429, 113.91461182, 28, {{"07L", 22.31098938, 113.89796448, 70.7904, 12453}}};
+    d.via = {"VOR", 22.53166771, 113.56333160};
+    d.join_lat = 22.21666667, d.join_lon = 113.80666667;
+    d.fix_nm = 5;
+    struct Case {
+        int fl, fuel;
+        bool taken;
+    } cases[] = {{150, 50, true}, {160, 50, false}, {170, 50, false}, {160, 20, true}, {170, 20, false}, {140, 50, true}};
+    for (const Case& c : cases) {
+        d.fuel_percent = c.fuel;
+        EXPECT_EQ(fly::gen::fmc_takes_cruise(d, c.fl), c.taken) << "FL" << c.fl << " at " << c.fuel << " %";
+    }
+    d.fuel_percent = 50;
+    double last = 1e9;
+    for (int fl = 90; fl <= 250; fl += 10) {
+        const auto econ = fly::gen::fmc_cruise_room_nm(d, fl, fly::gen::kProfileSpeeds[0]);
+        const auto own = fly::gen::fmc_cruise_room_nm(d, fl, fly::gen::kProfileSpeeds[1]);
+        ASSERT_TRUE(econ && own) << fl;
+        EXPECT_LT(*econ, last) << fl;
+        EXPECT_GT(*own, *econ) << fl;
+        d.fuel_percent = 20;
+        EXPECT_GT(*fly::gen::fmc_cruise_room_nm(d, fl, fly::gen::kProfileSpeeds[0]), *econ) << fl;
+        d.fuel_percent = 50;
+        last = *econ;
     }
 }
 
