@@ -82,13 +82,20 @@ std::optional<double> join_angle(const Route& route, int fix, double course_true
     return std::fabs(wrap180(course_true - geo::course_deg(from.lat, from.lon, to.lat, to.lon)));
 }
 
-bool on_final_leg(const Route& route, const Sample& s, int goal) {
+bool on_final_leg(const Route& route, const Sample& s, int goal, double track_true) {
     constexpr double kEstablishedNm = 1.0, kEstablishedDeg = 30.0;
     if (goal < 1 || s.active < goal || s.active >= static_cast<int>(route.points.size())) return false;
     const RoutePoint& from = route.points[static_cast<std::size_t>(s.active - 1)];
     const RoutePoint& to = route.points[static_cast<std::size_t>(s.active)];
     const double course = geo::course_deg(from.lat, from.lon, to.lat, to.lon);
-    return std::fabs(s.xtk_nm) <= kEstablishedNm && std::fabs(wrap180(s.hdg_true - course)) <= kEstablishedDeg;
+    return std::fabs(s.xtk_nm) <= kEstablishedNm && std::fabs(wrap180(track_true - course)) <= kEstablishedDeg;
+}
+
+double track_over_ground(const Sample* before, const Sample& s) {
+    constexpr double kWithinS = 2, kMovedNm = 0.005;
+    if (!before || s.t <= before->t || s.t - before->t > kWithinS) return s.hdg_true;
+    if (geo::distance_nm(before->lat, before->lon, s.lat, s.lon) <= kMovedNm) return s.hdg_true;
+    return geo::course_deg(before->lat, before->lon, s.lat, s.lon);
 }
 
 double route_distance_nm(const Route& route, const Sample& s, int runway) {

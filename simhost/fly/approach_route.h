@@ -41,11 +41,18 @@ std::optional<ConstraintAhead> last_floor_ahead(const Route& route, const Sample
 // the final approach course `course_true`; none without a leg into it.
 std::optional<double> join_angle(const Route& route, int fix, double course_true);
 // On the route's leg to the approach fix `goal` (or a later one), and
-// established on it: within a mile of it, the heading within 30 degrees of
-// its course.  A point handed over at the start of a sharp turn onto a
-// short last leg leaves the aircraft far off that leg's heading, where APP
-// armed would leave the turn to the heading hold.
-bool on_final_leg(const Route& route, const Sample& s, int goal);
+// established on it: within a mile of it, the track over the ground
+// (`track_true`) within 30 degrees of its course.  A point handed over at
+// the start of a sharp turn onto a short last leg leaves the aircraft far
+// off that leg's course, where APP armed would leave the turn to the
+// heading hold; the heading is not what is read, since in a strong
+// crosswind at the approach speed it lies 30 degrees and more off the
+// track of an aircraft flying the leg.
+bool on_final_leg(const Route& route, const Sample& s, int goal, double track_true);
+// The track over the ground at `s`, from the position of the sample
+// `before` (a second or two earlier, and moved); the heading where there is
+// no such sample.
+double track_over_ground(const Sample* before, const Sample& s);
 // The distance still to fly along the route to point `runway` (the
 // threshold): to the active point, then leg by leg; the straight line once
 // the active point is the runway or past it.  `runway` must be a point of

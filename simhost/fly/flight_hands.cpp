@@ -280,7 +280,7 @@ void FlightRun::crew(const Sample& s) {
     // The book's Vref for the landing flaps at the weight of the moment.
     const simhost::FlightModel& model = host_->aircraft_model().flight_model();
     r.book_vref_kt = book_vref_kt(model.stall_ias_kt(figures_.landing_flaps_deg / v.flap_lever().detents().back()));
-    r.final_leg = on_final_leg(route_, s, route_.goal);
+    r.final_leg = on_final_leg(route_, s, route_.goal, track_over_ground(samples_.empty() ? nullptr : &samples_.back(), s));
     r.joining = route_.goal >= 1 && s.active >= route_.goal;
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);

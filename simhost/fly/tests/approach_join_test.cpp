@@ -158,4 +158,54 @@ TEST(ApproachJoin, InTheGlideSlopesBandAPPIsArmedOnceEstablishedAsItStands) {
         }
 }
 
+// Established on the leg is read from the track over the ground, not the
+// heading: at the approach speed in a strong crosswind the heading of an
+// aircraft flying the leg lies 30 degrees and more off its course (a 58 kt
+// wind across a final flown at 107 kt left the crew reading the aircraft
+// off the leg all the way to the runway, APP never armed), and the heading
+// on the course with the drift taking the aircraft across it is not
+// established.  The track from two positions a second apart; the heading
+// with none (or no movement).
+TEST(ApproachJoin, OnTheFinalLegByTheTrackInACrosswind) {
+    fly::Route route;
+    const auto point = [](double lat, double lon) {
+        fly::RoutePoint p;
+        p.lat = lat, p.lon = lon;
+        return p;
+    };
+    // North to the approach fix (point 1), then east along the equator to the runway.
+    route.points = {point(-0.2, 0), point(0, 0), point(0, 0.2)};
+    constexpr double kRad = 3.14159265358979323846 / 180;
+    struct Case {
+        double tas_kt, wind_kt;  // the wind across the final course, from either side
+        double track_off;        // the track's angle off the course (the drift not fully taken out)
+        bool on;
+    } cases[] = {
+        {100, 60, 0, true}, {107, 58, 0, true}, {120, 45, 0, true}, {160, 30, 0, true}, {100, 0, 0, true},
+        {107, 58, 20, true}, {100, 30, 40, false}, {107, 58, 45, false}, {160, 0, 35, false},
+    };
+    for (const Case& c : cases)
+        for (const double side : {1.0, -1.0}) {
+            // The heading into the wind that holds the track c.track_off off 090.
+            const double track = 90 + side * c.track_off;
+            const double drift = std::asin(std::min(c.wind_kt / c.tas_kt, 1.0)) / kRad;
+            const double heading = track - side * drift;
+            SCOPED_TRACE(testing::Message() << c.tas_kt << " kt, " << c.wind_kt << " kt across from the " << (side > 0 ? "left" : "right")
+                                            << ", heading " << heading << ", track " << track);
+            fly::Sample before, s;
+            before.t = 100, s.t = 101;
+            before.active = s.active = 2;
+            before.lon = 0.05, s.lon = before.lon + 0.03 / 60.0 * std::sin(track * kRad);
+            s.lat = 0.03 / 60.0 * std::cos(track * kRad);
+            before.hdg_true = s.hdg_true = heading;
+            s.xtk_nm = -s.lat * 60;
+            const double seen = fly::track_over_ground(&before, s);
+            EXPECT_NEAR(seen, track, 0.5);
+            EXPECT_EQ(fly::on_final_leg(route, s, 1, seen), c.on);
+            // Without a position before, or not moved, the heading is what there is.
+            EXPECT_DOUBLE_EQ(fly::track_over_ground(nullptr, s), heading);
+            EXPECT_DOUBLE_EQ(fly::track_over_ground(&s, s), heading);
+        }
+}
+
 }  // namespace

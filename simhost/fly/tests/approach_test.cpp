@@ -640,7 +640,7 @@ TEST(Approach, OnTheFinalLegOnlyOnceEstablished) {
     for (const Case& c : cases) {
         fly::Sample s;
         s.active = c.active, s.xtk_nm = c.xtk, s.hdg_true = c.hdg;
-        EXPECT_EQ(fly::on_final_leg(route, s, 2), c.on) << c.active << " " << c.xtk << " " << c.hdg;
+        EXPECT_EQ(fly::on_final_leg(route, s, 2, c.hdg), c.on) << c.active << " " << c.xtk << " " << c.hdg;
     }
 }
 
