@@ -96,8 +96,23 @@ double own_turn_radius() { return radius_at(speed_kt()); }
 // judged by the heading, a crab into a crosswind of 20 degrees reads as
 // closing on the leg (or opening from it) at 20 degrees, and the aircraft
 // was held a few tenths of a mile beside the leg, downwind, for good.
+//
+// The route's legs and the hold read the drift wherever the aircraft flies
+// (above kMinHeightAgl), at any airspeed: the direct leg's track has none
+// below 100 kt indicated, an approach speed of the aircraft, and there 45
+// kt across the leg is a crab of 25 degrees.  Read from the direct leg's
+// track, a crab held at that speed was taken off the heading, and the
+// aircraft flown as if its heading were its track: it closed on a short leg
+// after a reversal at 20 degrees where it read 45, stood a tenth of a mile
+// beside every leg downwind, and cut a fly-by's corner by half a mile.
+double flown_track_mag() {
+  const SimSample& s = sim_sample;
+  if (!(s.sim_height_agl > kMinHeightAgl)) return s.sim_heading_mag;
+  return wind_drift_track();
+}
+
 double track_true() {
-  const double t = static_cast<double>(drift_track()) + sim_sample.sim_magvar;
+  const double t = flown_track_mag() + sim_sample.sim_magvar;
   return std::isfinite(t) ? t : static_cast<double>(sim_sample.sim_heading_true);
 }
 
@@ -151,7 +166,7 @@ double capture_course(const Across& a, double r) {
 
 // The wind correction: the heading less the track the wind gives it.
 double wind_correction() {
-  const float track = drift_track();
+  const double track = flown_track_mag();
   return std::isfinite(track) ? wrap_360(static_cast<double>(sim_sample.sim_heading_mag) - track + 180.0) - 180.0 : 0.0;
 }
 
@@ -182,7 +197,7 @@ std::optional<Across> active_across(Point from, Point to) {
 constexpr double kOnLegNm = 0.05;
 constexpr double kOnLegDeg = 5.0;
 bool on_leg(const Across& a) {
-  const double track = static_cast<double>(drift_track()) + sim_sample.sim_magvar;
+  const double track = track_true();
   return std::fabs(a.x) <= kOnLegNm && std::isfinite(track) &&
          std::fabs(std::remainder(track - a.course, 360.0)) <= kOnLegDeg;
 }
@@ -519,6 +534,13 @@ void track_leg_step() {
 float drift_track() {
   const SimSample& s = sim_sample;
   if (s.sim_airspeed < 100.0f) return s.sim_heading_mag;
+  return static_cast<float>(lateral_route::wind_drift_track());
+}
+
+namespace lateral_route {
+
+double wind_drift_track() {
+  const SimSample& s = sim_sample;
   const double k = kGuideDegToRad;
   const double a = s.sim_heading_mag * k;
   double w_deg = static_cast<double>(s.sim_wind_direction) - s.sim_magvar;
@@ -535,8 +557,10 @@ float drift_track() {
   const double along = std::sqrt(std::fmax(g * g - across * across, 0.0));
   double t = std::fmod(std::atan2(across, along) + a, 6.28318) * kGuidePointRadToDeg;
   if (t < 0.0) t += 360.0;
-  return static_cast<float>(t);
+  return t;
 }
+
+}  // namespace lateral_route
 
 void direct_leg_step() {
   auto b = lateral_blocks();

@@ -138,6 +138,11 @@ inline bool sample_usable() {
 double exact_course(Point a, Point b);
 double radius_at(double speed_kt);
 double own_turn_radius();
+// The magnetic track the wind gives the present heading (the direct leg's,
+// at any airspeed); the track the route's legs and the hold steer by
+// (magnetic, then true): the heading on the ground, that track in flight.
+double wind_drift_track();
+double flown_track_mag();
 double track_true();
 struct Across {
   double course, x, closing;

@@ -25,9 +25,11 @@ double crab_on(double course_true) {
   const SimSample& s = sim_sample;
   const double across = wind_kt() * std::sin((static_cast<double>(s.sim_wind_direction) - course_true) * kGuideDegToRad);
   const double tas = s.sim_tas;
-  // Below the drift's own threshold, or a wind near the airspeed: the
-  // correction of the moment.
-  if (!std::isfinite(across) || !(tas > 2.0 * std::fabs(across)) || s.sim_airspeed < 100.0f) return wind_correction();
+  // On the ground, or a wind near the airspeed: the correction of the
+  // moment.  In flight at any airspeed the wind's crab (slowed to an
+  // approach speed under 100 kt the crab only grows).
+  if (!std::isfinite(across) || !(tas > 2.0 * std::fabs(across)) || !(s.sim_height_agl > kMinHeightAgl))
+    return wind_correction();
   return std::asin(across / tas) / kGuideDegToRad;
 }
 

@@ -115,10 +115,13 @@ TEST_F(Lateral, TrackLegsHeadIntoTheWindByItsDrift) {
   sim_sample.sim_wind_direction = 180;
   lnav_leg_step();
   EXPECT_NEAR(hdg_var(), 101.5f, 1.0f);
-  // Slower than 100 kt there is no correction.
+  // Slower than 100 kt indicated (an approach speed) the direct leg's track
+  // has no drift, but the wind drifts the aircraft all the same: the track
+  // leg holds the same correction.
   sim_sample.sim_airspeed = 90;
   lnav_leg_step();
-  EXPECT_EQ(hdg_var(), 90.0f);
+  EXPECT_EQ(drift_track(), 90.0f);
+  EXPECT_NEAR(hdg_var(), 101.5f, 1.0f);
 }
 
 TEST_F(Lateral, SequencesNearTheToPointAndEndsTheRouteAtTheLast) {
