@@ -47,9 +47,12 @@ double SimAutopilot::heading_bank(const FlightModel& model) {
     const bool nav = vars_.number(pv::kNav1Hold) != 0.0 || vars_.number(pv::kApproachHold) != 0.0 ||
                      vars_.number(pv::kBackCourseHold) != 0.0;
     double wanted = 0, limit = 0;
-    if (const auto beam = beams_.heading(model.heading_true(), model.track_true(), model.ground_speed_kt())) {
+    if (const auto beam = beams_.heading(model.heading_true(), model.track_true(), model.ground_speed_kt(),
+                                         model.tas_ms() / FlightModel::kKnot, model.bank_deg())) {
         wanted = *beam;
-        limit = kNavBankLimit;
+        // A turn onto the beam closing too fast for the hold's own bank at
+        // the heading hold's (it may take over LNAV's turn mid-way).
+        limit = std::clamp(beams_.turn_bank(), kNavBankLimit, kBankLimit);
     } else if (vars_.number(pv::kHeadingHold) != 0.0) {
         wanted = vars_.number(pv::kAutopilotHeading);
         limit = kBankLimit;

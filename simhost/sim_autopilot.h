@@ -57,7 +57,7 @@ public:
     static double trim_for_pitch(double pitch_deg) { return pitch_deg / kTrimPitchPerKeyUnit / kTrimKeyUnits; }
 
     static constexpr double kBankLimit = 25.0;       // heading hold
-    static constexpr double kNavBankLimit = 15.0;    // NAV1, approach and back-course holds
+    static constexpr double kNavBankLimit = 15.0;    // NAV1, approach and back-course holds, established (kBankLimit turning onto the beam)
     static constexpr double kLowBankLimit = 15.0;    // every hold below kLowBankHeight
     static constexpr double kLowBankHeight = 1000.0; // feet above the ground
     static constexpr double kHeadingGain = 2.5;      // degrees of bank per degree of heading error

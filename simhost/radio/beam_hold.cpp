@@ -36,17 +36,62 @@ double BeamHold::intercept_per_nm(double ground_speed_kt) {
     return std::max(kInterceptPerNm, 1.0 / (kConvergeRadii * radius_nm) / kDeg);
 }
 
-void BeamHold::release() { lateral_captured_ = localizer_captured_ = false; }
+void BeamHold::release() {
+    lateral_captured_ = localizer_captured_ = established_now_ = settled_ = false;
+    turn_bank_ = kTurnBank;
+}
 
-bool BeamHold::at_turn_point(const NavReading& r, double off, double course, double track_true, double ground_speed_kt) {
-    const double v = std::max(ground_speed_kt, 60.0) * kKnot;
-    const double radius_nm = v * v / (kGravity * std::tan(kTurnBank * kDeg)) / 1852.0;
-    const double turn = std::min(std::fabs(wrap180(track_true - course)), 90.0);
-    const double lead = radius_nm * (1.0 - std::cos(turn * kDeg)) + 0.05;
+// The way toward the course a turn onto it at a bank closes before it
+// rolls out on it, `off` being the side it is flown from: flown through
+// the air at the turn's rate (g tan bank over the airspeed), from the
+// heading of the moment to the one that holds the course in the wind, the
+// air's arc closes 1 - cos of the angle in the air's radii, the wind
+// across the course carries the aircraft on while the turn lasts, and the
+// bank's rolling in costs the closure rate's way for a moment.  A fast,
+// steep closure with the wind behind it needs miles; a shallow, slow one a
+// few hundred yards.
+double BeamHold::roll_out_nm(double bank_deg, double off, double course, double heading_true, double track_true,
+                             double ground_speed_kt, double tas_kt) {
+    const double gs = std::max(ground_speed_kt, 0.0), tas = std::max(tas_kt > 0 ? tas_kt : gs, 60.0);
+    const double side = off >= 0 ? 1.0 : -1.0;
+    // The wind across the course, toward it; the closure through the air,
+    // and the heading's angle that holds the course.
+    const double track = (track_true - course) * kDeg, heading = wrap180(heading_true - course) * kDeg;
+    const double wind_toward = side * (gs * std::sin(track) - tas * std::sin(heading));
+    const double from = std::min(side * heading, 90.0 * kDeg);
+    const double to = -std::asin(std::clamp(wind_toward / tas, -1.0, 1.0));
+    if (from <= to) return 0.0;  // not closing through the air: no turn toward the course to lead
+    const double rate = kGravity * std::tan(bank_deg * kDeg) / (tas * kKnot);  // radians a second
+    const double seconds = (from - to) / rate;
+    const double air_nm = tas * kKnot / rate / 1852.0 * (std::cos(to) - std::cos(from));
+    const double closure_kt = tas * std::sin(from) + wind_toward;
+    return std::max(air_nm + wind_toward * seconds / 3600.0 + closure_kt * kRollInS / 3600.0, 0.0);
+}
+
+// The heading that makes good a track in the wind of the moment (the
+// ground's velocity less the air's): the drift of that track, not of the
+// one flown now, which mid-way through a turn in a strong wind differs by
+// tens of degrees.  Without the airspeed, the present drift.
+double BeamHold::heading_for_track(double track_wanted, double heading_true, double track_true, double ground_speed_kt,
+                                   double tas_kt) {
+    if (tas_kt <= 0) return track_wanted - wrap180(track_true - heading_true);
+    const double t = track_true * kDeg, h = heading_true * kDeg, w = track_wanted * kDeg;
+    const double east = ground_speed_kt * std::sin(t) - tas_kt * std::sin(h);
+    const double north = ground_speed_kt * std::cos(t) - tas_kt * std::cos(h);
+    const double right = east * std::cos(w) - north * std::sin(w);  // the wind across the wanted track, to its right
+    return track_wanted - std::asin(std::clamp(right / tas_kt, -1.0, 1.0)) / kDeg;
+}
+
+// The turn onto the course begins where, turned at the lead's bank, it
+// rolls out on the course (or where the needle comes inside a third).
+bool BeamHold::at_turn_point(const NavReading& r, double off, double course, double heading_true, double track_true,
+                             double ground_speed_kt, double tas_kt) {
+    const double lead = roll_out_nm(kLeadBank, off, course, heading_true, track_true, ground_speed_kt, tas_kt) + 0.05;
     return std::fabs(off) <= lead || std::fabs(r.deviation) <= kLocalizerCapture;
 }
 
-std::optional<double> BeamHold::heading(double heading_true, double track_true, double ground_speed_kt) {
+std::optional<double> BeamHold::heading(double heading_true, double track_true, double ground_speed_kt, double tas_kt,
+                                        double bank_deg) {
     const bool nav = vars_.number(pv::kNav1Hold) != 0.0, app = vars_.number(pv::kApproachHold) != 0.0,
                back = vars_.number(pv::kBackCourseHold) != 0.0;
     const NavReading* r = nav || app || back ? beam(app || back) : nullptr;
@@ -61,16 +106,39 @@ std::optional<double> BeamHold::heading(double heading_true, double track_true, 
     if (!lateral_captured_) {
         if (vars_.number(pv::kHeadingHold) != 0.0) {
             // Armed: the heading hold flies to the turn point.
-            if (!at_turn_point(*r, off, course, track_true, ground_speed_kt)) return std::nullopt;
+            if (!at_turn_point(*r, off, course, heading_true, track_true, ground_speed_kt, tas_kt)) return std::nullopt;
             vars_.set(pv::kHeadingHold, 0);
         }
         lateral_captured_ = true;  // alone: the intercept at once
     }
     if (in_capture_band(r->deviation)) localizer_captured_ = true;
+    established_now_ = localizer_captured_ && std::fabs(r->deviation) <= kEstablishedNeedle &&
+                       std::fabs(wrap180(track_true - course)) <= kEstablishedTrackDeg &&
+                       std::fabs(bank_deg) <= kEstablishedBankDeg;
+    settled_ = settled_ || established_now_;
+    // Closing faster than a turn at the established bank could roll out
+    // from (taken over close in, mid-way through another turn): the turn
+    // onto the course at the bank its roll-out needs, up to the wider one;
+    // begun, that bank flies the turn through to established, the centre
+    // passed on the way as well.
+    const double closure = off >= 0 ? wrap180(track_true - course) : -wrap180(track_true - course);
+    if (settled_) {
+        turn_bank_ = kTurnBank;
+    } else if (closure > 0) {
+        const auto roll_out = [&](double bank) {
+            return roll_out_nm(bank, off, course, heading_true, track_true, ground_speed_kt, tas_kt);
+        };
+        double low = kTurnBank, high = kWideTurnBank;
+        if (roll_out(low) > std::fabs(off)) {
+            for (int i = 0; i < 12; ++i) {
+                const double mid = (low + high) / 2;
+                (roll_out(mid) > std::fabs(off) ? low : high) = mid;
+            }
+            turn_bank_ = std::max(turn_bank_, high);
+        }
+    }
     const double intercept = std::clamp(off * intercept_per_nm(ground_speed_kt), -kMaxIntercept, kMaxIntercept);
-    const double drift = wrap180(track_true - heading_true);
-    const double wanted_true = course + intercept - drift;
-    return wrap360(wanted_true - variation);
+    return wrap360(heading_for_track(course + intercept, heading_true, track_true, ground_speed_kt, tas_kt) - variation);
 }
 
 std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {
@@ -80,9 +148,10 @@ std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {
         return std::nullopt;
     }
     if (!glide_captured_) {
-        // As an autopilot does: the glide slope only once the localiser is,
-        // and with its needle still in the band.
-        if (!localizer_captured_ || !in_capture_band(r->deviation) || !in_capture_band(r->glide)) return std::nullopt;
+        // The glide slope only once the localiser is established: a capture
+        // taken mid-turn, the needle still swinging through the centre,
+        // would fly the descent off the course.
+        if (!established_now_ || !in_capture_band(r->glide)) return std::nullopt;
         glide_captured_ = true;
         vars_.set(pv::kAltitudeHold, 0);
     }

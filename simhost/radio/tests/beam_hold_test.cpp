@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
@@ -192,15 +195,18 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeIsCapturedWhereIt
         ASSERT_TRUE(hold.localizer_captured());
         EXPECT_FALSE(glide_first);
         EXPECT_GT(lowest, c.altitude_ft - 60);
-        // No further than a dot through the centre, on it a minute later; the glide slope captured with the localiser inside a dot,
-        // and both flown down to 300 ft.
-        double most_beyond = 0, settled = 127, glide_at_loc = 127;
+        // No further than a dot through the centre, on it a minute later; the glide slope captured with the localiser
+        // established, and both flown down to 300 ft.
+        double most_beyond = 0, settled = 127, glide_at_loc = 127, track_at_glide = 180, bank_at_glide = 90;
         bool glide = false;
         int ticks = 0;
         a.run(900, [&] {
             most_beyond = std::max(most_beyond, -c.side * a.nav1().deviation);
             if (++ticks == 60 * 20) settled = std::fabs(a.nav1().deviation);
-            if (hold.glide_captured() && !glide) glide = true, glide_at_loc = std::fabs(a.nav1().deviation);
+            if (hold.glide_captured() && !glide) {
+                glide = true, glide_at_loc = std::fabs(a.nav1().deviation);
+                track_at_glide = std::fabs(wrap180(a.fm().track_true() - 90)), bank_at_glide = std::fabs(a.fm().bank_deg());
+            }
             return a.fm().altitude_ft() > 300 && (glide || ticks < (c.capture_nm > 7 ? 240 : 120) * 20);
         });
         EXPECT_LT(most_beyond, 45);
@@ -214,10 +220,114 @@ TEST(BeamHold, InterceptConvergesFromEitherSideAndTheGlideSlopeIsCapturedWhereIt
             continue;
         }
         ASSERT_TRUE(glide);
-        EXPECT_LT(glide_at_loc, 45);
+        // Captured established: the needle within half a dot, the track
+        // within 15 degrees, the wings within 10 of level.
+        EXPECT_LE(glide_at_loc, 22.5);
+        EXPECT_LE(track_at_glide, 15);
+        EXPECT_LE(bank_at_glide, 10);
         EXPECT_LE(a.fm().altitude_ft(), 300);
         EXPECT_LT(std::fabs(a.nav1().deviation), 22.5);
         EXPECT_LT(std::fabs(a.nav1().glide), 45);
+    }
+}
+
+// The capture's turn over the ground, armed under the heading hold: from
+// intercepts of 10 to 90 degrees either side, at 130 and 200 kt, in calm
+// air and in 60 kt from eight directions (ground speeds of 70 to 265 kt
+// along the course), the turn begins where its roll-out lands on the
+// course: never a quarter of a dot through it, established (within half a
+// dot, the track within 15 degrees, the wings within 10 degrees of level)
+// within a minute and a half, and the glide slope, met later, captured only
+// once established.  Engaged alone mid-way through a turn onto the course
+// at LNAV's bank, close in and closing fast (as a crew arms APP late in a
+// join), the hold keeps turning at the heading hold's bank and goes no more
+// than half a dot through.
+TEST(BeamHold, CaptureTurnBeginsWithTheClosureAndRollsOutOnTheCourse) {
+    struct Start {
+        double side, angle, ias_kt, wind_from, wind_kt;
+        bool armed;
+        double bank_deg;  // alone: banked this far toward the course
+        double power;     // the power levers' setting
+    };
+    std::vector<Start> starts;
+    for (double ias : {130.0, 200.0})
+        for (double angle : {10.0, 30.0, 60.0, 90.0})
+            for (double side : {1.0, -1.0}) {
+                starts.push_back({side, angle, ias, 0, 0, true, 0, ias > 170 ? 0.6 : 0.3});
+                for (int w = 0; w < 8; ++w) starts.push_back({side, angle, ias, 45.0 * w, 60, true, 0, ias > 170 ? 0.6 : 0.3});
+            }
+    // Alone, as the crew's APP comes mid-turn: 30-35 degrees of closure,
+    // placed where the heading hold's turn at 25 degrees would roll out on
+    // the course, taken over with the wings at 20-25 degrees.
+    for (double side : {1.0, -1.0})
+        for (double wind_from : {0.0, 90.0, 180.0, 270.0}) {
+            starts.push_back({side, 35, 150, wind_from, 45, false, 20, 0.35});
+            starts.push_back({side, 30, 120, wind_from, 45, false, 25, 0.3});
+        }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const Start& c = starts[i];
+        SCOPED_TRACE(testing::Message() << (c.side > 0 ? "left " : "right ") << c.angle << " deg, " << c.ias_kt << " kt, wind "
+                                        << c.wind_from << "/" << c.wind_kt << (c.armed ? ", armed" : ", alone"));
+        // The track wanted, and the heading that makes it good in the wind.
+        const double track = wrap360(90 + c.side * c.angle);
+        const double tas = c.ias_kt * 1.03;
+        const double across = c.wind_kt * std::sin((c.wind_from + 180 - track) * kDeg);
+        const double heading = wrap360(track - std::asin(across / tas) / kDeg);
+        // Armed: far enough off for the widest lead, the track meeting the
+        // course 11 nm out; alone: placed close in.
+        // Alone: where a turn at 25 degrees would roll out on the course,
+        // its radius over the ground at the airspeed and the wind behind it.
+        const double radius_nm = tas * (tas + c.wind_kt) * 0.514444 * 0.514444 / (9.80665 * std::tan(25 * kDeg)) / 1852;
+        const double off = c.armed ? (c.angle >= 45 ? 4.0 : c.angle >= 30 ? 1.5 : 1.0)
+                                   : radius_nm * (1 - std::cos(c.angle * kDeg)) + tas * std::sin(c.angle * kDeg) * 2.5 / 3600;
+        const double along = 11 + (c.angle < 90 ? off / std::tan(c.angle * kDeg) : 0.0);
+        const double altitude = 2000;
+        Approach a(c.side * off / kDegreeNm, -0.04 - along / kDegreeNm, altitude, heading, c.ias_kt);
+        if (c.ias_kt > 170) {
+            a.vars.set(pv::kFlapsHandle, 0);
+            a.vars.set(pv::kFlapsPosition, 0);
+        }
+        for (auto throttle : {k::kThrottle1Set, k::kThrottle2Set}) a.key(throttle, static_cast<int>(c.power * 16383));
+        a.model.wind().add({0, 10000, c.wind_from, c.wind_kt});
+        a.key(k::kAutopilotOn);
+        a.key(k::kAltitudeSet, static_cast<int>(altitude));
+        a.key(k::kAltitudeHoldOn);
+        a.key(k::kHeadingBugSet, static_cast<int>(std::lround(heading)));
+        a.key(k::kHeadingHoldOn);
+        if (!c.armed) {
+            // Banked into the turn the heading hold flies toward the course.
+            a.key(k::kHeadingBugSet, static_cast<int>(std::lround(wrap360(heading - c.side * 60))));
+            a.run(20, [&] { return std::fabs(a.fm().bank_deg()) < c.bank_deg; });
+            a.key(k::kHeadingHoldOff);
+        }
+        a.key(k::kApproachHoldOn);
+        const BeamHold& hold = a.model.autopilot().beams();
+        // The wanted track made good in the wind, as LNAV would, till the
+        // hold takes over.
+        int tick = 0;
+        a.run(600, [&] {
+            if (c.armed && ++tick % 20 == 0)
+                a.key(k::kHeadingBugSet, static_cast<int>(std::lround(wrap360(a.fm().heading_true() + wrap180(track - a.fm().track_true())))));
+            return !hold.lateral_captured();
+        });
+        ASSERT_TRUE(hold.lateral_captured());
+        double beyond = 0, seconds = 0;
+        std::optional<double> established_s;
+        bool glide = false, glide_unestablished = false;
+        a.run(420, [&] {
+            seconds += 0.05;
+            beyond = std::max(beyond, -c.side * a.nav1().deviation);
+            const bool now = std::fabs(a.nav1().deviation) <= 22.5 && std::fabs(wrap180(a.fm().track_true() - 90)) <= 15 &&
+                             std::fabs(a.fm().bank_deg()) <= 10;
+            if (now && !established_s) established_s = seconds;
+            if (hold.glide_captured() && !glide) glide = true, glide_unestablished = !now;
+            return a.fm().altitude_ft() > 1000;
+        });
+        EXPECT_LT(beyond, c.armed ? 15 : 22.5);
+        ASSERT_TRUE(established_s.has_value());
+        EXPECT_LT(*established_s, 90);
+        EXPECT_TRUE(glide);
+        EXPECT_FALSE(glide_unestablished);
     }
 }
 
@@ -263,7 +373,11 @@ TEST(BeamHold, EngagedCloseInSettlesOnTheLocaliserWithinAMile) {
 // The hold takes the localiser and the glide slope exactly where the
 // display's mode annunciator, reading the needles alone, calls them
 // captured (LOC, GS: within 40 units in whole units, 40.9 reading 40; LOC*
-// and GS* beyond), and the glide slope only with the localiser in that band.
+// and GS* beyond), the glide slope only with the localiser established:
+// its needle within half a dot (22.5 units), the track within 15 degrees
+// of the course, the wings within 10 degrees of level.  A localiser in the
+// band but not established (0.9 dot out, or crossing the centre mid-turn)
+// holds the glide slope off, its needle in the band or not.
 TEST(BeamHold, CapturesWhereTheDisplayCallsTheBeamsCaptured) {
     const auto table = std::make_shared<const StationTable>(ils());
     const Station* loc = table->localizer("TEST", "09");
@@ -271,13 +385,19 @@ TEST(BeamHold, CapturesWhereTheDisplayCallsTheBeamsCaptured) {
     struct Case {
         double loc, gs;
         bool localizer, glide;
+        double track = 90, bank = 0;
     } cases[] = {
         {0, 0, true, true},        {0, 40.6, true, true},    {0, -40.6, true, true},   {0, 41.4, true, false},
-        {0, -41.4, true, false},   {0, -100, true, false},   {40.6, 0, true, true},    {-40.6, 30, true, true},
+        {0, -41.4, true, false},   {0, -100, true, false},   {22, 0, true, true},      {-22, 30, true, true},
+        {23, 0, true, false},      {-23, 30, true, false},   {40.6, 0, true, false},   {-40.6, 30, true, false},
         {41.5, 0, false, false},   {-41.5, -20, false, false}, {90, 0, false, false},  {127, 0, false, false},
+        // On the needle's centre or near it, mid-turn.
+        {0, 0, true, true, 104.5, 9.5},  {0, 0, true, false, 105.5},     {10, 0, true, false, 70},
+        {0, 0, true, false, 90, 10.5},   {-5, 20, true, false, 100, -12}, {5, -20, true, true, 78, -8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "localiser " << c.loc << ", glide slope " << c.gs);
+        SCOPED_TRACE(testing::Message() << "localiser " << c.loc << ", glide slope " << c.gs << ", track " << c.track << ", bank "
+                                        << c.bank);
         Variables vars;
         Radios radios(vars);
         radios.set_stations(table);
@@ -298,7 +418,7 @@ TEST(BeamHold, CapturesWhereTheDisplayCallsTheBeamsCaptured) {
         ASSERT_NEAR(radios.nav(1).glide, c.gs, 0.15);
         BeamHold hold(vars);
         hold.set_radios(&radios);
-        hold.heading(90, 90, 120);
+        hold.heading(90, c.track, 120, 0, c.bank);
         const bool descends = hold.glide_vertical_speed(120).has_value();
         EXPECT_EQ(hold.localizer_captured(), c.localizer);
         EXPECT_EQ(hold.glide_captured(), c.glide);
