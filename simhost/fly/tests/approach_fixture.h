@@ -8,6 +8,13 @@
 
 namespace fly::test {
 
+// A route point at a place, with nothing else set.
+inline fly::RoutePoint route_point(double lat, double lon) {
+    fly::RoutePoint p;
+    p.lat = lat, p.lon = lon;
+    return p;
+}
+
 // A runway on the equator whose course is 090: the aircraft on its
 // extended centre line `nm` out, at `alt` feet.
 struct Fixture {

@@ -168,11 +168,7 @@ TEST(ApproachJoin, InTheGlideSlopesBandAPPIsArmedOnceEstablishedAsItStands) {
 // with none (or no movement).
 TEST(ApproachJoin, OnTheFinalLegByTheTrackInACrosswind) {
     fly::Route route;
-    const auto point = [](double lat, double lon) {
-        fly::RoutePoint p;
-        p.lat = lat, p.lon = lon;
-        return p;
-    };
+    const auto point = fly::test::route_point;
     // North to the approach fix (point 1), then east along the equator to the runway.
     route.points = {point(-0.2, 0), point(0, 0), point(0, 0.2)};
     constexpr double kRad = 3.14159265358979323846 / 180;

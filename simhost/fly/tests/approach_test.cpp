@@ -624,11 +624,7 @@ TEST(Approach, TheMcpAltitudeOfTheDescentIsTheArrivalsLowestFloor) {
 // 3 NM leg leaves the aircraft far off that leg's heading.
 TEST(Approach, OnTheFinalLegOnlyOnceEstablished) {
     fly::Route route;
-    const auto point = [](double lat, double lon) {
-        fly::RoutePoint p;
-        p.lat = lat, p.lon = lon;
-        return p;
-    };
+    const auto point = fly::test::route_point;
     // East to P, then north 3 NM to the approach fix (point 2), then east.
     route.points = {point(0, -0.5), point(0, 0), point(0.05, 0), point(0.05, 0.2)};
     struct Case {
