@@ -228,11 +228,15 @@ function(av_shared_test_source out source)
   set(${out} "$<TARGET_OBJECTS:${lib}>" PARENT_SCOPE)
 endfunction()
 
-# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [LOCK <name>] [EACH_CASE] [OPTIMISED])
-# A GoogleTest program; each of its test suites becomes a CTest test with the
-# label (cmake/TestSuites.cmake).  EACH_CASE: each case is a CTest test of its
-# own, for programs whose cases cannot share a process (one X server, one
-# QApplication, one namespace each).  SERIAL: runs with no other test beside
+# av_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [SERIAL] [LOCK <name>] [EACH_SUITE|EACH_CASE]
+#         [OPTIMISED])
+# A GoogleTest program, one CTest test "<target>" with the label, all its
+# cases in one process (cmake/TestSuites.cmake).  EACH_SUITE: each test suite
+# is a CTest test of its own, for programs of long closed-loop tables, so
+# that they spread over the processors and no one test runs for many
+# minutes.  EACH_CASE: each case is a CTest test of its own, for programs
+# whose cases cannot share a process (one X server, one QApplication, one
+# namespace each).  SERIAL: runs with no other test beside
 # it (its waits are timed for an idle machine).  LOCK: never beside another
 # test that holds the same lock, beside any other: simroot_module for the
 # tests that run the built module in the laid-out simulator root, its working
@@ -241,7 +245,7 @@ endfunction()
 # code runs the loop: under the sanitizers, every check kept, they take some
 # 40 % less processor time than unoptimised.
 function(av_test)
-  cmake_parse_arguments(A "SERIAL;EACH_CASE;OPTIMISED" "NAME;LABEL;LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL;EACH_SUITE;EACH_CASE;OPTIMISED" "NAME;LABEL;LOCK" "SOURCES;LIBS" ${ARGN})
   if(AV_FUZZ)
     # The fuzz build keeps the target (so modules may set its properties) but
     # neither builds nor registers it.
@@ -297,7 +301,10 @@ function(av_test)
     # queue up at the end with the other processors idle.
     list(APPEND props RESOURCE_LOCK ${A_LOCK} COST 60)
   endif()
-  set(grouping SUITES)
+  set(grouping PROGRAM)
+  if(A_EACH_SUITE)
+    set(grouping SUITES)
+  endif()
   if(A_EACH_CASE)
     set(grouping EACH_CASE)
   endif()
