@@ -72,8 +72,8 @@ std::optional<Point> advanced_lead(Point base, Point toward) {
 
 // Bank of a fly-by turn, and the bank the autopilot holds to close to the
 // ground (below kLowBankHeightFt above it); the largest turn flown as a
-// fly-by (lateral_flyby.cpp); the most a leg is intercepted at; seconds of
-// rolling into a turn (lateral_route.h).
+// fly-by (sharedblocks/route_turn.h); the most a leg is intercepted at;
+// seconds of rolling into a turn (lateral_route.h).
 constexpr double kFlyByBankDeg = 25.0;
 constexpr double kLowBankDeg = 15.0;
 constexpr double kLowBankHeightFt = 1000.0;
@@ -235,7 +235,7 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
   if (idx.current + 2 <= idx.last) {
     const Leg after = leg(route_point(b, idx.current + 1), route_point(b, idx.current + 2));
     if (after.finite()) {
-      const double next_turn = std::fabs(std::remainder(static_cast<double>(after.course) - out.course, 360.0));
+      const double next_turn = std::fabs(turn_at(b, idx.current + 1));
       if (fly_by(next_turn)) room -= fly_by_start_nm(next_turn, after.course);
     }
   }
@@ -256,7 +256,7 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1));
   if (!in.finite() || !out.finite()) return false;
   const double to_go = along_to_go(from, to);
-  const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
+  const double turn = turn_at(b, idx.current);
   const auto active = active_across(from, to);
   if (!fly_by(turn)) {
     if (active && on_leg(*active) && (std::fabs(turn) < kReversalDeg || room_after_sharp_turn(b, idx, out, turn)))
@@ -274,9 +274,14 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
 // reversal, and a second turn that way would make a loop of the two.  The
 // autopilot is led round 90 degrees at a time, so it cannot take the other
 // way either, until the heading is within 90 degrees of the leg.
-void latch_turn(std::int32_t point, double old_course, double new_course) {
+// Whether the turn is a fly-by (`by`) is read from the turn at the point,
+// as everywhere; its side from the legs' own courses, as before: a reversal
+// of about 180 degrees has no side of its own (the exact figure's is its
+// rounding's), and two of them onto and off a short leg over the leg
+// before, taken the same way round, made a loop.
+void latch_turn(std::int32_t point, bool by, double old_course, double new_course) {
   const double turn = std::remainder(new_course - old_course, 360.0);
-  lateral.turn_side = fly_by(turn) ? 0 : (turn < 0.0 ? -1 : 1);
+  lateral.turn_side = by ? 0 : (turn < 0.0 ? -1 : 1);
   lateral.turn_point = point;
 }
 
@@ -307,9 +312,9 @@ constexpr double kBeyondAngleDeg = 85.0;
 constexpr double kLeastReturnDeg = 20.0;
 constexpr double kTurnedBackDeg = 3.0;
 
-void begin_turn_budget(std::int32_t point, double old_course, double new_course) {
+void begin_turn_budget(std::int32_t point, bool by, double old_course, double new_course) {
   const double turn = std::remainder(new_course - old_course, 360.0);
-  lateral.budget_point = fly_by(turn) || !std::isfinite(turn) ? -1 : point;
+  lateral.budget_point = by || !std::isfinite(turn) ? -1 : point;
   lateral.budget_side = turn < 0.0 ? -1 : 1;
   // The angle from the track flown, the turn's way: begun from an intercept
   // of the leg before (a short one), the turn has that much further to go.
@@ -517,9 +522,10 @@ void track_leg_step() {
       const std::int32_t next = idx->current + 1;
       const Leg new_leg = leg(to, route_point(*b, next));
       if (!new_leg.finite()) return;
+      const bool by = fly_by(turn_at(*b, idx->current));
       sequence_to(*b, next);
-      latch_turn(next, leg(from, to).course, new_leg.course);
-      begin_turn_budget(next, leg(from, to).course, new_leg.course);
+      latch_turn(next, by, leg(from, to).course, new_leg.course);
+      begin_turn_budget(next, by, leg(from, to).course, new_leg.course);
       moved = advanced_lead(to, route_point(*b, next));
     } else {
       moved = advanced_lead(lead, to);

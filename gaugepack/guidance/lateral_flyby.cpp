@@ -8,18 +8,24 @@
 
 #include "gaugepack/guidance/lateral.h"
 #include "gaugepack/guidance/lateral_route.h"
+#include "sharedblocks/route_turn.h"
 
 namespace gp::lateral_route {
 
-// The largest turn flown as a fly-by.
-constexpr double kMaxFlyByDeg = 120.0;
+// A course change (degrees, either way) flown as a fly-by: the rule the
+// flight verdict judges turns by, on the figure turn_at gives.  With a
+// slack of its own (half a degree, for the figures of the guidance's course
+// formula) a turn a little past 120 degrees was begun as a fly-by 2.6 NM
+// before its point and the verdict, taking it for a turn from the point,
+// charged the anticipation as cross-track on the leg before.
+bool fly_by(double turn) { return route_turn::fly_by(turn); }
 
-// A course change (degrees, either way) flown as a fly-by.  The courses
-// come from single-precision positions, a few hundredths of a degree off:
-// a turn of 120 degrees by the route's design is one, whichever side of 120
-// its figure falls.
-constexpr double kTurnFigureSlackDeg = 0.5;
-bool fly_by(double turn) { return std::fabs(turn) <= kMaxFlyByDeg + kTurnFigureSlackDeg; }
+// The turn at route point i, from the leg that arrives there to the leg
+// that leaves it (degrees, positive right; NaN without one of the legs).
+double turn_at(const Blocks& b, std::int32_t i) {
+  const Point p0 = route_point(b, i - 1), p1 = route_point(b, i), p2 = route_point(b, i + 1);
+  return route_turn::turn_deg(p0.lat, p0.lon, p1.lat, p1.lon, p2.lat, p2.lon);
+}
 
 // The radius of a turn onto a leg: at the ground speed on it where that is
 // the larger.  Turned onto a leg with the wind behind, the aircraft gains
@@ -44,11 +50,9 @@ namespace {
 // from beyond it, further round than the route turns.
 bool leg_skipped(const Blocks& b, const RouteIndex& idx, std::int32_t i, double r) {
   if (i < 1 || i + 1 >= idx.last) return false;
-  const Point p0 = route_point(b, i - 2), p1 = route_point(b, i - 1), p2 = route_point(b, i), p3 = route_point(b, i + 1);
-  const Leg before = leg(p0, p1), short_leg = leg(p1, p2), after = leg(p2, p3);
-  if (!before.finite() || !short_leg.finite() || !after.finite()) return false;
-  const double first = std::fabs(std::remainder(static_cast<double>(short_leg.course) - before.course, 360.0));
-  const double second = std::fabs(std::remainder(static_cast<double>(after.course) - short_leg.course, 360.0));
+  const Leg short_leg = leg(route_point(b, i - 1), route_point(b, i));
+  if (!short_leg.finite()) return false;
+  const double first = std::fabs(turn_at(b, i - 1)), second = std::fabs(turn_at(b, i));
   if (!fly_by(first) || !fly_by(second)) return false;
   const double k = 0.5 * kGuideDegToRad;
   return short_leg.distance < r * (std::tan(first * k) + std::tan(second * k));
@@ -77,13 +81,13 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
     if (next && ahead.finite() && in.finite()) {
       const double turn = std::fabs(std::remainder(next->course - active->course, 360.0));
       // A fly-by or not as every other step of the turn takes it (where it
-      // begins, when its point is passed, the side of a sharp one): from the
-      // legs' own courses.  Judged from the active leg's course where the
-      // aircraft is, a long leg's turn of about 120 degrees was a fly-by here
-      // and a turn from the point there, and the fly-by begun here was
-      // dropped mid-way for the leg behind, flown back to and turned round
-      // from.
-      const bool by = fly_by(std::fabs(std::remainder(next->course - in.course, 360.0)));
+      // begins, when its point is passed, the latch of a sharp one) and as
+      // the flight verdict judges it: by the turn at the point.  Judged from
+      // the active leg's course where the aircraft is, a long leg's turn of
+      // about 120 degrees was a fly-by here and a turn from the point there,
+      // and the fly-by begun here was dropped mid-way for the leg behind,
+      // flown back to and turned round from.
+      const bool by = fly_by(turn_at(b, idx.current));
       const double r_onto = turn_radius_onto(next->course);
       const double start = fly_by_start_nm(turn, next->course);
       const bool begun = next->closing < turn - 2.0;
@@ -115,7 +119,7 @@ bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Po
   if (idx.current + 1 > idx.last) return false;
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), at = leg(to, aircraft());
   if (!in.finite() || !out.finite() || !at.finite() || out.distance < lead_nm) return false;
-  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
+  const double turn = std::fabs(turn_at(b, idx.current));
   if (!(own_turn_radius() * std::tan(turn * 0.5 * kGuideDegToRad) < kPassStep)) return false;
   if (at.distance <= kPassStep * 0.1) return false;  // over the point
   return std::cos((at.course - in.course) * kGuideDegToRad) < 0.0;
@@ -135,7 +139,7 @@ bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point 
   if (idx.current + 1 >= idx.last) return false;
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), ahead = leg(aircraft(), to);
   if (!in.finite() || !out.finite() || !ahead.finite()) return false;
-  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
+  const double turn = std::fabs(turn_at(b, idx.current));
   const double r = own_turn_radius();
   if (!fly_by(turn) || !(r > 0.0)) return false;
   if (leg_skipped(b, idx, idx.current, r) || leg_skipped(b, idx, idx.current + 1, r)) return false;
@@ -148,7 +152,7 @@ bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to)
   if (idx.current + 1 >= idx.last) return false;
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1)), at = leg(to, aircraft());
   if (!in.finite() || !out.finite() || !at.finite()) return false;
-  const double turn = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
+  const double turn = std::fabs(turn_at(b, idx.current));
   if (!fly_by(turn)) return false;
   const double r = own_turn_radius();
   if (!(at.distance <= r * std::tan(turn * 0.5 * kGuideDegToRad) + r)) return false;

@@ -163,13 +163,15 @@ bool on_leg(const Across& a);
 double along_to_go(Point from, Point to);
 bool joins_before_point(const Across& a, double to_go);
 // Fly-by turns (lateral_flyby.cpp): whether a course change (degrees,
-// either way) is flown as one; the radius of a turn onto a leg of a true
+// either way) is flown as one; the turn at route point i, from the leg to it
+// onto the leg after it (the figure that decides it); the radius of a turn onto a leg of a true
 // course and where the fly-by onto it begins before its point (nm); the
 // course to steer on the active leg (its own, or the next leg's once its
 // fly-by has begun) and the leg it captures; and the tests that sequence a
 // fly-by's point: a point the route runs straight on over, not yet abeam; a
 // fly-by not yet begun; a fly-by's middle passed.
 bool fly_by(double turn);
+double turn_at(const Blocks& b, std::int32_t i);
 double turn_radius_onto(double course_true);
 double fly_by_start_nm(double turn, double course_true);
 struct Steer {

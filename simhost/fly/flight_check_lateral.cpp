@@ -8,6 +8,7 @@
 #include "simhost/flight_model.h"
 #include "simhost/fly/geo.h"
 #include "simhost/sim_autopilot.h"
+#include "sharedblocks/route_turn.h"
 
 namespace fly {
 
@@ -17,8 +18,6 @@ using simhost::FlightModel;
 using simhost::SimAutopilot;
 
 constexpr double kGravityNmH2 = 68625.0;  // g in nautical miles per hour squared
-// The largest course change instrument procedures design as a fly-by turn.
-constexpr double kFlyByMostDeg = 120;
 // A leg is captured once the aircraft is this close to it, heading along
 // it (within a right angle), once it has flown straight since it became
 // the active leg (steady() below), or rolling out of a fly-by onto it from
@@ -70,8 +69,18 @@ double leg_length(const Route& r, int to) {
     return geo::distance_nm(a.lat, a.lon, b.lat, b.lon);
 }
 
-// The course change at route point p, positive right.
-double turn_angle(const Route& r, int p) { return std::remainder(course(r, p, p + 1) - course(r, p - 1, p), 360.0); }
+// The course change at route point p, positive right: from the course the
+// leg to it arrives on to the course the next leg leaves on, the figure the
+// gauge flies it as a fly-by or from the point by, judged with the gauge's
+// rule (route_turn::fly_by), so that a turn it anticipates is judged as
+// one.  A leg of no length turns nothing.
+double turn_angle(const Route& r, int p) {
+    const RoutePoint &a = r.points[static_cast<std::size_t>(p - 1)], &b = r.points[static_cast<std::size_t>(p)],
+                     &c = r.points[static_cast<std::size_t>(p + 1)];
+    const double turn = route_turn::turn_deg(a.lat, a.lon, b.lat, b.lon, c.lat, c.lon);
+    return std::isnan(turn) ? 0.0 : turn;
+}
+
 
 // Flying straight: the heading turned less than kSteadyDeg in all, either
 // way, over the next kSteadyS (the top of an S-turn, where it comes back,
@@ -88,7 +97,7 @@ bool steady(const std::vector<Sample>& samples, std::size_t i) {
 // from the point, the roll alone.
 double turn_begins_nm(double angle_deg, const Sample& x) {
     const double a = std::fabs(angle_deg);
-    const double lead = a <= kFlyByMostDeg ? ground_radius_nm(x) * std::tan(a / 2 * geo::kRad) : 0.0;
+    const double lead = route_turn::fly_by(a) ? ground_radius_nm(x) * std::tan(a / 2 * geo::kRad) : 0.0;
     return lead + roll_in_nm(x);
 }
 
@@ -98,7 +107,7 @@ double turn_begins_nm(double angle_deg, const Sample& x) {
 // intercept back closes that at kInterceptDeg, with a turn in and out.
 double turn_onto_nm(double angle_deg, double r) {
     const double a = std::fabs(angle_deg) * geo::kRad;
-    if (std::fabs(angle_deg) <= kFlyByMostDeg) return r * std::tan(a / 2);
+    if (route_turn::fly_by(angle_deg)) return r * std::tan(a / 2);
     const double i = kInterceptDeg * geo::kRad;
     return r * (std::sin(a) + (1 - std::cos(a)) / std::tan(i) + 2 * std::tan(i / 2));
 }
@@ -108,7 +117,7 @@ double turn_onto_nm(double angle_deg, double r) {
 // end; and the roll into it.
 double needed_nm(double angle_deg, double r, double roll) {
     const double a = std::fabs(angle_deg) * geo::kRad;
-    return (std::fabs(angle_deg) <= kFlyByMostDeg ? r * (1 - std::cos(a / 2)) : r * (1 - std::cos(a))) + roll;
+    return (route_turn::fly_by(angle_deg) ? r * (1 - std::cos(a / 2)) : r * (1 - std::cos(a))) + roll;
 }
 
 // A local plane about a point, in nautical miles east and north.
@@ -155,7 +164,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     for (int to = first; to <= last; ++to) out.legs.push_back({to, leg_length(route, to)});
     for (int p = first; p <= turns_to && p + 1 < n; ++p) {
         TurnFlown t{route.points[static_cast<std::size_t>(p)].ident, p, turn_angle(route, p)};
-        t.fly_by = std::fabs(t.angle_deg) <= kFlyByMostDeg;
+        t.fly_by = route_turn::fly_by(t.angle_deg);
         t.final = final_turn && p == last;
         out.turns.push_back(t);
     }
@@ -295,7 +304,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
         if (k == 0) {
             const Sample& x = samples[first_sample];
             onto = turn_onto_nm(std::max(std::fabs(std::remainder(x.hdg_true - course(route, l.to - 1, l.to), 360.0)),
-                                         kFlyByMostDeg + 1),
+                                         route_turn::kFlyByMostDeg + 1),
                                 r) +
                    std::fabs(x.xtk_nm);
         } else {
@@ -304,7 +313,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
         double off = 0;
         if (k < out.turns.size() && left_with_lnav[k]) {
             const double a = std::fabs(out.turns[k].angle_deg);
-            off = (a <= kFlyByMostDeg ? r * std::tan(a / 2 * geo::kRad) : 0.0) + leg_roll[k];
+            off = (route_turn::fly_by(a) ? r * std::tan(a / 2 * geo::kRad) : 0.0) + leg_roll[k];
         }
         l.needs_nm = onto + off + leg_speed[k] * kSettleS / 3600.0;
     }

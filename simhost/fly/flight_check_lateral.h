@@ -9,10 +9,11 @@
 // aircraft that flies it, not from the guidance's tuning: the simulator
 // autopilot's bank limit (less near the ground) and roll rate, the true
 // airspeed and the ground speed the wind gives (the radius a turn makes
-// over the ground at its fastest).  A course change of up to 120 degrees
-// (the most instrument procedures design as a fly-by) needs no more than a
-// fly-by turn of that radius, cut inside its point; a sharper one is flown
-// from the point to the side the route turns and needs the turn's full
+// over the ground at its fastest).  A course change at the point of up to
+// 120 degrees (the most instrument procedures design as a fly-by, one rule
+// with the gauge's: sharedblocks/route_turn.h) needs no more than a fly-by
+// turn of that radius, cut inside its point; a sharper one is flown from
+// the point to the side the route turns and needs the turn's full
 // swing (its diameter for a reversal).
 
 #include <string>
@@ -36,7 +37,7 @@ struct LegFlown {
 struct TurnFlown {
     std::string ident;
     int point = 0;
-    double angle_deg = 0;          // the change of course, positive right
+    double angle_deg = 0;          // the change of course at the point, positive right
     bool fly_by = false;           // up to 120 degrees: cut inside the point
     double radius_nm = 0;          // the turn's radius over the ground, as flown
     double needed_nm = 0;          // the excursion from the route the turn needs

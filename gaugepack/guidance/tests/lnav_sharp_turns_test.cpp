@@ -47,5 +47,47 @@ TEST_F(LnavTurns, TurnOfAboutARightAngleAndAHalfAfterALongLegIsOneKind) {
       }
 }
 
+// Turns on either side of the largest fly-by (120 degrees as the flight
+// verdict and the guidance reckon the turn at the point), either way round,
+// calm and in 50 kt from four sides: up to 120 the turn is a fly-by, begun
+// before its point and cut inside it along the arc between the legs; past
+// it (by as little as a twentieth of a degree) the aircraft holds the leg
+// before to the point (the verdict charges as cross-track anything off it
+// short of the roll-in) and turns from there.  The guidance took turns up
+// to 120.5 degrees for fly-bys and began one of 120.3 2.6 NM before its
+// point: 1.2 NM off the leg before as the verdict judged it.
+TEST_F(LnavTurns, TurnsAtTheLargestFlyByAreFlownAsTheVerdictJudgesThem) {
+  const std::pair<double, double> winds[] = {{0, 0}, {360, 50}, {90, 50}, {180, 50}, {270, 50}};
+  constexpr double kTas = 220, kHeight = 3000;
+  for (double angle : {119.4, 119.8, 120.0, 120.05, 120.2, 120.45})
+    for (double sign : {1.0, -1.0})
+      for (const auto& [from, kt] : winds) {
+        const Xy d{0, 0}, a{20, 0};
+        const Xy b = turned_point(plane_, d, a, sign * angle, 14);
+        const double c = std::atan2(b.east - a.east, b.north - a.north);
+        const Xy route[4] = {d, a, b, {b.east + 12 * std::sin(c), b.north + 12 * std::cos(c)}};
+        // The roll into the turn at the fastest ground speed, as the verdict
+        // allows it before the point of a turn flown from there (half the
+        // 5 s the bank takes to roll in).
+        const double v = kTas + kt;
+        turn_from_nm_ = v * 2.5 / 3600;
+        const Flown f = fly(route, kTas, from, kt, kHeight);
+        const std::string what = std::to_string(sign * angle) + " degrees, wind " + std::to_string(static_cast<int>(kt)) +
+                                 " kt from " + std::to_string(static_cast<int>(from));
+        ASSERT_TRUE(f.ended) << what;
+        EXPECT_GT(f.first_any * sign, 0) << what;
+        const double r = v * v / (68625.0 * std::tan(25 * kRad)), half = angle / 2 * kRad;
+        if (angle <= 120) {
+          EXPECT_LT(f.corner_off, 1.2 * r * (1 - std::cos(half)) + 0.15) << what;
+          EXPECT_GE(f.ab_joined, 0) << what;
+          EXPECT_LT(f.ab_joined, r * std::tan(half) + v * 40 / 3600) << what;
+        } else {
+          EXPECT_LT(f.first_to_turn, 0.3) << what;
+          EXPECT_LT(f.one_way, angle + 90) << what;
+        }
+        EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+      }
+}
+
 }  // namespace
 }  // namespace gp::test::lnav_turns

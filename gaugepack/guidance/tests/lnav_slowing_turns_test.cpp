@@ -36,7 +36,7 @@ TEST_P(LnavSlowingTurns, DriftIsFlownAtTheApproachSpeed) {
         slow_to_ = slow_to;
         const double c = (90 + sign * angle) * kRad;
         const Xy a{20, 0};
-        const Xy b{a.east + 14 * std::sin(c), a.north + 14 * std::cos(c)};
+        const Xy b = turned_point(plane_, {0, 0}, a, sign * angle, 14);
         const Xy route[4] = {{0, 0}, a, b, {b.east + 12 * std::sin(c), b.north + 12 * std::cos(c)}};
         const Flown f = fly(route, kFromKt, w.from, w.kt, kHeightFt);
         const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, to " +

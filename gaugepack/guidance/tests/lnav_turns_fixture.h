@@ -20,6 +20,7 @@
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
+#include "sharedblocks/route_turn.h"
 
 namespace gp::test::lnav_turns {
 
@@ -49,7 +50,32 @@ struct Plane {
   double lat0 = 0;
   double lat(Xy p) const { return lat0 + p.north / 60.0; }
   double lon(Xy p) const { return p.east / (60.0 * std::cos(lat0 * kRad)); }
+  Xy at(double lat, double lon) const { return {lon * 60.0 * std::cos(lat0 * kRad), (lat - lat0) * 60.0}; }
 };
+
+// The point `nm` on from `a` along the great circle that leaves it turned
+// `angle` degrees (positive right) from the course the leg from `d` arrives
+// at `a` on: a turn of `angle` at `a` as the guidance and the flight verdict
+// reckon it (route_turn::turn_deg), as the route block's single-precision
+// positions carry it, and never a hair past it (a table's 120 degrees is
+// the largest fly-by: built on the plane, the turn after a leg of 1.5 NM
+// read 120.000005).
+inline Xy turned_point(const Plane& plane, Xy d, Xy a, double angle, double nm) {
+  const auto f = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+  const double dlat = f(plane.lat(d)), dlon = f(plane.lon(d)), alat = f(plane.lat(a)), alon = f(plane.lon(a));
+  const double p1 = alat * kRad, dist = nm / 60.0 * kRad;
+  const double back = std::atan2(std::sin((dlon - alon) * kRad) * std::cos(dlat * kRad),
+                                 std::cos(p1) * std::sin(dlat * kRad) - std::sin(p1) * std::cos(dlat * kRad) * std::cos((dlon - alon) * kRad)) /
+                      kRad;
+  for (double short_by = 0;; short_by = short_by == 0 ? 1e-7 : 2 * short_by) {
+    const double c = (back + 180 + angle - std::copysign(short_by, angle)) * kRad;
+    const double p2 = std::asin(std::sin(p1) * std::cos(dist) + std::cos(p1) * std::sin(dist) * std::cos(c));
+    const double lon2 = alon + std::atan2(std::sin(c) * std::sin(dist) * std::cos(p1), std::cos(dist) - std::sin(p1) * std::sin(p2)) / kRad;
+    const Xy b = plane.at(p2 / kRad, lon2);
+    const double got = route_turn::turn_deg(dlat, dlon, alat, alon, f(plane.lat(b)), f(plane.lon(b)));
+    if (std::fabs(got) <= std::fabs(angle) || short_by > 0.01) return b;
+  }
+}
 
 inline void set_point(blocks::View<BlockId::FlightPlan>& plan, int i, Xy p, Plane plane = {}) {
   plan.set(fp::wpt(static_cast<std::size_t>(i)).lat, static_cast<float>(plane.lat(p)));
@@ -84,6 +110,7 @@ struct Flown {
   double back_early = 0;      // degrees turned back before the heading first came within 90 of the first leg
   double first_held = -1;     // nm off the first leg once on it as the flight verdict takes it (within 0.1 nm,
                               // the heading within 90 degrees of its course), short of A's turn; -1 never on it
+  double first_to_turn = 0;   // nm off the first leg once within 0.1 nm of it, until turn_from_nm_ short of A
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
 };
@@ -231,6 +258,9 @@ class LnavTurns : public LinkTest {
         if (out.first_held >= 0) out.first_held = std::max(out.first_held, std::fabs(d_x));
         if (start_north != 0) out.first_beyond = std::max(out.first_beyond, start_north > 0 ? d_x : -d_x);
       }
+      if (view<BlockId::Change>().get(chg::current_point) == 0 && d_along < first_len - turn_from_nm_ &&
+          out.first_within >= 0)
+        out.first_to_turn = std::max(out.first_to_turn, std::fabs(d_x));
       // Far enough along the last leg: done.
       const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
       const double last_x = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
@@ -263,6 +293,7 @@ class LnavTurns : public LinkTest {
   double start_heading_ = NAN;
   double start_along_ = 0;
   double ias_per_tas_ = 0.8;  // the airspeed's part of the true airspeed
+  double turn_from_nm_ = 5;   // where A's turn may begin, nm before it (first_to_turn)
   Plane plane_;               // where the route lies (the equator's plane unless set)
 };
 

@@ -35,9 +35,8 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
       for (double tas : speeds)
         for (double height : heights)
           for (double wind : winds) {
-            const double c = (90 + sign * angle) * kRad;
             const Xy a{12, 0};
-            const Xy b{a.east + leg * std::sin(c), a.north + leg * std::cos(c)};
+            const Xy b = turned_point(plane_, {0, 0}, a, sign * angle, leg);
             const Xy route[4] = {{0, 0}, a, b, {b.east + 40, b.north}};
             const Flown f = fly(route, tas, 360, wind, height);
             const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, leg " +
@@ -174,7 +173,7 @@ TEST_F(LnavTurns, FlyByTurnsFollowTheArcBetweenTheLegsInWind) {
           if (fl.height < 1000 && w.kt > 40) continue;  // strong winds aloft only
           const double c = (90 + sign * angle) * kRad;
           const Xy a{20, 0};
-          const Xy b{a.east + 30 * std::sin(c), a.north + 30 * std::cos(c)};
+          const Xy b = turned_point(plane_, {0, 0}, a, sign * angle, 30);
           const Xy route[4] = {{0, 0}, a, b, {b.east + 40 * std::sin(c), b.north + 40 * std::cos(c)}};
           const Flown f = fly(route, fl.tas, w.from, w.kt, fl.height);
           const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, " +
@@ -322,7 +321,7 @@ TEST_P(LnavTurnsInWind, TurnNoFurtherThanTheAngleAndARightAngle) {
         slow_to_ = fl.slow_to;
         const double c = (90 + sign * angle) * kRad;
         const Xy a{20, 0};
-        const Xy b{a.east + 14 * std::sin(c), a.north + 14 * std::cos(c)};
+        const Xy b = turned_point(plane_, {0, 0}, a, sign * angle, 14);
         const Xy route[4] = {{0, 0}, a, b, {b.east + 12 * std::sin(c), b.north + 12 * std::cos(c)}};
         const Flown f = fly(route, fl.tas, w.from, w.kt, fl.height);
         const std::string what = std::to_string(static_cast<int>(sign * angle)) + " degrees, " +

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "simhost/fly/flight_check.h"
+#include "simhost/fly/flight_check_lateral.h"
 #include "simhost/fly/geo.h"
+#include "sharedblocks/route_turn.h"
 
 namespace {
 
@@ -329,3 +331,74 @@ TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
 }
 
 }  // namespace
+
+// The point `nm` from (lat, lon) along the great circle leaving it on `course`.
+std::pair<double, double> gc_point(double lat, double lon, double course, double nm) {
+    const double k = kPi / 180, p1 = lat * k, d = nm / fly::geo::kEarthNm, c = course * k;
+    const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(c));
+    return {p2 / k, lon + std::atan2(std::sin(c) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2)) / k};
+}
+
+// The turn at a point is judged by the rule the gauge flies it by
+// (route_turn.h): the change of course at the point itself, from the course
+// the leg to it arrives on, a fly-by up to 120 degrees.  After a long leg
+// far north the legs' courses at their starts differ from it by the
+// meridians' convergence (some 4 degrees over 150 NM at 60 N): a turn of
+// 118 at the point is a fly-by, one of 122 is not, whatever the other
+// figure says.  Each point P2 is built on the great circle turned that far
+// from the leg's arriving course at P1.
+TEST(FlightCheckLateral, TheTurnIsJudgedAtItsPointByTheGaugesRule) {
+    struct Case {
+        double lat, first_course, first_nm, angle;
+        bool fly_by;
+    } cases[] = {
+        {0, 90, 30, 119.7, true},   {0, 90, 30, -119.99, true},  {0, 90, 30, 120.01, false}, {0, 90, 30, -120.3, false},
+        {60, 60, 150, 118, true},   {60, 60, 150, -122, false},  {60, 240, 150, -118, true}, {-60, 120, 150, 122, false},
+        {57, 357, 123, 120.5, false}, {57, 357, 123, 119.9, true},
+    };
+    for (const Case& c : cases) {
+        const auto p0 = std::make_pair(c.lat, 10.0);
+        const auto p1 = gc_point(p0.first, p0.second, c.first_course, c.first_nm);
+        const double arrive = fly::geo::course_deg(p1.first, p1.second, p0.first, p0.second) + 180;
+        const auto p2 = gc_point(p1.first, p1.second, arrive + c.angle, 40);
+        Route r;
+        r.origin = "AAAA", r.destination = "BBBB";
+        for (const auto& [lat, lon] : {p0, p1, p2}) r.points.push_back({"P", lat, lon, 0, 0, 0, 0, 0});
+        Sample x;
+        x.lat = p0.first, x.lon = p0.second, x.on_ground = false, x.lnav = true, x.active = 1;
+        const fly::LateralSummary s = fly::summarize_lateral({x}, r, 2);
+        const std::string what = std::to_string(c.lat) + " N, " + std::to_string(c.angle) + " degrees";
+        ASSERT_EQ(s.turns.size(), 1u) << what;
+        EXPECT_NEAR(s.turns[0].angle_deg, c.angle, 1e-6) << what;
+        EXPECT_EQ(s.turns[0].fly_by, c.fly_by) << what;
+        EXPECT_EQ(route_turn::fly_by(route_turn::turn_deg(p0.first, p0.second, p1.first, p1.second, p2.first, p2.second)),
+                  c.fly_by)
+            << what;
+    }
+}
+
+// A fly-by begun where one of 120 degrees begins (r tan 60 before the
+// point): up to 120 it is the turn the route asks; a twentieth of a degree
+// past it the turn is one from the point, and the anticipation is
+// cross-track on the leg before.
+TEST(FlightCheckLateral, AFlyByPastTheLargestIsCrossTrackOnTheLegBefore) {
+    for (const double angle : {119.99, 120.05}) {
+        const auto p2 = gc_point(0, 0, 90 + angle, 40);
+        Route r = route_of({{-30, 0}, {0, 0}});
+        r.points.push_back({"P2", p2.first, p2.second, 0, 0, 0, 0, 0});
+        Track t{r, -20, 0, 90, 1};
+        t.until_near(1, kRadius * std::tan(60 * kPi / 180));
+        t.turn(60);
+        t.active = 2;
+        t.turn(angle - 60);
+        t.straight(300);
+        const fly::Summary s = judge(t.samples, r);
+        const auto failures = lateral_failures(s);
+        if (angle <= 120) {
+            EXPECT_TRUE(failures.empty()) << failures.front();
+        } else {
+            ASSERT_EQ(failures.size(), 1u) << angle;
+            EXPECT_EQ(failures[0].rfind("cross-track", 0), 0u) << failures[0];
+        }
+    }
+}
