@@ -119,7 +119,11 @@ void adu_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height) {
     const double altitude = sim_var(vAduAltitude);
     const double ap_altitude = sim_var(vAduApAltitude);
     const double e = std::fabs(altitude - (s.ATR_MSYS_APLT_ALT_HOLD ? ap_altitude : s.ATR_MSYS_ALT_SEL));
-    if ((vmode == 1 || vmode == 2) && e < 250) {
+    // The capture takes over a climb or descent the mode logic has begun (a
+    // vertical speed sent): a mode pressed since, not yet taken up by its
+    // tick, is not swallowed before it is flown (the altitude hold it was
+    // pressed from would stay, off the selected altitude).
+    if ((vmode == 1 || vmode == 2) && e < 250 && s.aplt_vs_sent) {
       s.ATR_MSYS_APLT_VMODE = 3;  // captured: the mode logic levels off on its next tick
     } else if (vmode == 1) {
       text(c, gfx::format_text(" IAS %+4d", s.ATR_MSYS_APLT_IAS), kAduActive, 120, 39, true);

@@ -103,6 +103,9 @@ std::int32_t ias_button(panel::Pixpoint*, std::uint32_t) {
 std::int32_t vs_button(panel::Pixpoint*, std::uint32_t) {
   click();
   toggle_mode(state.ATR_MSYS_APLT_VMODE, kVertVs);
+  // Engaged, no vertical speed of its own sent yet: the altitude capture
+  // waits for the mode logic to fly it.
+  if (state.ATR_MSYS_APLT_VMODE == kVertVs) state.aplt_vs_sent = false;
   return 0;
 }
 std::int32_t alt_button(panel::Pixpoint*, std::uint32_t) {

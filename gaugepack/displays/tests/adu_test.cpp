@@ -93,8 +93,10 @@ TEST(Adu, VerticalTargetsAndAltitudeCapture) {
   a.draw();
   EXPECT_EQ(a.at(120, 39), " IAS +180");
 
-  // 249 ft from the selected altitude: captured in this draw, no VS text.
+  // 249 ft from the selected altitude, the vertical speed flown: captured
+  // in this draw, no VS text.
   state.ATR_MSYS_APLT_VMODE = 2;
+  state.aplt_vs_sent = true;
   state.ATR_MSYS_ALT_SEL = 5249;
   const auto texts = a.draw();
   EXPECT_EQ(state.ATR_MSYS_APLT_VMODE, 3);
@@ -105,6 +107,43 @@ TEST(Adu, VerticalTargetsAndAltitudeCapture) {
   state.ATR_MSYS_ALT_SEL = 5250;
   a.draw();
   EXPECT_EQ(state.ATR_MSYS_APLT_VMODE, 2);
+}
+
+// A climb or descent pressed near the selected altitude is captured only
+// once the mode logic has flown it (sent its vertical speed): drawn before
+// that tick, the press stands, whether the capture measures against the
+// selected altitude or the altitude an ALT pressed before still holds.
+TEST(Adu, AModeNotYetFlownIsNotCaptured) {
+  struct Case {
+    const char* what;
+    std::int32_t vmode;
+    bool vs_sent, alt_hold;
+    double ap_altitude;
+    std::int32_t vmode_after;
+  };
+  const Case cases[] = {
+      {"VS pressed from the hold, 11 ft from its altitude", 2, false, true, 5011, 2},
+      {"VS pressed, 50 ft over the selected altitude", 2, false, false, 5011, 2},
+      {"IAS pressed from the hold, 11 ft from its altitude", 1, false, true, 5011, 1},
+      {"VS flown, 11 ft from the autopilot's altitude", 2, true, true, 5011, 3},
+      {"VS flown, 50 ft over the selected altitude", 2, true, false, 99999, 3},
+      {"IAS flown, 50 ft over the selected altitude", 1, true, false, 99999, 3},
+  };
+  Adu a;
+  a.sim.vars[74] = 5000;
+  state.ATR_MSYS_ALT_SEL = 4950;
+  state.ATR_MSYS_APLT_HMODE = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.ATR_MSYS_APLT_VMODE = c.vmode;
+    state.aplt_vs_sent = c.vs_sent;
+    state.ATR_MSYS_APLT_ALT_HOLD = c.alt_hold;
+    a.sim.vars[109] = c.ap_altitude;
+    a.draw();
+    EXPECT_EQ(state.ATR_MSYS_APLT_VMODE, c.vmode_after);
+  }
+  state.aplt_vs_sent = false;
+  state.ATR_MSYS_APLT_ALT_HOLD = false;
 }
 
 TEST(Adu, AltitudeModeMeasuresAgainstTheHeldAltitude) {

@@ -64,6 +64,8 @@ TEST_F(AutopilotPanel, ModeButtons) {
       {"BC on", kBc, 3, 4, false, false, 4, 4, false},
       {"IAS on", kIas, 0, 2, false, true, 0, 1, true},
       {"VS off", kVs, 0, 2, false, true, 0, 0, true},
+      {"VS from ALT waits for its own vertical speed", kVs, 0, 3, false, true, 0, 2, false},
+      {"VS from IAS waits for its own vertical speed", kVs, 0, 1, false, true, 0, 2, false},
       {"ALT from VS holds the present altitude", kAlt, 0, 2, false, true, 0, 3, false},
       {"ALT off", kAlt, 0, 3, false, true, 0, 0, true},
   };
