@@ -168,7 +168,12 @@ std::optional<float> hold_level() {
   }
   if (!vnav_data.hold_entry.set) {
     const float vs = std::isfinite(sim_sample.sim_vertical_speed) ? sim_sample.sim_vertical_speed : 0.0f;
-    vnav_data.hold_entry = {true, std::round((sim_sample.sim_altitude + vs * kHoldLevelLeadMin) / 100.0f) * 100.0f};
+    float level = std::round((sim_sample.sim_altitude + vs * kHoldLevelLeadMin) / 100.0f) * 100.0f;
+    // Met within the capture of the level the climb or descent is going
+    // to (the cruise level among them): that level, not one short of it.
+    const float target = vnav_data.target_altitude;
+    if (std::isfinite(target) && target > 0.0f && std::fabs(level - target) <= kNearCruiseFt) level = target;
+    vnav_data.hold_entry = {true, level};
   }
   // The hold fix stays the active point while the hold is flown.
   const fp::Wpt w = fp::wpt(static_cast<std::size_t>(*current));

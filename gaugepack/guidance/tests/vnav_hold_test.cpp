@@ -250,6 +250,47 @@ TEST_F(VnavHold, AboveTheHoldsAtRestrictionItDescendsInTheHold) {
 // level instead, VNAV staying engaged, and the hold is flown level there;
 // never past it, nor back down to it with the MCP altitude above (which
 // would switch VNAV off).
+// A hold with no restriction met while climbing or descending to a level
+// (the cruise, a climb's cap, a descent's floor) close enough that the
+// capture to it has begun, or is about to: held at that level, not at where
+// the vertical speed of the moment takes the aircraft in 10 s, rounded (a
+// climb to FL110 met at 10,620 ft held 10,800 ft under the cruise all the way
+// to the top of descent); farther from it, where the 10 s take it.
+TEST_F(VnavHold, AHoldMetWithinTheCaptureOfItsLevelIsFlownAtThatLevel) {
+  struct Case {
+    const char* what;
+    float target, altitude, vs, level;
+  };
+  const Case cases[] = {
+      {"climbing to the cruise, 200 ft short of it in 10 s", 11000, 10620, 1300, 11000},
+      {"climbing to the cruise, about 250 ft short", 11000, 10590, 960, 11000},
+      {"climbing to the cruise, levelled 100 ft under it", 11000, 10900, 0, 11000},
+      {"climbing to a cap of 8000 ft", 8000, 7800, 600, 8000},
+      {"descending to a floor of 5000 ft", 5000, 5300, -1500, 5000},
+      {"descending to a floor, 200 ft over it in 10 s", 5000, 5400, -1200, 5000},
+      {"climbing, 300 ft short in 10 s: where the 10 s take it", 11000, 10500, 1200, 10700},
+      {"descending, 400 ft over the floor: where the 10 s take it", 5000, 5650, -1500, 5400},
+      {"level in the cruise", 15000, 15000, 0, 15000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vnav_data = VnavData{};
+    vnav_data.target_altitude = vnav_data.previous_target = c.target;
+    view<BlockId::Change>().set(chg::current_point, 1);
+    view<BlockId::FlightPlan>().set(fp::current_point, 1);
+    holding(1);
+    sim_sample.sim_altitude = c.altitude;
+    sim_sample.sim_vertical_speed = c.vs;
+    const std::optional<float> level = hold_level();
+    ASSERT_TRUE(level.has_value());
+    EXPECT_FLOAT_EQ(*level, c.level);
+    // Kept lap after lap, whatever the target becomes.
+    vnav_data.target_altitude = 3000;
+    sim_sample.sim_altitude = c.level;
+    EXPECT_FLOAT_EQ(hold_level().value_or(0.0f), c.level);
+  }
+}
+
 TEST_F(VnavHold, AHoldBegunInTheCruiseCaptureLevelsAtTheHoldsLevel) {
   struct Case {
     std::int32_t state, restriction, alt1;
