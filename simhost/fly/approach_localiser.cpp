@@ -107,6 +107,10 @@ bool ApproachCrew::off_centre_before_glide(const Sample& s, const ApproachReadin
     if (std::fabs(s.xtk_nm) > kSettledNm || std::fabs(wrap180(track_true_ - ils_.course_true)) > kSettledDeg ||
         std::fabs(s.bank_deg) > kSettledBankDeg || path_angle(s) >= ils_.glide_angle)
         return false;
+    // The glide slope is heard only inside its coverage, where its band may
+    // lie already: armed, the display would call GS from the needle while
+    // the hold, the localiser not yet established, holds the altitude.
+    if (!established_before_glide(arming_picture(s, r))) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
 }
 

@@ -242,6 +242,41 @@ TEST(ApproachOffset, OffCentreOnTheFinalCourseTheCrewArmsBeforeTheGlideSlopeIsHe
         }
 }
 
+// The same off the centre, the glide slope's coverage (10 NM) still just
+// ahead but its band lying at its edge already (level high under a 3-degree
+// path, a localiser a degree or more off its runway): armed now, the hold
+// would have the localiser established only some tens of seconds after the
+// band has come down to the aircraft, and the display would call GS from
+// the needle while the autopilot holds the altitude (30 s of it at a
+// localiser 1.6 degrees off).  The crew arms only where the hold has it
+// established before the band comes: from lower down, or with the needle
+// nearer the centre.
+TEST(ApproachOffset, OffCentreTheCrewArmsBeforeTheGlideSlopeOnlyWhereTheHoldIsEstablishedFirst) {
+    struct Case {
+        double needle, above_ft;
+        bool armed;
+    } cases[] = {{117, 2770, false}, {100, 2770, false}, {60, 2770, false},
+                 {117, 1500, true},  {60, 1800, true},   {30, 2000, true}};
+    for (const Case& c : cases)
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << "the needle at " << side * c.needle << ", " << c.above_ft << " ft up");
+            const fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, 500, 3};
+            fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+            auto r = heard(false, 127, -127);
+            crew.step(at(40, 9000, 220, -1500), r, true, 0.5);
+            const double level = 500 + c.above_ft;
+            auto rr = heard(true, side * c.needle, 127);
+            rr.glide_valid = false, rr.fix_nm = 12;
+            bool armed = false;
+            for (int second = 0; second < 3; ++second) {
+                auto s = at(10.15 - second * 0.04, level, 150);
+                s.gs_kt = 150, s.tas_kt = 110;  // a tailwind
+                armed = crew.step(s, rr, true, 0.3).push_app || armed;
+            }
+            EXPECT_EQ(armed, c.armed);
+        }
+}
+
 }  // namespace
 
 namespace {
