@@ -356,6 +356,7 @@ double within_turn_budget(double wanted, double leg_course) {
 // The side a turn at route point `point` already goes (a sharp turn's
 // latch or its budget), 0 where none is held.
 int turn_side_now(std::int32_t point) {
+  if (lateral.track_turn_point == point) return lateral.track_turn_side;
   if (lateral.turn_side != 0 && lateral.turn_point == point) return lateral.turn_side;
   return lateral.budget_point == point ? lateral.budget_side : 0;
 }
@@ -468,6 +469,9 @@ void track_leg_step() {
       lateral.turn_side = 0;  // a fresh leg: no turn onto it carried over
       lateral.budget_point = -1;
       lateral.reverse_side = 0;
+      lateral.track_turn_point = -1;
+      lateral.joined_point = -1;
+      lateral.unjoined_point = -1;
       const Leg l = leg(from, to);
       if (!l.finite()) return;
       const Point p = along(from, static_cast<float>(exact_course(from, to)), radius);
@@ -490,10 +494,14 @@ void track_leg_step() {
     const Leg route_leg = leg(from, to);
     const double lead_course = to_target.distance <= kPassStep && route_leg.finite() ? route_leg.course : to_target.course;
     const double rel = wrap_360(static_cast<double>(to_lead.course) - lead_course);
-    const bool turned_onto_next = fly_by_passed(*b, *idx, from, to);
+    // A turn flown from the track after a short leg not joined is done
+    // once the aircraft is nearly on the next leg; until then, and while
+    // the aircraft is on its way to it, its point stays active.
+    const bool from_track = lateral.track_turn_point == idx->current || short_leg_unjoined(*b, *idx, from, to);
+    const bool turned_onto_next = from_track ? track_turn_done(*b, *idx, to) : fly_by_passed(*b, *idx, from, to);
     const bool lead_ahead = to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0);
     const bool at_point = to_target.distance <= kPassStep;
-    if (!turned_onto_next && (lead_ahead || (at_point && (turn_waits(*b, *idx, from, to) ||
+    if (!turned_onto_next && (lead_ahead || (at_point && (from_track || turn_waits(*b, *idx, from, to) ||
                                                            straight_on_short_of(*b, *idx, from, to, lead_distance) ||
                                                            fly_by_not_begun(*b, *idx, from, to))))) {
       // Into the wind as on a direct leg: the course to the lead point plus

@@ -49,6 +49,14 @@ struct LateralState {
   // reverse_point until the heading is within a right angle of the target.
   std::int32_t reverse_side = 0;
   std::int32_t reverse_point = -1;
+  // After a turn too sharp for a fly-by onto a short leg: the route point
+  // whose leg the aircraft was on (-1: none), and the route point whose
+  // turn is flown from the aircraft's track, not joined to the leg before
+  // it (-1: none), and its side (-1 left, 1 right).
+  std::int32_t joined_point = -1;
+  std::int32_t unjoined_point = -1;  // the route point whose leg it was found not joining
+  std::int32_t track_turn_point = -1;
+  std::int32_t track_turn_side = 0;
   // The whole-degree heading target (true) last set on a leg; NaN: none.
   double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };

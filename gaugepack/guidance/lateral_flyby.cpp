@@ -72,6 +72,7 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
   const double r = own_turn_radius();
   auto active = active_across(from, to);
   if (!active || !(r > 0.0)) return {to_lead.course, std::nullopt};
+  if (const auto from_track = turn_from_track(b, idx, from, to)) return *from_track;
   if (leg_skipped(b, idx, idx.current, r)) {
     if (const auto after = across(to, route_point(b, idx.current + 1))) return {capture_course(*after, r), after};
   }

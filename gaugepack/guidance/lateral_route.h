@@ -3,8 +3,9 @@
 // the active index, great-circle legs between points, the heading target,
 // sequencing, and whether the simulator's sample can be steered by.  Used by
 // lateral.cpp (the route's legs), lateral_flyby.cpp (fly-by turns),
-// lateral_wind.cpp (the wind's figures), lateral_reversal.cpp (far turns)
-// and lateral_hold.cpp (holds) only.
+// lateral_wind.cpp (the wind's figures), lateral_reversal.cpp (far turns),
+// lateral_short_leg.cpp (the turn after a short leg not joined) and
+// lateral_hold.cpp (holds) only.
 
 #include <cmath>
 #include <cstdint>
@@ -182,6 +183,17 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
 bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Point to, double lead_nm);
 bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+// The turn at the end of a short leg not joined after a turn too sharp
+// for a fly-by (lateral_short_leg.cpp): whether the active leg is one (the
+// aircraft never on it and no longer joining it before its point); the
+// turn onto the next leg flown from the aircraft's track, once a turn begun
+// there rolls out on that leg (nullopt: not such a turn, or not yet); the
+// active point kept while the aircraft is on its way to that turn or in it;
+// and the turn done (the aircraft nearly on the next leg).
+bool short_leg_unjoined(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+std::optional<Steer> turn_from_track(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+bool track_turn_holds(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+bool track_turn_done(const Blocks& b, const RouteIndex& idx, Point to);
 // The wind's figures (lateral_wind.cpp).  The ground speed (kt) the wind
 // gives the aircraft tracking a true course; the crab (degrees, heading less
 // track) that holds a true course at the present true airspeed (a 55 kt

@@ -111,6 +111,20 @@ struct Flown {
   double first_held = -1;     // nm off the first leg once on it as the flight verdict takes it (within 0.1 nm,
                               // the heading within 90 degrees of its course), short of A's turn; -1 never on it
   double first_to_turn = 0;   // nm off the first leg once within 0.1 nm of it, until turn_from_nm_ short of A
+  // The two turns as the flight verdict judges them: A's from its point
+  // until the aircraft is on A-B (or the turn at B begins), B's from where
+  // it begins (a fly-by's r tan(angle / 2) and the roll before B, or B
+  // sequenced) until the aircraft is on the last leg: the most off the
+  // nearer of the two legs at each, the most heading turned one way, and
+  // the largest radius over the ground and roll-in seen (what the turn
+  // needs: r (1 - cos(angle)) at a turn from its point, r (1 - cos(angle /
+  // 2)) at a fly-by, and the roll).
+  struct Judged {
+    double off = 0, one_way = 0, radius = 0, roll = 0;
+    double run = 0, last_heading = NAN;
+  };
+  Judged at_a, at_b;
+  bool ab_captured = false;  // on A-B (0.1 nm, heading along it) while it was active
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
 };
@@ -145,6 +159,7 @@ class LnavTurns : public LinkTest {
     view<BlockId::Change>().set(chg::current_point, 0);
     plan.set(fp::current_point, 0);
     lateral = LateralState{};
+    b_done_ = false;
     Xy p{route[0].east, route[0].north + start_north};
     const Xy d = route[0];
     const double first_course = std::atan2(route[1].east - d.east, route[1].north - d.north) / kRad;
@@ -243,6 +258,8 @@ class LnavTurns : public LinkTest {
         out.ab_joined = ab_along;
       if (on_ab && along_ab && ab_along < ab_len - 5) out.overshoot = std::max(out.overshoot, std::fabs(ab_x));
       out.off_route = std::max(out.off_route, std::min({off_segment(p, d, a), off_segment(p, a, b), off_segment(p, b, c1)}));
+      judge_turns(out, p, heading, tas, std::hypot(ve, vn), bank_limit, d, a, b, c0, c1, ab_course, ab_x, std::atan2(ve, vn) / kRad,
+                  last_course);
       if (ab_along < ab_len - 5)
         out.corner_off = std::max(out.corner_off, std::min(off_segment(p, d, a), off_segment(p, a, b)));
       // Off the first leg (positive right of it), until A's turn.
@@ -282,6 +299,43 @@ class LnavTurns : public LinkTest {
     out.current = view<BlockId::Change>().get(chg::current_point);
     return out;
   }
+
+  // One second (a step) of the two turns as the flight verdict takes them.
+  void judge_turns(Flown& out, Xy p, double heading, double tas, double gs, double bank_limit, Xy d, Xy a, Xy b, Xy c0,
+                   Xy c1, double ab_course, double ab_x, double track, double last_course) {
+    const int current = view<BlockId::Change>().get(chg::current_point);
+    const double v = std::max(gs, tas), r = tas * v / (68625.0 * std::tan(bank_limit * kRad));
+    const double roll = v * (bank_limit / 5.0) / 2 / 3600.0;
+    if (current == 1 && !out.ab_captured)
+      out.ab_captured = std::fabs(ab_x) <= 0.1 && std::fabs(wrap180(heading - ab_course)) < 90 &&
+                        std::fabs(wrap180(track - ab_course)) <= 5;
+    const double second = std::fabs(wrap180(last_course - ab_course));
+    const double b_begins = (second <= 120 ? r * std::tan(second / 2 * kRad) : 0.0) + roll;
+    const double to_b = std::hypot(p.east - b.east, p.north - b.north), from_a = std::hypot(p.east - a.east, p.north - a.north);
+    const double last_x = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
+    if (current == 2 && std::fabs(last_x) <= 0.1 && std::fabs(wrap180(heading - last_course)) < 30) b_done_ = true;
+    Flown::Judged* t = nullptr;
+    double off = 0;
+    if ((current == 1 && to_b <= b_begins && to_b < from_a) || (current == 2 && !b_done_)) {
+      t = &out.at_b;
+      off = std::min(off_segment(p, a, b), off_segment(p, b, c1));
+    } else if ((current == 1 && !out.ab_captured) || (current == 0 && std::hypot(p.east - a.east, p.north - a.north) <= roll)) {
+      t = &out.at_a;
+      off = std::min(off_segment(p, d, a), off_segment(p, a, b));
+    }
+    if (!t) return;
+    t->off = std::max(t->off, off);
+    t->radius = std::max(t->radius, r);
+    t->roll = std::max(t->roll, roll);
+    if (!std::isnan(t->last_heading)) {
+      const double turned = wrap180(heading - t->last_heading);
+      if (turned * t->run < 0) t->run = 0;
+      t->run += turned;
+      t->one_way = std::max(t->one_way, std::fabs(t->run));
+    }
+    t->last_heading = heading;
+  }
+  bool b_done_ = false;
 
   // Start on the first leg crabbed into the wind (not heading along it);
   // slow to slow_to_ kt (0: not at all) once the first point is passed.

@@ -1,0 +1,91 @@
+// Reversals onto short legs flown closed-loop on the turn tables' aircraft:
+// a turn of 155 to 180 degrees onto a leg of 3.5 and 5 NM, then a second
+// turn of 40 and 80 degrees either way onto a long leg (the final course
+// from a point a few miles before the approach fix), calm and in 45 and 60
+// kt from eight directions, slowing from 170 kt to the approach speed in
+// the reversal, and at the approach speed of 112 kt in 45 kt (60 kt across
+// the short leg at 112 kt, over half the airspeed, the way back onto it
+// after the reversal closes on it too slowly to capture it: not yet met).  Each turn is judged as the flight verdict judges it: no
+// further off the nearer of its two legs than it needs (its radius over the
+// ground at the fastest it was flown, the roll into it, and the verdict's
+// 0.3 NM), round one way no more than its angle and a right angle, the leg
+// between them captured where it is long enough for a capture, and the
+// aircraft on the last leg.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gaugepack/guidance/tests/lnav_turns_fixture.h"
+
+namespace gp::test::lnav_turns {
+namespace {
+
+class LnavReversalShortLegs : public LnavTurns, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
+  const double angle = GetParam();
+  struct Flight {
+    double tas, slow_to, most_wind;
+  };
+  struct Wind {
+    double from, kt;  // the first leg runs east
+  };
+  std::vector<Wind> winds{{0, 0}};
+  for (double kt : {45.0, 60.0})
+    for (double from = 0; from < 360; from += 45) winds.push_back({from, kt});
+  crabbed_ = true;
+  ias_per_tas_ = 0.95;
+  int failed = 0, flown = 0;
+  for (double sign : {1.0, -1.0})
+    for (double second : {40.0, -40.0, 80.0, -80.0})
+      for (double leg : {3.5, 5.0})
+        for (const Flight fl : {Flight{170, 112, 60}, Flight{112, 0, 45}})
+          for (const Wind w : winds) {
+            if (w.kt > fl.most_wind) continue;
+            slow_to_ = fl.slow_to;
+            const double c1 = (90 + sign * angle) * kRad, c2 = c1 + sign * second * kRad;
+            const Xy a{10, 0};
+            const Xy b{a.east + leg * std::sin(c1), a.north + leg * std::cos(c1)};
+            const Xy route[4] = {{0, 0}, a, b, {b.east + 12 * std::sin(c2), b.north + 12 * std::cos(c2)}};
+            const Flown f = fly(route, fl.tas, w.from, w.kt, 2500);
+            ++flown;
+            const std::string what = std::to_string(static_cast<int>(sign * angle)) + " onto " + std::to_string(leg).substr(0, 3) +
+                                     " nm then " + std::to_string(static_cast<int>(sign * second)) + ", " +
+                                     std::to_string(static_cast<int>(fl.tas)) + " kt to " +
+                                     std::to_string(static_cast<int>(fl.slow_to)) + ", wind " +
+                                     std::to_string(static_cast<int>(w.kt)) + " kt from " +
+                                     std::to_string(static_cast<int>(w.from));
+            const double rev_needs = f.at_a.radius * (1 - std::cos(angle * kRad)) + f.at_a.roll + 0.3;
+            const double next_needs = f.at_b.radius * (1 - std::cos(second / 2 * kRad)) + f.at_b.roll + 0.3;
+            // The capture of the short leg, as the verdict reckons it: the
+            // reversal onto it, the way back at 45 degrees, the fly-by's
+            // anticipation at its end and half a minute on it.
+            const double r = std::max(f.at_a.radius, f.at_b.radius), ar = angle * kRad;
+            const double capture = r * (std::sin(ar) + (1 - std::cos(ar)) + 2 * std::tan(22.5 * kRad)) +
+                                   r * std::tan(std::fabs(second) / 2 * kRad) + f.at_a.roll + (fl.tas + w.kt) * 30 / 3600;
+            const bool ok = f.ended && f.at_a.off <= rev_needs && f.at_a.one_way <= angle + 90 && f.at_b.off <= next_needs &&
+                            f.at_b.one_way <= std::fabs(second) + 90 && (leg < capture || f.ab_captured) &&
+                            std::fabs(f.final_xtk) < 0.1 && f.final_error < 5;
+            if (!ok) ++failed;
+            EXPECT_TRUE(f.ended) << what;
+            EXPECT_LE(f.at_a.off, rev_needs) << what;
+            EXPECT_LE(f.at_a.one_way, angle + 90) << what;
+            EXPECT_LE(f.at_b.off, next_needs) << what;
+            EXPECT_LE(f.at_b.one_way, std::fabs(second) + 90) << what;
+            if (leg >= capture) {
+              EXPECT_TRUE(f.ab_captured) << what << " (a capture takes " << capture << " nm)";
+            }
+            EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
+            EXPECT_LT(f.final_error, 5) << what;
+          }
+  std::printf("reversal %d: %d of %d flights failed\n", static_cast<int>(angle), failed, flown);
+}
+
+INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs, ::testing::Values(155.0, 170.0, 180.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Turn" + std::to_string(static_cast<int>(p.param));
+                         });
+
+}  // namespace
+}  // namespace gp::test::lnav_turns
