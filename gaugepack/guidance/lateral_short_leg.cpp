@@ -24,13 +24,6 @@ namespace {
 constexpr double kNearNm = 0.2;
 constexpr double kNearDeg = 30.0;
 
-// The route's course change at route point i (degrees, positive right).
-std::optional<double> route_turn(const Blocks& b, std::int32_t i) {
-  const Leg in = leg(route_point(b, i - 1), route_point(b, i)), out = leg(route_point(b, i), route_point(b, i + 1));
-  if (!in.finite() || !out.finite()) return std::nullopt;
-  return std::remainder(static_cast<double>(out.course) - in.course, 360.0);
-}
-
 // Where the turn from the aircraft's track onto the next leg (from `at`,
 // its course `next.course`), the `side` way, begun now and flown over the
 // ground in the present wind, rolls out: off the leg (nm, positive right)
@@ -79,8 +72,10 @@ bool short_leg_unjoined(const Blocks& b, const RouteIndex& idx, Point from, Poin
     }
     return true;
   }
-  const auto onto = route_turn(b, idx.current - 1), after = route_turn(b, idx.current);
-  if (!onto || !after || fly_by(*onto) || !fly_by(*after)) return false;
+  // The turns at the points, by the rule the fly-bys are flown by (a leg of
+  // no length turns by no figure).
+  const double onto = turn_at(b, idx.current - 1), after = turn_at(b, idx.current);
+  if (std::isnan(onto) || std::isnan(after) || fly_by(onto) || !fly_by(after)) return false;
   const auto active = active_across(from, to);
   if (!active) return false;
   if (on_leg(*active)) {
@@ -99,8 +94,9 @@ std::optional<Steer> turn_from_track(const Blocks& b, const RouteIndex& idx, Poi
   const auto next = next_leg(b, idx, to);
   if (!next) return std::nullopt;
   const int side = latched ? lateral.track_turn_side : std::remainder(next->course - track_true(), 360.0) >= 0.0 ? 1 : -1;
+  const bool now_due = due(to, *next, side);
   if (!latched) {
-    if (!due(to, *next, side)) return std::nullopt;
+    if (!now_due) return std::nullopt;
     // The reversal's latch and its budget end here: this turn goes its
     // own way, the shorter from the track.
     lateral.track_turn_point = idx.current;
@@ -109,7 +105,7 @@ std::optional<Steer> turn_from_track(const Blocks& b, const RouteIndex& idx, Poi
     lateral.budget_point = -1;
     lateral.reverse_side = 0;
   }
-  const double course = due(to, *next, side) ? next->course : capture_course(*next, turn_radius_onto(next->course));
+  const double course = now_due ? next->course : capture_course(*next, turn_radius_onto(next->course));
   return Steer{course, next};
 }
 
