@@ -180,8 +180,9 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
         d.hold = r.unit() < kHoldShare && !d.tod_in_climb && d.cruise_fl <= d.model.hold_top_fl;
         d.hold_turns = r.unit() < 0.5 ? 'L' : 'R';
         const double into = geo::course_deg(d.origin_runway.lat, d.origin_runway.lon, d.via.lat, d.via.lon);
+        // Whole degrees as RTE HOLD's INBD CRS takes them: 0 to 359 (north
+        // is typed "000"; "360" is refused there).
         d.hold_inbound = static_cast<int>(std::lround(into + r.between(-180, 180) + 360)) % 360;
-        if (d.hold_inbound == 0) d.hold_inbound = 360;
         d.hold_laps = 1 + static_cast<int>(r.pick(2));
         // A flight the runner would refuse is not drawn: drawn again, and
         // the reason kept.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -129,8 +130,11 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
             holds += d->hold;
             if (d->hold) {
                 EXPECT_TRUE(d->hold_turns == 'L' || d->hold_turns == 'R') << what;
-                EXPECT_GE(d->hold_inbound, 1) << what;
-                EXPECT_LE(d->hold_inbound, 360) << what;
+                EXPECT_GE(d->hold_inbound, 0) << what;
+                EXPECT_LE(d->hold_inbound, 359) << what;  // what INBD CRS takes
+                char typed[32];
+                std::snprintf(typed, sizeof typed, "type %03d\n3L\n", d->hold_inbound);
+                EXPECT_NE(fly::gen::cdu_text(*d).find(typed), std::string::npos) << what;
                 EXPECT_GE(d->hold_laps, 1) << what;
                 EXPECT_LE(d->hold_laps, 2) << what;
                 // Where the model makes the hold's 210 kt.
