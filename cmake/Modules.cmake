@@ -374,3 +374,38 @@ function(nc_cdu_script_test)
   endif()
 endfunction()
 
+
+# A folder's CDU key scripts (SCRIPTS) as one test NAME that plays them on
+# one start of the runner, each in its own copy of the started program, and
+# judges each alone (navcomputer/script/tests/run_scripts.cmake): the start-up
+# is most of a short script's time.  A script that puts files into the
+# simulator's folders ("# pilots:", "# removes:") or starts the runner its
+# own way ("# runner:") stays a test of its own, PREFIX.<script>.  OUT: the
+# folder of the screens and pictures.
+function(nc_cdu_script_tests)
+  cmake_parse_arguments(A "" "NAME;PREFIX;OUT" "SCRIPTS;LABELS" ${ARGN})
+  set(batched)
+  foreach(_script IN LISTS A_SCRIPTS)
+    get_filename_component(_name ${_script} NAME_WE)
+    file(STRINGS "${_script}" _own REGEX "^# (pilots|removes|runner): ")
+    if(_own)
+      nc_cdu_script_test(NAME ${A_PREFIX}.${_name} SCRIPT ${_script} LABELS ${A_LABELS} PNG_DIR ${A_OUT}/${_name})
+    else()
+      list(APPEND batched ${_script})
+    endif()
+  endforeach()
+  if(NOT batched)
+    return()
+  endif()
+  list(LENGTH batched _count)
+  string(REPLACE ";" "$<SEMICOLON>" _list "${batched}")
+  add_test(NAME ${A_NAME}
+    COMMAND ${CMAKE_COMMAND}
+            "-DRUNNER=${AV_SIMROOT}/Skyrail Software/Waypoint Navigator/cdu_script"
+            "-DSCRIPTS=${_list}" -DOUT=${A_OUT}/batch
+            -P ${CMAKE_SOURCE_DIR}/navcomputer/script/tests/run_scripts.cmake)
+  # Started early (a COST of about its seconds), so that it does not end alone.
+  math(EXPR _cost "${_count} * 2")
+  set_tests_properties(${A_NAME} PROPERTIES LABELS "${A_LABELS}" COST ${_cost}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

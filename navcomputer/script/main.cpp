@@ -1,11 +1,13 @@
 // cdu_script SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked]
+// cdu_script --batch DIR SCRIPT... [--unlinked]
 //
 // Starts Navcomputer's own start-up (configuration, start values, locale,
 // navigation database and key table, the CDU window offscreen) and then
 // runs the script instead of the window events.  The gauge side is a
 // built-in one (the five blocks in memory, on a virtual clock) unless
 // --link (the blocks of a running simulator with the gauge, real clock) or
-// --unlinked (no blocks) is given.
+// --unlinked (no blocks) is given.  With --batch, every script plays on
+// the one start, each in a copy of the started program (batch_play.h).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +16,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "navcomputer/app/app.h"
+#include "navcomputer/script/batch_play.h"
 #include "navcomputer/script/memory_host.h"
 #include "navcomputer/script/script_runner.h"
 #include "navcomputer/script/settings_copy.h"
@@ -30,10 +34,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: %s SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked] [--simroot DIR]\n"
+    "usage: %1$s SCRIPT [--out FILE] [--png-dir DIR] [--link|--unlinked] [--simroot DIR]\n"
+    "       %1$s --batch DIR SCRIPT... [--unlinked] [--simroot DIR]\n"
     "Runs a CDU key script against Navcomputer's CDU and prints its screens.\n"
     "  --out FILE     write the output there instead of to the standard output\n"
     "  --png-dir DIR  folder of the pictures that \"png FILE\" writes\n"
+    "  --batch DIR    play each SCRIPT on one start of the program, each from the state\n"
+    "                 the start left: into DIR, NAME.txt (the screens), NAME.err (its\n"
+    "                 standard error), NAME.exit (its exit code) and NAME/ (its pictures)\n"
     "  --link         use the shared blocks of a running simulator with the gauge (real clock)\n"
     "  --unlinked     run without any gauge side\n"
     "  --simroot DIR  the simulator root (as Navcomputer takes it)\n"
@@ -45,37 +53,59 @@ int main(int argc, char** argv) {
   // Every value checked wherever its option stands, before any work.
   if (const std::string why = rt::refused_value(
           argc, argv,
-          {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"), {"--out"}, {"--png-dir"}});
+          {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"), {"--out"}, {"--png-dir"},
+           {"--batch"}});
       !why.empty()) {
     std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
     return rt::print_usage(kUsage, argv[0], false);
   }
   ws::prepareProcess();
   ws::init_sim_root(argc, argv);  // --simroot DIR, as Navcomputer takes it
-  std::string script_path, out_path, png_dir;
+  std::string out_path, png_dir, batch_dir;
+  std::vector<std::filesystem::path> scripts;
   enum class Side { BuiltIn, Link, Unlinked } side = Side::BuiltIn;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help") return rt::print_usage(kUsage, argv[0], true);
     if (a.starts_with("--out=")) out_path = a.substr(6);
     else if (a.starts_with("--png-dir=")) png_dir = a.substr(10);
+    else if (a.starts_with("--batch=")) batch_dir = a.substr(8);
     else if (a == "--out" && i + 1 < argc) out_path = argv[++i];
     else if (a == "--png-dir" && i + 1 < argc) png_dir = argv[++i];
+    else if (a == "--batch" && i + 1 < argc) batch_dir = argv[++i];
     else if (a == "--link") side = Side::Link;
     else if (a == "--unlinked") side = Side::Unlinked;
-    else if (!a.empty() && a[0] != '-' && script_path.empty()) script_path = a;
+    else if (!a.empty() && a[0] != '-') scripts.emplace_back(a);
     else {
       std::fprintf(stderr, "%s: %s%s\n", argv[0], a.starts_with("-") ? "unknown option " : "unexpected word ",
                    rt::terminal_safe(a).c_str());
       return rt::print_usage(kUsage, argv[0], false);
     }
   }
-  if (script_path.empty()) {
+  const bool batch = !batch_dir.empty();
+  if (!batch && scripts.size() > 1) {  // one script alone
+    std::fprintf(stderr, "%s: unexpected word %s\n", argv[0], rt::terminal_safe(scripts[1].string()).c_str());
+    return rt::print_usage(kUsage, argv[0], false);
+  }
+  if (batch && (!out_path.empty() || !png_dir.empty() || side == Side::Link)) {
+    std::fprintf(stderr, "%s: --batch writes each script's own files and plays on the built-in or no gauge side: "
+                 "not with --out, --png-dir or --link\n", argv[0]);
+    return rt::print_usage(kUsage, argv[0], false);
+  }
+  if (scripts.empty()) {
     std::fprintf(stderr, "%s: no script file\n", argv[0]);
     return rt::print_usage(kUsage, argv[0], false);
   }
+  nc::script::BatchOptions batch_options;
+  batch_options.scripts = scripts;
+  batch_options.folder = batch_dir;
+  if (const std::string why = batch ? nc::script::batch_refusal(batch_options) : std::string(); !why.empty()) {
+    std::cerr << "cdu_script: " << why << "\n";
+    return 2;
+  }
+  const std::string script_path = scripts.front().string();
   std::ifstream script(script_path);
-  if (!script) {
+  if (!batch && !script) {
     std::cerr << "cdu_script: cannot read " << rt::terminal_safe(script_path) << "\n";
     return 2;
   }
@@ -120,7 +150,17 @@ int main(int argc, char** argv) {
   ro.png_dir = png_dir;
   ro.host = side == Side::BuiltIn ? host.get() : nullptr;
   ro.real_clock = side == Side::Link;
-  const int result = nc::script::ScriptRunner(ro).run(script);
+  int result = 0;
+  if (batch) {
+    batch_options.settings_folder = settings.folder();
+    result = nc::script::play_batch(batch_options, [&ro](std::istream& one, const std::filesystem::path& pictures) {
+      ro.out = &std::cout;
+      ro.png_dir = pictures;
+      return nc::script::ScriptRunner(ro).run(one);
+    });
+  } else {
+    result = nc::script::ScriptRunner(ro).run(script);
+  }
   ro.out->flush();
   std::cout.flush();
   // As the program's own road out: the namespace it took part in is left

@@ -11,7 +11,8 @@ if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
     ${_nc_script_dir}/script_runner.cpp
     ${_nc_script_dir}/settings_copy.cpp
     ${_nc_script_dir}/refused_entry.cpp
-    LIBS nc_link nc_settings nc_navdata sharedblocks av_gfx av_winsys av_runtime Qt6::Widgets)
+    ${_nc_script_dir}/batch_play.cpp
+    LIBS nc_link nc_settings nc_navdata sharedblocks av_gfx av_winsys_xp av_winsys av_runtime Qt6::Widgets)
   av_alone(nc_script ${_nc_script_dir}/memory_host.cpp ${_nc_script_dir}/named_values.cpp
     ${_nc_script_dir}/script_runner.cpp ${_nc_script_dir}/refused_entry.cpp)
   av_program(NAME cdu_script SOURCES ${_nc_script_dir}/main.cpp
@@ -44,21 +45,10 @@ if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
     SOURCES ${_nc_script_dir}/tests/screen_text_test.cpp
     LIBS nc_script nc_link)
 
-  # The runner's own scripts: each must exit as its name says.
+  # The runner's own scripts: each must exit as its name says (run_scripts.cmake).
   if(NOT AV_FUZZ)
     file(GLOB _nc_scripts CONFIGURE_DEPENDS ${_nc_script_dir}/tests/*.cdu)
-    foreach(_script ${_nc_scripts})
-      get_filename_component(_name ${_script} NAME_WE)
-      set(_expect 0)
-      if(_name MATCHES "_exit([0-9])$")
-        set(_expect ${CMAKE_MATCH_1})
-      endif()
-      add_test(NAME cdu_script.${_name}
-        COMMAND ${CMAKE_COMMAND} -DRUNNER=${NC_CDU_SCRIPT} -DSCRIPT=${_script} -DEXPECT=${_expect}
-                -DPNG_DIR=${CMAKE_CURRENT_BINARY_DIR}/cdu_script_png/${_name}
-                -P ${_nc_script_dir}/tests/run_script.cmake)
-      set_tests_properties(cdu_script.${_name} PROPERTIES LABELS cdu
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
-    endforeach()
+    nc_cdu_script_tests(NAME cdu_script.scripts PREFIX cdu_script SCRIPTS ${_nc_scripts} LABELS cdu
+      OUT ${CMAKE_CURRENT_BINARY_DIR}/cdu_script_png)
   endif()
 endif()

@@ -67,7 +67,7 @@ for o in --simroot --out; do
   refused "$o needs a folder" "$fly" "$work/flight.txt" "$o" ""
   refused "$o needs a folder" "$fly" "$work/flight.txt" "$o"
 done
-for o in --simroot --out --png-dir; do
+for o in --simroot --out --png-dir --batch; do
   refused "$o needs a value" "$cdu_script" "$work/keys.cdu" "$o" ""
   refused "$o needs a value" "$cdu_script" "$work/keys.cdu" "$o"
 done

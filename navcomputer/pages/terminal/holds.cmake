@@ -27,11 +27,8 @@ av_bench(NAME terminal_holds_bench SOURCES bench/hold_bench.cpp LIBS nc_terminal
 # The hold pages on the world database through the key-script runner.
 if(TARGET nc_input AND NOT AV_FUZZ)
   file(GLOB _th_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cdu)
-  foreach(_script ${_th_scripts})
-    get_filename_component(_name ${_script} NAME_WE)
-    nc_cdu_script_test(NAME terminal.${_name} SCRIPT ${_script} LABELS terminal
-      PNG_DIR ${CMAKE_CURRENT_BINARY_DIR}/cdu_png/${_name})
-  endforeach()
+  nc_cdu_script_tests(NAME terminal.scripts PREFIX terminal SCRIPTS ${_th_scripts} LABELS terminal
+    OUT ${CMAKE_CURRENT_BINARY_DIR}/cdu_png)
 endif()
 
 # Key sequences over a whole route (SID, airways, STAR, hold) on the ground
