@@ -158,7 +158,7 @@ int play_batch(const BatchOptions& options,
     }
     const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::ofstream(base.string() + ".exit") << rc << "\n";
-    std::cout << rt::terminal_safe(name) << ": exit " << rc << "\n";
+    std::cout << rt::terminal_safe(name) << ": exit " << rc << std::endl;  // as it goes
   }
   std::cout.flush();
   return 0;

@@ -25,8 +25,10 @@ foreach(f ${settings_files})
   endif()
 endforeach()
 set(batch "${OUT}/scripts")
+# The runner's line for each script played ("NAME: exit N") shows as it
+# goes: a script that never ends is the one after the last line.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_RUNTIME_DIR=${runtime_dir}" "${RUNNER}" --batch "${batch}" ${SCRIPTS}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err ECHO_OUTPUT_VARIABLE)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the runner could not play the batch (exit ${rc}):\n${out}\n${err}")
 endif()
