@@ -245,12 +245,18 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
 // The turn at the active point waits where the leg to it is still being
 // joined (a short leg after a reversal), so that the leg is joined before
 // the turn at its end.  A turn too sharp for a fly-by begins before its
-// point (as the lead point reaches it) only once the aircraft is on the leg,
-// and a reversal only where the leg after it leaves room for that; else it
-// is flown from the point (begun a couple of miles before it, a reversal onto a short leg
-// was flown over that leg itself, and came round beside the next point).
-// A fly-by begins once the aircraft is on the leg, or where it can no
-// longer join it before the point.
+// point only once the aircraft is on the leg: a reversal as the lead point
+// reaches the point, where the leg after it leaves room for that; a turn
+// short of a reversal where the turn flown over the ground from there rolls
+// out on the leg after it, nearer it than from the point
+// (lateral_sharp_turn.cpp: begun as the lead point reached the point, a
+// couple of miles before it whatever the turn's radius, a turn of 140
+// degrees at an approach speed rolled out over a mile inside the leg after
+// it and met the turn at that leg's end still closing on it).  Else it is
+// flown from the point (begun a couple of miles before it, a reversal onto
+// a short leg was flown over that leg itself, and came round beside the
+// next point).  A fly-by begins once the aircraft is on the leg, or where
+// it can no longer join it before the point.
 bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 >= idx.last) return false;
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1));
@@ -259,9 +265,10 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   const double turn = turn_at(b, idx.current);
   const auto active = active_across(from, to);
   if (!fly_by(turn)) {
-    if (active && on_leg(*active) && (std::fabs(turn) < kReversalDeg || room_after_sharp_turn(b, idx, out, turn)))
-      return false;
-    return to_go > speed_kt() * kRollInSeconds / 3600.0;
+    const bool short_of_point = to_go > speed_kt() * kRollInSeconds / 3600.0;
+    if (!short_of_point || !active || !on_leg(*active)) return short_of_point;
+    if (std::fabs(turn) >= kReversalDeg) return !room_after_sharp_turn(b, idx, out, turn);
+    return !sharp_turn_due(b, idx, from, to);
   }
   if (!active || on_leg(*active)) return false;
   return joins_before_point(*active, to_go);

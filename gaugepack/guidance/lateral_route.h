@@ -4,7 +4,8 @@
 // sequencing, and whether the simulator's sample can be steered by.  Used by
 // lateral.cpp (the route's legs), lateral_flyby.cpp (fly-by turns),
 // lateral_wind.cpp (the wind's figures), lateral_reversal.cpp (far turns),
-// lateral_short_leg.cpp (the turn after a short leg not joined) and
+// lateral_short_leg.cpp (the turn after a short leg not joined),
+// lateral_sharp_turn.cpp (where a turn too sharp for a fly-by begins) and
 // lateral_hold.cpp (holds) only.
 
 #include <cmath>
@@ -183,6 +184,11 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
 bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Point to, double lead_nm);
 bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+// Whether a turn too sharp for a fly-by at the active point, begun now
+// from the leg to it and flown over the ground in the wind of the moment,
+// rolls out on the leg after it or beyond it (past its point), nearer it
+// than begun at the point (lateral_sharp_turn.cpp).
+bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 // The turn at the end of a short leg not joined after a turn too sharp
 // for a fly-by (lateral_short_leg.cpp): whether the active leg is one (the
 // aircraft never on it and no longer joining it before its point); the

@@ -1,16 +1,24 @@
-// Reversals onto short legs flown closed-loop on the turn tables' aircraft:
-// a turn of 155 to 180 degrees onto a leg of 3.5 and 5 NM, then a second
-// turn of 40 and 80 degrees either way onto a long leg (the final course
+// Sharp turns and reversals onto short legs flown closed-loop on the turn
+// tables' aircraft, then a second turn onto a long leg (the final course
 // from a point a few miles before the approach fix), calm and in 45 and 60
-// kt from eight directions, slowing from 170 kt to the approach speed in
-// the reversal, and at the approach speed of 112 kt in 45 kt (60 kt across
-// the short leg at 112 kt, over half the airspeed, the way back onto it
-// after the reversal closes on it too slowly to capture it: not yet met).  Each turn is judged as the flight verdict judges it: no
-// further off the nearer of its two legs than it needs (its radius over the
-// ground at the fastest it was flown, the roll into it, and the verdict's
-// 0.3 NM), round one way no more than its angle and a right angle, the leg
-// between them captured where it is long enough for a capture, and the
-// aircraft on the last leg.
+// kt from eight directions, slowing from 170 kt to the approach speed in the
+// sharp turn, and at the approach speed of 112 kt in 45 kt (60 kt across the
+// short leg at 112 kt, over half the airspeed, the way back onto it after
+// the reversal closes on it too slowly to capture it: not yet met).  The
+// rows:
+// - reversals of 155 to 180 degrees onto legs of 3.5 and 5 NM, then 40 and
+//   80 degrees either way;
+// - a turn of 140 degrees onto a leg of 4 NM, then 60 and 120 degrees the
+//   same way: begun as the lead point reached its point, a couple of miles
+//   before it whatever its radius, it rolled out inside the leg at the
+//   approach speed, still closing on it as the 120-degree turn at its end
+//   came, and that turn swung wide.
+// Each turn is judged as the flight verdict judges it: no further off the
+// nearer of its two legs than it needs (its radius over the ground at the
+// fastest it was flown, the roll into it, and the verdict's 0.3 NM), round
+// one way no more than its angle and a right angle, the leg between them
+// captured where it is long enough for a capture, and the aircraft on the
+// last leg.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,16 +29,25 @@
 namespace gp::test::lnav_turns {
 namespace {
 
-class LnavReversalShortLegs : public LnavTurns, public ::testing::WithParamInterface<double> {};
+// A turn's angle, the legs after it (nm) and the second turns (degrees,
+// positive the same way as the first).
+struct Row {
+  double angle;
+  std::vector<double> legs, seconds;
+};
+
+class LnavReversalShortLegs : public LnavTurns, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
-  const double angle = GetParam();
+  const Row row = GetParam();
+  const double angle = row.angle;
   struct Flight {
     double tas, slow_to, most_wind;
   };
   struct Wind {
     double from, kt;  // the first leg runs east
   };
+  const std::vector<Flight> flights{{170, 112, 60}, {112, 0, 45}};
   std::vector<Wind> winds{{0, 0}};
   for (double kt : {45.0, 60.0})
     for (double from = 0; from < 360; from += 45) winds.push_back({from, kt});
@@ -38,9 +55,9 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
   ias_per_tas_ = 0.95;
   int failed = 0, flown = 0;
   for (double sign : {1.0, -1.0})
-    for (double second : {40.0, -40.0, 80.0, -80.0})
-      for (double leg : {3.5, 5.0})
-        for (const Flight fl : {Flight{170, 112, 60}, Flight{112, 0, 45}})
+    for (double second : row.seconds)
+      for (double leg : row.legs)
+        for (const Flight fl : flights)
           for (const Wind w : winds) {
             if (w.kt > fl.most_wind) continue;
             slow_to_ = fl.slow_to;
@@ -82,9 +99,13 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
   std::printf("reversal %d: %d of %d flights failed\n", static_cast<int>(angle), failed, flown);
 }
 
-INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs, ::testing::Values(155.0, 170.0, 180.0),
-                         [](const ::testing::TestParamInfo<double>& p) {
-                           return "Turn" + std::to_string(static_cast<int>(p.param));
+INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs,
+                         ::testing::Values(Row{155, {3.5, 5}, {40, -40, 80, -80}},
+                                           Row{170, {3.5, 5}, {40, -40, 80, -80}},
+                                           Row{180, {3.5, 5}, {40, -40, 80, -80}},
+                                           Row{140, {4}, {60, 120}}),
+                         [](const ::testing::TestParamInfo<Row>& p) {
+                           return "Turn" + std::to_string(static_cast<int>(p.param.angle));
                          });
 
 }  // namespace

@@ -1,0 +1,60 @@
+// Where a turn too sharp for a fly-by, short of a reversal, begins.  Flown from its point, it
+// swings out beyond the leg after it by the turn's r (1 - cos(angle)), and
+// further in a wind that blows the aircraft that way as it comes round.
+// Begun before the point, from the leg before (which lies inside the turn),
+// the turn rolls out that much nearer the leg after it: its start is placed
+// from the turn flown over the ground in the wind of the moment, not by the
+// lead point (a couple of miles ahead whatever the turn's radius: a turn of
+// 140 degrees at an approach speed was begun two miles early and rolled out
+// over a mile inside the leg after it).
+#include <cmath>
+
+#include "gaugepack/guidance/ground_turn.h"
+#include "gaugepack/guidance/lateral.h"
+#include "gaugepack/guidance/lateral_route.h"
+
+namespace gp::lateral_route {
+
+namespace {
+
+// Begun early only where that brings the roll-out at least this much
+// nearer the leg after the turn than a turn begun at the point: a reversal
+// of 180 degrees comes round as far beyond the leg wherever it begins.
+constexpr double kNearerNm = 0.1;
+
+}  // namespace
+
+bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 > idx.last) return false;
+  const Point next = route_point(b, idx.current + 1);
+  const Leg in = leg(from, to), out_leg = leg(to, next);
+  const Leg to_aircraft = leg(to, aircraft());
+  if (!in.finite() || !out_leg.finite() || !to_aircraft.finite()) return false;
+  // Where the aircraft stands to the leg after the turn, by exact courses
+  // (the guidance's own formula turns the course to an aircraft a couple of
+  // miles from the point by a degree, a twentieth of a mile off).
+  const double course = exact_course(to, next), bearing = exact_course(to, aircraft());
+  const double x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
+  const double along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
+  // The side the turn goes: the legs' own, as the turn is latched.
+  const int side = std::remainder(static_cast<double>(out_leg.course) - in.course, 360.0) < 0.0 ? -1 : 1;
+  const SimSample& s = sim_sample;
+  const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
+  if (turn.empty()) return false;
+  // Where the turn rolls out onto the leg's course, from where it begins:
+  // across the leg (positive right) and along it.
+  const double c = course * kGuideDegToRad;
+  const double across_end = turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
+  const double along_end = turn.back().east * std::sin(c) + turn.back().north * std::cos(c);
+  // Begun now: off the leg at the roll-out and its way along the leg.
+  // Begun at the point, the same turn rolls out across_end off it.
+  const double x = x_now + across_end, along = along_now + along_end;
+  // The roll-out on the leg or beyond it (the turn swings out to the side
+  // away from its own: a left turn beyond the leg's right), never still
+  // inside it; past the point; and nearer the leg than from the point.
+  const bool reaches = side * x <= 0.0;
+  return reaches && along >= 0.0 && std::fabs(x) + kNearerNm < std::fabs(across_end);
+}
+
+}  // namespace gp::lateral_route
