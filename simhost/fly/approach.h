@@ -100,7 +100,11 @@
 // at, whatever step the crew still had in mind; and on the approach speed
 // where the glide slope's needle is off its stop (the display calls GS* at
 // once), the crew configuring for landing meanwhile, unless that needle is
-// within 1.1 dots.  No step is flown under the glide slope while APP
+// within 1.1 dots.  In a step down through the glide slope's band, under
+// the path already and the localiser established there (a fix's altitude
+// on a flatter path left while LNAV still rolled out onto the final
+// course), APP at once: the glide slope taken as it arms.  No step is
+// flown under the glide slope while APP
 // waits: it is met from the intercept altitude (or the approach fix's "at"
 // altitude), from below; level in its band already, the localiser
 // established before the band has passed over, from where it is.  Past an approach fix whose "at" altitude under
@@ -279,6 +283,7 @@ private:
     bool step_waits_for_glide(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s, const ApproachReadings& r) const;
     bool on_localiser(const Sample& s, const ApproachReadings& r) const;
+    bool established_in_glide_band(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     bool off_centre_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     double hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;

@@ -69,7 +69,17 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
 bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
     if (!(r.final_leg || r.joining) || !r.nav1_signal || !r.localizer) return false;
-    if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
+    if (threshold_nm(s) > kArmNm) return false;
+    const bool at_kept = !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+    // In a step down through the glide slope's band (a fix's altitude on
+    // a flatter path left as LNAV still turned onto the final course),
+    // established there with the aircraft under the path already: APP now,
+    // the glide slope taken at once, before the step carries the aircraft
+    // under the band.  (A step from above the path is levelled under it
+    // and the glide slope met from below.)
+    if (r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm))
+        return s.vs_fpm < 0 && r.gs_needle < 0 && std::fabs(r.loc_needle) <= kArmLocNeedle &&
+               established_in_glide_band(s, r, arming_picture(s, r)) && at_kept;
     if (!r.glide_valid) return off_centre_before_glide(s, r);
     // Under the glide path as the crew reckons it too, or in the glide
     // slope's band: met from below, or from slightly above.
@@ -140,6 +150,16 @@ bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) cons
     // turn still being rolled out of banks further): the glide slope is
     // taken at once, established, or its band passes the aircraft by while
     // the hold's small correction still waits.
+    return established_in_glide_band(s, r, p);
+}
+
+// The glide slope's needle in its band, the localiser established as it
+// is now (its needle within half a dot, the track within 15 degrees, the
+// wings within 10 degrees of level) and still so a second on: armed now,
+// the hold takes the glide slope at once.
+bool ApproachCrew::established_in_glide_band(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const {
+    using simhost::radio::BeamHold;
+    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
     return r.glide_valid && BeamHold::in_capture_band(r.gs_needle) && std::fabs(r.loc_needle) <= kEstablishedDots * kNeedlePerDot &&
            track_off <= kEstablishedTrackDeg && std::fabs(hold_bank_next_deg(s, r, p)) <= kEstablishedBankDeg;
 }
