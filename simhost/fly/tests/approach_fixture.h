@@ -15,6 +15,15 @@ inline fly::RoutePoint route_point(double lat, double lon) {
     return p;
 }
 
+// The aircraft `nm` out on the extended centre line of a runway on the
+// equator whose course is 090, at `alt` feet, in calm air.
+inline fly::Sample sample_at(double nm, double alt, double ias, double vs = 0) {
+    fly::Sample s;
+    s.lat = 0, s.lon = -nm / 60.0, s.alt_ft = alt, s.ias_kt = ias, s.vs_fpm = vs, s.hdg_true = 90;
+    s.gs_kt = s.tas_kt = ias;
+    return s;
+}
+
 // A runway on the equator whose course is 090: the aircraft on its
 // extended centre line `nm` out, at `alt` feet.
 struct Fixture {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "simhost/fly/approach.h"
+#include "simhost/fly/tests/approach_fixture.h"
 #include "simhost/fly/approach_arming.h"
 #include "simhost/radio/beam_hold.h"
 
@@ -16,12 +17,7 @@ namespace {
 using Phase = fly::ApproachCrew::Phase;
 constexpr double kRad = 3.14159265358979323846 / 180.0;
 
-fly::Sample at(double nm, double alt, double ias, double vs = 0) {
-    fly::Sample s;
-    s.lat = 0, s.lon = -nm / 60.0, s.alt_ft = alt, s.ias_kt = ias, s.vs_fpm = vs, s.hdg_true = 90;
-    s.gs_kt = s.tas_kt = ias;
-    return s;
-}
+fly::Sample at(double nm, double alt, double ias, double vs = 0) { return fly::test::sample_at(nm, alt, ias, vs); }
 
 fly::ApproachReadings heard(bool final_leg, double loc, double gs) {
     fly::ApproachReadings r;
