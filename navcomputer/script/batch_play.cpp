@@ -56,6 +56,9 @@ bool restore_snapshot(const fs::path& folder, const Snapshot& snapshot, std::str
     if (!snapshot.contains(e.path().filename().string())) extra.push_back(e.path());
   for (const fs::path& p : extra) fs::remove_all(p, ec);
   for (const auto& [name, bytes] : snapshot) {
+    // Written afresh, never through whatever a script left in its place
+    // (a link to somewhere else among them).
+    fs::remove(folder / name, ec);
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush()) {
