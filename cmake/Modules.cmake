@@ -28,10 +28,14 @@ endfunction()
 # av_local_names_check(<target>): the build goes on only when no two of the
 # target's sources define one file-local function (static, or in an
 # anonymous namespace): in a batch the two would overload each other, and a
-# call could bind to the neighbour's without a word.  One check looks at
-# every pair of sources of every batched target, wherever the batches break
-# (cmake/local_names.py, from av_finish_local_names); it runs again when a
-# source changes, before the targets compile.
+# call could bind to the neighbour's without a word.  Nor may two of its
+# batched sources (those not kept alone) define one type or one file-local
+# variable: the compiler refuses those only where the two share a unit, so
+# a source added, or a batch grown, would break the build far from the
+# cause.  One check looks at every pair of sources of every batched target,
+# wherever the batches break (cmake/local_names.py, from
+# av_finish_local_names); it runs again when a source changes, before the
+# targets compile.
 function(av_local_names_check target)
   set_property(GLOBAL APPEND PROPERTY AV_LOCAL_NAMES_TARGETS ${target})
 endfunction()
@@ -51,15 +55,21 @@ function(av_finish_local_names)
     endif()
     get_target_property(folder ${target} SOURCE_DIR)
     set(paths "")
+    set(alone "")
     foreach(source IN LISTS sources)
       if(source MATCHES "\\.(cpp|cc)$" AND NOT source MATCHES "^\\$<")
         get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
         list(APPEND paths "${path}")
+        get_source_file_property(skip "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+        if(skip)
+          list(APPEND alone "${path}")
+        endif()
       endif()
     endforeach()
     list(APPEND all_sources ${paths})
     list(JOIN paths ";" joined)
-    string(APPEND manifest "${target}\t${joined}\n")
+    list(JOIN alone ";" joined_alone)
+    string(APPEND manifest "${target}\t${joined}\t${joined_alone}\n")
   endforeach()
   list(REMOVE_DUPLICATES all_sources)
   set(file "${CMAKE_BINARY_DIR}/local_names.txt")
@@ -69,7 +79,7 @@ function(av_finish_local_names)
     COMMAND ${AV_PYTHON} -I -S ${CMAKE_SOURCE_DIR}/cmake/local_names.py --manifest "${file}" --stamp "${stamp}"
             --root "${CMAKE_SOURCE_DIR}"
     DEPENDS ${CMAKE_SOURCE_DIR}/cmake/local_names.py "${file}" ${all_sources}
-    COMMENT "Looking for file-local functions that two sources of a target define"
+    COMMENT "Looking for file-local names that two sources of a target define"
     VERBATIM)
   add_custom_target(av_local_names DEPENDS "${stamp}")
   foreach(target IN LISTS targets)

@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Refuses two file-local functions of one name in one target.
+"""Refuses two file-local functions, types or variables of one name in one target.
 
 A target's sources are compiled a few at a time as one unit (av_batched in
 Modules.cmake).  Functions a source keeps to itself (in an anonymous
 namespace, or declared static at namespace scope) then share the unit with
 its neighbours': two functions of one name in two sources become overloads
 of each other, and a call in one source may bind to the other source's
-function without a word (two variables or types of one name at least fail
-to compile).  Which sources share a unit depends on where the batches
-break, so this check looks at every pair of a target's sources.
+function without a word.  Two types a source defines at namespace scope, or
+two file-local variables (anonymous namespace, static, const or constexpr),
+of one name fail to compile in one unit, but only where the batches put the
+two sources together: a source added to a target, or a larger batch, breaks
+the build far from the cause.  Which sources share a unit depends on where
+the batches break, so this check looks at every pair of a target's sources.
 
     local_names.py --manifest FILE [--stamp FILE] [--root DIR]
 
 The manifest holds a line for each target: its name, a tab, and its sources
-(absolute paths) separated by ';'.  Prints every clash (target, name,
+(absolute paths) separated by ';'; then, optionally, a tab and those of them
+kept out of the batches (compiled alone), which may share a type's or a
+variable's name with another source (never a function's: the check of
+functions stays with every pair).  Prints every clash (target, kind, name,
 sources) and exits 1; on success writes the stamp file.  Only .cpp and .cc
 sources are looked at.
 """
@@ -145,8 +151,94 @@ def function_name(stmt):
     return None
 
 
+def type_name(stmt):
+    """The type a namespace-scope definition ("struct X {", "enum class X : int {")
+    defines, or None (a member, a qualified name or a template's
+    specialisation is another source's type; an alias may be declared twice
+    alike)."""
+    s = list(stmt)
+    while s:
+        if s[0] == "template" and len(s) > 1 and s[1] == "<":
+            s = s[skip_angles(s, 1):]
+        elif s[0] == "[" and len(s) > 1 and s[1] == "[":
+            s = s[skip_balanced(s, 0):]
+        else:
+            break
+    if not s or s[0] not in ("struct", "class", "union", "enum"):
+        return None
+    k = 1
+    if s[0] == "enum" and k < len(s) and s[k] in ("class", "struct"):
+        k += 1
+    while k < len(s) and (s[k] == "alignas" or s[k] == "["):
+        k = skip_balanced(s, k + 1 if s[k] == "alignas" else k)
+    if k >= len(s) or not IDENT.match(s[k]) or s[k] in KEYWORDS:
+        return None
+    after = s[k + 1] if k + 1 < len(s) else None
+    if after in ("{", ":", "final"):
+        return s[k]
+    return None
+
+
+def variable_names(stmt):
+    """The variables a namespace-scope definition defines ("constexpr double
+    kTol = 1e-6;", "const Foo kFoo{1};", "static int a = 1, b = 2;",
+    "static std::atomic<int> calls;"): [] for anything else."""
+    s = list(stmt)
+    if not s or s[0] in ("using", "typedef", "static_assert", "namespace", "friend", "template",
+                         "extern", "__type"):
+        return []
+    depth = 0
+    prev = None
+    prev_index = -1
+    first = None
+    for k, t in enumerate(s):
+        if t in ("struct", "class", "union", "enum", "operator") and depth == 0:
+            return []
+        if t == "<" and prev is not None and prev not in KEYWORDS:
+            depth += 1
+        elif t == ">" and depth > 0:
+            depth -= 1
+        elif t == ">>" and depth > 0:
+            depth = max(0, depth - 2)
+        elif depth == 0 and t in ("(", ","):
+            return []
+        elif depth == 0 and t in ("=", "{", "["):
+            first = k
+            break
+        if depth == 0 or IDENT.match(t):
+            prev, prev_index = t, k
+    if first is None:
+        # Declared without an initialiser: "static std::atomic<int> calls;"
+        first = len(s)
+        if depth != 0 or prev_index != len(s) - 1:
+            return []
+    if prev_index <= 0 or not IDENT.match(prev) or prev in KEYWORDS:
+        return []
+    if s[prev_index - 1] in ("::", "~"):
+        return []  # a class's static member
+    names = [prev]
+    # The declarators after the first: ", [*&]name" then "=", "{", "[", ","
+    # or the end, at the top level of the initialisers.
+    k = first
+    while k < len(s):
+        t = s[k]
+        if t in ("(", "[", "{"):
+            k = skip_balanced(s, k)
+            continue
+        if t == ",":
+            j = k + 1
+            while j < len(s) and s[j] in ("*", "&"):
+                j += 1
+            if j < len(s) and IDENT.match(s[j]) and s[j] not in KEYWORDS and \
+                    (j + 1 == len(s) or s[j + 1] in ("=", "{", "[", ",")):
+                names.append(s[j])
+        k += 1
+    return names
+
+
 def local_names(text):
-    """{qualified name} of a source's file-local definitions."""
+    """{(kind, qualified name)} of a source's file-local definitions: kind is
+    "function", "type" or "variable"."""
     toks = tokens(strip_text(text))
     names = set()
     # The braces around at namespace level: each the namespaces it opens (a
@@ -156,7 +248,7 @@ def local_names(text):
     i = 0
     n = len(toks)
 
-    def file_local(stmt):
+    def file_local(stmt, const_too=False):
         if any(s is None for g in groups for s in g):
             return True
         depth = 0
@@ -165,17 +257,26 @@ def local_names(text):
                 depth += 1
             elif t in ")]}>":
                 depth -= 1
-            elif t == "static" and depth == 0:
+            elif depth == 0 and (t == "static" or (const_too and t in ("const", "constexpr"))):
                 return True
+            elif depth == 0 and t in ("=", "{"):
+                break
         return False
 
-    def record(stmt):
+    def record(stmt, kinds=("function", "type", "variable")):
         if not stmt:
             return
-        name = function_name(stmt)
+        path = "::".join(s for g in groups for s in g if s)
+        qualified = lambda name: (path + "::" if path else "") + name
+        name = function_name(stmt) if "function" in kinds else None
         if name and file_local(stmt):
-            path = "::".join(s for g in groups for s in g if s)
-            names.add((path + "::" if path else "") + name)
+            names.add(("function", qualified(name)))
+        name = type_name(stmt) if "type" in kinds else None
+        if name:
+            names.add(("type", qualified(name)))
+        if "variable" in kinds and file_local(stmt, const_too=True):
+            for name in variable_names(stmt):
+                names.add(("variable", qualified(name)))
 
     while i < n:
         t = toks[i]
@@ -231,7 +332,7 @@ def local_names(text):
                 stmt.extend(["{", "}"])
                 i = j
                 continue
-            record(stmt + ["{"])
+            record(stmt + ["{"], ("function", "type"))
             if is_type:
                 # struct X {...} x; : the rest up to ';' declares variables
                 stmt = ["__type"]
@@ -246,23 +347,25 @@ def local_names(text):
 
 
 def read_manifest(path):
-    """[(target, [source...])] from the manifest."""
+    """[(target, [source...], {source kept alone})] from the manifest."""
     targets = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if not line:
                 continue
-            target, _, sources = line.partition("\t")
-            targets.append((target, [x for x in sources.split(";") if x]))
+            target, _, rest = line.partition("\t")
+            sources, _, alone = rest.partition("\t")
+            targets.append((target, [x for x in sources.split(";") if x],
+                            {x for x in alone.split(";") if x}))
     return targets
 
 
 def clashes(targets, root):
-    """[(target, name, [source...])] of every name two sources define."""
+    """[(target, (kind, name), [source...])] of every name two sources define."""
     found = []
     names_of = {}
-    for target, sources in targets:
+    for target, sources, alone in targets:
         owners = {}
         for source in sources:
             if not source.endswith((".cpp", ".cc")):
@@ -271,6 +374,8 @@ def clashes(targets, root):
                 with open(source, encoding="utf-8", errors="replace") as f:
                     names_of[source] = local_names(f.read())
             for name in names_of[source]:
+                if source in alone and name[0] != "function":
+                    continue
                 owners.setdefault(name, []).append(os.path.relpath(source, root))
         for name in sorted(owners):
             if len(owners[name]) > 1:
@@ -285,10 +390,12 @@ def main():
     ap.add_argument("--root", default=".")
     args = ap.parse_args()
     found = clashes(read_manifest(args.manifest), args.root)
-    for target, name, sources in found:
-        print(f"{target}: the file-local function {name} is defined in more than one source, "
-              f"where a batched build may bind a call to the other one: {', '.join(sources)} "
-              "(give each its own name)", file=sys.stderr)
+    why = {"function": "where a batched build may bind a call to the other one",
+           "type": "which a batched build refuses where the two share a unit",
+           "variable": "which a batched build refuses where the two share a unit"}
+    for target, (kind, name), sources in found:
+        print(f"{target}: the file-local {kind} {name} is defined in more than one source, "
+              f"{why[kind]}: {', '.join(sources)} (give each its own name)", file=sys.stderr)
     if found:
         return 1
     if args.stamp:

@@ -27,8 +27,8 @@ constexpr double kSecondTemperatureScale = 256.0;    // variable 350 x this = de
 // Variables without a name in the token table.
 constexpr std::uint32_t kTrueAirspeed = 62;     // knots
 constexpr std::uint32_t kSecondTemperature = 350;
-constexpr std::uint32_t kFuelFlow1 = 138;        // pounds an hour
-constexpr std::uint32_t kFuelFlow2 = 173;
+constexpr std::uint32_t kEngine1FuelFlow = 138;        // pounds an hour
+constexpr std::uint32_t kEngine2FuelFlow = 173;
 
 // Book figures of the class set the drag polars and engine powers; the
 // polars were sized so that the steady states of the flight-model tests
@@ -364,8 +364,8 @@ void FlightModel::publish() {
     vars_.set(pv::kStallWarning, stalled_ ? 1 : 0);
     vars_.set(pv::kOverspeedWarning, ias > figures_->vmo_kt ? 1 : 0);
     vars_.set(pv::kMaxSpeed, figures_->vmo_kt * 128.0);
-    vars_.set(kFuelFlow1, fuel_flow_[0]);
-    vars_.set(kFuelFlow2, fuel_flow_[1]);
+    vars_.set(kEngine1FuelFlow, fuel_flow_[0]);
+    vars_.set(kEngine2FuelFlow, fuel_flow_[1]);
     last_.lat = vars_.number(pv::kLatitude);
     last_.lon = vars_.number(pv::kLongitude);
     last_.alt = vars_.number(pv::kAltitude);

@@ -21,7 +21,7 @@ namespace img = panel::image;
 constexpr int kGaugeVarVerticalSpeed = 65;
 constexpr double kGaugeVsFeetPerMinute = 0.7689468503937007;
 constexpr std::uint32_t kVsiWindow = 52;
-constexpr std::uint32_t kSurfaceFlags = img::kErase | img::kBright | img::kCreateSurface;
+constexpr std::uint32_t kTcasSurfaceFlags = img::kErase | img::kBright | img::kCreateSurface;
 
 panel::ElementHeader face(int picture, std::uint32_t flags = 0, int x = 0, int y = 0) {
   panel::ElementHeader h;
@@ -65,7 +65,7 @@ struct Tvsi {
   panel::ElementHeader digital_lit = face(3090, img::kHideSelf | img::kBright);
   panel::ElementHeader analogue_lit = face(3120, img::kHideSelf | img::kBright);
   VsNeedle needle_lit{img::kHideSelf | img::kBright, needle_value<Which>};
-  panel::ElementHeader surface = face(3100, kSurfaceFlags, 22, 20);
+  panel::ElementHeader surface = face(3100, kTcasSurfaceFlags, 22, 20);
   ElementChain<8> chain{&background, &digital, &analogue, &needle.needle.header, &digital_lit, &analogue_lit,
                         &needle_lit.needle.header, &surface};
 };
@@ -74,7 +74,7 @@ struct Tvsiz {
   panel::ElementHeader background = face(3070);
   panel::ElementHeader digital = face(3080);
   panel::ElementHeader digital_lit = face(3090, img::kHideSelf | img::kBright);
-  panel::ElementHeader surface = face(3100, kSurfaceFlags, 22, 20);
+  panel::ElementHeader surface = face(3100, kTcasSurfaceFlags, 22, 20);
   ElementChain<4> chain{&background, &digital, &digital_lit, &surface};
 };
 

@@ -7,7 +7,7 @@ namespace gp {
 
 namespace {
 
-constexpr double kFullTravel = 16383.0;
+constexpr double kLeverFullTravel = 16383.0;
 // CSTD's design height: its background is drawn this many design pixels
 // high, and cstd_scale is its rendered height over 864.
 constexpr double kStandDesignRows = 822.0;
@@ -19,7 +19,7 @@ double stand_pixels_per_design(double cstd_scale) { return cstd_scale * 864.0 / 
 double lever_units_per_row(double drawn_travel, double cstd_scale) {
   const double pixels = drawn_travel * stand_pixels_per_design(cstd_scale);
   if (!(pixels > 0) || !std::isfinite(pixels)) return 0;
-  return kFullTravel / pixels;
+  return kLeverFullTravel / pixels;
 }
 
 void LeverHold::take(std::int32_t row, std::array<double, 2> values, double foot, double top) {

@@ -31,7 +31,7 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr std::uint32_t kMagic = 0x4B4C4341;  // "ACLK"
+constexpr std::uint32_t kClockMagic = 0x4B4C4341;  // "ACLK"
 constexpr std::uint32_t kVersion = 1;
 constexpr int kSlots = 32;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
@@ -188,12 +188,12 @@ Block* attachBlock() {
         return nullptr;
     }
     auto* b = static_cast<Block*>(p);
-    if (b->magic != kMagic || b->version != kVersion) {
+    if (b->magic != kClockMagic || b->version != kVersion) {
         std::memset(static_cast<void*>(b), 0, sizeof(Block));
         b->epoch0 = kDefaultStartEpochMs;
         for (Slot& s : b->slots) s.nextDue = kNever;
         b->version = kVersion;
-        b->magic = kMagic;
+        b->magic = kClockMagic;
     }
     flock(fd, LOCK_UN);
     g_map = Mapping{fd, b, ns, currentPid()};

@@ -37,6 +37,10 @@ av_test(NAME simhost_fly_tests LABEL fly
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
 endif()
+# File-local names that clash with a neighbour's in a batch (see av_test).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_test.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+av_alone(simhost_fly ${CMAKE_CURRENT_LIST_DIR}/approach_above.cpp)
 
 # The flight generator: flights drawn at random from the world, seeded
 # (scripts/fly-generated flies a table of them in the release build).

@@ -29,4 +29,11 @@ std::vector<const Call*> in_colour(const gfx::RecordingCanvas& c, Op op, std::ui
 // Whether a point lies within 0.01 of another.
 bool near(gfx::PointF a, gfx::PointF b, float tol = 0.01f);
 
+// The EFIS palette's colours, as the displays draw them.
+inline constexpr std::uint32_t kWhite = kEfisPalette[0], kGreen = kEfisPalette[1], kCyan = kEfisPalette[2],
+                               kAmber = kEfisPalette[3], kYellow = kEfisPalette[4], kMagenta = kEfisPalette[5],
+                               kRed = kEfisPalette[6];
+// The navigation display's arc centre (the aircraft on the arc display).
+inline constexpr gfx::PointF kArc{87, 100};
+
 }  // namespace gp::test

@@ -27,9 +27,6 @@ namespace {
 using blocks::BlockId;
 namespace fp = blocks::flight_plan;
 namespace chg = blocks::change;
-const std::uint32_t kWhite = kEfisPalette[0], kGreen = kEfisPalette[1], kCyan = kEfisPalette[2],
-                    kMagenta = kEfisPalette[5];
-constexpr gfx::PointF kArc{87, 100};
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
 void release_blocks() {

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
+struct NdTcasRun {
   int status = -1;
   std::string output;
   fs::path dir;
@@ -27,10 +27,10 @@ struct HostRun {
   }
 };
 
-HostRun run_nd_tcas() {
+NdTcasRun run_nd_tcas() {
   const char* env_root = std::getenv("AV_SIMROOT");
   const fs::path root = env_root != nullptr ? fs::path(env_root) : fs::path(GP_SIMROOT);
-  HostRun r;
+  NdTcasRun r;
   r.dir = fs::temp_directory_path() / ("nd-tcas-host-" + std::to_string(::getpid()));
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
@@ -68,7 +68,7 @@ QPoint tcas_zoom(double fx, double fy) {
 }
 
 TEST(NdTcasInHost, RouteMapTrafficAndButtons) {
-  const HostRun r = run_nd_tcas();
+  const NdTcasRun r = run_nd_tcas();
   ASSERT_EQ(r.status, 0) << r.output;
   const QImage main = r.window(0), nd = r.window(51), vsi = r.window(52);
   ASSERT_FALSE(main.isNull()) << r.output;

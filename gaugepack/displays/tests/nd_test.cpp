@@ -15,9 +15,7 @@
 namespace gp::test {
 namespace {
 
-const std::uint32_t kWhite = kEfisPalette[0], kGreen = kEfisPalette[1], kCyan = kEfisPalette[2],
-                    kYellow = kEfisPalette[4], kRed = kEfisPalette[6];
-constexpr gfx::PointF kRose{87, 74}, kArc{87, 100};
+constexpr gfx::PointF kRose{87, 74};
 
 struct Nd : DisplayRig {
   gfx::RecordingCanvas canvas;

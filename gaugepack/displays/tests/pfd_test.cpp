@@ -14,8 +14,6 @@ namespace gp::test {
 namespace {
 
 constexpr float cx = 87, cy = 70;
-const std::uint32_t kWhite = kEfisPalette[0], kGreen = kEfisPalette[1], kCyan = kEfisPalette[2],
-                    kAmber = kEfisPalette[3], kYellow = kEfisPalette[4];
 
 struct Pfd : DisplayRig {
   gfx::RecordingCanvas canvas;

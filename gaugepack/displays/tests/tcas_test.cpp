@@ -24,7 +24,7 @@
 namespace gp::test {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000, kYellow = 0xFFFFFF00, kCyan = 0xFF00BFFF, kGreen = 0xFF32CD32;
+constexpr std::uint32_t kTcasRed = 0xFFFF0000, kTcasYellow = 0xFFFFFF00, kTcasCyan = 0xFF00BFFF, kTcasGreen = 0xFF32CD32;
 constexpr gfx::PointF kOwn{84, 113}, kPivot{84, 87};
 
 struct Tcas : Rig {
@@ -54,7 +54,7 @@ struct Tcas : Rig {
     tcas_draw_on(canvas, 168, 166, which, table);
   }
   std::uint32_t sounds(int slot) const { return sound_requests[static_cast<std::size_t>(slot)]; }
-  std::size_t red_squares() const { return in_colour(canvas, Op::fill_rectangle, kRed).size(); }
+  std::size_t red_squares() const { return in_colour(canvas, Op::fill_rectangle, kTcasRed).size(); }
 };
 
 TEST(TcasAdvisory, SenseFromTheVerticalSpeedsAndOneSound) {
@@ -89,7 +89,7 @@ TEST(TcasAdvisory, SenseFromTheVerticalSpeedsAndOneSound) {
     // The arcs of the sense: red 240 degrees and green 30.
     const auto arcs = t.canvas.of(Op::arc);
     ASSERT_EQ(arcs.size(), 2u);
-    EXPECT_EQ(arcs[1]->pen.argb, kGreen);
+    EXPECT_EQ(arcs[1]->pen.argb, kTcasGreen);
     EXPECT_EQ(arcs[1]->start_deg, c.climb ? 255 : 75);
   }
 }
@@ -121,7 +121,7 @@ TEST(TcasAdvisory, SecondIntruderKeepsTheSenseAndTheEndLeavesTrafficAdvisory) {
   t.add(0, 2, 0, 600, 0);
   t.draw();
   t.draw();
-  EXPECT_EQ(in_colour(t.canvas, Op::fill_ellipse, kYellow).size(), 1u);
+  EXPECT_EQ(in_colour(t.canvas, Op::fill_ellipse, kTcasYellow).size(), 1u);
   EXPECT_EQ(t.sounds(kSndTcasTraffic), 1u);
 }
 
@@ -189,7 +189,7 @@ TEST(TcasTraffic, ModeWindowsTextsAndArrows) {
     EXPECT_EQ(texts, c.text ? 1u : 0u) << c.mode << " " << c.above;
     if (c.text) {
       ASSERT_EQ(strings(t.canvas, c.text).size(), 1u) << c.text;
-      EXPECT_EQ(strings(t.canvas, c.text)[0]->brush.argb, kCyan);
+      EXPECT_EQ(strings(t.canvas, c.text)[0]->brush.argb, kTcasCyan);
     }
   }
   // Level traffic has no arrow; climbing traffic an arrow to its right.
@@ -197,10 +197,10 @@ TEST(TcasTraffic, ModeWindowsTextsAndArrows) {
   t.add(0, 4, 0, 500, 100);
   t.add(1, 4, 2, 500, 101);
   t.draw();
-  const auto lines = in_colour(t.canvas, Op::line, kCyan);
+  const auto lines = in_colour(t.canvas, Op::line, kTcasCyan);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_GT(lines[0]->device[0].x, kOwn.x + 2 * 11);  // right of the second target
-  EXPECT_EQ(in_colour(t.canvas, Op::fill_polygon, kCyan).size(), 2u);  // proximate
+  EXPECT_EQ(in_colour(t.canvas, Op::fill_polygon, kTcasCyan).size(), 2u);  // proximate
 }
 
 TEST(TcasTraffic, HugeHeadingAndBrokenRecordsDoNotHang) {
@@ -208,11 +208,11 @@ TEST(TcasTraffic, HugeHeadingAndBrokenRecordsDoNotHang) {
   t.sim.vars[81] = 1e30;
   t.add(0, 4, 0, 500);
   t.draw();
-  EXPECT_EQ(in_colour(t.canvas, Op::fill_polygon, kCyan).size(), 1u);
+  EXPECT_EQ(in_colour(t.canvas, Op::fill_polygon, kTcasCyan).size(), 1u);
   t.sim.vars[81] = std::numeric_limits<double>::infinity();
   t.table.set(1, {9, 0.05f, 0, std::numeric_limits<float>::quiet_NaN(), 0});
   t.draw();
-  EXPECT_TRUE(in_colour(t.canvas, Op::fill_polygon, kCyan).empty());
+  EXPECT_TRUE(in_colour(t.canvas, Op::fill_polygon, kTcasCyan).empty());
   EXPECT_EQ(t.red_squares(), 0u);
   // An own vertical speed beyond any integer, with an intruder: the sense
   // still comes out (traffic above: descend).

@@ -15,10 +15,10 @@ namespace {
 
 using Windows = std::vector<std::string>;
 
-struct Point {
+struct PanelPoint {
   int x, y;
 };
-constexpr Point kVorLoc{300, 30}, kFmc{350, 30}, kBrg1{50, 110}, kBrg2{350, 110}, kPfdDim{155, 100},
+constexpr PanelPoint kVorLoc{300, 30}, kFmc{350, 30}, kBrg1{50, 110}, kBrg2{350, 110}, kPfdDim{155, 100},
     kDh{190, 129}, kNdDim{245, 100}, kNdInner{290, 130}, kGain{70, 265}, kMode{160, 256}, kRange{252, 256},
     kTilt{331, 265};
 
@@ -30,7 +30,7 @@ class DisplayPanel : public GaugeTest {
     dh_knob_turn = 0;
     nd_inner_knob = 0;
   }
-  void press(Point p, std::uint32_t flags = kLeft) { ASSERT_TRUE(click_gauge("DSPP", p.x, p.y, flags)); }
+  void press(PanelPoint p, std::uint32_t flags = kLeft) { ASSERT_TRUE(click_gauge("DSPP", p.x, p.y, flags)); }
   unsigned clicks() const { return sound_requests[kSndClickQuiet]; }
   // The text a tooltip of DSPP shows: its "%1!s!" filled from its argument.
   static std::string tooltip(const char* prefix) {
@@ -49,7 +49,7 @@ class DisplayPanel : public GaugeTest {
 TEST_F(DisplayPanel, NavSourceDropsTheModeOfTheOtherSource) {
   struct Case {
     const char* what;
-    Point button;
+    PanelPoint button;
     int hmode;
     bool rnav_after;
     int hmode_after;
@@ -91,7 +91,7 @@ TEST_F(DisplayPanel, DimmersClickOnlyIntoAndOutOfOff) {
       {100, kRight, 100, 0}, {95, kRight, 100, 0}, {100, kLeft, 95, 0}, {10, kLeft, 10, 0},
   };
   for (const Case& c : cases) {
-    for (Point knob : {kPfdDim, kNdDim}) {
+    for (PanelPoint knob : {kPfdDim, kNdDim}) {
       SetUp();
       state.ATR_DSPP_PFD_DIM = state.ATR_DSPP_ND_DIM = c.value;
       press(knob, c.flags);
@@ -130,7 +130,7 @@ TEST_F(DisplayPanel, DecisionHeightStopsWhileItsKnobTurns) {
 TEST_F(DisplayPanel, SelectorsTurnTheirWayAndStopSilently) {
   struct Case {
     const char* what;
-    Point knob;
+    PanelPoint knob;
     std::int32_t AircraftState::*field;
     int value;
     std::uint32_t flags;

@@ -21,14 +21,14 @@
 namespace gp::test {
 namespace {
 
-struct Expected {
+struct OverheadExpected {
   const char* name;
   int elements;
   int hot_spots;
   int lit_depth;  // -1: no lit copy
 };
 
-constexpr Expected kGauges[] = {
+constexpr OverheadExpected kOverheadGauges[] = {
     {"CAUT", 3, 2, -1},  {"SIND", 5, 0, 3},   {"CCAS", 41, 2, 38}, {"CCAW", 42, 2, 39}, {"REG", 2, 0, -1},
     {"ANNP", 7, 0, -1},  {"BTMP", 3, 0, -1},  {"ASKD", 3, 2, -1},  {"FDNG", 5, 2, 3},   {"FIRL", 9, 7, 7},
     {"FIRR", 9, 7, 7},   {"MFC", 12, 6, 11},  {"ELEC", 29, 9, 17}, {"ENGS", 25, 11, 13}, {"ACWP", 26, 9, 17},
@@ -46,7 +46,7 @@ int count_hot_spots(panel::GAUGEHDR* g) {
 TEST_F(PanelTest, ChainsHotSpotsAndLitCopiesFollowTheTable) {
   EXPECT_TRUE(registration_problems().empty());
   int light_test_only = 0;
-  for (const Expected& x : kGauges) {
+  for (const OverheadExpected& x : kOverheadGauges) {
     SCOPED_TRACE(x.name);
     panel::GAUGEHDR* g = gauge_header(x.name);
     ASSERT_NE(g, nullptr);
@@ -98,7 +98,7 @@ std::set<int> drawn_pictures() {
 
 TEST_F(PanelTest, NoElementFallsBackToAStandIn) {
   const std::set<int> pictures = drawn_pictures();
-  for (const Expected& x : kGauges) {
+  for (const OverheadExpected& x : kOverheadGauges) {
     SCOPED_TRACE(x.name);
     for (panel::ElementHeader* e = element_at_depth(gauge_header(x.name), 0); e != nullptr; e = element_child(e)) {
       if (e->resource_id < 0) continue;
@@ -191,7 +191,7 @@ TEST_F(PanelTest, IconsReturnTheirOwnPicturesAndTheLightTestLightsEveryLamp) {
     for (int token : tokens) sim_.vars[token] = static_cast<double>(static_cast<int>(random() % 40000) - 2000) / 2.0;
     state.ac_ext_in_use = random() % 2 != 0;
     state.acw_gen1_online = random() % 2 != 0;
-    for (const Expected& x : kGauges) {
+    for (const OverheadExpected& x : kOverheadGauges) {
       int depth = 0;
       for (panel::ElementHeader* e = element_at_depth(gauge_header(x.name), 0); e != nullptr;
            e = element_child(e), ++depth) {

@@ -43,8 +43,8 @@ namespace ch = blocks::change;
 
 constexpr std::uint8_t kExecBit = 4;
 const std::string kCruiseNoAltitude = "-----";
-constexpr double kLowestSpeed = 180, kHighestSpeed = 340;
-constexpr double kLowestMach = 0.4, kHighestMach = 0.82;
+constexpr double kCruiseLowestSpeed = 180, kCruiseHighestSpeed = 340;
+constexpr double kCruiseLowestMach = 0.4, kCruiseHighestMach = 0.82;
 
 // penalty(x) = c4 x^4 - c3 x^3 + c2 x^2 - c1 x + c0
 struct PenaltyCoefficients {
@@ -94,19 +94,19 @@ bool enter_speed(const std::string& pad) {
   float mach = p.crz_page_mach;
   if (slash == std::string::npos) {
     const double v = std::trunc(rt::text_to_double(pad));
-    if (v < kLowestSpeed || v > kHighestSpeed) return false;
+    if (v < kCruiseLowestSpeed || v > kCruiseHighestSpeed) return false;
     cas = static_cast<std::int16_t>(v);
     mach = stored_mach_from_cas(cas, cruise_level());
   } else if (slash == 0) {
     // Converted at the level flown, PERF INIT's when none was entered here.
     const double m = rt::text_to_double(std::string_view(pad).substr(1));
-    if (!(m >= kLowestMach && m <= kHighestMach)) return false;
+    if (!(m >= kCruiseLowestMach && m <= kCruiseHighestMach)) return false;
     mach = static_cast<float>(m);
     cas = rounded_cas_from_mach(mach, cruise_level());
   } else {
     const double v = std::trunc(rt::text_to_double(std::string_view(pad).substr(0, slash)));
     const double m = rt::text_to_double(std::string_view(pad).substr(slash + 1));
-    if (v < kLowestSpeed || v > kHighestSpeed || !(m >= kLowestMach && m <= kHighestMach)) return false;
+    if (v < kCruiseLowestSpeed || v > kCruiseHighestSpeed || !(m >= kCruiseLowestMach && m <= kCruiseHighestMach)) return false;
     cas = static_cast<std::int16_t>(v);
     mach = static_cast<float>(m);
   }

@@ -142,19 +142,7 @@ TEST_F(PrivateObjects, AFolderNotOursAloneIsRefusedWithTheReason) {
 
 ws::ProgramStart lingerIn(const std::string& ns, const char* block);
 
-// Sets an environment variable (or unsets it, given null) for one scope.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~EnvSetting() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using xptest::EnvSetting;
 
 TEST_F(PrivateObjects, WithoutARuntimeDirectoryTheFolderIsMadeInTheHomeWhereNoOtherUserCanTakeIt) {
     char homeTemplate[] = "/tmp/xphomeXXXXXX";

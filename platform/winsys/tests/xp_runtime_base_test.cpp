@@ -32,19 +32,7 @@ using RuntimeBase = xptest::Isolated;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-// Sets (value) or unsets (nullptr) a variable for the scope.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~EnvSetting() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using xptest::EnvSetting;
 
 fs::path tempFolder(const char* stem, mode_t mode) {
     std::string t = std::string("/tmp/") + stem + "XXXXXX";
