@@ -130,7 +130,10 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 from_above_ = true, level_ = false;
                 established_ft_.reset();
             }
-            const int cleared = std::max(from_above_ ? from_above_sel(s, r) : cleared_ft(s, r), glide_floor_ft(s, r));
+            int cleared = std::max(from_above_ ? from_above_sel(s, r) : cleared_ft(s, r), glide_floor_ft(s, r));
+            // In the glide slope's band above the path with no room under it
+            // for the localiser: held level till the band has passed over.
+            if (!from_above_ && holds_above_band(s, r, cleared)) cleared = static_cast<int>(std::round(s.alt_ft / 100.0) * 100.0);
             a.alt_sel = cleared;
             const double above = s.alt_ft - cleared;
             // An "at" restriction held above the intercept altitude (the
@@ -230,7 +233,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 a.push_app = true;
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 // Armed in the descent from above: ALT SEL under where the band is met.
-                if (from_above_ && r.vs_selected) a.alt_sel = armed_above_sel(s, r);
+                if (from_above_ && r.vs_selected) a.alt_sel = armed_sel_ = armed_above_sel(s, r);
                 phase_ = Phase::Armed;
             }
             break;
@@ -249,6 +252,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 target_kt_ = std::min(target_kt_, flaps_deg_ >= 15 ? kFlaps15Kt : kCleanKt);
             }
             a.power = power_for(s, power, feed_forward);
+            lower_above_sel(s, r, a);
             if (above_threshold_ft(s) <= kDecisionHeightFt) phase_ = Phase::Minimums;
             break;
         }

@@ -289,6 +289,7 @@ private:
     double hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
+    bool holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const;
     bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
     double established_in_s(const Sample& s, const ApproachReadings& r) const;
     double over_band_ft(const Sample& s, const ApproachReadings& r) const;
@@ -298,6 +299,7 @@ private:
     int from_above_sel(const Sample& s, const ApproachReadings& r);
     bool armed_from_above(const Sample& s, const ApproachReadings& r) const;
     int armed_above_sel(const Sample& s, const ApproachReadings& r) const;  // ALT SEL as APP is armed in that descent
+    void lower_above_sel(const Sample& s, const ApproachReadings& r, CrewActions& a);  // and after, down with the path
     double join_lowest_ft() const;  // the lowest intercept altitude after a join close in
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     void note_localiser(const Sample& s, const ApproachReadings& r);  // where the localiser came into its band
@@ -340,6 +342,7 @@ private:
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
     bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
     double close_above_ft_ = 0;  // ALT SEL for it, chosen once
+    int armed_sel_ = 0;  // ALT SEL set with APP armed in that descent (0: not so armed), lowered with the path after
 };
 
 // How far a point lies beside the localiser's course (through the

@@ -43,6 +43,8 @@ constexpr double kSteeperFlownFpm = 100, kOpenGapS = 5, kOpenGapMoreFt = 20;
 // established, beyond the arming's own margin (the picture is a reckoning).
 constexpr double kEdgeAfterEstablishedS = 6;
 constexpr double kNever = 1e9;
+// The seconds an altitude capture takes at the end of a step.
+constexpr double kLevelOffS = 10;
 
 }  // namespace
 
@@ -59,6 +61,32 @@ bool ApproachCrew::level_above_glide(const Sample& s, const ApproachReadings& r)
     if (!r.final_leg || r.last_floor || r.floor_ahead_ft || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
     if (r.gs_needle <= 0 || BeamHold::in_capture_band(r.gs_needle) || threshold_nm(s) > kArmNm) return false;
     return std::fabs(s.vs_fpm) < kLevelFpm;
+}
+
+// Level in the glide slope's band above the path, past the last
+// restriction, the localiser to be had but not yet established, where the
+// step down to `cleared` would level the aircraft with too little time for
+// the hold, armed there, to be established before the band comes down to it
+// (the floor that keeps the glide slope met near where the localiser came
+// leaves no room under the band): the step would carry the aircraft
+// through the band and leave it level in it, the localiser not established,
+// and the band would pass over it there.  The altitude is held instead till
+// the band has passed over, and the glide slope is met from above
+// (level_above_glide), at its upper edge with the localiser established.
+bool ApproachCrew::holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const {
+    using simhost::radio::BeamHold;
+    if (!r.final_leg || r.last_floor || r.floor_ahead_ft || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
+    if (r.gs_needle <= 0 || !BeamHold::in_capture_band(r.gs_needle) || threshold_nm(s) > kArmNm) return false;
+    if (std::fabs(s.vs_fpm) >= kLevelFpm || s.alt_ft - cleared <= kLevelFt) return false;
+    const double est = established_in_s(s, r);
+    if (est <= 0 || est >= kNever) return false;
+    // Levelled at `cleared` at the step's rate (and the capture's seconds),
+    // then armed: the hold's seconds from there, and the band's coming down
+    // to the level aircraft at that height.
+    ArmingPicture low = arming_picture(s, r);
+    low.above_ft = cleared - ils_.threshold_elevation_ft;
+    const double step_s = (s.alt_ft - cleared) / std::max(step_fpm_, kLeastStepFpm) * 60.0 + kLevelOffS;
+    return step_s + est + kEstablishedFirstS > band_times(low).glide_s;
 }
 
 // LNAV settled on the route's final course (on its line, the track within
@@ -161,6 +189,20 @@ int ApproachCrew::from_above_sel(const Sample& s, const ApproachReadings& r) {
 // nor under what meets the glide slope in time once the localiser is had.
 int ApproachCrew::armed_above_sel(const Sample& s, const ApproachReadings& r) const {
     return std::max(static_cast<int>(from_above_ft()), glide_floor_ft(s, r));
+}
+
+// APP armed in the descent from above, the glide slope not yet met (its
+// needle above the band): ALT SEL goes on down with the path's height 2 NM
+// ahead of where the aircraft is now (never under what meets the glide
+// slope in time once the localiser is had).  The autopilot keeps the rate
+// the descent was armed at, a little steeper than the path so that the band
+// comes only once the localiser is established; set once at the arming, ALT
+// SEL was met first wherever that rate closed on the path more slowly than
+// it took the aircraft there, and the aircraft flew level above the band
+// over the runway.
+void ApproachCrew::lower_above_sel(const Sample& s, const ApproachReadings& r, CrewActions& a) {
+    if (armed_sel_ <= 0 || !r.glide_valid || r.gs_needle <= 0 || simhost::radio::BeamHold::in_capture_band(r.gs_needle)) return;
+    if (const int sel = armed_above_sel(s, r); sel < armed_sel_) a.alt_sel = armed_sel_ = sel;
 }
 
 // APP armed coming down from above: in the VS descent once the hold, armed

@@ -41,6 +41,7 @@ struct Outcome {
     bool armed = false, captured = false;
     double loc_dots = 0, track_off = 0, bank = 0;  // at the glide slope's capture
     double lowest_under_floor_ft = 0;              // under the verdict's floor before the capture
+    double captured_above_ft = 0;                  // the height over the threshold at the capture
 };
 
 // LNAV settled on the route's final course (course 090, on the equator),
@@ -63,6 +64,7 @@ Outcome fly_down(const Join& j) {
     const double tas = 115, gs_along = tas + j.wind_kt;
     double vs = 0, heading_off = 0, turn_rate = 0;  // heading off the course toward it, degrees
     std::optional<int> selected;                     // the VS mode's rate
+    double rate = 0;                                 // the rate last selected
     int alt_sel = static_cast<int>(alt);
     bool armed = false, loc_captured = false;
     std::optional<double> loc_had_nm;
@@ -82,6 +84,7 @@ Outcome fly_down(const Join& j) {
         if (loc_captured && in_band(r.gs_needle)) {
             out.captured = true;
             out.loc_dots = std::fabs(r.loc_needle) / 45, out.track_off = heading_off, out.bank = std::fabs(s.bank_deg);
+            out.captured_above_ft = alt - kFieldFt;
             break;
         }
         if (loc_had_nm) {
@@ -91,20 +94,24 @@ Outcome fly_down(const Join& j) {
         }
 
         const auto a = crew.step(s, r, true, 0.3);
+        // ALT SEL reaches the autopilot with APP armed as well.
+        if (a.alt_sel) alt_sel = *a.alt_sel;
         if (!armed) {
-            if (a.alt_sel) alt_sel = *a.alt_sel;
             if (a.push_vs && std::fabs(alt - alt_sel) >= 250) selected = static_cast<int>(std::lround(vs / 100) * 100);
             if (a.push_alt) selected.reset();
             if (selected) *selected += a.vs_clicks * 100;
             if (a.push_app) armed = out.armed = true;
-            if (a.push_app && a.alt_sel) alt_sel = *a.alt_sel;
         }
         // The vertical: VS toward the rate selected (flown steeper once
-        // APP is armed), captured at ALT SEL; level without VS.
-        const double wanted = selected ? *selected - (armed ? j.steeper_fpm : 0.0) : 0.0;
+        // APP is armed), captured at ALT SEL; level without VS.  With APP
+        // armed the altitude hold flies on to a lower ALT SEL at the rate
+        // last selected.
+        if (selected) rate = *selected;
+        const bool going = (selected || armed) && rate < 0 && alt > alt_sel;
+        const double wanted = going ? rate - (armed ? j.steeper_fpm : 0.0) : 0.0;
         vs += (wanted - vs) * 0.5;
         alt += vs / 60;
-        if (selected && vs < 0 && alt <= alt_sel) alt = alt_sel, vs = 0, selected.reset();
+        if (going && vs < 0 && alt <= alt_sel) alt = alt_sel, vs = 0, selected.reset();
         // The lateral: LNAV holds its line till APP is armed; then the
         // hold closes on the localiser at its intercept, turning at 3
         // degrees a second at most.
@@ -165,6 +172,51 @@ TEST(ApproachAboveFlown, BesideTheLocaliserTheGlideSlopeIsMetFromAboveEstablishe
                             EXPECT_LE(o.bank, 10);
                         }
     EXPECT_EQ(flown, 4 * 3 * 2 * 6 * 4 * 2);
+}
+
+// Level in the glide slope's band slightly above the path where the
+// glide slope is first heard (an approach fix's "at" altitude built on 3
+// degrees, on or a little over a flatter path), the localiser's needle
+// steady just outside half a dot beside LNAV's line (not established, the
+// hold a few seconds from it) and in its capture band since, so that the
+// floor keeps the crew from going far under the band: the glide slope is
+// met from above once the band has passed over, the localiser
+// established, above 1,000 ft and never under the floor.  Before, the crew stepped down through the band to its
+// floor, levelled in the band with the localiser not established, and
+// flew level over the runway once the band had passed over (ALT SEL at
+// the floor, the altitude held: no descent begun, APP never armed).
+TEST(ApproachAboveFlown, InTheBandAboveThePathWithNoRoomUnderItTheGlideSlopeIsMetFromAbove) {
+    int flown = 0;
+    for (const double angle : {2.5, 3.0, 3.5, 4.0})
+        for (const double nm : {8.5, 9.8})
+            for (const double dots : {0.3, 0.7})
+                for (const double beside : {0.55, -0.55, 0.8, -0.8})
+                    for (const double wind : {-40.0, 0.0, 40.0, 60.0})
+                        for (const double steeper : {0.0, 100.0}) {
+                            const Join j{angle, nm, dots, beside, wind, steeper};
+                            SCOPED_TRACE(testing::Message() << angle << " deg, " << nm << " NM out, " << dots << " dot above, needle "
+                                                            << beside << " dot beside, wind " << wind << " kt along, flown "
+                                                            << steeper << " ft/min steeper");
+                            const Outcome o = fly_down(j);
+                            ++flown;
+                            // Out of reach so far: 40 kt and more of tailwind with the needle
+                            // 0.8 dot beside LNAV's line, over 150 kt over the ground: the
+                            // descent from above, timed to meet the band once the hold is
+                            // established, meets it under the floor (3.5-4 degrees 9.8 NM
+                            // out), with the needle at 0.50-0.51 dot, or not before ALT SEL
+                            // (what arming APP before the band, the hold closing on the
+                            // localiser while the aircraft is still under it, would mend).
+                            if (wind >= 40 && std::fabs(beside) > 0.6) continue;
+                            EXPECT_LE(o.lowest_under_floor_ft, 0);
+                            EXPECT_TRUE(o.armed);
+                            EXPECT_TRUE(o.captured);
+                            if (!o.captured) continue;
+                            EXPECT_GE(o.captured_above_ft, 1000);
+                            EXPECT_LE(o.loc_dots, 0.5);
+                            EXPECT_LE(o.track_off, 15);
+                            EXPECT_LE(o.bank, 10);
+                        }
+    EXPECT_EQ(flown, 4 * 2 * 2 * 4 * 4 * 2);
 }
 
 }  // namespace above_flown
