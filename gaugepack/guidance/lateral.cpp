@@ -246,7 +246,9 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
 // joined (a short leg after a reversal), so that the leg is joined before
 // the turn at its end.  A turn too sharp for a fly-by begins before its
 // point only once the aircraft is on the leg: a reversal as the lead point
-// reaches the point, where the leg after it leaves room for that; a turn
+// reaches the point, where the leg after it leaves room for that, or where
+// begun at the point the wind would swing it wider than in still air
+// (lateral_reversal.cpp: as soon as begun then it swings no wider); a turn
 // short of a reversal where the turn flown over the ground from there rolls
 // out on the leg after it, nearer it than from the point
 // (lateral_sharp_turn.cpp: begun as the lead point reached the point, a
@@ -267,7 +269,7 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (!fly_by(turn)) {
     const bool short_of_point = to_go > speed_kt() * kRollInSeconds / 3600.0;
     if (!short_of_point || !active || !on_leg(*active)) return short_of_point;
-    if (std::fabs(turn) >= kReversalDeg) return !room_after_sharp_turn(b, idx, out, turn);
+    if (std::fabs(turn) >= kReversalDeg) return !room_after_sharp_turn(b, idx, out, turn) && !reversal_due(b, idx, from, to);
     return !sharp_turn_due(b, idx, from, to);
   }
   if (!active || on_leg(*active)) return false;

@@ -6,6 +6,7 @@
 // the target first lies that far round, from the two turns flown over the
 // ground in the wind, and held until the turn is done; a target past the
 // reciprocal on that side is sent as a right angle ahead of the heading.
+// Also where a reversal at a route point begins in a wind that blows it wide.
 #include <cmath>
 
 #include "gaugepack/guidance/ground_turn.h"
@@ -37,6 +38,9 @@ constexpr double kBeyondCost = 1000.0;
 // beyond the shorter (a target 135 to 180 degrees round): a loop of three
 // quarters of a circle to stay short of a leg is no way to join it.
 constexpr double kMostLongerDeg = 90.0;
+// A reversal begun before its point rolls out at least this much nearer
+// the leg after it than begun at the point.
+constexpr double kNearerNm = 0.1;
 
 // Degrees from `from` round to `to` the `side` way (1 right, -1 left), 0 to 360.
 double round_to(double from, double to, int side) {
@@ -89,6 +93,55 @@ double held_turn_heading(std::int32_t point, const Across& toward, double wanted
   // target is sent as it is.
   if (to_go < 180.0 - kShortOfReciprocalDeg) return wanted;
   return wrap_360(heading + side * kLeadDeg);
+}
+
+// A reversal flown from its point swings beyond the leg after it by its
+// radius times (1 - cos(angle)), and further where the wind blows the
+// aircraft toward the turn's outside as it comes round: flown over the
+// ground, 154 degrees at 200 kt in 58 kt swung 3.1 NM wide where a turn at
+// the greatest ground speed it met swings 2.7.  Begun before the point (the
+// leg before lies inside the turn), the reversal rolls out nearer that leg
+// (sin(angle) per nm begun early) but further along it (cos(angle) per nm):
+// it is begun early only by what brings its swing back to that of a turn
+// in still air at its greatest ground speed and the roll into it, and only
+// where the leg after it still has room for the way back onto it at the
+// intercept's 45 degrees before the turn at its end begins.
+bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 > idx.last) return false;
+  const Point next = route_point(b, idx.current + 1);
+  const Leg in = leg(from, to), out = leg(to, next), to_aircraft = leg(to, aircraft());
+  if (!in.finite() || !out.finite() || !to_aircraft.finite()) return false;
+  const double angle = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
+  const int side = std::remainder(static_cast<double>(out.course) - in.course, 360.0) < 0.0 ? -1 : 1;
+  // Where the aircraft stands to the leg after the turn, by exact courses.
+  const double course = exact_course(to, next), bearing = exact_course(to, aircraft());
+  const double x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
+  const double along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
+  const SimSample& s = sim_sample;
+  const double tas = s.sim_tas, wind = wind_kt();
+  const ground_turn::Air air = ground_turn::air(tas, radius_at(tas), s.sim_wind_direction, wind);
+  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInS, course);
+  if (turn.empty() || !(tas > 0.0)) return false;
+  const double c = course * kGuideDegToRad;
+  const double across_end = turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
+  const double along = along_now + turn.back().east * std::sin(c) + turn.back().north * std::cos(c);
+  // Beyond the leg (a left turn's swing lies right of it), begun now and
+  // begun at the point.
+  const double swing = -side * (x_now + across_end), from_point = -side * across_end;
+  const double a = angle * kGuideDegToRad;
+  const double still_air = radius_at(tas) * (tas + wind) / tas * (1.0 - std::cos(a)) +
+                           (tas + wind) * kRollInS / 3600.0 * std::sin(a);
+  // Begun now: no wider than that, and nearer than from the point (a
+  // reversal of 180 degrees swings as wide wherever it begins, and begun
+  // early would only eat the leg after it).
+  if (!(swing >= still_air) || !(swing + kNearerNm <= from_point)) return false;
+  double next_start = 0.0;
+  if (idx.current + 2 <= idx.last) {
+    const Leg after = leg(next, route_point(b, idx.current + 2));
+    const double next_turn = std::fabs(turn_at(b, idx.current + 1));
+    if (after.finite() && fly_by(next_turn)) next_start = fly_by_start_nm(next_turn, after.course);
+  }
+  return along >= 0.0 && along + std::fmax(swing, 0.0) + next_start <= out.distance;
 }
 
 }  // namespace gp::lateral_route

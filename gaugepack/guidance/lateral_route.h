@@ -216,6 +216,11 @@ double wind_kt();  // the wind's speed as the simulator reports it
 // the side already chosen for the turn (a route's sharp turn).
 double reversal_cost(const ground_turn::Air& air, double heading, const Across& toward, int side);
 int reversal_side(const Across& toward);
+// Whether a reversal at the active point, flown over the ground in the
+// wind of the moment, begins now, before its point: begun at the point it
+// would swing beyond the leg after it wider than in still air at its
+// greatest ground speed, and the leg has room for it (lateral_reversal.cpp).
+bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 double held_turn_heading(std::int32_t point, const Across& toward, double wanted, int side);
 
 }  // namespace gp::lateral_route

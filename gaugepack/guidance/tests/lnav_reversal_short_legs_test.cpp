@@ -12,7 +12,13 @@
 //   same way: begun as the lead point reached its point, a couple of miles
 //   before it whatever its radius, it rolled out inside the leg at the
 //   approach speed, still closing on it as the 120-degree turn at its end
-//   came, and that turn swung wide.
+//   came, and that turn swung wide;
+// - reversals of 154 degrees at 210 kt slowing to 180 onto a leg of 7.5 NM
+//   (room for an early start), the first turn held to its still-air swing:
+//   begun at its point, a wind toward the turn's outside swung it 0.2 NM
+//   wider than that;
+// - reversals of 158 degrees at 170 kt onto a leg of 4.5 NM, then 90
+//   degrees either way, in winds to 60 kt.
 // Each turn is judged as the flight verdict judges it: no further off the
 // nearer of its two legs than it needs (its radius over the ground at the
 // fastest it was flown, the roll into it, and the verdict's 0.3 NM), round
@@ -29,11 +35,22 @@
 namespace gp::test::lnav_turns {
 namespace {
 
-// A turn's angle, the legs after it (nm) and the second turns (degrees,
-// positive the same way as the first).
+// A flight's true airspeed, the speed it slows to in the first turn (0:
+// held) and the strongest wind it meets.
+struct Flight {
+  double tas, slow_to, most_wind;
+};
+// A turn's angle, the legs after it (nm), the second turns (degrees,
+// positive the same way as the first) and the flights (empty: from 170 kt
+// slowing to 112 in winds to 60 kt, and 112 kt in winds to 45); and
+// whether the first turn keeps to the swing of a turn in still air at its
+// greatest ground speed (what it needs, without the verdict's 0.3 NM over
+// it): a reversal onto a leg with room for an early start.
 struct Row {
   double angle;
   std::vector<double> legs, seconds;
+  std::vector<Flight> flights = {};
+  bool still_air_swing = false;
 };
 
 class LnavReversalShortLegs : public LnavTurns, public ::testing::WithParamInterface<Row> {};
@@ -41,13 +58,10 @@ class LnavReversalShortLegs : public LnavTurns, public ::testing::WithParamInter
 TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
   const Row row = GetParam();
   const double angle = row.angle;
-  struct Flight {
-    double tas, slow_to, most_wind;
-  };
   struct Wind {
     double from, kt;  // the first leg runs east
   };
-  const std::vector<Flight> flights{{170, 112, 60}, {112, 0, 45}};
+  const std::vector<Flight> flights = row.flights.empty() ? std::vector<Flight>{{170, 112, 60}, {112, 0, 45}} : row.flights;
   std::vector<Wind> winds{{0, 0}};
   for (double kt : {45.0, 60.0})
     for (double from = 0; from < 360; from += 45) winds.push_back({from, kt});
@@ -73,7 +87,7 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
                                      std::to_string(static_cast<int>(fl.slow_to)) + ", wind " +
                                      std::to_string(static_cast<int>(w.kt)) + " kt from " +
                                      std::to_string(static_cast<int>(w.from));
-            const double rev_needs = f.at_a.radius * (1 - std::cos(angle * kRad)) + f.at_a.roll + 0.3;
+            const double rev_needs = f.at_a.radius * (1 - std::cos(angle * kRad)) + f.at_a.roll + (row.still_air_swing ? 0.0 : 0.3);
             const double next_needs = f.at_b.radius * (1 - std::cos(second / 2 * kRad)) + f.at_b.roll + 0.3;
             // The capture of the short leg, as the verdict reckons it: the
             // reversal onto it, the way back at 45 degrees, the fly-by's
@@ -103,9 +117,12 @@ INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs,
                          ::testing::Values(Row{155, {3.5, 5}, {40, -40, 80, -80}},
                                            Row{170, {3.5, 5}, {40, -40, 80, -80}},
                                            Row{180, {3.5, 5}, {40, -40, 80, -80}},
-                                           Row{140, {4}, {60, 120}}),
+                                           Row{140, {4}, {60, 120}},
+                                           Row{154, {7.5}, {50, -50}, {{210, 180, 60}}, true},
+                                           Row{158, {4.5}, {90, -90}, {{170, 112, 60}}}),
                          [](const ::testing::TestParamInfo<Row>& p) {
-                           return "Turn" + std::to_string(static_cast<int>(p.param.angle));
+                           return "Turn" + std::to_string(static_cast<int>(p.param.angle)) +
+                                  (p.param.flights.empty() ? "" : "At" + std::to_string(static_cast<int>(p.param.flights[0].tas)));
                          });
 
 }  // namespace
