@@ -3,6 +3,7 @@
 // down to a level aircraft.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "simhost/fly/approach.h"
