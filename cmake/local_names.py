@@ -108,10 +108,9 @@ def skip_angles(toks, i):
     return i
 
 
-def function_name(stmt):
-    """The function a namespace-scope declaration declares, or None."""
+def declaration_head(stmt):
+    """The statement's tokens past its template <...> heads and attributes."""
     s = list(stmt)
-    # template <...>, attributes
     while s:
         if s[0] == "template" and len(s) > 1 and s[1] == "<":
             s = s[skip_angles(s, 1):]
@@ -119,6 +118,12 @@ def function_name(stmt):
             s = s[skip_balanced(s, 0):]
         else:
             break
+    return s
+
+
+def function_name(stmt):
+    """The function a namespace-scope declaration declares, or None."""
+    s = declaration_head(stmt)
     if not s or s[0] in ("using", "typedef", "static_assert", "namespace", "friend"):
         return None
     # The identifier before the first '(' outside template arguments, unless
@@ -156,14 +161,7 @@ def type_name(stmt):
     defines, or None (a member, a qualified name or a template's
     specialisation is another source's type; an alias may be declared twice
     alike)."""
-    s = list(stmt)
-    while s:
-        if s[0] == "template" and len(s) > 1 and s[1] == "<":
-            s = s[skip_angles(s, 1):]
-        elif s[0] == "[" and len(s) > 1 and s[1] == "[":
-            s = s[skip_balanced(s, 0):]
-        else:
-            break
+    s = declaration_head(stmt)
     if not s or s[0] not in ("struct", "class", "union", "enum"):
         return None
     k = 1

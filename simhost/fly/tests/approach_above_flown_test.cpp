@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "simhost/fly/approach.h"
 #include "simhost/radio/beam_hold.h"
@@ -131,6 +132,12 @@ Outcome fly_down(const Join& j) {
     return out;
 }
 
+std::string described(const Join& j) {
+    return (testing::Message() << j.angle << " deg, " << j.nm << " NM out, " << j.dots_above << " dot above, needle " << j.beside_dots
+                               << " dot beside, wind " << j.wind_kt << " kt along, flown " << j.steeper_fpm << " ft/min steeper")
+        .GetString();
+}
+
 // Level above the band after a join 4 to 7 NM out, 1.2 to 2.5 dots over the
 // path (2.5 to 4 degrees), the localiser's needle steady 0.7 to 1.9 dots
 // beside LNAV's line on either side, 60 kt of head- or tailwind: the crew
@@ -151,9 +158,7 @@ TEST(ApproachAboveFlown, BesideTheLocaliserTheGlideSlopeIsMetFromAboveEstablishe
                     for (const double wind : {-60.0, 0.0, 40.0, 60.0})
                         for (const double steeper : {0.0, 100.0}) {
                             const Join j{angle, nm, dots, beside, wind, steeper};
-                            SCOPED_TRACE(testing::Message() << angle << " deg, " << nm << " NM out, " << dots << " dot above, needle "
-                                                            << beside << " dot beside, wind " << wind << " kt along, flown "
-                                                            << steeper << " ft/min steeper");
+                            SCOPED_TRACE(described(j));
                             const Outcome o = fly_down(j);
                             ++flown;
                             EXPECT_LE(o.lowest_under_floor_ft, 0);
@@ -194,9 +199,7 @@ TEST(ApproachAboveFlown, InTheBandAboveThePathWithNoRoomUnderItTheGlideSlopeIsMe
                     for (const double wind : {-40.0, 0.0, 40.0, 60.0})
                         for (const double steeper : {0.0, 100.0}) {
                             const Join j{angle, nm, dots, beside, wind, steeper};
-                            SCOPED_TRACE(testing::Message() << angle << " deg, " << nm << " NM out, " << dots << " dot above, needle "
-                                                            << beside << " dot beside, wind " << wind << " kt along, flown "
-                                                            << steeper << " ft/min steeper");
+                            SCOPED_TRACE(described(j));
                             const Outcome o = fly_down(j);
                             ++flown;
                             // Out of reach so far: 40 kt and more of tailwind with the needle
