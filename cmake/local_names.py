@@ -108,6 +108,18 @@ def skip_angles(toks, i):
     return i
 
 
+def template_depth(t, prev, depth):
+    """The template arguments' depth after the token t (prev the name before
+    it), or None where t opens or closes none."""
+    if t == "<" and prev is not None and prev not in KEYWORDS:
+        return depth + 1
+    if t == ">" and depth > 0:
+        return depth - 1
+    if t == ">>" and depth > 0:
+        return max(0, depth - 2)
+    return None
+
+
 def declaration_head(stmt):
     """The statement's tokens past its template <...> heads and attributes."""
     s = list(stmt)
@@ -135,12 +147,9 @@ def function_name(stmt):
     for k, t in enumerate(s):
         if t in ("struct", "class", "union", "enum") and depth == 0:
             return None
-        if t == "<" and prev is not None and prev not in KEYWORDS:
-            depth += 1
-        elif t == ">" and depth > 0:
-            depth -= 1
-        elif t == ">>" and depth > 0:
-            depth = max(0, depth - 2)
+        moved = template_depth(t, prev, depth)
+        if moved is not None:
+            depth = moved
         elif depth == 0 and t in ("=", "{", "[", ",", ";"):
             return None
         elif depth == 0 and t == "(":
@@ -192,12 +201,9 @@ def variable_names(stmt):
     for k, t in enumerate(s):
         if t in ("struct", "class", "union", "enum", "operator") and depth == 0:
             return []
-        if t == "<" and prev is not None and prev not in KEYWORDS:
-            depth += 1
-        elif t == ">" and depth > 0:
-            depth -= 1
-        elif t == ">>" and depth > 0:
-            depth = max(0, depth - 2)
+        moved = template_depth(t, prev, depth)
+        if moved is not None:
+            depth = moved
         elif depth == 0 and t in ("(", ","):
             return []
         elif depth == 0 and t in ("=", "{", "["):
