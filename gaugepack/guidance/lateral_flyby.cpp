@@ -42,6 +42,64 @@ double fly_by_start_nm(double turn, double course_true) {
 
 namespace {
 
+// The smallest fly-by whose start is planned over the ground.  Under a
+// right angle the arc is short and its path over the ground stays close to
+// the circle of its largest radius, whose start already keeps it within
+// the turn's allowance in 60 kt; planned over the ground there, the later
+// start rolled out against a crab still growing and held the leg with
+// more heading dither, for nothing gained.  (Half a degree under the
+// right angle: the turn figured from the legs' stored positions.)
+constexpr double kGroundPlannedDeg = 89.5;
+
+// How far before its point a fly-by may begin at most (nm): a circle at the
+// true airspeed and the whole wind behind, its r tan(angle / 2) and a
+// radius more, and the roll into it.  Beyond it the turn is not planned.
+double fly_by_reach_nm(double turn) {
+  const double r = radius_at(static_cast<double>(sim_sample.sim_tas) + wind_kt());
+  return r * (std::tan(std::fabs(turn) * 0.5 * kGuideDegToRad) + 1.0) + speed_kt() * kRollInSeconds / 3600.0;
+}
+
+// Whether a fly-by onto the leg from `to` to `next` (turning `side`, 1
+// right), begun now from the present heading and flown over the ground in
+// the wind of the moment at the true airspeed and the bank flown here,
+// rolls out on that leg or beyond it.  In a strong wind the turn over the
+// ground is no circle (tight across the wind, wide with it behind): begun
+// where r tan(angle / 2) of the largest radius puts it, a turn onto a leg
+// with the wind behind began early, came round short of the leg and closed
+// on it at an intercept, a mile inside the corner.  Nullopt where the turn
+// cannot be flown out (no speed, a wind as fast).
+std::optional<bool> ground_turn_reaches(Point to, Point next, int side) {
+  const Leg to_aircraft = leg(to, aircraft());
+  if (!to_aircraft.finite()) return std::nullopt;
+  const double course = exact_course(to, next), bearing = exact_course(to, aircraft());
+  const double x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
+  const SimSample& s = sim_sample;
+  const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
+  if (turn.empty() || !std::isfinite(x_now)) return std::nullopt;
+  const double c = course * kGuideDegToRad;
+  const double x = x_now + turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
+  // A right turn comes onto the leg from its right (x positive, the leg's
+  // course behind the aircraft's right wing): on it or past it to its left.
+  return side * x <= 0.0;
+}
+
+}  // namespace
+
+// Whether the fly-by at the active point is due: begun now, its turn over
+// the ground rolls out on the next leg or beyond it (ground_turn_reaches);
+// where the wind leaves no turn to plan, where r tan(angle / 2) of the
+// radius onto the next leg starts it.
+bool fly_by_due(const Blocks& b, const RouteIndex& idx, Point to, double turn, double course_true) {
+  if (idx.current + 1 > idx.last) return false;
+  const Leg ahead = leg(aircraft(), to);
+  if (!ahead.finite() || ahead.distance > fly_by_reach_nm(turn)) return false;
+  const auto reaches = ground_turn_reaches(to, route_point(b, idx.current + 1), turn < 0.0 ? -1 : 1);
+  return reaches ? *reaches : ahead.distance <= fly_by_start_nm(std::fabs(turn), course_true);
+}
+
+namespace {
+
 // Whether the leg to route point i is too short for the fly-by turns at its
 // two ends (the second would begin before the first rolls out): it is not
 // flown, the aircraft goes from the leg before it onto the leg after it the
@@ -63,8 +121,8 @@ bool leg_skipped(const Blocks& b, const RouteIndex& idx, std::int32_t i, double 
 // The course to fly on the active leg: its own where a turn begun now rolls
 // out on it, else the intercept that closes on it (the lead point marks the
 // progress along the leg and its end).  Near the active point a turn onto
-// the next leg of 120 degrees or less begins where a fly-by turn of the
-// aircraft's radius starts, so that it rolls out on that leg, unless the
+// the next leg of 120 degrees or less begins where its turn flown over the
+// ground in the wind rolls out on that leg (fly_by_due), unless the
 // aircraft is still joining the active leg and can join it before the
 // point; a sharper one is flown over the point.  A leg too short for the
 // fly-bys at its ends is passed by for the leg after it.
@@ -88,12 +146,22 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
       // about 120 degrees was a fly-by here and a turn from the point there,
       // and the fly-by begun here was dropped mid-way for the leg behind,
       // flown back to and turned round from.
-      const bool by = fly_by(turn_at(b, idx.current));
+      const double at = turn_at(b, idx.current);
+      const bool by = fly_by(at);
       const double r_onto = turn_radius_onto(next->course);
+      // Begun: the track turned toward the next leg already, within the
+      // start of a turn of the radius onto it (after a short leg still
+      // being joined, where the track already lies off the leg).
       const double start = fly_by_start_nm(turn, next->course);
-      const bool begun = next->closing < turn - 2.0;
-      if (by && ahead.distance <= start && (begun || roll_out_now(*next, r_onto)) &&
-          !joins_before_point(*active, along_to_go(from, to))) {
+      const bool begun = next->closing < turn - 2.0 && ahead.distance <= start;
+      const double signed_turn = std::isfinite(at) ? std::copysign(turn, at) : turn;
+      // A turn of a right angle or more begins where its turn over the
+      // ground is due; a smaller one, whose path over the ground the
+      // circle of its largest radius bounds closely, where that circle
+      // starts it, once a turn begun now would roll out on the leg.
+      const bool due = turn >= kGroundPlannedDeg ? begun || fly_by_due(b, idx, to, signed_turn, next->course)
+                                                 : ahead.distance <= start && (begun || roll_out_now(*next, r_onto));
+      if (by && due && !joins_before_point(*active, along_to_go(from, to))) {
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
             return {capture_course(*after, r), after};
@@ -134,7 +202,7 @@ bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Po
 // by more than the fly-by and joining the leg a mile or more after it (a
 // localiser joined at 90 degrees at an approach fix close in would be met
 // only after its glide slope).  The point stays active until the turn
-// begins; the steering begins it where the fly-by starts.  A leg passed by
+// begins; the steering begins it where the fly-by is due.  A leg passed by
 // as too short for its fly-bys is left to that logic.
 bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 >= idx.last) return false;
@@ -146,7 +214,8 @@ bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point 
   if (leg_skipped(b, idx, idx.current, r) || leg_skipped(b, idx, idx.current + 1, r)) return false;
   const double start = fly_by_start_nm(turn, out.course);
   if (start < kPassStep) return false;  // straight on: sequenced abeam (straight_on_short_of)
-  return along_to_go(from, to) > 0.0 && ahead.distance > start;
+  if (!(along_to_go(from, to) > 0.0)) return false;
+  return turn >= kGroundPlannedDeg ? !fly_by_due(b, idx, to, turn_at(b, idx.current), out.course) : ahead.distance > start;
 }
 
 bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to) {

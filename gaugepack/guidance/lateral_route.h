@@ -176,6 +176,10 @@ bool fly_by(double turn);
 double turn_at(const Blocks& b, std::int32_t i);
 double turn_radius_onto(double course_true);
 double fly_by_start_nm(double turn, double course_true);
+// Whether the fly-by at the active point (a turn of `turn` degrees,
+// positive right, onto the next leg's true course), begun now, rolls out on
+// the next leg as its turn goes over the ground in the wind of the moment.
+bool fly_by_due(const Blocks& b, const RouteIndex& idx, Point to, double turn, double course_true);
 struct Steer {
   double course;
   std::optional<Across> leg;  // the leg it captures, where it is one

@@ -111,6 +111,9 @@ struct Flown {
   double first_held = -1;     // nm off the first leg once on it as the flight verdict takes it (within 0.1 nm,
                               // the heading within 90 degrees of its course), short of A's turn; -1 never on it
   double first_to_turn = 0;   // nm off the first leg once within 0.1 nm of it, until turn_from_nm_ short of A
+  double last_joined = -1;    // nm along the last leg where the aircraft was on it (0.1 nm, the track within 15
+                              // degrees of it) while it was active, -1 never
+  double last_overshoot = 0;  // nm off the last leg once joined so, to the end
   // The two turns as the flight verdict judges them: A's from its point
   // until the aircraft is on A-B (or the turn at B begins), B's from where
   // it begins (a fly-by's r tan(angle / 2) and the roll before B, or B
@@ -197,7 +200,7 @@ class LnavTurns : public LinkTest {
       // The air's motion plus the wind's, blowing from wind_from.
       // Slowing once the first point is passed, as a crew slows for the
       // approach in the turn.
-      if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) != 0)
+      if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) > slow_after_)
         tas = std::fmax(slow_to_, tas - kSlowingKtS * dt);
       const double ve = tas * std::sin(heading * kRad) - wind_kt * std::sin(wind_from * kRad);
       const double vn = tas * std::cos(heading * kRad) - wind_kt * std::cos(wind_from * kRad);
@@ -284,6 +287,10 @@ class LnavTurns : public LinkTest {
       if (view<BlockId::Change>().get(chg::current_point) == 2 && std::fabs(last_x) <= 0.1 &&
           std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course)) <= 5)
         on_last = true;
+      if (out.last_joined < 0 && view<BlockId::Change>().get(chg::current_point) == 2 && std::fabs(last_x) <= 0.1 &&
+          std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course)) <= 15)
+        out.last_joined = along;
+      if (out.last_joined >= 0) out.last_overshoot = std::max(out.last_overshoot, std::fabs(last_x));
       if (on_last) {
         out.last_leg_s += dt;
         if (!std::isnan(last_target) && target != last_target) ++out.target_changes;
@@ -338,10 +345,12 @@ class LnavTurns : public LinkTest {
   bool b_done_ = false;
 
   // Start on the first leg crabbed into the wind (not heading along it);
-  // slow to slow_to_ kt (0: not at all) once the first point is passed.
+  // slow to slow_to_ kt (0: not at all) once route point slow_after_ (0:
+  // the first) is passed.
   static constexpr double kSlowingKtS = 1.5;
   bool crabbed_ = false;
   double slow_to_ = 0;
+  int slow_after_ = 0;
   // A start off the first leg's course (NaN: along it), start_along_ nm
   // from the departure on that heading.
   double start_heading_ = NAN;
