@@ -69,19 +69,11 @@ double fly_by_reach_nm(double turn) {
 // on it at an intercept, a mile inside the corner.  Nullopt where the turn
 // cannot be flown out (no speed, a wind as fast).
 std::optional<bool> ground_turn_reaches(Point to, Point next, int side) {
-  const Leg to_aircraft = leg(to, aircraft());
-  if (!to_aircraft.finite()) return std::nullopt;
-  const double course = exact_course(to, next), bearing = exact_course(to, aircraft());
-  const double x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
-  const SimSample& s = sim_sample;
-  const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
-  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
-  if (turn.empty() || !std::isfinite(x_now)) return std::nullopt;
-  const double c = course * kGuideDegToRad;
-  const double x = x_now + turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
+  const auto r = ground_roll_out(to, next, side);
+  if (!r) return std::nullopt;
   // A right turn comes onto the leg from its right (x positive, the leg's
   // course behind the aircraft's right wing): on it or past it to its left.
-  return side * x <= 0.0;
+  return side * (r->x_now + r->across_end) <= 0.0;
 }
 
 }  // namespace

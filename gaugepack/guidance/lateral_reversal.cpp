@@ -109,25 +109,17 @@ double held_turn_heading(std::int32_t point, const Across& toward, double wanted
 bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 > idx.last) return false;
   const Point next = route_point(b, idx.current + 1);
-  const Leg in = leg(from, to), out = leg(to, next), to_aircraft = leg(to, aircraft());
-  if (!in.finite() || !out.finite() || !to_aircraft.finite()) return false;
+  const Leg in = leg(from, to), out = leg(to, next);
+  if (!in.finite() || !out.finite()) return false;
   const double angle = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
   const int side = std::remainder(static_cast<double>(out.course) - in.course, 360.0) < 0.0 ? -1 : 1;
-  // Where the aircraft stands to the leg after the turn, by exact courses.
-  const double course = exact_course(to, next), bearing = exact_course(to, aircraft());
-  const double x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
-  const double along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
-  const SimSample& s = sim_sample;
-  const double tas = s.sim_tas, wind = wind_kt();
-  const ground_turn::Air air = ground_turn::air(tas, radius_at(tas), s.sim_wind_direction, wind);
-  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInS, course);
-  if (turn.empty() || !(tas > 0.0)) return false;
-  const double c = course * kGuideDegToRad;
-  const double across_end = turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
-  const double along = along_now + turn.back().east * std::sin(c) + turn.back().north * std::cos(c);
+  const double tas = sim_sample.sim_tas, wind = wind_kt();
+  const auto r = ground_roll_out(to, next, side);
+  if (!r || !(tas > 0.0)) return false;
+  const double along = r->along_now + r->along_end;
   // Beyond the leg (a left turn's swing lies right of it), begun now and
   // begun at the point.
-  const double swing = -side * (x_now + across_end), from_point = -side * across_end;
+  const double swing = -side * (r->x_now + r->across_end), from_point = -side * r->across_end;
   const double a = angle * kGuideDegToRad;
   const double still_air = radius_at(tas) * (tas + wind) / tas * (1.0 - std::cos(a)) +
                            (tas + wind) * kRollInS / 3600.0 * std::sin(a);

@@ -188,6 +188,16 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
 bool straight_on_short_of(const Blocks& b, const RouteIndex& idx, Point from, Point to, double lead_nm);
 bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+// A turn begun now from the present heading toward the leg from `to` to
+// `next` (turning `side`, 1 right), flown over the ground at the true
+// airspeed's radius in the wind of the moment with the roll into it: where
+// the aircraft stands to that leg now (across it, positive right, and along
+// it from `to`) and how far the turn carries it across and along the leg
+// by its roll-out.  Nullopt where the turn cannot be flown out.
+struct GroundRollOut {
+  double x_now = 0, along_now = 0, across_end = 0, along_end = 0;
+};
+std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side);
 // Whether a turn too sharp for a fly-by at the active point, begun now
 // from the leg to it and flown over the ground in the wind of the moment,
 // rolls out on the leg after it or beyond it (past its point), nearer it

@@ -8,6 +8,7 @@
 // 140 degrees at an approach speed was begun two miles early and rolled out
 // over a mile inside the leg after it).
 #include <cmath>
+#include <optional>
 
 #include "gaugepack/guidance/ground_turn.h"
 #include "gaugepack/guidance/lateral.h"
@@ -24,37 +25,44 @@ constexpr double kNearerNm = 0.1;
 
 }  // namespace
 
-bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
-  if (idx.current + 1 > idx.last) return false;
-  const Point next = route_point(b, idx.current + 1);
-  const Leg in = leg(from, to), out_leg = leg(to, next);
+std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side) {
   const Leg to_aircraft = leg(to, aircraft());
-  if (!in.finite() || !out_leg.finite() || !to_aircraft.finite()) return false;
+  if (!to_aircraft.finite()) return std::nullopt;
   // Where the aircraft stands to the leg after the turn, by exact courses
   // (the guidance's own formula turns the course to an aircraft a couple of
   // miles from the point by a degree, a twentieth of a mile off).
   const double course = exact_course(to, next), bearing = exact_course(to, aircraft());
-  const double x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
-  const double along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
-  // The side the turn goes: the legs' own, as the turn is latched.
-  const int side = std::remainder(static_cast<double>(out_leg.course) - in.course, 360.0) < 0.0 ? -1 : 1;
+  GroundRollOut r;
+  r.x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
+  r.along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
   const SimSample& s = sim_sample;
   const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
   const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
-  if (turn.empty()) return false;
-  // Where the turn rolls out onto the leg's course, from where it begins:
-  // across the leg (positive right) and along it.
+  if (turn.empty() || !std::isfinite(r.x_now)) return std::nullopt;
+  // Where the turn rolls out onto the leg's course, from where it begins.
   const double c = course * kGuideDegToRad;
-  const double across_end = turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
-  const double along_end = turn.back().east * std::sin(c) + turn.back().north * std::cos(c);
+  r.across_end = turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
+  r.along_end = turn.back().east * std::sin(c) + turn.back().north * std::cos(c);
+  return r;
+}
+
+bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 > idx.last) return false;
+  const Point next = route_point(b, idx.current + 1);
+  const Leg in = leg(from, to), out_leg = leg(to, next);
+  if (!in.finite() || !out_leg.finite()) return false;
+  // The side the turn goes: the legs' own, as the turn is latched.
+  const int side = std::remainder(static_cast<double>(out_leg.course) - in.course, 360.0) < 0.0 ? -1 : 1;
+  const auto r = ground_roll_out(to, next, side);
+  if (!r) return false;
   // Begun now: off the leg at the roll-out and its way along the leg.
   // Begun at the point, the same turn rolls out across_end off it.
-  const double x = x_now + across_end, along = along_now + along_end;
+  const double x = r->x_now + r->across_end, along = r->along_now + r->along_end;
   // The roll-out on the leg or beyond it (the turn swings out to the side
   // away from its own: a left turn beyond the leg's right), never still
   // inside it; past the point; and nearer the leg than from the point.
   const bool reaches = side * x <= 0.0;
-  return reaches && along >= 0.0 && std::fabs(x) + kNearerNm < std::fabs(across_end);
+  return reaches && along >= 0.0 && std::fabs(x) + kNearerNm < std::fabs(r->across_end);
 }
 
 }  // namespace gp::lateral_route
