@@ -86,9 +86,12 @@ void trim_follows_simulator() {
 }
 
 // The MCP altitude lowered under the aircraft while the climb's top of
-// descent, alerted, still lies ahead.
+// descent, alerted, still lies ahead and no descent has begun: a descent
+// the lowered altitude began a moment before the alert goes on down, never
+// back up into a cruise whose top of descent would then not start it.
 bool mcp_lowered_for_climb_descent(const blocks::View<BlockId::Performance>& p) {
-  return vnav_data.climb_tod_alerted && !vnav_data.td_passed && p.get(prf::mcp_altitude) < sim_sample.sim_altitude;
+  return vnav_data.climb_tod_alerted && !vnav_data.td_passed && vnav_data.td_armed &&
+         p.get(prf::mcp_altitude) < sim_sample.sim_altitude;
 }
 
 // Transitions by state: what a state becomes given the altitude and target.

@@ -265,7 +265,13 @@ void climb_top_of_descent_step() {
     vnav_data.climb_tod_alerted = false;  // no longer on the route ahead (a direct-to)
     return;
   }
-  if (*to_go <= kTopOfDescentAlertNm) {
+  // Within the alert's distance along the route, or straight to it (as the
+  // cruise's alert and a crew reading the map measure it) where the route
+  // bends on the way, the point not much further along it: the crew's
+  // answer to an alert it sees a moment before the route's is the same.
+  const float direct = gc_distance_course(sim_sample.sim_latitude, sim_sample.sim_longitude, vnav_data.climb_tod.lat,
+                                          vnav_data.climb_tod.lon);
+  if (*to_go <= kTopOfDescentAlertNm || (direct <= kTopOfDescentAlertNm && *to_go <= 2.0f * kTopOfDescentAlertNm)) {
     vnav_data.climb_tod_alerted = true;
     if (b->panel.get(pnl::descent_warning) == 0) {
       b->panel.set(pnl::descent_warning, 1);

@@ -212,7 +212,8 @@ TEST_F(VnavClimbDescent, TheModeStepLeavesTheClimbAndDescendsFromThePoint) {
 // out there (800 ft/min at 300 kt: 1.4 nm before it); after the point (no
 // answer at the alert) the descent begins at the dial; with the point no
 // longer on the route ahead (a direct-to past it) the lowered altitude is
-// flown down to at once.
+// flown down to at once, as it is when lowered before the alert (a crew a
+// moment early), and the descent begun then is not climbed back out of.
 TEST_F(VnavClimbDescent, TheMcpAltitudeLoweredInTheClimbIsFlownFromThePoint) {
   struct Case {
     const char* what;
@@ -225,6 +226,7 @@ TEST_F(VnavClimbDescent, TheMcpAltitudeLoweredInTheClimbIsFlownFromThePoint) {
       {"a mile before the point", 69, 0, 68.5f},
       {"late, 3 nm past the point", 73, 0, 72.5f},
       {"at the alert, the point then taken off the route", 66, 5, 65.5f},
+      {"before the alert: down from the dial, never back up", 64, 0, 63.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,6 +260,40 @@ TEST_F(VnavClimbDescent, TheMcpAltitudeLoweredInTheClimbIsFlownFromThePoint) {
   }
 }
 
+
+// The route turns right 2 nm before the point (east to P1, then south): a
+// crew reading 5 nm straight to it lowers the MCP altitude while 6 nm are
+// left along the route.  The climb goes on to the point all the same, and
+// the descent begins where the climb tops out there; a moment's lead of the
+// crew never begins it early nor strands it in a cruise that never descends.
+TEST_F(VnavClimbDescent, TheMcpAltitudeLoweredAtTheStraightDistanceBeforeATurnIsFlownFromThePoint) {
+  route({0, 70, 70}, 1);
+  auto plan = view<BlockId::FlightPlan>();
+  plan.set(fp::wpt(2).lat, -40.0f / 60.0f);  // P2 40 nm south of P1
+  top_of_descent_at(-2, 70);                 // 2 nm along the leg south
+  sim_sample.sim_ground_speed = 300;
+  for (float x = 64; x <= 70; x += 0.5f) {
+    SCOPED_TRACE(testing::Message() << "outbound at " << x << " nm");
+    if (x == 66) perf().set(prf::mcp_altitude, 3000.0f);  // 4.5 nm straight, 6 nm along
+    aircraft_at(x, 1, 19500);
+    vnav_mode_step();
+    EXPECT_EQ(view<BlockId::Panel>().get(pnl::vnav), 1);
+    EXPECT_EQ(vnav_state, 0) << "climbing";
+  }
+  EXPECT_EQ(warning(), 1);
+  sim_sample.sim_heading_true = 180;
+  bool descending = false;
+  for (float y = 0.25f; y <= 3; y += 0.25f) {
+    SCOPED_TRACE(testing::Message() << "southbound " << y << " nm past P1");
+    sim_sample.sim_latitude = -y / 60.0f;
+    aircraft_at(70, 2, 19500);
+    if (y > 2) perf().set(prf::tgt_altitude, 3000.0f);
+    vnav_mode_step();
+    // 800 ft/min at 300 kt tops out 1.4 nm before the point.
+    if (y >= 0.75f) descending = true;
+    EXPECT_EQ(vnav_state, descending ? 2 : 0);
+  }
+}
 
 // The path descent and its speed: the FMC's ECON descent speed (299 kt)
 // above VMO (250 kt) is never a target (VMO less 5 kt is); the path gives
