@@ -100,7 +100,15 @@
 // at, whatever step the crew still had in mind; and on the approach speed
 // where the glide slope's needle is off its stop (the display calls GS* at
 // once), the crew configuring for landing meanwhile, unless that needle is
-// within 1.1 dots.  In a step down through the glide slope's band, under
+// within 1.1 dots.  On the leg that joins the final course (or in LNAV's
+// turn onto it), where the route's final course misses the localiser's
+// beam at the approach fix by more than half a dot and no more than 0.2 NM
+// (a final course taken from the runway's, not the localiser's), the track
+// converging on the beam by 15 to 100 degrees, APP is armed where the
+// hold's turn onto the beam (drawn from the localiser's antenna) must begin
+// to roll out on it, under the path, where the hold so armed has the
+// localiser established before the glide slope's band comes down to the
+// aircraft.  In a step down through the glide slope's band, under
 // the path already and the localiser established there (a fix's altitude
 // on a flatter path left while LNAV still rolled out onto the final
 // course), APP at once: the glide slope taken as it arms.  No step is
@@ -174,6 +182,9 @@ struct IlsRunway {
     // full scale either side, degrees, and its antenna's distance past the
     // threshold (the needle read from there).
     double localiser_half_deg = 1.5, antenna_past_threshold_nm = 1;
+    // The localiser's antenna, where the beam is drawn from along the
+    // front course (none known: the course through the threshold).
+    std::optional<double> antenna_lat = std::nullopt, antenna_lon = std::nullopt;
 };
 
 // Limit speeds and the landing flaps of the variant: each flap setting's
@@ -224,6 +235,7 @@ struct ApproachReadings {
     std::optional<double> fix_nm;          // the approach fix's distance from the threshold (none: not known)
     std::optional<double> join_deg;        // the last leg's turn onto the final course at the approach fix
     std::optional<double> fix_beside_nm;   // the approach fix's distance beside the localiser's course
+    std::optional<double> fix_beam_nm;     // and beside the beam itself (beside_beam_nm, left positive)
     std::optional<ConstraintAhead> last_floor;  // the last constraint ahead, to the approach fix (last_floor_ahead)
 };
 
@@ -287,6 +299,8 @@ private:
     bool off_centre_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool settled_on_localiser(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     double hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
+    bool at_join_turn(const Sample& s, const ApproachReadings& r) const;
+    bool route_misses_beam(const ApproachReadings& r) const;
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const;
@@ -348,6 +362,10 @@ private:
 // How far a point lies beside the localiser's course (through the
 // threshold), nautical miles.
 double beside_localiser_nm(const IlsRunway& ils, double lat, double lon);
+// How far a point lies beside the beam itself (drawn from the localiser's
+// antenna along its front course), nautical miles, left of the course
+// inbound positive: an offset localiser's beam misses the threshold.
+double beside_beam_nm(const IlsRunway& ils, double lat, double lon);
 
 
 

@@ -56,4 +56,16 @@ double beside_localiser_nm(const IlsRunway& ils, double lat, double lon) {
     return std::fabs(nm * std::sin(wrap180(bearing - ils.course_true - 180.0) * geo::kRad));
 }
 
+double beside_beam_nm(const IlsRunway& ils, double lat, double lon) {
+    if (!ils.antenna_lat || !ils.antenna_lon) {
+        const double nm = geo::distance_nm(ils.threshold_lat, ils.threshold_lon, lat, lon);
+        const double bearing = geo::course_deg(ils.threshold_lat, ils.threshold_lon, lat, lon);
+        return nm * std::sin(wrap180(bearing - ils.course_true - 180.0) * geo::kRad);
+    }
+    const double north = (lat - *ils.antenna_lat) * 60.0;
+    const double east = (lon - *ils.antenna_lon) * 60.0 * std::cos(*ils.antenna_lat * geo::kRad);
+    const double course = ils.course_true * geo::kRad;
+    return north * std::sin(course) - east * std::cos(course);
+}
+
 }  // namespace fly

@@ -22,7 +22,9 @@ using simhost::wrap180;
 ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadings& r) const {
     const double bearing = geo::course_deg(ils_.threshold_lat, ils_.threshold_lon, s.lat, s.lon);
     const double angle = wrap180(bearing - ils_.course_true - 180.0) * geo::kRad;
-    double cross = threshold_nm(s) * std::sin(angle);  // positive: left of the course inbound
+    // Positive: left of the course inbound; beside the beam itself where
+    // its antenna is known (an offset localiser's beam misses the threshold).
+    double cross = ils_.antenna_lat ? beside_beam_nm(ils_, s.lat, s.lon) : threshold_nm(s) * std::sin(angle);
     if (r.localizer && std::fabs(r.loc_needle) <= kArmLocNeedle)
         cross = r.loc_needle / simhost::radio::kNeedleFull * std::tan(ils_.localiser_half_deg * geo::kRad) *
                 (threshold_nm(s) * std::cos(angle) + ils_.antenna_past_threshold_nm);
@@ -80,6 +82,7 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     if (r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm))
         return s.vs_fpm < 0 && r.gs_needle < 0 && std::fabs(r.loc_needle) <= kArmLocNeedle &&
                established_in_glide_band(s, r, arming_picture(s, r)) && at_kept;
+    if (at_join_turn(s, r)) return at_kept;
     if (!r.glide_valid) return off_centre_before_glide(s, r);
     // Under the glide path as the crew reckons it too, or in the glide
     // slope's band: met from below, or from slightly above.
@@ -100,6 +103,52 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
                                 established_before_glide(arming_picture(s, r));
     if (!on_localiser(s, r) && !beside && !settled_beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// The route's final course misses the localiser's beam at the approach fix
+// (its course taken from the runway's, not the localiser's), by more than
+// half a dot there, so that LNAV's roll-out on its own line would leave the
+// localiser not established, but by no more than the route's turn may be
+// left by: the hold, turning onto the beam where its own turn must begin,
+// then flies the join within that of the route.  A fix farther beside the
+// beam (a localiser some degrees off its runway, the route's leg into the
+// fix crossing the beam well before it) is joined as the route has it, and
+// the hold closes on the beam from the final course.
+bool ApproachCrew::route_misses_beam(const ApproachReadings& r) const {
+    if (!r.fix_beam_nm || !r.fix_nm) return false;
+    const double half_dot = kEstablishedDots * kNeedlePerDot / simhost::radio::kNeedleFull *
+                            std::tan(ils_.localiser_half_deg * geo::kRad) * (*r.fix_nm + ils_.antenna_past_threshold_nm);
+    const double beside = std::fabs(*r.fix_beam_nm);
+    return beside > half_dot && beside <= kJoinFixBesideMostNm;
+}
+
+// On the route's leg into the final course (or turning onto it), the
+// localiser received and the track converging on its beam by 15 to 100
+// degrees (a join), level under the glide path: APP is armed where the
+// approach hold's turn onto the beam, at its capture's bank and the ground
+// speed and wind of the moment, must begin, so that it rolls out on the
+// beam itself where the route meets it.  LNAV would roll out on the route's
+// own final course, which may lie a little beside the beam (its course
+// taken from the runway's, not the localiser's), and the hold then closes
+// on the beam from there, established a mile or two on, after the glide
+// slope's band has passed over.  The beam is drawn from the localiser's
+// antenna (an offset localiser's misses the threshold).  Only where the
+// hold, so armed, has the localiser established before the glide slope's
+// band comes down to the aircraft (armed with that needle in the band and
+// the localiser not yet established, the display would call GS while the
+// hold still holds the altitude).
+bool ApproachCrew::at_join_turn(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!r.joining || !r.nav1_signal || !r.localizer || !route_misses_beam(r)) return false;
+    const double off = beside_beam_nm(ils_, s.lat, s.lon);  // left positive, as the hold reads it
+    const double heading = wrap180(track_true_ - ils_.course_true);
+    const double closing = off >= 0 ? heading : -heading;
+    if (closing < kJoinFromDeg || closing > kJoinToDeg) return false;
+    if (std::fabs(off) > BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt))
+        return false;
+    if (!r.glide_valid) return path_angle(s) < ils_.glide_angle;
+    if (r.gs_needle >= 0 || BeamHold::in_capture_band(r.gs_needle)) return false;
+    return established_before_glide(arming_picture(s, r));
 }
 
 // The glide slope not yet heard, LNAV settled on the route's final course

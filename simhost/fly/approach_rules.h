@@ -20,6 +20,14 @@ inline constexpr double kArmLocNeedle = 120;
 // The localiser's full scale either side seen from a mile past the threshold.
 inline constexpr double kFullScaleDeg = 1.5, kAntennaPastThresholdNm = 1;
 inline constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
+// A join onto the final course: the track converging on the localiser's
+// beam at this angle or more (up to the widest a leg meets it at, and a
+// wind's drift), where the hold is armed at its turn's lead.
+inline constexpr double kJoinFromDeg = 15, kJoinToDeg = 100;
+// Where the route's final course misses the beam, the approach fix beside
+// it by no more than this (well inside the route's 0.3 NM), the hold is
+// armed at its turn's lead onto the beam on the join.
+inline constexpr double kJoinFixBesideMostNm = 0.2;
 // LNAV settled on the route's final course: on its line, the track near the
 // localiser's course, the wings about level (not still turning onto it).
 inline constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;

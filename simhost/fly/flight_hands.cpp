@@ -256,6 +256,7 @@ std::string FlightRun::start_approach(const std::string& model) {
     ils.glide_angle = table->at(loc->glide).glide_angle;
     ils.localiser_half_deg = loc->half_width;
     ils.antenna_past_threshold_nm = geo::distance_nm(loc->pos.lat, loc->pos.lon, loc->threshold.lat, loc->threshold.lon);
+    ils.antenna_lat = loc->pos.lat, ils.antenna_lon = loc->pos.lon;
     figures_ = for_glide_path(figures_, ils.glide_angle);
     crew_.emplace(a, ils, figures_);
     return {};
@@ -293,6 +294,7 @@ void FlightRun::crew(const Sample& s) {
         r.fix_nm = geo::distance_nm(fix.lat, fix.lon, threshold.lat, threshold.lon);
         r.join_deg = join_angle(route_, route_.goal, crew_->ils().course_true);
         r.fix_beside_nm = beside_localiser_nm(crew_->ils(), fix.lat, fix.lon);
+        r.fix_beam_nm = beside_beam_nm(crew_->ils(), fix.lat, fix.lon);
         r.last_floor = last_floor_ahead(route_, s, route_.goal, runway);
     }
     const auto before = crew_->phase();

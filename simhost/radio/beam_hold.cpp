@@ -86,8 +86,7 @@ double BeamHold::heading_for_track(double track_wanted, double heading_true, dou
 // rolls out on the course (or where the needle comes inside a third).
 bool BeamHold::at_turn_point(const NavReading& r, double off, double course, double heading_true, double track_true,
                              double ground_speed_kt, double tas_kt) {
-    const double lead = roll_out_nm(kLeadBank, off, course, heading_true, track_true, ground_speed_kt, tas_kt) + 0.05;
-    return std::fabs(off) <= lead || std::fabs(r.deviation) <= kLocalizerCapture;
+    return std::fabs(off) <= capture_lead_nm(off, course, heading_true, track_true, ground_speed_kt, tas_kt) || std::fabs(r.deviation) <= kLocalizerCapture;
 }
 
 std::optional<double> BeamHold::heading(double heading_true, double track_true, double ground_speed_kt, double tas_kt,

@@ -91,6 +91,16 @@ public:
     // Degrees of intercept per nm off the course at a ground speed (up to
     // kMaxIntercept).
     static double intercept_per_nm(double ground_speed_kt);
+    // The way toward the course (nm, from the side `off` is on) a turn onto
+    // it at `bank_deg` closes before it rolls out on it; and whether the
+    // turn at the capture's lead bank must begin now.
+    static double roll_out_nm(double bank_deg, double off, double course, double heading_true, double track_true, double ground_speed_kt,
+                              double tas_kt);
+    static double capture_lead_nm(double off, double course, double heading_true, double track_true, double ground_speed_kt,
+                                  double tas_kt) {
+        return roll_out_nm(kLeadBank, off, course, heading_true, track_true, ground_speed_kt, tas_kt) + kLeadMarginNm;
+    }
+    static constexpr double kLeadMarginNm = 0.05;
 
 private:
     const NavReading* beam(bool need_localizer) const;
@@ -98,8 +108,6 @@ private:
     // tracking `track_true` against `course`.
     static double heading_for_track(double track_wanted, double heading_true, double track_true, double ground_speed_kt,
                                     double tas_kt);
-    static double roll_out_nm(double bank_deg, double off, double course, double heading_true, double track_true, double ground_speed_kt,
-                              double tas_kt);
     static bool at_turn_point(const NavReading& r, double off, double course, double heading_true, double track_true,
                               double ground_speed_kt, double tas_kt);
     void release();
