@@ -123,7 +123,9 @@
 // slows and configures there, before its point.  Level above the glide
 // slope's band past the last restriction (an "at" altitude built on 3
 // degrees above a flatter path), whatever step it still had in mind, the
-// crew comes down toward it in VS, to the path's height 2 NM on (never
+// crew comes down toward it in VS (so too before the glide slope is heard,
+// the localiser alive, where its own reckoning of the path has the aircraft
+// above the band's upper edge already), to the path's height 2 NM on (never
 // under 1200 ft above the threshold; where that leaves no room, the path's
 // height 2 NM on from where it begins), at the path's rate and 600 ft/min
 // more once on the localiser, else only as much steeper as has the band
@@ -303,6 +305,7 @@ private:
     bool route_misses_beam(const ApproachReadings& r) const;
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
+    bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
     bool holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const;
     bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
     double established_in_s(const Sample& s, const ApproachReadings& r) const;

@@ -56,11 +56,25 @@ constexpr double kLevelOffS = 10;
 // level aircraft while the localiser was not yet established), a step to
 // an intercept altitude under the path would dive through it before APP is
 // armed.
+//
+// So too before the glide slope is heard (its coverage still ahead), the
+// localiser alive, where the crew's own reckoning of the path has the
+// aircraft above the band's upper edge already: level, it only climbs
+// farther above the path, which is met too late from above once heard.
 bool ApproachCrew::level_above_glide(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
-    if (!r.final_leg || r.last_floor || r.floor_ahead_ft || !r.nav1_signal || !r.glide_valid || r.vs_selected) return false;
-    if (r.gs_needle <= 0 || BeamHold::in_capture_band(r.gs_needle) || threshold_nm(s) > kArmNm) return false;
-    return std::fabs(s.vs_fpm) < kLevelFpm;
+    if (!r.final_leg || r.last_floor || r.floor_ahead_ft || !r.nav1_signal || r.vs_selected || threshold_nm(s) > kArmNm) return false;
+    if (std::fabs(s.vs_fpm) >= kLevelFpm) return false;
+    if (!r.glide_valid) return above_band_reckoned(s, r);
+    return r.gs_needle > 0 && !BeamHold::in_capture_band(r.gs_needle);
+}
+
+// The glide slope not yet heard, the localiser received and its needle off
+// its stop: the aircraft above the band's upper edge as the crew reckons
+// the path (from the threshold's crossing height along the route).
+bool ApproachCrew::above_band_reckoned(const Sample& s, const ApproachReadings& r) const {
+    if (r.glide_valid || !r.localizer || std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    return path_angle(s) > ils_.glide_angle + kBandOfGlideDeg;
 }
 
 // Level in the glide slope's band above the path, past the last
@@ -201,7 +215,9 @@ int ApproachCrew::armed_above_sel(const Sample& s, const ApproachReadings& r) co
 // it took the aircraft there, and the aircraft flew level above the band
 // over the runway.
 void ApproachCrew::lower_above_sel(const Sample& s, const ApproachReadings& r, CrewActions& a) {
-    if (armed_sel_ <= 0 || !r.glide_valid || r.gs_needle <= 0 || simhost::radio::BeamHold::in_capture_band(r.gs_needle)) return;
+    const bool above = r.glide_valid ? r.gs_needle > 0 && !simhost::radio::BeamHold::in_capture_band(r.gs_needle)
+                                     : path_angle(s) > ils_.glide_angle + kBandOfGlideDeg;
+    if (armed_sel_ <= 0 || !above) return;
     if (const int sel = armed_above_sel(s, r); sel < armed_sel_) a.alt_sel = armed_sel_ = sel;
 }
 
@@ -214,7 +230,7 @@ void ApproachCrew::lower_above_sel(const Sample& s, const ApproachReadings& r, C
 // or the track converging on it) or LNAV settled beside it; whether the
 // descent began close in or with room under it.
 bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) const {
-    if (!from_above_ || !r.glide_valid || threshold_nm(s) > kArmNm) return false;
+    if (!from_above_ || threshold_nm(s) > kArmNm) return false;
     const double est = established_in_s(s, r);
     if (est >= kNever) return false;
     if (r.vs_selected && *r.vs_selected <= -kLevelFpm) {
@@ -226,7 +242,7 @@ bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) 
         return est + kEstablishedFirstS <= std::max(over_band_ft(s, r), 0.0) / (closing_fpm + kSteeperFlownFpm) * 60.0;
     }
     // Levelled under the path (ALT holding): the glide slope met from below.
-    if (r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;
+    if (!r.glide_valid || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;
     return est == 0 || established_before_glide(arming_picture(s, r));
 }
 

@@ -36,6 +36,7 @@ bool in_band(double needle) { return simhost::radio::BeamHold::in_capture_band(n
 
 struct Join {
     double angle, nm, dots_above, beside_dots, wind_kt, steeper_fpm;
+    double heard_nm = 100;  // the glide slope heard only inside this
 };
 
 struct Outcome {
@@ -80,9 +81,10 @@ Outcome fly_down(const Join& j) {
         s.xtk_nm = armed ? left : 0;
         fly::ApproachReadings r = far;
         r.loc_needle = loc_needle(nm, left), r.gs_needle = gs_needle(nm, alt - kFieldFt, j.angle);
+        if (nm >= j.heard_nm) r.glide_valid = false, r.gs_needle = 0;
         r.final_leg = r.joining = true, r.vref_kt = 99, r.vs_selected = armed ? std::nullopt : selected;
         if (!loc_had_nm && in_band(r.loc_needle)) loc_had_nm = nm;
-        if (loc_captured && in_band(r.gs_needle)) {
+        if (loc_captured && r.glide_valid && in_band(r.gs_needle)) {
             out.captured = true;
             out.loc_dots = std::fabs(r.loc_needle) / 45, out.track_off = heading_off, out.bank = std::fabs(s.bank_deg);
             out.captured_above_ft = alt - kFieldFt;
@@ -220,6 +222,35 @@ TEST(ApproachAboveFlown, InTheBandAboveThePathWithNoRoomUnderItTheGlideSlopeIsMe
                             EXPECT_LE(o.bank, 10);
                         }
     EXPECT_EQ(flown, 4 * 2 * 2 * 4 * 4 * 2);
+}
+
+// Past the approach fix 11.5 NM out on a flatter path, level over the
+// band's upper edge as the crew reckons the path (1 to 1.4 dots), the
+// localiser's needle in its band or steady beside LNAV's line, the glide
+// slope heard only inside 10 NM: the crew comes down at once, arms APP in
+// the descent and the glide slope is captured established, never under the
+// verdict's floor (the path's height 2.5 NM after the localiser came).
+// Before, the descent began only once the glide slope was heard, the
+// aircraft by then farther above the path than the floor leaves room for.
+TEST(ApproachAboveFlown, AboveThePathBeforeTheGlideSlopeIsHeardTheDescentBeginsAtOnce) {
+    for (const double angle : {2.5, 3.0})
+        for (const double dots : {1.0, 1.4})
+            for (const double beside : {0.3, -0.3, 0.7, -0.7})
+                for (const double wind : {-40.0, 0.0, 40.0, 60.0})
+                    for (const double steeper : {0.0, 100.0}) {
+                        Join j{angle, 11.5, dots, beside, wind, steeper};
+                        j.heard_nm = 10;
+                        SCOPED_TRACE(described(j));
+                        const Outcome o = fly_down(j);
+                        EXPECT_LE(o.lowest_under_floor_ft, 0);
+                        EXPECT_TRUE(o.armed);
+                        EXPECT_TRUE(o.captured);
+                        if (!o.captured) continue;
+                        EXPECT_GE(o.captured_above_ft, 1000);
+                        EXPECT_LE(o.loc_dots, 0.5);
+                        EXPECT_LE(o.track_off, 15);
+                        EXPECT_LE(o.bank, 10);
+                    }
 }
 
 }  // namespace above_flown
