@@ -75,6 +75,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // there in time clean: slowed to the gear's speed and
             // configured for the descent to it.
             if (!last_step_ && !high_ && slowing_fpm(s, r) >= kConfigureEarlyFpm) early_ = true;
+            // Too much height and speed for the "at" restriction ahead to
+            // be made and the speed lost at idle clean: the drag taken
+            // (slowed to the gear's speed, flaps 15 and the gear down), not
+            // rate given back and the restriction passed high.
+            if (!high_ && !steep_ && !gear_down_ && drag_needed(s, r)) early_ = true;
             // Level under the glide path at a constraint's altitude, passed,
             // with the glide slope near: slowed and configured there, before
             // the last step (a step flown at 160 kt keeps the speed up till
@@ -164,12 +169,14 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 // aircraft nearly level it takes that rate, and would never
                 // reach the altitude);
                 // on the last step eased while the speed runs over at idle.
+                // Never given back under what the "at" restriction ahead needs.
+                const double least = std::max(kLeastStepFpm, crossing);
                 if (last_step_ && s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle)
-                    step_fpm_ = std::max(step_fpm_ - kEaseFpm, kLeastStepFpm);
+                    step_fpm_ = std::max(step_fpm_ - kEaseFpm, std::min(least, step_most));
                 else if (last_step_ && s.ias_kt < target_kt_)
                     step_fpm_ = std::min(step_fpm_ + kEaseFpm, step_most);
-                double rate =
-                    last_step_ ? step_fpm_ : std::max({kDescentFpm, crossing, std::min(slowing_fpm(s, r), kLastStepFpm)});
+                double rate = last_step_ ? std::max(step_fpm_, crossing)
+                                         : std::max({kDescentFpm, crossing, std::min(slowing_fpm(s, r), kLastStepFpm)});
                 // Slowing to the gear's speed before the descent to the floor:
                 // down and slow at once only once the gear is down; and with
                 // the flaps out, the wheel gives back a hundred feet a minute
@@ -178,9 +185,9 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 if (!last_step_ && !early_) {  // any other step gives back rate the same way (back as the speed falls under)
                     const bool over = s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle;
                     given_back_fpm_ = std::max(given_back_fpm_ + (over ? kEaseFpm : s.ias_kt < target_kt_ ? -kEaseFpm : 0.0), 0.0);
-                    rate = std::max(rate - given_back_fpm_, std::min(rate, kLeastStepFpm));
+                    rate = std::max(rate - given_back_fpm_, std::min(rate, least));
                 }
-                if (!last_step_ && early_) {
+                if (early_) {
                     const double flap_limit_kt = figures_.vfe_for(flaps_deg_) - kFlapMargin;
                     if (flaps_deg_ > 0 && s.ias_kt > flap_limit_kt && s.ias_kt > hands_.last_ias() && power <= kIdle)
                         early_fpm_ = std::max(early_fpm_ - kEaseFpm, kLeastStepFpm);

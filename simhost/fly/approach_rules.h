@@ -86,6 +86,13 @@ inline constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
 // which at that speed holds about 2000 ft/min at idle without the speed
 // building; the slowing at the floor is then short.
 inline constexpr double kConfigureEarlyFpm = 1800, kSlowingDescentFpm = 500;
+// The energy idle clean loses, as feet a minute of height: about what it
+// descends at with the speed steady near 210 kt (less at lower speeds).  An
+// "at" restriction and a speed to lose that ask more together are taken
+// with drag (drag_needed).  The glide slope counts as near no flatter than
+// kNearLeastDeg; true airspeed rises about 2 % a thousand feet.
+inline constexpr double kIdleCleanFpm = 1300, kNearLeastDeg = 1.5, kTasPerFt = 0.00002;
+inline constexpr double kFtPerSPerKt = 1.68781, kGravityFtS2 = 32.174;
 inline constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
 inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160

@@ -516,18 +516,24 @@ TEST(Approach, ASteepStepToAnAtRestrictionIsFlownConfiguredEarly) {
 // would arrive late; a floor before a shallow step asks for nothing more.
 // Where that needs 1800 ft/min or more clean, the crew slows first (500
 // ft/min) and flies the descent configured at the gear's speed
-// (approach_energy_test.cpp).
+// (approach_energy_test.cpp); so it does where the "at" restriction after a
+// shallow step and the speed to lose ask more of idle clean than it gives
+// (7,100 ft and 60 kt in 4.5 minutes to where the glide slope comes near),
+// but not from 4,000 ft lower.
 TEST(Approach, TheDescentToTheFloorWhereTheCrewSlowsIsPlannedByTheGroundSpeed) {
     struct Case {
         const char* what;
         fly::ConstraintAhead last;
         double gs_kt;
-        int clicks;  // from 1400 ft/min down, at 10000 ft 25 NM out at 220 kt
+        int clicks;  // from 1400 ft/min down, at 10000 ft (or alt_ft) 25 NM out at 220 kt
+        double target_kt;
+        double alt_ft = 10000;
     } cases[] = {
-        {"steep step, tailwind", {2900, 8, true, 6000, 10.9}, 270, 9},    // 4000 ft in 9.1 NM at 270 kt: 1980 ft/min, slowing first
-        {"steep step, calm", {2900, 8, true, 6000, 10.9}, 200, -1},       // 1470 ft/min
-        {"above the path, tailwind", {6000, 10.9, false}, 270, 9},
-        {"shallow step", {2900, 8, true, 4000, 15}, 200, 0},
+        {"steep step, tailwind", {2900, 8, true, 6000, 10.9}, 270, 9, 160},    // 4000 ft in 9.1 NM at 270 kt: 1980 ft/min, slowing first
+        {"steep step, calm", {2900, 8, true, 6000, 10.9}, 200, -1, 210},       // 1470 ft/min
+        {"above the path, tailwind", {6000, 10.9, false}, 270, 9, 160},
+        {"shallow step", {2900, 8, true, 4000, 15}, 200, 9, 160},              // drag: slowing first to the gear's speed
+        {"shallow step, lower", {2900, 8, true, 4000, 15}, 200, 0, 170, 6000}, // clean: 1400 ft/min, 170 kt under 7000 ft above the runway
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,9 +545,10 @@ TEST(Approach, TheDescentToTheFloorWhereTheCrewSlowsIsPlannedByTheGroundSpeed) {
         };
         f.crew.step(f.at(40, 12000, 220), ahead(std::nullopt), true, 0.5);
         ASSERT_EQ(f.crew.phase(), Phase::Tuned);
-        fly::Sample s = f.at(25, 10000, 220, -1400);
+        fly::Sample s = f.at(25, c.alt_ft, 220, -1400);
         s.gs_kt = c.gs_kt;
         EXPECT_EQ(f.crew.step(s, ahead(-1400), true, 0.2).vs_clicks, c.clicks);
+        EXPECT_EQ(f.crew.target_kt(), c.target_kt);
     }
 }
 

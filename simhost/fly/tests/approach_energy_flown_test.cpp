@@ -1,0 +1,151 @@
+// The descent to an "at" restriction, flown: the crew's hands each second
+// against a small autopilot (VS under ALT SEL, the pitch wheel, ALT SEL
+// captured) and a point mass on the drag polar of the ATR's figures (flight
+// idle torque, flaps and gear as the crew sets them), in calm air, the ILS
+// not yet heard.  Whatever the rate the restriction asks and however fast
+// the aircraft comes, the crew crosses it at its altitude with the speed
+// down to where the landing configuration takes it, every flap setting
+// flown 10 kt under its limit, and the rate never hunting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "simhost/fly/approach.h"
+
+namespace energy_flown {
+
+constexpr double kFieldFt = 500, kAtFt = 2700, kAtNm = 8;  // 2200 ft above the threshold, under the 3-degree path (2,600)
+
+// The point mass: the figures of the simulator's ATR 42-500 and 72-500
+// (drag polar, flaps' and gear's drag, power through the propellers), at a
+// landing weight.
+struct Airframe {
+    double area_m2, cd0, k, power_w, weight_lb;
+    double full_flaps_deg;
+};
+Airframe airframe(const char* model) {
+    if (model[0] == '4') return {54.5, 0.0215, 0.036, 2400 * 745.7, 33000, 35};
+    return {61.0, 0.0245, 0.0335, 2750 * 745.7, 44000, 45};
+}
+
+// Knots a second the airspeed changes at `vs_fpm` with the levers at `power`.
+double accel_kt_s(const Airframe& f, double ias_kt, double alt_ft, double vs_fpm, double power, double flaps_deg, bool gear) {
+    const double rho = 1.225 * std::pow(1 - 6.8756e-6 * alt_ft, 4.256);
+    const double tas = ias_kt * 0.514444 * std::sqrt(1.225 / rho);
+    const double q = 0.5 * rho * tas * tas, mass = f.weight_lb * 0.4536, weight = mass * 9.80665;
+    const double cl = weight / (q * f.area_m2);
+    const double drag = q * f.area_m2 * (f.cd0 + 0.060 * flaps_deg / f.full_flaps_deg + (gear ? 0.020 : 0.0) + f.k * cl * cl);
+    const double thrust = 2 * (0.08 + 0.92 * power) * f.power_w * 0.85 / std::hypot(tas, 0.85 / 0.0165);
+    const double gamma = std::asin(std::clamp(vs_fpm * 0.00508 / tas, -0.5, 0.5));
+    return ((thrust - drag) / mass - 9.80665 * std::sin(gamma)) / 0.514444 * std::sqrt(rho / 1.225);
+}
+
+struct Row {
+    const char* model;
+    double need_fpm;  // what the restriction asks from the start, at the speed of the start
+    double over_kt;   // over the descent's speed (210 kt, 170 below 7000 ft above the runway, 160 inside 15 NM)
+    double from_nm;
+};
+
+struct Flown {
+    double alt_at_point = 0, ias_at_point = 0;
+    double lowest_ft = 1e9;    // before the point
+    double nearest_vfe_kt = 1e9;  // the least margin under the limit of the flaps out
+    int reversals = 0;         // the selected rate turned from going down to going up, or back
+    bool gear = false;
+    double flaps = 0;
+};
+
+Flown fly_down(const Row& row) {
+    const Airframe f = airframe(row.model);
+    const fly::ApproachFigures figures = fly::approach_figures(row.model);
+    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, fly::IlsRunway{"ITST", 110.30, 90, 0, 0, kFieldFt, 3},
+                           figures};
+    const double base = row.from_nm <= 15 ? 160 : 210;
+    double ias = base + row.over_kt;
+    const double minutes = (row.from_nm - kAtNm - 0.5) / ias * 60;
+    double nm = row.from_nm, alt = kAtFt + row.need_fpm * minutes;
+    if (row.from_nm > 15 || alt - kFieldFt >= 7000) ias = (alt - kFieldFt > 7000 ? 210 : 170) + row.over_kt;
+    double vs = -1400, power = 0, flaps = 0;
+    bool gear = false, alt_mode = false;
+    int selected = -1400, alt_sel = static_cast<int>(alt);
+    int last_turn = 0;
+    Flown out;
+    const auto readings = [&](bool vs_mode) {
+        fly::ApproachReadings r;
+        r.vref_kt = row.model[0] == '4' ? 104 : 113;
+        r.floor_ahead_ft = kAtFt;
+        r.last_floor = fly::ConstraintAhead{kAtFt, kAtNm, true};
+        if (vs_mode) r.vs_selected = selected;
+        return r;
+    };
+    const auto sample = [&](double t) {
+        fly::Sample s;
+        s.t = t, s.lat = 0, s.lon = -nm / 60, s.alt_ft = alt, s.ias_kt = ias, s.vs_fpm = vs, s.hdg_true = 90;
+        s.tas_kt = s.gs_kt = ias * (1 + 0.00002 * alt);
+        return s;
+    };
+    crew.step(sample(0), readings(false), true, 0.1);  // tuned: VS pushed, ALT SEL set
+    for (int t = 1; t < 1500 && nm > kAtNm; ++t) {
+        const fly::CrewActions a = crew.step(sample(t), readings(!alt_mode), true, power);
+        if (a.alt_sel) alt_sel = *a.alt_sel;
+        if (a.push_vs) alt_mode = false, selected = static_cast<int>(std::lround(vs / 100)) * 100;
+        if (a.push_alt) alt_mode = true, alt_sel = static_cast<int>(alt);
+        if (a.vs_clicks != 0) {
+            const int turn = a.vs_clicks > 0 ? 1 : -1;
+            if (last_turn != 0 && turn != last_turn) ++out.reversals;
+            last_turn = turn;
+            selected += 100 * a.vs_clicks;
+        }
+        if (a.flaps_deg) flaps = *a.flaps_deg;
+        if (a.gear_down) gear = true;
+        if (a.power) power = *a.power;
+        // The autopilot: VS until ALT SEL is near, then ALT on it.
+        if (!alt_mode && std::fabs(alt - alt_sel) <= std::max(std::fabs(vs) / 6, 50.0) && (alt - alt_sel) * vs <= 0) alt_mode = true;
+        const double wanted = alt_mode ? std::clamp((alt_sel - alt) * 6, -1500.0, 1500.0) : selected;
+        vs += (wanted - vs) * 0.3;
+        ias += accel_kt_s(f, ias, alt, vs, power, flaps, gear);
+        alt += vs / 60;
+        nm -= ias * (1 + 0.00002 * alt) / 3600;
+        out.lowest_ft = std::min(out.lowest_ft, alt);
+        if (flaps > 0) out.nearest_vfe_kt = std::min(out.nearest_vfe_kt, figures.vfe_for(flaps) - ias);
+    }
+    out.alt_at_point = alt, out.ias_at_point = ias, out.gear = gear, out.flaps = flaps;
+    return out;
+}
+
+// Idle descents to an "at" 2,700 ft (2,200 above the threshold) 8 NM out that
+// ask 800 to 1,500 ft/min (1,300 from 20 NM), from 0 to 60 kt over the
+// descent's speed, clean at the start: crossed within 100 ft of
+// its altitude (never under it by more), at no more than 10 kt over the
+// gear's speed (drag taken, flaps 15 and the gear, where idle clean cannot
+// lose both), every flap setting 10 kt under its limit, and the wheel
+// turned one way and back at most twice.
+TEST(ApproachEnergyFlown, AnIdleDescentMakesItsAtRestrictionAndItsSpeed) {
+    int rows = 0;
+    for (const char* model : {"72-500", "42-500"}) {
+        for (const double from : {30.0, 20.0}) {
+            for (const double need : {800.0, 1100.0, 1300.0, 1500.0}) {
+                if (from < 30 && need > 1300) continue;  // 1,500 ft/min over 11.5 NM from 210 kt: more than the drag loses
+                for (const double over : {0.0, 20.0, 40.0, 60.0}) {
+                    const Row row{model, need, over, from};
+                    SCOPED_TRACE(testing::Message() << model << " from " << from << " NM, " << need << " ft/min, " << over << " kt over");
+                    const Flown o = fly_down(row);
+                    const fly::ApproachFigures figures = fly::approach_figures(model);
+                    const double gear_kt = std::min(figures.vlo_kt - 5, figures.vfe_for(15) - 15) - 5;
+                    EXPECT_NEAR(o.alt_at_point, kAtFt, 100);
+                    EXPECT_GE(o.lowest_ft, kAtFt - 100);
+                    EXPECT_LE(o.ias_at_point, gear_kt + 10) << "flaps " << o.flaps << (o.gear ? ", gear down" : "");
+                    EXPECT_GE(o.nearest_vfe_kt, 10);
+                    EXPECT_LE(o.reversals, 2);
+                    ++rows;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rows, 56);
+}
+
+}  // namespace energy_flown
