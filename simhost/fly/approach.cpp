@@ -169,14 +169,23 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 // aircraft nearly level it takes that rate, and would never
                 // reach the altitude);
                 // on the last step eased while the speed runs over at idle.
-                // Never given back under what the "at" restriction ahead needs.
-                const double least = std::max(kLeastStepFpm, crossing);
-                if (last_step_ && s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle)
-                    step_fpm_ = std::max(step_fpm_ - kEaseFpm, std::min(least, step_most));
-                else if (last_step_ && s.ias_kt < target_kt_)
-                    step_fpm_ = std::min(step_fpm_ + kEaseFpm, step_most);
-                double rate = last_step_ ? std::max(step_fpm_, crossing)
-                                         : std::max({kDescentFpm, crossing, std::min(slowing_fpm(s, r), kLastStepFpm)});
+                // Never given back under what the "at" restriction ahead
+                // needs, unless the speed nears the limit of the flaps out
+                // (given back under it there, the rate returns to it a
+                // hundred feet a minute a second once the speed is 10 kt
+                // under that margin, or under its target).
+                const double flap_margin_kt = flaps_deg_ > 0 ? figures_.vfe_for(flaps_deg_) - kFlapMargin : 1e9;
+                const double least = s.ias_kt > flap_margin_kt ? kLeastStepFpm : std::max(kLeastStepFpm, crossing);
+                if (last_step_) {
+                    const bool over = s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle;
+                    const bool back = s.ias_kt < target_kt_ || (step_fpm_ < least && s.ias_kt <= flap_margin_kt - kSlowingOverKt);
+                    if (over && step_fpm_ > least)
+                        step_fpm_ = std::max(step_fpm_ - kEaseFpm, least);
+                    else if (!over && back)
+                        step_fpm_ = std::min(step_fpm_ + kEaseFpm, step_most);
+                }
+                double rate =
+                    last_step_ ? step_fpm_ : std::max({kDescentFpm, crossing, std::min(slowing_fpm(s, r), kLastStepFpm)});
                 // Slowing to the gear's speed before the descent to the floor:
                 // down and slow at once only once the gear is down; and with
                 // the flaps out, the wheel gives back a hundred feet a minute
