@@ -71,10 +71,13 @@
 //     the descent to the floor so configured, the wheel giving back a
 //     hundred feet a minute each second the speed still rises at idle
 //     within 15 kt of the flaps' limit.  So it does for any descent to an
-//     "at" restriction under the path whose height and speed to lose
-//     (down to the gear's speed) ask more of idle clean than it gives by
-//     where the glide slope comes near at its altitude (drag_needed); and
-//     no step gives back rate under what the "at" restriction ahead needs.  Where the intercept altitude lies
+//     "at" restriction under the path whose height and speed to lose ask
+//     more of idle clean than it gives by the restriction, the speed the
+//     level flight after it slows (a knot a second, from there to where the
+//     glide slope's needle comes alive at its altitude, at the approach
+//     speed there) left to that level flight (drag_needed): the drag as
+//     late as a crew takes it; and no step gives back rate under what the "at"
+//     restriction ahead needs.  Where the intercept altitude lies
 //     lower (the localiser flown only from some miles past a join at the
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
@@ -289,6 +292,7 @@ private:
     void extend_flaps(double deg, const Sample& s, CrewActions& a, double& feed_forward);
     void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
     bool drag_needed(const Sample& s, const ApproachReadings& r) const;  // height and speed to lose too much for idle clean
+    double level_off_most_kt(const Sample& s, const ConstraintAhead& c) const;  // what the level flight after it still slows
     double gear_speed_kt() const;  // the speed the descent is flown at with flaps 15 and the gear down
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees

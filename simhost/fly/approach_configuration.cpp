@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "simhost/fly/approach_rules.h"
+#include "simhost/fly/geo.h"
 
 namespace fly {
 
@@ -15,32 +16,61 @@ double ApproachCrew::gear_speed_kt() const {
 }
 
 // The height to the "at" restriction ahead and the speed to lose cannot both
-// go at idle clean before the glide slope comes near at that altitude (1.2
-// degrees under its angle, where the crew configures for landing): the
-// energy to lose (the height, and the speed down to the gear's, as height)
-// over the time to there, at the ground speed of the moment less half the
-// speed still to lose, asks for more than idle clean gives.  (Idle clean
-// holds its speed at about 1300 ft/min near 210 kt, less as it slows: a
-// descent asked more than that, or a speed to lose on top of it, is taken
-// with drag, not rate given back.)
+// go at idle clean before the restriction is reached, half a mile before its
+// point.  Level at its altitude from there the crew still slows, till the
+// glide slope's needle comes alive (the display's GS*, from where the speed
+// is held to the approach speed): what that level flight slows is left to
+// it.  Only the energy beyond (the height, and the speed down to what the
+// level flight takes from there, as height) over the time to the level-off,
+// at the ground speed of the moment less half the speed still to lose, may
+// ask for more than idle clean gives.  (Idle clean holds its speed at about
+// 1300 ft/min near 210 kt, less as it slows: more than that is taken with
+// drag, not rate given back.)
 bool ApproachCrew::drag_needed(const Sample& s, const ApproachReadings& r) const {
     const auto& c = r.last_floor;
     // (A step to it steeper than flaps 15 flies is planned from the floor
     // before it: slowing_fpm.)
     if (!c || !c->at || !at_under_path_ahead(r) || steep_step(*c) || s.alt_ft <= c->floor_ft + kLevelFt) return false;
-    const double above_ft = std::max(c->floor_ft - ils_.threshold_elevation_ft - kThresholdCrossingFt, 0.0);
-    const double near_deg = std::max(ils_.glide_angle - kConfigureUnderDeg, kNearLeastDeg);
-    const double gate_nm = above_ft / std::tan(near_deg * geo::kRad) / kFeetPerNm;
-    const double gear_kt = gear_speed_kt();
-    const double lose_kt = std::max(s.ias_kt - gear_kt, 0.0);
-    const double to_go_nm = progress_nm_ - gate_nm;
+    // The level-off's speed: what the level flight still slows, no faster
+    // than the descent is flown at (a speed to gain counts as height lost).
+    const double level_kt = std::min(level_off_most_kt(s, *c), std::max(s.ias_kt, kDescentKt));
+    const double lose_kt = s.ias_kt - level_kt;
+    const double to_go_nm = progress_nm_ - c->nm - kAtLevelBeforeNm;
     if (to_go_nm <= 0) return lose_kt > kOnSpeedKt;
     const double minutes = to_go_nm / std::max(s.gs_kt - lose_kt / 2, 60.0) * 60.0;
-    // True airspeeds: the present one, and the gear's speed at the restriction's altitude.
+    // The speed to lose as height, in true airspeed at the present height
+    // (idle clean's rate holds the indicated speed: the true airspeed the
+    // descent loses at that speed is in it).
     const double tas_now = s.tas_kt > 0 ? s.tas_kt : s.ias_kt * (1 + kTasPerFt * s.alt_ft);
-    const double tas_gate = gear_kt * (1 + kTasPerFt * c->floor_ft);
-    const double speed_ft = std::max(tas_now * tas_now - tas_gate * tas_gate, 0.0) * kFtPerSPerKt * kFtPerSPerKt / (2 * kGravityFtS2);
-    return (s.alt_ft - c->floor_ft + speed_ft) / minutes > kIdleCleanFpm;
+    const double tas_level = level_kt * tas_now / std::max(s.ias_kt, 1.0);
+    const double speed_ft = (tas_now * tas_now - tas_level * tas_level) * kFtPerSPerKt * kFtPerSPerKt / (2 * kGravityFtS2);
+    // What idle clean loses falls as it slows: at the present speed (no
+    // more than near 210 kt).
+    const double idle_fpm = kIdleCleanFpm * std::pow(std::min(s.ias_kt, kIdleCleanKt) / kIdleCleanKt, kIdleCleanPower);
+    return (s.alt_ft - c->floor_ft + speed_ft) / minutes > idle_fpm;
+}
+
+// The most speed the level-off at the "at" restriction ahead may have: the
+// approach speed where the glide slope's needle comes alive at its altitude,
+// and what the level flight from half a mile before its point to there
+// slows (a knot a second, as idle clean does; configured it slows faster),
+// at the true airspeed of the slowing with the tailwind of the moment (a
+// headwind not counted).
+double ApproachCrew::level_off_most_kt(const Sample& s, const ConstraintAhead& c) const {
+    const double approach_kt = (vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20) + kOnSpeedKt;
+    const double angle = std::max(ils_.glide_angle, 1.0);
+    const double above_ft = std::max(c.floor_ft - ils_.threshold_elevation_ft, 0.0);
+    const double behind_ft = kThresholdCrossingFt / std::tan(angle * geo::kRad);
+    const double alive_nm = std::max((above_ft / std::tan((angle - kGlideShownDeg) * geo::kRad) - behind_ft) / kFeetPerNm, 0.0);
+    const double level_nm = std::max(c.nm + kAtLevelBeforeNm - alive_nm, 0.0);
+    const double tas_per_kt = 1 + kTasPerFt * c.floor_ft;
+    const double tailwind_kt = s.tas_kt > 0 ? std::max(s.gs_kt - s.tas_kt, 0.0) : 0.0;
+    double most_kt = approach_kt;
+    for (int i = 0; i < 3; ++i) {  // the slowing's mean ground speed hangs on the speed it begins at
+        const double gs_kt = (most_kt + approach_kt) / 2 * tas_per_kt + tailwind_kt;
+        most_kt = approach_kt + level_nm / gs_kt * 3600.0 * kSlowingKtPerS;
+    }
+    return most_kt;
 }
 
 // Flaps 15, gear down, then the landing flaps, each below its limit speed,

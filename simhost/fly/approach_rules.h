@@ -42,6 +42,7 @@ inline constexpr double kBandOfGlideDeg =
     simhost::radio::BeamHold::kCaptureBand / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;
 // The display calls GS* (GS armed) with the glide slope's needle under this.
 inline constexpr double kGlideShownNeedle = 119;
+inline constexpr double kGlideShownDeg = kGlideShownNeedle / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;
 inline constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
 // The localiser had at least this long before the glide slope's band has
 // passed over the level aircraft, for the crew to stay at its altitude.
@@ -87,11 +88,13 @@ inline constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
 // building; the slowing at the floor is then short.
 inline constexpr double kConfigureEarlyFpm = 1800, kSlowingDescentFpm = 500;
 // The energy idle clean loses, as feet a minute of height: about what it
-// descends at with the speed steady near 210 kt (less at lower speeds).  An
-// "at" restriction and a speed to lose that ask more together are taken
-// with drag (drag_needed).  The glide slope counts as near no flatter than
-// kNearLeastDeg; true airspeed rises about 2 % a thousand feet.
-inline constexpr double kIdleCleanFpm = 1300, kNearLeastDeg = 1.5, kTasPerFt = 0.00002;
+// descends at with the speed steady near 210 kt, less as it slows (about
+// as the speed to the power 2.5: 1000 ft/min at 190 kt, 780 at 170).  An
+// "at" restriction and a speed to lose that ask more together, beyond what
+// the level flight after the restriction slows before the glide slope's
+// needle comes alive, are taken with drag (drag_needed); true airspeed
+// rises about 2 % a thousand feet.
+inline constexpr double kIdleCleanFpm = 1300, kIdleCleanKt = 210, kIdleCleanPower = 2.5, kTasPerFt = 0.00002;
 inline constexpr double kFtPerSPerKt = 1.68781, kGravityFtS2 = 32.174;
 inline constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
 inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed

@@ -17,6 +17,9 @@
 namespace energy_flown {
 
 constexpr double kFieldFt = 500, kAtFt = 2700, kAtNm = 8;  // 2200 ft above the threshold, under the 3-degree path (2,600)
+// Where the glide slope's needle comes alive (0.66 degrees under the
+// 3-degree path, 50 ft over the threshold), level at kAtFt.
+const double kAliveNm = ((kAtFt - kFieldFt) / std::tan((3 - 0.656) * M_PI / 180) - 50 / std::tan(3 * M_PI / 180)) / 6076.12;
 
 // The point mass: the figures of the simulator's ATR 42-500 and 72-500
 // (drag polar, flaps' and gear's drag, power through the propellers), at a
@@ -47,11 +50,14 @@ struct Row {
     double need_fpm;  // what the restriction asks from the start, at the speed of the start
     double over_kt;   // over the descent's speed (210 kt, 170 below 7000 ft above the runway, 160 inside 15 NM)
     double from_nm;
+    double at_nm = kAtNm;  // the restriction's point
 };
 
 struct Flown {
     double alt_at_point = 0, ias_at_point = 0;
-    double lowest_ft = 1e9;    // before the point
+    double ias_at_alive = 0;   // flown on level to where the glide slope's needle comes alive (0.66 degrees under)
+    double gear_nm = 0;        // where the gear went down (0: up)
+    double lowest_ft = 1e9;    // before the point (and level after it, to where the needle comes alive)
     double nearest_vfe_kt = 1e9;  // the least margin under the limit of the flaps out
     int reversals = 0;         // the selected rate turned from going down to going up, or back
     bool gear = false;
@@ -65,19 +71,20 @@ Flown fly_down(const Row& row) {
                            figures};
     const double base = row.from_nm <= 15 ? 160 : 210;
     double ias = base + row.over_kt;
-    const double minutes = (row.from_nm - kAtNm - 0.5) / ias * 60;
+    const double minutes = (row.from_nm - row.at_nm - 0.5) / ias * 60;
     double nm = row.from_nm, alt = kAtFt + row.need_fpm * minutes;
     if (row.from_nm > 15 || alt - kFieldFt >= 7000) ias = (alt - kFieldFt > 7000 ? 210 : 170) + row.over_kt;
     double vs = -1400, power = 0, flaps = 0;
     bool gear = false, alt_mode = false;
     int selected = -1400, alt_sel = static_cast<int>(alt);
     int last_turn = 0;
+    bool passed = false;
     Flown out;
     const auto readings = [&](bool vs_mode) {
         fly::ApproachReadings r;
         r.vref_kt = row.model[0] == '4' ? 104 : 113;
         r.floor_ahead_ft = kAtFt;
-        r.last_floor = fly::ConstraintAhead{kAtFt, kAtNm, true};
+        r.last_floor = fly::ConstraintAhead{kAtFt, row.at_nm, true};
         if (vs_mode) r.vs_selected = selected;
         return r;
     };
@@ -88,19 +95,19 @@ Flown fly_down(const Row& row) {
         return s;
     };
     crew.step(sample(0), readings(false), true, 0.1);  // tuned: VS pushed, ALT SEL set
-    for (int t = 1; t < 1500 && nm > kAtNm; ++t) {
+    for (int t = 1; t < 1800 && (nm > kAliveNm || !passed); ++t) {
         const fly::CrewActions a = crew.step(sample(t), readings(!alt_mode), true, power);
         if (a.alt_sel) alt_sel = *a.alt_sel;
         if (a.push_vs) alt_mode = false, selected = static_cast<int>(std::lround(vs / 100)) * 100;
         if (a.push_alt) alt_mode = true, alt_sel = static_cast<int>(alt);
         if (a.vs_clicks != 0) {
             const int turn = a.vs_clicks > 0 ? 1 : -1;
-            if (last_turn != 0 && turn != last_turn) ++out.reversals;
+            if (last_turn != 0 && turn != last_turn && !passed) ++out.reversals;
             last_turn = turn;
             selected += 100 * a.vs_clicks;
         }
         if (a.flaps_deg) flaps = *a.flaps_deg;
-        if (a.gear_down) gear = true;
+        if (a.gear_down && !gear) gear = true, out.gear_nm = nm;
         if (a.power) power = *a.power;
         // The autopilot: VS until ALT SEL is near, then ALT on it.
         if (!alt_mode && std::fabs(alt - alt_sel) <= std::max(std::fabs(vs) / 6, 50.0) && (alt - alt_sel) * vs <= 0) alt_mode = true;
@@ -111,8 +118,9 @@ Flown fly_down(const Row& row) {
         nm -= ias * (1 + 0.00002 * alt) / 3600;
         out.lowest_ft = std::min(out.lowest_ft, alt);
         if (flaps > 0) out.nearest_vfe_kt = std::min(out.nearest_vfe_kt, figures.vfe_for(flaps) - ias);
+        if (!passed && nm <= row.at_nm) passed = true, out.alt_at_point = alt, out.ias_at_point = ias, out.gear = gear, out.flaps = flaps;
+        if (nm > kAliveNm) out.ias_at_alive = ias;
     }
-    out.alt_at_point = alt, out.ias_at_point = ias, out.gear = gear, out.flaps = flaps;
     return out;
 }
 
@@ -146,6 +154,42 @@ TEST(ApproachEnergyFlown, AnIdleDescentMakesItsAtRestrictionAndItsSpeed) {
         }
     }
     EXPECT_EQ(rows, 56);
+}
+
+// An "at" restriction farther before the glide slope (11 and 13 NM out,
+// level from there at its altitude), descents from 30 NM asking 800 to
+// 1,300 ft/min, 0 to 60 kt over the descent's speed: the speed the level
+// flight still slows is left to it.  The restriction crossed as above, the
+// approach speed (10 kt allowed) by where the glide slope's needle comes
+// alive, every flap setting 10 kt under its limit, the wheel turned one
+// way and back at most three times (where the drag is taken, the rate
+// follows the restriction's need a hundred feet a minute either way); and
+// a descent idle clean makes easily (800 ft/min) takes no drag: the gear
+// stays up till inside 15 NM, where flaps 15 come out for the last step.
+TEST(ApproachEnergyFlown, ARestrictionFarBeforeTheGlideSlopeLeavesTheSlowingToTheLevelFlight) {
+    int rows = 0;
+    for (const char* model : {"72-500", "42-500"}) {
+        const double approach_kt = (model[0] == '4' ? 104 : 113) + 5;
+        for (const double at : {11.0, 13.0}) {
+            for (const double need : {800.0, 1100.0, 1300.0}) {
+                for (const double over : {0.0, 20.0, 40.0, 60.0}) {
+                    const Row row{model, need, over, 30, at};
+                    SCOPED_TRACE(testing::Message() << model << " at " << at << " NM, " << need << " ft/min, " << over << " kt over");
+                    const Flown o = fly_down(row);
+                    EXPECT_NEAR(o.alt_at_point, kAtFt, 100);
+                    EXPECT_GE(o.lowest_ft, kAtFt - 100);
+                    EXPECT_LE(o.ias_at_alive, approach_kt + 10);
+                    EXPECT_GE(o.nearest_vfe_kt, 10);
+                    EXPECT_LE(o.reversals, 3);
+                    if (need <= 800) {
+                        EXPECT_LE(o.gear_nm, 15);
+                    }
+                    ++rows;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rows, 48);
 }
 
 }  // namespace energy_flown
