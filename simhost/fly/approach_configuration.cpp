@@ -51,15 +51,16 @@ bool ApproachCrew::drag_needed(const Sample& s, const ApproachReadings& r) const
 }
 
 // The most speed the level-off at the "at" restriction ahead may have: the
-// approach speed where the glide slope's needle comes alive at its altitude,
-// and what the level flight from half a mile before its point to there
-// slows (a knot a second, as idle clean does; configured it slows faster),
-// at the true airspeed of the slowing with the tailwind of the moment (a
-// headwind not counted).
+// approach speed where the glide slope's needle comes alive at the altitude
+// it is met from (the restriction's, or the intercept altitude under it
+// that the step after it goes down to), and what the flight from half a
+// mile before its point to there slows (a knot a second, as idle clean does
+// level; configured it slows faster), at the true airspeed of the slowing
+// with the tailwind of the moment (a headwind not counted).
 double ApproachCrew::level_off_most_kt(const Sample& s, const ConstraintAhead& c) const {
     const double approach_kt = (vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20) + kOnSpeedKt;
     const double angle = std::max(ils_.glide_angle, 1.0);
-    const double above_ft = std::max(c.floor_ft - ils_.threshold_elevation_ft, 0.0);
+    const double above_ft = std::clamp(c.floor_ft - ils_.threshold_elevation_ft, 0.0, kInterceptAboveFt);
     const double behind_ft = kThresholdCrossingFt / std::tan(angle * geo::kRad);
     const double alive_nm = std::max((above_ft / std::tan((angle - kGlideShownDeg) * geo::kRad) - behind_ft) / kFeetPerNm, 0.0);
     const double level_nm = std::max(c.nm + kAtLevelBeforeNm - alive_nm, 0.0);
