@@ -72,7 +72,8 @@
 //     hundred feet a minute each second the speed still rises at idle
 //     within 15 kt of the flaps' limit.  So it does for any descent to an
 //     "at" restriction under the path whose height and speed to lose ask
-//     more of idle clean than it gives by the restriction, the speed the
+//     more of idle than it gives by the restriction as the crew flies it
+//     without the drag (clean, inside 15 NM flaps 15 at 160 kt), the speed the
 //     level flight after it slows (a knot a second, from there to where the
 //     glide slope's needle comes alive at its altitude, at the approach
 //     speed there) left to that level flight (drag_needed): the drag as
@@ -293,6 +294,7 @@ private:
     void lower_gear(const Sample& s, CrewActions& a, double& feed_forward);
     bool drag_needed(const Sample& s, const ApproachReadings& r) const;  // height and speed to lose too much for idle clean
     double level_off_most_kt(const Sample& s, const ConstraintAhead& c) const;  // what the level flight after it still slows
+    double wind_at_kt(const Sample& s, double alt_ft) const;  // the wind along the track lower down, as the crew reckons it
     double gear_speed_kt() const;  // the speed the descent is flown at with flaps 15 and the gear down
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees

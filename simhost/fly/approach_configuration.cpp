@@ -16,16 +16,16 @@ double ApproachCrew::gear_speed_kt() const {
 }
 
 // The height to the "at" restriction ahead and the speed to lose cannot both
-// go at idle clean before the restriction is reached, half a mile before its
-// point.  Level at its altitude from there the crew still slows, till the
-// glide slope's needle comes alive (the display's GS*, from where the speed
-// is held to the approach speed): what that level flight slows is left to
-// it.  Only the energy beyond (the height, and the speed down to what the
-// level flight takes from there, as height) over the time to the level-off,
-// at the ground speed of the moment less half the speed still to lose, may
-// ask for more than idle clean gives.  (Idle clean holds its speed at about
-// 1300 ft/min near 210 kt, less as it slows: more than that is taken with
-// drag, not rate given back.)
+// go at idle before the restriction is reached, half a mile before its
+// point, flown as the crew flies it without the drag: clean at the
+// descent's speed, and inside 15 NM with flaps 15 at 160 kt.  Level at its
+// altitude from there the crew still slows, till the glide slope's needle
+// comes alive (the display's GS*, from where the speed is held to the
+// approach speed): what that level flight slows is left to it.  Only the
+// energy beyond (the height, and the speed down to what the level flight
+// takes from there, as height) may ask for more than idle gives on the way
+// to the level-off.  (More than that is taken with drag, not rate given
+// back and the restriction passed high.)
 bool ApproachCrew::drag_needed(const Sample& s, const ApproachReadings& r) const {
     const auto& c = r.last_floor;
     // (A step to it steeper than flaps 15 flies is planned from the floor
@@ -34,20 +34,43 @@ bool ApproachCrew::drag_needed(const Sample& s, const ApproachReadings& r) const
     // The level-off's speed: what the level flight still slows, no faster
     // than the descent is flown at (a speed to gain counts as height lost).
     const double level_kt = std::min(level_off_most_kt(s, *c), std::max(s.ias_kt, kDescentKt));
-    const double lose_kt = s.ias_kt - level_kt;
-    const double to_go_nm = progress_nm_ - c->nm - kAtLevelBeforeNm;
-    if (to_go_nm <= 0) return lose_kt > kOnSpeedKt;
-    const double minutes = to_go_nm / std::max(s.gs_kt - lose_kt / 2, 60.0) * 60.0;
+    const double level_off_nm = c->nm + kAtLevelBeforeNm;
+    const double to_go_nm = progress_nm_ - level_off_nm;
+    if (to_go_nm <= 0) return s.ias_kt - level_kt > kOnSpeedKt;
     // The speed to lose as height, in true airspeed at the present height
     // (idle clean's rate holds the indicated speed: the true airspeed the
     // descent loses at that speed is in it).
     const double tas_now = s.tas_kt > 0 ? s.tas_kt : s.ias_kt * (1 + kTasPerFt * s.alt_ft);
     const double tas_level = level_kt * tas_now / std::max(s.ias_kt, 1.0);
     const double speed_ft = (tas_now * tas_now - tas_level * tas_level) * kFtPerSPerKt * kFtPerSPerKt / (2 * kGravityFtS2);
-    // What idle clean loses falls as it slows: at the present speed (no
-    // more than near 210 kt).
-    const double idle_fpm = kIdleCleanFpm * std::pow(std::min(s.ias_kt, kIdleCleanKt) / kIdleCleanKt, kIdleCleanPower);
-    return (s.alt_ft - c->floor_ft + speed_ft) / minutes > idle_fpm;
+    // What idle loses a minute, at the descent's mean height: at one
+    // indicated speed the drag is the same at any height, and the height it
+    // costs a minute grows as the true airspeed does (so does the ground
+    // speed, in the wind there: the wind of the moment, as falling toward
+    // the ground as the height does).  Clean it falls as the speed does (at
+    // the present speed, or the descent's where slower, no more than near
+    // 210 kt).
+    const double mean_ft = (s.alt_ft + c->floor_ft) / 2;
+    const double tas_per_kt = 1 + kTasPerFt * mean_ft;
+    const double wind_kt = wind_at_kt(s, mean_ft);
+    const double descent_kt = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
+    const double clean_kt = std::min(std::max(s.ias_kt, descent_kt), kIdleCleanKt);
+    const double inside_nm = std::clamp(std::min(progress_nm_, kFlaps15Nm) - level_off_nm, 0.0, to_go_nm);
+    const double clean_min = (to_go_nm - inside_nm) / std::max(clean_kt * tas_per_kt + wind_kt, 60.0) * 60.0;
+    const double flaps_min = inside_nm / std::max(kLastStepKt * tas_per_kt + wind_kt, 60.0) * 60.0;
+    const double can_ft = tas_per_kt * (kIdleCleanFpm * std::pow(clean_kt / kIdleCleanKt, kIdleCleanPower) * clean_min +
+                                        kIdleFlaps15Fpm * flaps_min);
+    return s.alt_ft - c->floor_ft + speed_ft > can_ft;
+}
+
+// The wind along the track (a tailwind over 0) at an altitude under the
+// aircraft: the wind of the moment, falling toward the ground as the height
+// above the field does.
+double ApproachCrew::wind_at_kt(const Sample& s, double alt_ft) const {
+    if (s.tas_kt <= 0) return 0;
+    const double above_ft = above_threshold_ft(s);
+    const double share = above_ft > 0 ? std::clamp((alt_ft - ils_.threshold_elevation_ft) / above_ft, 0.0, 1.0) : 1.0;
+    return (s.gs_kt - s.tas_kt) * share;
 }
 
 // The most speed the level-off at the "at" restriction ahead may have: the
@@ -65,7 +88,7 @@ double ApproachCrew::level_off_most_kt(const Sample& s, const ConstraintAhead& c
     const double alive_nm = std::max((above_ft / std::tan((angle - kGlideShownDeg) * geo::kRad) - behind_ft) / kFeetPerNm, 0.0);
     const double level_nm = std::max(c.nm + kAtLevelBeforeNm - alive_nm, 0.0);
     const double tas_per_kt = 1 + kTasPerFt * c.floor_ft;
-    const double tailwind_kt = s.tas_kt > 0 ? std::max(s.gs_kt - s.tas_kt, 0.0) : 0.0;
+    const double tailwind_kt = std::max(wind_at_kt(s, c.floor_ft), 0.0);
     double most_kt = approach_kt;
     for (int i = 0; i < 3; ++i) {  // the slowing's mean ground speed hangs on the speed it begins at
         const double gs_kt = (most_kt + approach_kt) / 2 * tas_per_kt + tailwind_kt;

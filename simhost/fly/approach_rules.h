@@ -88,13 +88,17 @@ inline constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
 // building; the slowing at the floor is then short.
 inline constexpr double kConfigureEarlyFpm = 1800, kSlowingDescentFpm = 500;
 // The energy idle clean loses, as feet a minute of height: about what it
-// descends at with the speed steady near 210 kt, less as it slows (about
-// as the speed to the power 2.5: 1000 ft/min at 190 kt, 780 at 170).  An
+// descends at with the speed steady near 210 kt at sea level, more as high
+// as the true airspeed is (1300 ft/min at 3000 ft, 1460 at 10,000), less
+// as it slows (about as the speed to the power 2.3: 1020 ft/min at 190 kt,
+// 810 at 170, at 3000 ft); with flaps 15 at 160 kt about 1150 ft/min at
+// sea level (1170 at 3000 ft for the 72-500, 1350 for the 42-500).  An
 // "at" restriction and a speed to lose that ask more together, beyond what
 // the level flight after the restriction slows before the glide slope's
 // needle comes alive, are taken with drag (drag_needed); true airspeed
 // rises about 2 % a thousand feet.
-inline constexpr double kIdleCleanFpm = 1300, kIdleCleanKt = 210, kIdleCleanPower = 2.5, kTasPerFt = 0.00002;
+inline constexpr double kIdleCleanFpm = 1220, kIdleCleanKt = 210, kIdleCleanPower = 2.3, kTasPerFt = 0.00002;
+inline constexpr double kIdleFlaps15Fpm = 1150;
 inline constexpr double kFtPerSPerKt = 1.68781, kGravityFtS2 = 32.174;
 inline constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
 inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed

@@ -51,6 +51,12 @@ struct Row {
     double over_kt;   // over the descent's speed (210 kt, 170 below 7000 ft above the runway, 160 inside 15 NM)
     double from_nm;
     double at_nm = kAtNm;  // the restriction's point
+    double field_ft = kFieldFt;  // the restriction lies as high above it as kAtFt over kFieldFt
+    // A tailwind (a headwind under 0) from this height above the field up,
+    // and another under it.
+    double wind_kt = 0, low_wind_kt = 0, wind_above_ft = 0;
+    double at_ft() const { return field_ft + kAtFt - kFieldFt; }
+    double tail_kt(double alt_ft) const { return alt_ft - field_ft >= wind_above_ft ? wind_kt : low_wind_kt; }
 };
 
 struct Flown {
@@ -67,13 +73,13 @@ struct Flown {
 Flown fly_down(const Row& row) {
     const Airframe f = airframe(row.model);
     const fly::ApproachFigures figures = fly::approach_figures(row.model);
-    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, fly::IlsRunway{"ITST", 110.30, 90, 0, 0, kFieldFt, 3},
+    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, fly::IlsRunway{"ITST", 110.30, 90, 0, 0, row.field_ft, 3},
                            figures};
     const double base = row.from_nm <= 15 ? 160 : 210;
     double ias = base + row.over_kt;
     const double minutes = (row.from_nm - row.at_nm - 0.5) / ias * 60;
-    double nm = row.from_nm, alt = kAtFt + row.need_fpm * minutes;
-    if (row.from_nm > 15 || alt - kFieldFt >= 7000) ias = (alt - kFieldFt > 7000 ? 210 : 170) + row.over_kt;
+    double nm = row.from_nm, alt = row.at_ft() + row.need_fpm * minutes;
+    if (row.from_nm > 15 || alt - row.field_ft >= 7000) ias = (alt - row.field_ft > 7000 ? 210 : 170) + row.over_kt;
     double vs = -1400, power = 0, flaps = 0;
     bool gear = false, alt_mode = false;
     int selected = -1400, alt_sel = static_cast<int>(alt);
@@ -83,15 +89,16 @@ Flown fly_down(const Row& row) {
     const auto readings = [&](bool vs_mode) {
         fly::ApproachReadings r;
         r.vref_kt = row.model[0] == '4' ? 104 : 113;
-        r.floor_ahead_ft = kAtFt;
-        r.last_floor = fly::ConstraintAhead{kAtFt, row.at_nm, true};
+        r.floor_ahead_ft = row.at_ft();
+        r.last_floor = fly::ConstraintAhead{row.at_ft(), row.at_nm, true};
         if (vs_mode) r.vs_selected = selected;
         return r;
     };
     const auto sample = [&](double t) {
         fly::Sample s;
         s.t = t, s.lat = 0, s.lon = -nm / 60, s.alt_ft = alt, s.ias_kt = ias, s.vs_fpm = vs, s.hdg_true = 90;
-        s.tas_kt = s.gs_kt = ias * (1 + 0.00002 * alt);
+        s.tas_kt = ias * (1 + 0.00002 * alt);
+        s.gs_kt = s.tas_kt + row.tail_kt(alt);
         return s;
     };
     crew.step(sample(0), readings(false), true, 0.1);  // tuned: VS pushed, ALT SEL set
@@ -115,7 +122,7 @@ Flown fly_down(const Row& row) {
         vs += (wanted - vs) * 0.3;
         ias += accel_kt_s(f, ias, alt, vs, power, flaps, gear);
         alt += vs / 60;
-        nm -= ias * (1 + 0.00002 * alt) / 3600;
+        nm -= (ias * (1 + 0.00002 * alt) + row.tail_kt(alt)) / 3600;
         out.lowest_ft = std::min(out.lowest_ft, alt);
         if (flaps > 0) out.nearest_vfe_kt = std::min(out.nearest_vfe_kt, figures.vfe_for(flaps) - ias);
         if (!passed && nm <= row.at_nm) passed = true, out.alt_at_point = alt, out.ias_at_point = ias, out.gear = gear, out.flaps = flaps;
@@ -190,6 +197,49 @@ TEST(ApproachEnergyFlown, ARestrictionFarBeforeTheGlideSlopeLeavesTheSlowingToTh
         }
     }
     EXPECT_EQ(rows, 48);
+}
+
+// What idle loses hangs on the true airspeed and the ground speed of the
+// whole descent, not of its first minute: from a field 7,300 ft up (the
+// true airspeed a third over the indicated) and down through a 60 kt
+// tailwind that falls to 20 kt 6,000 ft above the field, descents from
+// 30 NM asking 800 and 1,100 ft/min to an "at" 2,200 ft above the field 8
+// and 11 NM out, 0 to 40 kt over.  Made and slowed as above; and those
+// that idle clean makes (800 ft/min) lower no gear before 15 NM.
+TEST(ApproachEnergyFlown, TheDragIsWeighedOnTheWholeDescentsAirspeedAndWind) {
+    int rows = 0;
+    for (const char* model : {"72-500", "42-500"}) {
+        const double approach_kt = (model[0] == '4' ? 104 : 113) + 5;
+        for (const bool high : {true, false}) {
+            for (const double at : {8.0, 11.0}) {
+                for (const double need : {800.0, 1100.0}) {
+                    // (1,100 ft/min in still air is near 1,400 in that tailwind: over 8 NM more than the drag loses)
+                    if (!high && at < 11 && need > 800) continue;
+                    for (const double over : {0.0, 20.0, 40.0}) {
+                        Row row{model, need, over, 30, at};
+                        if (high) row.field_ft = 7300;
+                        else row.wind_kt = 60, row.low_wind_kt = 20, row.wind_above_ft = 6000;
+                        SCOPED_TRACE(testing::Message() << model << (high ? " high field" : " tailwind") << ", at " << at
+                                                        << " NM, " << need << " ft/min, " << over << " kt over");
+                        const Flown o = fly_down(row);
+                        EXPECT_NEAR(o.alt_at_point, row.at_ft(), 100);
+                        EXPECT_GE(o.lowest_ft, row.at_ft() - 100);
+                        EXPECT_LE(o.ias_at_alive, approach_kt + 10);
+                        EXPECT_GE(o.nearest_vfe_kt, 10);
+                        EXPECT_LE(o.reversals, 3);
+                        // (At 8 NM in that tailwind 800 ft/min lies at the edge of what
+                        // idle clean makes: the crew, reckoning the wind to fall evenly
+                        // to the ground, may take the drag.)
+                        if (need <= 800 && (high || at > 8)) {
+                            EXPECT_LE(o.gear_nm, 15);
+                        }
+                        ++rows;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rows, 42);
 }
 
 }  // namespace energy_flown
