@@ -17,9 +17,6 @@
 namespace energy_flown {
 
 constexpr double kFieldFt = 500, kAtFt = 2700, kAtNm = 8;  // 2200 ft above the threshold, under the 3-degree path (2,600)
-// Where the glide slope's needle comes alive (0.66 degrees under the
-// 3-degree path, 50 ft over the threshold), level at kAtFt.
-const double kAliveNm = ((kAtFt - kFieldFt) / std::tan((3 - 0.656) * M_PI / 180) - 50 / std::tan(3 * M_PI / 180)) / 6076.12;
 
 // The point mass: the figures of the simulator's ATR 42-500 and 72-500
 // (drag polar, flaps' and gear's drag, power through the propellers), at a
@@ -51,11 +48,20 @@ struct Row {
     double over_kt;   // over the descent's speed (210 kt, 170 below 7000 ft above the runway, 160 inside 15 NM)
     double from_nm;
     double at_nm = kAtNm;  // the restriction's point
-    double field_ft = kFieldFt;  // the restriction lies as high above it as kAtFt over kFieldFt
+    double field_ft = kFieldFt;
+    double at_above_ft = kAtFt - kFieldFt;  // the restriction's height above the field
+    // Past the restriction no constraint is left: the crew steps down to
+    // the intercept altitude (2,500 ft above the field) where it lies higher.
+    bool step_after = false;
     // A tailwind (a headwind under 0) from this height above the field up,
     // and another under it.
     double wind_kt = 0, low_wind_kt = 0, wind_above_ft = 0;
-    double at_ft() const { return field_ft + kAtFt - kFieldFt; }
+    double at_ft() const { return field_ft + at_above_ft; }
+    // Where the glide slope's needle comes alive (0.66 degrees under the
+    // 3-degree path, 50 ft over the threshold) at the altitude it is met from.
+    double alive_nm() const {
+        return (std::min(at_above_ft, 2500.0) / std::tan((3 - 0.656) * M_PI / 180) - 50 / std::tan(3 * M_PI / 180)) / 6076.12;
+    }
     double tail_kt(double alt_ft) const { return alt_ft - field_ft >= wind_above_ft ? wind_kt : low_wind_kt; }
 };
 
@@ -89,6 +95,7 @@ Flown fly_down(const Row& row) {
     const auto readings = [&](bool vs_mode) {
         fly::ApproachReadings r;
         r.vref_kt = row.model[0] == '4' ? 104 : 113;
+        if (row.step_after && passed) return r;
         r.floor_ahead_ft = row.at_ft();
         r.last_floor = fly::ConstraintAhead{row.at_ft(), row.at_nm, true};
         if (vs_mode) r.vs_selected = selected;
@@ -102,7 +109,7 @@ Flown fly_down(const Row& row) {
         return s;
     };
     crew.step(sample(0), readings(false), true, 0.1);  // tuned: VS pushed, ALT SEL set
-    for (int t = 1; t < 1800 && (nm > kAliveNm || !passed); ++t) {
+    for (int t = 1; t < 1800 && (nm > row.alive_nm() || !passed); ++t) {
         const fly::CrewActions a = crew.step(sample(t), readings(!alt_mode), true, power);
         if (a.alt_sel) alt_sel = *a.alt_sel;
         if (a.push_vs) alt_mode = false, selected = static_cast<int>(std::lround(vs / 100)) * 100;
@@ -126,7 +133,7 @@ Flown fly_down(const Row& row) {
         out.lowest_ft = std::min(out.lowest_ft, alt);
         if (flaps > 0) out.nearest_vfe_kt = std::min(out.nearest_vfe_kt, figures.vfe_for(flaps) - ias);
         if (!passed && nm <= row.at_nm) passed = true, out.alt_at_point = alt, out.ias_at_point = ias, out.gear = gear, out.flaps = flaps;
-        if (nm > kAliveNm) out.ias_at_alive = ias;
+        if (nm > row.alive_nm()) out.ias_at_alive = ias;
     }
     return out;
 }
@@ -240,6 +247,38 @@ TEST(ApproachEnergyFlown, TheDragIsWeighedOnTheWholeDescentsAirspeedAndWind) {
         }
     }
     EXPECT_EQ(rows, 42);
+}
+
+// A restriction well above the intercept altitude far out (3,500 ft above
+// the field 19 and 22 NM out, short of where the glide slope met from its
+// altitude comes near), the step to 2,500 ft after it: the level flight
+// and the step after it have miles to slow in, and descents to it asking
+// 800 and 1,100 ft/min from 35 NM, 0 to 40 kt over, lower no gear before
+// 15 NM.  Crossed as above, never under the intercept altitude, the
+// approach speed + 10 where the needle comes alive there.
+TEST(ApproachEnergyFlown, ARestrictionFarOutAboveTheInterceptAltitudeTakesNoDrag) {
+    int rows = 0;
+    for (const char* model : {"72-500", "42-500"}) {
+        const double approach_kt = (model[0] == '4' ? 104 : 113) + 5;
+        for (const double at : {19.0, 22.0}) {
+            for (const double need : {800.0, 1100.0}) {
+                for (const double over : {0.0, 20.0, 40.0}) {
+                    Row row{model, need, over, 35, at};
+                    row.at_above_ft = 3500, row.step_after = true;
+                    SCOPED_TRACE(testing::Message() << model << " at " << at << " NM, " << need << " ft/min, " << over << " kt over");
+                    const Flown o = fly_down(row);
+                    EXPECT_NEAR(o.alt_at_point, row.at_ft(), 100);
+                    EXPECT_GE(o.lowest_ft, row.field_ft + 2500 - 100);
+                    EXPECT_LE(o.ias_at_alive, approach_kt + 10);
+                    EXPECT_GE(o.nearest_vfe_kt, 10);
+                    EXPECT_LE(o.reversals, 3);
+                    EXPECT_LE(o.gear_nm, 15);
+                    ++rows;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rows, 24);
 }
 
 }  // namespace energy_flown
