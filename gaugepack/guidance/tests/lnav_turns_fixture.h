@@ -189,6 +189,12 @@ class LnavTurns : public LinkTest {
     const Xy a = route[1], b = route[2];
     const double ab_course = std::atan2(b.east - a.east, b.north - a.north) / kRad;
     const double ab_len = std::hypot(b.east - a.east, b.north - a.north);
+    // The legs' and the wind's sines and cosines, reckoned once for the
+    // flight, not at every step: the same figures to the last bit.
+    const double first_sin = std::sin(first_course * kRad), first_cos = std::cos(first_course * kRad);
+    const double ab_sin = std::sin(ab_course * kRad), ab_cos = std::cos(ab_course * kRad);
+    const double last_sin = std::sin(last_course * kRad), last_cos = std::cos(last_course * kRad);
+    const double wind_sin = std::sin(wind_from * kRad), wind_cos = std::cos(wind_from * kRad);
     const double bank_limit = height < 1000 ? 15.0 : 25.0;
     bool on_ab = false;
     sim_sample.sim_height_agl = static_cast<float>(height);
@@ -202,8 +208,8 @@ class LnavTurns : public LinkTest {
       // approach in the turn.
       if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) > slow_after_)
         tas = std::fmax(slow_to_, tas - kSlowingKtS * dt);
-      const double ve = tas * std::sin(heading * kRad) - wind_kt * std::sin(wind_from * kRad);
-      const double vn = tas * std::cos(heading * kRad) - wind_kt * std::cos(wind_from * kRad);
+      const double ve = tas * std::sin(heading * kRad) - wind_kt * wind_sin;
+      const double vn = tas * std::cos(heading * kRad) - wind_kt * wind_cos;
       sim_sample.sim_tas = static_cast<float>(tas);
       sim_sample.sim_ground_speed = static_cast<float>(std::hypot(ve, vn));
       sim_sample.sim_wind_direction = static_cast<float>(wind_from);
@@ -211,6 +217,9 @@ class LnavTurns : public LinkTest {
       sim_sample.sim_airspeed = static_cast<float>(tas * ias_per_tas_);
       lnav_leg_step();
       const double target = view<BlockId::Performance>().get(prf::hdg_var);
+      // The route point the step left active (read once: nothing below
+      // changes it).
+      const int current = view<BlockId::Change>().get(chg::current_point);
       const double wanted = std::clamp(wrap180(target - h) * 2.5, -bank_limit, bank_limit);
       bank += std::clamp(wanted - bank, -5.0 * dt, 5.0 * dt);
       const double rate = 68625.0 * std::tan(bank * kRad) / tas / kRad / 3600.0;  // degrees a second
@@ -236,7 +245,7 @@ class LnavTurns : public LinkTest {
         if (std::fabs(early_run) > std::fabs(early_peak) && early_run * early_peak >= 0) early_peak = early_run;
         out.back_early = std::max(out.back_early, std::fabs(early_peak - early_run));
       }
-      if (view<BlockId::Change>().get(chg::current_point) == 2) {
+      if (current == 2) {
         run2 += rate * dt;
         if (peak2 == 0 || (run2 * peak2 > 0 && std::fabs(run2) > std::fabs(peak2))) {
           peak2 = run2;
@@ -251,26 +260,26 @@ class LnavTurns : public LinkTest {
       p.east += ve * dt / 3600.0;
       p.north += vn * dt / 3600.0;
       // Off the leg A-B while flying along it, once on it, until B's turn.
-      const double ab_along = (p.east - a.east) * std::sin(ab_course * kRad) + (p.north - a.north) * std::cos(ab_course * kRad);
-      const double ab_x = (p.east - a.east) * std::cos(ab_course * kRad) - (p.north - a.north) * std::sin(ab_course * kRad);
-      const bool along_ab = std::fabs(wrap180(heading - ab_course)) < 90 && view<BlockId::Change>().get(chg::current_point) == 1;
+      const double ab_along = (p.east - a.east) * ab_sin + (p.north - a.north) * ab_cos;
+      const double ab_x = (p.east - a.east) * ab_cos - (p.north - a.north) * ab_sin;
+      const bool along_ab = std::fabs(wrap180(heading - ab_course)) < 90 && current == 1;
       if (along_ab && std::fabs(ab_x) <= 0.1) on_ab = true;
-      const bool ab_active = view<BlockId::Change>().get(chg::current_point) == 1;
+      const bool ab_active = current == 1;
       if (out.ab_joined < 0 && ab_active && std::fabs(ab_x) <= 0.1 &&
           std::fabs(wrap180(std::atan2(ve, vn) / kRad - ab_course)) <= 15)
         out.ab_joined = ab_along;
       if (on_ab && along_ab && ab_along < ab_len - 5) out.overshoot = std::max(out.overshoot, std::fabs(ab_x));
       out.off_route = std::max(out.off_route, std::min({off_segment(p, d, a), off_segment(p, a, b), off_segment(p, b, c1)}));
-      judge_turns(out, p, heading, tas, std::hypot(ve, vn), bank_limit, d, a, b, c0, c1, ab_course, ab_x, std::atan2(ve, vn) / kRad,
-                  last_course);
+      judge_turns(out, current, p, heading, tas, std::hypot(ve, vn), bank_limit, d, a, b, c0, c1, ab_course, ab_x,
+                  std::atan2(ve, vn) / kRad, last_course);
       if (ab_along < ab_len - 5)
         out.corner_off = std::max(out.corner_off, std::min(off_segment(p, d, a), off_segment(p, a, b)));
       // Off the first leg (positive right of it), until A's turn.
-      const double d_along = (p.east - d.east) * std::sin(first_course * kRad) + (p.north - d.north) * std::cos(first_course * kRad);
-      const double d_x = (p.east - d.east) * std::cos(first_course * kRad) - (p.north - d.north) * std::sin(first_course * kRad);
-      if (std::isnan(out.sequenced_at) && view<BlockId::Change>().get(chg::current_point) != 0)
+      const double d_along = (p.east - d.east) * first_sin + (p.north - d.north) * first_cos;
+      const double d_x = (p.east - d.east) * first_cos - (p.north - d.north) * first_sin;
+      if (std::isnan(out.sequenced_at) && current != 0)
         out.sequenced_at = d_along - first_len;
-      if (view<BlockId::Change>().get(chg::current_point) == 0 && d_along < first_len - 5) {
+      if (current == 0 && d_along < first_len - 5) {
         if (out.first_within < 0 && std::fabs(d_x) <= 0.1) out.first_within = step * dt;
         if (out.first_within >= 0) out.first_after = std::max(out.first_after, std::fabs(d_x));
         if (out.first_held < 0 && std::fabs(d_x) <= 0.1 && std::fabs(wrap180(heading - first_course)) < 90)
@@ -278,16 +287,16 @@ class LnavTurns : public LinkTest {
         if (out.first_held >= 0) out.first_held = std::max(out.first_held, std::fabs(d_x));
         if (start_north != 0) out.first_beyond = std::max(out.first_beyond, start_north > 0 ? d_x : -d_x);
       }
-      if (view<BlockId::Change>().get(chg::current_point) == 0 && d_along < first_len - turn_from_nm_ &&
+      if (current == 0 && d_along < first_len - turn_from_nm_ &&
           out.first_within >= 0)
         out.first_to_turn = std::max(out.first_to_turn, std::fabs(d_x));
       // Far enough along the last leg: done.
-      const double along = (p.east - c0.east) * std::sin(last_course * kRad) + (p.north - c0.north) * std::cos(last_course * kRad);
-      const double last_x = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
-      if (view<BlockId::Change>().get(chg::current_point) == 2 && std::fabs(last_x) <= 0.1 &&
+      const double along = (p.east - c0.east) * last_sin + (p.north - c0.north) * last_cos;
+      const double last_x = (p.east - c0.east) * last_cos - (p.north - c0.north) * last_sin;
+      if (current == 2 && std::fabs(last_x) <= 0.1 &&
           std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course)) <= 5)
         on_last = true;
-      if (out.last_joined < 0 && view<BlockId::Change>().get(chg::current_point) == 2 && std::fabs(last_x) <= 0.1 &&
+      if (out.last_joined < 0 && current == 2 && std::fabs(last_x) <= 0.1 &&
           std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course)) <= 15)
         out.last_joined = along;
       if (out.last_joined >= 0) out.last_overshoot = std::max(out.last_overshoot, std::fabs(last_x));
@@ -297,7 +306,7 @@ class LnavTurns : public LinkTest {
       }
       last_target = target;
       if (along > last_len - 3) {
-        out.final_xtk = (p.east - c0.east) * std::cos(last_course * kRad) - (p.north - c0.north) * std::sin(last_course * kRad);
+        out.final_xtk = (p.east - c0.east) * last_cos - (p.north - c0.north) * last_sin;
         out.final_error = std::fabs(wrap180(std::atan2(ve, vn) / kRad - last_course));  // the track
         out.ended = true;
         break;
@@ -308,9 +317,9 @@ class LnavTurns : public LinkTest {
   }
 
   // One second (a step) of the two turns as the flight verdict takes them.
-  void judge_turns(Flown& out, Xy p, double heading, double tas, double gs, double bank_limit, Xy d, Xy a, Xy b, Xy c0,
-                   Xy c1, double ab_course, double ab_x, double track, double last_course) {
-    const int current = view<BlockId::Change>().get(chg::current_point);
+  // `current`: the route point the step left active.
+  void judge_turns(Flown& out, int current, Xy p, double heading, double tas, double gs, double bank_limit, Xy d, Xy a,
+                   Xy b, Xy c0, Xy c1, double ab_course, double ab_x, double track, double last_course) {
     const double v = std::max(gs, tas), r = tas * v / (68625.0 * std::tan(bank_limit * kRad));
     const double roll = v * (bank_limit / 5.0) / 2 / 3600.0;
     if (current == 1 && !out.ab_captured)
