@@ -153,7 +153,7 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
       // starts it, once a turn begun now would roll out on the leg.
       const bool due = turn >= kGroundPlannedDeg ? begun || fly_by_due(b, idx, to, signed_turn, next->course)
                                                  : ahead.distance <= start && (begun || roll_out_now(*next, r_onto));
-      if (by && due && !joins_before_point(*active, along_to_go(from, to))) {
+      if (by && due && !joins_before_point(*active, along_to_go(from, to)) && !sharp_turn_coming_round(b, idx, from, to)) {
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
             return {capture_course(*after, r), after};
@@ -207,6 +207,7 @@ bool fly_by_not_begun(const Blocks& b, const RouteIndex& idx, Point from, Point 
   const double start = fly_by_start_nm(turn, out.course);
   if (start < kPassStep) return false;  // straight on: sequenced abeam (straight_on_short_of)
   if (!(along_to_go(from, to) > 0.0)) return false;
+  if (sharp_turn_coming_round(b, idx, from, to)) return true;
   return turn >= kGroundPlannedDeg ? !fly_by_due(b, idx, to, turn_at(b, idx.current), out.course) : ahead.distance > start;
 }
 

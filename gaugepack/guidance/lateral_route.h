@@ -203,6 +203,12 @@ std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side);
 // rolls out on the leg after it or beyond it (past its point), nearer it
 // than begun at the point (lateral_sharp_turn.cpp).
 bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+// Whether the turn onto the active leg, too sharp for a fly-by, is still
+// coming round onto it, where the turn at the leg's end goes the same way
+// and is short of its own start: the aircraft beyond the leg (or on it),
+// its track short of the leg's course the turn's way.  The turn at the
+// leg's end waits for it (lateral_sharp_turn.cpp).
+bool sharp_turn_coming_round(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 // The turn at the end of a short leg not joined after a turn too sharp
 // for a fly-by (lateral_short_leg.cpp): whether the active leg is one (the
 // aircraft never on it and no longer joining it before its point); the

@@ -22,6 +22,10 @@ namespace {
 // nearer the leg after the turn than a turn begun at the point: a reversal
 // of 180 degrees comes round as far beyond the leg wherever it begins.
 constexpr double kNearerNm = 0.1;
+// Still coming round: the track more than this short of the leg's course,
+// the turn's way.
+constexpr double kComingRoundDeg = 2.0;
+constexpr double kOnLegNm = 0.05;
 
 }  // namespace
 
@@ -63,6 +67,38 @@ bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to
   // inside it; past the point; and nearer the leg than from the point.
   const bool reaches = side * x <= 0.0;
   return reaches && along >= 0.0 && std::fabs(x) + kNearerNm < std::fabs(r->across_end);
+}
+
+// A sharp turn rolls out on the leg after it or a little beyond it, and
+// crosses the leg on its way round, its track still short of the leg's
+// course: there it neither closes on the leg nor lies on it.  Read as a
+// short leg not joined (or as a fly-by at the leg's end due from the
+// heading of the moment), a turn the same way at the leg's end was begun
+// from the middle of this one, 1.7 NM before its point in a tailwind where
+// its own start lay 1.3 NM before it, and the two went round as one turn
+// of 260 degrees, most of it charged to the first.  The turn at the leg's
+// end the same way waits until this one has come round, or the aircraft is
+// back inside the leg and closing on it, or it is within that turn's own
+// start: a leg too short to roll out on between them is flown round, the
+// next turn begun where it would begin.  A turn the other way is the roll
+// from one into the other, begun as before.
+bool sharp_turn_coming_round(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current < 1) return false;
+  const double onto = turn_at(b, idx.current - 1), after = turn_at(b, idx.current);
+  if (std::isnan(onto) || fly_by(onto) || !(onto * after > 0.0)) return false;
+  const auto active = active_across(from, to);
+  if (!active) return false;
+  // The next turn's own start: its radius over the ground now (the air's
+  // rate at the greater of the ground speed and the airspeed), r tan(angle
+  // / 2), and the roll into it.
+  const int side = onto < 0.0 ? -1 : 1;
+  const double tas = sim_sample.sim_tas, v = speed_kt();
+  const double next_start = radius_at(tas) * v / std::fmax(tas, 1.0) * std::tan(std::fabs(after) * 0.5 * kGuideDegToRad) +
+                            v * kRollInSeconds / 3600.0;
+  const Leg ahead = leg(aircraft(), to);
+  if (!ahead.finite() || ahead.distance <= next_start) return false;
+  const double short_by = side * std::remainder(active->course - track_true(), 360.0);
+  return side * active->x < kOnLegNm && short_by > kComingRoundDeg;
 }
 
 }  // namespace gp::lateral_route

@@ -83,6 +83,7 @@ bool short_leg_unjoined(const Blocks& b, const RouteIndex& idx, Point from, Poin
     return false;
   }
   if (joins_before_point(*active, along_to_go(from, to))) return false;
+  if (sharp_turn_coming_round(b, idx, from, to)) return false;
   // Still coming round (not yet closing on it), it may yet join it.
   if (active->closing > 0.0) lateral.unjoined_point = idx.current;
   return true;

@@ -18,7 +18,14 @@
 //   begun at its point, a wind toward the turn's outside swung it 0.2 NM
 //   wider than that;
 // - reversals of 158 degrees at 170 kt onto a leg of 4.5 NM, then 90
-//   degrees either way, in winds to 60 kt.
+//   degrees either way, in winds to 60 kt;
+// - a turn of 125 degrees at 167 kt onto a leg of 3.5 NM, then 90 degrees
+//   either way, slowing to 103 kt in the turn or 40 s after its point,
+//   in 45 and 60 kt from every 15 degrees: crossing the leg beyond it with
+//   its track still short of the leg's course, the aircraft read as not
+//   joining the leg, and the turn the same way at its end was begun from
+//   the middle of this one, the two flown as one turn of 230 degrees and
+//   more.
 // Each turn is judged as the flight verdict judges it: no further off the
 // nearer of its two legs than it needs (its radius over the ground at the
 // fastest it was flown, the roll into it, and the verdict's 0.3 NM), round
@@ -36,9 +43,10 @@ namespace gp::test::lnav_turns {
 namespace {
 
 // A flight's true airspeed, the speed it slows to in the first turn (0:
-// held) and the strongest wind it meets.
+// held), the strongest wind it meets, and the seconds after the first
+// point before the slowing begins.
 struct Flight {
-  double tas, slow_to, most_wind;
+  double tas, slow_to, most_wind, slow_delay = 0;
 };
 // A turn's angle, the legs after it (nm), the second turns (degrees,
 // positive the same way as the first) and the flights (empty: from 170 kt
@@ -51,6 +59,7 @@ struct Row {
   std::vector<double> legs, seconds;
   std::vector<Flight> flights = {};
   bool still_air_swing = false;
+  double wind_step = 45;  // degrees between the winds' directions
 };
 
 class LnavReversalShortLegs : public LnavTurns, public ::testing::WithParamInterface<Row> {};
@@ -64,7 +73,7 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
   const std::vector<Flight> flights = row.flights.empty() ? std::vector<Flight>{{170, 112, 60}, {112, 0, 45}} : row.flights;
   std::vector<Wind> winds{{0, 0}};
   for (double kt : {45.0, 60.0})
-    for (double from = 0; from < 360; from += 45) winds.push_back({from, kt});
+    for (double from = 0; from < 360; from += row.wind_step) winds.push_back({from, kt});
   crabbed_ = true;
   ias_per_tas_ = 0.95;
   int failed = 0, flown = 0;
@@ -75,6 +84,7 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
           for (const Wind w : winds) {
             if (w.kt > fl.most_wind) continue;
             slow_to_ = fl.slow_to;
+            slow_delay_ = fl.slow_delay;
             const double c1 = (90 + sign * angle) * kRad, c2 = c1 + sign * second * kRad;
             const Xy a{10, 0};
             const Xy b{a.east + leg * std::sin(c1), a.north + leg * std::cos(c1)};
@@ -84,7 +94,9 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
             const std::string what = std::to_string(static_cast<int>(sign * angle)) + " onto " + std::to_string(leg).substr(0, 3) +
                                      " nm then " + std::to_string(static_cast<int>(sign * second)) + ", " +
                                      std::to_string(static_cast<int>(fl.tas)) + " kt to " +
-                                     std::to_string(static_cast<int>(fl.slow_to)) + ", wind " +
+                                     std::to_string(static_cast<int>(fl.slow_to)) +
+                                     (fl.slow_delay > 0 ? " after " + std::to_string(static_cast<int>(fl.slow_delay)) + " s" : "") +
+                                     ", wind " +
                                      std::to_string(static_cast<int>(w.kt)) + " kt from " +
                                      std::to_string(static_cast<int>(w.from));
             const double rev_needs = f.at_a.radius * (1 - std::cos(angle * kRad)) + f.at_a.roll + (row.still_air_swing ? 0.0 : 0.3);
@@ -119,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs,
                                            Row{180, {3.5, 5}, {40, -40, 80, -80}},
                                            Row{140, {4}, {60, 120}},
                                            Row{154, {7.5}, {50, -50}, {{210, 180, 60}}, true},
-                                           Row{158, {4.5}, {90, -90}, {{170, 112, 60}}}),
+                                           Row{158, {4.5}, {90, -90}, {{170, 112, 60}}},
+                                           Row{125, {3.5}, {90, -90}, {{167, 103, 60, 40}, {167, 103, 60}}, false, 15}),
                          [](const ::testing::TestParamInfo<Row>& p) {
                            return "Turn" + std::to_string(static_cast<int>(p.param.angle)) +
                                   (p.param.flights.empty() ? "" : "At" + std::to_string(static_cast<int>(p.param.flights[0].tas)));

@@ -163,6 +163,7 @@ class LnavTurns : public LinkTest {
     plan.set(fp::current_point, 0);
     lateral = LateralState{};
     b_done_ = false;
+    slow_wait_ = 0;
     Xy p{route[0].east, route[0].north + start_north};
     const Xy d = route[0];
     const double first_course = std::atan2(route[1].east - d.east, route[1].north - d.north) / kRad;
@@ -206,7 +207,7 @@ class LnavTurns : public LinkTest {
       // The air's motion plus the wind's, blowing from wind_from.
       // Slowing once the first point is passed, as a crew slows for the
       // approach in the turn.
-      if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) > slow_after_)
+      if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) > slow_after_ && (slow_wait_ += dt) > slow_delay_)
         tas = std::fmax(slow_to_, tas - kSlowingKtS * dt);
       const double ve = tas * std::sin(heading * kRad) - wind_kt * wind_sin;
       const double vn = tas * std::cos(heading * kRad) - wind_kt * wind_cos;
@@ -355,11 +356,14 @@ class LnavTurns : public LinkTest {
 
   // Start on the first leg crabbed into the wind (not heading along it);
   // slow to slow_to_ kt (0: not at all) once route point slow_after_ (0:
-  // the first) is passed.
+  // the first) is passed, slow_delay_ seconds after it (a crew that slows
+  // for the approach fix once the turn before it is mostly flown).
   static constexpr double kSlowingKtS = 1.5;
   bool crabbed_ = false;
   double slow_to_ = 0;
   int slow_after_ = 0;
+  double slow_delay_ = 0;
+  double slow_wait_ = 0;  // seconds since that point was passed
   // A start off the first leg's course (NaN: along it), start_along_ nm
   // from the departure on that heading.
   double start_heading_ = NAN;
