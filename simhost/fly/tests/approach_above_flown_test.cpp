@@ -140,6 +140,20 @@ std::string described(const Join& j) {
         .GetString();
 }
 
+// Met from above as the verdict would have it: never under its floor,
+// armed, and captured 1,000 ft or more above the runway with the
+// localiser established (needle, track and wings).
+void expect_met_established(const Outcome& o) {
+    EXPECT_LE(o.lowest_under_floor_ft, 0);
+    EXPECT_TRUE(o.armed);
+    EXPECT_TRUE(o.captured);
+    if (!o.captured) return;
+    EXPECT_GE(o.captured_above_ft, 1000);
+    EXPECT_LE(o.loc_dots, 0.5);
+    EXPECT_LE(o.track_off, 15);
+    EXPECT_LE(o.bank, 10);
+}
+
 // Level above the band after a join 4 to 7 NM out, 1.2 to 2.5 dots over the
 // path (2.5 to 4 degrees), the localiser's needle steady 0.7 to 1.9 dots
 // beside LNAV's line on either side, 60 kt of head- or tailwind: the crew
@@ -212,14 +226,7 @@ TEST(ApproachAboveFlown, InTheBandAboveThePathWithNoRoomUnderItTheGlideSlopeIsMe
                             // (what arming APP before the band, the hold closing on the
                             // localiser while the aircraft is still under it, would mend).
                             if (wind >= 40 && std::fabs(beside) > 0.6) continue;
-                            EXPECT_LE(o.lowest_under_floor_ft, 0);
-                            EXPECT_TRUE(o.armed);
-                            EXPECT_TRUE(o.captured);
-                            if (!o.captured) continue;
-                            EXPECT_GE(o.captured_above_ft, 1000);
-                            EXPECT_LE(o.loc_dots, 0.5);
-                            EXPECT_LE(o.track_off, 15);
-                            EXPECT_LE(o.bank, 10);
+                            expect_met_established(o);
                         }
     EXPECT_EQ(flown, 4 * 2 * 2 * 4 * 4 * 2);
 }
@@ -242,14 +249,7 @@ TEST(ApproachAboveFlown, AboveThePathBeforeTheGlideSlopeIsHeardTheDescentBeginsA
                         j.heard_nm = 10;
                         SCOPED_TRACE(described(j));
                         const Outcome o = fly_down(j);
-                        EXPECT_LE(o.lowest_under_floor_ft, 0);
-                        EXPECT_TRUE(o.armed);
-                        EXPECT_TRUE(o.captured);
-                        if (!o.captured) continue;
-                        EXPECT_GE(o.captured_above_ft, 1000);
-                        EXPECT_LE(o.loc_dots, 0.5);
-                        EXPECT_LE(o.track_off, 15);
-                        EXPECT_LE(o.bank, 10);
+                        expect_met_established(o);
                     }
 }
 
