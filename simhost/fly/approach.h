@@ -332,6 +332,7 @@ private:
     int cleared_ft(const Sample& s, const ApproachReadings& r);
     void note_localiser(const Sample& s, const ApproachReadings& r);  // where the localiser came into its band
     int glide_floor_ft(const Sample& s, const ApproachReadings& r) const;  // the lowest before the glide slope's capture
+    std::optional<double> localiser_foreseen_nm(const Sample& s, const ApproachReadings& r) const;  // where it will come into its band
     double intercept_for(const Sample& s, const ApproachReadings& r) const;
     bool beside_offset_localiser(const Sample& s, const ApproachReadings& r) const;
     double offset_localiser_nm(const Sample& s, const ApproachReadings& r) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simhost/fly/approach_arming.h"
 #include "simhost/fly/approach_rules.h"
 #include "simhost/fly/geo.h"
 #include "simhost/radio/beam_hold.h"
@@ -137,18 +138,37 @@ void ApproachCrew::note_localiser(const Sample& s, const ApproachReadings& r) {
     else if (!localiser_had_nm_) localiser_had_nm_ = threshold_nm(s);
 }
 
-// The lowest the crew selects once it has the localiser, till the glide
-// slope is captured, whatever step it has in mind (its plan, made before
-// the localiser came; a descent onto the path from above): the height that
-// meets the glide slope within kMeetGlideWithinNm of where the localiser
-// came, 2500 ft above the threshold at most.  Never above an "at"
-// restriction ahead nor above the aircraft: it ends a descent, never asks
-// for a climb.  0 before the localiser comes: the plan (intercept_for)
-// stands, made for where the localiser will be had.
+// Where the localiser's needle will come into its capture band, the
+// aircraft closing on the course with the needle alive and the band due
+// within kForeseeBandS (the arming picture flown ahead; its progress along
+// the course reckoned at the closing angle of the moment, which the turn
+// onto the course only lessens: never later than it will be had).
+std::optional<double> ApproachCrew::localiser_foreseen_nm(const Sample& s, const ApproachReadings& r) const {
+    if (!r.nav1_signal || !r.localizer) return std::nullopt;
+    const ArmingPicture p = arming_picture(s, r);
+    if (p.closing_deg <= 0) return std::nullopt;
+    const double in_s = band_times(p).localiser_s;
+    if (in_s > kForeseeBandS) return std::nullopt;
+    const double along_nm = std::max(p.ground_speed_kt, 0.0) * in_s / 3600.0 * std::cos(std::min(p.closing_deg, 90.0) * geo::kRad);
+    return std::max(threshold_nm(s) - along_nm, 0.0);
+}
+
+// The lowest the crew selects once it has the localiser, or foresees it
+// in its band within kForeseeBandS (a step begun on the join: the localiser
+// comes during it, and the floor reckoned only then finds the aircraft
+// already sinking through it), till the glide slope is captured, whatever
+// step it has in mind (its plan, made before the localiser came; a descent
+// onto the path from above): the height that meets the glide slope within
+// kMeetGlideWithinNm of where the localiser came, 2500 ft above the
+// threshold at most.  Never above an "at" restriction ahead nor above the
+// aircraft: it ends a descent, never asks for a climb.  0 before the
+// localiser is had or foreseen: the plan (intercept_for) stands, made for
+// where the localiser will be had.
 int ApproachCrew::glide_floor_ft(const Sample& s, const ApproachReadings& r) const {
-    if (!localiser_had_nm_) return 0;
+    const std::optional<double> had = localiser_had_nm_ ? localiser_had_nm_ : localiser_foreseen_nm(s, r);
+    if (!had) return 0;
     const double above = std::min(kInterceptAboveFt,
-                                  kThresholdCrossingFt + glide_path_ft(std::max(*localiser_had_nm_ - kMeetGlideWithinNm, 0.0)));
+                                  kThresholdCrossingFt + glide_path_ft(std::max(*had - kMeetGlideWithinNm, 0.0)));
     double floor = std::ceil((ils_.threshold_elevation_ft + above) / 100.0) * 100.0;
     if (r.last_floor && r.last_floor->at) floor = std::min(floor, r.last_floor->floor_ft);
     return static_cast<int>(std::min(floor, std::round(s.alt_ft / 100.0) * 100.0));

@@ -130,6 +130,9 @@ inline constexpr double kSteepStepDeg = 4.5;
 // lower before the glide slope's capture than the height that meets it
 // there.
 inline constexpr double kMeetGlideWithinNm = 2.5;
+// The localiser foreseen in its band this soon: the floor that meeting the
+// glide slope within kMeetGlideWithinNm of there asks is kept from then.
+inline constexpr double kForeseeBandS = 60;
 inline constexpr double kUnderFixFt = 300;      // the intercept altitude at least this far under the glide path at the approach fix
 inline constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends this far under the glide path
 inline constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)
