@@ -154,6 +154,7 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
                                                    geo::course_deg(d.via.lat, d.via.lon, d.join_lat, d.join_lon),
                                                360.0));
         d.wind_kt = std::round(r.between(d.sharp_deg >= kSharpTurnDeg ? kSharpWindLeastKt : 0, kWindMostKt));
+        if (air_path_deg(d) > kSteepestAirPathDeg) d.wind_from = std::fmod(d.wind_from + 180, 360.0);
         if (d.wind_from == 0) d.wind_from = 360;
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
         // A level the FMC calls UNABLE (with this fuel) stops the key
@@ -193,6 +194,13 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
         return d;
     }
     return std::nullopt;
+}
+
+double landing_tailwind_kt(const Drawn& d) { return -d.wind_kt * std::cos((d.wind_from - d.ils.course_true) * geo::kRad); }
+
+double air_path_deg(const Drawn& d) {
+    const double over_air = (kApproachTasKt + landing_tailwind_kt(d)) / kApproachTasKt;
+    return std::atan(std::tan(d.ils.glide_angle * geo::kRad) * over_air) / geo::kRad;
 }
 
 std::string refused_by_runner(const Drawn& d) {

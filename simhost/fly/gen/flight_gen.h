@@ -93,6 +93,12 @@ inline constexpr double kElevationAgreesFt = 300;
 // a short leg to the approach fix, is drawn in a wind of kSharpWindLeastKt
 // to kWindMostKt: the turn the wind makes hardest to fly over the ground.
 inline constexpr double kSharpTurnDeg = 120, kSharpWindLeastKt = 30;
+// A landing no crew would take: a tailwind down the glide slope steepens
+// the descent through the air (at the approach's kApproachTasKt) past what
+// the landing configuration holds its speed on (kSteepestAirPathDeg: a
+// steep glide slope's 5.5 degrees and 10 kt of tailwind).  A wind drawn
+// so blows from the other side, as strong.
+inline constexpr double kApproachTasKt = 110, kSteepestAirPathDeg = 6;
 inline constexpr int kLowestFl = 90, kHighestFl = 250;
 inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
 inline constexpr double kHoldShare = 0.25;                       // of the flights, about: a hold at the VOR
@@ -138,6 +144,10 @@ std::optional<Drawn> draw(const World& world, std::uint64_t seed, int index, std
 // Why the flight runner would refuse the flight file drawn (its parser's
 // first error); empty when it takes it.
 std::string refused_by_runner(const Drawn& d);
+// The wind's part along the landing (positive: a tailwind), and the descent's
+// angle through the air on the glide slope with it.
+double landing_tailwind_kt(const Drawn& d);
+double air_path_deg(const Drawn& d);
 // The localiser's course less the runway's, degrees (-180 to 180).
 double localiser_offset_deg(const Drawn& d);
 

@@ -158,6 +158,36 @@ TEST(FlightGen, EveryDrawLiesInItsRanges) {
     EXPECT_EQ(angles, (std::set<double>{2.5, 3.0, 4.0}));
 }
 
+// A tailwind down a steep glide slope steepens the descent through the air
+// past what the landing configuration holds its speed on: such a wind is
+// drawn from the other side, as strong.  Strong tailwinds stay drawn down
+// the 3-degree slopes, and strong headwinds down the steep one.
+TEST(FlightGen, NoLandingIsDrawnWithATailwindTheSteepGlideSlopeCannotBeFlownIn) {
+    World w = small_world();
+    w.ils = {{"DDDD", "04R", 40, 5.5}, {"DDDD", "22R", 220, 3}};
+    int steep = 0, steep_headwind = 0, flat_tailwind = 0;
+    for (std::uint64_t seed : {3ull, 41ull})
+        for (int i = 0; i < 150; ++i) {
+            const auto d = fly::gen::draw(w, seed, i);
+            ASSERT_TRUE(d);
+            const double tail = -d->wind_kt * std::cos((d->wind_from - d->ils.course_true) * 3.14159265358979323846 / 180);
+            EXPECT_NEAR(fly::gen::landing_tailwind_kt(*d), tail, 1e-9) << d->name;
+            const double over_air = (fly::gen::kApproachTasKt + tail) / fly::gen::kApproachTasKt;
+            const double air_deg = std::atan(std::tan(d->ils.glide_angle * 3.14159265358979323846 / 180) * over_air) * 180 / 3.14159265358979323846;
+            EXPECT_LE(air_deg, fly::gen::kSteepestAirPathDeg + 1e-9) << d->name << ": " << tail << " kt of tailwind down " << d->ils.glide_angle;
+            if (d->ils.glide_angle > 5) {
+                ++steep;
+                EXPECT_LE(tail, 10.5) << d->name;
+                steep_headwind += tail <= -30;
+            } else {
+                flat_tailwind += tail >= 30;
+            }
+        }
+    EXPECT_GT(steep, 100);
+    EXPECT_GT(steep_headwind, 20);
+    EXPECT_GT(flat_tailwind, 20);
+}
+
 // A flight the runner would refuse is never drawn: the runway the world
 // names "3" (the runner takes a runway of two or three characters, a digit
 // first) is drawn again, and what left it out is kept with why.
