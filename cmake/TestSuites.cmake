@@ -13,7 +13,9 @@
 # EACH_SUITE: one CTest test per test suite, "<program>.<Suite>" (the program
 # with --gtest_filter=<Suite>.*), for a program whose suites are long
 # closed-loop tables: one test of all of them would hold one processor for
-# many minutes at the end of a run, near the test timeout.  EACH_CASE: one
+# many minutes at the end of a run, near the test timeout.  A value-
+# parameterised suite's rows there are a test each, "<program>.<Suite>.<Case>"
+# (a table of rows, each of hundreds of flights).  EACH_CASE: one
 # test per case, "<program>.<Suite>.<Case>", for a program whose cases
 # cannot share a process.  Their suites or cases are listed when CTest
 # starts (as gtest_discover_tests' PRE_TEST mode does), so a test program is

@@ -4,7 +4,8 @@
 # command that runs the program, with its environment), AV_PROPERTIES (test
 # properties as name;value pairs), AV_TESTS_FILE (the list, rewritten here),
 # AV_INCLUDE_FILE (the file that set these), AV_EACH_CASE (one test per case
-# instead: the program's cases need a fresh process each).
+# instead: the program's cases need a fresh process each).  A value-
+# parameterised suite's cases are a test each either way.
 
 if(NOT EXISTS "${AV_PROGRAM}")
   add_test("${AV_PREFIX}_NOT_BUILT" "${AV_PREFIX}_NOT_BUILT")
@@ -29,23 +30,38 @@ if(NOT EXISTS "${AV_TESTS_FILE}"
   else()
     set(names "")
     string(REPLACE "\n" ";" lines "${listing}")
+    # A suite of value-parameterised cases (each listed with its GetParam())
+    # is a table whose rows are cases: each row is a test of its own, so
+    # that one table's rows spread over the processors and none holds one
+    # near the timeout.  Other suites stay one test, once their cases show
+    # they are not such a table (the suite's test is written at the next
+    # suite or the end).
+    set(suite "")
+    set(suite_split OFF)
+    list(APPEND lines "<end>")
     foreach(line IN LISTS lines)
       # Suites start in the first column ("Suite." or "Prefix/Suite/0.  # TypeParam = ..."),
       # their cases are indented ("  Case" or "  Case/0  # GetParam() = ...").
       set(filter "")
+      set(next_suite "")
       if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( |$)")
-        set(suite "${CMAKE_MATCH_1}")
-        if(NOT AV_EACH_CASE)
-          set(filter "${suite}")
+        set(next_suite "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)( |$)" AND suite)
+        set(case_name "${CMAKE_MATCH_1}")
+        if(AV_EACH_CASE OR line MATCHES "  # GetParam\\(\\) = ")
+          set(filter "${suite}.${case_name}")
+          set(suite_split ON)
         endif()
-      elseif(AV_EACH_CASE AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)( |$)")
-        set(filter "${suite}.${CMAKE_MATCH_1}")
+      endif()
+      if(NOT filter AND (next_suite OR line STREQUAL "<end>"))
+        if(suite AND NOT suite_split)
+          set(filter "${suite}.*")
+        endif()
+        set(suite "${next_suite}")
+        set(suite_split OFF)
       endif()
       if(filter)
-        set(name "${AV_PREFIX}.${filter}")
-        if(NOT AV_EACH_CASE)
-          string(APPEND filter ".*")
-        endif()
+        string(REGEX REPLACE "\\.\\*$" "" name "${AV_PREFIX}.${filter}")
         string(APPEND out "add_test([==[${name}]==]${quoted_runner} [==[${AV_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
         list(APPEND names "${name}")
       endif()
