@@ -33,12 +33,16 @@ double track_of(const Air& a, double heading_deg) {
   return wrap(std::atan2(a.tas_kt * std::sin(h) + a.wind_east_kt, a.tas_kt * std::cos(h) + a.wind_north_kt) / kGuideDegToRad);
 }
 
-std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
-  std::vector<Place> out;
+namespace {
+
+// The turn's places, one a second, each handed to `keep` in turn; false
+// where the figures fly no turn (nothing kept).
+template <class Keep>
+bool each_place(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg, Keep&& keep) {
   const double wind = std::hypot(a.wind_east_kt, a.wind_north_kt);
-  if (!(a.tas_kt > wind) || !(a.radius_nm > 0.0) || !std::isfinite(heading_deg) || !std::isfinite(track_deg)) return out;
+  if (!(a.tas_kt > wind) || !(a.radius_nm > 0.0) || !std::isfinite(heading_deg) || !std::isfinite(track_deg)) return false;
   const double rate0 = a.tas_kt / a.radius_nm / 3600.0 / kGuideDegToRad;  // degrees a second
-  if (!(rate0 * kMostSeconds >= kMostTurnDeg) || !(roll_in_s >= 0.0 && roll_in_s <= kMostSeconds)) return out;
+  if (!(rate0 * kMostSeconds >= kMostTurnDeg) || !(roll_in_s >= 0.0 && roll_in_s <= kMostSeconds)) return false;
   // Slowing: never below the wind's speed (the air mass would outrun it) or
   // a tenth of the speed now.
   const double slow_to = std::fmax(std::fmax(a.slow_to_kt, wind + 1.0), 0.1 * a.tas_kt);
@@ -52,7 +56,7 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   // How far the track still has to come round, the turn's way.
   const auto to_go = [&](double track) { return wrap((track_deg - track) * s); };
   double left = to_go(p.track);
-  out.push_back(p);
+  keep(p);
   while (turned < kMostTurnDeg) {
     const double turning = t >= roll_in_s ? rate * kStepS : 0.0;
     const double mid = (h + s * turning * 0.5) * kGuideDegToRad;
@@ -71,13 +75,31 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
     const double now = to_go(p.track);
     // Come round past the track (the rest jumps from near 0 to near 360).
     if (turning > 0.0 && now > left + 180.0) {
-      out.push_back(p);
+      keep(p);
       break;
     }
     left = now;
-    out.push_back(p);
+    keep(p);
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
+  std::vector<Place> out;
+  each_place(a, start, heading_deg, side, roll_in_s, track_deg, [&out](const Place& p) { out.push_back(p); });
   return out;
+}
+
+std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
+  TurnEnd end;
+  const bool turns = each_place(a, start, heading_deg, side, roll_in_s, track_deg, [&end](const Place& p) {
+    end.end = p;
+    ++end.places;
+  });
+  if (!turns) return std::nullopt;
+  return end;
 }
 
 }  // namespace gp::ground_turn

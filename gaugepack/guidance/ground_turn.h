@@ -5,6 +5,8 @@
 // miles across, where the plane and the sphere agree to a few feet), so
 // that the hold's entries can ask where a turn begun now goes and ends.
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace gp::ground_turn {
@@ -37,5 +39,14 @@ double track_of(const Air& a, double heading_deg);
 // has no speed, no radius or a wind as fast as the aircraft, and when the
 // turn or its roll-in would last longer than half an hour (no turn at all).
 std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg);
+
+// The same turn's last place and how many places fly_turn gives it, without
+// keeping the places between (what the guidance asks at every cycle):
+// nullopt where fly_turn gives none.
+struct TurnEnd {
+  Place end;
+  std::size_t places = 0;
+};
+std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg);
 
 }  // namespace gp::ground_turn

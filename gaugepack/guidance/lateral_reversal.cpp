@@ -51,13 +51,13 @@ double round_to(double from, double to, int side) {
 }  // namespace
 
 double reversal_cost(const ground_turn::Air& air, double heading, const Across& a, int side) {
-  const auto turn = ground_turn::fly_turn(air, {}, heading, side, kRollInS, a.course);
-  if (turn.empty()) return INFINITY;
-  const ground_turn::Place end = turn.back();
+  const auto turn = ground_turn::turn_end(air, {}, heading, side, kRollInS, a.course);
+  if (!turn) return INFINITY;
+  const ground_turn::Place end = turn->end;
   const double c = a.course * kGuideDegToRad;
   // Off the leg at the turn's end (positive right), from the aircraft's x.
   const double x = a.x + end.east * std::cos(c) - end.north * std::sin(c);
-  const double flown = static_cast<double>(turn.size()) * air.tas_kt / 3600.0;
+  const double flown = static_cast<double>(turn->places) * air.tas_kt / 3600.0;
   const bool beyond = (a.x >= 0.0 ? -x : x) > kBeyondNm;
   return flown + kBackPerNm * std::fabs(x) + (beyond ? kBeyondCost : 0.0);
 }

@@ -41,12 +41,12 @@ std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side) {
   r.along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
   const SimSample& s = sim_sample;
   const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
-  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
-  if (turn.empty() || !std::isfinite(r.x_now)) return std::nullopt;
+  const auto turn = ground_turn::turn_end(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
+  if (!turn || !std::isfinite(r.x_now)) return std::nullopt;
   // Where the turn rolls out onto the leg's course, from where it begins.
   const double c = course * kGuideDegToRad;
-  r.across_end = turn.back().east * std::cos(c) - turn.back().north * std::sin(c);
-  r.along_end = turn.back().east * std::sin(c) + turn.back().north * std::cos(c);
+  r.across_end = turn->end.east * std::cos(c) - turn->end.north * std::sin(c);
+  r.along_end = turn->end.east * std::sin(c) + turn->end.north * std::cos(c);
   return r;
 }
 

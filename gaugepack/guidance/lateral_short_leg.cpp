@@ -34,13 +34,13 @@ struct RollOut {
 std::optional<RollOut> roll_out(Point at, const Across& next, int side) {
   const SimSample& s = sim_sample;
   const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
-  const auto turn = ground_turn::fly_turn(air, {}, s.sim_heading_true, side, kRollInSeconds, next.course);
+  const auto turn = ground_turn::turn_end(air, {}, s.sim_heading_true, side, kRollInSeconds, next.course);
   const Leg to_aircraft = leg(at, aircraft());
-  if (turn.empty() || !to_aircraft.finite()) return std::nullopt;
+  if (!turn || !to_aircraft.finite()) return std::nullopt;
   const double c = next.course * kGuideDegToRad;
   const double along = to_aircraft.distance * std::cos((to_aircraft.course - next.course) * kGuideDegToRad);
-  return RollOut{next.x + turn.back().east * std::cos(c) - turn.back().north * std::sin(c),
-                 along + turn.back().east * std::sin(c) + turn.back().north * std::cos(c)};
+  return RollOut{next.x + turn->end.east * std::cos(c) - turn->end.north * std::sin(c),
+                 along + turn->end.east * std::sin(c) + turn->end.north * std::cos(c)};
 }
 
 // A turn begun now the `side` way rolls out on the next leg (past its

@@ -120,5 +120,38 @@ TEST(GroundTurn, ASlowingTurnNarrowsWithTheSquareOfItsSpeed) {
   EXPECT_GE(std::remainder(round.back().track - 180.0, 360.0), 0.0);
 }
 
+// The turn's end alone is the path's last place to the bit and counts its
+// places, whatever the wind, the side, the roll-in and the slowing; no end
+// where there is no path.
+TEST(GroundTurn, ItsEndAloneIsThePathsLastPlace) {
+  const struct {
+    double tas, radius, from, kt, slow_to, kt_s, heading, roll_in, track;
+  } cases[] = {
+      {240, 2.5, 0, 0, 0, 0, 0, 0, 180},       {240, 2.5, 45, 30, 0, 0, 10, 3, 200},
+      {180, 1.6, 270, 60, 0, 0, 350, 0, 90},   {210, 2.0, 200, 45, 110, 1.5, 90, 2, 271},
+      {150, 1.0, 315, 60, 20, 5, 0, 0, 180},   {300, 4.0, 90, 20, 0, 0, 123.4, 5, 123.0},
+      {200, 2.0, 0, 0, 0, 0, 0, 0, 0.0},       {600, 10.0, 0, 0, 0, 0, 0, 0, 90},
+      {50, 2.0, 0, 60, 0, 0, 0, 0, 90},        {200, 0.0, 0, 0, 0, 0, 0, 0, 90},
+      {200, 2.0, 0, 0, 0, 0, 0, NAN, 90},      {200, 2.0, 0, 0, 0, 0, NAN, 0, 90},
+  };
+  for (const auto& c : cases)
+    for (const int side : {1, -1}) {
+      SCOPED_TRACE(std::to_string(c.tas) + " kt, wind " + std::to_string(c.from) + "/" + std::to_string(c.kt) + ", to " +
+                   std::to_string(c.track) + " side " + std::to_string(side));
+      ground_turn::Air a = ground_turn::air(c.tas, c.radius, c.from, c.kt);
+      a.slow_to_kt = c.slow_to;
+      a.slow_kt_s = c.kt_s;
+      const ground_turn::Place start{0.3, -1.2, 0};
+      const auto path = ground_turn::fly_turn(a, start, c.heading, side, c.roll_in, c.track);
+      const auto end = ground_turn::turn_end(a, start, c.heading, side, c.roll_in, c.track);
+      ASSERT_EQ(end.has_value(), !path.empty());
+      if (path.empty()) continue;
+      EXPECT_EQ(end->places, path.size());
+      EXPECT_EQ(end->end.east, path.back().east);
+      EXPECT_EQ(end->end.north, path.back().north);
+      EXPECT_EQ(end->end.track, path.back().track);
+    }
+}
+
 }  // namespace
 }  // namespace gp::test
