@@ -239,6 +239,7 @@ struct ApproachReadings {
     double book_vref_kt = 0;               // the aircraft book's Vref, landing flaps, present weight (0: none)
     bool final_leg = false;                // on the route's leg to the approach fix (on_final_leg)
     bool joining = false;                  // that leg or a later one active, established or not (turning onto it)
+    bool fix_ahead = false;                // the approach fix still the active point (its leg not yet sequenced)
     std::optional<double> floor_ahead_ft;  // the highest constraint floor ahead, to the approach fix
     std::optional<int> vs_selected;        // the VS mode's rate on the advisory display (none: not in VS)
     std::optional<double> route_nm;        // along the route to the threshold (none: the straight line)
@@ -314,6 +315,7 @@ private:
     double hold_bank_next_deg(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     bool at_join_turn(const Sample& s, const ApproachReadings& r) const;
     bool route_misses_beam(const ApproachReadings& r) const;
+    bool lnav_turn_due(const Sample& s, const ApproachReadings& r) const;
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;

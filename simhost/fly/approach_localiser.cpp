@@ -127,11 +127,13 @@ bool ApproachCrew::route_misses_beam(const ApproachReadings& r) const {
 // degrees (a join), level under the glide path: APP is armed where the
 // approach hold's turn onto the beam, at its capture's bank and the ground
 // speed and wind of the moment, must begin, so that it rolls out on the
-// beam itself where the route meets it.  LNAV would roll out on the route's
-// own final course, which may lie a little beside the beam (its course
-// taken from the runway's, not the localiser's), and the hold then closes
-// on the beam from there, established a mile or two on, after the glide
-// slope's band has passed over.  The beam is drawn from the localiser's
+// beam itself where the route meets it, or, where the fix lies short of
+// the beam, before LNAV's own turn at the fix begins (lnav_turn_due).
+// LNAV would roll out on the route's own final course, which may lie a
+// little beside the beam (its course taken from the runway's, not the
+// localiser's), and the hold then closes on the beam from there,
+// established a mile or two on, after the glide slope's band has passed
+// over.  The beam is drawn from the localiser's
 // antenna (an offset localiser's misses the threshold).  Only where the
 // hold, so armed, has the localiser established before the glide slope's
 // band comes down to the aircraft (armed with that needle in the band and
@@ -144,11 +146,36 @@ bool ApproachCrew::at_join_turn(const Sample& s, const ApproachReadings& r) cons
     const double heading = wrap180(track_true_ - ils_.course_true);
     const double closing = off >= 0 ? heading : -heading;
     if (closing < kJoinFromDeg || closing > kJoinToDeg) return false;
-    if (std::fabs(off) > BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt))
+    if (std::fabs(off) > BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt) &&
+        !lnav_turn_due(s, r))
         return false;
-    if (!r.glide_valid) return path_angle(s) < ils_.glide_angle;
+    // The glide slope not yet heard: under the path as the crew reckons
+    // it, and the band reckoned to come after the hold has the localiser
+    // established (heard only as its coverage is entered, it may lie on
+    // the aircraft at once).
+    if (!r.glide_valid) return path_angle(s) < ils_.glide_angle && established_before_glide(arming_picture(s, r));
     if (r.gs_needle >= 0 || BeamHold::in_capture_band(r.gs_needle)) return false;
     return established_before_glide(arming_picture(s, r));
+}
+
+// On the leg into the approach fix, LNAV's own turn onto the route's final
+// course about to begin (its anticipation at its bank and the greater of
+// the ground speed and the airspeed, the bank's rolling in, and the crew's
+// few seconds): where the fix lies short of the beam, that turn would roll
+// out on the route's line beside the beam, the hold then closing on it
+// from there far too slowly; armed now, the hold takes the aircraft onto
+// the beam from the join leg itself.
+bool ApproachCrew::lnav_turn_due(const Sample& s, const ApproachReadings& r) const {
+    // Once the fix is passed (LNAV turning onto the final course already),
+    // the route's distance is no longer the way to the fix.
+    if (!r.fix_ahead || !r.route_nm || !r.fix_nm || !r.join_deg) return false;
+    const double to_fix = *r.route_nm - *r.fix_nm;
+    if (to_fix <= 0) return false;
+    const double v = std::max(s.gs_kt, s.tas_kt);
+    const double radius_nm =
+        std::pow(v * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) / kLnavMetresPerNm;
+    const double anticipation = radius_nm * std::tan(std::fabs(*r.join_deg) / 2 * geo::kRad);
+    return to_fix <= anticipation + v * (kLnavRollInS + kArmBeforeLnavTurnS) / 3600.0;
 }
 
 // The glide slope not yet heard, LNAV settled on the route's final course

@@ -25,9 +25,16 @@ inline constexpr double kOnCourseDeg = 30, kOnCourseNm = 1;
 // wind's drift), where the hold is armed at its turn's lead.
 inline constexpr double kJoinFromDeg = 15, kJoinToDeg = 100;
 // Where the route's final course misses the beam, the approach fix beside
-// it by no more than this (well inside the route's 0.3 NM), the hold is
-// armed at its turn's lead onto the beam on the join.
-inline constexpr double kJoinFixBesideMostNm = 0.2;
+// it by no more than this, the hold is armed on the join and turns onto the
+// beam itself: the join then leaves the route's turn by the fix's offset,
+// within the route's 0.3 NM beyond the least a turn onto the final course
+// swings out (a tenth of a mile).  Farther beside (a localiser some
+// degrees off its runway) the route's join is flown as it stands.
+inline constexpr double kJoinFixBesideMostNm = 0.4;
+// LNAV's turn at the approach fix begins its anticipation, r tan(J / 2),
+// before the fix, and earlier by the bank's rolling in; the crew's hand on
+// APP comes this long before that.
+inline constexpr double kLnavRollInS = 4, kArmBeforeLnavTurnS = 3;
 // LNAV settled on the route's final course: on its line, the track near the
 // localiser's course, the wings about level (not still turning onto it).
 inline constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;

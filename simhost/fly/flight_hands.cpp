@@ -283,6 +283,7 @@ void FlightRun::crew(const Sample& s) {
     r.book_vref_kt = book_vref_kt(model.stall_ias_kt(figures_.landing_flaps_deg / v.flap_lever().detents().back()));
     r.final_leg = on_final_leg(route_, s, route_.goal, track_over_ground(samples_.empty() ? nullptr : &samples_.back(), s));
     r.joining = route_.goal >= 1 && s.active >= route_.goal;
+    r.fix_ahead = route_.goal >= 1 && s.active == route_.goal;
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);
     if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);

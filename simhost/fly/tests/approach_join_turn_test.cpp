@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "simhost/fly/approach.h"
+#include "simhost/radio/beam_hold.h"
 
 namespace join_turn_test {
 
@@ -16,13 +17,46 @@ constexpr double kFieldFt = 500, kHalfDeg = 1.5;
 struct Join {
     double join_deg, fix_nm, side, loc_off_deg, under_path_ft, glide_angle;
     // The route's approach fix beside the beam (its final course taken from
-    // the runway's), beyond it as the join leg comes in.
+    // the runway's), beyond it as the join leg comes in (negative: short of it).
     double fix_beyond_nm = 0.12;
+    double wind_from_deg = 0, wind_kt = 0;
+    // The leg flown only to where LNAV's own turn at the fix begins.
+    bool lnav_turns = false;
+    // The fix already sequenced (LNAV turning onto the final course): the
+    // route's distance is the straight line to the threshold.
+    bool sequenced = false;
 };
 
+// Where APP was armed: the distance off the beam, and where the approach
+// hold's turn onto it had to begin from there.
+struct Armed {
+    double off_nm, lead_nm;
+};
+
+constexpr double kTasKt = 160, kGravityNmH2 = 68625.0;
+
+// LNAV's turn at the fix begins r tan(J / 2) before it, r at 25 degrees of
+// bank and the greater of the ground speed and the airspeed.
+double lnav_turn_begins_nm(double join_deg, double gs_kt) {
+    const double v = std::max(gs_kt, kTasKt);
+    return v * v / (kGravityNmH2 * std::tan(25 * kRad)) * std::tan(join_deg / 2 * kRad);
+}
+
+// The join flown in the wind: the heading that makes good the track at
+// 160 kt through the air, and the ground speed along it.
+void in_wind(const Join& j, double track_deg, double& heading_deg, double& gs_kt) {
+    const double to = (j.wind_from_deg + 180) * kRad, t = track_deg * kRad;
+    const double we = j.wind_kt * std::sin(to), wn = j.wind_kt * std::cos(to);
+    const double along = we * std::sin(t) + wn * std::cos(t), right = we * std::cos(t) - wn * std::sin(t);
+    const double x = std::sqrt(kTasKt * kTasKt - right * right), y = -right;
+    gs_kt = x + along;
+    heading_deg = std::atan2(x * std::sin(t) + y * std::cos(t), x * std::cos(t) - y * std::sin(t)) / kRad;
+}
+
 // Where the crew first arms APP flying the join leg straight (LNAV before
-// its own turn) at 160 kt, calm: how far off the beam (nm, 0 for never).
-std::optional<double> first_armed_off_nm(const Join& j) {
+// its own turn) at 160 kt through the air: how far off the beam, and the
+// hold's turn's lead there (none: never).
+std::optional<Armed> first_armed(const Join& j) {
     // The runway on the equator, course 090, its threshold at 0/0; the
     // localiser's antenna a mile past it, its beam `loc_off_deg` off the
     // runway's course.
@@ -49,25 +83,35 @@ std::optional<double> first_armed_off_nm(const Join& j) {
     fly::Sample s;
     s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
     crew.step(s, far, true, 0.5);
-    for (double to_go = 4.0; to_go > 0; to_go -= 160.0 / 3600) {
+    double heading = track, gs = kTasKt;
+    in_wind(j, track, heading, gs);
+    for (double to_go = 4.0; to_go > 0; to_go -= gs / 3600) {
+        if (j.lnav_turns && to_go + past_nm <= lnav_turn_begins_nm(j.join_deg, gs)) break;
         const double e = meet_e - to_go * std::sin(t), n = meet_n - to_go * std::cos(t);
         s.t += 1;
         s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
-        s.ias_kt = 150, s.tas_kt = s.gs_kt = 160, s.hdg_true = track, s.bank_deg = 0, s.xtk_nm = 0;
+        s.ias_kt = 150, s.tas_kt = kTasKt, s.gs_kt = gs, s.hdg_true = heading, s.bank_deg = 0, s.xtk_nm = 0;
         const double off = j.side * to_go * std::sin(j.join_deg * kRad);  // left of the beam positive
         const double to_antenna = (antenna_lon * 60 - e) * std::sin(c) + (0 - n) * std::cos(c);
         const double out_nm = to_antenna - 1;
         fly::ApproachReadings r = far;
-        r.joining = true, r.final_leg = false;
-        r.route_nm = to_go + past_nm + j.fix_nm, r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
+        r.joining = true, r.final_leg = false, r.fix_ahead = !j.sequenced && to_go + past_nm > 0;
+        r.route_nm = j.sequenced ? std::hypot(e, n) : to_go + past_nm + j.fix_nm;
+        r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
         r.fix_beam_nm = -j.side * j.fix_beyond_nm;
         r.loc_needle = std::clamp(off / (std::tan(kHalfDeg * kRad) * to_antenna) * 127, -127.0, 127.0);
         r.glide_valid = out_nm < 10;
         const double elevation = std::atan2(height - 50, out_nm * kFeetPerNm) / kRad;
         r.gs_needle = std::clamp((elevation - j.glide_angle) / 0.7 * 127, -127.0, 127.0);
-        if (crew.step(s, r, true, 0.3).push_app) return std::fabs(off);
+        if (crew.step(s, r, true, 0.3).push_app)
+            return Armed{std::fabs(off), simhost::radio::BeamHold::capture_lead_nm(off, course, heading, track, gs, kTasKt)};
     }
     return std::nullopt;
+}
+
+std::optional<double> first_armed_off_nm(const Join& j) {
+    const auto a = first_armed(j);
+    return a ? std::optional<double>(a->off_nm) : std::nullopt;
 }
 
 // Joins of 35 to 90 degrees from either side at approach fixes 5 to 8 NM
@@ -102,18 +146,78 @@ TEST(ApproachJoinTurn, OnTheJoinLegAPPIsArmedWhereTheHoldsTurnOntoTheBeamBegins)
                     }
 }
 
+// The approach fix a quarter of a mile or more beside the beam, beyond it
+// (the join leg crosses the beam short of the fix) or short of it (LNAV's
+// turn at the fix would roll out on the route's line beside the beam, the
+// hold closing on it from there only slowly, the glide slope's band passed
+// by then), joins of 30 to 70 degrees from either side, calm or 40 kt of
+// wind behind, ahead or across, level 1000 ft under the path at a fix 8 NM
+// out: APP is armed on the join leg before LNAV's own turn at the fix
+// begins, at or before where the hold's turn onto the beam must begin, and
+// not much before either.  Before, a fix more than 0.2 NM beside the beam
+// was joined as the route has it.
+TEST(ApproachJoinTurn, BesideTheBeamByAQuarterMileOrMoreAPPIsArmedBeforeEitherTurnBegins) {
+    struct Wind {
+        const char* what;
+        double from_deg, kt;
+    };
+    const Wind winds[] = {{"calm", 0, 0}, {"behind on the final", 270, 40}, {"ahead on the final", 90, 40}, {"across", 0, 40}};
+    for (const double beyond : {0.25, 0.38, -0.25, -0.38})
+        for (const double join : {30.0, 45.0, 60.0, 70.0})
+            for (const double side : {1.0, -1.0})
+                for (const Wind& w : winds) {
+                    Join j{join, 8.0, side, 0, 1000, 3};
+                    j.fix_beyond_nm = beyond, j.wind_from_deg = w.from_deg, j.wind_kt = w.kt, j.lnav_turns = true;
+                    SCOPED_TRACE(testing::Message() << "fix " << beyond << " NM beyond the beam, " << join << "-degree join "
+                                                    << (side > 0 ? "from the left" : "from the right") << ", wind " << w.what);
+                    const auto a = first_armed(j);
+                    EXPECT_TRUE(a.has_value()) << "not armed before LNAV's turn";
+                    if (!a) continue;
+                    // A second's closure aside (the crew looks once a second).
+                    double heading = 0, gs = kTasKt;
+                    in_wind(j, 90 + side * join, heading, gs);
+                    const double second_nm = gs / 3600 * std::sin(join * kRad);
+                    EXPECT_GE(a->off_nm, a->lead_nm - second_nm - 0.01) << "armed past where the hold's turn begins";
+                    // Not before the later of the two turns' beginnings, a few seconds aside.
+                    const double lnav_off = (lnav_turn_begins_nm(join, gs) - beyond / std::sin(join * kRad)) * std::sin(join * kRad);
+                    EXPECT_LE(a->off_nm, std::max(a->lead_nm, lnav_off + gs * 12 / 3600 * std::sin(join * kRad)) + 0.05);
+                }
+}
+
+// The fix short of the beam already sequenced, LNAV turning onto the
+// route's final course (its distance to the threshold now the straight
+// line, longer than the fix's): APP waits for the hold's own turn point,
+// not armed at once as before LNAV's turn.
+TEST(ApproachJoinTurn, PastTheFixAPPWaitsForTheHoldsTurn) {
+    for (const double beyond : {-0.25, -0.38})
+        for (const double join : {45.0, 60.0})
+            for (const double side : {1.0, -1.0}) {
+                Join j{join, 8.0, side, 0, 1000, 3};
+                j.fix_beyond_nm = beyond, j.sequenced = true;
+                SCOPED_TRACE(testing::Message() << "fix " << -beyond << " NM short of the beam, " << join << "-degree join "
+                                                << (side > 0 ? "from the left" : "from the right"));
+                const auto a = first_armed(j);
+                ASSERT_TRUE(a.has_value());
+                const double second_nm = kTasKt / 3600 * std::sin(join * kRad);
+                EXPECT_LE(a->off_nm, a->lead_nm + 0.01);
+                EXPECT_GE(a->off_nm, a->lead_nm - second_nm - 0.01);
+            }
+}
+
 // Not armed on the join leg: where the glide slope's band comes down to the
 // aircraft before the hold would have the localiser established (level just
 // under the path), where the route's final course meets the beam at the fix
 // (LNAV's own turn rolls out on it), and where the fix lies well beside the
 // beam (a localiser some degrees off its runway: the leg crosses the beam
-// short of the fix, and the route's turn at the fix is flown as it stands).
+// short of the fix, or meets it only past the fix, and the route's turn at
+// the fix is flown as it stands).
 TEST(ApproachJoinTurn, NotArmedOnTheJoinLegWhereTheBandComesFirstOrTheRouteMeetsTheBeamAtItsFix) {
     struct Row {
         const char* what;
         double under_path_ft, fix_beyond_nm;
     };
-    for (const Row& row : {Row{"the band first", 60, 0.12}, Row{"the fix on the beam", 300, 0.0}, Row{"the fix 0.6 NM beside", 300, 0.6}})
+    for (const Row& row : {Row{"the band first", 60, 0.12}, Row{"the fix on the beam", 300, 0.0}, Row{"the fix 0.6 NM beside", 300, 0.6},
+                           Row{"the fix 0.6 NM short of the beam", 300, -0.6}})
         for (const double join : {45.0, 90.0})
             for (const double side : {1.0, -1.0}) {
                 SCOPED_TRACE(testing::Message() << row.what << ", " << join << "-degree join " << (side > 0 ? "from the left" : "from the right"));
