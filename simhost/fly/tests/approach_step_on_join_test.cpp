@@ -97,4 +97,84 @@ TEST(ApproachStepOnJoin, TheLocaliserComingDuringTheStepKeepsTheCrewAboveTheHeig
     }
 }
 
+
+// The route's final beside an offset localiser: LNAV's turn onto it at the
+// approach fix carries the aircraft through the beam (the needle through
+// its band and out again), the final takes it `beyond_nm` past the beam,
+// and the approach hold, armed, turns back onto it (3 degrees a second,
+// to 30 degrees toward it).  The
+// crew's step down begins past the fix, while the needle goes away: the
+// localiser had for good only as it comes back, the crew still goes no
+// lower than meets the glide slope within kMeetGlideWithinNm of there.
+struct Crossed {
+    double glide_angle, fix_nm, join_deg, under_ft, gs_kt, closing_deg, beyond_nm;
+};
+
+TEST(ApproachStepOnJoin, ABeamCrossedOnTheTurnKeepsTheCrewAboveTheHeightThatMeetsTheGlideSlopeInTime) {
+    const Crossed rows[] = {
+        {2.5, 12.0, 90, 400, 105, 25, 0.10}, {2.5, 12.5, 80, 400, 110, 25, 0.10}, {2.6, 12.0, 90, 450, 100, 20, 0.08},
+        {3.0, 12.0, 70, 450, 120, 20, 0.10}, {2.8, 12.5, 60, 400, 130, 25, 0.12},
+    };
+    for (const Crossed& c : rows) {
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.glide_angle << "-degree path, " << c.fix_nm << " NM fix, " << c.gs_kt << " kt, through the beam at "
+                                            << c.closing_deg << " to " << c.beyond_nm << " NM beyond, from the " << (side > 0 ? "left" : "right"));
+            const StepOnJoin j{c.glide_angle, c.fix_nm, c.join_deg, c.under_ft, c.gs_kt, 0, 0};
+            fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, kFieldFt, c.glide_angle};
+            fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+            fly::test::Fixture f("72-500");
+            const double at = kFieldFt + std::floor((path_ft(j, c.fix_nm) - c.under_ft) / 100) * 100;
+            auto r = f.heard(false, -127);
+            r.glide_valid = false;
+            r.joining = true;
+            r.fix_nm = c.fix_nm, r.join_deg = c.join_deg;
+            r.floor_ahead_ft = at;
+            r.last_floor = fly::ConstraintAhead{at, c.fix_nm, true};
+            r.loc_needle = side * 127;
+            crew.step(f.at(40, 9000, 220), r, true, 0.5);
+            fly::Sample s = f.at(c.fix_nm + 1.5, at, 105, 0);
+            s.lat = side * 1.2 / 60.0, s.hdg_true = 90 + side * c.join_deg, s.gs_kt = s.tas_kt = c.gs_kt;
+            for (int second = 0; second < 3; ++second) crew.step(s, r, true, 0.3);
+            r.floor_ahead_ft.reset(), r.last_floor.reset();
+            r.final_leg = true;
+            // Just short of the beam at the fix, through it at the closing
+            // angle to `beyond_nm` on the far side, then the turn back.
+            double nm = c.fix_nm - 0.1, y = side * 0.05, alt = at, sel = at, lowest = at;  // y: left of the beam positive
+            double track = -side * c.closing_deg;  // degrees north of the course
+            bool back = false;
+            std::optional<double> had_nm;
+            for (int second = 0; second < 400; ++second) {
+                s.t += 1;
+                s.lon = -nm / 60.0, s.lat = y / 60.0, s.alt_ft = alt;
+                s.hdg_true = 90 - track;
+                const double to_antenna = nm + ils.antenna_past_threshold_nm;
+                r.loc_needle = std::clamp(y / (std::tan(ils.localiser_half_deg * kRad) * to_antenna) * 127, -127.0, 127.0);
+                r.glide_valid = nm < 10;
+                const double elevation = std::atan2(alt - kFieldFt - 50, nm * kFeetPerNm) / kRad;
+                r.gs_needle = r.glide_valid ? std::clamp((elevation - c.glide_angle) / 0.7 * 127, -127.0, 127.0) : -127.0;
+                if (r.glide_valid && simhost::radio::BeamHold::in_capture_band(r.gs_needle)) break;  // the glide slope met
+                // The localiser had for good: the last time its needle comes into the band.
+                if (!simhost::radio::BeamHold::in_capture_band(r.loc_needle)) had_nm.reset();
+                else if (!had_nm) had_nm = nm;
+                const auto a = crew.step(s, r, true, 0.3);
+                if (a.alt_sel) sel = *a.alt_sel;
+                s.vs_fpm = std::clamp((sel - alt) * 60, -1500.0, 1500.0);
+                alt += s.vs_fpm / 60, lowest = std::min(lowest, alt);
+                const double step_nm = c.gs_kt / 3600;
+                nm -= step_nm * std::cos(track * kRad);
+                y += step_nm * std::sin(track * kRad);
+                // The hold's turn back onto the beam, at 3 degrees a second.
+                if (!back && y * side <= -c.beyond_nm) back = true;
+                if (back) track += std::clamp(side * 30 - track, -3.0, 3.0);
+                if (back && y * side >= 0) y = 0, track = 0;
+            }
+            ASSERT_TRUE(had_nm) << "the localiser never had";
+            EXPECT_LT(lowest, at) << "no step down";
+            const double needs = std::min(fly::approach_rules::kInterceptAboveFt, path_ft(j, *had_nm - fly::approach_rules::kMeetGlideWithinNm));
+            EXPECT_GE(lowest - kFieldFt, needs) << "the localiser had " << *had_nm << " NM out; the fix at " << at << ", intercept "
+                                                << crew.intercept_ft();
+        }
+    }
+}
+
 }  // namespace step_on_join_test
