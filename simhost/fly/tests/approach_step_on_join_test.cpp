@@ -27,6 +27,69 @@ struct StepOnJoin {
 double path_ft(const StepOnJoin& j, double nm) { return 50 + nm * kFeetPerNm * std::tan(j.glide_angle * kRad); }
 
 // Level at the approach fix's "at" altitude under the glide path, the fix
+// joined at `join_deg` degrees at the approach speed (the localiser's
+// needle on its stop, the glide slope not heard); then the fix passed: no
+// floor ahead, on the final leg.
+struct PastTheFix {
+    fly::IlsRunway ils;
+    fly::ApproachCrew crew;
+    fly::ApproachReadings r;
+    fly::Sample s;
+    double at;
+    PastTheFix(const StepOnJoin& j, double side)
+        : ils{"ITST", 110.30, 90, 0, 0, kFieldFt, j.glide_angle},
+          crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")},
+          at{kFieldFt + std::floor((path_ft(j, j.fix_nm) - j.under_ft) / 100) * 100} {
+        fly::test::Fixture f("72-500");
+        r = f.heard(false, -127);
+        r.glide_valid = false;
+        r.joining = true;
+        r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
+        r.floor_ahead_ft = at;
+        r.last_floor = fly::ConstraintAhead{at, j.fix_nm, true};
+        r.loc_needle = side * 127;
+        crew.step(f.at(40, 9000, 220), r, true, 0.5);
+        s = f.at(j.fix_nm + 1.5, at, 105, 0);
+        s.lat = side * 1.2 / 60.0, s.hdg_true = 90 + side * j.join_deg, s.gs_kt = s.tas_kt = j.gs_kt;
+        for (int second = 0; second < 3; ++second) crew.step(s, r, true, 0.3);
+        r.floor_ahead_ft.reset(), r.last_floor.reset();
+        r.final_leg = true;
+        alt = sel = lowest = at;
+    }
+    double alt, sel, lowest;
+    std::optional<double> had_nm;  // where the localiser's needle came into its band for good
+    // A second `nm` out, `y` left of the beam (NM), on `heading`: the needles
+    // read there (the glide slope heard inside its 10 NM of coverage), the
+    // crew's step, the altitude following ALT SEL at 1500 ft/min.  False once
+    // the glide slope's needle is in its band: met.
+    bool second(double nm, double y, double heading) {
+        s.t += 1;
+        s.lon = -nm / 60.0, s.lat = y / 60.0, s.alt_ft = alt, s.hdg_true = heading;
+        const double to_antenna = nm + ils.antenna_past_threshold_nm;
+        r.loc_needle = std::clamp(y / (std::tan(ils.localiser_half_deg * kRad) * to_antenna) * 127, -127.0, 127.0);
+        r.glide_valid = nm < 10;
+        const double elevation = std::atan2(alt - kFieldFt - 50, nm * kFeetPerNm) / kRad;
+        r.gs_needle = r.glide_valid ? std::clamp((elevation - ils.glide_angle) / 0.7 * 127, -127.0, 127.0) : -127.0;
+        if (r.glide_valid && simhost::radio::BeamHold::in_capture_band(r.gs_needle)) return false;
+        if (!simhost::radio::BeamHold::in_capture_band(r.loc_needle)) had_nm.reset();
+        else if (!had_nm) had_nm = nm;
+        if (const auto a = crew.step(s, r, true, 0.3); a.alt_sel) sel = *a.alt_sel;
+        s.vs_fpm = std::clamp((sel - alt) * 60, -1500.0, 1500.0);
+        alt += s.vs_fpm / 60, lowest = std::min(lowest, alt);
+        return true;
+    }
+    // The lowest flown before the glide slope's capture against the height
+    // that meets it within kMeetGlideWithinNm of where the localiser was had.
+    void expect_met_in_time(const StepOnJoin& j) const {
+        ASSERT_TRUE(had_nm) << "the localiser never had";
+        EXPECT_LT(lowest, at) << "no step down";
+        const double needs = std::min(fly::approach_rules::kInterceptAboveFt, path_ft(j, *had_nm - fly::approach_rules::kMeetGlideWithinNm));
+        EXPECT_GE(lowest - kFieldFt, needs) << "the localiser had " << *had_nm << " NM out; the fix at " << at << ", intercept "
+                                            << crew.intercept_ft();
+    }
+};
+
+// Level at the approach fix's "at" altitude under the glide path, the fix
 // joined at `join_deg` degrees at the approach speed; then the fix passed,
 // LNAV's turn onto the final course under way, the localiser's needle alive
 // (on its stop farther out) and the glide slope heard inside its 10 NM:
@@ -45,54 +108,19 @@ TEST(ApproachStepOnJoin, TheLocaliserComingDuringTheStepKeepsTheCrewAboveTheHeig
             SCOPED_TRACE(testing::Message() << j.glide_angle << "-degree path, " << j.fix_nm << " NM fix, " << j.join_deg
                                             << "-degree join from the " << (side > 0 ? "left" : "right") << ", " << j.gs_kt
                                             << " kt, " << j.off_nm << " NM beside closing at " << j.closing_deg);
-            fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, kFieldFt, j.glide_angle};
-            fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
-            fly::test::Fixture f("72-500");
-            const double at = kFieldFt + std::floor((path_ft(j, j.fix_nm) - j.under_ft) / 100) * 100;
-            auto r = f.heard(false, -127);
-            r.glide_valid = false;
-            r.joining = true;
-            r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
-            r.floor_ahead_ft = at;
-            r.last_floor = fly::ConstraintAhead{at, j.fix_nm, true};
-            r.loc_needle = side * 127;
-            crew.step(f.at(40, 9000, 220), r, true, 0.5);
-            ASSERT_EQ(crew.phase(), fly::ApproachCrew::Phase::Tuned);
-            fly::Sample s = f.at(j.fix_nm + 1.5, at, 105, 0);
-            s.lat = side * 1.2 / 60.0, s.hdg_true = 90 + side * j.join_deg, s.gs_kt = s.tas_kt = j.gs_kt;
-            for (int second = 0; second < 3; ++second) crew.step(s, r, true, 0.3);
-            r.floor_ahead_ft.reset(), r.last_floor.reset();
-            r.final_leg = true;
-            double nm = j.fix_nm - 0.2, off = j.off_nm, alt = at, sel = at, lowest = at;
-            std::optional<double> had_nm;
-            for (int second = 0; second < 300; ++second) {
-                s.t += 1;
-                s.lon = -nm / 60.0, s.lat = side * off / 60.0, s.alt_ft = alt;
-                s.hdg_true = 90 + (had_nm ? 0 : side * j.closing_deg);
-                const double to_antenna = nm + ils.antenna_past_threshold_nm;
-                r.loc_needle = std::clamp(side * off / (std::tan(ils.localiser_half_deg * kRad) * to_antenna) * 127, -127.0, 127.0);
-                r.glide_valid = nm < 10;
-                const double elevation = std::atan2(alt - kFieldFt - 50, nm * kFeetPerNm) / kRad;
-                r.gs_needle = r.glide_valid ? std::clamp((elevation - j.glide_angle) / 0.7 * 127, -127.0, 127.0) : -127.0;
-                if (r.glide_valid && simhost::radio::BeamHold::in_capture_band(r.gs_needle)) break;  // the glide slope met
-                if (!had_nm && simhost::radio::BeamHold::in_capture_band(r.loc_needle)) had_nm = nm;
-                const auto a = crew.step(s, r, true, 0.3);
-                if (a.alt_sel) sel = *a.alt_sel;
-                s.vs_fpm = std::clamp((sel - alt) * 60, -1500.0, 1500.0);
-                alt += s.vs_fpm / 60, lowest = std::min(lowest, alt);
+            PastTheFix p(j, side);
+            ASSERT_EQ(p.crew.phase(), fly::ApproachCrew::Phase::Tuned);
+            double nm = j.fix_nm - 0.2, off = j.off_nm;
+            for (int second = 0; second < 300 && p.second(nm, side * off, 90 + (p.had_nm ? 0 : side * j.closing_deg)); ++second) {
                 const double step_nm = j.gs_kt / 3600;
-                if (had_nm) {
+                if (p.had_nm) {
                     nm -= step_nm, off = 0;
                 } else {
                     nm -= step_nm * std::cos(j.closing_deg * kRad);
                     off = std::max(off - step_nm * std::sin(j.closing_deg * kRad), 0.0);
                 }
             }
-            ASSERT_TRUE(had_nm) << "the localiser never came";
-            EXPECT_LT(lowest, at) << "no step down";
-            const double needs = std::min(fly::approach_rules::kInterceptAboveFt, path_ft(j, *had_nm - fly::approach_rules::kMeetGlideWithinNm));
-            EXPECT_GE(lowest - kFieldFt, needs) << "the localiser had " << *had_nm << " NM out; the fix at " << at << ", intercept "
-                                                << crew.intercept_ft();
+            p.expect_met_in_time(j);
         }
     }
 }
@@ -120,46 +148,14 @@ TEST(ApproachStepOnJoin, ABeamCrossedOnTheTurnKeepsTheCrewAboveTheHeightThatMeet
             SCOPED_TRACE(testing::Message() << c.glide_angle << "-degree path, " << c.fix_nm << " NM fix, " << c.gs_kt << " kt, through the beam at "
                                             << c.closing_deg << " to " << c.beyond_nm << " NM beyond, from the " << (side > 0 ? "left" : "right"));
             const StepOnJoin j{c.glide_angle, c.fix_nm, c.join_deg, c.under_ft, c.gs_kt, 0, 0};
-            fly::IlsRunway ils{"ITST", 110.30, 90, 0, 0, kFieldFt, c.glide_angle};
-            fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
-            fly::test::Fixture f("72-500");
-            const double at = kFieldFt + std::floor((path_ft(j, c.fix_nm) - c.under_ft) / 100) * 100;
-            auto r = f.heard(false, -127);
-            r.glide_valid = false;
-            r.joining = true;
-            r.fix_nm = c.fix_nm, r.join_deg = c.join_deg;
-            r.floor_ahead_ft = at;
-            r.last_floor = fly::ConstraintAhead{at, c.fix_nm, true};
-            r.loc_needle = side * 127;
-            crew.step(f.at(40, 9000, 220), r, true, 0.5);
-            fly::Sample s = f.at(c.fix_nm + 1.5, at, 105, 0);
-            s.lat = side * 1.2 / 60.0, s.hdg_true = 90 + side * c.join_deg, s.gs_kt = s.tas_kt = c.gs_kt;
-            for (int second = 0; second < 3; ++second) crew.step(s, r, true, 0.3);
-            r.floor_ahead_ft.reset(), r.last_floor.reset();
-            r.final_leg = true;
+            PastTheFix p(j, side);
+            ASSERT_EQ(p.crew.phase(), fly::ApproachCrew::Phase::Tuned);
             // Just short of the beam at the fix, through it at the closing
             // angle to `beyond_nm` on the far side, then the turn back.
-            double nm = c.fix_nm - 0.1, y = side * 0.05, alt = at, sel = at, lowest = at;  // y: left of the beam positive
-            double track = -side * c.closing_deg;  // degrees north of the course
+            double nm = c.fix_nm - 0.1, y = side * 0.05;  // y: left of the beam positive
+            double track = -side * c.closing_deg;          // degrees north of the course
             bool back = false;
-            std::optional<double> had_nm;
-            for (int second = 0; second < 400; ++second) {
-                s.t += 1;
-                s.lon = -nm / 60.0, s.lat = y / 60.0, s.alt_ft = alt;
-                s.hdg_true = 90 - track;
-                const double to_antenna = nm + ils.antenna_past_threshold_nm;
-                r.loc_needle = std::clamp(y / (std::tan(ils.localiser_half_deg * kRad) * to_antenna) * 127, -127.0, 127.0);
-                r.glide_valid = nm < 10;
-                const double elevation = std::atan2(alt - kFieldFt - 50, nm * kFeetPerNm) / kRad;
-                r.gs_needle = r.glide_valid ? std::clamp((elevation - c.glide_angle) / 0.7 * 127, -127.0, 127.0) : -127.0;
-                if (r.glide_valid && simhost::radio::BeamHold::in_capture_band(r.gs_needle)) break;  // the glide slope met
-                // The localiser had for good: the last time its needle comes into the band.
-                if (!simhost::radio::BeamHold::in_capture_band(r.loc_needle)) had_nm.reset();
-                else if (!had_nm) had_nm = nm;
-                const auto a = crew.step(s, r, true, 0.3);
-                if (a.alt_sel) sel = *a.alt_sel;
-                s.vs_fpm = std::clamp((sel - alt) * 60, -1500.0, 1500.0);
-                alt += s.vs_fpm / 60, lowest = std::min(lowest, alt);
+            for (int second = 0; second < 400 && p.second(nm, y, 90 - track); ++second) {
                 const double step_nm = c.gs_kt / 3600;
                 nm -= step_nm * std::cos(track * kRad);
                 y += step_nm * std::sin(track * kRad);
@@ -168,11 +164,7 @@ TEST(ApproachStepOnJoin, ABeamCrossedOnTheTurnKeepsTheCrewAboveTheHeightThatMeet
                 if (back) track += std::clamp(side * 30 - track, -3.0, 3.0);
                 if (back && y * side >= 0) y = 0, track = 0;
             }
-            ASSERT_TRUE(had_nm) << "the localiser never had";
-            EXPECT_LT(lowest, at) << "no step down";
-            const double needs = std::min(fly::approach_rules::kInterceptAboveFt, path_ft(j, *had_nm - fly::approach_rules::kMeetGlideWithinNm));
-            EXPECT_GE(lowest - kFieldFt, needs) << "the localiser had " << *had_nm << " NM out; the fix at " << at << ", intercept "
-                                                << crew.intercept_ft();
+            p.expect_met_in_time(j);
         }
     }
 }
