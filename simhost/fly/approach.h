@@ -359,7 +359,7 @@ private:
     double track_true_ = 0;  // over the ground this second
     std::optional<double> established_ft_;  // the altitude held once established on the localiser
     bool held_for_glide_ = false;  // that altitude held for a localiser foreseen in time, not yet had
-    std::optional<double> localiser_had_nm_;  // where the localiser's needle came into its capture band
+    std::optional<double> localiser_had_nm_;  // where the localiser's needle came into its capture band, for good
     struct Fix {
         double t = 0, lat = 0, lon = 0;
     };

@@ -131,22 +131,11 @@ double ApproachCrew::slowing_fpm(const Sample& s, const ApproachReadings& r) con
     return (s.alt_ft - floor_ft) / (to_go_nm / std::max(s.gs_kt, 60.0) * 60.0);
 }
 
-// Where the localiser's needle came into its capture band: the crew has
-// the localiser from there.  A beam crossed on the turn onto an offset
-// final (the needle through the band and out again past the approach fix,
-// the route's final bringing it back) is kept for kBandCrossedKeptNm: the
-// needle back in its band within that, the localiser is had from the
-// crossing; not back by then, from where it comes again.  A beam crossed
-// on the leg into the fix (the route's final joined past it, as the route
-// has it) is not had there.  Lost with the signal.
+// Where the localiser's needle came into its capture band for good: the
+// crew has the localiser from there.
 void ApproachCrew::note_localiser(const Sample& s, const ApproachReadings& r) {
-    if (!r.nav1_signal || !r.localizer) {
-        localiser_had_nm_.reset();
-    } else if (simhost::radio::BeamHold::in_capture_band(r.loc_needle)) {
-        if (!localiser_had_nm_) localiser_had_nm_ = threshold_nm(s);
-    } else if (localiser_had_nm_ && (r.fix_ahead || *localiser_had_nm_ - threshold_nm(s) > kBandCrossedKeptNm)) {
-        localiser_had_nm_.reset();
-    }
+    if (!r.nav1_signal || !r.localizer || !simhost::radio::BeamHold::in_capture_band(r.loc_needle)) localiser_had_nm_.reset();
+    else if (!localiser_had_nm_) localiser_had_nm_ = threshold_nm(s);
 }
 
 // Where the localiser's needle will come into its capture band, the

@@ -140,9 +140,6 @@ inline constexpr double kMeetGlideWithinNm = 2.5;
 // The localiser foreseen in its band this soon: the floor that meeting the
 // glide slope within kMeetGlideWithinNm of there asks is kept from then.
 inline constexpr double kForeseeBandS = 60;
-// A crossing of the beam (the needle through its band and out again) is
-// where the localiser is had while the needle comes back within this.
-inline constexpr double kBandCrossedKeptNm = 1.0;
 inline constexpr double kUnderFixFt = 300;      // the intercept altitude at least this far under the glide path at the approach fix
 inline constexpr double kBelowPathNeedle = 2.0 * kNeedlePerDot;  // the step down ends this far under the glide path
 inline constexpr double kCaptureFt = 250;       // the autopilot captures ALT SEL this close (ALT)

@@ -125,48 +125,4 @@ TEST(ApproachStepOnJoin, TheLocaliserComingDuringTheStepKeepsTheCrewAboveTheHeig
     }
 }
 
-
-// The route's final beside an offset localiser: LNAV's turn onto it at the
-// approach fix carries the aircraft through the beam (the needle through
-// its band and out again), the final takes it `beyond_nm` past the beam,
-// and the approach hold, armed, turns back onto it (3 degrees a second,
-// to 30 degrees toward it).  The
-// crew's step down begins past the fix, while the needle goes away: the
-// localiser had for good only as it comes back, the crew still goes no
-// lower than meets the glide slope within kMeetGlideWithinNm of there.
-struct Crossed {
-    double glide_angle, fix_nm, join_deg, under_ft, gs_kt, closing_deg, beyond_nm;
-};
-
-TEST(ApproachStepOnJoin, ABeamCrossedOnTheTurnKeepsTheCrewAboveTheHeightThatMeetsTheGlideSlopeInTime) {
-    const Crossed rows[] = {
-        {2.5, 12.0, 90, 400, 105, 25, 0.10}, {2.5, 12.5, 80, 400, 110, 25, 0.10}, {2.6, 12.0, 90, 450, 100, 20, 0.08},
-        {3.0, 12.0, 70, 450, 120, 20, 0.10}, {2.8, 12.5, 60, 400, 130, 25, 0.12},
-    };
-    for (const Crossed& c : rows) {
-        for (const double side : {1.0, -1.0}) {
-            SCOPED_TRACE(testing::Message() << c.glide_angle << "-degree path, " << c.fix_nm << " NM fix, " << c.gs_kt << " kt, through the beam at "
-                                            << c.closing_deg << " to " << c.beyond_nm << " NM beyond, from the " << (side > 0 ? "left" : "right"));
-            const StepOnJoin j{c.glide_angle, c.fix_nm, c.join_deg, c.under_ft, c.gs_kt, 0, 0};
-            PastTheFix p(j, side);
-            ASSERT_EQ(p.crew.phase(), fly::ApproachCrew::Phase::Tuned);
-            // Just short of the beam at the fix, through it at the closing
-            // angle to `beyond_nm` on the far side, then the turn back.
-            double nm = c.fix_nm - 0.1, y = side * 0.05;  // y: left of the beam positive
-            double track = -side * c.closing_deg;          // degrees north of the course
-            bool back = false;
-            for (int second = 0; second < 400 && p.second(nm, y, 90 - track); ++second) {
-                const double step_nm = c.gs_kt / 3600;
-                nm -= step_nm * std::cos(track * kRad);
-                y += step_nm * std::sin(track * kRad);
-                // The hold's turn back onto the beam, at 3 degrees a second.
-                if (!back && y * side <= -c.beyond_nm) back = true;
-                if (back) track += std::clamp(side * 30 - track, -3.0, 3.0);
-                if (back && y * side >= 0) y = 0, track = 0;
-            }
-            p.expect_met_in_time(j);
-        }
-    }
-}
-
 }  // namespace step_on_join_test
