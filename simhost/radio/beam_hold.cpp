@@ -110,7 +110,12 @@ std::optional<double> BeamHold::heading(double heading_true, double track_true, 
         }
         lateral_captured_ = true;  // alone: the intercept at once
     }
+    // The capture as the display calls it: LOC within the band, and kept
+    // through LOC* out to the display's reach; past it the display calls
+    // the localiser armed again (a needle on its stop beside or past the
+    // runway), and so does the hold, the beam still flown.
     if (in_capture_band(r->deviation)) localizer_captured_ = true;
+    else if (!in_display_reach(r->deviation)) localizer_captured_ = false;
     established_now_ = localizer_captured_ && std::fabs(r->deviation) <= kEstablishedNeedle &&
                        std::fabs(wrap180(track_true - course)) <= kEstablishedTrackDeg &&
                        std::fabs(bank_deg) <= kEstablishedBankDeg;

@@ -23,7 +23,9 @@
 //   40 units of the centre, in whole units (40.9 reads 40), is LOC or GS;
 //   from there to 118 the capture under way (LOC*, GS*); beyond, armed.
 // - The localiser counts as captured once the lateral hold flies it with
-//   the needle in that band, and as established once its needle is within
+//   the needle in that band, and no longer once its needle goes past 120
+//   units, where the display calls it armed again (the course still
+//   flown); and as established once its needle is within
 //   half a dot, the track within 15 degrees of the course and the wings
 //   within 10 degrees of level.
 // - Glide slope (approach hold on a localiser with a glide slope): captured
@@ -88,6 +90,10 @@ public:
     // The display's capture band: whole needle units from the centre.
     static constexpr double kCaptureBand = 40.0;
     static bool in_capture_band(double needle) { return std::fabs(std::trunc(needle)) <= kCaptureBand; }
+    // The localiser's capture under way (LOC*) reaches this far, in whole
+    // units; beyond, the display calls it armed.
+    static constexpr double kDisplayReach = 120.0;
+    static bool in_display_reach(double needle) { return std::fabs(std::trunc(needle)) <= kDisplayReach; }
     // Degrees of intercept per nm off the course at a ground speed (up to
     // kMaxIntercept).
     static double intercept_per_nm(double ground_speed_kt);

@@ -426,6 +426,57 @@ TEST(BeamHold, CapturesWhereTheDisplayCallsTheBeamsCaptured) {
     }
 }
 
+// Once captured, the localiser stays captured as far as the display calls
+// its capture under way (LOC*: 120 units, in whole units) and no farther:
+// past it, a needle on its stop beside the runway or past its end, the
+// display calls it armed, and so does the hold, which captures it again
+// where the needle comes back into the band.  Either side of the course.
+TEST(BeamHold, TheLocaliserCapturedLapsesWhereTheDisplayCallsItArmed) {
+    const auto table = std::make_shared<const StationTable>(ils());
+    const Station* loc = table->localizer("TEST", "09");
+    ASSERT_NE(loc, nullptr);
+    struct Case {
+        double out;     // the needle moved to, after the capture at the centre
+        bool captured;  // still, as the display has it
+        double back;    // then moved back to
+        bool again;
+    } cases[] = {
+        {60, true, 90, true},     {118.6, true, 60, true},  {120.9, true, 100, true}, {121.2, false, 100, false},
+        {127, false, 39.5, true}, {127, false, 41.5, false}, {125, false, 0, true},
+    };
+    for (const double side : {1.0, -1.0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "needle out to " << side * c.out << ", back to " << side * c.back);
+            Variables vars;
+            Radios radios(vars);
+            radios.set_stations(table);
+            vars.set_word(pv::kNav1Frequency, 0x1030);
+            vars.set(pv::kApproachHold, 1);
+            vars.set(pv::kAltitudeMetres, 1500 / 3.28083989501312);
+            vars.set(pv::kHeadingTrue, 90);
+            // 6 nm before the threshold, the needle at `needle` units.
+            const double lon = -0.04 - 6 / kDegreeNm;
+            const auto put = [&](double needle) {
+                const double lat = -lon * std::tan(needle / kNeedleFull * loc->half_width * kDeg);
+                vars.set(pv::kLatitude, lat / kLatitudeUnit);
+                vars.set(pv::kLongitude, (360.0 + lon) / kLongitudeUnit);
+                radios.step();
+            };
+            BeamHold hold(vars);
+            hold.set_radios(&radios);
+            put(0);
+            hold.heading(90, 90, 120);
+            ASSERT_TRUE(hold.localizer_captured());
+            put(side * c.out);
+            ASSERT_NEAR(radios.nav(1).deviation, side * std::min(c.out, kNeedleFull), 0.15);
+            ASSERT_TRUE(hold.heading(90, 90, 120).has_value());  // the course still flown
+            EXPECT_EQ(hold.localizer_captured(), c.captured);
+            put(side * c.back);
+            hold.heading(90, 90, 120);
+            EXPECT_EQ(hold.localizer_captured(), c.again);
+        }
+}
+
 TEST(BeamHold, BackCourseFliesOutTheBackAgainstTheNeedle) {
     // Behind the antenna, 8 nm east of it and 1 nm north of the line,
     // heading 240: inbound on the back course, whose needle keeps the
