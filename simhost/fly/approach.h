@@ -321,6 +321,7 @@ private:
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
     bool holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const;
     bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
+    static bool band_after_least_localiser(const ArmingPicture& p);
     double established_in_s(const Sample& s, const ApproachReadings& r) const;
     double over_band_ft(const Sample& s, const ApproachReadings& r) const;
     double edge_closing_fpm(const Sample& s, double down_fpm) const;

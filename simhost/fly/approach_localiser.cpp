@@ -64,7 +64,8 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
 //     route's final course (on its line, the track within 10 degrees of the
 //     localiser's course, the wings about level) with the needle out of the band, where waiting
 //     brings it no closer: the hold closes on the localiser from there, the glide path met
-//     past where it will have it (intercept_for);
+//     past where it will have it (intercept_for), the glide slope's band
+//     not on the aircraft already;
 // and not above an "at" restriction ahead under the path but the one the
 // aircraft is level at (armed above it, the glide slope would take the
 // aircraft over it high).
@@ -89,9 +90,16 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     const bool glide_band = BeamHold::in_capture_band(r.gs_needle);
     if (!glide_band && (r.gs_needle >= 0 || path_angle(s) >= ils_.glide_angle)) return false;
     const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
-    const bool beside = r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
+    // Beside it on the needle's stop (or the fix farther beside than its
+    // travel) as well, not with the glide slope's band on the aircraft
+    // already, nor coming down to it sooner than the hold could have the
+    // localiser at all: armed there, the display would call GS from the
+    // glide slope's needle while the hold, the localiser not yet
+    // established, holds the altitude.
+    const bool beside = !glide_band && r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
                         std::fabs(s.bank_deg) <= kSettledBankDeg &&
-                        (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0);
+                        (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0) &&
+                        band_after_least_localiser(arming_picture(s, r));
     // LNAV settled on the route's final course with the needle alive and
     // steady out of the capture band (the route's course not quite the
     // localiser's): the hold, armed now, closes on it from there, where it
@@ -103,6 +111,19 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
                                 established_before_glide(arming_picture(s, r));
     if (!on_localiser(s, r) && !beside && !settled_beside) return false;
     return !at_under_path_ahead(r) || std::fabs(s.alt_ft - r.last_floor->floor_ft) <= kLevelFt;
+}
+
+// The glide slope's band comes down to the level aircraft no sooner than
+// the approach hold, armed now, could have the localiser established at
+// the very least (the way off it closed at its greatest intercept, at the
+// ground speed along that track in the wind), and a margin: where it comes
+// sooner, the display calls GS while the hold still holds the altitude,
+// whatever the hold's turn.
+bool ApproachCrew::band_after_least_localiser(const ArmingPicture& p) {
+    using simhost::radio::BeamHold;
+    const double closing_kt =
+        std::max(ground_speed_on(p, BeamHold::kMaxIntercept), 60.0) * std::sin(BeamHold::kMaxIntercept * geo::kRad);
+    return p.off_nm / closing_kt * 3600.0 + kEstablishedFirstS <= band_times(p).glide_s;
 }
 
 // The route's final course misses the localiser's beam at the approach fix

@@ -83,6 +83,35 @@ TEST(ApproachBeside, LnavSettledBesideTheLocaliserArmsWhereTheHoldIsEstablishedB
                     }
 }
 
+// LNAV settled on the route's final course beside the beam with the
+// localiser's needle on its stop (the approach fix farther beside it than
+// the needle's travel): APP is not armed with the glide slope's band on the
+// aircraft already (under the path within the band, on it, just above it),
+// where the display would call GS from the glide slope's needle at once
+// while the hold, the localiser not yet established, holds the altitude;
+// with the band still to come it is armed, as before.
+TEST(ApproachBeside, OnTheNeedlesStopBesideTheBeamAPPWaitsWithTheGlideSlopeInItsBand) {
+    struct Row {
+        double lead_nm;  // the path comes down to the aircraft this far on (negative: passed it)
+        bool armed;      // (under 0.4 NM the band is on the aircraft)
+    };
+    for (const double angle : {2.5, 3.0, 4.0})
+        for (const double dots : {3.0, 4.0})
+            for (const double side : {1.0, -1.0})
+                for (const double nm : {5.5, 8.0})
+                    for (const Row row : {Row{4.0, true}, Row{1.5, true}, Row{0.45, false}, Row{0.3, false}, Row{0.05, false}, Row{0.0, false}, Row{-0.05, false}}) {
+                        SCOPED_TRACE(testing::Message() << angle << " degrees, " << side * dots << " dots beside, " << nm
+                                                        << " NM out, the path " << row.lead_nm << " NM on");
+                        BesideFlight f(angle);
+                        const double off = side * dots * 45 / 127 * std::tan(1.5 * kBesideRad) * (nm + 1);
+                        const double alt = 500 + beside_path_ft(nm - row.lead_nm, angle);
+                        ASSERT_EQ(std::fabs(beside_loc_needle(nm, off)), 127);
+                        bool armed = false;
+                        for (int t = 0; t < 4 && !armed; ++t) armed = f.second(t, nm - t * 118 / 3600.0, off, alt, 0, std::nullopt).push_app;
+                        EXPECT_EQ(armed, row.armed) << "the glide slope's needle at " << beside_gs_needle(nm, alt - 500, angle);
+                    }
+}
+
 // The altitude held for a localiser foreseen in time (ALT holding it),
 // then the picture changes (the needle two dots out, the band passing
 // first): the hold is let go.  Out of the glide slope's band (the needle
