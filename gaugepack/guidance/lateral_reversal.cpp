@@ -41,6 +41,10 @@ constexpr double kMostLongerDeg = 90.0;
 // A reversal begun before its point rolls out at least this much nearer
 // the leg after it than begun at the point.
 constexpr double kNearerNm = 0.1;
+// Half a minute settled on a leg after the way back onto it; the seconds
+// flown steady on it that capture it.
+constexpr double kSettleS = 30.0;
+constexpr double kSteadyS = 5.0;
 
 // Degrees from `from` round to `to` the `side` way (1 right, -1 left), 0 to 360.
 double round_to(double from, double to, int side) {
@@ -133,7 +137,23 @@ bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) 
     const double next_turn = std::fabs(turn_at(b, idx.current + 1));
     if (after.finite() && fly_by(next_turn)) next_start = fly_by_start_nm(next_turn, after.course);
   }
-  return along >= 0.0 && along + std::fmax(swing, 0.0) + next_start <= out.distance;
+  if (!(along >= 0.0 && along + std::fmax(swing, 0.0) + next_start <= out.distance)) return false;
+  // The way back onto the leg beyond the swing closed at 45 degrees over
+  // the ground: the turns onto that intercept and off it, and then half a
+  // minute settled on the leg, or at least the few seconds steady on it
+  // that capture it.  The turn is begun early only where, begun now, the leg
+  // still holds the way back and the half minute, or where even from the
+  // point it would not hold the way back and a capture: begun 1.8 NM early
+  // for 0.2 NM less swing, a reversal at an approach speed in 57 kt left
+  // 1.4 NM of a 3.5 NM leg to come back 1.2 NM, and the leg was never
+  // captured; from its point it was.
+  const double ground_r = radius_at(tas) * (tas + wind) / tas;
+  const double turns = 2.0 * ground_r * std::tan(22.5 * kGuideDegToRad);
+  const double speed = tas + wind;
+  const bool room_now = along + std::fmax(swing, 0.0) + turns + speed * kSettleS / 3600.0 + next_start <= out.distance;
+  const bool room_from_point =
+      r->along_end + std::fmax(from_point, 0.0) + turns + speed * kSteadyS / 3600.0 + next_start <= out.distance;
+  return room_now || !room_from_point;
 }
 
 }  // namespace gp::lateral_route
