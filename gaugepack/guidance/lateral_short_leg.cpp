@@ -115,12 +115,22 @@ bool track_turn_holds(const Blocks& b, const RouteIndex& idx, Point from, Point 
   return !track_turn_done(b, idx, to);
 }
 
+// Done once nearly on the next leg.  A turn at the short leg's end that
+// never came due from the track (the aircraft was turned onto the next leg
+// by the route's own fly-by, closing on the short leg still) is done the
+// same way, once past the point along the next leg: held active until a
+// turn from the track came due, the point stayed so with the aircraft on the
+// next leg already, and what it flew there was judged against the short
+// leg's line run on past its end, half a mile off it.
 bool track_turn_done(const Blocks& b, const RouteIndex& idx, Point to) {
-  if (lateral.track_turn_point != idx.current) return false;
+  const bool latched = lateral.track_turn_point == idx.current;
   const auto next = next_leg(b, idx, to);
-  if (!next) return true;
+  if (!next) return latched;
   const double off = std::fabs(std::remainder(track_true() - next->course, 360.0));
-  return std::fabs(next->x) <= kNearNm && off <= kNearDeg;
+  const bool near = std::fabs(next->x) <= kNearNm && off <= kNearDeg;
+  if (latched || !near) return near;
+  const Leg at = leg(to, aircraft());
+  return at.finite() && std::cos((at.course - next->course) * kGuideDegToRad) >= 0.0;
 }
 
 }  // namespace gp::lateral_route
