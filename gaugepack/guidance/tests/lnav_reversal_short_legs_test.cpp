@@ -26,12 +26,19 @@
 //   joining the leg, and the turn the same way at its end was begun from
 //   the middle of this one, the two flown as one turn of 230 degrees and
 //   more.
+// - reversals of 175 degrees at 150 kt slowing to 105 onto legs of 3.5
+//   and 4.5 NM, then 40 degrees either way: begun early to swing a little
+//   less wide, a reversal spent the leg the way back onto it needed;
+// - a turn of 125 degrees at 230 kt slowing to 107 onto a leg of 3.5 NM,
+//   then 45 degrees the same way: the short leg read as not joined, the
+//   turn at its end flown as the route's fly-by, its point stayed active
+//   with the aircraft on the next leg already.
 // Each turn is judged as the flight verdict judges it: no further off the
 // nearer of its two legs than it needs (its radius over the ground at the
 // fastest it was flown, the roll into it, and the verdict's 0.3 NM), round
 // one way no more than its angle and a right angle, the leg between them
-// captured where it is long enough for a capture, and the aircraft on the
-// last leg.
+// captured where it is long enough for a capture, no more than the
+// verdict's 0.3 NM off it once captured, and the aircraft on the last leg.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -108,6 +115,7 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
             const double capture = r * (std::sin(ar) + (1 - std::cos(ar)) + 2 * std::tan(22.5 * kRad)) +
                                    r * std::tan(std::fabs(second) / 2 * kRad) + f.at_a.roll + (fl.tas + w.kt) * 30 / 3600;
             const bool ok = f.ended && f.at_a.off <= rev_needs && f.at_a.one_way <= angle + 90 && f.at_b.off <= next_needs &&
+                            f.ab_xtk <= 0.3 &&
                             f.at_b.one_way <= std::fabs(second) + 90 && (leg < capture || f.ab_captured) &&
                             std::fabs(f.final_xtk) < 0.1 && f.final_error < 5;
             if (!ok) ++failed;
@@ -116,6 +124,7 @@ TEST_P(LnavReversalShortLegs, BothTurnsKeepToWhatTheyNeed) {
             EXPECT_LE(f.at_a.one_way, angle + 90) << what;
             EXPECT_LE(f.at_b.off, next_needs) << what;
             EXPECT_LE(f.at_b.one_way, std::fabs(second) + 90) << what;
+            EXPECT_LE(f.ab_xtk, 0.3) << what << " (off the short leg once captured)";
             if (leg >= capture) {
               EXPECT_TRUE(f.ab_captured) << what << " (a capture takes " << capture << " nm)";
             }
@@ -132,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs,
                                            Row{140, {4}, {60, 120}},
                                            Row{154, {7.5}, {50, -50}, {{210, 180, 60}}, true},
                                            Row{158, {4.5}, {90, -90}, {{170, 112, 60}}},
-                                           Row{125, {3.5}, {90, -90}, {{167, 103, 60, 40}, {167, 103, 60}}, false, 15}),
+                                           Row{125, {3.5}, {90, -90}, {{167, 103, 60, 40}, {167, 103, 60}}, false, 15},
+                                           Row{175, {3.5, 4.5}, {40, -40}, {{150, 105, 60}}},
+                                           Row{125, {3.5}, {45}, {{230, 107, 60}}}),
                          [](const ::testing::TestParamInfo<Row>& p) {
                            return "Turn" + std::to_string(static_cast<int>(p.param.angle)) +
                                   (p.param.flights.empty() ? "" : "At" + std::to_string(static_cast<int>(p.param.flights[0].tas)));

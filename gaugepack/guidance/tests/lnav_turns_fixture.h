@@ -128,6 +128,10 @@ struct Flown {
   };
   Judged at_a, at_b;
   bool ab_captured = false;  // on A-B (0.1 nm, heading along it) while it was active
+  // The verdict's cross-track on A-B: nm off its line once captured and no
+  // longer closing on it, outside B's turn, while A-B is active (past B too).
+  double ab_xtk = 0, ab_closest = INFINITY;
+  bool ab_closing = true;
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
 };
@@ -333,7 +337,16 @@ class LnavTurns : public LinkTest {
     if (current == 2 && std::fabs(last_x) <= 0.1 && std::fabs(wrap180(heading - last_course)) < 30) b_done_ = true;
     Flown::Judged* t = nullptr;
     double off = 0;
-    if ((current == 1 && to_b <= b_begins && to_b < from_a) || (current == 2 && !b_done_)) {
+    const bool in_b_turn = current == 1 && to_b <= b_begins && to_b < from_a;
+    if (current == 1 && out.ab_captured && !in_b_turn) {
+      if (out.ab_closing && std::fabs(ab_x) < out.ab_closest) {
+        out.ab_closest = std::fabs(ab_x);
+      } else {
+        out.ab_closing = false;
+        out.ab_xtk = std::max(out.ab_xtk, std::fabs(ab_x));
+      }
+    }
+    if (in_b_turn || (current == 2 && !b_done_)) {
       t = &out.at_b;
       off = std::min(off_segment(p, a, b), off_segment(p, b, c1));
     } else if ((current == 1 && !out.ab_captured) || (current == 0 && std::hypot(p.east - a.east, p.north - a.north) <= roll)) {
