@@ -80,6 +80,9 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // (slowed to the gear's speed, flaps 15 and the gear down), not
             // rate given back and the restriction passed high.
             if (!high_ && !steep_ && !gear_down_ && drag_needed(s, r)) early_ = true;
+            // A sharp turn close in, too wide at the speed flown there for
+            // the leg after it: slowed and configured for landing before it.
+            if (!turn_slow_ && turn_needs_slowing(s, r)) turn_slow_ = true;
             // Level under the glide path at a constraint's altitude, passed,
             // with the glide slope near: slowed and configured there, before
             // the last step (a step flown at 160 kt keeps the speed up till
@@ -97,7 +100,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // A step toward an "at" restriction is as steep as crossing it
             // at its altitude needs.
             const double crossing = std::min(crossing_fpm(s, r), kLastStepFpm);
-            const double step_most = std::max(high_ || slow_first_ ? kLandingStepFpm : kLastStepFpm, crossing);
+            const double step_most = std::max(high_ || slow_first_ || turn_slow_ ? kLandingStepFpm : kLastStepFpm, crossing);
             if (!last_step_) step_fpm_ = step_most;
             // Under the glide path at its point: levelled there, not 2 dots under the path.
             const bool at_ahead = at_under_path_ahead(r);
@@ -211,7 +214,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             // last step begun there.
             double feed_forward = 0;
             // Once out, the landing flaps stay, and so does their speed.
-            const bool landing = high_ || slow_first_ || flaps_deg_ >= figures_.landing_flaps_deg ||
+            const bool landing = high_ || slow_first_ || turn_slow_ || flaps_deg_ >= figures_.landing_flaps_deg ||
                                  (inside && last_step_ && glide_near(s, r)) ||
                                  (established(s, r) && waits_for_speed(s, r));
             if (landing) {

@@ -53,6 +53,12 @@
 //     over the target with the levers at idle.  Where it begins above the
 //     glide path it crosses it and is levelled off (ALT) 2 dots under it,
 //     so that the localiser is captured before the glide slope.
+//   - A sharp turn before the approach fix, inside 15 NM, whose leg after
+//     is too short for the turn at the speed they would fly there (its
+//     ground radius at 25 degrees of bank with the whole wind behind: the
+//     leg it takes, the next turn's start, half a mile settled between):
+//     landing configuration and the approach speed before it, as far
+//     before its start as the slowing takes (approach_turn.cpp).
 //   - An "at" restriction ahead (the approach fix's: the glide path's
 //     altitude there, rounded down) is crossed at its altitude: every step
 //     toward it at least as steep as reaching it half a mile before its
@@ -248,6 +254,7 @@ struct ApproachReadings {
     std::optional<double> fix_beside_nm;   // the approach fix's distance beside the localiser's course
     std::optional<double> fix_beam_nm;     // and beside the beam itself (beside_beam_nm, left positive)
     std::optional<ConstraintAhead> last_floor;  // the last constraint ahead, to the approach fix (last_floor_ahead)
+    std::optional<TurnAhead> turn_ahead;        // the turn at the active point, before the approach fix
 };
 
 // What the crew's hands do this second.
@@ -343,6 +350,7 @@ private:
     double slowing_fpm(const Sample& s, const ApproachReadings& r) const;
     double slowing_nm(const Sample& s) const;  // how far before a floor the slowing for landing begins
     bool at_under_path_ahead(const ApproachReadings& r) const;
+    bool turn_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
     bool steep_step(const ConstraintAhead& c) const;  // its step from the constraint before steeper than flaps 15 flies  // an "at" restriction ahead, under the glide path at its point
 
     Approach approach_;
@@ -368,6 +376,7 @@ private:
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
     bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step
+    bool turn_slow_ = false;  // a sharp turn ahead too wide at the speed flown for the leg after it: configured before it
     double given_back_fpm_ = 0;  // what the wheel gave back of any other step's rate for the speed
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15

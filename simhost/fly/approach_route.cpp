@@ -82,6 +82,27 @@ std::optional<double> join_angle(const Route& route, int fix, double course_true
     return std::fabs(wrap180(course_true - geo::course_deg(from.lat, from.lon, to.lat, to.lon)));
 }
 
+std::optional<TurnAhead> turn_ahead(const Route& route, const Sample& s, int goal, double course_true) {
+    const int points = static_cast<int>(route.points.size());
+    if (s.active < 1 || s.active >= goal || goal >= points) return std::nullopt;
+    const auto at = [&](int k) -> const RoutePoint& { return route.points[static_cast<std::size_t>(k)]; };
+    const RoutePoint &from = at(s.active - 1), &to = at(s.active), &next = at(s.active + 1);
+    TurnAhead t;
+    t.leg_after_nm = geo::distance_nm(to.lat, to.lon, next.lat, next.lon);
+    if (t.leg_after_nm < 0.01 || geo::distance_nm(from.lat, from.lon, to.lat, to.lon) < 0.01) return std::nullopt;
+    const double after = geo::course_deg(to.lat, to.lon, next.lat, next.lon);
+    t.deg = std::fabs(wrap180(after - geo::course_deg(from.lat, from.lon, to.lat, to.lon)));
+    t.to_nm = geo::distance_nm(s.lat, s.lon, to.lat, to.lon);
+    if (s.active + 1 == goal) {
+        t.next_deg = std::fabs(wrap180(course_true - after));
+    } else {
+        const RoutePoint& beyond = at(s.active + 2);
+        if (geo::distance_nm(next.lat, next.lon, beyond.lat, beyond.lon) >= 0.01)
+            t.next_deg = std::fabs(wrap180(geo::course_deg(next.lat, next.lon, beyond.lat, beyond.lon) - after));
+    }
+    return t;
+}
+
 bool on_final_leg(const Route& route, const Sample& s, int goal, double track_true) {
     constexpr double kEstablishedNm = 1.0, kEstablishedDeg = 30.0;
     if (goal < 1 || s.active < goal || s.active >= static_cast<int>(route.points.size())) return false;

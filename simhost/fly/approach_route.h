@@ -37,6 +37,14 @@ double descent_mcp_ft(const Route& route, const Sample& s, int last, double dest
 // The last of those constraints (the one nearest the point `last`) and its
 // point's distance along the route to point `runway`.
 std::optional<ConstraintAhead> last_floor_ahead(const Route& route, const Sample& s, int last, int runway);
+// The turn at the active point, before the approach fix `goal`: how sharp
+// (degrees, 0 to 180), how far off its point lies (the straight line), the
+// leg after it and the turn at that leg's end (onto the final approach
+// course `course_true` at the approach fix).
+struct TurnAhead {
+    double deg = 0, to_nm = 0, leg_after_nm = 0, next_deg = 0;
+};
+std::optional<TurnAhead> turn_ahead(const Route& route, const Sample& s, int goal, double course_true);
 // The turn (degrees, 0 to 180) from the route's leg into point `fix` onto
 // the final approach course `course_true`; none without a leg into it.
 std::optional<double> join_angle(const Route& route, int fix, double course_true);

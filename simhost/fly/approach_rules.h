@@ -118,6 +118,10 @@ inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // target with the levers at idle (never below 1000 ft/min), and returns the
 // rate as it comes back under.
 inline constexpr double kFlaps15Nm = 15;
+// A sharp turn before the approach fix: the leg after it settled on for
+// this far before the next turn begins; a fly-by's start counted no more
+// than this turn's.
+inline constexpr double kTurnSettleNm = 0.5, kTurnNextMostDeg = 120;
 inline constexpr double kLastStepKt = 160;
 inline constexpr double kLastStepFpm = 2000, kLandingStepFpm = 1300;
 inline constexpr double kEaseFpm = 100, kEaseOverKt = 5, kLeastStepFpm = 1000;

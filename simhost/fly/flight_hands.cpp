@@ -297,6 +297,7 @@ void FlightRun::crew(const Sample& s) {
         r.fix_beside_nm = beside_localiser_nm(crew_->ils(), fix.lat, fix.lon);
         r.fix_beam_nm = beside_beam_nm(crew_->ils(), fix.lat, fix.lon);
         r.last_floor = last_floor_ahead(route_, s, route_.goal, runway);
+        r.turn_ahead = turn_ahead(route_, s, route_.goal, crew_->ils().course_true);
     }
     const auto before = crew_->phase();
     const CrewActions a = crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));

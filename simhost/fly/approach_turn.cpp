@@ -1,0 +1,65 @@
+// A sharp turn close in, before the approach fix, flown at a speed whose
+// turn the leg after it can hold: the crew reckons how much of that leg the
+// turn takes at the speed it would fly there, in the wind of the moment,
+// and where the leg is too short for it (and for the turn at its end to
+// begin from it, settled), slows to the approach speed and configures for
+// landing before the turn, as it does before a step down close in.
+#include "simhost/fly/approach.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simhost/fly/approach_rules.h"
+#include "simhost/fly/geo.h"
+
+namespace fly {
+
+using namespace approach_rules;
+
+namespace {
+
+// Per mile of the turn's radius over the ground, how far along the leg
+// after it the turn of `deg` leaves the aircraft on it: begun before its
+// point and rolled out on the leg, the tangent's r tan(deg / 2); or flown
+// from its point, where that is shorter (a reversal), out beyond the leg by
+// r (1 - cos), the roll-out's r sin along it, and the way back at 45 degrees
+// with its two turns.
+double along_per_radius(double deg) {
+    const double a = std::clamp(deg, 0.0, 180.0) * geo::kRad;
+    const double tangent = deg < 179 ? std::tan(a / 2) : 1e9;
+    if (deg <= 90) return tangent;
+    const double from_point = std::sin(a) + (1 - std::cos(a)) + 2 * std::tan(22.5 * geo::kRad);
+    return std::min(tangent, from_point);
+}
+
+}  // namespace
+
+// The crew's figures: the ground radius at 25 degrees of bank with the
+// whole wind behind (the widest part of the turn), the turn's share of the
+// leg after it, the next turn's start (a fly-by's r tan(deg / 2), no more
+// than 120 degrees' worth), and half a mile to settle on the leg between.
+bool ApproachCrew::turn_needs_slowing(const Sample& s, const ApproachReadings& r) const {
+    if (!r.turn_ahead || flaps_deg_ >= figures_.landing_flaps_deg) return false;
+    const TurnAhead& t = *r.turn_ahead;
+    const double point_nm = progress_nm_ - t.to_nm;
+    if (point_nm > kFlaps15Nm) return false;
+    // The speed it would fly there: inside 15 NM flaps 15 and 160 kt; the
+    // descent's speed outside it.
+    const double flown_kt = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kLastStepKt;
+    // The wind: the ground's velocity less the air's.
+    const double tas_per_kt = s.tas_kt > 0 && s.ias_kt > 50 ? s.tas_kt / s.ias_kt : 1 + kTasPerFt * s.alt_ft;
+    const double east = s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad);
+    const double north = s.gs_kt * std::cos(track_true_ * geo::kRad) - s.tas_kt * std::cos(s.hdg_true * geo::kRad);
+    const double wind_kt = std::hypot(east, north);
+    const auto radius_nm = [&](double ias_kt) {
+        const double ms = (ias_kt * tas_per_kt + wind_kt) * kLnavMsPerKnot;
+        return ms * ms / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) / kLnavMetresPerNm;
+    };
+    const double share = along_per_radius(t.deg) + std::tan(std::min(t.next_deg, kTurnNextMostDeg) / 2 * geo::kRad);
+    if (radius_nm(flown_kt) * share + kTurnSettleNm <= t.leg_after_nm) return false;
+    // Slowed before the turn begins (a fly-by's start before its point).
+    const double start_nm = radius_nm(flown_kt) * std::tan(std::min(t.deg, kTurnNextMostDeg) / 2 * geo::kRad);
+    return t.to_nm <= slowing_nm(s) + start_nm;
+}
+
+}  // namespace fly
