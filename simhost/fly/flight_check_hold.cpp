@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simhost/flight_model.h"
 #include "simhost/fly/geo.h"
 
 namespace fly {
@@ -22,6 +23,8 @@ constexpr double kLevelFt = 100;               // the hold's level kept this nea
 constexpr double kLevelFromStartFt = 500;      // without a restriction, the level this near where the hold began
 constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
 constexpr double kExitTurnSlackNm = 0.3;       // the turn out of the hold beyond its need
+constexpr double kWayInCutNm = 0.3;            // a direct entry's turn begun before the fix cuts the way in by no more
+constexpr double kEntrySwingSlackNm = 0.1;     // a direct entry's swing beyond the least its arrival allows
 
 std::string hold_fmt(const char* f, double v) {
     char b[64];
@@ -41,6 +44,77 @@ HoldPlace hold_place(const RouteHold& h, const Sample& s) {
     const double east = (s.lon - h.fix_lon) * std::cos(h.fix_lat * k) * 60.0, north = (s.lat - h.fix_lat) * 60.0;
     const double right = east * std::cos(I) - north * std::sin(I);
     return {east * std::sin(I) + north * std::cos(I), h.left ? -right : right};
+}
+
+// The least a direct entry's turn onto the outbound leg, the pattern's way
+// round at the bank limit (rolled in at the simulator's rate), swings
+// beyond the inbound course away from the pattern, when begun before the
+// fix no earlier than keeps the way in (the route's leg into the fix, on
+// `arrival_deg` over the ground) within kWayInCutNm where it passes the
+// fix: flown in the wind (east, north, kt) at the true airspeed.  An
+// arrival across the inbound course from the pattern's side swings beyond
+// it by a turn's radius times one less the cosine of the angle between
+// them, and the wind's drift across it; a turn begun early takes that back
+// by cutting the way in.
+double direct_swing_least_nm(const RouteHold& h, double arrival_deg, double tas_kt, double wind_e, double wind_n) {
+    if (!(tas_kt > 50) || !std::isfinite(arrival_deg) || !std::isfinite(wind_e) || !std::isfinite(wind_n)) return 0;
+    const double k = geo::kRad, I = h.inbound_deg * k, side = h.left ? -1 : 1;
+    const double de = std::sin(arrival_deg * k), dn = std::cos(arrival_deg * k);
+    // The heading whose track is the arrival's course.
+    const double across = wind_e * dn - wind_n * de;  // the wind's part to the right of the track
+    if (std::fabs(across) >= tas_kt) return 0;
+    const double heading0 = arrival_deg - std::asin(across / tas_kt) / k;
+    const double rate_per_bank = kGravityNmPerHour2 / tas_kt / 3600.0 / k;  // degrees a second per unit of tan(bank)
+    const double radius = tas_kt * tas_kt / (kGravityNmPerHour2 * std::tan(kBankDeg * k));
+    const double swing_deg = std::fabs(std::remainder(h.inbound_deg - arrival_deg, 360.0)) + 90.0;
+    struct Turn {
+        double cut, beyond;
+    };
+    const auto fly = [&](double before_nm) {
+        double e = -before_nm * de, n = -before_nm * dn, heading = heading0, bank = 0, turned = 0;
+        double nearest = std::hypot(e, n), cut = 0, beyond = 0;
+        bool past_nearest = false;
+        constexpr double dt = 0.1;
+        for (int i = 0; i < 20000 && turned < swing_deg && turned < 360.0; ++i) {
+            bank = std::min(bank + FlightModel::kRollRate * dt, kBankDeg);
+            const double turn = rate_per_bank * std::tan(bank * k) * dt;
+            heading += side * turn, turned += turn;
+            e += (tas_kt * std::sin(heading * k) + wind_e) * dt / 3600.0;
+            n += (tas_kt * std::cos(heading * k) + wind_n) * dt / 3600.0;
+            const double to_fix = std::hypot(e, n);
+            if (!past_nearest && to_fix <= nearest) nearest = to_fix, cut = std::max(cut, std::fabs(e * dn - n * de));
+            else past_nearest = true;
+            beyond = std::max(beyond, -side * (e * std::cos(I) - n * std::sin(I)));
+        }
+        return Turn{cut, beyond};
+    };
+    double least = fly(0).beyond;
+    for (double d = 0.02; d <= 4 * radius + 2; d += 0.02) {
+        const Turn t = fly(d);
+        if (t.cut > kWayInCutNm) break;
+        least = std::min(least, t.beyond);
+    }
+    return least;
+}
+
+// The wind over the samples [from, to): the ground's velocity (the places
+// a second apart) less the air's (the heading at the true airspeed).
+bool wind_of(const std::vector<Sample>& samples, std::size_t from, std::size_t to, double& e, double& n) {
+    double se = 0, sn = 0;
+    int count = 0;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < to && i < samples.size(); ++i) {
+        const Sample &a = samples[i - 1], &b = samples[i];
+        const double dt = b.t - a.t;
+        if (!(dt > 0) || dt > 5) continue;
+        const double ge = std::remainder(b.lon - a.lon, 360.0) * 60 * std::cos((a.lat + b.lat) / 2 * geo::kRad) / dt * 3600.0;
+        const double gn = (b.lat - a.lat) * 60 / dt * 3600.0;
+        const double hdg = a.hdg_true + std::remainder(b.hdg_true - a.hdg_true, 360.0) / 2;
+        const double tas = (a.tas_kt + b.tas_kt) / 2;
+        se += ge - tas * std::sin(hdg * geo::kRad), sn += gn - tas * std::cos(hdg * geo::kRad), ++count;
+    }
+    if (count == 0) return false;
+    e = se / count, n = sn / count;
+    return true;
 }
 
 }  // namespace
@@ -85,6 +159,7 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     out.entry = hold_entry_for(samples[start].hdg_true, h);
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
+    std::size_t entry_turn_end = 0;  // a direct entry's turn at the fix, the samples before it
     HoldFixPassage fix;
     for (std::size_t i = start; i < samples.size(); ++i) {
         const Sample& s = samples[i];
@@ -93,7 +168,11 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         // it is the route's leg).
         const bool flown_out = fix.flown_out;
         fix.step(geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon), std::remainder(s.hdg_true - h.inbound_deg, 360.0));
-        if (passes.empty() && fix.at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
+        // A direct entry's first pass is the arrival over the fix: its turn
+        // onto the outbound leg, until heading out, is the entry's.
+        const bool entry_turn = out.entry == 3 && passes.size() == 1 && !fix.flown_out;
+        if ((passes.empty() || entry_turn) && fix.at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
+        if (entry_turn) entry_turn_end = i + 1;
         if (i > start) {
             const HoldPlace before = hold_place(h, samples[i - 1]);
             const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
@@ -117,6 +196,15 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     if (passes.empty()) return out;
     out.entered = true;
     const std::size_t first = passes.front();
+    // What a direct entry's swing beyond the inbound course needs: the
+    // arrival on the route's leg into the fix, at the true airspeed over
+    // the fix, in the wind of the way in.
+    double wind_e = 0, wind_n = 0;
+    if (out.entry == 3 && h.point >= 1 && h.point < static_cast<int>(route.points.size()) && wind_of(samples, start, first + 1, wind_e, wind_n)) {
+        const RoutePoint& from = route.points[static_cast<std::size_t>(h.point - 1)];
+        const double arrival = std::fmod(geo::course_deg(h.fix_lat, h.fix_lon, from.lat, from.lon) + 180.0, 360.0);
+        out.entry_needs_nm = direct_swing_least_nm(h, arrival, samples[first].tas_kt, wind_e, wind_n);
+    }
     out.entry_s = samples[first].t - samples[start].t;
     for (std::size_t k = 1; k < passes.size(); ++k) {
         HoldLapFlown lap;
@@ -124,7 +212,7 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         for (std::size_t i = passes[k - 1]; i <= passes[k]; ++i) {
             const HoldPlace p = hold_place(h, samples[i]);
             lap.width_nm = std::max(lap.width_nm, p.beside);
-            lap.beyond_nm = std::max(lap.beyond_nm, -p.beside);
+            if (k > 1 || i >= entry_turn_end) lap.beyond_nm = std::max(lap.beyond_nm, -p.beside);
             fastest = std::max({fastest, samples[i].tas_kt, samples[i].gs_kt});
         }
         lap.needs_nm = turn_diameter_nm(fastest);
@@ -175,11 +263,18 @@ std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks)
         return f;
     }
     // A parallel entry flies its outbound leg on the other side, at most a
-    // turn's diameter away; the others stay on the pattern's side.
-    const double entry_most = (h.entry == 1 && !h.laps.empty() ? h.laps.front().needs_nm : 0.0) + kBeyondNm;
+    // turn's diameter away; the others stay on the pattern's side, a
+    // direct entry's turn at the fix beyond it by no more than the least
+    // its arrival allows, where that is more.
+    const double entry_most = h.entry == 1   ? (h.laps.empty() ? 0.0 : h.laps.front().needs_nm) + kBeyondNm
+                              : h.entry == 3 ? std::max(kBeyondNm, h.entry_needs_nm + kEntrySwingSlackNm)
+                                             : kBeyondNm;
     if (h.entry_beyond_nm > entry_most)
         f.push_back(at + std::string(entry_name(h.entry)) + " entry " + hold_fmt("%.1f", h.entry_beyond_nm) +
-                    " NM beside the inbound course away from the pattern");
+                    " NM beside the inbound course away from the pattern" +
+                    (h.entry == 3 && h.entry_needs_nm + kEntrySwingSlackNm > kBeyondNm
+                         ? ", its arrival needs " + hold_fmt("%.1f", h.entry_needs_nm)
+                         : std::string()));
     if (h.laps.empty()) f.push_back(at + "no lap flown");
     for (std::size_t k = 0; k < h.laps.size(); ++k) {
         const HoldLapFlown& l = h.laps[k];

@@ -31,6 +31,8 @@ struct HoldFlown {
     int entry = 0;                 // 1 parallel, 2 teardrop, 3 direct: by the heading where the hold began
     bool entered = false;          // the fix passed inbound after the entry
     double entry_beyond_nm = 0;    // the most beside the inbound course away from the pattern in the entry
+                                   // (a direct entry's: its turn at the fix, until heading out)
+    double entry_needs_nm = 0;     // a direct entry's: the least swing beyond it its arrival allows
     double entry_s = 0;            // seconds from the hold's start to the end of the entry
     std::vector<HoldLapFlown> laps;
     double level_ft = 0;           // the hold's level: its fix's "at" altitude, else the altitude at the entry's end
