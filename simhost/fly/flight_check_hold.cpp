@@ -160,6 +160,7 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
     std::size_t entry_turn_end = 0;  // a direct entry's turn at the fix, the samples before it
+    bool entry_turn_over = false;
     HoldFixPassage fix;
     for (std::size_t i = start; i < samples.size(); ++i) {
         const Sample& s = samples[i];
@@ -169,8 +170,10 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         const bool flown_out = fix.flown_out;
         fix.step(geo::distance_nm(s.lat, s.lon, h.fix_lat, h.fix_lon), std::remainder(s.hdg_true - h.inbound_deg, 360.0));
         // A direct entry's first pass is the arrival over the fix: its turn
-        // onto the outbound leg, until heading out, is the entry's.
-        const bool entry_turn = out.entry == 3 && passes.size() == 1 && !fix.flown_out;
+        // onto the outbound leg, until heading out on the pattern's side,
+        // is the entry's.
+        entry_turn_over = entry_turn_over || (fix.flown_out && p.beside >= 0);
+        const bool entry_turn = out.entry == 3 && passes.size() == 1 && !entry_turn_over;
         if ((passes.empty() || entry_turn) && fix.at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
         if (entry_turn) entry_turn_end = i + 1;
         if (i > start) {

@@ -32,13 +32,20 @@ struct Flown {
     double exit_short_s = 0;  // left this long before the fix (as by the heading in a crosswind)
     double arrival_off = 0;   // the arrival's heading this far left of the inbound course (a parallel entry from 70 on)
     double arrival_beside = 0;  // the arrival's track this far right of the fix (nm)
+    // A direct entry from the pattern's side, across the inbound course:
+    // the route's leg into the fix this far left of it, the turn onto the
+    // outbound course begun this far before the fix (-1: none such), in a
+    // wind (from, kt) until the aircraft heads out, and the lap's turn onto
+    // the inbound course rolling out this far beyond it.
+    double track_off = 0, turn_before_nm = -1, wind_from = 0, wind_kt = 0, inbound_beyond_nm = 0;
 };
 
 class HoldDrawer {
 public:
-    explicit HoldDrawer(const Flown& f) : f_(f) {}
+    explicit HoldDrawer(const Flown& f) : f_(f), track_(kInbound - f.track_off), windy_(f.wind_kt > 0) {}
 
     std::vector<Sample> fly() {
+        if (f_.turn_before_nm >= 0) return fly_direct_across();
         // 20 NM before the fix on the arrival's heading; the hold from 10 NM.
         const double arrival = kInbound - f_.arrival_off;
         east_ = -20 * std::sin(arrival * geo::kRad) + f_.arrival_beside * std::cos(arrival * geo::kRad);
@@ -88,12 +95,13 @@ public:
         return out_;
     }
 
-    static Route route() {
+    // The route's leg into the fix on `arrival` (true).
+    static Route route(double arrival = kInbound) {
         Route r;
         const auto at = [](double east, double north) {
             return std::pair{kFixLat + north / 60.0, kFixLon + east / 60.0 / std::cos(kFixLat * geo::kRad)};
         };
-        const auto [alat, alon] = at(-40 * std::sin(kInbound * geo::kRad), -40 * std::cos(kInbound * geo::kRad));
+        const auto [alat, alon] = at(-40 * std::sin(arrival * geo::kRad), -40 * std::cos(arrival * geo::kRad));
         const auto [blat, blon] = at(20 * std::sin(329 * geo::kRad), 20 * std::cos(329 * geo::kRad));
         r.points = {{"LPPT", alat, alon}, {"PESUL", kFixLat, kFixLon}, {"LTLN1", blat, blon}};
         RouteHold h;
@@ -104,6 +112,52 @@ public:
     }
 
 private:
+    // The arrival on the route's leg across the inbound course, crabbed
+    // into the wind; the turn begun before the fix onto the outbound
+    // course; a minute out at the width the turn back needs (less the
+    // planted roll-out beyond the inbound course), and back to the fix:
+    // the first lap, then the laps asked for.
+    std::vector<Sample> fly_direct_across() {
+        const double k = geo::kRad;
+        const double de = std::sin(track_ * k), dn = std::cos(track_ * k);
+        const double we = wind_e(), wn = wind_n();
+        heading_ = track_ - std::asin((we * dn - wn * de) / kTas) / k;
+        east_ = -20 * de, north_ = -20 * dn;
+        const auto to_go = [&] { return -(east_ * de + north_ * dn); };
+        while (to_go() > 10 && out_.size() < 100000) step(0);
+        holding_ = 1;
+        while (to_go() > f_.turn_before_nm && out_.size() < 100000) step(0);
+        turn(std::fmod(kInbound + 180 - heading_ + 720.0, 360.0), 25);
+        windy_ = false;
+        straight(30, 0);
+        const double a = along(), x = 2 * kTurnRadius - f_.inbound_beyond_nm;
+        east_ = a * std::sin(kInbound * k) + x * std::cos(kInbound * k), north_ = a * std::cos(kInbound * k) - x * std::sin(kInbound * k);
+        straight(30, 0);
+        turn(180, 25);
+        // On the inbound course for its last mile (the drawing's whole
+        // seconds and turn steps leave it a tenth of a mile off).
+        while (along() < -1 && out_.size() < 100000) step(0);
+        const double b = along();
+        east_ = b * std::sin(kInbound * k), north_ = b * std::cos(kInbound * k);
+        while (along() < 0 && out_.size() < 100000) step(0);
+        for (int lap = 0; lap < f_.laps; ++lap) {
+            end_turn();
+            straight(6.0 / kTas * 3600, 0);
+            end_turn();
+            if (lap + 1 == f_.laps) holding_ = 2;
+            straight(6.0 / kTas * 3600, 0);
+        }
+        holding_ = 0;
+        active_ = 2;
+        turn(-52, 25);
+        turn(-30, 25);
+        while (out_.back().xtk_nm > kTurnRadius * (1 - std::cos(30 * geo::kRad)) && out_.size() < 100000) step(0);
+        turn(30, 25);
+        straight(10.0 / kTas * 3600, 0);
+        return out_;
+    }
+    double wind_e() const { return windy_ ? -f_.wind_kt * std::sin(f_.wind_from * geo::kRad) : 0.0; }
+    double wind_n() const { return windy_ ? -f_.wind_kt * std::cos(f_.wind_from * geo::kRad) : 0.0; }
     double along() const { return east_ * std::sin(kInbound * geo::kRad) + north_ * std::cos(kInbound * geo::kRad); }
     // One end of the racetrack: 180 degrees right, with the flown straight
     // in its middle.
@@ -124,22 +178,24 @@ private:
         for (int i = 0; i < static_cast<int>(seconds); ++i) step(bank);
     }
     void step(double bank) {
-        east_ += kTas / 3600.0 * std::sin(heading_ * geo::kRad);
-        north_ += kTas / 3600.0 * std::cos(heading_ * geo::kRad);
+        const double ve = kTas * std::sin(heading_ * geo::kRad) + wind_e(), vn = kTas * std::cos(heading_ * geo::kRad) + wind_n();
+        east_ += ve / 3600.0;
+        north_ += vn / 3600.0;
         Sample s;
         s.t = static_cast<double>(out_.size());
         s.lat = kFixLat + north_ / 60.0;
         s.lon = kFixLon + east_ / 60.0 / std::cos(kFixLat * geo::kRad);
         s.alt_ft = alt_;
         s.ias_kt = holding_ != 0 ? f_.ias : 240;
-        s.tas_kt = s.gs_kt = kTas;
+        s.tas_kt = kTas;
+        s.gs_kt = std::hypot(ve, vn);
         s.hdg_true = std::fmod(heading_ + 360.0, 360.0);
         s.bank_deg = bank;
         s.on_ground = false;
         s.holding = holding_;
         s.active = active_;
         s.lnav = s.vnav = true;
-        const Route r = route();
+        const Route r = route(track_);
         const auto& a = r.points[static_cast<std::size_t>(active_ - 1)];
         const auto& b = r.points[static_cast<std::size_t>(active_)];
         s.xtk_nm = geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, s.lat, s.lon);
@@ -147,6 +203,8 @@ private:
     }
 
     Flown f_;
+    double track_;
+    bool windy_;
     double east_ = 0, north_ = 0, heading_ = 0, alt_ = 15000;
     int holding_ = 0, active_ = 1;
     std::vector<Sample> out_;
@@ -262,6 +320,58 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
         const LateralSummary lat = summarize_lateral(outside_hold(in, r), r, 2, false);
         EXPECT_GE(lat.xtk_max_nm, 0.6);
         EXPECT_LT(summarize_lateral(outside, r, 2, false).xtk_max_nm, 0.1);
+    }
+}
+
+// A direct entry from the pattern's side, across the inbound course: its
+// turn onto the outbound leg swings beyond the inbound course by a turn's
+// radius times one less the cosine of the angle between them and the
+// wind's drift, less what a turn begun before the fix takes back by
+// cutting the way in.  Within about 60 degrees a turn begun early keeps to
+// the half mile, which holds as before; at the sector's edge with the wind
+// pushing across (68 degrees of heading, 72 of track, 60 kt from the
+// pattern's side) no turn at the bank limit that cuts the way in by no
+// more than 0.3 NM swings less than 0.6 NM: the least it can is the
+// entry's allowance, and the laps after it still keep to the half mile.
+TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows) {
+    struct Case {
+        const char* what;
+        double track_off, turn_before_nm, wind_from, wind_kt, inbound_beyond_nm;
+        const char* failure;  // a part of the only failure, empty: none
+        double needs_least = 0, needs_most = 0.4;  // the least swing the arrival allows
+    };
+    const Case cases[] = {
+        {"45 degrees across, calm, the turn begun 1 NM before the fix", 45, 1.0, 0, 0, 0, ""},
+        {"45 degrees across, calm, the turn begun at the fix", 45, 0.0, 0, 0, 0, "direct entry 0.6 NM beside the inbound course away from the pattern"},
+        {"72 degrees across, 60 kt pushing across, the turn begun to cut the way in by 0.3 NM", 72, 1.46, 111, 60, 0, "", 0.5, 0.7},
+        {"72 degrees across, 60 kt pushing across, the turn begun 1.1 NM before the fix", 72, 1.1, 111, 60, 0,
+         "direct entry 0.9 NM beside the inbound course away from the pattern, its arrival needs 0.6", 0.5, 0.7},
+        {"72 degrees across, 60 kt pushing across, the turn begun at the fix", 72, 0.0, 111, 60, 0,
+         "direct entry 2.0 NM beside the inbound course away from the pattern, its arrival needs 0.6", 0.5, 0.7},
+        {"72 degrees across, 60 kt pushing across, the lap's turn onto the inbound course 0.7 NM beyond it", 72, 1.46, 111, 60, 0.7,
+         "lap 1 0.7 NM beside the inbound course away from the pattern", 0.5, 0.7},
+    };
+    Checks checks;
+    checks.hold_ft = 100, checks.hold_kt = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Flown flown;
+        flown.track_off = c.track_off, flown.turn_before_nm = c.turn_before_nm, flown.wind_from = c.wind_from, flown.wind_kt = c.wind_kt;
+        flown.inbound_beyond_nm = c.inbound_beyond_nm;
+        const auto h = summarize_hold(HoldDrawer(flown).fly(), HoldDrawer::route(kInbound - c.track_off));
+        ASSERT_TRUE(h.has_value());
+        EXPECT_EQ(h->entry, 3);
+        EXPECT_TRUE(h->entered);
+        EXPECT_EQ(h->laps.size(), 2u);
+        EXPECT_GE(h->entry_needs_nm, c.needs_least);
+        EXPECT_LE(h->entry_needs_nm, c.needs_most);
+        const auto f = hold_failures(*h, checks);
+        if (std::string(c.failure).empty()) {
+            EXPECT_TRUE(f.empty()) << joined(f);
+        } else {
+            ASSERT_EQ(f.size(), 1u) << joined(f);
+            EXPECT_NE(f.front().find(c.failure), std::string::npos) << f.front();
+        }
     }
 }
 
