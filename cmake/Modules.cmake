@@ -285,10 +285,15 @@ function(av_test)
   if(NOT A_OPTIMISED)
     target_compile_options(${A_NAME} PRIVATE -O0)
   endif()
-  # Its sources are compiled up to twelve at a time as one unit: most of a
-  # test source's compile time is reading and instantiating GoogleTest, Qt
-  # and the standard headers, which a unit does once.  No two of its sources
-  # define one file-local name (av_local_names_check).
+  # Its sources are compiled up to twenty-four at a time as one unit (every
+  # test program today is one unit): most of a test source's compile time is
+  # reading and instantiating GoogleTest, Qt and the standard headers, and
+  # emitting the same instantiations again, which a unit does once.  The
+  # bound keeps a unit's compiler within about a gigabyte.  No two of its
+  # sources define one file-local name (av_local_names_check).  (Precompiled
+  # headers do not pay here: with the sanitizers' flags GCC's image of
+  # GoogleTest alone is some 90 MB, and loading it costs a unit about what
+  # parsing the header does.)
   # GCC takes a source included into the batch for a header and warns of its
   # fixtures in anonymous namespaces, which are right in a source.
   # The batches are written here (av_batch_sources), not by CMake's unity
@@ -296,7 +301,7 @@ function(av_test)
   if(AV_UNITY_TESTS)
     av_local_names_check(${A_NAME})
     # (A deferred call reads its variables when it runs: the name goes in now.)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL av_batch_sources [[${A_NAME}]] 12)")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL av_batch_sources [[${A_NAME}]] 24)")
   endif()
   if(AV_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
