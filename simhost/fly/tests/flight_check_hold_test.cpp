@@ -85,14 +85,7 @@ public:
         }
         holding_ = 0;
         straight(f_.exit_short_s, 0);
-        active_ = 2;
-        // Over the fix onto the next leg, and back onto it at 30 degrees.
-        turn(-52, 25);
-        turn(-30, 25);
-        while (out_.back().xtk_nm > kTurnRadius * (1 - std::cos(30 * geo::kRad)) && out_.size() < 100000) step(0);
-        turn(30, 25);
-        straight(10.0 / kTas * 3600, 0);
-        return out_;
+        return onto_next_leg();
     }
 
     // The route's leg into the fix on `arrival` (true).
@@ -148,6 +141,10 @@ private:
             straight(6.0 / kTas * 3600, 0);
         }
         holding_ = 0;
+        return onto_next_leg();
+    }
+    // Over the fix onto the next leg, and back onto it at 30 degrees.
+    std::vector<Sample> onto_next_leg() {
         active_ = 2;
         turn(-52, 25);
         turn(-30, 25);
