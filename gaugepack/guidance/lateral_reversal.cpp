@@ -125,8 +125,8 @@ bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) 
   // begun at the point.
   const double swing = -side * (r->x_now + r->across_end), from_point = -side * r->across_end;
   const double a = angle * kGuideDegToRad;
-  const double still_air = radius_at(tas) * (tas + wind) / tas * (1.0 - std::cos(a)) +
-                           (tas + wind) * kRollInS / 3600.0 * std::sin(a);
+  const double speed = tas + wind, ground_r = radius_at(tas) * speed / tas;
+  const double still_air = ground_r * (1.0 - std::cos(a)) + speed * kRollInS / 3600.0 * std::sin(a);
   // Begun now: no wider than that, and nearer than from the point (a
   // reversal of 180 degrees swings as wide wherever it begins, and begun
   // early would only eat the leg after it).
@@ -147,9 +147,7 @@ bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) 
   // for 0.2 NM less swing, a reversal at an approach speed in 57 kt left
   // 1.4 NM of a 3.5 NM leg to come back 1.2 NM, and the leg was never
   // captured; from its point it was.
-  const double ground_r = radius_at(tas) * (tas + wind) / tas;
   const double turns = 2.0 * ground_r * std::tan(22.5 * kGuideDegToRad);
-  const double speed = tas + wind;
   const bool room_now = along + std::fmax(swing, 0.0) + turns + speed * kSettleS / 3600.0 + next_start <= out.distance;
   const bool room_from_point =
       r->along_end + std::fmax(from_point, 0.0) + turns + speed * kSteadyS / 3600.0 + next_start <= out.distance;

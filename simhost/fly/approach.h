@@ -176,6 +176,7 @@
 // the threshold.
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,7 @@ private:
     bool localiser_in_band_in_time(const Sample& s, const ApproachReadings& r) const;
     bool step_waits_for_glide(const Sample& s, const ApproachReadings& r) const;
     ArmingPicture arming_picture(const Sample& s, const ApproachReadings& r) const;
+    std::pair<double, double> wind_now(const Sample& s) const;  // kt toward the east and the north
     bool on_localiser(const Sample& s, const ApproachReadings& r) const;
     bool established_in_glide_band(const Sample& s, const ApproachReadings& r, const ArmingPicture& p) const;
     bool off_centre_before_glide(const Sample& s, const ApproachReadings& r) const;

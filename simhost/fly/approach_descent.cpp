@@ -60,8 +60,7 @@ double ApproachCrew::intercept_for(const Sample& s, const ApproachReadings& r) c
         // LNAV joins the final course where its turn at the fix ends, the
         // turn's lead before the fix at its radius (25 degrees of bank at
         // the approach's 170 kt): the hold is armed from there.
-        const double radius_nm = std::pow(kApproachDescentKt * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) /
-                                 kLnavMetresPerNm;
+        const double radius_nm = lnav_radius_nm(kApproachDescentKt);
         const double lead_nm = join_deg_ ? radius_nm * std::tan(std::min(*join_deg_, 120.0) / 2 * geo::kRad) : 0.0;
         const double joined_nm = fix_nm_ ? *fix_nm_ - lead_nm : progress_nm_;
         const double captured_nm = std::min({progress_nm_, joined_nm, kGlideRangeNm}) -

@@ -16,6 +16,13 @@ namespace fly {
 using namespace approach_rules;
 using simhost::wrap180;
 
+// The wind of the moment (kt toward the east and the north): the track
+// over the ground less the heading through the air.
+std::pair<double, double> ApproachCrew::wind_now(const Sample& s) const {
+    return {s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad),
+            s.gs_kt * std::cos(track_true_ * geo::kRad) - s.tas_kt * std::cos(s.hdg_true * geo::kRad)};
+}
+
 // What the crew reads for APP armed now (approach_arming.h): the distance
 // off the localiser from its needle where alive (an offset localiser's
 // course misses the threshold), else from the course through the threshold.
@@ -40,8 +47,7 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
     p.antenna_nm = ils_.antenna_past_threshold_nm;
     // The wind: the track over the ground less the heading through the air.
     if (s.tas_kt > 0) {
-        const double east = s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad);
-        const double north = s.gs_kt * std::cos(track_true_ * geo::kRad) - s.tas_kt * std::cos(s.hdg_true * geo::kRad);
+        const auto [east, north] = wind_now(s);
         const double course = ils_.course_true * geo::kRad;
         const double right = east * std::cos(course) - north * std::sin(course);  // toward the course's right
         p.tas_kt = s.tas_kt;
@@ -193,9 +199,7 @@ bool ApproachCrew::lnav_turn_due(const Sample& s, const ApproachReadings& r) con
     const double to_fix = *r.route_nm - *r.fix_nm;
     if (to_fix <= 0) return false;
     const double v = std::max(s.gs_kt, s.tas_kt);
-    const double radius_nm =
-        std::pow(v * kLnavMsPerKnot, 2) / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) / kLnavMetresPerNm;
-    const double anticipation = radius_nm * std::tan(std::fabs(*r.join_deg) / 2 * geo::kRad);
+    const double anticipation = lnav_radius_nm(v) * std::tan(std::fabs(*r.join_deg) / 2 * geo::kRad);
     return to_fix <= anticipation + v * (kLnavRollInS + kArmBeforeLnavTurnS) / 3600.0;
 }
 

@@ -66,6 +66,11 @@ inline constexpr double kGlideRangeNm = 10;
 inline constexpr double kHoldInterceptDeg = 30;
 // LNAV's turn onto the final course: its bank, and the figures of its radius.
 inline constexpr double kLnavBankDeg = 25, kLnavMsPerKnot = 0.514444, kLnavGravityMs2 = 9.80665, kLnavMetresPerNm = 1852;
+// That turn's radius (nm) at a speed (kt).
+inline double lnav_radius_nm(double kt) {
+    const double ms = kt * kLnavMsPerKnot;
+    return ms * ms / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) / kLnavMetresPerNm;
+}
 inline constexpr double kDescentKt = 210;       // the descent's speed
 inline constexpr double kApproachDescentKt = 170;  // and below this height above the threshold
 inline constexpr double kSlowBelowFt = 7000;

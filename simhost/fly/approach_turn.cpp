@@ -46,19 +46,13 @@ bool ApproachCrew::turn_needs_slowing(const Sample& s, const ApproachReadings& r
     // The speed it would fly there: inside 15 NM flaps 15 and 160 kt; the
     // descent's speed outside it.
     const double flown_kt = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kLastStepKt;
-    // The wind: the ground's velocity less the air's.
     const double tas_per_kt = s.tas_kt > 0 && s.ias_kt > 50 ? s.tas_kt / s.ias_kt : 1 + kTasPerFt * s.alt_ft;
-    const double east = s.gs_kt * std::sin(track_true_ * geo::kRad) - s.tas_kt * std::sin(s.hdg_true * geo::kRad);
-    const double north = s.gs_kt * std::cos(track_true_ * geo::kRad) - s.tas_kt * std::cos(s.hdg_true * geo::kRad);
-    const double wind_kt = std::hypot(east, north);
-    const auto radius_nm = [&](double ias_kt) {
-        const double ms = (ias_kt * tas_per_kt + wind_kt) * kLnavMsPerKnot;
-        return ms * ms / (kLnavGravityMs2 * std::tan(kLnavBankDeg * geo::kRad)) / kLnavMetresPerNm;
-    };
+    const auto [east, north] = wind_now(s);
+    const double radius_nm = lnav_radius_nm(flown_kt * tas_per_kt + std::hypot(east, north));
     const double share = along_per_radius(t.deg) + std::tan(std::min(t.next_deg, kTurnNextMostDeg) / 2 * geo::kRad);
-    if (radius_nm(flown_kt) * share + kTurnSettleNm <= t.leg_after_nm) return false;
+    if (radius_nm * share + kTurnSettleNm <= t.leg_after_nm) return false;
     // Slowed before the turn begins (a fly-by's start before its point).
-    const double start_nm = radius_nm(flown_kt) * std::tan(std::min(t.deg, kTurnNextMostDeg) / 2 * geo::kRad);
+    const double start_nm = radius_nm * std::tan(std::min(t.deg, kTurnNextMostDeg) / 2 * geo::kRad);
     return t.to_nm <= slowing_nm(s) + start_nm;
 }
 
