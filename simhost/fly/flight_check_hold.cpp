@@ -267,17 +267,17 @@ std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks)
     }
     // A parallel entry flies its outbound leg on the other side, at most a
     // turn's diameter away; the others stay on the pattern's side, a
-    // direct entry's turn at the fix beyond it by no more than the least
-    // its arrival allows, where that is more.
-    const double entry_most = h.entry == 1   ? (h.laps.empty() ? 0.0 : h.laps.front().needs_nm) + kBeyondNm
-                              : h.entry == 3 ? std::max(kBeyondNm, h.entry_needs_nm + kEntrySwingSlackNm)
-                                             : kBeyondNm;
+    // direct entry's turn at the fix held to the half mile as well unless
+    // its arrival cannot keep to it (its least swing beyond it more than
+    // that): then to that least, and a tenth of a mile for the reckoning.
+    const bool arrival_wider = h.entry == 3 && h.entry_needs_nm > kBeyondNm;
+    const double entry_most = h.entry == 1     ? (h.laps.empty() ? 0.0 : h.laps.front().needs_nm) + kBeyondNm
+                              : arrival_wider ? h.entry_needs_nm + kEntrySwingSlackNm
+                                              : kBeyondNm;
     if (h.entry_beyond_nm > entry_most)
         f.push_back(at + std::string(entry_name(h.entry)) + " entry " + hold_fmt("%.1f", h.entry_beyond_nm) +
                     " NM beside the inbound course away from the pattern" +
-                    (h.entry == 3 && h.entry_needs_nm + kEntrySwingSlackNm > kBeyondNm
-                         ? ", its arrival needs " + hold_fmt("%.1f", h.entry_needs_nm)
-                         : std::string()));
+                    (arrival_wider ? ", its arrival needs " + hold_fmt("%.1f", h.entry_needs_nm) : std::string()));
     if (h.laps.empty()) f.push_back(at + "no lap flown");
     for (std::size_t k = 0; k < h.laps.size(); ++k) {
         const HoldLapFlown& l = h.laps[k];
