@@ -166,6 +166,14 @@ void FlightRun::pilot(const Sample& s) {
     if (descent_set_ && !descent_begun_ && s.alt_ft < max_alt_ - kDescentBegunFt) {
         descent_begun_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " the descent has begun\n";
+        // The stand-in has no terrain: once the descent has begun, the ground
+        // under the aircraft is no higher than the destination runway's, so
+        // that a descent from a high field towards a low one never meets the
+        // origin's ground on the way.
+        if (crew_) {
+            const double destination = crew_->ils().threshold_elevation_ft / kFeetPerMetre * 256.0;
+            if (destination < v.number(pv::kGroundElevation)) v.set(pv::kGroundElevation, destination);
+        }
     }
     if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
         scenario(kIasPush);
