@@ -27,7 +27,7 @@ TEST(SelectKeys, KeysChooseAndCycleTheGroups) {
       {select::kXpdr10, select::kEscape, select::kNone}, {19, 'x', 19},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.state << " '" << c.key << "'");
+    SCOPED_TRACE(::testing::Message() << c.state << " '" << c.key << "'");
     EXPECT_EQ(select_after_key(c.state, c.key), c.after);
   }
   EXPECT_TRUE(is_select_key('T'));

@@ -11,11 +11,11 @@
 namespace gp::test {
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 
 TEST(GroundTurn, AHalfTurnIsCarriedByTheWindForItsTime) {
   const double tas = 240, r = 2.5;
-  const double seconds = 180.0 * kRad * r / tas * 3600.0;
+  const double seconds = 180.0 * kRadPerDeg * r / tas * 3600.0;
   for (const int side : {1, -1})
     for (const double from : {0.0, 45.0, 90.0, 200.0, 315.0})
       for (const double kt : {0.0, 30.0, 60.0}) {
@@ -29,7 +29,7 @@ TEST(GroundTurn, AHalfTurnIsCarriedByTheWindForItsTime) {
         const ground_turn::Place& end = path.back();
         const double t = (path.size() - 1) / 3600.0;  // a place a second
         EXPECT_NEAR(t * 3600.0, seconds, 1.5);
-        const double drift_e = -kt * std::sin(from * kRad) * t, drift_n = -kt * std::cos(from * kRad) * t;
+        const double drift_e = -kt * std::sin(from * kRadPerDeg) * t, drift_n = -kt * std::cos(from * kRadPerDeg) * t;
         EXPECT_NEAR(end.east - drift_e, 2 * r * side, 0.05);
         EXPECT_NEAR(end.north - drift_n, 0.0, 0.05);
         EXPECT_NEAR(std::remainder(end.track - south, 360.0), 0.0, 1.5);
@@ -76,7 +76,7 @@ TEST(GroundTurn, ASlowingTurnNarrowsWithTheSquareOfItsSpeed) {
   const struct {
     double tas, slow_to, kt_s;
   } cases[] = {{240, 170, 1.5}, {210, 110, 1.5}, {200, 100, 3.0}, {160, 150, 0.5}, {270, 130, 2.0}};
-  const auto r_at = [](double v) { return v * v / (68625.0 * std::tan(25 * kRad)); };
+  const auto r_at = [](double v) { return v * v / (68625.0 * std::tan(25 * kRadPerDeg)); };
   for (const auto& c : cases)
     for (const int side : {1, -1}) {
       SCOPED_TRACE(std::to_string(c.tas) + " to " + std::to_string(c.slow_to) + " at " + std::to_string(c.kt_s));
