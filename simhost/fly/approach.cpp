@@ -247,13 +247,24 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             a.power = power_for(s, power, feed_forward);
             // One rule for arming: APP once established on the localiser
             // (established), where the approach hold has it at once and the
-            // glide slope is met from below after it.
-            if ((established(s, r) && !waits_for_speed(s, r)) || armed_from_above(s, r)) {
+            // glide slope is met from below after it.  On the join leg where
+            // APP alone would not be armed, the localiser first
+            // (localiser_first_due): HDG on the present heading with VOR/LOC
+            // as the source, NAV the second after, APP once established.
+            if (localiser_first_ == LocaliserFirst::Heading) {
+                a.push_nav = true;
+                localiser_first_ = LocaliserFirst::Armed;
+            } else if ((established(s, r) && !waits_for_speed(s, r)) || armed_from_above(s, r)) {
                 a.push_app = true;
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 // Armed in the descent from above: ALT SEL under where the band is met.
                 if (from_above_ && r.vs_selected) a.alt_sel = armed_sel_ = armed_above_sel(s, r);
                 phase_ = Phase::Armed;
+            } else if (localiser_first_ == LocaliserFirst::No && localiser_first_due(s, r)) {
+                const int bug = static_cast<int>(std::lround(std::fmod(s.hdg_mag + 360.0, 360.0))) % 360;
+                a.heading_mag = bug <= 0 ? bug + 360 : bug;
+                a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
+                localiser_first_ = LocaliserFirst::Heading;
             }
             break;
         }

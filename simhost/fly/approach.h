@@ -116,13 +116,17 @@
 // once), the crew configuring for landing meanwhile, unless that needle is
 // within 1.1 dots.  On the leg that joins the final course (or in LNAV's
 // turn onto it), where the route's final course misses the localiser's
-// beam at the approach fix by more than half a dot and no more than 0.2 NM
+// beam at the approach fix by more than half a dot and no more than 0.4 NM
 // (a final course taken from the runway's, not the localiser's), the track
 // converging on the beam by 15 to 100 degrees, APP is armed where the
 // hold's turn onto the beam (drawn from the localiser's antenna) must begin
-// to roll out on it, under the path, where the hold so armed has the
-// localiser established before the glide slope's band comes down to the
-// aircraft.  In a step down through the glide slope's band, under
+// to roll out on it (or just before LNAV's own turn at the fix, where that
+// comes first), under the path, where the hold so armed has the localiser
+// established before the glide slope's band comes down to the aircraft;
+// where it has not, the localiser first: HDG on the join leg's heading,
+// VOR/LOC as the navigation source, NAV armed under the heading (the hold
+// capturing at its own turn point), the altitude held, and APP by the
+// rules here once established.  In a step down through the glide slope's band, under
 // the path already and the localiser established there (a fix's altitude
 // on a flatter path left while LNAV still rolled out onto the final
 // course), APP at once: the glide slope taken as it arms.  No step is
@@ -264,6 +268,10 @@ struct CrewActions {
     std::optional<int> nav1_course;        // magnetic
     std::optional<int> alt_sel;            // the selected altitude wanted (the knob turned to it)
     bool vnav_off = false, push_vs = false, push_alt = false, push_app = false, show_pfd = false;
+    // HDG pushed with the heading bug turned to this (1..360), and the
+    // localiser taken as the navigation source (VOR/LOC) with it.
+    std::optional<int> heading_mag;
+    bool push_nav = false;                 // NAV: VOR/LOC armed under the heading
     int vs_clicks = 0;                     // the pitch wheel: each -1 a hundred feet a minute more down, +1 less
     std::optional<double> flaps_deg;
     bool gear_down = false;
@@ -325,6 +333,7 @@ private:
     bool at_join_turn(const Sample& s, const ApproachReadings& r) const;
     bool route_misses_beam(const ApproachReadings& r) const;
     bool lnav_turn_due(const Sample& s, const ApproachReadings& r) const;
+    bool localiser_first_due(const Sample& s, const ApproachReadings& r) const;  // the join flown on a heading, the localiser armed under it
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
@@ -385,6 +394,10 @@ private:
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
     bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
     double close_above_ft_ = 0;  // ALT SEL for it, chosen once
+    // The localiser first on the join: HDG and VOR/LOC selected, NAV pushed
+    // the second after.
+    enum class LocaliserFirst { No, Heading, Armed };
+    LocaliserFirst localiser_first_ = LocaliserFirst::No;
     int armed_sel_ = 0;  // ALT SEL set with APP armed in that descent (0: not so armed), lowered with the path after
 };
 

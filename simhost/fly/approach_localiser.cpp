@@ -185,6 +185,33 @@ bool ApproachCrew::at_join_turn(const Sample& s, const ApproachReadings& r) cons
     return established_before_glide(arming_picture(s, r));
 }
 
+// On the join leg at at_join_turn's moments (the hold's turn onto the beam
+// due, or LNAV's own turn at the fix due first), the wings level, level
+// under the glide path, where APP alone is not armed there (the glide
+// slope's band would come down to the aircraft before the hold, closing on
+// the beam from there, had the localiser established: the display would
+// call GS while the hold still held the altitude): the localiser first.
+// The crew holds the join leg's heading (HDG), takes the localiser as the
+// navigation source and arms it under the heading (NAV), so that the hold
+// captures where its own turn onto the beam must begin and rolls out on
+// it; the altitude is held, and APP is armed once established (the glide
+// slope then taken in its band, or met from above once it has passed).
+bool ApproachCrew::localiser_first_due(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    if (!r.joining || !r.fix_ahead || !r.nav1_signal || !r.localizer || !route_misses_beam(r)) return false;
+    if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
+    if (std::fabs(s.bank_deg) > kSettledBankDeg) return false;  // LNAV's turn begun: no longer the join leg's heading
+    if (at_under_path_ahead(r) && std::fabs(s.alt_ft - r.last_floor->floor_ft) > kLevelFt) return false;
+    const double off = beside_beam_nm(ils_, s.lat, s.lon);
+    const double heading = wrap180(track_true_ - ils_.course_true);
+    const double closing = off >= 0 ? heading : -heading;
+    if (closing < kJoinFromDeg || closing > kJoinToDeg) return false;
+    if (std::fabs(off) > BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt) &&
+        !lnav_turn_due(s, r))
+        return false;
+    return r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle;
+}
+
 // On the leg into the approach fix, LNAV's own turn onto the route's final
 // course about to begin (its anticipation at its bank and the greater of
 // the ground speed and the airspeed, the bank's rolling in, and the crew's

@@ -33,6 +33,13 @@ constexpr const char* kWheelDown = "click APLT 98 70\n";  // nose down: VS 100 f
 constexpr const char* kWheelUp = "click APLT 98 110\n";
 constexpr const char* kAltPush = "click APLT 77 103\n";
 constexpr const char* kAppPush = "click APLT 24 103\n";
+constexpr const char* kHdgPush = "click APLT 24 69\n";
+// The display panel's navigation source: VOR/LOC (the localiser).
+constexpr const char* kVorLocSource = "click DSPP 318 49\n";
+// The selected heading's knob (NAV 1 head's right knob): the left button a
+// degree, the right one ten.
+constexpr const char* kHeadingLeft = "click NAV1 40 74";
+constexpr const char* kHeadingRight = "click NAV1 54 74";
 // The ALT SEL knob (NAV 2 head's left knob): the left button a small step
 // (100 ft), the right one a large step (1000 ft).
 constexpr const char* kAltSelDown = "click NAV2 9 74";
@@ -51,6 +58,22 @@ constexpr double kDescentBegunFt = 300;         // this far under the highest al
 constexpr double kHoldPassBesideNm = 2;         // a pass of a hold's fix: within this of it, inbound
 constexpr double kExitAfterPassS = 30;          // EXIT HOLD this long after the last lap's pass (turning outbound)
 
+// A magnetic heading as the selected heading reads it, 1 to 360.
+int heading_bug_of(double heading_mag) {
+    const int h = static_cast<int>(std::lround(std::fmod(std::fmod(heading_mag, 360.0) + 360.0, 360.0))) % 360;
+    return h <= 0 ? h + 360 : h;
+}
+
+// The selected heading's knob turned from one heading to another the short
+// way: tens on the right button, then degrees.
+std::string heading_knob(int from, int to) {
+    std::string hands;
+    int turn = static_cast<int>(std::lround(std::remainder(to - from, 360.0)));
+    for (; std::abs(turn) >= 10; turn -= turn > 0 ? 10 : -10) hands += std::string(turn > 0 ? kHeadingRight : kHeadingLeft) + " right\n";
+    for (; turn != 0; turn -= turn > 0 ? 1 : -1) hands += std::string(turn > 0 ? kHeadingRight : kHeadingLeft) + "\n";
+    return hands;
+}
+
 }  // namespace
 
 // The pilot's part: brakes off and take-off power at the start, the
@@ -59,6 +82,7 @@ constexpr double kExitAfterPassS = 30;          // EXIT HOLD this long after the
 // descent (descent_mcp_ft).
 void FlightRun::pilot(const Sample& s) {
     auto& v = host_->variables();
+    if (!heading_bug_) heading_bug_ = heading_bug_of(s.hdg_mag);
     if (!s.on_ground) airborne_ = true;
     max_alt_ = std::max(max_alt_, s.alt_ft);
     if (crew_ && crew_->flying()) return;  // the approach crew has the aircraft
@@ -329,6 +353,26 @@ void FlightRun::crew(const Sample& s) {
     if (a.push_vs) hands += kVsPush;
     for (int i = 0; i < std::abs(a.vs_clicks); ++i) hands += a.vs_clicks < 0 ? kWheelDown : kWheelUp;
     if (a.push_alt) hands += kAltPush;
+    // The second after HDG was pushed, the bug the heading hold flies looked
+    // at: the knob turned on by what it still lacks.
+    if (heading_checked_) {
+        const double flown = v.number(pv::kAutopilotHeading);
+        if (std::isfinite(flown)) heading_bug_ = heading_bug_of(flown);
+        hands += heading_knob(*heading_bug_, *heading_checked_);
+        heading_bug_ = *heading_checked_;
+        heading_checked_.reset();
+    }
+    // HDG on the heading wanted: the knob turned to it first, then the
+    // push, which flies the bug; then the localiser as the source, the
+    // lateral mode no longer LNAV.
+    if (a.heading_mag && heading_bug_) {
+        hands += heading_knob(*heading_bug_, *a.heading_mag);
+        heading_bug_ = *a.heading_mag;
+        heading_checked_ = *a.heading_mag;
+        hands += kHdgPush;
+        hands += kVorLocSource;
+    }
+    if (a.push_nav) hands += kNavPush;
     if (a.push_app) hands += kAppPush;
     if (!hands.empty()) scenario(hands);
     if (a.flaps_deg) {

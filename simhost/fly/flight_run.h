@@ -73,6 +73,10 @@ private:
     bool gauge_cruised_ = false;
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
+    // The autopilot panel's selected heading (1..360) as the crew has set it:
+    // the runway's heading at the start, as the module takes it.
+    std::optional<int> heading_bug_;
+    std::optional<int> heading_checked_;  // HDG just pushed for this heading: the bug it flies looked at next
     bool descent_begun_ = false;  // VNAV has left the cruise level, down
     double max_alt_ = -1e9;
     bool cruise_power_ = false, descent_power_ = false, ias_mode_ = false;

@@ -63,9 +63,11 @@ constexpr double kTakeoffFlaps = 16383.0 * 15.0 / 33.0;  // the lever at 15 of i
 // The flight deck the runner needs: the master gauge (systems, power
 // management, LNAV coupling), the FMC gauge (link and guidance, and the
 // click that starts Navcomputer), the sound gauge (the warnings the runner
-// listens for), the autopilot panel, the power-management selector and the
-// control stand; and, in a window the crew opens for an approach, the
-// primary flight display whose mode annunciator they read.
+// listens for), the autopilot panel, the power-management selector, the
+// control stand, the two navigation heads (the selected altitude's and the
+// selected heading's knobs) and the display panel (the navigation source);
+// and, in a window the crew opens for an approach, the primary flight
+// display whose mode annunciator they read.
 std::string panel_text(const std::string& model) {
     return "[Window Titles]\nWindow00=Main Panel\nWindow01=Approach\n"
            "[Window01]\nident=10\nsize=400,400\nvisible=0\ngauge00=Gaugepack!PFD, 0,0\n"
@@ -76,7 +78,9 @@ std::string panel_text(const std::string& model) {
            "gauge03=Gaugepack!PMGT, 0,0\n"
            "gauge04=Gaugepack!CSTD, 0,0\n"
            "gauge05=Gaugepack!MSND, 10,0,10,10\n"
-           "gauge06=Gaugepack!NAV2, 0,0\n";
+           "gauge06=Gaugepack!NAV2, 0,0\n"
+           "gauge07=Gaugepack!NAV1, 0,0\n"
+           "gauge08=Gaugepack!DSPP, 0,0\n";
 }
 
 

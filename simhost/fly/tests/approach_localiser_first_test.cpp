@@ -1,0 +1,178 @@
+// A join close in, the route's approach fix a little beside the localiser's
+// beam: where APP alone would not be armed on the join leg, the localiser
+// is taken first, on a heading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "simhost/fly/approach.h"
+
+namespace localiser_first_test {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0, kFeetPerNm = 6076.12;
+constexpr double kFieldFt = 500, kHalfDeg = 1.5, kTasKt = 160, kGravityNmH2 = 68625.0;
+
+struct Join {
+    double join_deg, fix_nm, side, loc_off_deg, under_path_ft, glide_angle;
+    double fix_beyond_nm;  // the approach fix beside the beam, beyond it as the leg comes in (negative: short of it)
+    double wind_from_deg = 0, wind_kt = 0;
+};
+
+// LNAV's turn at the fix begins r tan(J / 2) before it (25 degrees of bank,
+// the greater of the ground speed and the airspeed).
+double lnav_turn_begins_nm(double join_deg, double gs_kt) {
+    const double v = std::max(gs_kt, kTasKt);
+    return v * v / (kGravityNmH2 * std::tan(25 * kRad)) * std::tan(join_deg / 2 * kRad);
+}
+
+// The heading that makes good a track at 160 kt through the air, and the
+// ground speed along it.
+void in_wind(const Join& j, double track_deg, double& heading_deg, double& gs_kt) {
+    const double to = (j.wind_from_deg + 180) * kRad, t = track_deg * kRad;
+    const double we = j.wind_kt * std::sin(to), wn = j.wind_kt * std::cos(to);
+    const double along = we * std::sin(t) + wn * std::cos(t), right = we * std::cos(t) - wn * std::sin(t);
+    const double x = std::sqrt(kTasKt * kTasKt - right * right), y = -right;
+    gs_kt = x + along;
+    heading_deg = std::atan2(x * std::sin(t) + y * std::cos(t), x * std::cos(t) - y * std::sin(t)) / kRad;
+}
+
+// What the crew did on the join leg, flown straight (LNAV before its own
+// turn at the fix) up to where that turn begins: APP alone, or the
+// localiser first (HDG on the bug it turned to, NAV the second after).
+struct OnTheJoin {
+    bool app_alone = false, localiser_first = false;
+    int bug = 0;
+    double heading_mag = 0;
+    bool app_with_heading = false, nav_next = false, app_next = false;
+};
+
+OnTheJoin fly_join(const Join& j) {
+    // The runway on the equator, course 090, its threshold at 0/0, the
+    // localiser's antenna a mile past it, its beam `loc_off_deg` off the
+    // runway's course; magnetic variation 5 degrees east.
+    const double course = 90 + j.loc_off_deg, antenna_lon = 1.0 / 60, variation = 5;
+    fly::IlsRunway ils{"ITST", 110.30, course, 0, 0, kFieldFt, j.glide_angle};
+    ils.localiser_half_deg = kHalfDeg, ils.antenna_past_threshold_nm = 1;
+    ils.antenna_lat = 0.0, ils.antenna_lon = antenna_lon;
+    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+    const double c = course * kRad;
+    // The join leg meets the beam `fix_nm` out; the fix lies on along the
+    // leg, `fix_beyond_nm` beyond the beam.
+    const double meet_e = antenna_lon * 60 - (j.fix_nm + 1) * std::sin(c), meet_n = -(j.fix_nm + 1) * std::cos(c);
+    const double track = course + j.side * j.join_deg, t = track * kRad;
+    const double past_nm = j.fix_beyond_nm / std::sin(j.join_deg * kRad);
+    const double height = std::tan(j.glide_angle * kRad) * j.fix_nm * kFeetPerNm - j.under_path_ft;
+    fly::ApproachReadings far;
+    far.nav1_signal = far.localizer = true;
+    far.loc_needle = far.gs_needle = -127;
+    far.vref_kt = 113;
+    far.magnetic_variation = variation;
+    fly::Sample s;
+    s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
+    crew.step(s, far, true, 0.5);
+    double heading = track, gs = kTasKt;
+    in_wind(j, track, heading, gs);
+    OnTheJoin out;
+    bool after = false;
+    for (double to_go = 4.0; to_go + past_nm > lnav_turn_begins_nm(j.join_deg, gs) || after; to_go -= gs / 3600) {
+        const double e = meet_e - to_go * std::sin(t), n = meet_n - to_go * std::cos(t);
+        s.t += 1;
+        s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
+        s.ias_kt = 150, s.tas_kt = kTasKt, s.gs_kt = gs, s.hdg_true = heading, s.bank_deg = 0, s.xtk_nm = 0;
+        s.hdg_mag = std::fmod(heading - variation + 360, 360);
+        const double off = j.side * to_go * std::sin(j.join_deg * kRad);  // left of the beam positive
+        const double to_antenna = (antenna_lon * 60 - e) * std::sin(c) + (0 - n) * std::cos(c);
+        const double out_nm = to_antenna - 1;
+        fly::ApproachReadings r = far;
+        r.joining = true, r.fix_ahead = to_go + past_nm > 0;
+        r.route_nm = to_go + past_nm + j.fix_nm;
+        r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
+        r.fix_beam_nm = -j.side * j.fix_beyond_nm;
+        r.loc_needle = std::clamp(off / (std::tan(kHalfDeg * kRad) * to_antenna) * 127, -127.0, 127.0);
+        r.glide_valid = out_nm < 10;
+        const double elevation = std::atan2(height - 50, out_nm * kFeetPerNm) / kRad;
+        r.gs_needle = std::clamp((elevation - j.glide_angle) / 0.7 * 127, -127.0, 127.0);
+        const fly::CrewActions a = crew.step(s, r, true, 0.3);
+        if (after) {
+            out.nav_next = a.push_nav, out.app_next = a.push_app;
+            break;
+        }
+        if (a.push_app) {
+            out.app_alone = true;
+            break;
+        }
+        if (a.heading_mag) {
+            out.localiser_first = true, out.bug = *a.heading_mag, out.heading_mag = s.hdg_mag, out.app_with_heading = a.push_app;
+            after = true;
+        }
+    }
+    return out;
+}
+
+// Joins of 30 to 90 degrees from either side at approach fixes 4 to 7 NM
+// out, the fix 0.15 to 0.4 NM beside the beam (short of it or beyond), the
+// localiser on its runway's course or 3 degrees off it, glide slopes of
+// 2.5 and 4 degrees, level 300 ft under the path at the fix, calm or 60 kt
+// from eight directions: by the time LNAV's own turn at the fix begins the
+// crew has acted on the join: APP alone where the hold so armed has the
+// localiser established before the glide slope's band, else the localiser
+// first: HDG on the heading flown (the bug in whole degrees, magnetic),
+// VOR/LOC, NAV the second after, and APP in neither of those seconds (the
+// display would call GS from the glide slope's needle while the hold, not
+// yet established, holds the altitude).  Before, where APP alone was not
+// armed the crew did nothing on the join: LNAV rolled out on the route's
+// line beside the beam, the hold closing on it from there a mile or two
+// later, the glide slope's band passed over by then.
+TEST(ApproachLocaliserFirst, CloseInJoinsBesideTheBeamTakeTheLocaliserFirstWhereAPPAloneWaits) {
+    int first = 0, rows = 0;
+    for (const double join : {30.0, 60.0, 90.0})
+        for (const double fix : {4.0, 7.0})
+            for (const double beyond : {-0.4, -0.15, 0.15, 0.4})
+                for (const double side : {1.0, -1.0})
+                    for (const double loc_off : {0.0, 3.0})
+                        for (const double angle : {2.5, 4.0})
+                            for (int w = -1; w < 8; ++w) {
+                                Join j{join, fix, side, loc_off, 300, angle, beyond};
+                                if (w >= 0) j.wind_from_deg = 45.0 * w, j.wind_kt = 60;
+                                SCOPED_TRACE(testing::Message()
+                                             << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
+                                             << " NM, fix " << beyond << " NM beyond the beam, localiser " << loc_off << " off, "
+                                             << angle << "-degree glide slope, wind " << j.wind_from_deg << "/" << j.wind_kt);
+                                const OnTheJoin o = fly_join(j);
+                                ++rows;
+                                EXPECT_TRUE(o.app_alone || o.localiser_first) << "nothing done on the join leg";
+                                if (!o.localiser_first) continue;
+                                ++first;
+                                EXPECT_NEAR(o.bug, std::fmod(o.heading_mag + 359.5, 360) + 0.5, 0.51);
+                                EXPECT_FALSE(o.app_with_heading);
+                                EXPECT_TRUE(o.nav_next);
+                                EXPECT_FALSE(o.app_next);
+                            }
+    // The table reaches both: joins the hold so armed has in time, and
+    // joins it has not.
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, rows);
+}
+
+// Not on a heading: where the route's final course meets the beam at the
+// fix (LNAV's own turn rolls out on it), where the fix lies well beside it
+// (0.6 NM: the route's join is flown as it stands), and above the glide
+// path (met from above, not on the join).
+TEST(ApproachLocaliserFirst, NotWhereTheRouteMeetsTheBeamOrTheFixIsWellBesideItOrAboveThePath) {
+    struct Row {
+        const char* what;
+        double under_path_ft, fix_beyond_nm;
+    };
+    for (const Row& row : {Row{"the fix on the beam", 300, 0.0}, Row{"the fix 0.6 NM beyond", 300, 0.6},
+                           Row{"the fix 0.6 NM short", 300, -0.6}, Row{"above the path", -400, 0.2}})
+        for (const double join : {45.0, 90.0})
+            for (const double side : {1.0, -1.0}) {
+                SCOPED_TRACE(testing::Message() << row.what << ", " << join << "-degree join " << (side > 0 ? "from the left" : "from the right"));
+                const OnTheJoin o = fly_join(Join{join, 5.0, side, 0, row.under_path_ft, 3, row.fix_beyond_nm});
+                EXPECT_FALSE(o.localiser_first);
+            }
+}
+
+}  // namespace localiser_first_test
