@@ -28,6 +28,8 @@ std::string trimmed_mode(const std::string& s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
+bool shown_localiser(const std::string& lateral) { return lateral == "LOC" || lateral == "LOC*"; }
+
 }  // namespace
 
 ApproachSummary summarize_approach(const std::vector<Sample>& samples, double glide_angle, std::optional<double> fix_at_ft,
@@ -35,7 +37,8 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
     ApproachSummary out;
     const Sample* before = nullptr;  // the sample a second or more before, for the track
     bool loc_seen = false, gs_seen = false;
-    std::optional<double> loc_t, gs_t, in_band_t;
+    std::optional<double> loc_t, gs_t;
+    double in_band_t = -1;  // when the localiser's needle came into the band for good (-1: not)
     double in_band_nm = -1;  // where the localiser's needle came into the band for good (-1: not)
     // The approach speed: what the crew flies at the decision height.
     for (auto it = samples.rbegin(); it != samples.rend() && out.target_kt <= 0; ++it)
@@ -51,8 +54,8 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
         // coverage).
         if (!gs_seen && s.approach_phase >= static_cast<int>(ApproachCrew::Phase::Tuned)) {
             if (!simhost::radio::BeamHold::in_capture_band(s.loc_dots * kNeedlePerDot) || std::fabs(s.gs_dots) >= kGlideStopDots)
-                in_band_t.reset();
-            else if (!in_band_t) in_band_t = s.t;
+                in_band_t = -1;
+            else if (in_band_t < 0) in_band_t = s.t;
             // Where the localiser's needle came into the band for good, the
             // glide slope's needle wherever it lay.
             if (!simhost::radio::BeamHold::in_capture_band(s.loc_dots * kNeedlePerDot)) in_band_nm = -1;
@@ -67,20 +70,25 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
             if (s.gs_dots <= 0) above_from_nm.reset();
             else if (!above_from_nm) above_from_nm = s.threshold_nm;
         }
+        // The captures are the autopilot's own, in their order; the display
+        // must say the same. The localiser is the autopilot's wherever the
+        // crew armed it: under APP, or alone (NAV) first on a close-in join.
+        const std::string lateral = trimmed_mode(s.fma_lateral), vertical = trimmed_mode(s.fma_vertical);
+        if (s.approach_phase >= static_cast<int>(ApproachCrew::Phase::Tuned)) {
+            if (!loc_seen && s.ap_localizer) {
+                loc_seen = true, out.loc_captured_nm = s.threshold_nm, loc_t = s.t;
+                out.glide_at_loc_dots = s.gs_dots;
+                if (s.gs_dots > 0) out.above_glide_from_nm = above_from_nm;
+            }
+            if (!out.reached_minimums && ((lateral == "LOC" && !s.ap_localizer) || (s.ap_localizer && !shown_localiser(lateral))))
+                ++out.localiser_disagrees_s;
+        }
         // From the arming of APP on; before it the heights above the
         // destination's threshold mean nothing (the climb from the origin).
         if (s.approach_phase < static_cast<int>(ApproachCrew::Phase::Armed)) continue;
-        const std::string lateral = trimmed_mode(s.fma_lateral), vertical = trimmed_mode(s.fma_vertical);
-        // The captures are the autopilot's own, in their order; the display
-        // must say the same.
-        if (!loc_seen && s.ap_localizer) {
-            loc_seen = true, out.loc_captured_nm = s.threshold_nm, loc_t = s.t;
-            out.glide_at_loc_dots = s.gs_dots;
-            if (s.gs_dots > 0) out.above_glide_from_nm = above_from_nm;
-        }
         if (!gs_seen && s.ap_glide) {
             gs_seen = true, out.gs_captured_nm = s.threshold_nm, gs_t = s.t;
-            if (in_band_t) out.loc_in_band_s = s.t - *in_band_t;
+            if (in_band_t >= 0) out.loc_in_band_s = s.t - in_band_t;
             // The earlier of the two: the farther out.
             const double had = std::max(out.loc_captured_nm.value_or(0.0), in_band_nm);
             if (had > 0) out.localiser_had_nm = had;
@@ -98,11 +106,8 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
         }
         if (s.above_threshold_ft <= kDecisionHeightFt) out.reached_minimums = true;
         const bool shown_glide = vertical == "GS" || vertical == "GS*";
-        const bool shown_localiser = lateral == "LOC" || lateral == "LOC*";
         if (!out.reached_minimums && ((vertical == "GS" && !s.ap_glide) || (s.ap_glide && !shown_glide)))
             ++out.display_disagrees_s;
-        if (!out.reached_minimums && ((lateral == "LOC" && !s.ap_localizer) || (s.ap_localizer && !shown_localiser)))
-            ++out.localiser_disagrees_s;
         // The speed from the glide slope's capture (GS* or GS) down.
         if (!out.reached_minimums && (out.glide_captured || vertical == "GS" || vertical == "GS*") && out.target_kt > 0) {
             out.speed_min_kt = out.glide_captured ? std::min(out.speed_min_kt, s.ias_kt) : s.ias_kt;

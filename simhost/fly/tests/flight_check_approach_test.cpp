@@ -119,6 +119,57 @@ TEST(ApproachVerdict, VerdictReportsTheAutopilotsCapturesAndTheirAgreementWithTh
     EXPECT_TRUE(fly::summarize_approach(late).failures.empty()) << fly::summarize_approach(late).failures.front();
 }
 
+// A localiser taken alone first (NAV on a close-in join, the crew then
+// arming APP once established) is the autopilot's capture where it was
+// made, not where APP came; and the PFD must agree with the autopilot on
+// it from the tuning on. Each case: tuned from 12 NM, the localiser's
+// capture at `loc_nm` (the crew's phase then), APP armed at 7 NM, the glide
+// slope captured at 6 NM and flown down.
+TEST(ApproachVerdict, ALocaliserTakenBeforeAPPIsReportedWhereTheAutopilotTookIt) {
+    struct Case {
+        double loc_nm;
+        Phase phase_at_loc;
+        int shown_early_s;  // seconds the PFD shows LOC before the autopilot has it
+        double want_loc_nm;
+        int want_disagree_s;
+    } cases[] = {
+        {9.0, Phase::Tuned, 0, 9.0, 0},      // under NAV on the join: reported at 9 NM
+        {10.5, Phase::Tuned, 0, 10.5, 0},
+        {6.5, Phase::Armed, 0, 6.5, 0},      // under APP, as before
+        {9.0, Phase::Tuned, 4, 9.0, 4},      // shown before flown while tuned: counted
+        {9.0, Phase::Tuned, 1, 9.0, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<fly::Sample> v;
+        const auto at = [&](double nm, double ft, Phase phase, const char* lateral, const char* vertical, bool loc, bool glide) {
+            fly::Sample s;
+            s.t = static_cast<double>(v.size());
+            s.approach_phase = static_cast<int>(phase);
+            s.threshold_nm = nm, s.above_threshold_ft = ft, s.ias_kt = 118, s.target_kt = 118;
+            s.fma_lateral = lateral, s.fma_vertical = vertical, s.ap_localizer = loc, s.ap_glide = glide;
+            v.push_back(s);
+        };
+        int early = c.shown_early_s;
+        for (double nm = 12.0; nm > c.loc_nm + 0.05; nm -= 0.25) {
+            const bool shown = nm <= c.loc_nm + 0.25 * early + 0.05;
+            at(nm, 2600, Phase::Tuned, shown ? "LOC " : "LNAV", "ALT ", false, false);
+        }
+        for (double nm = c.loc_nm; nm > 6.05; nm -= 0.25)
+            at(nm, 2600, nm > 7.0 ? c.phase_at_loc : Phase::Armed, "LOC ", "ALT ", true, false);
+        for (double nm = 6.0; nm > 0.45; nm -= 0.25) at(nm, 50 + nm * 318, Phase::Configured, "LOC ", " GS ", true, true);
+        at(0.4, 190, Phase::Minimums, "LOC ", " GS ", true, true);
+        const auto r = fly::summarize_approach(v);
+        SCOPED_TRACE(testing::Message() << "LOC at " << c.loc_nm << " NM, shown " << c.shown_early_s << " s early");
+        ASSERT_TRUE(r.loc_captured_nm && r.gs_captured_nm);
+        EXPECT_NEAR(*r.loc_captured_nm, c.want_loc_nm, 1e-9);
+        EXPECT_NEAR(*r.gs_captured_nm, 6.0, 1e-9);
+        EXPECT_FALSE(r.glide_first);
+        EXPECT_EQ(r.localiser_disagrees_s, c.want_disagree_s);
+        EXPECT_NE(fly::approach_line(fly::Approach{"ILS", "TEST", "09"}, r).find("LOC captured " + std::to_string(static_cast<int>(c.want_loc_nm))),
+                  std::string::npos);
+    }
+}
+
 // The captures in their order: the localiser first, the glide slope only
 // once the localiser is established (its needle within half a dot, the
 // track within 15 degrees of the course, the wings within 10 degrees of
@@ -347,7 +398,8 @@ TEST(ApproachVerdict, ThePfdShowsTheAutopilotsCapturesAndTheGlideSlopeIsMetWitho
             fly::Sample s;
             s.t = i * 3.0;
             s.threshold_nm = nm;
-            const bool armed = nm <= c.arm_nm + 1e-9, loc = nm <= c.loc_nm + 1e-9;
+            // The autopilot takes the localiser only once APP is armed.
+            const bool armed = nm <= c.arm_nm + 1e-9, loc = armed && nm <= c.loc_nm + 1e-9;
             const double path_ft = 50 + nm * 318.4;
             const double level = nm <= c.step_nm + 1e-9 ? c.step_ft : c.level_ft;
             // The glide slope's needle: 0.7 degrees full scale, 127 units.
