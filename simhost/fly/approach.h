@@ -342,7 +342,7 @@ private:
     static bool band_after_least_localiser(const ArmingPicture& p);
     double established_in_s(const Sample& s, const ApproachReadings& r) const;
     double over_band_ft(const Sample& s, const ApproachReadings& r) const;
-    double edge_closing_fpm(const Sample& s, double down_fpm) const;
+    double edge_closing_fpm(const Sample& s, double down_fpm, double gs_kt = 0) const;  // gs_kt 0: the present ground speed
     double from_above_fpm(const Sample& s, const ApproachReadings& r) const;
     double from_above_ft() const;
     int from_above_sel(const Sample& s, const ApproachReadings& r);

@@ -46,6 +46,13 @@ constexpr double kNever = 1e9;
 // The seconds an altitude capture takes at the end of a step.
 constexpr double kLevelOffS = 10;
 
+// The ground speed along the localiser's course once on it, in the wind of
+// the moment (0: the wind not known).
+double course_ground_speed_kt(const ArmingPicture& p) {
+    if (p.tas_kt <= 0) return 0;
+    return p.wind_along_kt + std::sqrt(std::max(p.tas_kt * p.tas_kt - p.wind_toward_kt * p.wind_toward_kt, 0.0));
+}
+
 }  // namespace
 
 // Level above the glide slope's band, past the last restriction, on the
@@ -144,8 +151,9 @@ double ApproachCrew::over_band_ft(const Sample& s, const ApproachReadings& r) co
 
 // How fast the band's upper edge closes on the aircraft descending at
 // `down_fpm`: the descent less the edge's own fall at the ground speed.
-double ApproachCrew::edge_closing_fpm(const Sample& s, double down_fpm) const {
-    return down_fpm - std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan((ils_.glide_angle + kBandOfGlideDeg) * geo::kRad);
+double ApproachCrew::edge_closing_fpm(const Sample& s, double down_fpm, double gs_kt) const {
+    const double gs = std::max(gs_kt > 0 ? gs_kt : s.gs_kt, 60.0);
+    return down_fpm - gs * kFeetPerNm / 60.0 * std::tan((ils_.glide_angle + kBandOfGlideDeg) * geo::kRad);
 }
 
 // The descent's rate: the path's own at the ground speed and a margin over
@@ -234,12 +242,30 @@ bool ApproachCrew::armed_from_above(const Sample& s, const ApproachReadings& r) 
     const double est = established_in_s(s, r);
     if (est >= kNever) return false;
     if (r.vs_selected && *r.vs_selected <= -kLevelFpm) {
-        if (est == 0) return true;
-        // The band surely comes, and no sooner than a few seconds after
-        // the localiser is established, the descent flown a little steeper.
-        const double closing_fpm = edge_closing_fpm(s, -*r.vs_selected);
+        // The band surely comes, and before ALT SEL: the autopilot, once
+        // APP is armed, flies the descent as it stands, and a rate the
+        // band's edge falls away from (the shallow one that opened the gap
+        // while the localiser was still to come; or one that closes on it
+        // only in the turn, whose ground speed rises once on the course in
+        // the wind) never meets the glide slope, nor one that levels at ALT
+        // SEL above the band first.  Not so, the wheel has the rate steeper
+        // first.
+        const double over_ft = over_band_ft(s, r);
+        if (est == 0 && over_ft <= 0) return true;
+        const double down_fpm = -*r.vs_selected;
+        const double closing_fpm = edge_closing_fpm(s, down_fpm, std::max(s.gs_kt, course_ground_speed_kt(arming_picture(s, r))));
         if (closing_fpm < kLeastClosingFpm / 3) return false;
-        return est + kEstablishedFirstS <= std::max(over_band_ft(s, r), 0.0) / (closing_fpm + kSteeperFlownFpm) * 60.0;
+        // ALT SEL goes on down with the path ahead (lower_above_sel) unless
+        // held at the floor that meets the glide slope in time.
+        const int sel = armed_above_sel(s, r);
+        const double path_fpm = std::max(s.gs_kt, 60.0) * kFeetPerNm / 60.0 * std::tan(ils_.glide_angle * geo::kRad);
+        const double sel_closing_fpm = down_fpm - (sel > glide_floor_ft(s, r) ? path_fpm : 0.0);
+        const double to_sel_ft = s.alt_ft - sel - kLevelFt;
+        if (sel_closing_fpm > 0 && over_ft / closing_fpm >= to_sel_ft / sel_closing_fpm) return false;
+        if (est == 0) return true;
+        // And no sooner than a few seconds after the localiser is
+        // established, the descent flown a little steeper.
+        return est + kEstablishedFirstS <= std::max(over_ft, 0.0) / (closing_fpm + kSteeperFlownFpm) * 60.0;
     }
     // Levelled under the path (ALT holding): the glide slope met from below.
     if (!r.glide_valid || r.vs_selected || std::fabs(s.vs_fpm) >= kLevelFpm || r.gs_needle >= 0) return false;

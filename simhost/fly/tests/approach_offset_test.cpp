@@ -334,9 +334,17 @@ TEST(ApproachOffset, PastAnAtFixAboveAFlatterGlidePathTheGlideSlopeIsMetFromAbov
         const double path_fpm = 118 * 6076.12 / 60 * std::tan(c.angle * kRad);
         EXPECT_NEAR(-500 + 100 * a.vs_clicks, -path_fpm - 600, 60) << "the rate wanted";
         EXPECT_FALSE(a.push_app);
-        // Established on the localiser on the way down: armed.
+        // Established on the localiser on the way down: armed, at the rate
+        // the wheel was turned to; not at 500 ft/min, shallower than the
+        // band's edge falls (the autopilot, armed, would hold it and never
+        // meet the glide slope), where the wheel goes on to the rate wanted.
         rr.loc_needle = 4;
-        a = crew.step(at(c.heard_nm - 0.15, at_ft - 40, 118, -1100), rr, true, 0.3);
+        const int wanted = -500 + 100 * a.vs_clicks;
+        a = crew.step(at(c.heard_nm - 0.15, at_ft - 40, 118, -500), rr, true, 0.3);
+        EXPECT_FALSE(a.push_app) << "not armed at a rate the band's edge falls away from";
+        EXPECT_NEAR(-500 + 100 * a.vs_clicks, -path_fpm - 600, 60) << "the wheel on to the rate wanted";
+        rr.vs_selected = wanted;
+        a = crew.step(at(c.heard_nm - 0.18, at_ft - 60, 118, -1100), rr, true, 0.3);
         EXPECT_TRUE(a.push_app) << "armed on the way down, established on the localiser";
     }
 }
