@@ -3,12 +3,12 @@
 // slope's band passed over it in the join), LNAV turning from the join onto
 // the localiser's beam at its fix, the localiser established only as the
 // turn ends.  The crew's hands each second against a small autopilot: VS
-// under ALT SEL and the pitch wheel; LNAV and, once APP is armed, the
-// approach hold turning the track onto the beam at the bank the hold asks
-// (25 degrees at most); with APP armed the descent flown as it stands, up
-// to 100 ft/min steeper than selected, and the glide slope taken once the
-// localiser is captured and its needle is in the band.  Wind along and
-// across the course.
+// under ALT SEL and the pitch wheel; LNAV's turn at 25 degrees of bank
+// and, once APP is armed, the approach hold closing on the localiser at its
+// intercept for the distance off (3 degrees a second at most); with APP
+// armed the descent flown as it stands, up to 100 ft/min steeper than
+// selected, and the glide slope taken once the localiser is captured and
+// its needle is in the band.  Wind along and across the course.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,7 +65,7 @@ Outcome fly_rollout(const Case& c) {
     // LNAV's turn onto the beam, flown ahead: the track turned at 25
     // degrees of bank, the wings rolled out over its last 12 degrees (2
     // degrees of bank a degree), in the wind; begun where it rolls out on
-    // the beam, the fix at its lead.  Left of the course inbound (north)
+    // the beam, the fix abeam its middle.  Left of the course inbound (north)
     // positive; the track's angle off the course toward the beam positive.
     const auto ground_kt = [&](double off_deg, double side) {
         const double ue = std::cos(off_deg * kRad), un = -side * std::sin(off_deg * kRad);
