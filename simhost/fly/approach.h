@@ -333,6 +333,7 @@ private:
     bool at_join_turn(const Sample& s, const ApproachReadings& r) const;
     bool route_misses_beam(const ApproachReadings& r) const;
     bool lnav_turn_due(const Sample& s, const ApproachReadings& r) const;
+    bool at_join_lead(const Sample& s, const ApproachReadings& r) const;  // at the hold's turn onto the beam, or LNAV's
     bool localiser_first_due(const Sample& s, const ApproachReadings& r) const;  // the join flown on a heading, the localiser armed under it
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;

@@ -168,14 +168,7 @@ bool ApproachCrew::route_misses_beam(const ApproachReadings& r) const {
 // hold still holds the altitude).
 bool ApproachCrew::at_join_turn(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
-    if (!r.joining || !r.nav1_signal || !r.localizer || !route_misses_beam(r)) return false;
-    const double off = beside_beam_nm(ils_, s.lat, s.lon);  // left positive, as the hold reads it
-    const double heading = wrap180(track_true_ - ils_.course_true);
-    const double closing = off >= 0 ? heading : -heading;
-    if (closing < kJoinFromDeg || closing > kJoinToDeg) return false;
-    if (std::fabs(off) > BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt) &&
-        !lnav_turn_due(s, r))
-        return false;
+    if (!r.joining || !r.nav1_signal || !r.localizer || !route_misses_beam(r) || !at_join_lead(s, r)) return false;
     // The glide slope not yet heard: under the path as the crew reckons
     // it, and the band reckoned to come after the hold has the localiser
     // established (heard only as its coverage is entered, it may lie on
@@ -202,14 +195,21 @@ bool ApproachCrew::localiser_first_due(const Sample& s, const ApproachReadings& 
     if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
     if (std::fabs(s.bank_deg) > kSettledBankDeg) return false;  // LNAV's turn begun: no longer the join leg's heading
     if (at_under_path_ahead(r) && std::fabs(s.alt_ft - r.last_floor->floor_ft) > kLevelFt) return false;
-    const double off = beside_beam_nm(ils_, s.lat, s.lon);
+    if (!at_join_lead(s, r)) return false;
+    return r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle;
+}
+
+// Closing on the beam at a join's angle where the hold's turn onto it must
+// begin (its lead at the capture's bank, in the ground speed and wind of
+// the moment), or LNAV's own turn at the fix is due first.
+bool ApproachCrew::at_join_lead(const Sample& s, const ApproachReadings& r) const {
+    using simhost::radio::BeamHold;
+    const double off = beside_beam_nm(ils_, s.lat, s.lon);  // left positive, as the hold reads it
     const double heading = wrap180(track_true_ - ils_.course_true);
     const double closing = off >= 0 ? heading : -heading;
     if (closing < kJoinFromDeg || closing > kJoinToDeg) return false;
-    if (std::fabs(off) > BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt) &&
-        !lnav_turn_due(s, r))
-        return false;
-    return r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle;
+    return std::fabs(off) <= BeamHold::capture_lead_nm(off, ils_.course_true, s.hdg_true, track_true_, s.gs_kt, s.tas_kt) ||
+           lnav_turn_due(s, r);
 }
 
 // On the leg into the approach fix, LNAV's own turn onto the route's final

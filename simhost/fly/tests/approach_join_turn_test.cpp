@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "simhost/fly/approach.h"
+#include "simhost/fly/tests/join_leg.h"
 #include "simhost/radio/beam_hold.h"
 
 namespace join_turn_test {
@@ -33,24 +34,13 @@ struct Armed {
     double off_nm, lead_nm;
 };
 
-constexpr double kTasKt = 160, kGravityNmH2 = 68625.0;
-
-// LNAV's turn at the fix begins r tan(J / 2) before it, r at 25 degrees of
-// bank and the greater of the ground speed and the airspeed.
-double lnav_turn_begins_nm(double join_deg, double gs_kt) {
-    const double v = std::max(gs_kt, kTasKt);
-    return v * v / (kGravityNmH2 * std::tan(25 * kRad)) * std::tan(join_deg / 2 * kRad);
-}
+using join_leg::kTasKt;
+using join_leg::lnav_turn_begins_nm;
 
 // The join flown in the wind: the heading that makes good the track at
 // 160 kt through the air, and the ground speed along it.
 void in_wind(const Join& j, double track_deg, double& heading_deg, double& gs_kt) {
-    const double to = (j.wind_from_deg + 180) * kRad, t = track_deg * kRad;
-    const double we = j.wind_kt * std::sin(to), wn = j.wind_kt * std::cos(to);
-    const double along = we * std::sin(t) + wn * std::cos(t), right = we * std::cos(t) - wn * std::sin(t);
-    const double x = std::sqrt(kTasKt * kTasKt - right * right), y = -right;
-    gs_kt = x + along;
-    heading_deg = std::atan2(x * std::sin(t) + y * std::cos(t), x * std::cos(t) - y * std::sin(t)) / kRad;
+    join_leg::in_wind(j.wind_from_deg, j.wind_kt, track_deg, heading_deg, gs_kt);
 }
 
 // Where the crew first arms APP flying the join leg straight (LNAV before
