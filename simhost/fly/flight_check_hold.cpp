@@ -24,7 +24,6 @@ constexpr double kLevelFromStartFt = 500;      // without a restriction, the lev
 constexpr double kSlowingS = 60;               // the speed judged from this long after the entry
 constexpr double kExitTurnSlackNm = 0.3;       // the turn out of the hold beyond its need
 constexpr double kWayInCutNm = 0.3;            // a direct entry's turn begun before the fix cuts the way in by no more
-constexpr double kEntrySwingSlackNm = 0.1;     // a direct entry's swing beyond the least its arrival allows
 
 std::string hold_fmt(const char* f, double v) {
     char b[64];
@@ -215,7 +214,10 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         for (std::size_t i = passes[k - 1]; i <= passes[k]; ++i) {
             const HoldPlace p = hold_place(h, samples[i]);
             lap.width_nm = std::max(lap.width_nm, p.beside);
+            // A direct entry's turn at the fix is the entry's: judged there,
+            // against the same half mile, every sample lap 1 leaves to it.
             if (k > 1 || i >= entry_turn_end) lap.beyond_nm = std::max(lap.beyond_nm, -p.beside);
+            else out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
             fastest = std::max({fastest, samples[i].tas_kt, samples[i].gs_kt});
         }
         lap.needs_nm = turn_diameter_nm(fastest);
@@ -267,13 +269,11 @@ std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks)
     }
     // A parallel entry flies its outbound leg on the other side, at most a
     // turn's diameter away; the others stay on the pattern's side, a
-    // direct entry's turn at the fix held to the half mile as well unless
+    // direct entry's turn at the fix held to the half mile as well. Where
     // its arrival cannot keep to it (its least swing beyond it more than
-    // that): then to that least, and a tenth of a mile for the reckoning.
+    // that), the failure says so.
     const bool arrival_wider = h.entry == 3 && h.entry_needs_nm > kBeyondNm;
-    const double entry_most = h.entry == 1     ? (h.laps.empty() ? 0.0 : h.laps.front().needs_nm) + kBeyondNm
-                              : arrival_wider ? h.entry_needs_nm + kEntrySwingSlackNm
-                                              : kBeyondNm;
+    const double entry_most = h.entry == 1 ? (h.laps.empty() ? 0.0 : h.laps.front().needs_nm) + kBeyondNm : kBeyondNm;
     if (h.entry_beyond_nm > entry_most)
         f.push_back(at + std::string(entry_name(h.entry)) + " entry " + hold_fmt("%.1f", h.entry_beyond_nm) +
                     " NM beside the inbound course away from the pattern" +

@@ -328,25 +328,29 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
 // the half mile, which holds as before; at the sector's edge with the wind
 // pushing across (68 degrees of heading, 72 of track, 60 kt from the
 // pattern's side) no turn at the bank limit that cuts the way in by no
-// more than 0.3 NM swings less than 0.6 NM: the least it can is the
-// entry's allowance, and the laps after it still keep to the half mile.
+// more than 0.3 NM swings less than 0.6 NM: the entry is still held to
+// the half mile (it fails, saying what its arrival needs), and every
+// sample of the turn at the fix is judged, as the entry's.
 TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows) {
     struct Case {
         const char* what;
         double track_off, turn_before_nm, wind_from, wind_kt, inbound_beyond_nm;
         const char* failure;  // a part of the only failure, empty: none
         double needs_least = 0, needs_most = 0.4;  // the least swing the arrival allows
+        const char* also = nullptr;                // a second failure, the entry's, before the lap's
     };
     const Case cases[] = {
         {"45 degrees across, calm, the turn begun 1 NM before the fix", 45, 1.0, 0, 0, 0, ""},
         {"45 degrees across, calm, the turn begun at the fix", 45, 0.0, 0, 0, 0, "direct entry 0.6 NM beside the inbound course away from the pattern"},
-        {"72 degrees across, 60 kt pushing across, the turn begun to cut the way in by 0.3 NM", 72, 1.46, 111, 60, 0, "", 0.5, 0.7},
+        {"72 degrees across, 60 kt pushing across, the turn begun to cut the way in by 0.3 NM", 72, 1.46, 111, 60, 0,
+         "direct entry 0.6 NM beside the inbound course away from the pattern, its arrival needs 0.6", 0.5, 0.7},
         {"72 degrees across, 60 kt pushing across, the turn begun 1.1 NM before the fix", 72, 1.1, 111, 60, 0,
          "direct entry 0.9 NM beside the inbound course away from the pattern, its arrival needs 0.6", 0.5, 0.7},
         {"72 degrees across, 60 kt pushing across, the turn begun at the fix", 72, 0.0, 111, 60, 0,
          "direct entry 2.0 NM beside the inbound course away from the pattern, its arrival needs 0.6", 0.5, 0.7},
         {"72 degrees across, 60 kt pushing across, the lap's turn onto the inbound course 0.7 NM beyond it", 72, 1.46, 111, 60, 0.7,
-         "lap 1 0.7 NM beside the inbound course away from the pattern", 0.5, 0.7},
+         "lap 1 0.7 NM beside the inbound course away from the pattern", 0.5, 0.7,
+         "direct entry 0.6 NM beside the inbound course away from the pattern, its arrival needs 0.6"},
     };
     Checks checks;
     checks.hold_ft = 100, checks.hold_kt = 10;
@@ -366,8 +370,11 @@ TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows
         if (std::string(c.failure).empty()) {
             EXPECT_TRUE(f.empty()) << joined(f);
         } else {
-            ASSERT_EQ(f.size(), 1u) << joined(f);
-            EXPECT_NE(f.front().find(c.failure), std::string::npos) << f.front();
+            ASSERT_EQ(f.size(), c.also ? 2u : 1u) << joined(f);
+            if (c.also) {
+                EXPECT_NE(f.front().find(c.also), std::string::npos) << f.front();
+            }
+            EXPECT_NE(f.back().find(c.failure), std::string::npos) << f.back();
         }
     }
 }
