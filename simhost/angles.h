@@ -19,4 +19,11 @@ inline double wrap180(double deg) {
     return d > 180.0 ? d - 360.0 : d;
 }
 
+// A heading as a selected-heading bug reads it: whole degrees, 1 to 360
+// (north is 360, never 0).
+inline int heading_bug_of(double deg) {
+    const int h = static_cast<int>(std::lround(wrap360(deg))) % 360;
+    return h == 0 ? 360 : h;
+}
+
 }  // namespace simhost

@@ -261,8 +261,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 if (from_above_ && r.vs_selected) a.alt_sel = armed_sel_ = armed_above_sel(s, r);
                 phase_ = Phase::Armed;
             } else if (localiser_first_ == LocaliserFirst::No && localiser_first_due(s, r)) {
-                const int bug = static_cast<int>(std::lround(std::fmod(s.hdg_mag + 360.0, 360.0))) % 360;
-                a.heading_mag = bug <= 0 ? bug + 360 : bug;
+                a.heading_mag = simhost::heading_bug_of(s.hdg_mag);
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 localiser_first_ = LocaliserFirst::Heading;
             }

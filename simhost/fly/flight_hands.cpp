@@ -10,6 +10,7 @@
 #include "sharedblocks/flight_plan.h"
 #include "sharedblocks/panel.h"
 #include "sharedblocks/performance.h"
+#include "simhost/angles.h"
 #include "simhost/fly/flight_check_hold.h"
 #include "simhost/fly/flight_run.h"
 #include "simhost/fly/geo.h"
@@ -23,6 +24,7 @@ namespace fp = blocks::flight_plan;
 namespace pn = blocks::panel;
 namespace pf = blocks::performance;
 using blocks::BlockId;
+using simhost::heading_bug_of;
 
 // Autopilot panel points (gauge pixels) of the pilot's pushes.
 constexpr const char* kEngageAutopilot = "click APLT 115 67\n";
@@ -57,12 +59,6 @@ constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publ
 constexpr double kDescentBegunFt = 300;         // this far under the highest altitude flown, the descent has begun
 constexpr double kHoldPassBesideNm = 2;         // a pass of a hold's fix: within this of it, inbound
 constexpr double kExitAfterPassS = 30;          // EXIT HOLD this long after the last lap's pass (turning outbound)
-
-// A magnetic heading as the selected heading reads it, 1 to 360.
-int heading_bug_of(double heading_mag) {
-    const int h = static_cast<int>(std::lround(std::fmod(std::fmod(heading_mag, 360.0) + 360.0, 360.0))) % 360;
-    return h <= 0 ? h + 360 : h;
-}
 
 // The selected heading's knob turned from one heading to another the short
 // way: tens on the right button, then degrees.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "simhost/angles.h"
 #include "simhost/fly/approach.h"
 #include "simhost/fly/tests/join_leg.h"
 
@@ -167,3 +168,13 @@ TEST(ApproachLocaliserFirst, NotWhereTheRouteMeetsTheBeamOrTheFixIsWellBesideItO
 }
 
 }  // namespace localiser_first_test
+
+// The heading flown set on the selected heading: whole degrees, north 360,
+// the same rounding wherever the crew reads or turns the bug.
+TEST(ApproachLocaliserFirst, TheBugReadsTheHeadingFlownInWholeDegreesNorthAs360) {
+    const struct { double heading; int bug; } rows[] = {
+        {0.0, 360}, {0.4, 360}, {359.6, 360}, {360.0, 360}, {0.5, 1}, {1.49, 1}, {179.5, 180},
+        {359.4, 359}, {-1.0, 359}, {-0.2, 360}, {720.7, 1}, {-359.7, 360}, {245.3, 245},
+    };
+    for (const auto& r : rows) EXPECT_EQ(simhost::heading_bug_of(r.heading), r.bug) << r.heading;
+}
