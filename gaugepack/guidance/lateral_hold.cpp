@@ -259,10 +259,19 @@ std::vector<ground_turn::Place> turn_from_here(const HoldPlane& plane, int side)
 // the leg's cut at the fix, as a share of its allowance, is no more than
 // the swing beyond the inbound course as a share of its own, and goes on
 // round, the fix passed, onto the outbound leg.
+// Fast and steeply across (70 degrees at 280 kt true, or a wind pushing
+// across), no turn at the bank's limit keeps within both: the half mile is
+// the pattern's, so there the turn begins once it swings beyond by no more
+// than kBeyondAimNm (0.15 nm to spare for the roll's timing and the
+// wind's changes), the fix then passed within half a mile of the leg into
+// it, no further.  Where the leg's 0.3 nm keeps the swing under that
+// aim, the shares decide as before.
 // Arrivals within a few degrees of the inbound course swing beyond it by
 // hundredths of a mile: flown to the fix.
 constexpr double kLegCutAllowedNm = 0.3;
 constexpr double kBeyondAllowedNm = 0.5;
+constexpr double kBeyondAimNm = 0.35;
+constexpr double kLegCutMostNm = 0.5;
 constexpr double kArrivalAngleLeastDeg = 10.0;
 
 bool direct_turn_begins(const Blocks& b, const HoldPlane& plane, std::int32_t current, double off) {
@@ -288,7 +297,9 @@ bool direct_turn_begins(const Blocks& b, const HoldPlane& plane, std::int32_t cu
     const double i = plane.inbound * kGuideDegToRad, x = plane.beside(end) * plane.side;
     see({x * std::cos(i), -x * std::sin(i), end.track});
   }
-  return beyond > 0.0 && cut_there / kLegCutAllowedNm <= beyond / kBeyondAllowedNm;
+  if (!(beyond > 0.0)) return false;
+  if (cut_there / kLegCutAllowedNm <= beyond / kBeyondAllowedNm) return true;
+  return beyond >= kBeyondAimNm && cut_there > kLegCutAllowedNm && cut_there <= kLegCutMostNm;
 }
 
 // A direct entry's way to the fix: its track to the fix (the heading to

@@ -384,5 +384,42 @@ TEST_F(LateralHold, EntriesInStrongWindsKeepToTheLegAndThePatternsSide) {
   EXPECT_EQ(flown, 180);
 }
 
+// A direct entry fast and steeply across the inbound course from the
+// pattern's side (55 to 75 degrees, at the hold's speed from low to high
+// levels, 230 to 300 kt true, calm and 60 kt from each of eight
+// directions): the entry's swing beyond the inbound course, away from the
+// pattern, within half a mile, the fix passed within half a mile of the
+// route's leg into it, and the lap after it on the pattern's side.  At 280
+// kt and more, 65 degrees and more across with the wind pushing on across,
+// keeping the leg within 0.3 nm swings the entry 0.52 to 0.61 nm beyond.
+TEST_F(LateralHold, DirectEntriesSteeplyAcrossKeepThePatternsSide) {
+  const double offsets[] = {-55, -65, -70, -75};  // the arrival's course from the inbound course, the pattern's turn way
+  int direct = 0;
+  for (const bool left : {false, true})
+    for (const double off : offsets)
+      for (const double tas : {230.0, 283.0, 300.0})
+        for (int w = -1; w < 8; ++w) {
+          const double inbound = left ? 248 : 230;
+          const double wind_from = w < 0 ? 0 : 45.0 * w + 12, wind_kt = w < 0 ? 0 : 60;
+          const HoldCase c{inbound, left, std::fmod(inbound + (left ? -off : off) + 720.0, 360.0), 3, tas, wind_from, wind_kt};
+          SCOPED_TRACE("inbound " + std::to_string(static_cast<int>(c.inbound)) + (left ? " left" : " right") + ", arriving on " +
+                       std::to_string(static_cast<int>(c.arrival)) + " at " + std::to_string(static_cast<int>(tas)) + " kt, wind " +
+                       std::to_string(static_cast<int>(wind_from)) + "/" + std::to_string(static_cast<int>(wind_kt)));
+          lateral = LateralState{};
+          const HoldFlown f = fly(c, 1);
+          // Crabbed 75 degrees across, the heading may lie in the parallel sector.
+          if (f.entry != 3) continue;
+          ++direct;
+          ASSERT_EQ(f.laps.size(), 1u);
+          ASSERT_TRUE(f.left_hold);
+          EXPECT_LE(f.entry_beyond, 0.5) << "the entry beyond the inbound course, away from the pattern";
+          EXPECT_LE(f.arrival_cut, 0.5) << "off the route's leg into the fix";
+          EXPECT_LE(f.direct_lap.other, 0.5) << "the turn at the fix beyond the inbound course";
+          EXPECT_LE(f.laps[0].other, 0.5) << "the lap beyond the inbound course";
+          EXPECT_EQ(f.current, 2);
+        }
+  EXPECT_GE(direct, 130);
+}
+
 }  // namespace
 }  // namespace gp::test::hold_laps
