@@ -254,7 +254,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
             if (localiser_first_ == LocaliserFirst::Heading) {
                 a.push_nav = true;
                 localiser_first_ = LocaliserFirst::Armed;
-            } else if ((established(s, r) && !waits_for_speed(s, r)) || armed_from_above(s, r)) {
+            } else if (!localiser_first_waits(s, r) && ((established(s, r) && !waits_for_speed(s, r)) || armed_from_above(s, r))) {
                 a.push_app = true;
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 // Armed in the descent from above: ALT SEL under where the band is met.

@@ -335,6 +335,7 @@ private:
     bool lnav_turn_due(const Sample& s, const ApproachReadings& r) const;
     bool at_join_lead(const Sample& s, const ApproachReadings& r) const;  // at the hold's turn onto the beam, or LNAV's
     bool localiser_first_due(const Sample& s, const ApproachReadings& r) const;  // the join flown on a heading, the localiser armed under it
+    bool localiser_first_waits(const Sample& s, const ApproachReadings& r) const;  // APP not before the localiser so taken is established
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;

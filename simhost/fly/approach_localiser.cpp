@@ -199,6 +199,25 @@ bool ApproachCrew::localiser_first_due(const Sample& s, const ApproachReadings& 
     return r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle;
 }
 
+// With the localiser taken first (NAV armed under HDG on the join), APP
+// waits till the hold has it established: its needle within half a dot,
+// the track within 15 degrees of the course, the wings within 10 of level
+// and the turn onto the course done.  The hold flies its own capture from
+// its own lead point, at the bank its roll-out needs; APP armed before it
+// is done would fly that capture no differently, but the display would
+// call GS from the glide slope's needle as soon as it came into its band,
+// while the hold, not yet established, held the altitude.  The crew's
+// picture of that capture is flown ahead from where the aircraft is, as if
+// the hold's turn began now at the capture's gain, and on the join leg and
+// in the turn it is out by tens of seconds either way.  Once established,
+// APP is armed by the rules above (the glide slope taken in its band at
+// once, met from below, or from above once the band has passed over).
+bool ApproachCrew::localiser_first_waits(const Sample& s, const ApproachReadings& r) const {
+    if (localiser_first_ == LocaliserFirst::No) return false;
+    if (!r.nav1_signal || !r.localizer || std::fabs(r.loc_needle) > kArmLocNeedle) return true;
+    return !settled_on_localiser(s, r, arming_picture(s, r));
+}
+
 // Closing on the beam at a join's angle where the hold's turn onto it must
 // begin (its lead at the capture's bank, in the ground speed and wind of
 // the moment), or LNAV's own turn at the fix is due first.

@@ -45,8 +45,9 @@ void in_wind(const Join& j, double track_deg, double& heading_deg, double& gs_kt
 
 // Where the crew first arms APP flying the join leg straight (LNAV before
 // its own turn) at 160 kt through the air: how far off the beam, and the
-// hold's turn's lead there (none: never).
-std::optional<Armed> first_armed(const Join& j) {
+// hold's turn's lead there (none: never); and, asked for, where it took
+// the localiser first instead (HDG with NAV under it).
+std::optional<Armed> first_armed(const Join& j, std::optional<Armed>* localiser_first = nullptr) {
     // The runway on the equator, course 090, its threshold at 0/0; the
     // localiser's antenna a mile past it, its beam `loc_off_deg` off the
     // runway's course.
@@ -93,8 +94,10 @@ std::optional<Armed> first_armed(const Join& j) {
         r.glide_valid = out_nm < 10;
         const double elevation = std::atan2(height - 50, out_nm * kFeetPerNm) / kRad;
         r.gs_needle = std::clamp((elevation - j.glide_angle) / 0.7 * 127, -127.0, 127.0);
-        if (crew.step(s, r, true, 0.3).push_app)
-            return Armed{std::fabs(off), simhost::radio::BeamHold::capture_lead_nm(off, course, heading, track, gs, kTasKt)};
+        const fly::CrewActions a = crew.step(s, r, true, 0.3);
+        const Armed here{std::fabs(off), simhost::radio::BeamHold::capture_lead_nm(off, course, heading, track, gs, kTasKt)};
+        if (a.push_app) return here;
+        if (a.heading_mag && localiser_first) *localiser_first = here;
     }
     return std::nullopt;
 }
@@ -144,8 +147,10 @@ TEST(ApproachJoinTurn, OnTheJoinLegAPPIsArmedWhereTheHoldsTurnOntoTheBeamBegins)
 // wind behind, ahead or across, level 1000 ft under the path at a fix 8 NM
 // out: APP is armed on the join leg before LNAV's own turn at the fix
 // begins, at or before where the hold's turn onto the beam must begin, and
-// not much before either.  Before, a fix more than 0.2 NM beside the beam
-// was joined as the route has it.
+// not much before either; or the localiser is taken first there (HDG, NAV
+// under it), and then APP is not armed on the leg at all (the hold, not
+// yet established, would leave the display calling GS first).  Before, a
+// fix more than 0.2 NM beside the beam was joined as the route has it.
 TEST(ApproachJoinTurn, BesideTheBeamByAQuarterMileOrMoreAPPIsArmedBeforeEitherTurnBegins) {
     struct Wind {
         const char* what;
@@ -160,8 +165,13 @@ TEST(ApproachJoinTurn, BesideTheBeamByAQuarterMileOrMoreAPPIsArmedBeforeEitherTu
                     j.fix_beyond_nm = beyond, j.wind_from_deg = w.from_deg, j.wind_kt = w.kt, j.lnav_turns = true;
                     SCOPED_TRACE(testing::Message() << "fix " << beyond << " NM beyond the beam, " << join << "-degree join "
                                                     << (side > 0 ? "from the left" : "from the right") << ", wind " << w.what);
-                    const auto a = first_armed(j);
-                    EXPECT_TRUE(a.has_value()) << "not armed before LNAV's turn";
+                    std::optional<Armed> first;
+                    const auto armed = first_armed(j, &first);
+                    EXPECT_TRUE(armed || first) << "neither armed nor the localiser taken first before LNAV's turn";
+                    if (first) {
+                        EXPECT_FALSE(armed.has_value()) << "APP armed on the join leg after the localiser was taken first";
+                    }
+                    const auto& a = first ? first : armed;  // where the crew acted on the join
                     if (!a) continue;
                     // A second's closure aside (the crew looks once a second).
                     double heading = 0, gs = kTasKt;

@@ -10,6 +10,7 @@
 #include "simhost/angles.h"
 #include "simhost/fly/approach.h"
 #include "simhost/fly/tests/join_leg.h"
+#include "simhost/radio/beam_hold.h"
 
 namespace localiser_first_test {
 
@@ -165,6 +166,160 @@ TEST(ApproachLocaliserFirst, NotWhereTheRouteMeetsTheBeamOrTheFixIsWellBesideItO
                 const OnTheJoin o = fly_join(Join{join, 5.0, side, 0, row.under_path_ft, 3, row.fix_beyond_nm});
                 EXPECT_FALSE(o.localiser_first);
             }
+}
+
+// The localiser taken first, flown on: the join leg straight (LNAV) till
+// the crew acts; then, on the heading it selected with NAV armed under it,
+// a small approach hold: straight on to where its turn onto the beam must
+// begin (its capture's lead), then turning at up to 25 degrees of bank (15
+// once established; 5 degrees a second of roll, 2.5 of bank a degree of
+// heading to go) onto the track of its intercept for the distance off, in
+// the wind.  Established as the simulator's hold has it: the needle within
+// half a dot, the track within 15 degrees of the course, the wings within
+// 10 of level.  What is recorded: whether the localiser was taken first,
+// the second APP was pushed (if it was) and whether the hold was
+// established then, the first second established, and the first second
+// the glide slope's needle is in its band (flown level throughout).
+struct Captured {
+    bool localiser_first = false;
+    std::optional<int> app_at, established_at, band_at;  // the glide slope's needle first in its band
+    bool established_at_app = false;
+};
+
+Captured fly_capture(const Join& j) {
+    using simhost::radio::BeamHold;
+    constexpr double kG = 9.80665, kMsPerKt = 0.514444;
+    const double course = 90 + j.loc_off_deg, antenna_e = 1.0, variation = 5;
+    fly::IlsRunway ils{"ITST", 110.30, course, 0, 0, kFieldFt, j.glide_angle};
+    ils.localiser_half_deg = kHalfDeg, ils.antenna_past_threshold_nm = 1;
+    ils.antenna_lat = 0.0, ils.antenna_lon = antenna_e / 60;
+    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+    const double c = course * kRad, ue = std::sin(c), un = std::cos(c);
+    const double meet_e = antenna_e - (j.fix_nm + 1) * ue, meet_n = -(j.fix_nm + 1) * un;
+    const double track0 = course + j.side * j.join_deg, t0 = track0 * kRad;
+    const double past_nm = j.fix_beyond_nm / std::sin(j.join_deg * kRad);
+    const double height = std::tan(j.glide_angle * kRad) * j.fix_nm * kFeetPerNm - j.under_path_ft;
+    const double to = (j.wind_from_deg + 180) * kRad, wind_e = j.wind_kt * std::sin(to), wind_n = j.wind_kt * std::cos(to);
+    fly::ApproachReadings far;
+    far.nav1_signal = far.localizer = true;
+    far.loc_needle = far.gs_needle = -127;
+    far.vref_kt = 113;
+    far.magnetic_variation = variation;
+    fly::Sample s;
+    s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
+    crew.step(s, far, true, 0.5);
+    double heading = track0, gs = kTasKt;
+    in_wind(j, track0, heading, gs);
+    const double join_heading = heading;
+    double e = meet_e - 4.0 * std::sin(t0), n = meet_n - 4.0 * std::cos(t0), track = track0, bank = 0;
+    bool nav = false, captured = false, established_once = false;
+    Captured out;
+    for (int t = 1; t < 400; ++t) {
+        // Off the beam (left of the course inbound positive) and to its antenna.
+        const double off = -(e - antenna_e) * un + n * ue, to_antenna = -((e - antenna_e) * ue + n * un);
+        const double out_nm = to_antenna - 1;
+        const double needle = std::clamp(off / (std::tan(kHalfDeg * kRad) * to_antenna) * 127, -127.0, 127.0);
+        const bool established = captured && std::fabs(needle) <= BeamHold::kEstablishedNeedle &&
+                                 std::fabs(std::remainder(track - course, 360.0)) <= BeamHold::kEstablishedTrackDeg &&
+                                 std::fabs(bank) <= BeamHold::kEstablishedBankDeg;
+        // Along the join leg to the approach fix, and LNAV's turn there.
+        const double leg_to_go = (meet_e - e) * std::sin(t0) + (meet_n - n) * std::cos(t0) + past_nm;
+        if (!nav && !out.localiser_first && leg_to_go <= lnav_turn_begins_nm(j.join_deg, gs)) break;
+        s.t += 1;
+        s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
+        s.ias_kt = 150, s.tas_kt = kTasKt, s.gs_kt = gs, s.hdg_true = std::fmod(heading + 360, 360), s.bank_deg = bank, s.xtk_nm = 0;
+        s.hdg_mag = std::fmod(heading - variation + 720, 360);
+        fly::ApproachReadings r = far;
+        r.joining = true, r.fix_ahead = leg_to_go > 0;
+        r.route_nm = std::max(leg_to_go, 0.0) + j.fix_nm;
+        r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
+        r.fix_beam_nm = -j.side * j.fix_beyond_nm;
+        r.loc_needle = needle;
+        r.glide_valid = out_nm < 10;
+        const double elevation = std::atan2(height - 50, out_nm * kFeetPerNm) / kRad;
+        r.gs_needle = std::clamp((elevation - j.glide_angle) / 0.7 * 127, -127.0, 127.0);
+        if (established && !out.established_at) out.established_at = t;
+        if (r.glide_valid && BeamHold::in_capture_band(r.gs_needle) && !out.band_at) out.band_at = t;
+        if (out.established_at && t > *out.established_at + 120) break;
+        const fly::CrewActions a = crew.step(s, r, true, 0.3);
+        if (a.push_app) {
+            out.app_at = t, out.established_at_app = established;
+            break;
+        }
+        if (a.heading_mag) out.localiser_first = true;
+        if (a.push_nav) nav = true;
+        // The hold: straight on the heading till its lead, then its intercept.
+        double wanted = out.localiser_first ? join_heading : heading;
+        if (nav && !captured)
+            captured = std::fabs(off) <= BeamHold::capture_lead_nm(off, course, heading, track, gs, kTasKt) ||
+                       std::fabs(needle) <= BeamHold::kLocalizerCapture;
+        if (captured) {
+            const double want_track =
+                course + std::clamp(off * BeamHold::intercept_per_nm(gs), -BeamHold::kMaxIntercept, BeamHold::kMaxIntercept);
+            const double w = want_track * kRad;
+            const double right = wind_e * std::cos(w) - wind_n * std::sin(w);
+            wanted = want_track - std::asin(std::clamp(right / kTasKt, -1.0, 1.0)) / kRad;
+        }
+        established_once = established_once || established;
+        const double most = established_once ? 15.0 : 25.0;
+        const double asked = std::clamp(std::remainder(wanted - heading, 360.0) * 2.5, -most, most);
+        bank += std::clamp(asked - bank, -5.0, 5.0);
+        heading += std::tan(bank * kRad) * kG / (kTasKt * kMsPerKt) / kRad;
+        const double ve = kTasKt * std::sin(heading * kRad) + wind_e, vn = kTasKt * std::cos(heading * kRad) + wind_n;
+        gs = std::hypot(ve, vn), track = std::atan2(ve, vn) / kRad;
+        e += ve / 3600, n += vn / 3600;
+    }
+    return out;
+}
+
+// The localiser taken first on a join close in (the fix 0.15 to 0.4 NM
+// beside the beam, short of it or beyond; joins of 30 to 90 degrees from
+// either side; fixes 4 to 11 NM out; localisers on their runway's course
+// or 3 degrees off; glide slopes of 2.5 and 4 degrees; level 300 ft under
+// the path at the fix; calm or 60 kt from eight directions), and the hold
+// flown on through its capture: APP is not pushed before the hold is
+// established, and, established before the glide slope's band comes down
+// to the aircraft, is pushed by the time it does.  Before, the join's own rule
+// (APP alone where the crew's picture had the hold established before the
+// band) was asked again each second after the localiser was taken first
+// and, as the aircraft neared the hold's lead or the hold began its turn,
+// its picture (a turn begun now, at the capture's gain) fell by ten
+// seconds a second and armed APP mid-capture: the display then called GS
+// from the glide slope's needle while the hold, not yet established, held
+// the altitude.
+TEST(ApproachLocaliserFirst, TakenFirstAPPWaitsTillTheHoldIsEstablished) {
+    int first = 0, armed_after = 0;
+    for (const double join : {30.0, 60.0, 90.0})
+        for (const double fix : {4.0, 7.0, 11.0})
+            for (const double beyond : {-0.4, -0.15, 0.15, 0.4})
+                for (const double side : {1.0, -1.0})
+                    for (const double loc_off : {0.0, 3.0})
+                        for (const double angle : {2.5, 4.0})
+                            for (int w = -1; w < 8; ++w) {
+                                Join j{join, fix, side, loc_off, 300, angle, beyond};
+                                if (w >= 0) j.wind_from_deg = 45.0 * w, j.wind_kt = 60;
+                                const Captured o = fly_capture(j);
+                                if (!o.localiser_first) continue;
+                                ++first;
+                                SCOPED_TRACE(testing::Message()
+                                             << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
+                                             << " NM, fix " << beyond << " NM beyond the beam, localiser " << loc_off << " off, "
+                                             << angle << "-degree glide slope, wind " << j.wind_from_deg << "/" << j.wind_kt);
+                                if (o.app_at && !o.established_at_app) {
+                                    ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
+                                    continue;
+                                }
+                                if (o.app_at) ++armed_after;
+                                EXPECT_TRUE(o.established_at.has_value()) << "the hold never established";
+                                if (o.established_at && o.band_at && *o.established_at < *o.band_at) {
+                                    EXPECT_TRUE(o.app_at.has_value()) << "established at " << *o.established_at << " s, APP never pushed";
+                                    if (o.app_at) {
+                                        EXPECT_LE(*o.app_at, *o.band_at) << "established at " << *o.established_at << " s";
+                                    }
+                                }
+                            }
+    EXPECT_GT(first, 0);
+    EXPECT_GT(armed_after, 0);
 }
 
 }  // namespace localiser_first_test
