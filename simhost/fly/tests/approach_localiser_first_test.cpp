@@ -41,15 +41,39 @@ struct OnTheJoin {
     bool app_with_heading = false, nav_next = false, app_next = false;
 };
 
-OnTheJoin fly_join(const Join& j) {
-    // The runway on the equator, course 090, its threshold at 0/0, the
-    // localiser's antenna a mile past it, its beam `loc_off_deg` off the
-    // runway's course; magnetic variation 5 degrees east.
-    const double course = 90 + j.loc_off_deg, antenna_lon = 1.0 / 60, variation = 5;
-    fly::IlsRunway ils{"ITST", 110.30, course, 0, 0, kFieldFt, j.glide_angle};
+// The runway on the equator, course 090, its threshold at 0/0, the
+// localiser's antenna a mile past it, its beam `loc_off_deg` off the
+// runway's course; magnetic variation 5 degrees east.
+constexpr double kAntennaEastNm = 1.0, kVariation = 5;
+
+fly::ApproachCrew join_crew(const Join& j) {
+    fly::IlsRunway ils{"ITST", 110.30, 90 + j.loc_off_deg, 0, 0, kFieldFt, j.glide_angle};
     ils.localiser_half_deg = kHalfDeg, ils.antenna_past_threshold_nm = 1;
-    ils.antenna_lat = 0.0, ils.antenna_lon = antenna_lon;
-    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+    ils.antenna_lat = 0.0, ils.antenna_lon = kAntennaEastNm / 60;
+    return fly::ApproachCrew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+}
+
+// The readings far out (both needles on their stops), and the crew's
+// first look at them 40 NM out at 9,000 ft.
+fly::ApproachReadings far_readings() {
+    fly::ApproachReadings far;
+    far.nav1_signal = far.localizer = true;
+    far.loc_needle = far.gs_needle = -127;
+    far.vref_kt = 113;
+    far.magnetic_variation = kVariation;
+    return far;
+}
+
+fly::Sample first_look(fly::ApproachCrew& crew, const fly::ApproachReadings& far) {
+    fly::Sample s;
+    s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
+    crew.step(s, far, true, 0.5);
+    return s;
+}
+
+OnTheJoin fly_join(const Join& j) {
+    const double course = 90 + j.loc_off_deg, antenna_lon = kAntennaEastNm / 60, variation = kVariation;
+    fly::ApproachCrew crew = join_crew(j);
     const double c = course * kRad;
     // The join leg meets the beam `fix_nm` out; the fix lies on along the
     // leg, `fix_beyond_nm` beyond the beam.
@@ -57,14 +81,8 @@ OnTheJoin fly_join(const Join& j) {
     const double track = course + j.side * j.join_deg, t = track * kRad;
     const double past_nm = j.fix_beyond_nm / std::sin(j.join_deg * kRad);
     const double height = std::tan(j.glide_angle * kRad) * j.fix_nm * kFeetPerNm - j.under_path_ft;
-    fly::ApproachReadings far;
-    far.nav1_signal = far.localizer = true;
-    far.loc_needle = far.gs_needle = -127;
-    far.vref_kt = 113;
-    far.magnetic_variation = variation;
-    fly::Sample s;
-    s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
-    crew.step(s, far, true, 0.5);
+    const fly::ApproachReadings far = far_readings();
+    fly::Sample s = first_look(crew, far);
     double heading = track, gs = kTasKt;
     in_wind(j, track, heading, gs);
     OnTheJoin out;
@@ -189,25 +207,16 @@ struct Captured {
 Captured fly_capture(const Join& j) {
     using simhost::radio::BeamHold;
     constexpr double kG = 9.80665, kMsPerKt = 0.514444;
-    const double course = 90 + j.loc_off_deg, antenna_e = 1.0, variation = 5;
-    fly::IlsRunway ils{"ITST", 110.30, course, 0, 0, kFieldFt, j.glide_angle};
-    ils.localiser_half_deg = kHalfDeg, ils.antenna_past_threshold_nm = 1;
-    ils.antenna_lat = 0.0, ils.antenna_lon = antenna_e / 60;
-    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+    const double course = 90 + j.loc_off_deg, antenna_e = kAntennaEastNm, variation = kVariation;
+    fly::ApproachCrew crew = join_crew(j);
     const double c = course * kRad, ue = std::sin(c), un = std::cos(c);
     const double meet_e = antenna_e - (j.fix_nm + 1) * ue, meet_n = -(j.fix_nm + 1) * un;
     const double track0 = course + j.side * j.join_deg, t0 = track0 * kRad;
     const double past_nm = j.fix_beyond_nm / std::sin(j.join_deg * kRad);
     const double height = std::tan(j.glide_angle * kRad) * j.fix_nm * kFeetPerNm - j.under_path_ft;
     const double to = (j.wind_from_deg + 180) * kRad, wind_e = j.wind_kt * std::sin(to), wind_n = j.wind_kt * std::cos(to);
-    fly::ApproachReadings far;
-    far.nav1_signal = far.localizer = true;
-    far.loc_needle = far.gs_needle = -127;
-    far.vref_kt = 113;
-    far.magnetic_variation = variation;
-    fly::Sample s;
-    s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
-    crew.step(s, far, true, 0.5);
+    const fly::ApproachReadings far = far_readings();
+    fly::Sample s = first_look(crew, far);
     double heading = track0, gs = kTasKt;
     in_wind(j, track0, heading, gs);
     const double join_heading = heading;
