@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "simhost/angles.h"
@@ -122,6 +123,30 @@ OnTheJoin fly_join(const Join& j) {
     return out;
 }
 
+// Joins of 30, 60 and 90 degrees from either side at the approach fixes
+// given, the fix 0.15 or 0.4 NM short of or beyond the beam, the localiser
+// on its runway's course or 3 degrees off it, glide slopes of 2.5 and 4
+// degrees, 300 ft under the path, calm or 60 kt from eight directions;
+// each row traced by what it is.
+template <class Row>
+void each_join(std::initializer_list<double> fixes, Row row) {
+    for (const double join : {30.0, 60.0, 90.0})
+        for (const double fix : fixes)
+            for (const double beyond : {-0.4, -0.15, 0.15, 0.4})
+                for (const double side : {1.0, -1.0})
+                    for (const double loc_off : {0.0, 3.0})
+                        for (const double angle : {2.5, 4.0})
+                            for (int w = -1; w < 8; ++w) {
+                                Join j{join, fix, side, loc_off, 300, angle, beyond};
+                                if (w >= 0) j.wind_from_deg = 45.0 * w, j.wind_kt = 60;
+                                SCOPED_TRACE(testing::Message()
+                                             << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
+                                             << " NM, fix " << beyond << " NM beyond the beam, localiser " << loc_off << " off, "
+                                             << angle << "-degree glide slope, wind " << j.wind_from_deg << "/" << j.wind_kt);
+                                row(j);
+                            }
+}
+
 // Joins of 30 to 90 degrees from either side at approach fixes 4 to 7 NM
 // out, the fix 0.15 to 0.4 NM beside the beam (short of it or beyond), the
 // localiser on its runway's course or 3 degrees off it, glide slopes of
@@ -138,29 +163,17 @@ OnTheJoin fly_join(const Join& j) {
 // later, the glide slope's band passed over by then.
 TEST(ApproachLocaliserFirst, CloseInJoinsBesideTheBeamTakeTheLocaliserFirstWhereAPPAloneWaits) {
     int first = 0, rows = 0;
-    for (const double join : {30.0, 60.0, 90.0})
-        for (const double fix : {4.0, 7.0})
-            for (const double beyond : {-0.4, -0.15, 0.15, 0.4})
-                for (const double side : {1.0, -1.0})
-                    for (const double loc_off : {0.0, 3.0})
-                        for (const double angle : {2.5, 4.0})
-                            for (int w = -1; w < 8; ++w) {
-                                Join j{join, fix, side, loc_off, 300, angle, beyond};
-                                if (w >= 0) j.wind_from_deg = 45.0 * w, j.wind_kt = 60;
-                                SCOPED_TRACE(testing::Message()
-                                             << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
-                                             << " NM, fix " << beyond << " NM beyond the beam, localiser " << loc_off << " off, "
-                                             << angle << "-degree glide slope, wind " << j.wind_from_deg << "/" << j.wind_kt);
-                                const OnTheJoin o = fly_join(j);
-                                ++rows;
-                                EXPECT_TRUE(o.app_alone || o.localiser_first) << "nothing done on the join leg";
-                                if (!o.localiser_first) continue;
-                                ++first;
-                                EXPECT_NEAR(o.bug, std::fmod(o.heading_mag + 359.5, 360) + 0.5, 0.51);
-                                EXPECT_FALSE(o.app_with_heading);
-                                EXPECT_TRUE(o.nav_next);
-                                EXPECT_FALSE(o.app_next);
-                            }
+    each_join({4.0, 7.0}, [&](const Join& j) {
+        const OnTheJoin o = fly_join(j);
+        ++rows;
+        EXPECT_TRUE(o.app_alone || o.localiser_first) << "nothing done on the join leg";
+        if (!o.localiser_first) return;
+        ++first;
+        EXPECT_NEAR(o.bug, std::fmod(o.heading_mag + 359.5, 360) + 0.5, 0.51);
+        EXPECT_FALSE(o.app_with_heading);
+        EXPECT_TRUE(o.nav_next);
+        EXPECT_FALSE(o.app_next);
+    });
     // The table reaches both: joins the hold so armed has in time, and
     // joins it has not.
     EXPECT_GT(first, 0);
@@ -298,35 +311,23 @@ Captured fly_capture(const Join& j) {
 // the altitude.
 TEST(ApproachLocaliserFirst, TakenFirstAPPWaitsTillTheHoldIsEstablished) {
     int first = 0, armed_after = 0;
-    for (const double join : {30.0, 60.0, 90.0})
-        for (const double fix : {4.0, 7.0, 11.0})
-            for (const double beyond : {-0.4, -0.15, 0.15, 0.4})
-                for (const double side : {1.0, -1.0})
-                    for (const double loc_off : {0.0, 3.0})
-                        for (const double angle : {2.5, 4.0})
-                            for (int w = -1; w < 8; ++w) {
-                                Join j{join, fix, side, loc_off, 300, angle, beyond};
-                                if (w >= 0) j.wind_from_deg = 45.0 * w, j.wind_kt = 60;
-                                const Captured o = fly_capture(j);
-                                if (!o.localiser_first) continue;
-                                ++first;
-                                SCOPED_TRACE(testing::Message()
-                                             << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
-                                             << " NM, fix " << beyond << " NM beyond the beam, localiser " << loc_off << " off, "
-                                             << angle << "-degree glide slope, wind " << j.wind_from_deg << "/" << j.wind_kt);
-                                if (o.app_at && !o.established_at_app) {
-                                    ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
-                                    continue;
-                                }
-                                if (o.app_at) ++armed_after;
-                                EXPECT_TRUE(o.established_at.has_value()) << "the hold never established";
-                                if (o.established_at && o.band_at && *o.established_at < *o.band_at) {
-                                    EXPECT_TRUE(o.app_at.has_value()) << "established at " << *o.established_at << " s, APP never pushed";
-                                    if (o.app_at) {
-                                        EXPECT_LE(*o.app_at, *o.band_at) << "established at " << *o.established_at << " s";
-                                    }
-                                }
-                            }
+    each_join({4.0, 7.0, 11.0}, [&](const Join& j) {
+        const Captured o = fly_capture(j);
+        if (!o.localiser_first) return;
+        ++first;
+        if (o.app_at && !o.established_at_app) {
+            ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
+            return;
+        }
+        if (o.app_at) ++armed_after;
+        EXPECT_TRUE(o.established_at.has_value()) << "the hold never established";
+        if (o.established_at && o.band_at && *o.established_at < *o.band_at) {
+            EXPECT_TRUE(o.app_at.has_value()) << "established at " << *o.established_at << " s, APP never pushed";
+            if (o.app_at) {
+                EXPECT_LE(*o.app_at, *o.band_at) << "established at " << *o.established_at << " s";
+            }
+        }
+    });
     EXPECT_GT(first, 0);
     EXPECT_GT(armed_after, 0);
 }
