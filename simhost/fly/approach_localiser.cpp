@@ -191,12 +191,25 @@ bool ApproachCrew::at_join_turn(const Sample& s, const ApproachReadings& r) cons
 // slope then taken in its band, or met from above once it has passed).
 bool ApproachCrew::localiser_first_due(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
-    if (!r.joining || !r.fix_ahead || !r.nav1_signal || !r.localizer || !route_misses_beam(r)) return false;
+    if (!r.joining || !r.fix_ahead || !r.nav1_signal || !r.localizer) return false;
     if (threshold_nm(s) > kArmNm || r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)) return false;
     if (std::fabs(s.bank_deg) > kSettledBankDeg) return false;  // LNAV's turn begun: no longer the join leg's heading
     if (at_under_path_ahead(r) && std::fabs(s.alt_ft - r.last_floor->floor_ft) > kLevelFt) return false;
     if (!at_join_lead(s, r)) return false;
-    return r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle;
+    if (!(r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle)) return false;
+    // Where the route's final course meets the beam itself, LNAV's own
+    // turn rolls out on it, and APP is armed once established; but where
+    // the glide slope's band comes down to the aircraft before the hold,
+    // armed now, would have the localiser's needle in its band at all (the
+    // fix's altitude on the glide path: the band on the aircraft before
+    // the localiser's needle is alive), APP waits for the localiser to be
+    // established, and its needle lies in the band untaken while LNAV
+    // turns: the localiser first there too.  (A fix farther beside the
+    // beam than route_misses_beam allows is joined as the route has it.)
+    if (route_misses_beam(r)) return true;
+    if (!r.fix_beam_nm || std::fabs(*r.fix_beam_nm) > kJoinFixBesideMostNm) return false;
+    const BandTimes t = band_times(arming_picture(s, r));
+    return t.glide_s <= t.localiser_s;
 }
 
 // With the localiser taken first (NAV armed under HDG on the join), APP

@@ -214,6 +214,7 @@ TEST(ApproachLocaliserFirst, NotWhereTheRouteMeetsTheBeamOrTheFixIsWellBesideItO
 struct Captured {
     bool localiser_first = false;
     std::optional<int> app_at, established_at, band_at;  // the glide slope's needle first in its band
+    std::optional<int> nav_at, loc_band_at;               // NAV pushed; the localiser's needle first in its band
     bool established_at_app = false;
 };
 
@@ -262,6 +263,7 @@ Captured fly_capture(const Join& j) {
         r.gs_needle = std::clamp((elevation - j.glide_angle) / 0.7 * 127, -127.0, 127.0);
         if (established && !out.established_at) out.established_at = t;
         if (r.glide_valid && BeamHold::in_capture_band(r.gs_needle) && !out.band_at) out.band_at = t;
+        if (BeamHold::in_capture_band(needle) && !out.loc_band_at) out.loc_band_at = t;
         if (out.established_at && t > *out.established_at + 120) break;
         const fly::CrewActions a = crew.step(s, r, true, 0.3);
         if (a.push_app) {
@@ -269,7 +271,7 @@ Captured fly_capture(const Join& j) {
             break;
         }
         if (a.heading_mag) out.localiser_first = true;
-        if (a.push_nav) nav = true;
+        if (a.push_nav && !nav) nav = true, out.nav_at = t;
         // The hold: straight on the heading till its lead, then its intercept.
         double wanted = out.localiser_first ? join_heading : heading;
         if (nav && !captured)
@@ -330,6 +332,51 @@ TEST(ApproachLocaliserFirst, TakenFirstAPPWaitsTillTheHoldIsEstablished) {
     });
     EXPECT_GT(first, 0);
     EXPECT_GT(armed_after, 0);
+}
+
+// The approach fix on the beam (the route's final course the localiser's)
+// with its altitude on the glide path or a little under it, so that the
+// glide slope's band comes down to the level aircraft on the join leg
+// before the localiser's needle is alive: joins of 30 to 90 degrees from
+// either side, fixes 4 to 11 NM out, glide slopes of 2.5 to 4 degrees,
+// calm or 30 and 60 kt from eight directions.  The crew takes the
+// localiser on the join (NAV pushed) before its needle comes into the
+// capture band, and pushes APP only with the hold established.  Before,
+// where APP alone could not be armed in time the crew did nothing on the
+// join: LNAV turned at the fix with the localiser's needle in its band
+// untaken, and APP, armed once the needle was within half a dot, had the
+// localiser and the glide slope captured in the same second, or the glide
+// slope taken with the wings still banked from LNAV's roll-out.
+TEST(ApproachLocaliserFirst, FixOnTheBeamAndThePathTakesTheLocaliserBeforeItsNeedleIsInTheBand) {
+    int rows = 0;
+    for (const double join : {30.0, 45.0, 60.0, 90.0})
+        for (const double fix : {4.0, 8.0, 11.0})
+            for (const double under : {0.0, 100.0})
+                for (const double side : {1.0, -1.0})
+                    for (const double angle : {2.5, 3.0, 4.0})
+                        for (int w = -1; w < 16; ++w) {
+                            Join j{join, fix, side, 0, under, angle, 0};
+                            if (w >= 0) j.wind_from_deg = 45.0 * (w % 8), j.wind_kt = w < 8 ? 60 : 30;
+                            SCOPED_TRACE(testing::Message()
+                                         << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
+                                         << " NM, " << under << " ft under the path there, " << angle << "-degree glide slope, wind "
+                                         << j.wind_from_deg << "/" << j.wind_kt);
+                            const Captured o = fly_capture(j);
+                            ++rows;
+                            if (o.app_at && !o.established_at_app) {
+                                ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
+                                continue;
+                            }
+                            if (!o.localiser_first) {
+                                EXPECT_TRUE(o.app_at.has_value()) << "nothing taken on the join";
+                                continue;
+                            }
+                            ASSERT_TRUE(o.nav_at.has_value());
+                            ASSERT_TRUE(o.loc_band_at.has_value()) << "the localiser's needle never in its band";
+                            EXPECT_LT(*o.nav_at, *o.loc_band_at);
+                            EXPECT_TRUE(o.established_at.has_value()) << "the hold never established";
+                        }
+    EXPECT_EQ(rows, 4 * 3 * 2 * 2 * 3 * 17);
 }
 
 }  // namespace localiser_first_test
