@@ -36,9 +36,8 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
     // The track over the ground since the last second (the heading until
     // the aircraft has moved): in a crosswind the heading is the drift off it.
     track_true_ = s.hdg_true;
-    if (last_ && s.t > last_->t && s.t - last_->t <= kTrackWithinS &&
-        geo::distance_nm(last_->lat, last_->lon, s.lat, s.lon) > kTrackFromNm)
-        track_true_ = geo::course_deg(last_->lat, last_->lon, s.lat, s.lon);
+    if (last_ && s.t > last_->t && s.t - last_->t <= kTrackWithinS)
+        track_true_ = geo::track_deg(last_->lat, last_->lon, s.lat, s.lon, s.hdg_true);
     last_ = Fix{s.t, s.lat, s.lon};
     note_localiser(s, r);
     const double course_mag = wrap360(ils_.course_true - r.magnetic_variation);

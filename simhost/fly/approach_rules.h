@@ -57,8 +57,8 @@ inline constexpr double kLocaliserBeforeGlidePassesS = 10;
 // The step down waits for a glide slope not yet heard whose band passes
 // over the level aircraft within this time.
 inline constexpr double kGlideUnheardWaitS = 120, kGlideHeardBeforePassesS = 20;
-// The track is read from the position a second or two before, once this far from it.
-inline constexpr double kTrackFromNm = 0.005, kTrackWithinS = 2;
+// The track is read from the position a second or two before (geo::track_deg).
+inline constexpr double kTrackWithinS = 2;
 // The glide slope's coverage, out from the threshold (APP is armed inside
 // it), and the intercept the approach hold closes on the localiser at from
 // a mile off.

@@ -20,7 +20,6 @@ constexpr int kDisagreeS = 2;
 constexpr double kGlideStopDots = 2.8;
 constexpr double kFeetPerNm = 6076.12, kDegree = 3.14159265358979323846 / 180.0;
 constexpr double kPathOverThresholdFt = 50;  // the glide path's height over the threshold
-constexpr double kTrackFromNm = 0.005;        // the track read between samples this far apart
 
 std::string trimmed_mode(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -98,9 +97,7 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
             // The track over the ground from the sample before (the heading
             // where the aircraft has not moved).
             if (course_true) {
-                double track = s.hdg_true;
-                if (before && geo::distance_nm(before->lat, before->lon, s.lat, s.lon) > kTrackFromNm)
-                    track = geo::course_deg(before->lat, before->lon, s.lat, s.lon);
+                const double track = before ? geo::track_deg(before->lat, before->lon, s.lat, s.lon, s.hdg_true) : s.hdg_true;
                 out.track_at_glide_deg = std::fabs(std::remainder(track - *course_true, 360.0));
             }
         }

@@ -130,16 +130,19 @@ int hold_entry_for(double heading, const RouteHold& h) {
 
 namespace {
 
-// Out of the hold, the route's next leg captured: on it, heading along it
-// (a crab of 15 degrees at most) and level-winged.
+// Out of the hold, the route's next leg captured: on it, tracking along it
+// over the ground (within 15 degrees; the heading is the track and the
+// drift the wind asks, whatever it is) and level-winged.  The track is read
+// from the sample before, the heading's where there is none.
 constexpr double kCapturedNm = 0.1, kWingsLevelDeg = 3, kAlongDeg = 15;
-bool exit_turn_over(const Sample& s, const RouteHold& h, const Route& route) {
+bool exit_turn_over(const Sample* before, const Sample& s, const RouteHold& h, const Route& route) {
     if (s.active != h.point + 1 || h.point < 0 || h.point + 1 >= static_cast<int>(route.points.size())) return false;
     const RoutePoint& a = route.points[h.point];
     const RoutePoint& b = route.points[h.point + 1];
     const double course = geo::course_deg(a.lat, a.lon, b.lat, b.lon);
+    const double track = before ? geo::track_deg(before->lat, before->lon, s.lat, s.lon, s.hdg_true) : s.hdg_true;
     return std::fabs(s.xtk_nm) <= kCapturedNm && std::fabs(s.bank_deg) <= kWingsLevelDeg &&
-           std::fabs(std::remainder(s.hdg_true - course, 360.0)) <= kAlongDeg;
+           std::fabs(std::remainder(track - course, 360.0)) <= kAlongDeg;
 }
 
 const char* entry_name(int e) { return e == 1 ? "parallel" : e == 2 ? "teardrop" : "direct"; }
@@ -233,7 +236,7 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
             const Sample& s = samples[i];
             fastest = std::max({fastest, s.tas_kt, s.gs_kt});
             if (s.active == h.point + 1) out.exit_turn_nm = std::max(out.exit_turn_nm, std::fabs(s.xtk_nm));
-            if (exit_turn_over(s, h, route)) {
+            if (exit_turn_over(i > 0 ? &samples[i - 1] : nullptr, s, h, route)) {
                 out.exit_turn_captured = true;
                 break;
             }
@@ -339,7 +342,8 @@ std::vector<Sample> outside_hold(const std::vector<Sample>& samples, const Route
     out.reserve(samples.size());
     bool held = false, turning = false, at_fix = false;
     double nearest_nm = 1e9;
-    for (const Sample& s : samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
         if (s.holding != 0) {
             // The way to the fix (from the hold's arrival, 10 NM before it)
             // is the route's leg into it, until the entry begins at the fix.
@@ -356,7 +360,7 @@ std::vector<Sample> outside_hold(const std::vector<Sample>& samples, const Route
             held = turning = true;
             continue;
         }
-        if (held && turning && route.hold && !exit_turn_over(s, *route.hold, route)) continue;
+        if (held && turning && route.hold && !exit_turn_over(i > 0 ? &samples[i - 1] : nullptr, s, *route.hold, route)) continue;
         turning = false;
         out.push_back(s);
     }

@@ -25,6 +25,14 @@ inline double course_deg(double lat1, double lon1, double lat2, double lon2) {
     return c < 0 ? c + 360 : c;
 }
 
+// The track over the ground from one place to the next (a sample a second
+// before to this one), or `heading` where the two lie so close that their
+// course says nothing (the aircraft hardly moved).
+inline constexpr double kTrackFromNm = 0.005;
+inline double track_deg(double lat1, double lon1, double lat2, double lon2, double heading) {
+    return distance_nm(lat1, lon1, lat2, lon2) > kTrackFromNm ? course_deg(lat1, lon1, lat2, lon2) : heading;
+}
+
 // Signed distance of a point from the great circle through a and b
 // (positive right of the course).
 inline double cross_track_nm(double alat, double alon, double blat, double blon, double plat, double plon) {

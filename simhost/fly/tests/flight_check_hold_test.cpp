@@ -88,14 +88,15 @@ public:
         return onto_next_leg();
     }
 
-    // The route's leg into the fix on `arrival` (true).
-    static Route route(double arrival = kInbound) {
+    // The route's leg into the fix on `arrival` (true), and on from it to a
+    // point 20 NM away on `next` (true).
+    static Route route(double arrival = kInbound, double next = 329) {
         Route r;
         const auto at = [](double east, double north) {
             return std::pair{kFixLat + north / 60.0, kFixLon + east / 60.0 / std::cos(kFixLat * geo::kRad)};
         };
         const auto [alat, alon] = at(-40 * std::sin(arrival * geo::kRad), -40 * std::cos(arrival * geo::kRad));
-        const auto [blat, blon] = at(20 * std::sin(329 * geo::kRad), 20 * std::cos(329 * geo::kRad));
+        const auto [blat, blon] = at(20 * std::sin(next * geo::kRad), 20 * std::cos(next * geo::kRad));
         r.points = {{"LPPT", alat, alon}, {"PESUL", kFixLat, kFixLon}, {"LTLN1", blat, blon}};
         RouteHold h;
         h.point = 1, h.fix = "PESUL", h.fix_lat = kFixLat, h.fix_lon = kFixLon;
@@ -377,6 +378,72 @@ TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows
             EXPECT_NE(f.back().find(c.failure), std::string::npos) << f.back();
         }
     }
+}
+
+// Out of the hold, the route's next leg is captured once the aircraft is on
+// it, wings level, tracking along it over the ground: crabbed into the wind
+// by what the wind asks (past 15 degrees at 180 kt true in 60 kt across),
+// it is captured in any wind; heading along the leg with the wind drifting
+// it across (20 degrees of drift through the leg's 0.1 NM) it is not, nor
+// are the legs after it the lateral verdict's until it is.
+TEST(HoldVerdict, TheNextLegIsCapturedByItsTrackOverTheGroundInAnyWind) {
+    constexpr double kLegTas = 180;
+    std::vector<Sample> hold = HoldDrawer({}).fly();
+    while (!hold.empty() && hold.back().holding == 0) hold.pop_back();
+    int rows = 0, crabbed_past_15 = 0, drifting = 0;
+    for (const double next : {329.0, 40.0, 110.0, 170.0, 250.0}) {
+        const Route route = HoldDrawer::route(kInbound, next);
+        for (int from = 0; from < 360; from += 45) {
+            for (const double wind : {0.0, 30.0, 45.0, 60.0}) {
+                // The wind across the leg (from the right, positive) and the
+                // drift it asks of a heading that keeps the leg's track.
+                const double across = wind * std::sin((from - next) * geo::kRad);
+                const double crab = std::asin(across / kLegTas) / geo::kRad;
+                const double along = wind * -std::cos((from - next) * geo::kRad);
+                for (const bool crabbed : {true, false}) {
+                    // Uncrabbed: the heading along the leg, the track off it
+                    // by the drift, crossing it from 0.6 NM upwind.
+                    const double heading = crabbed ? next + crab : next;
+                    const double track = crabbed ? next : next - std::atan2(across, kLegTas) / geo::kRad;
+                    if (!crabbed && std::fabs(track - next) <= 15) continue;
+                    SCOPED_TRACE(::testing::Message() << "leg " << next << ", wind " << wind << " kt from " << from
+                                                      << (crabbed ? ", crabbed" : ", drifting"));
+                    ++rows;
+                    crabbed_past_15 += crabbed && std::fabs(crab) > 15;
+                    drifting += !crabbed;
+                    std::vector<Sample> flown = hold;
+                    const double gs = crabbed ? std::sqrt(kLegTas * kLegTas - across * across) + along
+                                              : std::hypot(kLegTas + along, across);
+                    const double start_off = crabbed ? 0.0 : (across > 0 ? 0.6 : -0.6);
+                    for (int i = 0; i < 240; ++i) {
+                        const double d = 1.0 + gs * i / 3600.0;
+                        const double east = d * std::sin(track * geo::kRad) + start_off * std::cos(next * geo::kRad);
+                        const double north = d * std::cos(track * geo::kRad) - start_off * std::sin(next * geo::kRad);
+                        Sample x = hold.back();
+                        x.t = hold.back().t + 1 + i;
+                        x.lat = kFixLat + north / 60.0;
+                        x.lon = kFixLon + east / 60.0 / std::cos(kFixLat * geo::kRad);
+                        x.hdg_true = std::fmod(heading + 360.0, 360.0);
+                        x.bank_deg = 0, x.tas_kt = kLegTas, x.gs_kt = gs, x.holding = 0, x.active = 2;
+                        const RoutePoint &a = route.points[1], &b = route.points[2];
+                        x.xtk_nm = geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, x.lat, x.lon);
+                        flown.push_back(x);
+                    }
+                    const auto h = summarize_hold(flown, route);
+                    ASSERT_TRUE(h.has_value());
+                    ASSERT_TRUE(h->exited);
+                    EXPECT_EQ(h->exit_turn_captured, crabbed);
+                    std::size_t on_leg = 0;
+                    for (const Sample& x : outside_hold(flown, route)) on_leg += x.active == 2;
+                    if (crabbed) EXPECT_GE(on_leg, 200u);
+                    else EXPECT_EQ(on_leg, 0u);
+                }
+            }
+        }
+    }
+    EXPECT_GE(rows, 160);
+    EXPECT_GE(crabbed_past_15, 10);
+    EXPECT_GE(drifting, 10);
 }
 
 TEST(HoldVerdict, AskedForAndNotFlownFails) {
