@@ -235,6 +235,8 @@ double vref_flown_kt(double gauges_kt, double book_kt);
 inline constexpr double kNeedlePerDot = 45.0;  // the PFD's scales: a dot every 10 units, 0.2222 units a needle step
 inline constexpr double kDecisionHeightFt = 200.0;
 inline constexpr double kStabilisedFt = 1000.0;
+// The beams are judged from kStabilisedFt above the threshold down to this.
+inline constexpr double kBeamsJudgedToFt = kDecisionHeightFt - 50.0;
 
 // The BCD word of the NAV1 frequency variable (109.50 -> 0x0950).
 unsigned nav_bcd(double mhz);

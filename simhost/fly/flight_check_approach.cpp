@@ -111,7 +111,7 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
             out.speed_max_kt = out.glide_captured ? std::max(out.speed_max_kt, s.ias_kt) : s.ias_kt;
             out.glide_captured = true;
         }
-        if (s.above_threshold_ft > kStabilisedFt || s.above_threshold_ft < kDecisionHeightFt - 50) continue;
+        if (s.above_threshold_ft > kStabilisedFt || s.above_threshold_ft < kBeamsJudgedToFt) continue;
         out.stabilised_window = true;
         out.loc_max_dots = std::max(out.loc_max_dots, std::fabs(s.loc_dots));
         out.gs_max_dots = std::max(out.gs_max_dots, std::fabs(s.gs_dots));

@@ -65,12 +65,12 @@ std::optional<std::string> glide_off_beam(const simhost::radio::Station& ils, co
         const double azimuth = radio::wrap180(radio::bearing_true(ils.path_origin, p) - ils.course - 180.0);
         const double along = radio::distance_nm(ils.path_origin, p) * std::cos(azimuth * radio::kDeg);
         if (along < from_nm || along > kGlideOnBeamNm || std::fabs(azimuth) <= radio::kGlideCoverageDeg) continue;
-        char b[220];
+        char b[260];
         std::snprintf(b, sizeof b,
-                      "its localiser's beam passes %.2f NM beside the glide path's origin %.1f NM out, %.1f degrees off the "
-                      "glide slope's course (%.0f covered): the glide slope is lost on the way down",
-                      radio::distance_nm(ils.path_origin, p) * std::fabs(std::sin(azimuth * radio::kDeg)), along, std::fabs(azimuth),
-                      radio::kGlideCoverageDeg);
+                      "its localiser's beam passes %.2f NM beside the glide path's origin %.1f NM out (%.0f ft up the path), "
+                      "%.1f degrees off the glide slope's course (%.0f covered): the glide slope is lost on the way down",
+                      radio::distance_nm(ils.path_origin, p) * std::fabs(std::sin(azimuth * radio::kDeg)), along,
+                      along * radio::kFeetPerNm * std::tan(glide.glide_angle * radio::kDeg), std::fabs(azimuth), radio::kGlideCoverageDeg);
         return std::string(b);
     }
     return std::nullopt;

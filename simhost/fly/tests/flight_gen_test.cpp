@@ -387,10 +387,11 @@ TEST(FlightGen, AnIlsWhoseFrequencyTheReceiverGivesToAnotherLocaliserIsLeftOut) 
 
 // An ILS whose localiser's beam passes so far beside the glide path's
 // origin that the glide slope is out of its coverage on the way down, from
-// 1,000 ft above the runway out, is left out (a localiser laid beside the
-// runway); kept where the beam runs down the runway, or is angled onto it
-// (an offset localiser crossing the centreline before the threshold), or
-// passes just aside.
+// 150 ft above the runway out (as low as the verdict holds its needle), is
+// left out (a localiser laid beside the runway, or angled away from it);
+// kept where the beam runs down the runway, or is angled onto it (an
+// offset localiser crossing the centreline before the threshold), or
+// passes so close aside that the glide slope is lost only under 150 ft.
 TEST(FlightGen, AnIlsWhoseGlideSlopeIsLostOnItsOwnBeamIsLeftOut) {
     namespace radio = simhost::radio;
     struct Case {
@@ -407,7 +408,10 @@ TEST(FlightGen, AnIlsWhoseGlideSlopeIsLostOnItsOwnBeamIsLeftOut) {
         {"parallel, 0.05 NM beside", 0.05, 0, 3, false},
         {"parallel, 1 NM beside", 1.0, 0, 3, true},
         {"parallel, 0.5 NM beside", -0.5, 0, 3, true},
-        {"parallel, 0.3 NM beside, 4 degrees (lost only under 1,000 ft)", -0.3, 0, 4, false},
+        {"parallel, 0.3 NM beside, 4 degrees (lost 900 ft above the runway)", -0.3, 0, 4, true},
+        {"parallel, 0.08 NM beside, 3 degrees (lost 180 ft above the runway)", 0.08, 0, 3, true},
+        {"parallel, 0.05 NM beside, 2.5 degrees (lost 95 ft above the runway)", -0.05, 0, 2.5, false},
+        {"angled 1 degree away from it, 0.08 NM beside at the antenna, 3.2 degrees (lost 270 ft above)", 0.08, -1, 3.2, true},
         {"angled 1 degree onto it, 0.7 NM beside at the antenna", 0.7, 1, 3, true},
     };
     const radio::LatLon threshold{0, 0};
