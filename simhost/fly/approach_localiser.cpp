@@ -257,7 +257,14 @@ bool ApproachCrew::lnav_turn_due(const Sample& s, const ApproachReadings& r) con
     if (!r.fix_ahead || !r.route_nm || !r.fix_nm || !r.join_deg) return false;
     const double to_fix = *r.route_nm - *r.fix_nm;
     if (to_fix <= 0) return false;
-    const double v = std::max(s.gs_kt, s.tas_kt);
+    // LNAV plans the turn at the greatest of the ground speed, the airspeed
+    // and the ground speed on the course it turns onto (the wind behind on
+    // the final course widens the turn and brings its start forward).
+    const auto [east, north] = wind_now(s);
+    const double c = ils_.course_true * geo::kRad;
+    const double along = east * std::sin(c) + north * std::cos(c), across = east * std::cos(c) - north * std::sin(c);
+    const double on_final = along + std::sqrt(std::max(s.tas_kt * s.tas_kt - across * across, 0.0));
+    const double v = std::max({s.gs_kt, s.tas_kt, on_final});
     const double anticipation = lnav_radius_nm(v) * std::tan(std::fabs(*r.join_deg) / 2 * geo::kRad);
     return to_fix <= anticipation + v * (kLnavRollInS + kArmBeforeLnavTurnS) / 3600.0;
 }

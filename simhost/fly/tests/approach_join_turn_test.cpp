@@ -74,10 +74,11 @@ std::optional<Armed> first_armed(const Join& j, std::optional<Armed>* localiser_
     fly::Sample s;
     s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
     crew.step(s, far, true, 0.5);
-    double heading = track, gs = kTasKt;
+    double heading = track, gs = kTasKt, final_heading = 90, final_gs = kTasKt;
     in_wind(j, track, heading, gs);
+    in_wind(j, 90, final_heading, final_gs);
     for (double to_go = 4.0; to_go > 0; to_go -= gs / 3600) {
-        if (j.lnav_turns && to_go + past_nm <= lnav_turn_begins_nm(j.join_deg, gs)) break;
+        if (j.lnav_turns && to_go + past_nm <= lnav_turn_begins_nm(j.join_deg, gs, final_gs)) break;
         const double e = meet_e - to_go * std::sin(t), n = meet_n - to_go * std::cos(t);
         s.t += 1;
         s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
@@ -178,9 +179,13 @@ TEST(ApproachJoinTurn, BesideTheBeamByAQuarterMileOrMoreAPPIsArmedBeforeEitherTu
                     in_wind(j, 90 + side * join, heading, gs);
                     const double second_nm = gs / 3600 * std::sin(join * kRad);
                     EXPECT_GE(a->off_nm, a->lead_nm - second_nm - 0.01) << "armed past where the hold's turn begins";
-                    // Not before the later of the two turns' beginnings, a few seconds aside.
-                    const double lnav_off = (lnav_turn_begins_nm(join, gs) - beyond / std::sin(join * kRad)) * std::sin(join * kRad);
-                    EXPECT_LE(a->off_nm, std::max(a->lead_nm, lnav_off + gs * 12 / 3600 * std::sin(join * kRad)) + 0.05);
+                    // Not before the later of the two turns' beginnings, a few seconds aside
+                    // (LNAV's where the gauge begins it: its radius at the ground speed on
+                    // the final course where the wind behind makes that the greatest).
+                    double final_heading = 0, final_gs = kTasKt;
+                    in_wind(j, 90, final_heading, final_gs);
+                    const double lnav_off = (lnav_turn_begins_nm(join, gs, final_gs) - beyond / std::sin(join * kRad)) * std::sin(join * kRad);
+                    EXPECT_LE(a->off_nm, std::max(a->lead_nm, lnav_off + gs * 8 / 3600 * std::sin(join * kRad)) + 0.05);
                 }
 }
 

@@ -84,11 +84,12 @@ OnTheJoin fly_join(const Join& j) {
     const double height = std::tan(j.glide_angle * kRad) * j.fix_nm * kFeetPerNm - j.under_path_ft;
     const fly::ApproachReadings far = far_readings();
     fly::Sample s = first_look(crew, far);
-    double heading = track, gs = kTasKt;
+    double heading = track, gs = kTasKt, final_heading = 90, final_gs = kTasKt;
     in_wind(j, track, heading, gs);
+    in_wind(j, 90, final_heading, final_gs);
     OnTheJoin out;
     bool after = false;
-    for (double to_go = 4.0; to_go + past_nm > lnav_turn_begins_nm(j.join_deg, gs) || after; to_go -= gs / 3600) {
+    for (double to_go = 4.0; to_go + past_nm > lnav_turn_begins_nm(j.join_deg, gs, final_gs) || after; to_go -= gs / 3600) {
         const double e = meet_e - to_go * std::sin(t), n = meet_n - to_go * std::cos(t);
         s.t += 1;
         s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
@@ -231,8 +232,9 @@ Captured fly_capture(const Join& j) {
     const double to = (j.wind_from_deg + 180) * kRad, wind_e = j.wind_kt * std::sin(to), wind_n = j.wind_kt * std::cos(to);
     const fly::ApproachReadings far = far_readings();
     fly::Sample s = first_look(crew, far);
-    double heading = track0, gs = kTasKt;
+    double heading = track0, gs = kTasKt, final_heading = 90, final_gs = kTasKt;
     in_wind(j, track0, heading, gs);
+    in_wind(j, 90, final_heading, final_gs);
     const double join_heading = heading;
     double e = meet_e - 4.0 * std::sin(t0), n = meet_n - 4.0 * std::cos(t0), track = track0, bank = 0;
     bool nav = false, captured = false, established_once = false;
@@ -247,7 +249,7 @@ Captured fly_capture(const Join& j) {
                                  std::fabs(bank) <= BeamHold::kEstablishedBankDeg;
         // Along the join leg to the approach fix, and LNAV's turn there.
         const double leg_to_go = (meet_e - e) * std::sin(t0) + (meet_n - n) * std::cos(t0) + past_nm;
-        if (!nav && !out.localiser_first && leg_to_go <= lnav_turn_begins_nm(j.join_deg, gs)) break;
+        if (!nav && !out.localiser_first && leg_to_go <= lnav_turn_begins_nm(j.join_deg, gs, final_gs)) break;
         s.t += 1;
         s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
         s.ias_kt = 150, s.tas_kt = kTasKt, s.gs_kt = gs, s.hdg_true = std::fmod(heading + 360, 360), s.bank_deg = bank, s.xtk_nm = 0;

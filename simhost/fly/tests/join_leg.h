@@ -12,8 +12,12 @@ namespace join_leg {
 inline constexpr double kRad = 3.14159265358979323846 / 180.0;
 inline constexpr double kTasKt = 160, kGravityNmH2 = 68625.0;
 
-inline double lnav_turn_begins_nm(double join_deg, double gs_kt) {
-    const double v = std::max(gs_kt, kTasKt);
+// Where LNAV's fly-by at the fix begins before it: its radius at the
+// greatest of the airspeed, the ground speed on the join leg and the ground
+// speed on the final course it turns onto (`final_gs_kt`; the wind behind
+// on the final widens the turn).
+inline double lnav_turn_begins_nm(double join_deg, double gs_kt, double final_gs_kt = 0) {
+    const double v = std::max({gs_kt, kTasKt, final_gs_kt});
     return v * v / (kGravityNmH2 * std::tan(25 * kRad)) * std::tan(join_deg / 2 * kRad);
 }
 
