@@ -366,6 +366,7 @@ private:
     double slowing_nm(const Sample& s) const;  // how far before a floor the slowing for landing begins
     bool at_under_path_ahead(const ApproachReadings& r) const;
     bool turn_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
+    bool join_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
     bool steep_step(const ConstraintAhead& c) const;  // its step from the constraint before steeper than flaps 15 flies  // an "at" restriction ahead, under the glide path at its point
 
     Approach approach_;

@@ -39,7 +39,8 @@ double along_per_radius(double deg) {
 // leg after it, the next turn's start (a fly-by's r tan(deg / 2), no more
 // than 120 degrees' worth), and half a mile to settle on the leg between.
 bool ApproachCrew::turn_needs_slowing(const Sample& s, const ApproachReadings& r) const {
-    if (!r.turn_ahead || flaps_deg_ >= figures_.landing_flaps_deg) return false;
+    if (flaps_deg_ >= figures_.landing_flaps_deg) return false;
+    if (!r.turn_ahead) return join_needs_slowing(s, r);
     const TurnAhead& t = *r.turn_ahead;
     const double point_nm = progress_nm_ - t.to_nm;
     if (point_nm > kFlaps15Nm) return false;
@@ -54,6 +55,26 @@ bool ApproachCrew::turn_needs_slowing(const Sample& s, const ApproachReadings& r
     // Slowed before the turn begins (a fly-by's start before its point).
     const double start_nm = radius_nm * std::tan(std::min(t.deg, kTurnNextMostDeg) / 2 * geo::kRad);
     return t.to_nm <= slowing_nm(s) + start_nm;
+}
+
+// The join at the approach fix onto the final course, where the fix lies
+// under the glide path: the join's turn is to be rolled out and settled
+// before the glide path comes down to the fix's altitude (where the glide
+// slope is met), at the speed flown there (flaps 15 and 160 kt) with the
+// whole wind behind; where that room is too short, slowed and configured
+// for landing before the turn begins.
+bool ApproachCrew::join_needs_slowing(const Sample& s, const ApproachReadings& r) const {
+    if (!r.fix_ahead || !r.joining || !r.join_deg || !r.fix_nm || !r.last_floor || !r.last_floor->at) return false;
+    const double fix_above_ft = r.last_floor->floor_ft - ils_.threshold_elevation_ft;
+    const double room_nm = *r.fix_nm - fix_above_ft / (kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad));
+    if (room_nm <= 0) return false;
+    const double tas_per_kt = s.tas_kt > 0 && s.ias_kt > 50 ? s.tas_kt / s.ias_kt : 1 + kTasPerFt * s.alt_ft;
+    const auto [east, north] = wind_now(s);
+    const double radius_nm = lnav_radius_nm(kLastStepKt * tas_per_kt + std::hypot(east, north));
+    const double start_nm = radius_nm * std::tan(std::min(*r.join_deg, kTurnNextMostDeg) / 2 * geo::kRad);
+    if (start_nm + kTurnSettleNm <= room_nm) return false;
+    // Slowed before the join's turn begins (its start before the fix).
+    return progress_nm_ - *r.fix_nm <= slowing_nm(s) + start_nm;
 }
 
 }  // namespace fly

@@ -102,8 +102,14 @@ struct Flown {
     double flaps = 0;
 };
 
-// Level at the "at" altitude toward the turn, from 12 NM before it at 170 kt clean.
-Flown fly_in(const Row& row) {
+// The glide path's intercept at the "at" altitude (3 degrees), from the threshold.
+constexpr double kInterceptNm = (kAtFt - kFieldFt) / (6076.12 * 0.052407779283);
+
+// Level at the "at" altitude toward the turn, from 12 NM before it at 170 kt
+// clean.  A join (`join`): the turn is the one at the approach fix onto the
+// final course (north, through the threshold), the leg after it the room
+// from the fix to the glide path's intercept.
+Flown fly_in(const Row& row, bool join = false) {
     const fly::test::Airframe f = fly::test::airframe(row.model);
     const fly::ApproachFigures figures = fly::approach_figures(row.model);
     fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "36"}, fly::IlsRunway{"ITST", 110.30, 0, 0, 0, kFieldFt, 3}, figures};
@@ -117,17 +123,20 @@ Flown fly_in(const Row& row) {
     const auto step = [&](double t) {
         const double tas = ias * (1 + 0.00002 * kAtFt);
         const auto [hdg, gs] = heading_for(course_in, tas, w);
+        const double fix_nm = join ? kInterceptNm + row.leg_nm : kFixNm;
         fly::Sample s;
         s.t = t, s.lat = -to_nm * u.y / 60, s.lon = -to_nm * u.x / 60, s.alt_ft = kAtFt, s.ias_kt = ias, s.tas_kt = tas, s.gs_kt = gs;
+        if (join) s.lat -= fix_nm / 60;
         s.hdg_true = std::fmod(hdg + 360, 360);
         fly::ApproachReadings r;
         r.vref_kt = row.model[0] == '4' ? 104 : 113;
         r.floor_ahead_ft = kAtFt;
-        r.last_floor = fly::ConstraintAhead{kAtFt, kFixNm, true};
-        r.route_nm = to_nm + row.leg_nm + kFixNm;
-        r.fix_nm = kFixNm;
-        r.join_deg = row.next_deg;
-        r.turn_ahead = fly::TurnAhead{row.deg, to_nm, row.leg_nm, row.next_deg};
+        r.last_floor = fly::ConstraintAhead{kAtFt, fix_nm, true};
+        r.route_nm = to_nm + (join ? 0 : row.leg_nm) + fix_nm;
+        r.fix_nm = fix_nm;
+        r.join_deg = join ? row.deg : row.next_deg;
+        if (join) r.fix_ahead = r.joining = true;
+        else r.turn_ahead = fly::TurnAhead{row.deg, to_nm, row.leg_nm, row.next_deg};
         const fly::CrewActions a = crew.step(s, r, true, power);
         if (a.flaps_deg) flaps = *a.flaps_deg;
         if (a.gear_down) gear = true;
@@ -179,6 +188,55 @@ TEST(ApproachTurnFlown, ASharpTurnCloseInIsMetAtASpeedItsLegHolds) {
         }
     }
     EXPECT_EQ(rows, 612);
+}
+
+// Where the crew configures for landing as the glide slope nears anyway:
+// the path's angle from the threshold within 1.2 degrees of its own (the
+// path crossing the threshold at 50 ft).
+const double kNearNm = ((kAtFt - kFieldFt) / std::tan(1.8 * kRad) - 50 / std::tan(3 * kRad)) / 6076.12;
+
+// The join at the approach fix onto the final course, the fix's "at"
+// altitude under the glide path: a mile or less from the fix to where the
+// path comes down to it (0.5 to 3 NM of room), joins of 45 to 90 degrees,
+// calm and 30 and 60 kt from eight directions.  The join is rolled out on
+// the final course (0.1 NM, 10 degrees) half a mile before the glide
+// slope's intercept at the speed the crew has at its start, or, where no
+// speed does that, met at the approach speed; in calm air, where flaps
+// 15's speed rolls out with a mile to spare, configured for landing no
+// sooner than the glide slope's nearness has it.
+TEST(ApproachTurnFlown, AJoinCloseToTheGlideSlopesInterceptIsMetAtASpeedThatRollsOutBeforeIt) {
+    int rows = 0, slowed = 0;
+    for (const char* model : {"72-500", "42-500"}) {
+        const double approach_kt = (model[0] == '4' ? 104 : 113) + 5;
+        const double tas_per_kt = 1 + 0.00002 * kAtFt;
+        for (const double deg : {45.0, 70.0, 90.0}) {
+            for (const double room : {0.5, 1.0, 2.0, 3.5}) {
+                for (const double wind : {0.0, 30.0, 60.0}) {
+                    for (int from = 0; from < (wind > 0 ? 360 : 1); from += 45) {
+                        // The leg after the join: its room less half a mile to settle.
+                        const Row row{model, deg, room - 0.5, wind, static_cast<double>(from), 0};
+                        SCOPED_TRACE(testing::Message() << model << ", a " << deg << " degree join " << room << " NM before the intercept, "
+                                                        << wind << " kt from " << from);
+                        const Flown o = fly_in(row, true);
+                        const auto ias_of = [&](double before) { return o.ias[static_cast<std::size_t>(std::clamp(std::lround(before * 10), 0L, 60L))]; };
+                        if (!turn_holds(row, ias_of, tas_per_kt)) {
+                            // No speed the crew flies rolls out in time: met at the approach speed, configured.
+                            EXPECT_LE(ias_of(1), approach_kt + 5);
+                            EXPECT_GE(o.landing_flaps_nm, 0);
+                        }
+                        if (wind == 0 && turn_holds(Row{row.model, deg, row.leg_nm - 1, 0, 0, 0}, [](double) { return 160.0; }, tas_per_kt)) {
+                            EXPECT_LE(o.landing_flaps_nm, kNearNm - (kInterceptNm + room) + 0.15)
+                                << "configured for landing " << o.landing_flaps_nm << " NM before the fix";
+                        }
+                        slowed += o.landing_flaps_nm > kNearNm - (kInterceptNm + room) + 0.15;
+                        ++rows;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rows, 408);
+    EXPECT_GT(slowed, 0);
 }
 
 }  // namespace turn_flown
