@@ -260,11 +260,7 @@ bool ApproachCrew::lnav_turn_due(const Sample& s, const ApproachReadings& r) con
     // LNAV plans the turn at the greatest of the ground speed, the airspeed
     // and the ground speed on the course it turns onto (the wind behind on
     // the final course widens the turn and brings its start forward).
-    const auto [east, north] = wind_now(s);
-    const double c = ils_.course_true * geo::kRad;
-    const double along = east * std::sin(c) + north * std::cos(c), across = east * std::cos(c) - north * std::sin(c);
-    const double on_final = along + std::sqrt(std::max(s.tas_kt * s.tas_kt - across * across, 0.0));
-    const double v = std::max({s.gs_kt, s.tas_kt, on_final});
+    const double v = std::max({s.gs_kt, s.tas_kt, ground_speed_on(arming_picture(s, r), 0)});
     const double anticipation = lnav_radius_nm(v) * std::tan(std::fabs(*r.join_deg) / 2 * geo::kRad);
     return to_fix <= anticipation + v * (kLnavRollInS + kArmBeforeLnavTurnS) / 3600.0;
 }

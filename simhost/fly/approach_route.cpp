@@ -113,10 +113,9 @@ bool on_final_leg(const Route& route, const Sample& s, int goal, double track_tr
 }
 
 double track_over_ground(const Sample* before, const Sample& s) {
-    constexpr double kWithinS = 2, kMovedNm = 0.005;
+    constexpr double kWithinS = 2;
     if (!before || s.t <= before->t || s.t - before->t > kWithinS) return s.hdg_true;
-    if (geo::distance_nm(before->lat, before->lon, s.lat, s.lon) <= kMovedNm) return s.hdg_true;
-    return geo::course_deg(before->lat, before->lon, s.lat, s.lon);
+    return geo::track_deg(before->lat, before->lon, s.lat, s.lon, s.hdg_true);
 }
 
 double route_distance_nm(const Route& route, const Sample& s, int runway) {

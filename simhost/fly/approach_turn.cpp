@@ -32,6 +32,13 @@ double along_per_radius(double deg) {
     return std::min(tangent, from_point);
 }
 
+// The radius over the ground of LNAV's turn flown at `ias_kt` with the
+// whole wind (kt toward the east and the north) behind: its widest part.
+double widest_radius_nm(const Sample& s, double ias_kt, std::pair<double, double> wind) {
+    const double tas_per_kt = s.tas_kt > 0 && s.ias_kt > 50 ? s.tas_kt / s.ias_kt : 1 + kTasPerFt * s.alt_ft;
+    return lnav_radius_nm(ias_kt * tas_per_kt + std::hypot(wind.first, wind.second));
+}
+
 }  // namespace
 
 // The crew's figures: the ground radius at 25 degrees of bank with the
@@ -47,9 +54,7 @@ bool ApproachCrew::turn_needs_slowing(const Sample& s, const ApproachReadings& r
     // The speed it would fly there: inside 15 NM flaps 15 and 160 kt; the
     // descent's speed outside it.
     const double flown_kt = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kLastStepKt;
-    const double tas_per_kt = s.tas_kt > 0 && s.ias_kt > 50 ? s.tas_kt / s.ias_kt : 1 + kTasPerFt * s.alt_ft;
-    const auto [east, north] = wind_now(s);
-    const double radius_nm = lnav_radius_nm(flown_kt * tas_per_kt + std::hypot(east, north));
+    const double radius_nm = widest_radius_nm(s, flown_kt, wind_now(s));
     const double share = along_per_radius(t.deg) + std::tan(std::min(t.next_deg, kTurnNextMostDeg) / 2 * geo::kRad);
     if (radius_nm * share + kTurnSettleNm <= t.leg_after_nm) return false;
     // Slowed before the turn begins (a fly-by's start before its point).
@@ -68,9 +73,7 @@ bool ApproachCrew::join_needs_slowing(const Sample& s, const ApproachReadings& r
     const double fix_above_ft = r.last_floor->floor_ft - ils_.threshold_elevation_ft;
     const double room_nm = *r.fix_nm - fix_above_ft / (kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad));
     if (room_nm <= 0) return false;
-    const double tas_per_kt = s.tas_kt > 0 && s.ias_kt > 50 ? s.tas_kt / s.ias_kt : 1 + kTasPerFt * s.alt_ft;
-    const auto [east, north] = wind_now(s);
-    const double radius_nm = lnav_radius_nm(kLastStepKt * tas_per_kt + std::hypot(east, north));
+    const double radius_nm = widest_radius_nm(s, kLastStepKt, wind_now(s));
     const double start_nm = radius_nm * std::tan(std::min(*r.join_deg, kTurnNextMostDeg) / 2 * geo::kRad);
     if (start_nm + kTurnSettleNm <= room_nm) return false;
     // Slowed before the join's turn begins (its start before the fix).

@@ -97,7 +97,7 @@ ApproachSummary summarize_approach(const std::vector<Sample>& samples, double gl
             // The track over the ground from the sample before (the heading
             // where the aircraft has not moved).
             if (course_true) {
-                const double track = before ? geo::track_deg(before->lat, before->lon, s.lat, s.lon, s.hdg_true) : s.hdg_true;
+                const double track = track_over_ground(before, s);
                 out.track_at_glide_deg = std::fabs(std::remainder(track - *course_true, 360.0));
             }
         }

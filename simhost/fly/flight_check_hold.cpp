@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "simhost/flight_model.h"
+#include "simhost/fly/approach_route.h"
 #include "simhost/fly/geo.h"
 
 namespace fly {
@@ -140,7 +141,7 @@ bool exit_turn_over(const Sample* before, const Sample& s, const RouteHold& h, c
     const RoutePoint& a = route.points[h.point];
     const RoutePoint& b = route.points[h.point + 1];
     const double course = geo::course_deg(a.lat, a.lon, b.lat, b.lon);
-    const double track = before ? geo::track_deg(before->lat, before->lon, s.lat, s.lon, s.hdg_true) : s.hdg_true;
+    const double track = track_over_ground(before, s);
     return std::fabs(s.xtk_nm) <= kCapturedNm && std::fabs(s.bank_deg) <= kWingsLevelDeg &&
            std::fabs(std::remainder(track - course, 360.0)) <= kAlongDeg;
 }
