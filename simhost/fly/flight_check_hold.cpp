@@ -134,16 +134,20 @@ namespace {
 // Out of the hold, the route's next leg captured: on it, tracking along it
 // over the ground (within 15 degrees; the heading is the track and the
 // drift the wind asks, whatever it is) and level-winged.  The track is read
-// from the sample before, the heading's where there is none.
+// from the sample before, the heading's where there is none.  The lateral
+// verdict takes the leg back from the first second the aircraft is on it
+// level-winged with its track or its heading along it (`or_heading`): never
+// later than the heading alone gave it, and a crab past 15 degrees no
+// longer hides the rest of the flight from it.
 constexpr double kCapturedNm = 0.1, kWingsLevelDeg = 3, kAlongDeg = 15;
-bool exit_turn_over(const Sample* before, const Sample& s, const RouteHold& h, const Route& route) {
+bool exit_turn_over(const Sample* before, const Sample& s, const RouteHold& h, const Route& route, bool or_heading = false) {
     if (s.active != h.point + 1 || h.point < 0 || h.point + 1 >= static_cast<int>(route.points.size())) return false;
+    if (std::fabs(s.xtk_nm) > kCapturedNm || std::fabs(s.bank_deg) > kWingsLevelDeg) return false;
     const RoutePoint& a = route.points[h.point];
     const RoutePoint& b = route.points[h.point + 1];
     const double course = geo::course_deg(a.lat, a.lon, b.lat, b.lon);
-    const double track = track_over_ground(before, s);
-    return std::fabs(s.xtk_nm) <= kCapturedNm && std::fabs(s.bank_deg) <= kWingsLevelDeg &&
-           std::fabs(std::remainder(track - course, 360.0)) <= kAlongDeg;
+    const auto along = [&](double deg) { return std::fabs(std::remainder(deg - course, 360.0)) <= kAlongDeg; };
+    return along(track_over_ground(before, s)) || (or_heading && along(s.hdg_true));
 }
 
 const char* entry_name(int e) { return e == 1 ? "parallel" : e == 2 ? "teardrop" : "direct"; }
@@ -361,7 +365,7 @@ std::vector<Sample> outside_hold(const std::vector<Sample>& samples, const Route
             held = turning = true;
             continue;
         }
-        if (held && turning && route.hold && !exit_turn_over(i > 0 ? &samples[i - 1] : nullptr, s, *route.hold, route)) continue;
+        if (held && turning && route.hold && !exit_turn_over(i > 0 ? &samples[i - 1] : nullptr, s, *route.hold, route, true)) continue;
         turning = false;
         out.push_back(s);
     }

@@ -384,8 +384,9 @@ TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows
 // it, wings level, tracking along it over the ground: crabbed into the wind
 // by what the wind asks (past 15 degrees at 180 kt true in 60 kt across),
 // it is captured in any wind; heading along the leg with the wind drifting
-// it across (20 degrees of drift through the leg's 0.1 NM) it is not, nor
-// are the legs after it the lateral verdict's until it is.
+// it across (20 degrees of drift through the leg's 0.1 NM) it is not, and
+// the lateral verdict, which takes the leg back where the heading lies
+// along it as before, sees the drift carry it miles off the leg.
 TEST(HoldVerdict, TheNextLegIsCapturedByItsTrackOverTheGroundInAnyWind) {
     constexpr double kLegTas = 180;
     std::vector<Sample> hold = HoldDrawer({}).fly();
@@ -434,9 +435,12 @@ TEST(HoldVerdict, TheNextLegIsCapturedByItsTrackOverTheGroundInAnyWind) {
                     ASSERT_TRUE(h->exited);
                     EXPECT_EQ(h->exit_turn_captured, crabbed);
                     std::size_t on_leg = 0;
-                    for (const Sample& x : outside_hold(flown, route)) on_leg += x.active == 2;
-                    if (crabbed) EXPECT_GE(on_leg, 200u);
-                    else EXPECT_EQ(on_leg, 0u);
+                    const std::vector<Sample> outside = outside_hold(flown, route);
+                    for (const Sample& x : outside) on_leg += x.active == 2;
+                    EXPECT_GE(on_leg, crabbed ? 200u : 150u);
+                    const double xtk = summarize_lateral(outside, route, 2, false).xtk_max_nm;
+                    if (crabbed) EXPECT_LT(xtk, 0.1);
+                    else EXPECT_GT(xtk, 1.0);
                 }
             }
         }
