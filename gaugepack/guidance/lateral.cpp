@@ -246,7 +246,12 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
 // joined (a short leg after a reversal), so that the leg is joined before
 // the turn at its end.  A turn too sharp for a fly-by begins before its
 // point only once the aircraft is on the leg: a reversal as the lead point
-// reaches the point, where the leg after it leaves room for that, or where
+// reaches the point, where the leg after it leaves room for that, reckoned
+// over the ground in the wind of the moment (reckoned in still air, a
+// reversal of 178 degrees begun two miles early rolled out that far along
+// a leg of 5 NM and its tailwind's drift further, and came back onto the
+// leg only as the turn at its end began; still air is the reckoning only
+// where the wind's figures fly no turn), or where
 // begun at the point the wind would swing it wider than in still air
 // (lateral_reversal.cpp: as soon as begun then it swings no wider); a turn
 // short of a reversal where the turn flown over the ground from there rolls
@@ -269,7 +274,11 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (!fly_by(turn)) {
     const bool short_of_point = to_go > speed_kt() * kRollInSeconds / 3600.0;
     if (!short_of_point || !active || !on_leg(*active)) return short_of_point;
-    if (std::fabs(turn) >= kReversalDeg) return !room_after_sharp_turn(b, idx, out, turn) && !reversal_due(b, idx, from, to);
+    if (std::fabs(turn) >= kReversalDeg) {
+      choose_reversal_way(b, idx, from, to);
+      const std::optional<bool> fits = reversal_fits_now(b, idx, from, to);
+      return !(fits ? *fits : room_after_sharp_turn(b, idx, out, turn)) && !reversal_due(b, idx, from, to);
+    }
     return !sharp_turn_due(b, idx, from, to);
   }
   if (!active || on_leg(*active)) return false;
@@ -284,13 +293,11 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
 // autopilot is led round 90 degrees at a time, so it cannot take the other
 // way either, until the heading is within 90 degrees of the leg.
 // Whether the turn is a fly-by (`by`) is read from the turn at the point,
-// as everywhere; its side from the legs' own courses, as before: a reversal
-// of about 180 degrees has no side of its own (the exact figure's is its
-// rounding's), and two of them onto and off a short leg over the leg
-// before, taken the same way round, made a loop.
-void latch_turn(std::int32_t point, bool by, double old_course, double new_course) {
-  const double turn = std::remainder(new_course - old_course, 360.0);
-  lateral.turn_side = by ? 0 : (turn < 0.0 ? -1 : 1);
+// as everywhere; its side is the way chosen for it (turn_way: the legs'
+// own, or the other way round a reversal too near 180 degrees to have a
+// side of its own where the wind makes that way much the cheaper).
+void latch_turn(std::int32_t point, bool by, int side) {
+  lateral.turn_side = by ? 0 : side;
   lateral.turn_point = point;
 }
 
@@ -321,10 +328,13 @@ constexpr double kBeyondAngleDeg = 85.0;
 constexpr double kLeastReturnDeg = 20.0;
 constexpr double kTurnedBackDeg = 3.0;
 
-void begin_turn_budget(std::int32_t point, bool by, double old_course, double new_course) {
-  const double turn = std::remainder(new_course - old_course, 360.0);
+void begin_turn_budget(std::int32_t point, bool by, double old_course, double new_course, int side) {
+  // The turn's angle the way it is flown (a reversal flown the other way
+  // round turns 360 less its own figure).
+  const double own = std::remainder(new_course - old_course, 360.0);
+  const double turn = side * own >= 0.0 ? own : side * (360.0 - std::fabs(own));
   lateral.budget_point = by || !std::isfinite(turn) ? -1 : point;
-  lateral.budget_side = turn < 0.0 ? -1 : 1;
+  lateral.budget_side = side;
   // The angle from the track flown, the turn's way: begun from an intercept
   // of the leg before (a short one), the turn has that much further to go.
   double from_track = std::fmod(lateral.budget_side * (new_course - track_true()), 360.0);
@@ -541,8 +551,10 @@ void track_leg_step() {
       if (!new_leg.finite()) return;
       const bool by = fly_by(turn_at(*b, idx->current));
       sequence_to(*b, next);
-      latch_turn(next, by, leg(from, to).course, new_leg.course);
-      begin_turn_budget(next, by, leg(from, to).course, new_leg.course);
+      const double own = std::remainder(static_cast<double>(new_leg.course) - leg(from, to).course, 360.0);
+      const int way = turn_way(*b, idx->current, own < 0.0 ? -1 : 1);
+      latch_turn(next, by, way);
+      begin_turn_budget(next, by, leg(from, to).course, new_leg.course, way);
       moved = advanced_lead(to, route_point(*b, next));
     } else {
       moved = advanced_lead(lead, to);

@@ -57,6 +57,13 @@ struct LateralState {
   std::int32_t unjoined_point = -1;  // the route point whose leg it was found not joining
   std::int32_t track_turn_point = -1;
   std::int32_t track_turn_side = 0;
+  // A reversal too near 180 degrees to have a side of its own, flown the
+  // way that costs less over the ground: the route point it turns at (-1:
+  // none), the courses of the legs into and out of it it was chosen for,
+  // and its side (-1 left, 1 right).
+  std::int32_t way_point = -1;
+  std::int32_t way_side = 0;
+  double way_in = 0, way_out = 0;
   // The whole-degree heading target (true) last set on a leg; NaN: none.
   double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };

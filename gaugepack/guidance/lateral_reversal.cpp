@@ -8,6 +8,7 @@
 // reciprocal on that side is sent as a right angle ahead of the heading.
 // Also where a reversal at a route point begins in a wind that blows it wide.
 #include <cmath>
+#include <optional>
 
 #include "gaugepack/guidance/ground_turn.h"
 #include "gaugepack/guidance/lateral.h"
@@ -54,16 +55,83 @@ double round_to(double from, double to, int side) {
 
 }  // namespace
 
-double reversal_cost(const ground_turn::Air& air, double heading, const Across& a, int side) {
+namespace {
+
+// A turn onto the leg `a` flown over the ground: what it flies (nm) and
+// where it ends off the leg (positive right); nullopt where the wind's
+// figures fly no turn.
+struct TurnFlown {
+  double flown, x;
+};
+std::optional<TurnFlown> turn_onto(const ground_turn::Air& air, double heading, const Across& a, int side) {
   const auto turn = ground_turn::turn_end(air, {}, heading, side, kRollInS, a.course);
-  if (!turn) return INFINITY;
+  if (!turn) return std::nullopt;
   const ground_turn::Place end = turn->end;
   const double c = a.course * kGuideDegToRad;
-  // Off the leg at the turn's end (positive right), from the aircraft's x.
-  const double x = a.x + end.east * std::cos(c) - end.north * std::sin(c);
-  const double flown = static_cast<double>(turn->places) * air.tas_kt / 3600.0;
-  const bool beyond = (a.x >= 0.0 ? -x : x) > kBeyondNm;
-  return flown + kBackPerNm * std::fabs(x) + (beyond ? kBeyondCost : 0.0);
+  return TurnFlown{static_cast<double>(turn->places) * air.tas_kt / 3600.0,
+                   a.x + end.east * std::cos(c) - end.north * std::sin(c)};
+}
+
+}  // namespace
+
+double reversal_cost(const ground_turn::Air& air, double heading, const Across& a, int side) {
+  const auto t = turn_onto(air, heading, a, side);
+  if (!t) return INFINITY;
+  const bool beyond = (a.x >= 0.0 ? -t->x : t->x) > kBeyondNm;
+  return t->flown + kBackPerNm * std::fabs(t->x) + (beyond ? kBeyondCost : 0.0);
+}
+
+// A reversal within kNoSideDeg of 180 degrees has no side of its own (its
+// figure's sign is a few degrees of the legs' geometry), and in a strong
+// wind its two ways differ by miles: 178 degrees right from a leg crabbed
+// 27 degrees into 57 kt from its left turned 232 degrees of heading
+// downwind, swung 1.85 NM beyond the leg after it and came back against
+// the wind too slowly to capture a leg of 5 NM, where the other way turns
+// 128 degrees into the wind, which brings it back.  The way is the one
+// that flies less to the roll-out and the way back from it at the
+// intercept's 45 degrees, the route's own unless the other is cheaper by
+// kOtherWayNm; never where the turn at the leg's end is a reversal as
+// well (two of them the same way round, onto and off a short leg, make a
+// loop).
+constexpr double kNoSideDeg = 10.0;
+constexpr double kOtherWayNm = 0.25;
+constexpr double kReversalDeg = 150.0;
+
+void choose_reversal_way(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 > idx.last) return;
+  const Point next = route_point(b, idx.current + 1);
+  const Leg in = leg(from, to), out = leg(to, next);
+  if (!in.finite() || !out.finite()) return;
+  const auto same = [&] {
+    return lateral.way_point == idx.current && std::fabs(std::remainder(lateral.way_in - in.course, 360.0)) < 0.5 &&
+           std::fabs(std::remainder(lateral.way_out - out.course, 360.0)) < 0.5;
+  };
+  if (same()) return;
+  const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
+  const int own = turn < 0.0 ? -1 : 1;
+  lateral.way_point = idx.current;
+  lateral.way_in = in.course;
+  lateral.way_out = out.course;
+  lateral.way_side = own;
+  if (std::fabs(turn) < 180.0 - kNoSideDeg) return;
+  if (idx.current + 2 <= idx.last && std::fabs(turn_at(b, idx.current + 1)) >= kReversalDeg) return;
+  const auto onto = across(to, next);
+  const SimSample& s = sim_sample;
+  if (!onto || !(s.sim_tas > 0.0)) return;
+  const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  const auto cost = [&](int side) {
+    const auto t = turn_onto(air, s.sim_heading_true, *onto, side);
+    return t ? t->flown + kBackPerNm * std::fabs(t->x) : INFINITY;
+  };
+  if (cost(-own) + kOtherWayNm < cost(own)) lateral.way_side = -own;
+}
+
+int turn_way(const Blocks& b, std::int32_t i, int own) {
+  if (lateral.way_point != i || i < 0) return own;
+  const Leg in = leg(route_point(b, i - 1), route_point(b, i)), out = leg(route_point(b, i), route_point(b, i + 1));
+  const bool same = in.finite() && out.finite() && std::fabs(std::remainder(lateral.way_in - in.course, 360.0)) < 0.5 &&
+                    std::fabs(std::remainder(lateral.way_out - out.course, 360.0)) < 0.5;
+  return same ? lateral.way_side : own;
 }
 
 int reversal_side(const Across& a) {
@@ -99,6 +167,55 @@ double held_turn_heading(std::int32_t point, const Across& toward, double wanted
   return wrap_360(heading + side * kLeadDeg);
 }
 
+// A reversal at the active point flown over the ground in the wind of the
+// moment, begun now and begun at its point: where it rolls out along the
+// leg after it and how far beyond that leg (a left turn's swing lies right
+// of it), the radius of its turn at its greatest ground speed, and what the
+// leg must hold after it (the way back onto it from beyond its swing at the
+// intercept's 45 degrees, its two turns, and the fly-by at the leg's end).
+// Nullopt where the wind's figures fly no turn.
+struct Reversal {
+  double angle, along, swing, from_point, along_from_point, ground_r, speed, turns, next_start, out_nm;
+  bool room(double along_at, double beyond, double settle_s) const {
+    return along_at + std::fmax(beyond, 0.0) + turns + speed * settle_s / 3600.0 + next_start <= out_nm;
+  }
+};
+
+std::optional<Reversal> reckon_reversal(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 > idx.last) return std::nullopt;
+  const Point next = route_point(b, idx.current + 1);
+  const Leg in = leg(from, to), out = leg(to, next);
+  if (!in.finite() || !out.finite()) return std::nullopt;
+  const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
+  const int side = turn_way(b, idx.current, turn < 0.0 ? -1 : 1);
+  const double tas = sim_sample.sim_tas, wind = wind_kt();
+  const auto r = ground_roll_out(to, next, side);
+  if (!r || !(tas > 0.0)) return std::nullopt;
+  Reversal v{};
+  v.angle = side * turn >= 0.0 ? std::fabs(turn) : 360.0 - std::fabs(turn);
+  v.along = r->along_now + r->along_end;
+  v.along_from_point = r->along_end;
+  v.swing = -side * (r->x_now + r->across_end);
+  v.from_point = -side * r->across_end;
+  v.speed = tas + wind;
+  v.ground_r = radius_at(tas) * v.speed / tas;
+  v.turns = 2.0 * v.ground_r * std::tan(22.5 * kGuideDegToRad);
+  v.out_nm = out.distance;
+  v.next_start = 0.0;
+  if (idx.current + 2 <= idx.last) {
+    const Leg after = leg(next, route_point(b, idx.current + 2));
+    const double next_turn = std::fabs(turn_at(b, idx.current + 1));
+    if (after.finite() && fly_by(next_turn)) v.next_start = fly_by_start_nm(next_turn, after.course);
+  }
+  return v;
+}
+
+std::optional<bool> reversal_fits_now(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  const auto v = reckon_reversal(b, idx, from, to);
+  if (!v) return std::nullopt;
+  return v->along >= 0.0 && v->room(v->along, v->swing, kSettleS);
+}
+
 // A reversal flown from its point swings beyond the leg after it by its
 // radius times (1 - cos(angle)), and further where the wind blows the
 // aircraft toward the turn's outside as it comes round: flown over the
@@ -111,33 +228,15 @@ double held_turn_heading(std::int32_t point, const Across& toward, double wanted
 // where the leg after it still has room for the way back onto it at the
 // intercept's 45 degrees before the turn at its end begins.
 bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
-  if (idx.current + 1 > idx.last) return false;
-  const Point next = route_point(b, idx.current + 1);
-  const Leg in = leg(from, to), out = leg(to, next);
-  if (!in.finite() || !out.finite()) return false;
-  const double angle = std::fabs(std::remainder(static_cast<double>(out.course) - in.course, 360.0));
-  const int side = std::remainder(static_cast<double>(out.course) - in.course, 360.0) < 0.0 ? -1 : 1;
-  const double tas = sim_sample.sim_tas, wind = wind_kt();
-  const auto r = ground_roll_out(to, next, side);
-  if (!r || !(tas > 0.0)) return false;
-  const double along = r->along_now + r->along_end;
-  // Beyond the leg (a left turn's swing lies right of it), begun now and
-  // begun at the point.
-  const double swing = -side * (r->x_now + r->across_end), from_point = -side * r->across_end;
-  const double a = angle * kGuideDegToRad;
-  const double speed = tas + wind, ground_r = radius_at(tas) * speed / tas;
-  const double still_air = ground_r * (1.0 - std::cos(a)) + speed * kRollInS / 3600.0 * std::sin(a);
+  const auto v = reckon_reversal(b, idx, from, to);
+  if (!v) return false;
+  const double a = v->angle * kGuideDegToRad;
+  const double still_air = v->ground_r * (1.0 - std::cos(a)) + v->speed * kRollInS / 3600.0 * std::sin(a);
   // Begun now: no wider than that, and nearer than from the point (a
   // reversal of 180 degrees swings as wide wherever it begins, and begun
   // early would only eat the leg after it).
-  if (!(swing >= still_air) || !(swing + kNearerNm <= from_point)) return false;
-  double next_start = 0.0;
-  if (idx.current + 2 <= idx.last) {
-    const Leg after = leg(next, route_point(b, idx.current + 2));
-    const double next_turn = std::fabs(turn_at(b, idx.current + 1));
-    if (after.finite() && fly_by(next_turn)) next_start = fly_by_start_nm(next_turn, after.course);
-  }
-  if (!(along >= 0.0 && along + std::fmax(swing, 0.0) + next_start <= out.distance)) return false;
+  if (!(v->swing >= still_air) || !(v->swing + kNearerNm <= v->from_point)) return false;
+  if (!(v->along >= 0.0 && v->along + std::fmax(v->swing, 0.0) + v->next_start <= v->out_nm)) return false;
   // The way back onto the leg beyond the swing closed at 45 degrees over
   // the ground: the turns onto that intercept and off it, and then half a
   // minute settled on the leg, or at least the few seconds steady on it
@@ -147,11 +246,7 @@ bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) 
   // for 0.2 NM less swing, a reversal at an approach speed in 57 kt left
   // 1.4 NM of a 3.5 NM leg to come back 1.2 NM, and the leg was never
   // captured; from its point it was.
-  const double turns = 2.0 * ground_r * std::tan(22.5 * kGuideDegToRad);
-  const bool room_now = along + std::fmax(swing, 0.0) + turns + speed * kSettleS / 3600.0 + next_start <= out.distance;
-  const bool room_from_point =
-      r->along_end + std::fmax(from_point, 0.0) + turns + speed * kSteadyS / 3600.0 + next_start <= out.distance;
-  return room_now || !room_from_point;
+  return v->room(v->along, v->swing, kSettleS) || !v->room(v->along_from_point, v->from_point, kSteadyS);
 }
 
 }  // namespace gp::lateral_route

@@ -241,6 +241,20 @@ int reversal_side(const Across& toward);
 // would swing beyond the leg after it wider than in still air at its
 // greatest ground speed, and the leg has room for it (lateral_reversal.cpp).
 bool reversal_due(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+// Whether a reversal at the active point, begun now and flown over the
+// ground in the wind of the moment, leaves the leg after it room for the
+// way back onto it, half a minute settled on it and the fly-by at its end
+// (nullopt: no wind's figures to fly it by).
+std::optional<bool> reversal_fits_now(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 double held_turn_heading(std::int32_t point, const Across& toward, double wanted, int side);
+// The side a turn too sharp for a fly-by at route point i is flown (-1
+// left, 1 right): the legs' own, or the other way round a reversal too near
+// 180 degrees to have a side of its own where the two turns flown over the
+// ground in the wind make that way much the cheaper (lateral_reversal.cpp);
+// `own` is the caller's reading of the route's side.
+// The way is chosen once, on the leg to the point (`choose_reversal_way`
+// with the point active), and kept for the point while its legs stand.
+void choose_reversal_way(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+int turn_way(const Blocks& b, std::int32_t i, int own);
 
 }  // namespace gp::lateral_route

@@ -85,13 +85,15 @@ bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to
 bool sharp_turn_coming_round(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current < 1) return false;
   const double onto = turn_at(b, idx.current - 1), after = turn_at(b, idx.current);
-  if (std::isnan(onto) || fly_by(onto) || !(onto * after > 0.0)) return false;
+  if (std::isnan(onto) || fly_by(onto)) return false;
+  // The way the turn onto the leg is flown (a reversal may go the other).
+  const int side = turn_way(b, idx.current - 1, onto < 0.0 ? -1 : 1);
+  if (!(side * after > 0.0)) return false;
   const auto active = active_across(from, to);
   if (!active) return false;
   // The next turn's own start: its radius over the ground now (the air's
   // rate at the greater of the ground speed and the airspeed), r tan(angle
   // / 2), and the roll into it.
-  const int side = onto < 0.0 ? -1 : 1;
   const double tas = sim_sample.sim_tas, v = speed_kt();
   const double next_start = radius_at(tas) * v / std::fmax(tas, 1.0) * std::tan(std::fabs(after) * 0.5 * kGuideDegToRad) +
                             v * kRollInSeconds / 3600.0;

@@ -33,6 +33,15 @@
 //   then 45 degrees the same way: the short leg read as not joined, the
 //   turn at its end flown as the route's fly-by, its point stayed active
 //   with the aircraft on the next leg already.
+// - reversals of 172 and 178 degrees at an approach speed held (127 kt
+//   true) onto legs of 4 to 6 NM, then 60 to 90 degrees either way, in 45
+//   and 60 kt from every 15 degrees: begun as the lead point reached the
+//   point, two miles before it, where a still-air reckoning found room on
+//   the leg after it, the reversal rolled out two miles along that leg and
+//   its tailwind drift further, and the way back met the next turn; and
+//   where the wind blew the turn downwind of a leg crabbed 27 degrees, it
+//   swung 1.85 NM wide and came back against the wind too slowly, where
+//   the other way round turned 100 degrees less into the wind.
 // Each turn is judged as the flight verdict judges it: no further off the
 // nearer of its two legs than it needs (its radius over the ground at the
 // fastest it was flown, the roll into it, and the verdict's 0.3 NM), round
@@ -143,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs,
                                            Row{158, {4.5}, {90, -90}, {{170, 112, 60}}},
                                            Row{125, {3.5}, {90, -90}, {{167, 103, 60, 40}, {167, 103, 60}}, false, 15},
                                            Row{175, {3.5, 4.5}, {40, -40}, {{150, 105, 60}}},
-                                           Row{125, {3.5}, {45}, {{230, 107, 60}}}),
+                                           Row{125, {3.5}, {45}, {{230, 107, 60}}},
+                                           Row{178, {5}, {84, -84}, {{127, 0, 60}}, false, 15},
+                                           Row{172, {4, 6}, {60, -90}, {{127, 0, 60}}, false, 15}),
                          [](const ::testing::TestParamInfo<Row>& p) {
                            return "Turn" + std::to_string(static_cast<int>(p.param.angle)) +
                                   (p.param.flights.empty() ? "" : "At" + std::to_string(static_cast<int>(p.param.flights[0].tas)));
