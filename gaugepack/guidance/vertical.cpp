@@ -104,6 +104,19 @@ struct SpeedLaw {
 
 constexpr float kMachBand = 0.01f;
 constexpr float kMachThreshold = 0.1f;
+// The climb's minimum rate (below) gives way to the speed once the speed
+// itself (not its lead-filtered figure, which a tenth of a knot's fall a
+// cycle puts 36 kt lower) has fallen to three quarters of its target and
+// is not rising: about 1.25 times the clean stall at the weights flown (a
+// 42-300 at 16 t stalls at 100 to 107 kt banked 20 degrees, its climb
+// speed 170 to 176 kt).  Near the ceiling a climb held at 500 ft/min above
+// FL150 bled the speed from 176 kt to the stall, the floor raising the
+// nose faster than the speed law lowered it (and, the pitch run more than
+// 2.5 degrees ahead of the aircraft's, the speed law not acting at all).
+// Above that speed the floor holds as it always did (the FMC's climb and
+// its top of descent met in the climb are reckoned with it), and so it does
+// while the speed rises (the acceleration after the take-off).
+constexpr float kFloorYieldsPart = 0.75f;
 constexpr float kMachAltitude = 26000.0f;
 
 constexpr SpeedLaw kSpeedLaws[] = {
@@ -128,11 +141,14 @@ bool fly_speed(const SpeedLaw& law, CommandSamples& s, const SpeedTarget& target
   if (s.previous_mach < 0.1f) s.previous_mach = mach;
   const float speed_pred = (speed - s.previous) * law.lead + speed;
   const float mach_pred = (mach - s.previous_mach) * law.lead + mach;
+  const float rising = target.by_mach ? mach - s.previous_mach : speed - s.previous;
   s.previous = speed;
   s.previous_mach = mach;
-  if (!pitch_within_gate() || !std::isfinite(target.centre)) return true;
   const float x = target.by_mach ? mach_pred : speed_pred;
   const float band = target.by_mach ? kMachBand : law.speed_band;
+  const float now = target.by_mach ? mach : speed;
+  s.slow = std::isfinite(target.centre) && now <= target.centre * kFloorYieldsPart && !(rising > 0.0f);
+  if (!pitch_within_gate() || !std::isfinite(target.centre)) return true;
   const float threshold = target.by_mach ? kMachThreshold : law.speed_threshold;
   const float step = std::fabs(x - target.reference) > threshold ? law.large_step : law.small_step;
   if (x >= target.centre + band)
@@ -343,7 +359,7 @@ void climb_trim_step(std::int32_t floor) {
     if (floor != 1) return;
     const float altitude = sim_sample.sim_altitude;
     const float least = altitude < 15000.0f ? 1000.0f : altitude < 25000.0f ? 500.0f : 250.0f;
-    if (v < least) set_pitch_command(vertical.pitch_command + 0.04f);
+    if (v < least && !vertical.floor_yields) set_pitch_command(vertical.pitch_command + 0.04f);
   });
 }
 
@@ -370,7 +386,9 @@ void climb_pitch_for_speed(float altitude, std::int32_t speed, float mach) {
     const float cas = static_cast<float>(mach_to_cas(kMachAltitude, mach));
     target.centre = s + (cas - s) * (altitude - 18000.0f) / 8000.0f;
   }
-  if (!fly_speed(kSpeedLaws[1], vertical.climb_speed, target)) return;
+  const bool acted = fly_speed(kSpeedLaws[1], vertical.climb_speed, target);
+  vertical.floor_yields = vertical.climb_speed.slow;
+  if (!acted) return;
   if (target.by_mach) {
     write_speed_outputs(mach_to_cas(altitude, mach), &mach);
   } else {
@@ -393,7 +411,9 @@ void level_change_pitch_for_speed(std::int32_t speed, float mach, std::int32_t k
   const float s = static_cast<float>(speed);
   const bool by_mach = kind == 2;
   const SpeedTarget target = by_mach ? SpeedTarget{true, mach, mach} : SpeedTarget{false, s, s};
-  if (!fly_speed(kSpeedLaws[3], vertical.level_speed, target)) return;
+  const bool acted = fly_speed(kSpeedLaws[3], vertical.level_speed, target);
+  vertical.floor_yields = vertical.level_speed.slow;
+  if (!acted) return;
   if (by_mach) write_speed_outputs(mach_to_cas(sim_sample.sim_altitude, mach), nullptr);
 }
 

@@ -12,6 +12,9 @@ struct CommandSamples {
   float previous = 0.0f;   // vertical speed (or airspeed) sample
   float filtered = 0.0f;   // lead-filtered value
   float previous_mach = 0.0f;
+  // As last read: the speed more than kFloorYieldsKt (or its Mach) under
+  // its band and not rising.
+  bool slow = false;
 };
 
 // One trim actuator's samples: pitch, and the vertical speed for the climb
@@ -33,6 +36,9 @@ struct VerticalState {
   CommandSamples takeoff_speed, climb_speed, descent_speed, level_speed;
   TrimSamples trim, climb_trim, descent_trim;
   bool pitch_unchanged = false;  // shared by the three trim actuators
+  // The climb's minimum rate gives way to the speed: set by the climb's
+  // pitch for speed each cycle before the climb trim step reads it.
+  bool floor_yields = false;
   float gate_command = 0.0f;     // the pitch command when the gate last let a still pitch through
 };
 

@@ -306,3 +306,57 @@ TEST_F(Vertical, NonFiniteSimulatorValuesLeaveTheCommandsFinite) {
 
 }  // namespace
 }  // namespace gp::test
+
+namespace gp::test {
+namespace {
+
+// The climb's minimum rate (1000 ft/min under 15,000 ft, 500 above) raises
+// the nose while the climb is slower; it gives way once the speed has
+// fallen to three quarters of its target and is not rising, and holds
+// while the speed rises (the acceleration after the take-off).  The climb
+// speed 170 kt (yielding at 127.5), in the VNAV climb and the level change;
+// the climb at 200 ft/min, under every floor.
+TEST_F(Vertical, TheClimbsMinimumRateGivesWayToASpeedFallenToThreeQuartersOfItsTarget) {
+  struct Case {
+    float altitude, ias, per_call;  // the airspeed at the last call and its change each call
+    bool floor_raises;
+  };
+  const Case cases[] = {
+      {17000, 170, 0, true},      {17000, 150, -0.2f, true},   {17000, 129, -0.2f, true}, {17000, 127, 0, false},
+      {17000, 110, -0.3f, false}, {17000, 110, 0.5f, true},    {10000, 120, 1.0f, true},  {10000, 120, -0.5f, false},
+      {24000, 125, -0.1f, false}, {24000, 125, 0.2f, true},
+  };
+  for (const bool level_change : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (level_change ? "level change " : "VNAV climb ") << c.altitude << " ft, " << c.ias
+                                      << " kt changing " << c.per_call << " a call");
+      vertical = VerticalState{};
+      vertical.pitch_command = 5.0f;
+      sim_sample.sim_altitude = c.altitude;
+      sim_sample.sim_vertical_speed = 200;
+      sim_sample.sim_mach = 0.3f;
+      float raised = 0.0f;
+      for (int call = 0; call < 9; ++call) {
+        sim_sample.sim_airspeed = c.ias - c.per_call * static_cast<float>(8 - call);
+        sim_sample.sim_pitch_up = vertical.pitch_command + (call % 2 == 0 ? 0.01f : -0.01f);
+        // The speed law's own pitch for the climb speed (below 18,000 ft
+        // the speed itself), then the floor.
+        if (level_change) {
+          level_change_pitch_for_speed(170, 0.0f, 1);
+        } else {
+          climb_pitch_for_speed(std::fmin(c.altitude, 17999.0f), 170, 0.3f);
+        }
+        const float before = vertical.pitch_command;
+        climb_trim_step(1);
+        raised = vertical.pitch_command - before;
+      }
+      if (c.floor_raises) {
+        EXPECT_NEAR(raised, 0.04f, 1e-4f);
+      } else {
+        EXPECT_EQ(raised, 0.0f);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace gp::test
