@@ -84,10 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(gp::block_slot(BlockId::Change).view + blocks::change::FltDir_Vertical.offset, &zero, 4);
   gp::VerticalState v;
   fill(reinterpret_cast<std::byte*>(&v), sizeof v, data, size, at);
-  // The commands start within their limits, as the steps keep them.
+  // The commands start within their limits, as the steps keep them, and
+  // the flags true or false.
   v.pitch_command = std::isfinite(v.pitch_command) ? std::fmin(std::fmax(v.pitch_command, -5.0f), 20.0f) : 0.0f;
   v.trim_value = v.trim_value % (gp::kTrimLimit + 1);
   v.pitch_unchanged = (data[at] & 4) != 0;
+  v.floor_yields = (data[at] & 8) != 0;
+  for (gp::CommandSamples* c : {&v.vs_command, &v.takeoff_speed, &v.climb_speed, &v.descent_speed, &v.level_speed})
+    c->slow = (data[at] & 16) != 0;
   gp::vertical = v;
   std::int32_t state;
   fill(reinterpret_cast<std::byte*>(&state), sizeof state, data, size, at);
