@@ -108,8 +108,8 @@ constexpr float kMachThreshold = 0.1f;
 // itself (not its lead-filtered figure, which a tenth of a knot's fall a
 // cycle puts 36 kt lower) has fallen to three quarters of its target and
 // is not rising: about 1.25 times the clean stall at the weights flown (a
-// 42-300 at 16 t stalls at 100 to 107 kt banked 20 degrees, its climb
-// speed 170 to 176 kt).  Near the ceiling a climb held at 500 ft/min above
+// 42-300 at 50 % fuel stalled at 107 kt banked 19 degrees near FL250, its
+// climb speed there 176 kt).  Near the ceiling a climb held at 500 ft/min above
 // FL150 bled the speed from 176 kt to the stall, the floor raising the
 // nose faster than the speed law lowered it (and, the pitch run more than
 // 2.5 degrees ahead of the aircraft's, the speed law not acting at all).
