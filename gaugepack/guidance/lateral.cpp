@@ -223,8 +223,6 @@ bool joins_before_point(const Across& a, double to_go) {
 namespace {
 
 constexpr double kSettleS = 30.0;
-// A reversal: a turn this sharp or sharper comes back over the leg after it.
-constexpr double kReversalDeg = 150.0;
 // Whether the leg after a reversal at the active point,
 // the turn begun as the lead point reaches the point (a lead's distance
 // before it), leaves room on that leg for the way back onto it at the

@@ -95,18 +95,24 @@ double reversal_cost(const ground_turn::Air& air, double heading, const Across& 
 // loop).
 constexpr double kNoSideDeg = 10.0;
 constexpr double kOtherWayNm = 0.25;
-constexpr double kReversalDeg = 150.0;
+
+namespace {
+
+// The way chosen stands for route point i while its legs keep the courses
+// it was chosen for.
+bool way_stands(std::int32_t i, const Leg& in, const Leg& out) {
+  return lateral.way_point == i && in.finite() && out.finite() &&
+         std::fabs(std::remainder(lateral.way_in - in.course, 360.0)) < 0.5 &&
+         std::fabs(std::remainder(lateral.way_out - out.course, 360.0)) < 0.5;
+}
+
+}  // namespace
 
 void choose_reversal_way(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 > idx.last) return;
   const Point next = route_point(b, idx.current + 1);
   const Leg in = leg(from, to), out = leg(to, next);
-  if (!in.finite() || !out.finite()) return;
-  const auto same = [&] {
-    return lateral.way_point == idx.current && std::fabs(std::remainder(lateral.way_in - in.course, 360.0)) < 0.5 &&
-           std::fabs(std::remainder(lateral.way_out - out.course, 360.0)) < 0.5;
-  };
-  if (same()) return;
+  if (!in.finite() || !out.finite() || way_stands(idx.current, in, out)) return;
   const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
   const int own = turn < 0.0 ? -1 : 1;
   lateral.way_point = idx.current;
@@ -129,9 +135,7 @@ void choose_reversal_way(const Blocks& b, const RouteIndex& idx, Point from, Poi
 int turn_way(const Blocks& b, std::int32_t i, int own) {
   if (lateral.way_point != i || i < 0) return own;
   const Leg in = leg(route_point(b, i - 1), route_point(b, i)), out = leg(route_point(b, i), route_point(b, i + 1));
-  const bool same = in.finite() && out.finite() && std::fabs(std::remainder(lateral.way_in - in.course, 360.0)) < 0.5 &&
-                    std::fabs(std::remainder(lateral.way_out - out.course, 360.0)) < 0.5;
-  return same ? lateral.way_side : own;
+  return way_stands(i, in, out) ? lateral.way_side : own;
 }
 
 int reversal_side(const Across& a) {

@@ -35,6 +35,8 @@ inline constexpr float kMinHeightAgl = 100.0f;
 // nm the lead point advances per pass; seconds of rolling into a turn.
 inline constexpr float kPassStep = 0.25f;
 inline constexpr double kRollInSeconds = 4.0;
+// A reversal: a turn this sharp or sharper comes back over the leg after it.
+inline constexpr double kReversalDeg = 150.0;
 inline constexpr std::int32_t kLastRoutePoint = static_cast<std::int32_t>(fp::kWptCount) - 1;
 
 struct Point {
