@@ -92,7 +92,12 @@ double reversal_cost(const ground_turn::Air& air, double heading, const Across& 
 // intercept's 45 degrees, the route's own unless the other is cheaper by
 // kOtherWayNm; never where the turn at the leg's end is a reversal as
 // well (two of them the same way round, onto and off a short leg, make a
-// loop).
+// loop).  A reversal further from 180 degrees is weighed so too where the
+// heading turns within kNoSideDeg of 180 or beyond, the drift of its two
+// legs counted, and its own way leaves the leg after it no room: 165
+// degrees left at 186 kt true in 59 kt from the right of the leg before
+// turns 200 degrees of heading its own way, downwind, and went 237 round
+// and 3.3 NM beyond a leg of 6 NM, which it never captured.
 constexpr double kNoSideDeg = 10.0;
 constexpr double kOtherWayNm = 0.25;
 
@@ -108,6 +113,63 @@ bool way_stands(std::int32_t i, const Leg& in, const Leg& out) {
 
 }  // namespace
 
+// A reversal at the active point flown over the ground in the wind of the
+// moment, begun now and begun at its point: where it rolls out along the
+// leg after it and how far beyond that leg (a left turn's swing lies right
+// of it), the radius of its turn at its greatest ground speed, and what the
+// leg must hold after it (the way back onto it from beyond its swing at the
+// intercept's 45 degrees, its two turns, and the fly-by at the leg's end).
+// Nullopt where the wind's figures fly no turn.
+struct Reversal {
+  double angle, along, swing, from_point, along_from_point, ground_r, speed, turns, next_start, out_nm;
+  bool room(double along_at, double beyond, double settle_s) const {
+    return along_at + std::fmax(beyond, 0.0) + turns + speed * settle_s / 3600.0 + next_start <= out_nm;
+  }
+};
+
+namespace {
+
+// The reversal so reckoned flown `side` (1 right, -1 left).
+std::optional<Reversal> reckon_reversal_on(const Blocks& b, const RouteIndex& idx, Point from, Point to, int side) {
+  if (idx.current + 1 > idx.last) return std::nullopt;
+  const Point next = route_point(b, idx.current + 1);
+  const Leg in = leg(from, to), out = leg(to, next);
+  if (!in.finite() || !out.finite()) return std::nullopt;
+  const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
+  const double tas = sim_sample.sim_tas, wind = wind_kt();
+  const auto r = ground_roll_out(to, next, side);
+  if (!r || !(tas > 0.0)) return std::nullopt;
+  Reversal v{};
+  v.angle = side * turn >= 0.0 ? std::fabs(turn) : 360.0 - std::fabs(turn);
+  v.along = r->along_now + r->along_end;
+  v.along_from_point = r->along_end;
+  v.swing = -side * (r->x_now + r->across_end);
+  v.from_point = -side * r->across_end;
+  v.speed = tas + wind;
+  v.ground_r = radius_at(tas) * v.speed / tas;
+  v.turns = 2.0 * v.ground_r * std::tan(22.5 * kGuideDegToRad);
+  v.out_nm = out.distance;
+  v.next_start = 0.0;
+  if (idx.current + 2 <= idx.last) {
+    const Leg after = leg(next, route_point(b, idx.current + 2));
+    const double next_turn = std::fabs(turn_at(b, idx.current + 1));
+    if (after.finite() && fly_by(next_turn)) v.next_start = fly_by_start_nm(next_turn, after.course);
+  }
+  return v;
+}
+
+// The heading whose track over the ground is `course` in that air: the
+// drift taken out of the wind's part across it (nullopt where that is as
+// fast as the aircraft).
+std::optional<double> heading_for(const ground_turn::Air& air, double course) {
+  const double c = course * kGuideDegToRad;
+  const double right = air.wind_east_kt * std::cos(c) - air.wind_north_kt * std::sin(c);
+  if (!(std::fabs(right) < air.tas_kt)) return std::nullopt;
+  return course - std::asin(right / air.tas_kt) / kGuideDegToRad;
+}
+
+}  // namespace
+
 void choose_reversal_way(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 > idx.last) return;
   const Point next = route_point(b, idx.current + 1);
@@ -119,12 +181,22 @@ void choose_reversal_way(const Blocks& b, const RouteIndex& idx, Point from, Poi
   lateral.way_in = in.course;
   lateral.way_out = out.course;
   lateral.way_side = own;
-  if (std::fabs(turn) < 180.0 - kNoSideDeg) return;
   if (idx.current + 2 <= idx.last && std::fabs(turn_at(b, idx.current + 1)) >= kReversalDeg) return;
   const auto onto = across(to, next);
   const SimSample& s = sim_sample;
   if (!onto || !(s.sim_tas > 0.0)) return;
   const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  if (std::fabs(turn) < 180.0 - kNoSideDeg) {
+    // A reversal with a side of its own turns near or past 180 degrees of
+    // heading where the wind crabs its two legs apart, and its own way is
+    // then the one downwind of the leg after it: weighed against the other
+    // only where, flown its own way from its point, it leaves that leg no
+    // room for the way back onto it and half a minute settled.
+    const auto h_in = heading_for(air, in.course), h_out = heading_for(air, out.course);
+    if (!h_in || !h_out || round_to(*h_in, *h_out, own) < 180.0 - kNoSideDeg) return;
+    const auto v = reckon_reversal_on(b, idx, from, to, own);
+    if (!v || v->room(v->along_from_point, v->from_point, kSettleS)) return;
+  }
   const auto cost = [&](int side) {
     const auto t = turn_onto(air, s.sim_heading_true, *onto, side);
     return t ? t->flown + kBackPerNm * std::fabs(t->x) : INFINITY;
@@ -171,47 +243,12 @@ double held_turn_heading(std::int32_t point, const Across& toward, double wanted
   return wrap_360(heading + side * kLeadDeg);
 }
 
-// A reversal at the active point flown over the ground in the wind of the
-// moment, begun now and begun at its point: where it rolls out along the
-// leg after it and how far beyond that leg (a left turn's swing lies right
-// of it), the radius of its turn at its greatest ground speed, and what the
-// leg must hold after it (the way back onto it from beyond its swing at the
-// intercept's 45 degrees, its two turns, and the fly-by at the leg's end).
-// Nullopt where the wind's figures fly no turn.
-struct Reversal {
-  double angle, along, swing, from_point, along_from_point, ground_r, speed, turns, next_start, out_nm;
-  bool room(double along_at, double beyond, double settle_s) const {
-    return along_at + std::fmax(beyond, 0.0) + turns + speed * settle_s / 3600.0 + next_start <= out_nm;
-  }
-};
-
 std::optional<Reversal> reckon_reversal(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 > idx.last) return std::nullopt;
-  const Point next = route_point(b, idx.current + 1);
-  const Leg in = leg(from, to), out = leg(to, next);
+  const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1));
   if (!in.finite() || !out.finite()) return std::nullopt;
   const double turn = std::remainder(static_cast<double>(out.course) - in.course, 360.0);
-  const int side = turn_way(b, idx.current, turn < 0.0 ? -1 : 1);
-  const double tas = sim_sample.sim_tas, wind = wind_kt();
-  const auto r = ground_roll_out(to, next, side);
-  if (!r || !(tas > 0.0)) return std::nullopt;
-  Reversal v{};
-  v.angle = side * turn >= 0.0 ? std::fabs(turn) : 360.0 - std::fabs(turn);
-  v.along = r->along_now + r->along_end;
-  v.along_from_point = r->along_end;
-  v.swing = -side * (r->x_now + r->across_end);
-  v.from_point = -side * r->across_end;
-  v.speed = tas + wind;
-  v.ground_r = radius_at(tas) * v.speed / tas;
-  v.turns = 2.0 * v.ground_r * std::tan(22.5 * kGuideDegToRad);
-  v.out_nm = out.distance;
-  v.next_start = 0.0;
-  if (idx.current + 2 <= idx.last) {
-    const Leg after = leg(next, route_point(b, idx.current + 2));
-    const double next_turn = std::fabs(turn_at(b, idx.current + 1));
-    if (after.finite() && fly_by(next_turn)) v.next_start = fly_by_start_nm(next_turn, after.course);
-  }
-  return v;
+  return reckon_reversal_on(b, idx, from, to, turn_way(b, idx.current, turn < 0.0 ? -1 : 1));
 }
 
 std::optional<bool> reversal_fits_now(const Blocks& b, const RouteIndex& idx, Point from, Point to) {

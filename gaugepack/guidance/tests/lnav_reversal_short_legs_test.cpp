@@ -42,6 +42,11 @@
 //   where the wind blew the turn downwind of a leg crabbed 27 degrees, it
 //   swung 1.85 NM wide and came back against the wind too slowly, where
 //   the other way round turned 100 degrees less into the wind.
+// - reversals of 160 and 165 degrees at 150 and 186 kt true held onto a
+//   leg of 6 NM, then 32 degrees either way, in 45 and 60 kt from every 15
+//   degrees: with the legs crabbed apart, the heading turned 200 degrees
+//   the route's way, downwind of the short leg, which it swung 3 NM beyond
+//   and never captured (6 of 392 flights of each row).
 // Each turn is judged as the flight verdict judges it: no further off the
 // nearer of its two legs than it needs (its radius over the ground at the
 // fastest it was flown, the roll into it, and the verdict's 0.3 NM), round
@@ -154,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(OntoShortLegs, LnavReversalShortLegs,
                                            Row{175, {3.5, 4.5}, {40, -40}, {{150, 105, 60}}},
                                            Row{125, {3.5}, {45}, {{230, 107, 60}}},
                                            Row{178, {5}, {84, -84}, {{127, 0, 60}}, false, 15},
-                                           Row{172, {4, 6}, {60, -90}, {{127, 0, 60}}, false, 15}),
+                                           Row{172, {4, 6}, {60, -90}, {{127, 0, 60}}, false, 15},
+                                           Row{165, {6}, {32, -32}, {{186, 0, 60}, {150, 0, 60}}, false, 15},
+                                           Row{160, {6}, {32, -32}, {{186, 0, 60}, {150, 0, 60}}, false, 15}),
                          [](const ::testing::TestParamInfo<Row>& p) {
                            return "Turn" + std::to_string(static_cast<int>(p.param.angle)) +
                                   (p.param.flights.empty() ? "" : "At" + std::to_string(static_cast<int>(p.param.flights[0].tas)));

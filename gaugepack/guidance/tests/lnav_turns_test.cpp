@@ -367,6 +367,13 @@ INSTANTIATE_TEST_SUITE_P(FromSmallToReversals, LnavTurnsInWind,
 // down, the airspeed nearly the true airspeed), either way round: the
 // heading turned one way stays within the angle and a right angle (it
 // went to 232 and 259 degrees), and the aircraft is on the final course.
+// The turn of 139 degrees goes its own way.  The reversal of 165 degrees,
+// its legs crabbed 30 degrees apart, turns 195 degrees of heading its own
+// way, downwind of the short leg: flown so, it went 252 degrees round and
+// 1.76 NM beyond that leg; it goes the other way, into the wind, where its
+// own leaves the leg no room, and so turns no more than its angle and 60
+// degrees, no further beyond its point than a turn in still air swings,
+// and captures the short leg.
 TEST_F(LnavTurns, SharpTurnBeforeTheApproachFixInStrongWindIsNoLoop) {
   struct Case {
     double angle, leg, second, wind_from;  // the first leg runs east; positive right
@@ -387,7 +394,14 @@ TEST_F(LnavTurns, SharpTurnBeforeTheApproachFixInStrongWindIsNoLoop) {
                                std::to_string(static_cast<int>(wind_from));
       ASSERT_TRUE(f.ended) << what;
       EXPECT_LT(f.one_way, std::fabs(k.angle) + 90) << what;
-      EXPECT_GT(f.first_any * sign * k.angle, 0) << what;
+      if (std::fabs(k.angle) < 150) {
+        EXPECT_GT(f.first_any * sign * k.angle, 0) << what;
+      } else {
+        const double still_air = 176 * 176 / (68625.0 * std::tan(25 * kRad)) * (1 - std::cos(k.angle * kRad));
+        EXPECT_LT(f.one_way, std::fabs(k.angle) + 60) << what;
+        EXPECT_LE(f.at_a.off, still_air) << what;
+        EXPECT_TRUE(f.ab_captured) << what;
+      }
       EXPECT_LT(std::fabs(f.final_xtk), 0.1) << what;
       EXPECT_LT(f.final_error, 5) << what;
     }
