@@ -40,6 +40,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
         track_true_ = geo::track_deg(last_->lat, last_->lon, s.lat, s.lon, s.hdg_true);
     last_ = Fix{s.t, s.lat, s.lon};
     note_localiser(s, r);
+    note_settled_beside(s, r);
     const double course_mag = wrap360(ils_.course_true - r.magnetic_variation);
     switch (phase_) {
         case Phase::Enroute:
@@ -263,6 +264,12 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 a.heading_mag = simhost::heading_bug_of(s.hdg_mag);
                 a.push_vs = a.push_alt = false, a.vs_clicks = 0, a.alt_sel.reset();
                 localiser_first_ = LocaliserFirst::Heading;
+            } else if (localiser_first_ == LocaliserFirst::No && intercept_beside_due(s, r)) {
+                // Beside the localiser on the final course, APP not to be
+                // armed now: a heading onto it, and the localiser armed under it.
+                a.heading_mag = intercept_heading_mag(s, r);
+                localiser_first_ = LocaliserFirst::Heading;
+                intercepting_beside_ = true;
             }
             break;
         }

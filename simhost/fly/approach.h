@@ -338,6 +338,9 @@ private:
     bool at_join_lead(const Sample& s, const ApproachReadings& r) const;  // at the hold's turn onto the beam, or LNAV's
     bool localiser_first_due(const Sample& s, const ApproachReadings& r) const;  // the join flown on a heading, the localiser armed under it
     bool localiser_first_waits(const Sample& s, const ApproachReadings& r) const;  // APP not before the localiser so taken is established
+    bool intercept_beside_due(const Sample& s, const ApproachReadings& r) const;  // beside it on the final course: a heading onto it
+    int intercept_heading_mag(const Sample& s, const ApproachReadings& r) const;
+    void note_settled_beside(const Sample& s, const ApproachReadings& r);
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
@@ -399,10 +402,12 @@ private:
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
     bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
     double close_above_ft_ = 0;  // ALT SEL for it, chosen once
-    // The localiser first on the join: HDG and VOR/LOC selected, NAV pushed
-    // the second after.
+    // The localiser first (on the join, or onto it from beside it on the
+    // final course): HDG and VOR/LOC selected, NAV pushed the second after.
     enum class LocaliserFirst { No, Heading, Armed };
     LocaliserFirst localiser_first_ = LocaliserFirst::No;
+    std::optional<double> settled_beside_since_;  // LNAV settled on the final course beside the localiser since (s)
+    bool intercepting_beside_ = false;  // on the heading onto it from there (localiser_foreseen_nm)
     int armed_sel_ = 0;  // ALT SEL set with APP armed in that descent (0: not so armed), lowered with the path after
 };
 

@@ -144,7 +144,12 @@ void ApproachCrew::note_localiser(const Sample& s, const ApproachReadings& r) {
 // onto the course only lessens: never later than it will be had).
 std::optional<double> ApproachCrew::localiser_foreseen_nm(const Sample& s, const ApproachReadings& r) const {
     if (!r.nav1_signal || !r.localizer) return std::nullopt;
-    const ArmingPicture p = arming_picture(s, r);
+    ArmingPicture p = arming_picture(s, r);
+    // On the heading onto a localiser beside the final course the track
+    // comes round to the intercept's 30 degrees toward it, and the localiser
+    // is had a mile or two sooner than from the route's line: the step down
+    // under way stops where the glide slope is still met soon after it.
+    if (intercepting_beside_) p.closing_deg = std::max(p.closing_deg, kHoldInterceptDeg);
     if (p.closing_deg <= 0) return std::nullopt;
     const double in_s = band_times(p).localiser_s;
     if (in_s > kForeseeBandS) return std::nullopt;

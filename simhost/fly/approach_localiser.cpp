@@ -231,6 +231,46 @@ bool ApproachCrew::localiser_first_waits(const Sample& s, const ApproachReadings
     return !settled_on_localiser(s, r, arming_picture(s, r));
 }
 
+// LNAV settled on the route's final course (on its line, the track within
+// 10 degrees of the localiser's course, the wings level) inside 20 NM with
+// the localiser's needle on its stop (its beam farther beside the route's
+// line than the needle's travel: a localiser some degrees off its runway,
+// the approach fix farther beside it than a join onto the beam itself could
+// take), where APP is not armed now (in a step down, or the glide slope's
+// band too near for the hold, armed here, to have the localiser established
+// first): the crew turns onto it, the track 30 degrees toward the beam, and
+// arms the localiser under that heading (NAV).  Waiting on the route's line
+// for the step to end, the hold closed on the beam only from there, and
+// the display called GS from the glide slope's needle while the hold, the
+// localiser not yet established, still held the altitude.  APP is armed
+// once established (localiser_first_waits), the glide slope met as the
+// rules above have it.
+bool ApproachCrew::intercept_beside_due(const Sample& s, const ApproachReadings& r) const {
+    return settled_beside_since_ && s.t - *settled_beside_since_ >= kBesideSettledS && threshold_nm(s) <= kArmNm;
+}
+
+// Where LNAV has been settled on the route's final course with the
+// localiser's needle on its stop since (for intercept_beside_due): the
+// turn onto the beam is begun only once LNAV's roll-out onto the course
+// is done and flown straight a few seconds.
+void ApproachCrew::note_settled_beside(const Sample& s, const ApproachReadings& r) {
+    const bool settled = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer &&
+                         std::fabs(r.loc_needle) > kArmLocNeedle && std::fabs(s.xtk_nm) <= kSettledNm &&
+                         std::fabs(wrap180(track_true_ - ils_.course_true)) <= kSettledDeg &&
+                         std::fabs(s.bank_deg) <= kSettledBankDeg;
+    if (!settled) settled_beside_since_.reset();
+    else if (!settled_beside_since_) settled_beside_since_ = s.t;
+}
+
+// The heading bug for that: the track 30 degrees toward the beam (left of
+// the course inbound, the needle's side, the turn is to the right), the
+// drift of the moment kept.
+int ApproachCrew::intercept_heading_mag(const Sample& s, const ApproachReadings& r) const {
+    const double side = r.loc_needle >= 0 ? 1.0 : -1.0;
+    const double turn = wrap180(ils_.course_true + side * kHoldInterceptDeg - track_true_);
+    return simhost::heading_bug_of(s.hdg_mag + turn);
+}
+
 // Closing on the beam at a join's angle where the hold's turn onto it must
 // begin (its lead at the capture's bank, in the ground speed and wind of
 // the moment), or LNAV's own turn at the fix is due first.

@@ -38,6 +38,8 @@ inline constexpr double kLnavRollInS = 4, kArmBeforeLnavTurnS = 3;
 // LNAV settled on the route's final course: on its line, the track near the
 // localiser's course, the wings about level (not still turning onto it).
 inline constexpr double kSettledNm = 0.05, kSettledDeg = 10, kSettledBankDeg = 5;
+// LNAV settled on the final course this long before the turn onto a localiser beside it.
+inline constexpr double kBesideSettledS = 8;
 // The wings nearly level, established on the localiser.
 inline constexpr double kEstablishedBankDeg = 10;
 // The approach hold's roll as the crew knows it: the bank it asks, degrees

@@ -1,0 +1,120 @@
+// On the route's final course beside a localiser some degrees off its
+// runway (its needle on its stop, the approach fix farther beside the beam
+// than a join onto the beam itself could take), APP not to be armed there:
+// the crew turns onto the localiser, the track 30 degrees toward its beam,
+// and arms it under that heading, once LNAV has flown the final course
+// straight a few seconds.  Waiting on the route's line for a step down to
+// end, the approach hold closed on the beam only from there, and the
+// display called GS from the glide slope's needle while the hold, the
+// localiser not yet established, still held the altitude.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "simhost/angles.h"
+#include "simhost/fly/approach.h"
+
+namespace intercept_beside_test {
+
+constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kVariation = 4;
+
+struct Case {
+    double loc_off_deg;  // the localiser's course off the runway's (090), positive to the right
+    bool stepping;       // in a step down under VS, else level
+    double crab_deg;     // the heading off the track (a crosswind)
+};
+
+struct Seen {
+    std::optional<double> heading_at_s;  // seconds settled when the heading was selected
+    int bug = 0;
+    double hdg_mag = 0;
+    bool nav_next = false, app = false;
+};
+
+// LNAV settled on the runway's extended centre line (the route's final
+// course, 090, the threshold at 0/0), 12 NM out and closing at 140 kt, the
+// localiser's antenna a mile past the threshold, its beam `loc_off_deg`
+// off: 20 seconds of the crew's hands.
+Seen fly_final(const Case& k) {
+    fly::IlsRunway ils{"ITST", 110.30, 90 + k.loc_off_deg, 0, 0, 500, 3};
+    ils.localiser_half_deg = 1.5, ils.antenna_past_threshold_nm = 1;
+    ils.antenna_lat = 0.0, ils.antenna_lon = 1.0 / 60;
+    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, ils, fly::approach_figures("72-500")};
+    fly::ApproachReadings r;
+    r.nav1_signal = r.localizer = true;
+    r.loc_needle = r.gs_needle = -127;
+    r.vref_kt = 113, r.magnetic_variation = kVariation;
+    fly::Sample s;
+    s.lon = -40.0 / 60, s.alt_ft = 9000, s.ias_kt = s.tas_kt = s.gs_kt = 220, s.hdg_true = 90;
+    crew.step(s, r, true, 0.5);
+    EXPECT_EQ(crew.phase(), fly::ApproachCrew::Phase::Tuned);
+
+    Seen seen;
+    const double c = (90 + k.loc_off_deg) * kRad;
+    for (int t = 0; t < 20; ++t) {
+        const double nm = 12 - t * 140.0 / 3600;
+        s.t = 1000 + t;
+        s.lat = 0, s.lon = -nm / 60, s.xtk_nm = 0, s.bank_deg = 0;
+        s.alt_ft = k.stepping ? 3400 - t * 1000.0 / 60 : 3400;
+        s.vs_fpm = k.stepping ? -1000 : 0;
+        s.ias_kt = 150, s.tas_kt = 150, s.gs_kt = 140;
+        s.hdg_true = 90 + k.crab_deg, s.hdg_mag = simhost::wrap360(s.hdg_true - kVariation);
+        // Left of the beam inbound positive, as the needle reads it.
+        const double left_nm = -std::cos(c) * -(nm + 1);
+        r.loc_needle = std::clamp(left_nm / (std::tan(1.5 * kRad) * (nm + 1)) * 127, -127.0, 127.0);
+        r.glide_valid = false;
+        r.final_leg = r.joining = true, r.fix_ahead = false;
+        r.route_nm = nm, r.fix_nm = 14, r.join_deg = 30;
+        r.fix_beside_nm = std::fabs(std::sin(k.loc_off_deg * kRad)) * 15;
+        r.vs_selected = k.stepping ? std::optional<int>(-1000) : std::nullopt;
+        const fly::CrewActions a = crew.step(s, r, true, 0.3);
+        if (a.push_app) seen.app = true;
+        if (seen.heading_at_s && !seen.nav_next) {
+            seen.nav_next = a.push_nav;
+            break;
+        }
+        if (a.heading_mag) seen.heading_at_s = t, seen.bug = *a.heading_mag, seen.hdg_mag = s.hdg_mag;
+    }
+    return seen;
+}
+
+// Localisers 1.6 to 3 degrees off either side, in a step down and level
+// beyond the glide slope's range, in still air and with the heading crabbed
+// 10 degrees either way: the heading is selected once LNAV has flown the
+// final course straight 8 seconds, the track 30 degrees toward the beam
+// (the crab kept), NAV the second after, and APP is not armed meanwhile.
+TEST(ApproachInterceptBeside, BesideAnOffsetLocaliserTheCrewTurnsOntoItAndArmsItUnderTheHeading) {
+    for (const double off : {1.6, 2.3, 3.0, -1.6, -2.3, -3.0})
+        for (const bool stepping : {true, false})
+            for (const double crab : {0.0, 10.0, -10.0}) {
+                const Case k{off, stepping, crab};
+                SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, " << (stepping ? "stepping" : "level")
+                                                << ", crab " << crab);
+                const Seen seen = fly_final(k);
+                ASSERT_TRUE(seen.heading_at_s.has_value());
+                EXPECT_GE(*seen.heading_at_s, 8);
+                EXPECT_LE(*seen.heading_at_s, 9);
+                // The beam right of the aircraft for a localiser off to the
+                // right: the track to 090 + off - 30 (left: + 30).
+                const double track = 90 + off + (off > 0 ? -30 : 30);
+                const double wanted = simhost::wrap360(track + crab - kVariation);
+                EXPECT_NEAR(std::remainder(seen.bug - wanted, 360.0), 0, 1.0);
+                EXPECT_TRUE(seen.nav_next);
+                EXPECT_FALSE(seen.app);
+            }
+}
+
+// The localiser a degree off (its needle alive beside the final course, not
+// on its stop): no heading, the hold armed from the route's line as before.
+TEST(ApproachInterceptBeside, WithTheNeedleAliveNoHeadingIsSelected) {
+    for (const double off : {0.5, -0.5, 1.0, -1.0})
+        for (const bool stepping : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, " << (stepping ? "stepping" : "level"));
+            EXPECT_FALSE(fly_final(Case{off, stepping, 0}).heading_at_s.has_value());
+        }
+}
+
+}  // namespace intercept_beside_test
