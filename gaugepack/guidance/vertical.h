@@ -12,8 +12,8 @@ struct CommandSamples {
   float previous = 0.0f;   // vertical speed (or airspeed) sample
   float filtered = 0.0f;   // lead-filtered value
   float previous_mach = 0.0f;
-  // As last read: the speed more than kFloorYieldsKt (or its Mach) under
-  // its band and not rising.
+  // As last read: the speed (or its Mach) at three quarters of its target
+  // or under it, and not rising.
   bool slow = false;
 };
 

@@ -346,6 +346,7 @@ private:
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
     bool holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const;
     bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
+    bool lnav_on_its_line(const Sample& s) const;  // on the route's line, along the course, wings level
     static bool band_after_least_localiser(const ArmingPicture& p);
     double established_in_s(const Sample& s, const ApproachReadings& r) const;
     double over_band_ft(const Sample& s, const ApproachReadings& r) const;

@@ -117,6 +117,13 @@ bool ApproachCrew::holds_above_band(const Sample& s, const ApproachReadings& r, 
 // two out, and the hold, armed, closes on it from there.
 bool ApproachCrew::lnav_settled_beside(const Sample& s, const ApproachReadings& r) const {
     if (!r.final_leg || !r.nav1_signal || !r.localizer || std::fabs(r.loc_needle) > kArmLocNeedle) return false;
+    return lnav_on_its_line(s);
+}
+
+// LNAV on the route's line: within kSettledNm of it, the track within
+// kSettledDeg of the localiser's course and the wings about level (its
+// roll-out onto the final course done).
+bool ApproachCrew::lnav_on_its_line(const Sample& s) const {
     return std::fabs(s.xtk_nm) <= kSettledNm && std::fabs(wrap180(track_true_ - ils_.course_true)) <= kSettledDeg &&
            std::fabs(s.bank_deg) <= kSettledBankDeg;
 }

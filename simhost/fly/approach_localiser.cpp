@@ -95,15 +95,13 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     // slope's band: met from below, or from slightly above.
     const bool glide_band = BeamHold::in_capture_band(r.gs_needle);
     if (!glide_band && (r.gs_needle >= 0 || path_angle(s) >= ils_.glide_angle)) return false;
-    const double track_off = std::fabs(wrap180(track_true_ - ils_.course_true));
     // Beside it on the needle's stop (or the fix farther beside than its
     // travel) as well, not with the glide slope's band on the aircraft
     // already, nor coming down to it sooner than the hold could have the
     // localiser at all: armed there, the display would call GS from the
     // glide slope's needle while the hold, the localiser not yet
     // established, holds the altitude.
-    const bool beside = !glide_band && r.final_leg && std::fabs(s.xtk_nm) <= kSettledNm && track_off <= kSettledDeg &&
-                        std::fabs(s.bank_deg) <= kSettledBankDeg &&
+    const bool beside = !glide_band && r.final_leg && lnav_on_its_line(s) &&
                         (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0) &&
                         band_after_least_localiser(arming_picture(s, r));
     // LNAV settled on the route's final course with the needle alive and
@@ -255,9 +253,7 @@ bool ApproachCrew::intercept_beside_due(const Sample& s, const ApproachReadings&
 // is done and flown straight a few seconds.
 void ApproachCrew::note_settled_beside(const Sample& s, const ApproachReadings& r) {
     const bool settled = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer &&
-                         std::fabs(r.loc_needle) > kArmLocNeedle && std::fabs(s.xtk_nm) <= kSettledNm &&
-                         std::fabs(wrap180(track_true_ - ils_.course_true)) <= kSettledDeg &&
-                         std::fabs(s.bank_deg) <= kSettledBankDeg;
+                         std::fabs(r.loc_needle) > kArmLocNeedle && lnav_on_its_line(s);
     if (!settled) settled_beside_since_.reset();
     else if (!settled_beside_since_) settled_beside_since_ = s.t;
 }
@@ -317,9 +313,7 @@ bool ApproachCrew::off_centre_before_glide(const Sample& s, const ApproachReadin
     // On the final course itself: past the approach fix (not on the leg to it).
     if (!r.final_leg || !fix_nm_ || progress_nm_ > *fix_nm_ || needle > kArmLocNeedle || needle <= kEstablishedDots * kNeedlePerDot)
         return false;
-    if (std::fabs(s.xtk_nm) > kSettledNm || std::fabs(wrap180(track_true_ - ils_.course_true)) > kSettledDeg ||
-        std::fabs(s.bank_deg) > kSettledBankDeg || path_angle(s) >= ils_.glide_angle)
-        return false;
+    if (!lnav_on_its_line(s) || path_angle(s) >= ils_.glide_angle) return false;
     // The glide slope is heard only inside its coverage, where its band may
     // lie already: armed, the display would call GS from the needle while
     // the hold, the localiser not yet established, holds the altitude.
