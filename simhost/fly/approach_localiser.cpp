@@ -100,10 +100,14 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     // already, nor coming down to it sooner than the hold could have the
     // localiser at all: armed there, the display would call GS from the
     // glide slope's needle while the hold, the localiser not yet
-    // established, holds the altitude.
-    const bool beside = !glide_band && r.final_leg && lnav_on_its_line(s) &&
-                        (std::fabs(r.loc_needle) > kArmLocNeedle || offset_localiser_nm(s, r) > 0) &&
-                        band_after_least_localiser(arming_picture(s, r));
+    // established, holds the altitude.  With the needle alive there, the
+    // hold closes on the beam at the small intercept its law asks so near
+    // it, not its greatest: the hold's picture flown ahead is the
+    // reckoning, not the least time.
+    const bool on_stop = std::fabs(r.loc_needle) > kArmLocNeedle;
+    const bool beside = !glide_band && r.final_leg && lnav_on_its_line(s) && (on_stop || offset_localiser_nm(s, r) > 0) &&
+                        (on_stop ? band_after_least_localiser(arming_picture(s, r))
+                                 : established_before_glide(arming_picture(s, r)));
     // LNAV settled on the route's final course with the needle alive and
     // steady out of the capture band (the route's course not quite the
     // localiser's): the hold, armed now, closes on it from there, where it
@@ -234,9 +238,11 @@ bool ApproachCrew::localiser_first_waits(const Sample& s, const ApproachReadings
 // the localiser's needle on its stop (its beam farther beside the route's
 // line than the needle's travel: a localiser some degrees off its runway,
 // the approach fix farther beside it than a join onto the beam itself could
-// take), where APP is not armed now (in a step down, or the glide slope's
-// band too near for the hold, armed here, to have the localiser established
-// first): the crew turns onto it, the track 30 degrees toward the beam, and
+// take), or alive out of the capture band with the aircraft level, where
+// APP is not armed now (in a step down, or the glide slope's band too near
+// for the hold, armed here, to have the localiser established first: from
+// a needle alive, the hold closes at the small intercept its law asks so
+// near the beam): the crew turns onto it, the track 30 degrees toward the beam, and
 // arms the localiser under that heading (NAV).  Waiting on the route's line
 // for the step to end, the hold closed on the beam only from there, and
 // the display called GS from the glide slope's needle while the hold, the
@@ -244,16 +250,21 @@ bool ApproachCrew::localiser_first_waits(const Sample& s, const ApproachReadings
 // once established (localiser_first_waits), the glide slope met as the
 // rules above have it.
 bool ApproachCrew::intercept_beside_due(const Sample& s, const ApproachReadings& r) const {
-    return settled_beside_since_ && s.t - *settled_beside_since_ >= kBesideSettledS && threshold_nm(s) <= kArmNm;
+    if (!settled_beside_since_ || s.t - *settled_beside_since_ < kBesideSettledS || threshold_nm(s) > kArmNm) return false;
+    // With the needle alive the step down is ended first (and a descent
+    // to the glide slope from above flown as it is): APP is armed from the
+    // route's line once level where the hold has the localiser established
+    // before the glide slope's band comes down to the aircraft.
+    return std::fabs(r.loc_needle) > kArmLocNeedle || (!from_above_ && !r.vs_selected && std::fabs(s.vs_fpm) < kLevelFpm);
 }
 
 // Where LNAV has been settled on the route's final course with the
-// localiser's needle on its stop since (for intercept_beside_due): the
+// localiser's needle out of the capture band since (for intercept_beside_due): the
 // turn onto the beam is begun only once LNAV's roll-out onto the course
 // is done and flown straight a few seconds.
 void ApproachCrew::note_settled_beside(const Sample& s, const ApproachReadings& r) {
     const bool settled = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer &&
-                         std::fabs(r.loc_needle) > kArmLocNeedle && lnav_on_its_line(s);
+                         !simhost::radio::BeamHold::in_capture_band(r.loc_needle) && lnav_on_its_line(s);
     if (!settled) settled_beside_since_.reset();
     else if (!settled_beside_since_) settled_beside_since_ = s.t;
 }

@@ -20,11 +20,16 @@ namespace intercept_beside_test {
 
 constexpr double kRad = 3.14159265358979323846 / 180.0;
 constexpr double kVariation = 4;
+constexpr double kFeetPerNm = 6076.11549;
 
 struct Case {
     double loc_off_deg;  // the localiser's course off the runway's (090), positive to the right
     bool stepping;       // in a step down under VS, else level
     double crab_deg;     // the heading off the track (a crosswind)
+    // The glide slope heard, the level aircraft this far short of where its
+    // capture band comes down to it (none: beyond its range, not heard).
+    std::optional<double> band_in_nm = std::nullopt;
+    double out_nm = 12;  // from the threshold at the start
 };
 
 struct Seen {
@@ -54,18 +59,26 @@ Seen fly_final(const Case& k) {
 
     Seen seen;
     const double c = (90 + k.loc_off_deg) * kRad;
+    // The glide path from 1,000 ft past the threshold (500 ft): the height
+    // at which its band's lower edge (the path less 40 of the needle's 127
+    // units of 0.7 degrees) lies `band_in_nm` ahead.
+    const double edge = (3 - 40.0 / 127 * 0.7) * kRad, behind_nm = 1000 / kFeetPerNm;
+    const double level_ft =
+        k.band_in_nm ? 500 + std::tan(edge) * (k.out_nm - *k.band_in_nm + behind_nm) * kFeetPerNm : 3400;
     for (int t = 0; t < 20; ++t) {
-        const double nm = 12 - t * 140.0 / 3600;
+        const double nm = k.out_nm - t * 140.0 / 3600;
         s.t = 1000 + t;
         s.lat = 0, s.lon = -nm / 60, s.xtk_nm = 0, s.bank_deg = 0;
-        s.alt_ft = k.stepping ? 3400 - t * 1000.0 / 60 : 3400;
+        s.alt_ft = k.stepping ? level_ft - t * 1000.0 / 60 : level_ft;
         s.vs_fpm = k.stepping ? -1000 : 0;
         s.ias_kt = 150, s.tas_kt = 150, s.gs_kt = 140;
         s.hdg_true = 90 + k.crab_deg, s.hdg_mag = simhost::wrap360(s.hdg_true - kVariation);
         // Left of the beam inbound positive, as the needle reads it.
         const double left_nm = -std::cos(c) * -(nm + 1);
         r.loc_needle = std::clamp(left_nm / (std::tan(1.5 * kRad) * (nm + 1)) * 127, -127.0, 127.0);
-        r.glide_valid = false;
+        r.glide_valid = k.band_in_nm.has_value();
+        const double under_deg = std::atan2(s.alt_ft - 500, (nm + behind_nm) * kFeetPerNm) / kRad - 3;
+        r.gs_needle = std::clamp(under_deg / 0.7 * 127, -127.0, 127.0);
         r.final_leg = r.joining = true, r.fix_ahead = false;
         r.route_nm = nm, r.fix_nm = 14, r.join_deg = 30;
         r.fix_beside_nm = std::fabs(std::sin(k.loc_off_deg * kRad)) * 15;
@@ -114,6 +127,37 @@ TEST(ApproachInterceptBeside, WithTheNeedleAliveNoHeadingIsSelected) {
         for (const bool stepping : {true, false}) {
             SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, " << (stepping ? "stepping" : "level"));
             EXPECT_FALSE(fly_final(Case{off, stepping, 0}).heading_at_s.has_value());
+        }
+}
+
+// A localiser 0.8 to 1.3 degrees off, its needle alive out of the capture
+// band beside the final course 7 NM out, the glide slope heard, the
+// aircraft level under it.  With its band a mile ahead, the hold, armed
+// from the route's line, closes on the beam at the small intercept its
+// law asks so near it and has the localiser established only after the
+// band has come down to the aircraft (armed there, the display called GS
+// from the glide slope's needle while the hold still held the altitude):
+// the crew turns onto the localiser as from a needle on its stop.  With
+// the band 4 NM ahead, APP is armed from the route's line, no heading.
+// In a step down with the band near, the step is ended first: no heading.
+TEST(ApproachInterceptBeside, WithTheNeedleAliveAndTheGlideSlopeNearTheCrewTurnsOntoItOnceLevel) {
+    for (const double off : {0.8, 1.3, -0.8, -1.3})
+        for (const double crab : {0.0, 10.0, -10.0}) {
+            SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, crab " << crab);
+            const Seen near = fly_final(Case{off, false, crab, 1.0, 7});
+            ASSERT_TRUE(near.heading_at_s.has_value());
+            EXPECT_GE(*near.heading_at_s, 8);
+            EXPECT_LE(*near.heading_at_s, 9);
+            const double track = 90 + off + (off > 0 ? -30 : 30);
+            EXPECT_NEAR(std::remainder(near.bug - simhost::wrap360(track + crab - kVariation), 360.0), 0, 1.0);
+            EXPECT_TRUE(near.nav_next);
+            EXPECT_FALSE(near.app);
+
+            const Seen far = fly_final(Case{off, false, crab, 4.0, 7});
+            EXPECT_TRUE(far.app);
+            EXPECT_FALSE(far.heading_at_s.has_value());
+
+            EXPECT_FALSE(fly_final(Case{off, true, crab, 1.0, 7}).heading_at_s.has_value());
         }
 }
 
