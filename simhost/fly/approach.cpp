@@ -270,6 +270,11 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 a.heading_mag = intercept_heading_mag(s, r);
                 localiser_first_ = LocaliserFirst::Heading;
                 intercepting_beside_ = true;
+            } else if (localiser_first_ == LocaliserFirst::No && centre_first_due(s)) {
+                // Off centre in the localiser's band on the final course:
+                // the present heading, and the localiser armed under it.
+                a.heading_mag = simhost::heading_bug_of(s.hdg_mag);
+                localiser_first_ = LocaliserFirst::Heading;
             }
             break;
         }

@@ -341,6 +341,7 @@ private:
     bool intercept_beside_due(const Sample& s, const ApproachReadings& r) const;  // beside it on the final course: a heading onto it
     int intercept_heading_mag(const Sample& s, const ApproachReadings& r) const;
     void note_settled_beside(const Sample& s, const ApproachReadings& r);
+    bool centre_first_due(const Sample& s) const;  // settled off centre in the capture band: the localiser under the heading
     // Down onto the glide slope from above (approach_above.cpp).
     bool level_above_glide(const Sample& s, const ApproachReadings& r) const;
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
@@ -408,6 +409,7 @@ private:
     enum class LocaliserFirst { No, Heading, Armed };
     LocaliserFirst localiser_first_ = LocaliserFirst::No;
     std::optional<double> settled_beside_since_;  // LNAV settled on the final course beside the localiser since (s)
+    std::optional<double> settled_off_centre_since_;  // and off centre, its needle in the capture band, since (s)
     bool intercepting_beside_ = false;  // on the heading onto it from there (localiser_foreseen_nm)
     int armed_sel_ = 0;  // ALT SEL set with APP armed in that descent (0: not so armed), lowered with the path after
 };

@@ -95,6 +95,11 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     // slope's band: met from below, or from slightly above.
     const bool glide_band = BeamHold::in_capture_band(r.gs_needle);
     if (!glide_band && (r.gs_needle >= 0 || path_angle(s) >= ils_.glide_angle)) return false;
+    // Level above the path in the band, its upper edge about to pass over
+    // the aircraft: armed now, the needle is out of the band before the
+    // hold takes the glide slope, which then lies under a level aircraft
+    // for good.  The band is let pass, and met from above.
+    if (glide_band && r.gs_needle > 0 && glide_passed_s(arming_picture(s, r)) < kGlideTakenS) return false;
     // Beside it on the needle's stop (or the fix farther beside than its
     // travel) as well, not with the glide slope's band on the aircraft
     // already, nor coming down to it sooner than the hold could have the
@@ -263,10 +268,29 @@ bool ApproachCrew::intercept_beside_due(const Sample& s, const ApproachReadings&
 // turn onto the beam is begun only once LNAV's roll-out onto the course
 // is done and flown straight a few seconds.
 void ApproachCrew::note_settled_beside(const Sample& s, const ApproachReadings& r) {
-    const bool settled = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer &&
-                         !simhost::radio::BeamHold::in_capture_band(r.loc_needle) && lnav_on_its_line(s);
-    if (!settled) settled_beside_since_.reset();
+    using simhost::radio::BeamHold;
+    const bool on_final = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer && lnav_on_its_line(s);
+    const bool beside = on_final && !BeamHold::in_capture_band(r.loc_needle);
+    if (!beside) settled_beside_since_.reset();
     else if (!settled_beside_since_) settled_beside_since_ = s.t;
+    const bool off_centre =
+        on_final && BeamHold::in_capture_band(r.loc_needle) && std::fabs(r.loc_needle) > kEstablishedDots * kNeedlePerDot;
+    if (!off_centre) settled_off_centre_since_.reset();
+    else if (!settled_off_centre_since_) settled_off_centre_since_ = s.t;
+}
+
+// LNAV settled on the route's final course a few seconds with the
+// localiser's needle in the capture band but more than half a dot out (a
+// localiser a few tenths of a degree off its runway's course, the needle
+// drifting out along the route's line), where APP is not armed now: the
+// localiser is not established there, so no rule arms APP (the glide
+// slope would be captured with the needle out of half a dot), and LNAV
+// never brings it closer.  The crew holds the present heading and arms the
+// localiser under it (NAV): the hold has it at once, in its band, and
+// centres it; APP is armed once established, the glide slope met as the
+// rules above have it (in its band at once, from below, or from above).
+bool ApproachCrew::centre_first_due(const Sample& s) const {
+    return settled_off_centre_since_ && s.t - *settled_off_centre_since_ >= kBesideSettledS && threshold_nm(s) <= kArmNm;
 }
 
 // The heading bug for that: the track 30 degrees toward the beam (left of

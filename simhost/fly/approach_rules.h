@@ -56,6 +56,10 @@ inline constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
 // The localiser had at least this long before the glide slope's band has
 // passed over the level aircraft, for the crew to stay at its altitude.
 inline constexpr double kLocaliserBeforeGlidePassesS = 10;
+// APP armed level in the glide slope's band above the path no later than
+// this before the band has passed over (the hold takes the glide slope a
+// second or two after the push).
+inline constexpr double kGlideTakenS = 2;
 // The step down waits for a glide slope not yet heard whose band passes
 // over the level aircraft within this time.
 inline constexpr double kGlideUnheardWaitS = 120, kGlideHeardBeforePassesS = 20;

@@ -68,7 +68,7 @@ Outcome fly_down(const Join& j) {
     std::optional<int> selected;                     // the VS mode's rate
     double rate = 0;                                 // the rate last selected
     int alt_sel = static_cast<int>(alt);
-    bool armed = false, loc_captured = false;
+    bool armed = false, nav = false, loc_captured = false;
     std::optional<double> loc_had_nm;
     Outcome out;
     for (int t = 1; t < 600 && nm > 0.3; ++t) {
@@ -78,13 +78,13 @@ Outcome fly_down(const Join& j) {
         s.hdg_true = 90 - side * heading_off;
         s.tas_kt = tas, s.gs_kt = std::hypot(gs_along - tas + tas * std::cos(heading_off * kRad), tas * std::sin(heading_off * kRad));
         s.ias_kt = 104, s.bank_deg = std::atan(s.gs_kt * 0.514444 * turn_rate * kRad / 9.80665) / kRad * side * -1;
-        s.xtk_nm = armed ? left : 0;
+        s.xtk_nm = armed || nav ? left : 0;
         fly::ApproachReadings r = far;
         r.loc_needle = loc_needle(nm, left), r.gs_needle = gs_needle(nm, alt - kFieldFt, j.angle);
         if (nm >= j.heard_nm) r.glide_valid = false, r.gs_needle = 0;
         r.final_leg = r.joining = true, r.vref_kt = 99, r.vs_selected = armed ? std::nullopt : selected;
         if (!loc_had_nm && in_band(r.loc_needle)) loc_had_nm = nm;
-        if (loc_captured && r.glide_valid && in_band(r.gs_needle)) {
+        if (armed && loc_captured && r.glide_valid && in_band(r.gs_needle)) {
             out.captured = true;
             out.loc_dots = std::fabs(r.loc_needle) / 45, out.track_off = heading_off, out.bank = std::fabs(s.bank_deg);
             out.captured_above_ft = alt - kFieldFt;
@@ -105,6 +105,7 @@ Outcome fly_down(const Join& j) {
             if (selected) *selected += a.vs_clicks * 100;
             if (a.push_app) armed = out.armed = true;
         }
+        if (a.push_nav) nav = true;  // the localiser alone, under the heading: the vertical as it stands
         // The vertical: VS toward the rate selected (flown steeper once
         // APP is armed), captured at ALT SEL; level without VS.  With APP
         // armed the altitude hold flies on to a lower ALT SEL at the rate
@@ -115,11 +116,11 @@ Outcome fly_down(const Join& j) {
         vs += (wanted - vs) * 0.5;
         alt += vs / 60;
         if (going && vs < 0 && alt <= alt_sel) alt = alt_sel, vs = 0, selected.reset();
-        // The lateral: LNAV holds its line till APP is armed; then the
-        // hold closes on the localiser at its intercept, turning at 3
-        // degrees a second at most.
+        // The lateral: LNAV holds its line till APP (or NAV) is armed;
+        // then the hold closes on the localiser at its intercept, turning
+        // at 3 degrees a second at most.
         double hold_rate = 0;
-        if (armed) {
+        if (armed || nav) {
             const double want = std::min(std::fabs(left) * simhost::radio::BeamHold::intercept_per_nm(s.gs_kt),
                                          simhost::radio::BeamHold::kMaxIntercept);
             hold_rate = std::clamp(want - heading_off, -3.0, 3.0);
@@ -200,12 +201,16 @@ TEST(ApproachAboveFlown, BesideTheLocaliserTheGlideSlopeIsMetFromAboveEstablishe
 // degrees, on or a little over a flatter path), the localiser's needle
 // steady just outside half a dot beside LNAV's line (not established, the
 // hold a few seconds from it) and in its capture band since, so that the
-// floor keeps the crew from going far under the band: the glide slope is
-// met from above once the band has passed over, the localiser
-// established, above 1,000 ft and never under the floor.  Before, the crew stepped down through the band to its
-// floor, levelled in the band with the localiser not established, and
-// flew level over the runway once the band had passed over (ALT SEL at
-// the floor, the altitude held: no descent begun, APP never armed).
+// floor keeps the crew from going far under the band: the localiser is
+// taken first under the heading and the glide slope met in its band, or
+// from above once the band has passed over, the localiser established,
+// above 1,000 ft and never under the floor, 60 kt of tailwind too (the
+// small autopilot flies NAV as APP's lateral).  Before, the crew stepped
+// down through the band to its floor, levelled in the band with the
+// localiser not established, and flew level over the runway once the band
+// had passed over (ALT SEL at the floor, the altitude held: no descent
+// begun, APP never armed); and with 40 kt of tailwind or more, the needle
+// 0.8 dot out, the band was met from above under the floor, or not at all.
 TEST(ApproachAboveFlown, InTheBandAboveThePathWithNoRoomUnderItTheGlideSlopeIsMetFromAbove) {
     int flown = 0;
     for (const double angle : {2.5, 3.0, 3.5, 4.0})
@@ -218,14 +223,6 @@ TEST(ApproachAboveFlown, InTheBandAboveThePathWithNoRoomUnderItTheGlideSlopeIsMe
                             SCOPED_TRACE(described(j));
                             const Outcome o = fly_down(j);
                             ++flown;
-                            // Out of reach so far: 40 kt and more of tailwind with the needle
-                            // 0.8 dot beside LNAV's line, over 150 kt over the ground: the
-                            // descent from above, timed to meet the band once the hold is
-                            // established, meets it under the floor (3.5-4 degrees 9.8 NM
-                            // out), with the needle at 0.50-0.51 dot, or not before ALT SEL
-                            // (what arming APP before the band, the hold closing on the
-                            // localiser while the aircraft is still under it, would mend).
-                            if (wind >= 40 && std::fabs(beside) > 0.6) continue;
                             expect_met_established(o);
                         }
     EXPECT_EQ(flown, 4 * 2 * 2 * 4 * 4 * 2);

@@ -89,7 +89,7 @@ Outcome fly_rollout(const Case& c) {
     double vs = 0, rate = 0, bank = 0;
     std::optional<int> selected;
     int alt_sel = static_cast<int>(alt);
-    bool armed = false, loc_captured = false;
+    bool armed = false, nav = false, loc_captured = false;
     std::optional<double> loc_had_nm;
     Outcome out;
     for (int t = 1; t < 900 && along > 0.3; ++t) {
@@ -106,7 +106,7 @@ Outcome fly_rollout(const Case& c) {
         fly::ApproachReadings r = far;
         r.loc_needle = loc_needle(along, left), r.gs_needle = gs_needle(along, alt - c.field_ft, c.angle);
         r.final_leg = r.joining = true, r.vref_kt = 99, r.vs_selected = armed ? std::nullopt : selected;
-        if (loc_captured && in_band(r.gs_needle)) {
+        if (armed && loc_captured && in_band(r.gs_needle)) {
             out.captured = true, out.captured_above_ft = alt - c.field_ft, out.loc_dots = std::fabs(r.loc_needle) / 45;
             break;
         }
@@ -125,16 +125,17 @@ Outcome fly_rollout(const Case& c) {
             if (selected) *selected += a.vs_clicks * 100;
             if (a.push_app) armed = out.armed = true;
         }
+        if (a.push_nav) nav = true;  // the localiser alone, under the heading: the vertical as it stands
         if (selected) rate = *selected;
         const bool going = (selected || armed) && rate < 0 && alt > alt_sel;
         const double wanted = going ? rate - (armed ? c.steeper_fpm : 0.0) : 0.0;
         vs += (wanted - vs) * 0.5;
         alt += vs / 60;
         if (going && vs < 0 && alt <= alt_sel) alt = alt_sel, vs = 0, selected.reset();
-        // LNAV's turn as flown ahead; once APP is armed the hold closes on
-        // the localiser at its intercept for the distance off, turning at 3
-        // degrees a second at most.
-        if (armed) {
+        // LNAV's turn as flown ahead; once APP (or NAV) is armed the hold
+        // closes on the localiser at its intercept for the distance off,
+        // turning at 3 degrees a second at most.
+        if (armed || nav) {
             const double want = std::min(std::fabs(left) * simhost::radio::BeamHold::intercept_per_nm(gs),
                                          simhost::radio::BeamHold::kMaxIntercept);
             const double turn = std::clamp(want - off, -3.0, 3.0);
@@ -190,11 +191,11 @@ TEST(ApproachAboveRollout, MetFromAboveAsLnavRollsOutOntoTheLocaliser) {
                                 EXPECT_LE(o.lowest_under_floor_ft, 0);
                                 // Out of reach so far, with 45-60 kt across: a join at 5 NM,
                                 // where the roll-out leaves the glide slope met only under 1,000
-                                // ft; and a dot above, level at the band's upper edge, where
-                                // APP is armed level as the needle passes through the edge (the
-                                // arming's "in the band" rule) and the band has gone above the
-                                // level aircraft before the hold has the localiser.
-                                if (std::fabs(w.across) >= 45 && (fix <= 5 || dots <= 1)) continue;
+                                // ft.  (A dot above, level at the band's upper edge, APP was
+                                // armed level as the needle passed out through the edge and the
+                                // band had gone above the level aircraft before the hold took
+                                // it: no longer armed there, and checked.)
+                                if (std::fabs(w.across) >= 45 && fix <= 5) continue;
                                 EXPECT_TRUE(o.armed);
                                 EXPECT_TRUE(o.captured);
                                 if (!o.captured) continue;

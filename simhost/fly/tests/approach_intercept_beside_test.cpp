@@ -161,4 +161,43 @@ TEST(ApproachInterceptBeside, WithTheNeedleAliveAndTheGlideSlopeNearTheCrewTurns
         }
 }
 
+// A localiser a few tenths of a degree off its runway's course, LNAV
+// settled on the route's line with the needle in the capture band but more
+// than half a dot out: not established, so no rule arms APP (its glide
+// slope would be captured off half a dot), and LNAV never brings the
+// needle closer.  Wherever the glide slope is (not heard, its band a mile
+// or 4 NM ahead), level or in a step down, in still air or crabbed: APP
+// armed at once, or, where not, the present heading held once LNAV has
+// flown the final course straight 8 seconds and NAV armed under it the
+// second after (the hold has the localiser in its band at once and
+// centres it).  The code before armed nothing there and flew level past
+// the glide slope.  Within half a dot: nothing of this.
+TEST(ApproachInterceptBeside, OffCentreInTheCaptureBandTheCrewArmsTheLocaliserUnderThePresentHeading) {
+    for (const double off : {0.3, 0.4, 0.45, -0.3, -0.4, -0.45})
+        for (const bool stepping : {false, true})
+            for (const double crab : {0.0, 10.0, -10.0})
+                for (const std::optional<double> band : {std::optional<double>{}, std::optional<double>{1.0}, std::optional<double>{4.0}}) {
+                    SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, " << (stepping ? "stepping" : "level")
+                                                    << ", crab " << crab << ", band " << band.value_or(-1));
+                    const Seen seen = fly_final(Case{off, stepping, crab, band, 9});
+                    ASSERT_TRUE(seen.app || seen.heading_at_s.has_value());
+                    if (!seen.heading_at_s) continue;
+                    EXPECT_GE(*seen.heading_at_s, 8);
+                    EXPECT_LE(*seen.heading_at_s, 9);
+                    EXPECT_EQ(seen.bug, simhost::heading_bug_of(seen.hdg_mag));
+                    EXPECT_TRUE(seen.nav_next);
+                    EXPECT_FALSE(seen.app);
+                }
+    // With the glide slope's band near and the aircraft level, APP is not
+    // to be armed from there: the localiser first.
+    for (const double off : {0.3, 0.45, -0.3, -0.45}) {
+        SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, band near");
+        EXPECT_TRUE(fly_final(Case{off, false, 0, 1.0, 9}).heading_at_s.has_value());
+    }
+    for (const double off : {0.2, -0.2}) {
+        SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, within half a dot");
+        EXPECT_FALSE(fly_final(Case{off, false, 0, 1.0, 9}).heading_at_s.has_value());
+    }
+}
+
 }  // namespace intercept_beside_test
