@@ -372,6 +372,7 @@ private:
     bool at_under_path_ahead(const ApproachReadings& r) const;
     bool turn_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
     bool join_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
+    std::optional<double> tight_join_start_nm(const Sample& s, const ApproachReadings& r) const;  // a join too tight at 160 kt
     bool steep_step(const ConstraintAhead& c) const;  // its step from the constraint before steeper than flaps 15 flies  // an "at" restriction ahead, under the glide path at its point
 
     Approach approach_;

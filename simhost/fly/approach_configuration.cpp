@@ -55,12 +55,30 @@ bool ApproachCrew::drag_needed(const Sample& s, const ApproachReadings& r) const
     const double wind_kt = wind_at_kt(s, mean_ft);
     const double descent_kt = above_threshold_ft(s) > kSlowBelowFt ? kDescentKt : kApproachDescentKt;
     const double clean_kt = std::min(std::max(s.ias_kt, descent_kt), kIdleCleanKt);
+    const double idle_fpm = tas_per_kt * kIdleCleanFpm * std::pow(clean_kt / kIdleCleanKt, kIdleCleanPower);
+    const double clean_gs = std::max(clean_kt * tas_per_kt + wind_kt, 60.0);
+    const double need_ft = s.alt_ft - c->floor_ft + speed_ft;
     const double inside_nm = std::clamp(std::min(progress_nm_, kFlaps15Nm) - level_off_nm, 0.0, to_go_nm);
-    const double clean_min = (to_go_nm - inside_nm) / std::max(clean_kt * tas_per_kt + wind_kt, 60.0) * 60.0;
     const double flaps_min = inside_nm / std::max(kLastStepKt * tas_per_kt + wind_kt, 60.0) * 60.0;
-    const double can_ft = tas_per_kt * (kIdleCleanFpm * std::pow(clean_kt / kIdleCleanKt, kIdleCleanPower) * clean_min +
-                                        kIdleFlaps15Fpm * flaps_min);
-    return s.alt_ft - c->floor_ft + speed_ft > can_ft;
+    const double can_ft = idle_fpm * (to_go_nm - inside_nm) / clean_gs * 60.0 + tas_per_kt * kIdleFlaps15Fpm * flaps_min;
+    if (need_ft > can_ft) return true;
+    // Before a join at the restriction's point too tight for 160 kt (begun
+    // slowed to the approach speed: join_needs_slowing), those miles are
+    // flown with flaps 15 at 160 kt only where the speed comes down to it:
+    // where, at the rate the restriction asks, idle clean holds a speed over
+    // flaps 15's (less their margin), the flaps never go out, and that speed
+    // reaches the join.  There, where idle clean alone over the whole way
+    // cannot lose the height and the speed, the drag is taken.  (At such a
+    // join 5 NM out in a tailwind idle held 205 kt at the 1,200 ft/min
+    // asked, and the join was flown at 173 kt.)  Elsewhere the level
+    // flight after the restriction has the flaps out and slows, as before.
+    const double flaps15_kt = figures_.vfe_for(15) - kFlapMargin;
+    if (s.ias_kt <= flaps15_kt || !r.fix_nm || std::fabs(*r.fix_nm - c->nm) > kAtLevelBeforeNm || !tight_join_start_nm(s, r))
+        return false;
+    const double asked_fpm = (s.alt_ft - c->floor_ft) / (to_go_nm / clean_gs * 60.0);
+    const double held_kt = kIdleCleanKt * std::pow(asked_fpm / (tas_per_kt * kIdleCleanFpm), 1.0 / kIdleCleanPower);
+    if (held_kt <= flaps15_kt) return false;
+    return need_ft > idle_fpm * to_go_nm / clean_gs * 60.0;
 }
 
 // The wind along the track (a tailwind over 0) at an altitude under the

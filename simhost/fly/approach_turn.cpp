@@ -66,18 +66,24 @@ bool ApproachCrew::turn_needs_slowing(const Sample& s, const ApproachReadings& r
 // under the glide path: the join's turn is to be rolled out and settled
 // before the glide path comes down to the fix's altitude (where the glide
 // slope is met), at the speed flown there (flaps 15 and 160 kt) with the
-// whole wind behind; where that room is too short, slowed and configured
-// for landing before the turn begins.
-bool ApproachCrew::join_needs_slowing(const Sample& s, const ApproachReadings& r) const {
-    if (!r.fix_ahead || !r.joining || !r.join_deg || !r.fix_nm || !r.last_floor || !r.last_floor->at) return false;
+// whole wind behind; where that room is too short, how far before the fix
+// the turn begins (slowed and configured for landing by there).
+std::optional<double> ApproachCrew::tight_join_start_nm(const Sample& s, const ApproachReadings& r) const {
+    if (!r.join_deg || !r.fix_nm || !r.last_floor || !r.last_floor->at) return std::nullopt;
     const double fix_above_ft = r.last_floor->floor_ft - ils_.threshold_elevation_ft;
     const double room_nm = *r.fix_nm - fix_above_ft / (kFeetPerNm * std::tan(ils_.glide_angle * geo::kRad));
-    if (room_nm <= 0) return false;
+    if (room_nm <= 0) return std::nullopt;
     const double radius_nm = widest_radius_nm(s, kLastStepKt, wind_now(s));
     const double start_nm = radius_nm * std::tan(std::min(*r.join_deg, kTurnNextMostDeg) / 2 * geo::kRad);
-    if (start_nm + kTurnSettleNm <= room_nm) return false;
-    // Slowed before the join's turn begins (its start before the fix).
-    return progress_nm_ - *r.fix_nm <= slowing_nm(s) + start_nm;
+    if (start_nm + kTurnSettleNm <= room_nm) return std::nullopt;
+    return start_nm;
+}
+
+// On the leg into the fix, slowed before the join's turn begins.
+bool ApproachCrew::join_needs_slowing(const Sample& s, const ApproachReadings& r) const {
+    if (!r.fix_ahead || !r.joining) return false;
+    const std::optional<double> start_nm = tight_join_start_nm(s, r);
+    return start_nm && progress_nm_ - *r.fix_nm <= slowing_nm(s) + *start_nm;
 }
 
 }  // namespace fly
