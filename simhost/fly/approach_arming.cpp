@@ -13,7 +13,7 @@ using Hold = simhost::radio::BeamHold;
 
 namespace radio = simhost::radio;
 constexpr double kGravityMs2 = 9.80665, kMsPerKnot = 0.514444;
-constexpr double kStepS = 0.5, kHorizonS = 120, kNever = 1e9;
+constexpr double kHorizonS = 120, kNever = 1e9;
 // The band's width in degrees off the beam, out of the needle's full scale.
 constexpr double kBandOfFullScale = Hold::kCaptureBand / radio::kNeedleFull;
 constexpr double kNeedleUnitsPerDot = 45;  // the PFD's scales
@@ -30,34 +30,93 @@ double ground_speed_on(const ArmingPicture& p, double closing_deg) {
     return along + std::sqrt(std::max(p.tas_kt * p.tas_kt - across * across, 0.0));
 }
 
+namespace {
+
+// The hold's turn as the simulator flies it: the heading wanted (the
+// intercept's track made good in the wind), the bank 2.5 degrees a degree
+// of heading to go up to the hold's limit (the bank a turn onto the course
+// needs to roll out on it, 15 to 25 degrees, 15 once established or under
+// 1000 ft), the wings rolling toward it at 5 degrees a second, the heading
+// turning at g tan(bank) over the airspeed.  In the picture's frame: the
+// course ahead, the aircraft left of it (`off` positive), angles positive
+// to the right.
+constexpr double kHeadingGain = 2.5, kRollDegS = 5, kRollLagS = 0.5, kLowBankFt = 1000;
+constexpr double kPictureStepS = 0.25, kLastsS = 3;
+
+struct Air {
+    double tas, wind_toward, wind_along;
+    // The heading through the air that makes good a track.
+    double heading_for(double track_deg) const {
+        const double c = track_deg * radio::kDeg;
+        const double across = wind_toward * std::cos(c) - wind_along * std::sin(c);
+        const double ahead = std::sqrt(std::max(tas * tas - across * across, 0.0));
+        return std::atan2(ahead * std::sin(c) - across * std::cos(c), ahead * std::cos(c) + across * std::sin(c)) / radio::kDeg;
+    }
+};
+
+}  // namespace
+
 BandTimes band_times(const ArmingPicture& p) {
     BandTimes out{kNever, kNever, kNever};
-    // The turn's rate in the air mass (at the ground speed where the
-    // airspeed is unknown).
-    const double air = std::max(p.tas_kt > 0 ? p.tas_kt : p.ground_speed_kt, 60.0);
-    const double turn_deg_s = kGravityMs2 * std::tan(Hold::kTurnBank * radio::kDeg) / (air * kMsPerKnot) / radio::kDeg;
+    // The air: where the airspeed is unknown, the ground speed in still air.
+    const Air air = p.tas_kt > 0 ? Air{std::max(p.tas_kt, 60.0), p.wind_toward_kt, p.wind_along_kt}
+                                 : Air{std::max(p.ground_speed_kt, 60.0), 0.0, 0.0};
+    const double tas_ms = air.tas * kMsPerKnot;
     // Level, the glide slope's band comes down to the aircraft where the
     // elevation seen from the path's ground point is the path's angle less
     // the band.
     const double edge = (p.glide_angle - kBandOfFullScale * radio::kGlideFullScale) * radio::kDeg;
     const double meets_nm = p.above_ft / std::tan(edge) / radio::kFeetPerNm;
-    double off = p.off_nm, closing = p.closing_deg, along = p.out_nm;
-    for (double t = 0; t <= kHorizonS && (out.localiser_s == kNever || out.glide_s == kNever || out.established_s == kNever);
-         t += kStepS) {
-        const double v = std::max(ground_speed_on(p, closing), 60.0);
-        const double per_nm = Hold::intercept_per_nm(v);
+    double off = p.off_nm, along = p.out_nm, bank = p.bank_deg;
+    double heading = air.heading_for(p.closing_deg), turn_bank = Hold::kTurnBank;
+    bool settled = false;
+    // Flown on till both bands are reached and the localiser has been
+    // established a while past the glide slope's band: established counts
+    // from where it lasts (a turn onto the course still to be flown rolls
+    // the wings past 10 degrees again).
+    const auto done = [&](double t) {
+        return out.localiser_s != kNever && out.glide_s != kNever && out.established_s != kNever &&
+               t >= std::max(out.glide_s, out.established_s) + kLastsS;
+    };
+    for (double t = 0; t <= kHorizonS && !done(t); t += kPictureStepS) {
+        const double h = heading * radio::kDeg;
+        const double toward = air.tas * std::sin(h) + air.wind_toward, ahead = air.tas * std::cos(h) + air.wind_along;
+        const double v = std::max(std::hypot(toward, ahead), 1.0), track = std::atan2(toward, ahead) / radio::kDeg;
         const double full = std::tan(p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
         const double band = std::tan(kBandOfFullScale * p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
         if (out.localiser_s == kNever && std::fabs(off) <= band) out.localiser_s = t;
         if (out.glide_s == kNever && along <= meets_nm) out.glide_s = t;
-        const double wanted = std::clamp(off * per_nm, -Hold::kMaxIntercept, Hold::kMaxIntercept);
-        if (out.established_s == kNever && std::fabs(off) <= full * kEstablishedDots * kNeedleUnitsPerDot / radio::kNeedleFull &&
-            std::fabs(closing) <= kEstablishedTrackDeg && std::fabs(wanted - closing) <= kEstablishedTurnDeg)
-            out.established_s = t;
-        closing += std::clamp(wanted - closing, -turn_deg_s * kStepS, turn_deg_s * kStepS);
-        const double nm = v * kStepS / 3600.0;
-        off -= nm * std::sin(closing * radio::kDeg);
-        along -= nm * std::cos(closing * radio::kDeg);
+        if (std::fabs(off) <= full * kEstablishedDots * kNeedleUnitsPerDot / radio::kNeedleFull &&
+            std::fabs(track) <= kEstablishedTrackDeg && std::fabs(bank) <= Hold::kEstablishedBankDeg) {
+            settled = true;
+            if (out.established_s == kNever) out.established_s = t;
+        } else {
+            out.established_s = kNever;
+        }
+        // The hold's bank: closing faster than a turn at 15 degrees could
+        // roll out from, the bank its roll-out needs (kept once taken).
+        if (settled) {
+            turn_bank = Hold::kTurnBank;
+        } else if ((off >= 0 ? track : -track) > 0) {
+            const auto roll_out = [&](double b) { return Hold::roll_out_nm(b, off, 0.0, heading, track, v, air.tas); };
+            double low = Hold::kTurnBank, high = Hold::kWideTurnBank;
+            if (roll_out(low) > std::fabs(off)) {
+                for (int i = 0; i < 12; ++i) {
+                    const double mid = (low + high) / 2;
+                    (roll_out(mid) > std::fabs(off) ? low : high) = mid;
+                }
+                turn_bank = std::max(turn_bank, high);
+            }
+        }
+        const double limit = p.above_ft < kLowBankFt ? Hold::kTurnBank : std::clamp(turn_bank, Hold::kTurnBank, Hold::kWideTurnBank);
+        const double wanted = std::clamp(off * Hold::intercept_per_nm(v), -Hold::kMaxIntercept, Hold::kMaxIntercept);
+        const double asked = std::clamp(std::remainder(air.heading_for(wanted) - heading, 360.0) * kHeadingGain, -limit, limit);
+        bank += std::clamp((asked - bank) * std::min(1.0, kPictureStepS / kRollLagS), -kRollDegS * kPictureStepS,
+                           kRollDegS * kPictureStepS);
+        heading += kGravityMs2 * std::tan(bank * radio::kDeg) / tas_ms * kPictureStepS / radio::kDeg;
+        const double nm = kPictureStepS / 3600.0;
+        off -= toward * nm;
+        along -= ahead * nm;
     }
     return out;
 }

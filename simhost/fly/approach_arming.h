@@ -1,15 +1,19 @@
 #pragma once
 // Where the approach hold, armed now, has the localiser's needle in the
 // capture band, and where the glide slope's needle comes into it, flown
-// ahead second by second (the hold's bank, its intercept of a radian per
-// three quarters of its turn radius up to 30 degrees, its turn's rate at
-// the airspeed), level at the present height, the ground speed along each
-// track it turns through from the airspeed and the wind.  The simulator's approach hold takes the glide
-// slope only once it has the localiser, while the PFD calls GS from the
-// glide slope's needle alone; both at the capture band of
-// simhost/radio/beam_hold.h.  The crew arms APP only once established on the
-// localiser (fly/approach.h), where the hold has it at once; it reads here
-// how soon the glide slope's band comes down onto a level aircraft.
+// ahead as the simulator's hold flies (simhost/radio/beam_hold.h): its
+// intercept of a radian per three quarters of its turn radius up to 30
+// degrees, the heading that makes it good in the wind, the bank at 2.5
+// degrees a degree of heading to go up to the bank a roll-out onto the
+// course needs (15 to 25 degrees), the wings rolling in from the bank of
+// the moment, the turn's rate at the airspeed; level at the present height,
+// the ground speed along each track from the airspeed and the wind.  The
+// simulator's approach hold takes the glide slope only once it has the
+// localiser established, while the PFD calls GS from the glide slope's
+// needle alone; both at the capture band of simhost/radio/beam_hold.h.  The
+// crew arms APP only where the hold has the localiser established first
+// (fly/approach.h); it reads here how soon the glide slope's band comes
+// down onto a level aircraft.
 
 namespace fly {
 
@@ -29,6 +33,9 @@ struct ArmingPicture {
     // speed changes as the hold turns onto the course, and with it how
     // soon the glide slope's band comes.
     double tas_kt = 0, wind_along_kt = 0, wind_toward_kt = 0;
+    // The bank of the moment (positive: steepening the closing angle; to
+    // the right, the picture having the aircraft left of the course).
+    double bank_deg = 0;
 };
 // The ground speed along a track `closing_deg` toward the course, in the
 // picture's wind (the picture's own ground speed where its airspeed is unknown).
@@ -39,9 +46,10 @@ double ground_speed_on(const ArmingPicture& p, double closing_deg);
 // together: the hold's turn onto the course speeds the aircraft along it);
 // a large figure for what does not happen within two minutes (the glide
 // slope's where the aircraft is above the path already counts as at once).
-// And till the localiser is established: its needle within half a dot,
-// the track within 15 degrees of the course and the hold's turn nearly
-// done (its bank, at 2.5 degrees a degree of heading to go, under 10).
+// And till the localiser is established for good (the time it last
+// becomes so, flown on a few seconds past the glide slope's band): its
+// needle within half a dot, the track within 15 degrees of the course and
+// the wings within 10 degrees of level, as the hold judges it.
 struct BandTimes {
     double localiser_s = 0, glide_s = 0, established_s = 0;
 };

@@ -40,6 +40,7 @@ ArmingPicture ApproachCrew::arming_picture(const Sample& s, const ApproachReadin
     p.off_nm = std::fabs(cross);
     p.closing_deg = cross > 0 ? heading : -heading;
     p.ground_speed_kt = s.gs_kt;
+    p.bank_deg = cross > 0 ? s.bank_deg : -s.bank_deg;
     p.out_nm = threshold_nm(s) * std::cos(angle) + kThresholdCrossingFt / std::tan(std::max(ils_.glide_angle, 1.0) * geo::kRad) / kFeetPerNm;
     p.above_ft = above_threshold_ft(s);
     p.glide_angle = ils_.glide_angle;
@@ -371,9 +372,10 @@ bool ApproachCrew::on_localiser(const Sample& s, const ApproachReadings& r) cons
     const ArmingPicture p = arming_picture(s, r);
     if (track_off > kOnCourseDeg || (!BeamHold::in_capture_band(r.loc_needle) && p.closing_deg <= 0)) return false;
     const bool settled = settled_on_localiser(s, r, p);
-    // Established at once as the picture has it, but not yet by the bank:
-    // the turn onto the course is still being flown.
-    if (settled || (established_before_glide(p) && band_times(p).established_s > 0)) return true;
+    // Or established as the hold, armed now, would fly it: from now or a
+    // few seconds on, and so through the glide slope's band (a turn onto
+    // the course still to be flown rolls the wings past 10 degrees again).
+    if (settled || established_before_glide(p)) return true;
     // The glide slope's needle in its band already, the localiser
     // established as it is now (its needle within half a dot, the track
     // within 15 degrees, the wings within 10 degrees of level) and still

@@ -117,11 +117,18 @@ std::optional<double> first_armed_off_nm(const Join& j) {
 // armed on the join leg where the hold's turn onto the beam (at its
 // capture's 20 degrees of bank, 160 kt) must begin to roll out on it, R (1 -
 // cos J) off the beam and a little more for the bank's rolling in, not
-// before.  Before, the crew armed only once LNAV had rolled out on its own
-// line a dot beside the beam, and the hold then took a mile or two more to
-// be established, the glide slope's band passed over by then.
+// before; or, where the hold so armed would not have the localiser
+// established before the glide slope's band (50 and 60-degree joins at 5
+// NM, and onto a 4-degree slope at 6.5), the localiser is taken first
+// there (HDG, NAV under it) and APP is not armed on the leg.  Before, the
+// crew armed only once LNAV had rolled out on its own line a dot beside the
+// beam, and the hold then took a mile or two more to be established, the
+// glide slope's band passed over by then.  (Every row was once armed here,
+// on a picture of the hold that had it established 5 to 10 seconds sooner
+// than the hold flies it on such joins.)
 TEST(ApproachJoinTurn, OnTheJoinLegAPPIsArmedWhereTheHoldsTurnOntoTheBeamBegins) {
     const double radius_nm = std::pow(160 * 0.514444, 2) / (9.80665 * std::tan(20 * kRad)) / 1852;
+    int rows = 0, taken_first = 0;
     for (const double join : {35.0, 50.0, 60.0})
         for (const double fix : {5.0, 6.5, 8.0})
             for (const double side : {1.0, -1.0})
@@ -131,13 +138,22 @@ TEST(ApproachJoinTurn, OnTheJoinLegAPPIsArmedWhereTheHoldsTurnOntoTheBeamBegins)
                         SCOPED_TRACE(testing::Message() << join << "-degree join " << (side > 0 ? "from the left" : "from the right")
                                                         << " at " << fix << " NM, localiser " << loc_off << " degrees off, "
                                                         << angle << "-degree glide slope");
-                        const auto off = first_armed_off_nm(j);
-                        EXPECT_TRUE(off.has_value()) << "not armed on the join leg";
-                        if (!off) continue;
+                        std::optional<Armed> first;
+                        const auto armed = first_armed(j, &first);
+                        EXPECT_TRUE(armed || first) << "neither armed nor the localiser taken first on the join leg";
+                        if (first) {
+                            EXPECT_FALSE(armed.has_value()) << "APP armed on the join leg after the localiser was taken first";
+                            ++taken_first;
+                        }
+                        const auto& a = first ? first : armed;
+                        if (!a) continue;
+                        ++rows;
                         const double lead = radius_nm * (1 - std::cos(join * kRad));
-                        EXPECT_LE(*off, lead + 0.15);
-                        EXPECT_GE(*off, lead - 0.03);
+                        EXPECT_LE(a->off_nm, lead + 0.15);
+                        EXPECT_GE(a->off_nm, lead - 0.03);
                     }
+    // Most are armed: the localiser first only close in on wide joins.
+    EXPECT_LT(taken_first * 4, rows);
 }
 
 // The approach fix a quarter of a mile or more beside the beam, beyond it

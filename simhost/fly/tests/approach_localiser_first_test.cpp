@@ -181,10 +181,18 @@ TEST(ApproachLocaliserFirst, CloseInJoinsBesideTheBeamTakeTheLocaliserFirstWhere
     EXPECT_LT(first, rows);
 }
 
-// Not on a heading: where the route's final course meets the beam at the
-// fix (LNAV's own turn rolls out on it), where the fix lies well beside it
-// (0.6 NM: the route's join is flown as it stands), and above the glide
-// path (met from above, not on the join).
+void expect_on_the_beam_flown(const Join& j);
+
+// Not on a heading: where the fix lies well beside the beam (0.6 NM: the
+// route's join is flown as it stands), and above the glide path (met from
+// above, not on the join).  Where the route's final course meets the beam
+// at the fix, 300 ft under the path 5 NM out, LNAV's own turn rolls out on
+// it, or, where the hold armed at the join's lead would have the glide
+// slope's band before the localiser's (a 90-degree join), the localiser is
+// taken first: flown on through the capture (expect_on_the_beam_flown).
+// Before, these rows asked only that no heading was taken, on the crew's
+// picture of the hold then, which had the localiser's band 5 to 8 seconds
+// too soon on such joins.
 TEST(ApproachLocaliserFirst, NotWhereTheRouteMeetsTheBeamOrTheFixIsWellBesideItOrAboveThePath) {
     struct Row {
         const char* what;
@@ -195,8 +203,12 @@ TEST(ApproachLocaliserFirst, NotWhereTheRouteMeetsTheBeamOrTheFixIsWellBesideItO
         for (const double join : {45.0, 90.0})
             for (const double side : {1.0, -1.0}) {
                 SCOPED_TRACE(testing::Message() << row.what << ", " << join << "-degree join " << (side > 0 ? "from the left" : "from the right"));
-                const OnTheJoin o = fly_join(Join{join, 5.0, side, 0, row.under_path_ft, 3, row.fix_beyond_nm});
-                EXPECT_FALSE(o.localiser_first);
+                const Join j{join, 5.0, side, 0, row.under_path_ft, 3, row.fix_beyond_nm};
+                if (row.fix_beyond_nm == 0.0) {
+                    expect_on_the_beam_flown(j);
+                    continue;
+                }
+                EXPECT_FALSE(fly_join(j).localiser_first);
             }
 }
 
@@ -216,10 +228,11 @@ struct Captured {
     bool localiser_first = false;
     std::optional<int> app_at, established_at, band_at;  // the glide slope's needle first in its band
     std::optional<int> nav_at, loc_band_at;               // NAV pushed; the localiser's needle first in its band
+    std::optional<int> descent_at;                        // a descent from the level begun (VS, or a lower altitude selected)
     bool established_at_app = false;
 };
 
-Captured fly_capture(const Join& j) {
+Captured fly_capture(const Join& j, bool through_lnav_turn = false) {
     using simhost::radio::BeamHold;
     constexpr double kG = 9.80665, kMsPerKt = 0.514444;
     const double course = 90 + j.loc_off_deg, antenna_e = kAntennaEastNm, variation = kVariation;
@@ -237,25 +250,33 @@ Captured fly_capture(const Join& j) {
     in_wind(j, 90, final_heading, final_gs);
     const double join_heading = heading;
     double e = meet_e - 4.0 * std::sin(t0), n = meet_n - 4.0 * std::cos(t0), track = track0, bank = 0;
-    bool nav = false, captured = false, established_once = false;
+    bool nav = false, captured = false, established_once = false, lnav = false;
+    // The route's final course (the runway's, 090) through the approach fix.
+    const double fix_n = meet_n + past_nm * std::cos(t0);
     Captured out;
     for (int t = 1; t < 400; ++t) {
         // Off the beam (left of the course inbound positive) and to its antenna.
         const double off = -(e - antenna_e) * un + n * ue, to_antenna = -((e - antenna_e) * ue + n * un);
         const double out_nm = to_antenna - 1;
         const double needle = std::clamp(off / (std::tan(kHalfDeg * kRad) * to_antenna) * 127, -127.0, 127.0);
-        const bool established = captured && std::fabs(needle) <= BeamHold::kEstablishedNeedle &&
+        // Under LNAV the hold, engaged, captures at once where the needle lies in its band.
+        const bool established = (captured || lnav) && std::fabs(needle) <= BeamHold::kEstablishedNeedle &&
                                  std::fabs(std::remainder(track - course, 360.0)) <= BeamHold::kEstablishedTrackDeg &&
                                  std::fabs(bank) <= BeamHold::kEstablishedBankDeg;
         // Along the join leg to the approach fix, and LNAV's turn there.
         const double leg_to_go = (meet_e - e) * std::sin(t0) + (meet_n - n) * std::cos(t0) + past_nm;
-        if (!nav && !out.localiser_first && leg_to_go <= lnav_turn_begins_nm(j.join_deg, gs, final_gs)) break;
+        if (!nav && !out.localiser_first && !lnav && leg_to_go <= lnav_turn_begins_nm(j.join_deg, gs, final_gs)) {
+            if (!through_lnav_turn) break;
+            lnav = true;
+        }
+        const double route_off = n - fix_n;  // left of the route's final course (090) positive
         s.t += 1;
         s.lat = n / 60, s.lon = e / 60, s.alt_ft = kFieldFt + height, s.vs_fpm = 0;
-        s.ias_kt = 150, s.tas_kt = kTasKt, s.gs_kt = gs, s.hdg_true = std::fmod(heading + 360, 360), s.bank_deg = bank, s.xtk_nm = 0;
+        s.ias_kt = 150, s.tas_kt = kTasKt, s.gs_kt = gs, s.hdg_true = std::fmod(heading + 360, 360), s.bank_deg = bank;
+        s.xtk_nm = lnav ? -route_off : 0;
         s.hdg_mag = std::fmod(heading - variation + 720, 360);
         fly::ApproachReadings r = far;
-        r.joining = true, r.fix_ahead = leg_to_go > 0;
+        r.joining = true, r.fix_ahead = leg_to_go > 0, r.final_leg = lnav && leg_to_go <= 0;
         r.route_nm = std::max(leg_to_go, 0.0) + j.fix_nm;
         r.fix_nm = j.fix_nm, r.join_deg = j.join_deg;
         r.fix_beam_nm = -j.side * j.fix_beyond_nm;
@@ -272,10 +293,20 @@ Captured fly_capture(const Join& j) {
             out.app_at = t, out.established_at_app = established;
             break;
         }
-        if (a.heading_mag) out.localiser_first = true;
+        if (a.heading_mag) out.localiser_first = true, lnav = false;
+        if (!out.descent_at && (a.push_vs || (a.alt_sel && *a.alt_sel < s.alt_ft - 50))) out.descent_at = t;
         if (a.push_nav && !nav) nav = true, out.nav_at = t;
         // The hold: straight on the heading till its lead, then its intercept.
         double wanted = out.localiser_first ? join_heading : heading;
+        if (lnav) {
+            // LNAV's turn onto the route's final course and its tracking
+            // of it, tight (on its line within a few hundredths of a mile):
+            // 200 degrees of intercept a mile off, at up to 25 degrees of bank.
+            const double want_track = 90 + std::clamp(route_off * 200.0, -45.0, 45.0);
+            const double w = want_track * kRad;
+            const double right = wind_e * std::cos(w) - wind_n * std::sin(w);
+            wanted = want_track - std::asin(std::clamp(right / kTasKt, -1.0, 1.0)) / kRad;
+        }
         if (nav && !captured)
             captured = std::fabs(off) <= BeamHold::capture_lead_nm(off, course, heading, track, gs, kTasKt) ||
                        std::fabs(needle) <= BeamHold::kLocalizerCapture;
@@ -287,7 +318,7 @@ Captured fly_capture(const Join& j) {
             wanted = want_track - std::asin(std::clamp(right / kTasKt, -1.0, 1.0)) / kRad;
         }
         established_once = established_once || established;
-        const double most = established_once ? 15.0 : 25.0;
+        const double most = established_once && !lnav ? 15.0 : 25.0;
         const double asked = std::clamp(std::remainder(wanted - heading, 360.0) * 2.5, -most, most);
         bank += std::clamp(asked - bank, -5.0, 5.0);
         heading += std::tan(bank * kRad) * kG / (kTasKt * kMsPerKt) / kRad;
@@ -296,6 +327,40 @@ Captured fly_capture(const Join& j) {
         e += ve / 3600, n += vn / 3600;
     }
     return out;
+}
+
+// A join onto a fix on the beam flown on (fly_capture, through LNAV's own
+// turn where nothing is done on the join): APP pushed only with the hold
+// established; the localiser, taken first, taken before its needle is in
+// its band and established; APP alone (on the join, or once LNAV's turn
+// has the localiser established) by the glide slope's band where
+// established before it, and where the band comes first, APP or the
+// descent to meet the glide slope from above (the band passed over the
+// level aircraft).
+void expect_on_the_beam_flown(const Join& j) {
+    const Captured o = fly_capture(j, true);
+    if (o.app_at && !o.established_at_app) {
+        ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
+        return;
+    }
+    if (!o.established_at) {
+        ADD_FAILURE() << "never established";
+        return;
+    }
+    if (o.localiser_first) {
+        ASSERT_TRUE(o.nav_at.has_value());
+        ASSERT_TRUE(o.loc_band_at.has_value()) << "the localiser's needle never in its band";
+        EXPECT_LT(*o.nav_at, *o.loc_band_at);
+        return;
+    }
+    if (o.band_at && *o.established_at < *o.band_at) {
+        EXPECT_TRUE(o.app_at.has_value()) << "established at " << *o.established_at << " s, APP never pushed";
+        if (o.app_at) {
+            EXPECT_LE(*o.app_at, *o.band_at) << "established at " << *o.established_at << " s";
+        }
+    } else {
+        EXPECT_TRUE(o.app_at || o.descent_at) << "established at " << *o.established_at << " s, neither APP nor a descent";
+    }
 }
 
 // The localiser taken first on a join close in (the fix 0.15 to 0.4 NM
@@ -341,9 +406,15 @@ TEST(ApproachLocaliserFirst, TakenFirstAPPWaitsTillTheHoldIsEstablished) {
 // glide slope's band comes down to the level aircraft on the join leg
 // before the localiser's needle is alive: joins of 30 to 90 degrees from
 // either side, fixes 4 to 11 NM out, glide slopes of 2.5 to 4 degrees,
-// calm or 30 and 60 kt from eight directions.  The crew takes the
-// localiser on the join (NAV pushed) before its needle comes into the
-// capture band, and pushes APP only with the hold established.  Before,
+// calm or 30 and 60 kt from eight directions, flown on through LNAV's own
+// turn at the fix where nothing is done on the join (expect_on_the_beam_flown).
+// The crew takes the localiser on the join (NAV pushed) before its needle
+// comes into the capture band, or pushes APP alone once established, by the
+// glide slope's band where established before it; APP only with the hold
+// established.  (Every row once took the one or the other on the join
+// leg; a few close in now leave it to LNAV's turn, where the crew's
+// picture of the hold, now flown as the hold flies, has the hold armed on
+// the leg established only after the band.)  Before,
 // where APP alone could not be armed in time the crew did nothing on the
 // join: LNAV turned at the fix with the localiser's needle in its band
 // untaken, and APP, armed once the needle was within half a dot, had the
@@ -363,20 +434,8 @@ TEST(ApproachLocaliserFirst, FixOnTheBeamAndThePathTakesTheLocaliserBeforeItsNee
                                          << join << "-degree join " << (side > 0 ? "from the left" : "from the right") << " at " << fix
                                          << " NM, " << under << " ft under the path there, " << angle << "-degree glide slope, wind "
                                          << j.wind_from_deg << "/" << j.wind_kt);
-                            const Captured o = fly_capture(j);
                             ++rows;
-                            if (o.app_at && !o.established_at_app) {
-                                ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
-                                continue;
-                            }
-                            if (!o.localiser_first) {
-                                EXPECT_TRUE(o.app_at.has_value()) << "nothing taken on the join";
-                                continue;
-                            }
-                            ASSERT_TRUE(o.nav_at.has_value());
-                            ASSERT_TRUE(o.loc_band_at.has_value()) << "the localiser's needle never in its band";
-                            EXPECT_LT(*o.nav_at, *o.loc_band_at);
-                            EXPECT_TRUE(o.established_at.has_value()) << "the hold never established";
+                            expect_on_the_beam_flown(j);
                         }
     EXPECT_EQ(rows, 4 * 3 * 2 * 2 * 3 * 17);
 }
