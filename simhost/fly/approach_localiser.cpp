@@ -204,7 +204,8 @@ bool ApproachCrew::localiser_first_due(const Sample& s, const ApproachReadings& 
     if (std::fabs(s.bank_deg) > kSettledBankDeg) return false;  // LNAV's turn begun: no longer the join leg's heading
     if (at_under_path_ahead(r) && std::fabs(s.alt_ft - r.last_floor->floor_ft) > kLevelFt) return false;
     if (!at_join_lead(s, r)) return false;
-    if (!(r.glide_valid ? r.gs_needle < 0 : path_angle(s) < ils_.glide_angle)) return false;
+    const bool in_glide_band = r.glide_valid && BeamHold::in_capture_band(r.gs_needle);
+    if (!(r.glide_valid ? (r.gs_needle < 0 || in_glide_band) : path_angle(s) < ils_.glide_angle)) return false;
     // Where the route's final course meets the beam itself, LNAV's own
     // turn rolls out on it, and APP is armed once established; but where
     // the glide slope's band comes down to the aircraft before the hold,

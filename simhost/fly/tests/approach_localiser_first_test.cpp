@@ -337,8 +337,7 @@ Captured fly_capture(const Join& j, bool through_lnav_turn = false) {
 // established before it, and where the band comes first, APP or the
 // descent to meet the glide slope from above (the band passed over the
 // level aircraft).
-void expect_on_the_beam_flown(const Join& j) {
-    const Captured o = fly_capture(j, true);
+void expect_on_the_beam_flown(const Captured& o) {
     if (o.app_at && !o.established_at_app) {
         ADD_FAILURE() << "APP pushed at " << *o.app_at << " s, the hold not established";
         return;
@@ -362,6 +361,8 @@ void expect_on_the_beam_flown(const Join& j) {
         EXPECT_TRUE(o.app_at || o.descent_at) << "established at " << *o.established_at << " s, neither APP nor a descent";
     }
 }
+
+void expect_on_the_beam_flown(const Join& j) { expect_on_the_beam_flown(fly_capture(j, true)); }
 
 // The localiser taken first on a join close in (the fix 0.15 to 0.4 NM
 // beside the beam, short of it or beyond; joins of 30 to 90 degrees from
@@ -438,6 +439,41 @@ TEST(ApproachLocaliserFirst, FixOnTheBeamAndThePathTakesTheLocaliserBeforeItsNee
                             expect_on_the_beam_flown(j);
                         }
     EXPECT_EQ(rows, 4 * 3 * 2 * 2 * 3 * 17);
+}
+
+// The approach fix on the beam with its altitude a little above the glide
+// path (50 ft: in the glide slope's band, above the path), so that the band
+// lies on the level aircraft as it comes to the fix: joins of 30 to 90
+// degrees from either side, fixes 4 to 11 NM out, glide slopes of 2.5 to 4
+// degrees, calm or 60 kt from eight directions.  The crew takes the
+// localiser on the join, before its needle comes into the capture band
+// (the hold then has it established while the band still lies on the
+// aircraft, and the glide slope is taken there), and the flight ends as
+// expect_on_the_beam_flown asks.  Before, above the path by however little
+// the crew did nothing on the join: LNAV turned at the fix, APP waited for
+// the localiser established on LNAV's line, the band passed over meanwhile
+// and the glide slope was met from above, the localiser's needle in its
+// band 20 s and more before the glide slope's capture (LFRI to LFRJ 26: a
+// 2.5-degree slope, the fix's "at 2400" on it, an 88-degree join).
+TEST(ApproachLocaliserFirst, FixOnTheBeamJustAboveThePathTakesTheLocaliserFirst) {
+    int rows = 0;
+    for (const double join : {30.0, 45.0, 60.0, 90.0})
+        for (const double fix : {4.0, 8.0, 11.0})
+            for (const double side : {1.0, -1.0})
+                for (const double angle : {2.5, 3.0, 4.0})
+                    for (int w = -1; w < 8; ++w) {
+                        Join j{join, fix, side, 0, -50, angle, 0};
+                        if (w >= 0) j.wind_from_deg = 45.0 * w, j.wind_kt = 60;
+                        SCOPED_TRACE(testing::Message() << join << "-degree join " << (side > 0 ? "from the left" : "from the right")
+                                                        << " at " << fix << " NM, 50 ft above the path there, " << angle
+                                                        << "-degree glide slope, wind " << j.wind_from_deg << "/" << j.wind_kt);
+                        ++rows;
+                        const Captured o = fly_capture(j, true);
+                        EXPECT_TRUE(o.localiser_first || (o.app_at && o.established_at_app && o.loc_band_at && *o.app_at <= *o.loc_band_at + 2))
+                            << "neither the localiser first nor APP as its needle came in";
+                        expect_on_the_beam_flown(o);
+                    }
+    EXPECT_EQ(rows, 4 * 3 * 2 * 3 * 9);
 }
 
 }  // namespace localiser_first_test
