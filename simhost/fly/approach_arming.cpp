@@ -98,15 +98,7 @@ BandTimes band_times(const ArmingPicture& p) {
         if (settled) {
             turn_bank = Hold::kTurnBank;
         } else if ((off >= 0 ? track : -track) > 0) {
-            const auto roll_out = [&](double b) { return Hold::roll_out_nm(b, off, 0.0, heading, track, v, air.tas); };
-            double low = Hold::kTurnBank, high = Hold::kWideTurnBank;
-            if (roll_out(low) > std::fabs(off)) {
-                for (int i = 0; i < 12; ++i) {
-                    const double mid = (low + high) / 2;
-                    (roll_out(mid) > std::fabs(off) ? low : high) = mid;
-                }
-                turn_bank = std::max(turn_bank, high);
-            }
+            turn_bank = std::max(turn_bank, Hold::roll_out_bank(off, 0.0, heading, track, v, air.tas));
         }
         const double limit = p.above_ft < kLowBankFt ? Hold::kTurnBank : std::clamp(turn_bank, Hold::kTurnBank, Hold::kWideTurnBank);
         const double wanted = std::clamp(off * Hold::intercept_per_nm(v), -Hold::kMaxIntercept, Hold::kMaxIntercept);

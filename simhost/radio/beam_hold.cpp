@@ -129,20 +129,24 @@ std::optional<double> BeamHold::heading(double heading_true, double track_true, 
     if (settled_) {
         turn_bank_ = kTurnBank;
     } else if (closure > 0) {
-        const auto roll_out = [&](double bank) {
-            return roll_out_nm(bank, off, course, heading_true, track_true, ground_speed_kt, tas_kt);
-        };
-        double low = kTurnBank, high = kWideTurnBank;
-        if (roll_out(low) > std::fabs(off)) {
-            for (int i = 0; i < 12; ++i) {
-                const double mid = (low + high) / 2;
-                (roll_out(mid) > std::fabs(off) ? low : high) = mid;
-            }
-            turn_bank_ = std::max(turn_bank_, high);
-        }
+        turn_bank_ = std::max(turn_bank_, roll_out_bank(off, course, heading_true, track_true, ground_speed_kt, tas_kt));
     }
     const double intercept = std::clamp(off * intercept_per_nm(ground_speed_kt), -kMaxIntercept, kMaxIntercept);
     return wrap360(heading_for_track(course + intercept, heading_true, track_true, ground_speed_kt, tas_kt) - variation);
+}
+
+double BeamHold::roll_out_bank(double off, double course, double heading_true, double track_true, double ground_speed_kt,
+                               double tas_kt) {
+    const auto roll_out = [&](double bank) {
+        return roll_out_nm(bank, off, course, heading_true, track_true, ground_speed_kt, tas_kt);
+    };
+    double low = kTurnBank, high = kWideTurnBank;
+    if (roll_out(low) <= std::fabs(off)) return kTurnBank;
+    for (int i = 0; i < 12; ++i) {
+        const double mid = (low + high) / 2;
+        (roll_out(mid) > std::fabs(off) ? low : high) = mid;
+    }
+    return high;
 }
 
 std::optional<double> BeamHold::glide_vertical_speed(double ground_speed_kt) {

@@ -107,6 +107,11 @@ public:
         return roll_out_nm(kLeadBank, off, course, heading_true, track_true, ground_speed_kt, tas_kt) + kLeadMarginNm;
     }
     static constexpr double kLeadMarginNm = 0.05;
+    // The bank a turn onto the course needs to roll out on it from here:
+    // the established bank where that roll-out fits the way left to the
+    // course, else the least bank up to the wider turn's that does.
+    static double roll_out_bank(double off, double course, double heading_true, double track_true, double ground_speed_kt,
+                                double tas_kt);
 
 private:
     const NavReading* beam(bool need_localizer) const;
