@@ -279,7 +279,7 @@ bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
     }
     return !sharp_turn_due(b, idx, from, to);
   }
-  if (!active || on_leg(*active)) return false;
+  if (!active || on_leg(*active) || lateral.flyby_point == idx.current) return false;
   return joins_before_point(*active, to_go);
 }
 
@@ -489,6 +489,7 @@ void track_leg_step() {
       lateral.track_turn_point = -1;
       lateral.joined_point = -1;
       lateral.unjoined_point = -1;
+      lateral.flyby_point = -1;
       const Leg l = leg(from, to);
       if (!l.finite()) return;
       const Point p = along(from, static_cast<float>(exact_course(from, to)), radius);

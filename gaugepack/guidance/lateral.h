@@ -64,6 +64,10 @@ struct LateralState {
   std::int32_t way_point = -1;
   std::int32_t way_side = 0;
   double way_in = 0, way_out = 0;
+  // The route point whose fly-by has begun from on the active leg (-1:
+  // none): its turn is flown through, not dropped for that leg because the
+  // turn itself now closes on it from beside it.
+  std::int32_t flyby_point = -1;
   // The whole-degree heading target (true) last set on a leg; NaN: none.
   double leg_target_true = std::numeric_limits<double>::quiet_NaN();
 };

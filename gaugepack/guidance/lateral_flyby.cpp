@@ -153,7 +153,20 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
       // starts it, once a turn begun now would roll out on the leg.
       const bool due = turn >= kGroundPlannedDeg ? begun || fly_by_due(b, idx, to, signed_turn, next->course)
                                                  : ahead.distance <= start && (begun || roll_out_now(*next, r_onto));
-      if (by && due && !joins_before_point(*active, along_to_go(from, to)) && !sharp_turn_coming_round(b, idx, from, to)) {
+      // Still joining the active leg, it is joined first; but a fly-by
+      // begun from on the leg where its own rule starts it is flown
+      // through: its own track then closes on the leg from beside it (a
+      // few hundredths of a mile outside the turn, as a crosswind leaves
+      // the aircraft), and that is no join.  Dropped for it, the turn came
+      // back to the leg and began again a quarter of a mile later, and
+      // swung past the next leg by as much.  (A track that only leans
+      // toward the next leg as it settles on this one has begun nothing.)
+      const bool begun_here = lateral.flyby_point == idx.current;
+      if (by && due && (begun_here || !joins_before_point(*active, along_to_go(from, to))) &&
+          !sharp_turn_coming_round(b, idx, from, to)) {
+        if (!begun_here && on_leg(*active) &&
+            (turn >= kGroundPlannedDeg ? fly_by_due(b, idx, to, signed_turn, next->course) : roll_out_now(*next, r_onto)))
+          lateral.flyby_point = idx.current;
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
             return {capture_course(*after, r), after};
@@ -224,3 +237,5 @@ bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to)
 }
 
 }  // namespace gp::lateral_route
+
+

@@ -39,6 +39,8 @@ inline double wrap180(double a) { return std::remainder(a, 360.0); }
 // way (the holding's dither of a fraction of a degree about its target
 // does not).
 constexpr double kLeastTurnDeg = 3.0;
+// A turn nearly done: the track within this of the next leg's course.
+constexpr double kTurnNearlyDoneDeg = 5.0;
 
 struct Xy {
   double east, north;  // nm from 0N 0E
@@ -134,6 +136,11 @@ struct Flown {
   bool ab_closing = true;
   int current = 0;
   bool ended = false;      // the end of the last leg was reached
+  // The most degrees the track over the ground turned back against the
+  // turn at A (its side, from the legs) while that turn was still under
+  // way: before the track had come within kTurnNearlyDoneDeg of A-B's
+  // course (the roll-out's settling onto the leg after it is the leg's).
+  double a_turned_back = 0;
 };
 
 class LnavTurns : public LinkTest {
@@ -202,6 +209,9 @@ class LnavTurns : public LinkTest {
     const double wind_sin = std::sin(wind_from * kRad), wind_cos = std::cos(wind_from * kRad);
     const double bank_limit = height < 1000 ? 15.0 : 25.0;
     bool on_ab = false;
+    const double a_side = wrap180(ab_course - first_course) >= 0 ? 1.0 : -1.0;
+    const double a_angle = std::fabs(wrap180(ab_course - first_course));
+    double a_furthest = -INFINITY;
     sim_sample.sim_height_agl = static_cast<float>(height);
     for (int step = 0; step < 120000; ++step) {
       sim_sample.sim_latitude = static_cast<float>(plane_.lat(p));
@@ -275,6 +285,11 @@ class LnavTurns : public LinkTest {
         out.ab_joined = ab_along;
       if (on_ab && along_ab && ab_along < ab_len - 5) out.overshoot = std::max(out.overshoot, std::fabs(ab_x));
       out.off_route = std::max(out.off_route, std::min({off_segment(p, d, a), off_segment(p, a, b), off_segment(p, b, c1)}));
+      if (current <= 1 && !out.ab_captured && a_furthest < a_angle - kTurnNearlyDoneDeg) {
+        const double turned = a_side * wrap180(std::atan2(ve, vn) / kRad - first_course);
+        a_furthest = std::max(a_furthest, turned);
+        out.a_turned_back = std::max(out.a_turned_back, a_furthest - turned);
+      }
       judge_turns(out, current, p, heading, tas, std::hypot(ve, vn), bank_limit, d, a, b, c0, c1, ab_course, ab_x,
                   std::atan2(ve, vn) / kRad, last_course);
       if (ab_along < ab_len - 5)
