@@ -245,6 +245,11 @@ TEST_F(KeyboardWindow, TheWindowManagersCloseOfTheDockedCduAsksFirst) {
         {"Alt+F4 with the CDU in front",
          [&] {
              raise_window(d, cdu->id);
+             // The keys go where the keyboard is: to the CDU once the
+             // manager has given it the focus (a loaded machine takes its
+             // time), and a moment for its window to settle.
+             if (!wait_for([&] { return focus_window(d) == cdu->id; }, 10000))
+               ADD_FAILURE() << "the CDU did not take the keyboard when raised: it is with window " << focus_window(d);
              std::this_thread::sleep_for(std::chrono::milliseconds(500));
              const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), f4 = XKeysymToKeycode(d, XK_F4);
              XTestFakeKeyEvent(d, alt, True, 0);
