@@ -164,8 +164,9 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
       const bool begun_here = lateral.flyby_point == idx.current;
       if (by && due && (begun_here || !joins_before_point(*active, along_to_go(from, to))) &&
           !sharp_turn_coming_round(b, idx, from, to)) {
+        // Not begun, `due` is that rule already; begun, it is asked again.
         if (!begun_here && on_leg(*active) &&
-            (turn >= kGroundPlannedDeg ? fly_by_due(b, idx, to, signed_turn, next->course) : roll_out_now(*next, r_onto)))
+            (!begun || (turn >= kGroundPlannedDeg ? fly_by_due(b, idx, to, signed_turn, next->course) : roll_out_now(*next, r_onto))))
           lateral.flyby_point = idx.current;
         if (leg_skipped(b, idx, idx.current + 1, r)) {
           if (const auto after = across(route_point(b, idx.current + 1), route_point(b, idx.current + 2)))
@@ -237,5 +238,3 @@ bool fly_by_passed(const Blocks& b, const RouteIndex& idx, Point from, Point to)
 }
 
 }  // namespace gp::lateral_route
-
-
