@@ -316,6 +316,10 @@ inline fsys::path lay_out_root(const fsys::path& root) {
     fsys::create_directories(root / nc);
     for (const auto& e : fsys::directory_iterator(from)) {
         const fsys::path name = e.path().filename();
+        // The gauge's log is no part of the layout: runs in the shared
+        // folder beside this test write and delete it (copied as it went,
+        // the copy failed on a file no longer there).
+        if (name == "PerformanceGauge.txt") continue;
         if (name == "Sound")
             fsys::create_directory_symlink(e.path(), root / name);
         else if (name != "Skyrail Software")
