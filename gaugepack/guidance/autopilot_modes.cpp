@@ -52,6 +52,7 @@ constexpr std::int32_t kOpenDescent = -99999;
 constexpr std::int32_t kIasFloor = 80;
 constexpr std::int32_t kIasVsStep = 100;
 constexpr std::int32_t kDualCouplingHeight = 1200;
+constexpr std::int32_t kCaptureLeastFpm = 500;  // ft/min: the least rate an altitude capture closes at
 
 enum VMode : std::int32_t { kVNone = 0, kVIas = 1, kVVs = 2, kVAlt = 3, kVGs = 4 };
 enum HMode : std::int32_t { kHNone = 0, kHHdg = 1, kHVorLoc = 2, kHApp = 3, kHBc = 4, kHLnav = 5 };
@@ -155,6 +156,17 @@ void vertical_alt_first() {
     // Entered while a vertical speed flies: capture the selected altitude.
     sim_key(k::kAltitudeHoldOn);
     sim_key(k::kAltitudeSet, state.ATR_MSYS_ALT_SEL);
+    // The capture closes on it, at the vertical speed it was entered with
+    // where that leads toward it, and never slower than the capture's least
+    // rate: a vertical speed pointing away from it (or next to none) would
+    // be flown as set, away from the altitude shown captured or crawling
+    // toward it.
+    const std::int64_t to_go = std::int64_t{state.ATR_MSYS_ALT_SEL} - trunc_var(kVarAltitude);
+    const std::int32_t vs = state.ATR_MSYS_APLT_VS;
+    if ((to_go > 0 && vs < kCaptureLeastFpm) || (to_go < 0 && vs > -kCaptureLeastFpm)) {
+      state.ATR_MSYS_APLT_VS = to_go > 0 ? kCaptureLeastFpm : -kCaptureLeastFpm;
+      sim_key(k::kVerticalSpeedSet, state.ATR_MSYS_APLT_VS);
+    }
     state.ATR_MSYS_APLT_ALT_HOLD = false;
     state.aplt_vs_sent = false;
   }

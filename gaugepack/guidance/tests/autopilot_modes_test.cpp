@@ -85,6 +85,7 @@ TEST_F(AutopilotModes, VerticalModesFirstTicks) {
     int vmode_after, vs, ias;
     bool alt_hold, vs_sent_after;
     int varm;
+    int vs_before = 0;
   };
   const double climb = 1300, descent = -1300;  // 999 and -999 ft/min
   const Case cases[] = {
@@ -98,8 +99,26 @@ TEST_F(AutopilotModes, VerticalModesFirstTicks) {
        {kAltOff, alt_set(-99999), kAltOn, vs_set(-999)}, 2, -999, 200, false, true, 0},
       {"ALT from the panel holds the present altitude", 3, 0, 1, false, {{74, 5432.9}},
        {kAltOff, kAltOn, alt_set(5432)}, 3, 0, 200, true, false, 0},
+      // The capture closes on the selected altitude: at the vertical speed
+      // it was entered with where that leads toward it, never slower than
+      // 500 ft/min, never away from it (flown as set, that would leave the
+      // altitude shown captured behind).
       {"ALT after a vertical speed captures the selected one", 3, 2, 1, true, {{74, 5432.9}},
-       {kAltOn, alt_set(8000)}, 3, 0, 200, false, false, 0},
+       {kAltOn, alt_set(8000), vs_set(500)}, 3, 500, 200, false, false, 0},
+      {"ALT after a climb toward the selected altitude keeps its rate", 3, 2, 1, true, {{74, 7800}},
+       {kAltOn, alt_set(8000)}, 3, 999, 200, false, false, 0, 999},
+      {"ALT after a descent toward the selected altitude keeps its rate", 3, 1, 1, true, {{74, 8240}},
+       {kAltOn, alt_set(8000)}, 3, -1400, 200, false, false, 0, -1400},
+      {"ALT after a climb away above the selected altitude turns toward it", 3, 2, 1, true, {{74, 8200}},
+       {kAltOn, alt_set(8000), vs_set(-500)}, 3, -500, 200, false, false, 0, 148},
+      {"ALT after a descent away below the selected altitude turns toward it", 3, 1, 1, true, {{74, 7801}},
+       {kAltOn, alt_set(8000), vs_set(500)}, 3, 500, 200, false, false, 0, -700},
+      {"ALT after next to no descent toward the selected altitude closes at 500", 3, 2, 1, true, {{74, 8150}},
+       {kAltOn, alt_set(8000), vs_set(-500)}, 3, -500, 200, false, false, 0, -16},
+      {"ALT after a slow climb toward the selected altitude closes at 500", 3, 1, 1, true, {{74, 7950}},
+       {kAltOn, alt_set(8000), vs_set(500)}, 3, 500, 200, false, false, 0, 499},
+      {"ALT after a vertical speed on the selected altitude sends none", 3, 2, 1, true, {{74, 8000.7}},
+       {kAltOn, alt_set(8000)}, 3, 300, 200, false, false, 0, 300},
       {"glide slope under the altitude hold is armed", 4, 3, 3, false, {}, {kAppOn}, 4, 0, 200, false, false, 1},
       {"glide slope from IAS", 4, 1, 3, false, {}, {kAppOff, kAppOn}, 4, 0, 200, false, false, 0},
       {"glide slope without approach falls back", 4, 0, 1, false, {}, {}, 0, 0, 200, false, false, 0},
@@ -111,6 +130,7 @@ TEST_F(AutopilotModes, VerticalModesFirstTicks) {
     modes(c.vmode, c.old_vmode, c.hmode, c.hmode);
     state.ATR_MSYS_ALT_SEL = 8000;
     state.ATR_MSYS_APLT_IAS = 200;
+    state.ATR_MSYS_APLT_VS = c.vs_before;
     state.aplt_vs_sent = c.vs_sent;
     state.ATR_MSYS_APLT_ALT_HOLD = !c.alt_hold;
     sim.vars = c.vars;
