@@ -167,7 +167,6 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     std::vector<std::size_t> passes;
     std::size_t end = samples.size();
     std::size_t entry_turn_end = 0;  // a direct entry's turn at the fix, the samples before it
-    std::size_t from_fix = samples.size();  // the first sample past the fix (the way to it is the route's leg)
     bool entry_turn_over = false;
     HoldFixPassage fix;
     for (std::size_t i = start; i < samples.size(); ++i) {
@@ -182,7 +181,6 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
         // is the entry's.
         entry_turn_over = entry_turn_over || (fix.flown_out && p.beside >= 0);
         const bool entry_turn = out.entry == 3 && passes.size() == 1 && !entry_turn_over;
-        if (fix.at_fix) from_fix = std::min(from_fix, i);
         if ((passes.empty() || entry_turn) && fix.at_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
         if (entry_turn) entry_turn_end = i + 1;
         if (i > start) {
@@ -225,13 +223,9 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
             const HoldPlace p = hold_place(h, samples[i]);
             lap.width_nm = std::max(lap.width_nm, p.beside);
             // A direct entry's turn at the fix is the entry's: judged there,
-            // against the same half mile, every sample lap 1 leaves to it
-            // from the fix on.  An arrival nearly square to the inbound
-            // course may cross the fix's abeam line before the fix (the
-            // first pass); the way in before the fix is the route's leg,
-            // judged by the lateral verdict, not a swing of the entry.
+            // against the same half mile, every sample lap 1 leaves to it.
             if (k > 1 || i >= entry_turn_end) lap.beyond_nm = std::max(lap.beyond_nm, -p.beside);
-            else if (i >= from_fix) out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
+            else out.entry_beyond_nm = std::max(out.entry_beyond_nm, -p.beside);
             fastest = std::max({fastest, samples[i].tas_kt, samples[i].gs_kt});
         }
         lap.needs_nm = turn_diameter_nm(fastest);

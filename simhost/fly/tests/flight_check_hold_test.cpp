@@ -38,9 +38,6 @@ struct Flown {
     // wind (from, kt) until the aircraft heads out, and the lap's turn onto
     // the inbound course rolling out this far beyond it.
     double track_off = 0, turn_before_nm = -1, wind_from = 0, wind_kt = 0, inbound_beyond_nm = 0;
-    // That arrival flown this far left of the route's leg (as LNAV holds a
-    // leg a few hundredths of a mile to one side in a wind).
-    double track_left_nm = 0;
 };
 
 class HoldDrawer {
@@ -119,7 +116,7 @@ private:
         const double de = std::sin(track_ * k), dn = std::cos(track_ * k);
         const double we = wind_e(), wn = wind_n();
         heading_ = track_ - std::asin((we * dn - wn * de) / kTas) / k;
-        east_ = -20 * de - f_.track_left_nm * dn, north_ = -20 * dn + f_.track_left_nm * de;
+        east_ = -20 * de, north_ = -20 * dn;
         const auto to_go = [&] { return -(east_ * de + north_ * dn); };
         while (to_go() > 10 && out_.size() < 100000) step(0);
         holding_ = 1;
@@ -342,7 +339,6 @@ TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows
         const char* failure;  // a part of the only failure, empty: none
         double needs_least = 0, needs_most = 0.4;  // the least swing the arrival allows
         const char* also = nullptr;                // a second failure, the entry's, before the lap's
-        double track_left_nm = 0;
     };
     const Case cases[] = {
         {"45 degrees across, calm, the turn begun 1 NM before the fix", 45, 1.0, 0, 0, 0, ""},
@@ -356,15 +352,6 @@ TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows
         {"72 degrees across, 60 kt pushing across, the lap's turn onto the inbound course 0.7 NM beyond it", 72, 1.46, 111, 60, 0.7,
          "lap 1 0.7 NM beside the inbound course away from the pattern", 0.5, 0.7,
          "direct entry 0.6 NM beside the inbound course away from the pattern, its arrival needs 0.6"},
-        // From the far side, nearly square to the inbound course, 0.06 NM
-        // left of the leg: the arrival crosses the fix's abeam line 0.7 NM
-        // before the fix (its first pass).  The way in is the route's leg,
-        // not the entry's swing; the entry and the lap after it are judged
-        // from the fix on as before.
-        {"85 degrees across from the far side, 0.06 NM left of the leg, the turn begun at the fix", -85, 0.0, 0, 0, 0, "", 0, 0.4,
-         nullptr, 0.06},
-        {"85 degrees across from the far side, 0.06 NM left of the leg, the lap's turn 0.7 NM beyond", -85, 0.0, 0, 0, 0.7,
-         "lap 1 0.7 NM beside the inbound course away from the pattern", 0, 0.4, nullptr, 0.06},
     };
     Checks checks;
     checks.hold_ft = 100, checks.hold_kt = 10;
@@ -372,7 +359,7 @@ TEST(HoldVerdict, ADirectEntrysTurnAtTheFixIsHeldToTheLeastSwingItsArrivalAllows
         SCOPED_TRACE(c.what);
         Flown flown;
         flown.track_off = c.track_off, flown.turn_before_nm = c.turn_before_nm, flown.wind_from = c.wind_from, flown.wind_kt = c.wind_kt;
-        flown.inbound_beyond_nm = c.inbound_beyond_nm, flown.track_left_nm = c.track_left_nm;
+        flown.inbound_beyond_nm = c.inbound_beyond_nm;
         const auto h = summarize_hold(HoldDrawer(flown).fly(), HoldDrawer::route(kInbound - c.track_off));
         ASSERT_TRUE(h.has_value());
         EXPECT_EQ(h->entry, 3);
