@@ -1,6 +1,10 @@
 #include "gaugepack/guidance/geometry.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "gaugepack/core/sim_link.h"
 
@@ -26,7 +30,9 @@ double off_zero(double v) { return v >= -kNearZero && v <= kNearZero ? v + kNear
 // back: the sum alone turned about gave the course at the leg's far end,
 // reversed, off the leg's own by the meridians' convergence.  The distance
 // is the same either way.
-float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
+namespace {
+
+float gc_distance_course_reckoned(float lat1, float lon1, float lat2, float lon2) {
   const double sum = static_cast<double>(lat1) + lat2;
   const bool south = sum < 0.0;
   const double s = off_zero(std::fabs(sum));
@@ -41,6 +47,37 @@ float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
   last_course = static_cast<float>(course);
   const double k = kGuideDegToRad;
   return static_cast<float>(kDistanceFactor * std::atan(std::sin(x * k) * std::tan(b) / std::sin(y * k)));
+}
+
+// One guidance step asks for the same few legs' distances and courses many
+// times over (the active leg's, the next one's, the aircraft's to their
+// ends): the last few reckoned, by the exact bits of their four figures,
+// and their results.  A result is the one reckoning it again would give.
+struct Reckoned {
+  std::array<std::uint32_t, 4> key{};
+  float distance = 0.0f, course = 0.0f;
+  bool valid = false;
+};
+constexpr std::size_t kReckonedKept = 8;
+thread_local std::array<Reckoned, kReckonedKept> reckoned;
+thread_local std::size_t reckoned_next = 0;
+
+}  // namespace
+
+float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
+  const std::array<std::uint32_t, 4> key{std::bit_cast<std::uint32_t>(lat1), std::bit_cast<std::uint32_t>(lon1),
+                                         std::bit_cast<std::uint32_t>(lat2), std::bit_cast<std::uint32_t>(lon2)};
+  for (const Reckoned& r : reckoned) {
+    if (r.valid && r.key == key) {
+      last_course = r.course;
+      return r.distance;
+    }
+  }
+  Reckoned& slot = reckoned[reckoned_next];
+  reckoned_next = (reckoned_next + 1) % kReckonedKept;
+  slot.distance = gc_distance_course_reckoned(lat1, lon1, lat2, lon2);
+  slot.course = last_course, slot.key = key, slot.valid = true;
+  return slot.distance;
 }
 
 float gc_course(float lat1, float lon1, float lat2, float lon2) {

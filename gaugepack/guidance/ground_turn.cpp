@@ -1,6 +1,10 @@
 #include "gaugepack/guidance/ground_turn.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "gaugepack/guidance/geometry.h"
 
@@ -92,7 +96,9 @@ std::vector<Place> fly_turn(const Air& a, Place start, double heading_deg, int s
   return out;
 }
 
-std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
+namespace {
+
+std::optional<TurnEnd> turn_end_flown(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
   TurnEnd end;
   const bool turns = each_place(a, start, heading_deg, side, roll_in_s, track_deg, [&end](const Place& p) {
     end.end = p;
@@ -100,6 +106,36 @@ std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, i
   });
   if (!turns) return std::nullopt;
   return end;
+}
+
+// One guidance cycle asks where the same turn ends more than once: the
+// last few turns asked, by the exact bits of their figures, and their
+// ends.  An end is the one flying the turn again would give.
+using TurnFigures = std::array<std::uint64_t, 13>;
+// Every figure of the air and the place is in the key: one added there must be too.
+static_assert(sizeof(Air) == 6 * sizeof(double) && sizeof(Place) == 3 * sizeof(double));
+struct TurnAsked {
+  TurnFigures figures{};
+  std::optional<TurnEnd> end;
+  bool valid = false;
+};
+constexpr std::size_t kTurnsKept = 4;
+thread_local std::array<TurnAsked, kTurnsKept> turns_asked;
+thread_local std::size_t turns_next = 0;
+
+}  // namespace
+
+std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const TurnFigures figures{bits(a.tas_kt),     bits(a.radius_nm), bits(a.wind_east_kt), bits(a.wind_north_kt), bits(a.slow_to_kt),
+                            bits(a.slow_kt_s),  bits(start.east),  bits(start.north),    bits(start.track),      bits(heading_deg),
+                            static_cast<std::uint64_t>(static_cast<std::int64_t>(side)), bits(roll_in_s), bits(track_deg)};
+  for (const TurnAsked& t : turns_asked)
+    if (t.valid && t.figures == figures) return t.end;
+  TurnAsked& slot = turns_asked[turns_next];
+  turns_next = (turns_next + 1) % kTurnsKept;
+  slot = {figures, turn_end_flown(a, start, heading_deg, side, roll_in_s, track_deg), true};
+  return slot.end;
 }
 
 }  // namespace gp::ground_turn

@@ -1,7 +1,11 @@
 #include "simhost/fly/approach_arming.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "simhost/radio/beam_hold.h"
 
@@ -56,7 +60,9 @@ struct Air {
 
 }  // namespace
 
-BandTimes band_times(const ArmingPicture& p) {
+namespace {
+
+BandTimes band_times_flown(const ArmingPicture& p) {
     BandTimes out{kNever, kNever, kNever};
     // The air: where the airspeed is unknown, the ground speed in still air.
     const Air air = p.tas_kt > 0 ? Air{std::max(p.tas_kt, 60.0), p.wind_toward_kt, p.wind_along_kt}
@@ -70,6 +76,9 @@ BandTimes band_times(const ArmingPicture& p) {
     double off = p.off_nm, along = p.out_nm, bank = p.bank_deg;
     double heading = air.heading_for(p.closing_deg), turn_bank = Hold::kTurnBank;
     bool settled = false;
+    // The localiser's full scale and its capture band, as angles seen from the antenna.
+    const double full_tan = std::tan(p.localiser_half_deg * radio::kDeg);
+    const double band_tan = std::tan(kBandOfFullScale * p.localiser_half_deg * radio::kDeg);
     // Flown on till both bands are reached and the localiser has been
     // established a while past the glide slope's band: established counts
     // from where it lasts (a turn onto the course still to be flown rolls
@@ -82,8 +91,8 @@ BandTimes band_times(const ArmingPicture& p) {
         const double h = heading * radio::kDeg;
         const double toward = air.tas * std::sin(h) + air.wind_toward, ahead = air.tas * std::cos(h) + air.wind_along;
         const double v = std::max(std::hypot(toward, ahead), 1.0), track = std::atan2(toward, ahead) / radio::kDeg;
-        const double full = std::tan(p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
-        const double band = std::tan(kBandOfFullScale * p.localiser_half_deg * radio::kDeg) * (along + p.antenna_nm);
+        const double full = full_tan * (along + p.antenna_nm);
+        const double band = band_tan * (along + p.antenna_nm);
         if (out.localiser_s == kNever && std::fabs(off) <= band) out.localiser_s = t;
         if (out.glide_s == kNever && along <= meets_nm) out.glide_s = t;
         if (std::fabs(off) <= full * kEstablishedDots * kNeedleUnitsPerDot / radio::kNeedleFull &&
@@ -111,6 +120,43 @@ BandTimes band_times(const ArmingPicture& p) {
         along -= ahead * nm;
     }
     return out;
+}
+
+// The crew reads the same picture several times a second (each rule that
+// asks whether the hold would have the localiser in time builds it from
+// the same sample): the last few pictures flown ahead, and what they gave.
+// The figures are the same as flown again; only the flying is saved.
+// Compared by their exact bits (a zero's sign and a NaN alike), so that a
+// picture remembered is the very one asked.
+bool same_picture(const ArmingPicture& a, const ArmingPicture& b) {
+    const auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
+    return same(a.off_nm, b.off_nm) && same(a.closing_deg, b.closing_deg) && same(a.ground_speed_kt, b.ground_speed_kt) &&
+           same(a.out_nm, b.out_nm) && same(a.above_ft, b.above_ft) && same(a.glide_angle, b.glide_angle) &&
+           same(a.localiser_half_deg, b.localiser_half_deg) && same(a.antenna_nm, b.antenna_nm) && same(a.tas_kt, b.tas_kt) &&
+           same(a.wind_along_kt, b.wind_along_kt) && same(a.wind_toward_kt, b.wind_toward_kt) && same(a.bank_deg, b.bank_deg);
+}
+
+// Every figure of the picture is compared above: one added there must be too.
+static_assert(sizeof(ArmingPicture) == 12 * sizeof(double));
+
+struct Flown {
+    ArmingPicture picture;
+    BandTimes times;
+    bool valid = false;
+};
+constexpr std::size_t kRemembered = 4;
+thread_local std::array<Flown, kRemembered> remembered;
+thread_local std::size_t next_slot = 0;
+
+}  // namespace
+
+BandTimes band_times(const ArmingPicture& p) {
+    for (const Flown& f : remembered)
+        if (f.valid && same_picture(f.picture, p)) return f.times;
+    Flown& slot = remembered[next_slot];
+    next_slot = (next_slot + 1) % kRemembered;
+    slot = {p, band_times_flown(p), true};
+    return slot.times;
 }
 
 double glide_passed_s(const ArmingPicture& p) {
