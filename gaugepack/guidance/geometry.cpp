@@ -68,7 +68,9 @@ float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
   const std::array<std::uint32_t, 4> key{std::bit_cast<std::uint32_t>(lat1), std::bit_cast<std::uint32_t>(lon1),
                                          std::bit_cast<std::uint32_t>(lat2), std::bit_cast<std::uint32_t>(lon2)};
   for (const Reckoned& r : reckoned) {
-    if (r.valid && r.key == key) {
+    // Element by element: an array's == is a memcmp, which the sanitizers'
+    // builds check call by call.
+    if (r.valid && r.key[0] == key[0] && r.key[1] == key[1] && r.key[2] == key[2] && r.key[3] == key[3]) {
       last_course = r.course;
       return r.distance;
     }

@@ -130,8 +130,15 @@ std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, i
   const TurnFigures figures{bits(a.tas_kt),     bits(a.radius_nm), bits(a.wind_east_kt), bits(a.wind_north_kt), bits(a.slow_to_kt),
                             bits(a.slow_kt_s),  bits(start.east),  bits(start.north),    bits(start.track),      bits(heading_deg),
                             static_cast<std::uint64_t>(static_cast<std::int64_t>(side)), bits(roll_in_s), bits(track_deg)};
+  // Element by element: an array's == is a memcmp, which the sanitizers'
+  // builds check call by call.
+  const auto same = [&figures](const TurnFigures& f) {
+    for (std::size_t i = 0; i < f.size(); ++i)
+      if (f[i] != figures[i]) return false;
+    return true;
+  };
   for (const TurnAsked& t : turns_asked)
-    if (t.valid && t.figures == figures) return t.end;
+    if (t.valid && same(t.figures)) return t.end;
   TurnAsked& slot = turns_asked[turns_next];
   turns_next = (turns_next + 1) % kTurnsKept;
   slot = {figures, turn_end_flown(a, start, heading_deg, side, roll_in_s, track_deg), true};
