@@ -1,12 +1,9 @@
 #include "gaugepack/guidance/geometry.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 
 #include "gaugepack/core/sim_link.h"
+#include "platform/runtime/recent_results.h"
 
 namespace gp {
 
@@ -51,35 +48,23 @@ float gc_distance_course_reckoned(float lat1, float lon1, float lat2, float lon2
 
 // One guidance step asks for the same few legs' distances and courses many
 // times over (the active leg's, the next one's, the aircraft's to their
-// ends): the last few reckoned, by the exact bits of their four figures,
-// and their results.  A result is the one reckoning it again would give.
+// ends): the last few reckoned are kept, with the course each left.
 struct Reckoned {
-  std::array<std::uint32_t, 4> key{};
   float distance = 0.0f, course = 0.0f;
-  bool valid = false;
 };
-constexpr std::size_t kReckonedKept = 8;
-thread_local std::array<Reckoned, kReckonedKept> reckoned;
-thread_local std::size_t reckoned_next = 0;
+using ReckonedKept = rt::RecentResults<4, Reckoned, 8>;
+thread_local ReckonedKept reckoned;
 
 }  // namespace
 
 float gc_distance_course(float lat1, float lon1, float lat2, float lon2) {
-  const std::array<std::uint32_t, 4> key{std::bit_cast<std::uint32_t>(lat1), std::bit_cast<std::uint32_t>(lon1),
-                                         std::bit_cast<std::uint32_t>(lat2), std::bit_cast<std::uint32_t>(lon2)};
-  for (const Reckoned& r : reckoned) {
-    // Element by element: an array's == is a memcmp, which the sanitizers'
-    // builds check call by call.
-    if (r.valid && r.key[0] == key[0] && r.key[1] == key[1] && r.key[2] == key[2] && r.key[3] == key[3]) {
-      last_course = r.course;
-      return r.distance;
-    }
+  const ReckonedKept::Key key = ReckonedKept::key(lat1, lon1, lat2, lon2);
+  if (const Reckoned* r = reckoned.find(key)) {
+    last_course = r->course;
+    return r->distance;
   }
-  Reckoned& slot = reckoned[reckoned_next];
-  reckoned_next = (reckoned_next + 1) % kReckonedKept;
-  slot.distance = gc_distance_course_reckoned(lat1, lon1, lat2, lon2);
-  slot.course = last_course, slot.key = key, slot.valid = true;
-  return slot.distance;
+  const float distance = gc_distance_course_reckoned(lat1, lon1, lat2, lon2);
+  return reckoned.keep(key, {distance, last_course}).distance;
 }
 
 float gc_course(float lat1, float lon1, float lat2, float lon2) {

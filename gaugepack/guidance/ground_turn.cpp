@@ -1,12 +1,9 @@
 #include "gaugepack/guidance/ground_turn.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 
 #include "gaugepack/guidance/geometry.h"
+#include "platform/runtime/recent_results.h"
 
 namespace gp::ground_turn {
 
@@ -108,41 +105,21 @@ std::optional<TurnEnd> turn_end_flown(const Air& a, Place start, double heading_
   return end;
 }
 
-// One guidance cycle asks where the same turn ends more than once: the
-// last few turns asked, by the exact bits of their figures, and their
-// ends.  An end is the one flying the turn again would give.
-using TurnFigures = std::array<std::uint64_t, 13>;
+// One guidance cycle asks where the same turn ends more than once (the
+// roll-out onto the leg and whether the fly-by is due read the same
+// turn): the last few turns asked are kept, with their ends.
+using TurnsKept = rt::RecentResults<13, std::optional<TurnEnd>, 4>;
 // Every figure of the air and the place is in the key: one added there must be too.
 static_assert(sizeof(Air) == 6 * sizeof(double) && sizeof(Place) == 3 * sizeof(double));
-struct TurnAsked {
-  TurnFigures figures{};
-  std::optional<TurnEnd> end;
-  bool valid = false;
-};
-constexpr std::size_t kTurnsKept = 4;
-thread_local std::array<TurnAsked, kTurnsKept> turns_asked;
-thread_local std::size_t turns_next = 0;
+thread_local TurnsKept turns_asked;
 
 }  // namespace
 
 std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
-  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  const TurnFigures figures{bits(a.tas_kt),     bits(a.radius_nm), bits(a.wind_east_kt), bits(a.wind_north_kt), bits(a.slow_to_kt),
-                            bits(a.slow_kt_s),  bits(start.east),  bits(start.north),    bits(start.track),      bits(heading_deg),
-                            static_cast<std::uint64_t>(static_cast<std::int64_t>(side)), bits(roll_in_s), bits(track_deg)};
-  // Element by element: an array's == is a memcmp, which the sanitizers'
-  // builds check call by call.
-  const auto same = [&figures](const TurnFigures& f) {
-    for (std::size_t i = 0; i < f.size(); ++i)
-      if (f[i] != figures[i]) return false;
-    return true;
-  };
-  for (const TurnAsked& t : turns_asked)
-    if (t.valid && same(t.figures)) return t.end;
-  TurnAsked& slot = turns_asked[turns_next];
-  turns_next = (turns_next + 1) % kTurnsKept;
-  slot = {figures, turn_end_flown(a, start, heading_deg, side, roll_in_s, track_deg), true};
-  return slot.end;
+  const TurnsKept::Key key = TurnsKept::key(a.tas_kt, a.radius_nm, a.wind_east_kt, a.wind_north_kt, a.slow_to_kt, a.slow_kt_s,
+                                            start.east, start.north, start.track, heading_deg, side, roll_in_s, track_deg);
+  if (const auto* end = turns_asked.find(key)) return *end;
+  return turns_asked.keep(key, turn_end_flown(a, start, heading_deg, side, roll_in_s, track_deg));
 }
 
 }  // namespace gp::ground_turn

@@ -1,12 +1,9 @@
 #include "simhost/fly/approach_arming.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 
+#include "platform/runtime/recent_results.h"
 #include "simhost/radio/beam_hold.h"
 
 namespace fly {
@@ -124,39 +121,21 @@ BandTimes band_times_flown(const ArmingPicture& p) {
 
 // The crew reads the same picture several times a second (each rule that
 // asks whether the hold would have the localiser in time builds it from
-// the same sample): the last few pictures flown ahead, and what they gave.
-// The figures are the same as flown again; only the flying is saved.
-// Compared by their exact bits (a zero's sign and a NaN alike), so that a
-// picture remembered is the very one asked.
-bool same_picture(const ArmingPicture& a, const ArmingPicture& b) {
-    const auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
-    return same(a.off_nm, b.off_nm) && same(a.closing_deg, b.closing_deg) && same(a.ground_speed_kt, b.ground_speed_kt) &&
-           same(a.out_nm, b.out_nm) && same(a.above_ft, b.above_ft) && same(a.glide_angle, b.glide_angle) &&
-           same(a.localiser_half_deg, b.localiser_half_deg) && same(a.antenna_nm, b.antenna_nm) && same(a.tas_kt, b.tas_kt) &&
-           same(a.wind_along_kt, b.wind_along_kt) && same(a.wind_toward_kt, b.wind_toward_kt) && same(a.bank_deg, b.bank_deg);
-}
-
-// Every figure of the picture is compared above: one added there must be too.
+// the same sample): the last few pictures flown ahead are kept, with what
+// they gave.
+using PicturesKept = rt::RecentResults<12, BandTimes, 4>;
+// Every figure of the picture is in the key: one added there must be too.
 static_assert(sizeof(ArmingPicture) == 12 * sizeof(double));
-
-struct Flown {
-    ArmingPicture picture;
-    BandTimes times;
-    bool valid = false;
-};
-constexpr std::size_t kRemembered = 4;
-thread_local std::array<Flown, kRemembered> remembered;
-thread_local std::size_t next_slot = 0;
+thread_local PicturesKept pictures;
 
 }  // namespace
 
 BandTimes band_times(const ArmingPicture& p) {
-    for (const Flown& f : remembered)
-        if (f.valid && same_picture(f.picture, p)) return f.times;
-    Flown& slot = remembered[next_slot];
-    next_slot = (next_slot + 1) % kRemembered;
-    slot = {p, band_times_flown(p), true};
-    return slot.times;
+    const PicturesKept::Key key = PicturesKept::key(p.off_nm, p.closing_deg, p.ground_speed_kt, p.out_nm, p.above_ft, p.glide_angle,
+                                                    p.localiser_half_deg, p.antenna_nm, p.tas_kt, p.wind_along_kt,
+                                                    p.wind_toward_kt, p.bank_deg);
+    if (const BandTimes* t = pictures.find(key)) return *t;
+    return pictures.keep(key, band_times_flown(p));
 }
 
 double glide_passed_s(const ArmingPicture& p) {
