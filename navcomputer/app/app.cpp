@@ -241,6 +241,14 @@ void follow_popup(Program& p) {
   ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
 }
 
+// The docked pop-up's size (the CDU's size scaled with the panel), or the
+// CDU's own when the pop-up is not there.
+std::pair<int, int> docked_size(ws::HWND popup, int w, int h) {
+  ws::RECT r;
+  if (popup == 0 || !ws::GetWindowRect(popup, &r) || r.right <= r.left || r.bottom <= r.top) return {w, h};
+  return {r.right - r.left, r.bottom - r.top};
+}
+
 // The docked pop-up changed size (or was repainted): it keeps the face's
 // shape, its place and the CDU's size are saved, and the CDU takes its size.
 void popup_resized(Program& p) {
@@ -272,8 +280,15 @@ void show_docked(Program& p, ws::HWND popup) {
   ws::KeepAboveWindow(*p.form, popup);
   follow_popup(p);
   show_form(p);
-  follow_popup_window(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
+  follow_popup_window(popup, [popup](ws::HWND from, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
     if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
+    if (from != popup) {
+      // The main panel drawn at another size: the CDU keeps its place and
+      // size on it, in its scale.
+      if (msg == ws::WM_SIZE)
+        place_docked_popup(popup, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height));
+      return;
+    }
     if (hooks().arm_focus_return) hooks().arm_focus_return();
     if (msg == ws::WM_MOVE) follow_popup(*g_program);
     else if (msg == ws::WM_SIZE || msg == ws::WM_PAINT) popup_resized(*g_program);
@@ -412,11 +427,13 @@ void update_panel_commands(Program& p) {
       p.form->hide();
       ws::SetWindowPos(p.cdu_window, 0, 0, 0, 1, 1, ws::SWP_HIDEWINDOW);
       const ws::HWND popup = attach_to_sim_window(popup_placed() ? 1 : 0, p.files, p.picture_window, w, h);
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, ws::SWP_SHOWWINDOW);
+      const auto [dw, dh] = docked_size(popup, w, h);
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, dw, dh, ws::SWP_SHOWWINDOW);
       g_cdu.cdu_hidden = false;
       g_frame.cdu_docked = true;
       send_fmc_visible(blocks::fmc_visible::kShown);
       if (popup != 0) show_docked(p, popup);
+      if (popup != 0 && (dw != w || dh != h)) popup_resized(p);
       return;
     }
   }
@@ -472,9 +489,11 @@ void dock_at_startup(Program& p, bool wanted) {
         show_floating(p);
         break;
       }
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, ws::SWP_SHOWWINDOW);
+      const auto [dw, dh] = docked_size(popup, w, h);
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, dw, dh, ws::SWP_SHOWWINDOW);
       g_frame.cdu_docked = true;
       show_docked(p, popup);
+      if (dw != w || dh != h) popup_resized(p);
       break;
     }
     case StartupDock::FloatAndRequest:

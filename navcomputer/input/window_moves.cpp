@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 #include "navcomputer/core/running_program.h"
 #include "navcomputer/cdu/cdu_cycle.h"
@@ -57,6 +58,7 @@ class MouseFollower : public QObject {
   QRect start;
   QPoint origin;
   std::function<void(const QRect&)> apply;
+  std::function<void()> done;  // at the release
   bool active = false;
 
  protected:
@@ -67,7 +69,10 @@ class MouseFollower : public QObject {
       if (apply) apply(followed_rect(hit, start, at.x() - origin.x(), at.y() - origin.y()));
       return false;
     }
-    if (e->type() == QEvent::MouseButtonRelease) active = false;
+    if (e->type() == QEvent::MouseButtonRelease) {
+      active = false;
+      if (done) std::exchange(done, {})();
+    }
     return false;
   }
 };
@@ -110,13 +115,14 @@ QRect followed_rect(int hit, const QRect& s, int dx, int dy) {
   return r;
 }
 
-void follow_mouse(int hit, const QRect& start, std::function<void(const QRect&)> apply) {
+void follow_mouse(int hit, const QRect& start, std::function<void(const QRect&)> apply, std::function<void()> done) {
   MouseFollower* f = follower();
   if (f->active) return;
   f->hit = hit;
   f->start = start;
   f->origin = QGuiApplication::instance() ? QCursor::pos() : QPoint();
   f->apply = std::move(apply);
+  f->done = std::move(done);
   f->active = true;
 }
 
@@ -184,11 +190,18 @@ void start_system_move_or_size(ws::HWND hwnd, ws::WPARAM hit, ws::LPARAM) {
   });
 }
 
+// The docked pop-up follows the mouse; where the hand lets it go is kept
+// for the next dock.
 void follow_popup_with_mouse(int hit, ws::HWND popup, const ws::RECT& r) {
   if (!QGuiApplication::instance()) return;
-  follow_mouse(hit, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), [popup](const QRect& q) {
-    ws::SetWindowPos(popup, 0, q.left(), q.top(), q.width(), q.height(), 0);
-  });
+  follow_mouse(
+      hit, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+      [popup](const QRect& q) { ws::SetWindowPos(popup, 0, q.left(), q.top(), q.width(), q.height(), 0); },
+      [popup] {
+        ws::RECT now;
+        if (!ws::GetWindowRect(popup, &now)) return;
+        if (const ConfigFiles* f = files()) save_position(*f, now.left, now.top);
+      });
 }
 }  // namespace
 
