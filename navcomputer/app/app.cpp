@@ -282,17 +282,19 @@ void show_docked(Program& p, ws::HWND popup) {
   show_form(p);
   follow_popup_window(popup, [popup](ws::HWND from, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
     if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
-    if (from != popup) {
-      // The main panel drawn at another size: the CDU keeps its place and
-      // size on it, in its scale.
-      if (msg == ws::WM_SIZE)
-        place_docked_popup(popup, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height));
+    // The main panel drawn at another size than the place was saved at
+    // (told by the panel, or seen at the pop-up's next message): the CDU
+    // keeps its place and size on it, in its scale; the pop-up's messages
+    // of that move follow.
+    if (place_docked_popup(popup, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height)) ||
+        from != popup)
       return;
-    }
     if (hooks().arm_focus_return) hooks().arm_focus_return();
     if (msg == ws::WM_MOVE) follow_popup(*g_program);
     else if (msg == ws::WM_SIZE || msg == ws::WM_PAINT) popup_resized(*g_program);
   });
+  // The panel resized before the watch began.
+  place_docked_popup(popup, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height));
 }
 
 // The undock's own window, shown with the frame of a floating start at the

@@ -92,6 +92,11 @@ ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::H
       popup_corner(mode, g_settings.StartPos, k.left(g_settings.FSLeft), k.top(g_settings.FSTop), panel, w, h);
   if (!corner || g_frame.popup_window == 0) return 0;
   ws::SetWindowPos(g_frame.popup_window, 0, corner->left, corner->top, w, h, 0);
+  if (w != sw || h != sh) {
+    // The size in the same panel's scale as the place saved below.
+    g_settings.Width = pixels_to_twips(w);
+    g_settings.Height = pixels_to_twips(h);
+  }
   if (ws::SetParent(picture, g_frame.popup_window) == 0) return 0;
   save_position(files, corner->left, corner->top);
   g_popup_placed = true;
@@ -143,11 +148,13 @@ bool place_docked_popup(ws::HWND popup, int sw, int sh) {
   if (popup == 0 || panel_window == 0 || !ws::GetWindowRect(panel_window, &panel) || !ws::GetWindowRect(popup, &now))
     return false;
   const DockScale k = dock_scale(g_settings.FSWidth, g_settings.FSHeight, panel);
+  if (k.x == 1.0 && k.y == 1.0) return false;  // where it was saved on this panel, or dragged since
   const auto [w, h] = k.size(sw, sh);
   const auto corner = popup_corner(1, g_settings.StartPos, k.left(g_settings.FSLeft), k.top(g_settings.FSTop), panel, w, h);
   if (!corner) return false;
-  if (corner->left != now.left || corner->top != now.top || w != now.right - now.left || h != now.bottom - now.top)
-    ws::SetWindowPos(popup, 0, corner->left, corner->top, w, h, 0);
+  if (corner->left == now.left && corner->top == now.top && w == now.right - now.left && h == now.bottom - now.top)
+    return false;
+  ws::SetWindowPos(popup, 0, corner->left, corner->top, w, h, 0);
   return true;
 }
 

@@ -83,7 +83,8 @@ void stop_following_popup();
 // The docked pop-up placed again on the main panel window as it is drawn
 // now (after the panel changed its size): at the saved offset with the CDU's
 // size (sw x sh at the saved panel size), both in the panel's scale
-// (dock_scale).  False when the pop-up or the panel window is not there.
+// (dock_scale).  True when it moved; false when it stands there already (the
+// panel at the saved size: a drag's moves stay) or a window is not there.
 bool place_docked_popup(ws::HWND popup, int sw, int sh);
 
 // The undock, in its order: the next frame draws the whole face; the CDU

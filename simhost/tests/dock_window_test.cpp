@@ -62,7 +62,14 @@ protected:
             const auto now = shown(d, title);
             return now && now->width == w && now->height == h;
         }, 10000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the registry follows
+        // The simulator's main panel window, as Navcomputer finds it, takes
+        // the size too.
+        const bool told = wait_for([&] {
+            const ws::HWND panel = ws::FindWindowEx(ws::FindWindow("FS98MAIN", std::nullopt), 0, "FS98CHILD", "Main Panel");
+            ws::RECT r{};
+            return panel != 0 && ws::GetWindowRect(panel, &r) && r.right - r.left == w && r.bottom - r.top == h;
+        }, 10000);
+        EXPECT_TRUE(told) << "the registry's main panel window does not take the size " << w << "x" << h;
         return sized;
     }
 
