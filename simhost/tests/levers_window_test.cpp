@@ -9,7 +9,8 @@
 // reverse or full power.  Cold and dark, the fuel shut-off button puts a
 // condition lever at FTR, where the whole of its handle takes it.  The
 // notches take the right button; the flap lever steps from gate to gate
-// with a click on its upper or lower half.  (Every detent to every end at
+// with a click on its upper or lower half; the parking brake is taken by its
+// red handle at PARK and at the top of its slot.  (Every detent to every end at
 // every scale is the unit tests' and the host test's, levers_host_test.)
 
 #include <QImage>

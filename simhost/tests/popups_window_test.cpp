@@ -5,7 +5,8 @@
 // read back from the screen.  A window the program does not paint shows the
 // manager's black behind it, or what lay there before; a painted one shows
 // its own picture.  The main panel raised over the open overhead shows its
-// picture again too.
+// picture again too.  Every pop-up opens clear of its button (or over it,
+// where a click on the pop-up there closes it), and its button closes it.
 
 #include <QImage>
 #include <QSet>

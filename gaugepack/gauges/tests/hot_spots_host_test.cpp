@@ -31,36 +31,6 @@ namespace {
 
 namespace m = panel::mouse;
 
-// A hot spot of a gauge: its record and its box in gauge pixels.
-struct Spot {
-  const panel::MOUSERECT* rect;
-  panel::Pixbox box;
-};
-
-// The gauge's hot spots in list order, each box made absolute through the
-// areas that enclose it (a box of 0 x 0 is the whole enclosing area).
-std::vector<Spot> spots_of(panel::GAUGEHDR& g, simhost::GaugeExtent extent) {
-  std::vector<Spot> out;
-  if (g.mouse_rect == nullptr) return out;
-  std::vector<panel::Pixbox> areas{{0, 0, extent.width, extent.height}};
-  for (int i = 0; i < 10000; ++i) {
-    const panel::MOUSERECT& r = g.mouse_rect[i];
-    if (r.rect_type == panel::kMouseEnd) break;
-    const panel::Pixbox outer = areas.back();
-    panel::Pixbox box = r.relative_box;
-    if (box.w == 0 && box.h == 0) {
-      box = outer;
-    } else {
-      box.x += outer.x;
-      box.y += outer.y;
-    }
-    if (r.rect_type == panel::kMouseParent) areas.push_back(box);
-    if (r.rect_type == panel::kMouseEndParent && areas.size() > 1) areas.pop_back();
-    if (r.rect_type == panel::kMouseChild && r.mouse_function.function != nullptr) out.push_back({&r, box});
-  }
-  return out;
-}
-
 // What an element shows: its picture and where (gauge pixels), or nothing.
 struct Look {
   bool visible = false;
@@ -167,9 +137,9 @@ TEST_F(HotSpotsInHost, EveryControlIsTakenWhereItIsDrawnInEachPosition) {
       const simhost::GaugeExtent extent{static_cast<int>(std::lround(pl.width / pl.scale_x)),
                                         pl.height > 0 ? static_cast<int>(std::lround(pl.height / pl.scale_y)) : 0};
       const QRectF shown(0, 0, extent.width, extent.height > 0 ? extent.height : 1e6);
-      const std::vector<Spot> spots = spots_of(*g, extent);
+      const std::vector<simhost::MouseHit> spots = simhost::hot_spots(*g, extent);
       for (std::size_t s = 0; s < spots.size(); ++s) {
-        const Spot& spot = spots[s];
+        const simhost::MouseHit& spot = spots[s];
         for (const std::uint32_t button : {m::kLeftSingle, m::kRightSingle}) {
           if ((spot.rect->mouse_flags & button) == 0) continue;
           for (int click = 0; click < 3; ++click) {
