@@ -170,8 +170,10 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
     for (int attempt = 0; attempt < 400 && !w.ils.empty(); ++attempt) {
         // Where the shape drawn finds no route, another of its kind is
         // tried: a SID or STAR flight stays one.
+        // A world without SIDs and STARs flies the others.
         Shape shape = first_shape;
         if (attempt >= 100 && attempt % 2 == 1) shape = index % 2 == 0 ? (attempt % 4 == 1 ? Shape::Star : Shape::Sid) : Shape::Join;
+        if (attempt >= 300) shape = Shape::Join;
         Drawn d;
         d.seed = seed, d.index = index;
         d.name = "gen_" + std::to_string(seed) + "_" + std::to_string(index);
@@ -347,6 +349,11 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
                 continue;
             }
             while (d.cruise_fl + 10 <= 200 && fmc_takes_cruise(d, d.cruise_fl + 10)) d.cruise_fl += 10;
+            // The FMC's top of climb lies just before its top of descent;
+            // the climb flown (its wind, its weight) meets the top of
+            // descent about there, before the level or at it: judged as a
+            // top of descent met in the climb.
+            d.tod_in_climb = true;
         }
         // A level the FMC calls UNABLE (with this fuel) stops the key
         // script at its entry: the highest level under it that the FMC

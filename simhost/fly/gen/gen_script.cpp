@@ -67,7 +67,7 @@ std::string flight_text(const Drawn& d) {
                       d.hold_turns == 'L' ? "left" : "right", d.hold_inbound, d.hold_laps, d.hold_laps == 1 ? "" : "s");
         notes += h;
     }
-    if (d.short_hop) notes += "\n# A short hop at the highest level the FMC takes for it.";
+    if (d.short_hop) notes += "\n# A short hop at the highest level the FMC takes for it: its top of descent met about where the climb ends.";
     for (const std::string& c : d.changes) notes += "\n# Changed from the draw: " + c + ".";
     const std::string route = " " + route_text(d);
     // The comment wrapped at about 100 columns.
