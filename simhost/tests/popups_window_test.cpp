@@ -168,6 +168,25 @@ protected:
                                              << counts.all;
     }
 
+    // simhost on the 72-500's panel (--model) under openbox on the test's X
+    // server, its main panel drawn and placed by the manager.
+    ::testing::AssertionResult cockpit_under_manager(XServer& x, std::unique_ptr<Process>& manager) {
+        Display* d = x.display();
+        if (d == nullptr) return ::testing::AssertionFailure() << "Xvfb did not start (scripts/setup installs it)";
+        if (!start_window_manager(x, manager))
+            return ::testing::AssertionFailure() << "openbox did not start (scripts/setup installs it)";
+        start_simhost(x, {"--model"});
+        if (!simhost_->started()) return ::testing::AssertionFailure() << "simhost did not start";
+        const auto& main = map_.config.windows.front();
+        if (!wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000) ||
+            !shown(d, main.title))
+            return ::testing::AssertionFailure() << "simhost did not show its main panel";
+        const auto drawn = shows_its_picture(d, main.ident, QImage());
+        if (!drawn) return ::testing::AssertionFailure() << "the main panel is not drawn: " << drawn.message();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
+        return ::testing::AssertionSuccess();
+    }
+
     // The window's inside on the screen, once it is shown.
     std::optional<QRect> place_of(Display* d, const std::string& title) {
         const auto w = shown(d, title);
@@ -323,16 +342,10 @@ private:
 // whose display it blanks.)
 TEST_F(PopupsWindow, PopupsStayInFrontOfTheMainPanelAndTheirButtonsShowThem) {
     XServer x;
-    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
-    Display* d = x.display();
     std::unique_ptr<Process> manager;
-    ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
-    start_simhost(x, {"--model"});
-    ASSERT_TRUE(simhost_->started());
+    ASSERT_TRUE(cockpit_under_manager(x, manager));
+    Display* d = x.display();
     const auto& main = map_.config.windows.front();
-    ASSERT_TRUE(wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000));
-    ASSERT_TRUE(shows_its_picture(d, main.ident, QImage())) << "the main panel is not drawn";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
 
     // Points of the main panel where no hot spot acts.
     struct Spot {
@@ -413,16 +426,10 @@ TEST_F(PopupsWindow, PopupsStayInFrontOfTheMainPanelAndTheirButtonsShowThem) {
 // close by a click on themselves there.
 TEST_F(PopupsWindow, EveryPopupsButtonClosesIt) {
     XServer x;
-    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
-    Display* d = x.display();
     std::unique_ptr<Process> manager;
-    ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
-    start_simhost(x, {"--model"});
-    ASSERT_TRUE(simhost_->started());
+    ASSERT_TRUE(cockpit_under_manager(x, manager));
+    Display* d = x.display();
     const auto& main = map_.config.windows.front();
-    ASSERT_TRUE(wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000));
-    ASSERT_TRUE(shows_its_picture(d, main.ident, QImage())) << "the main panel is not drawn";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
 
     struct Case {
         Popup popup;
