@@ -36,6 +36,7 @@ av_test(NAME simhost_fly_tests LABEL fly
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_rollout_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_at_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_beside_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_energy_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_turn_flown_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_localiser_first_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_intercept_beside_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/antimeridian_test.cpp
   LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
