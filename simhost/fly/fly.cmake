@@ -49,8 +49,8 @@ av_alone(simhost_fly ${CMAKE_CURRENT_LIST_DIR}/approach_above.cpp)
 # The flight generator: flights drawn at random from the world, seeded
 # (scripts/fly-generated flies a table of them in the release build).
 av_library(NAME simhost_flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/flight_gen.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_world.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gen/gen_cruise.cpp
-  LIBS simhost_fly nc_navdata nc_perf_vnav)
+  ${CMAKE_CURRENT_LIST_DIR}/gen/gen_cruise.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_routes.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_script.cpp
+  LIBS simhost_fly nc_navdata nc_perf_vnav nc_terminal)
 av_program(NAME flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/gen_main.cpp LIBS simhost_flightgen)
 av_test(NAME simhost_flightgen_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_gen_test.cpp LIBS simhost_flightgen)
 # Its key scripts played on the FMC (the key-script runner on the laid-out
