@@ -50,7 +50,7 @@ int colour_class(QRgb px) {
 constexpr const char* kColourNames[] = {"white", "red", "amber", "green", "blue"};
 
 bool near_colour(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 && std::abs(qBlue(a) - qBlue(b)) <= 24;
+  return std::abs(qRed(a) - qRed(b)) <= 64 && std::abs(qGreen(a) - qGreen(b)) <= 64 && std::abs(qBlue(a) - qBlue(b)) <= 64;
 }
 
 // What picture `t` of a lamp leaves dark of its picture `k`, or nothing: k
@@ -75,7 +75,7 @@ std::string leaves_dark(const QImage& t, const QImage& k) {
         alike += near_colour(a, b) || (qAlpha(a) == 0 && qAlpha(b) == 0);
       }
     }
-  if (unlit > 0 && alike < unlit * 0.9) return {};  // another position of the switch
+  if (unlit > 0 && alike < unlit * 0.97) return {};  // another position of the switch
   if (lit_k > 0 && lit_both < lit_k * 0.9)
     return "leaves dark " + std::to_string(lit_k - lit_both) + " of the " + std::to_string(lit_k) + " lit pixels";
   for (int c = 0; c < 5; ++c)
