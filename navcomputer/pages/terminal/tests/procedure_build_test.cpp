@@ -141,13 +141,7 @@ TEST_F(ProcedureBuildTest, AProcedureOnALongRouteFitsWholeOrNotAtAll) {
   for (const int points : {95, 96, 97}) {
     SCOPED_TRACE(std::to_string(points) + " points");
     g_created_waypoint_count = 0;
-    std::string line = "route EDDF";
-    for (int i = 0; i < points - 3; ++i) {
-      const std::string ident = "W" + std::to_string(100 + i);
-      add_created_waypoint(ident, 49.0f - 0.01f * static_cast<float>(i), 8.0f);
-      line += " " + ident;
-    }
-    run(line + " FUL EDDH");
+    run_long_route(points - 3, "FUL EDDH");
     ASSERT_EQ(g_plan.point_count, points - 1);
     const std::vector<std::string> before = idents();
     messages_.clear();
