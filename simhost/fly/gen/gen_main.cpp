@@ -17,6 +17,7 @@
 
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/paths.h"
 #include "simhost/fly/gen/flight_gen.h"
 #include "simhost/fly/gen/gen_world.h"
@@ -35,6 +36,16 @@ const char* const k_usage =
     "  --out DIR      where the files go (default: the current folder)\n"
     "  --help         print this text\n";
 
+// A file of the output written whole, or the reason on standard error.
+bool write_whole(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream f(file, std::ios::binary);
+    if (f) f << text;
+    if (f) f.close();
+    if (f) return true;
+    std::cerr << "flightgen: cannot write " << rt::terminal_safe(file.string()) << "\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +62,7 @@ int main(int argc, char** argv) {
              rt::whole_option("--count", 1, 10000, "a whole number from 1 to 10000"),
              rt::whole_option("--first", 0, 1000000, "a whole number from 0 to 1000000"),
              rt::option_taking("--simroot", "a folder", ws::names_folder, "a folder that is there"),
-             {"--out", "a folder"}});
+             rt::ValuedOption{"--out", "a folder", rt::judged_by(ws::output_folder_refusal)}});
         !why.empty())
         return refused(why);
     std::filesystem::path simroot, out = ".";
@@ -80,7 +91,10 @@ int main(int argc, char** argv) {
         std::cerr << "flightgen: " << error << "\n";
         return 1;
     }
-    std::filesystem::create_directories(out);
+    if (std::error_code made; !std::filesystem::create_directories(out, made) && made) {
+        std::cerr << "flightgen: cannot make the output folder " << rt::terminal_safe(out.string()) << ": " << made.message() << "\n";
+        return 1;
+    }
     std::vector<fly::gen::LeftOut> left_out = world->left_out;
     const std::size_t from_world = left_out.size();
     for (long long i = first; i < first + count; ++i) {
@@ -89,12 +103,18 @@ int main(int argc, char** argv) {
             std::cerr << "flightgen: no flight could be drawn (seed " << seed << ", flight " << i << ")\n";
             return 1;
         }
-        std::ofstream(out / (d->name + ".flight")) << fly::gen::flight_text(*d);
-        std::ofstream(out / (d->name + ".cdu")) << fly::gen::cdu_text(*d);
+        if (!write_whole(out / (d->name + ".flight"), fly::gen::flight_text(*d)) ||
+            !write_whole(out / (d->name + ".cdu"), fly::gen::cdu_text(*d)))
+            return 1;
         std::cout << d->name << "\n";
     }
-    std::ofstream why(out / "left_out.txt");
-    for (const auto& l : left_out) why << l.what << ": " << l.why << "\n";
+    std::string left_text;
+    for (const auto& l : left_out) left_text += l.what + ": " + l.why + "\n";
+    if (!write_whole(out / "left_out.txt", left_text)) return 1;
+    if (const std::string lost = ws::output_failure(std::cout); !lost.empty()) {
+        std::cerr << "flightgen: cannot write the standard output: " << lost << "\n";
+        return 1;
+    }
     std::cerr << "flightgen: left out " << from_world << " ILS runway" << (from_world == 1 ? "" : "s") << " of the world and "
               << left_out.size() - from_world << " draw" << (left_out.size() - from_world == 1 ? "" : "s")
               << " the runner would refuse (" << (out / "left_out.txt").string() << ")\n";
