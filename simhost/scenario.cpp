@@ -560,9 +560,10 @@ private:
         } else if (what == "key" || what == "nokey" || what == "keycount") {
             auto id = key(w[2]);
             if (!id) return;
-            std::size_t count = 0;
-            for (const auto& k : host_.keys().log())
-                if (k.id == *id && (what != "key" || w.size() < 4 || k.value == static_cast<std::int32_t>(*to_number(w[3])))) ++count;
+            // Every event since the last clearkeys, however long the run.
+            const std::size_t count = what == "key" && w.size() == 4
+                                          ? host_.keys().count(*id, static_cast<std::int32_t>(*to_number(w[3])))
+                                          : host_.keys().count(*id);
             if (what == "key")
                 check_that(count > 0, "key " + w[2] + (w.size() == 4 ? " " + w[3] : ""));
             else if (what == "nokey")

@@ -185,8 +185,8 @@ TEST(SimhostInstance, ANamespaceWhoseFolderIsRefusedIsNoPlaceToRun) {
     const int status = s.wait();
     ASSERT_TRUE(WIFEXITED(status)) << s.err();
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_THAT(s.err(), HasSubstr("refusing " + folder.string() + ": other users have access to it"));
-    EXPECT_THAT(s.err(), HasSubstr("simhost: cannot start: the runtime folder of namespace \"" + ns + "\" is refused"));
+    // The refusal, told once with its cause, and nothing said again of it.
+    EXPECT_EQ(s.err(), "simhost: refusing " + folder.string() + ": other users have access to it\n");
     ::rmdir(folder.c_str());
 }
 
