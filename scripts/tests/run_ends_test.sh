@@ -23,7 +23,7 @@ ok() { passed=$((passed + 1)); }
 # names it), this script's own shells aside.
 in_namespace() {
   local ns=$1 pid
-  for pid in $(pgrep -u "$(id -u)" -f 'Navcomputer|simhost'); do
+  for pid in $(pgrep -u "$(id -u)" -f "^$simhost|^$simroot/"); do
     { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "AV_NAMESPACE=$ns" && echo "$pid"
   done
 }
@@ -39,6 +39,7 @@ namespace_empties() {
 
 # Waits up to 30 s for the Navcomputer of namespace $1 to run.
 navcomputer_runs() {
+  local pid
   for _ in $(seq 1 300); do
     for pid in $(in_namespace "$1"); do
       { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q Navcomputer && return 0
