@@ -22,9 +22,11 @@ extern char** environ;
 namespace ws {
 namespace {
 
+// Kept past the exit handlers: a run that ends through one (the display
+// gone) still ends the programs it started.
 std::vector<pid_t>& children() {
-    static std::vector<pid_t> c;
-    return c;
+    static auto* c = new std::vector<pid_t>;
+    return *c;
 }
 
 // The wait statuses of children that ReapPrograms took (the host reaps every
@@ -36,8 +38,8 @@ struct Reaped {
 };
 constexpr std::size_t kReapedKept = 64;
 std::vector<Reaped>& reaped() {
-    static std::vector<Reaped> r;
-    return r;
+    static auto* r = new std::vector<Reaped>;
+    return *r;
 }
 
 int exitCode(int status) {
