@@ -43,35 +43,36 @@ ends() {
   : $((SECONDS - start))
 }
 
-# Output folders: fly's and flightgen's --out, simhost's --screenshot.
-for program in fly flightgen simhost; do
+# The table: PLACE|AS A FOLDER|AS A FILE, what each kind of output refuses
+# there (empty: the place is taken).
+places=(
+  "$work/file|is a regular file, not a folder|"
+  "$work/folder||is a folder, not a regular file"
+  "$work/fifo|is a FIFO, not a folder|is a FIFO, not a regular file"
+  "$work/link-to-fifo|is a FIFO, not a folder|is a FIFO, not a regular file"
+  "/dev/full|is a device, not a folder|is a device, not a regular file"
+  "$work/missing/out||lies in a folder that is not there"
+  "$work/file/out|which is a regular file, not a folder|which is a regular file, not a folder"
+  "$work/fifo/out|which is a FIFO, not a folder|which is a FIFO, not a folder"
+)
+# Output folders: fly's and flightgen's --out, simhost's --screenshot; output
+# files: cdu_script's --out, a tool's --screenshot.
+for program in fly flightgen simhost cdu_script Paxcargo Setupdesk Tripsheet; do
+  kind=2
   case $program in
     fly) base=("$fly" "$work/t.flight" --simroot "$simroot" --out) ;;
     flightgen) base=("$flightgen" --seed 1 --count 1 --simroot "$simroot" --out) ;;
     simhost) base=("$simhost" --simroot "$simroot" --module "$module" --aircraft "$aircraft" --screenshot) ;;
+    cdu_script) base=("$cdu_script" "$work/keys.cdu" --out) kind=3 ;;
+    *) base=("$tools/$program" --simroot "$simroot" --screenshot) kind=3 ;;
   esac
-  option=${base[-1]}
-  ends 2 "$option \"$work/file\" is a regular file, not a folder" "${base[@]}" "$work/file"
-  ends 2 "$option \"$work/fifo\" is a FIFO, not a folder" "${base[@]}" "$work/fifo"
-  ends 2 "$option \"$work/link-to-fifo\" is a FIFO, not a folder" "${base[@]}" "$work/link-to-fifo"
-  ends 2 "$option \"/dev/full\" is a device, not a folder" "${base[@]}" /dev/full
-  ends 2 "which is a regular file, not a folder" "${base[@]}" "$work/file/out"
-  ends 2 "which is a FIFO, not a folder" "${base[@]}" "$work/fifo/out"
-done
-
-# Output files: cdu_script's --out, a tool's --screenshot.
-for program in cdu_script Paxcargo Setupdesk Tripsheet; do
-  case $program in
-    cdu_script) base=("$cdu_script" "$work/keys.cdu" --out) ;;
-    *) base=("$tools/$program" --simroot "$simroot" --screenshot) ;;
-  esac
-  option=${base[-1]}
-  ends 2 "$option \"$work/folder\" is a folder, not a regular file" "${base[@]}" "$work/folder"
-  ends 2 "$option \"$work/fifo\" is a FIFO, not a regular file" "${base[@]}" "$work/fifo"
-  ends 2 "$option \"$work/link-to-fifo\" is a FIFO, not a regular file" "${base[@]}" "$work/link-to-fifo"
-  ends 2 "$option \"/dev/full\" is a device, not a regular file" "${base[@]}" /dev/full
-  ends 2 "lies in a folder that is not there" "${base[@]}" "$work/missing/out"
-  ends 2 "which is a regular file, not a folder" "${base[@]}" "$work/file/out"
+  for row in "${places[@]}"; do
+    place=${row%%|*}
+    why=$(cut -d'|' -f"$kind" <<<"$row")
+    [ -n "$why" ] || continue
+    [[ $why == is* ]] && why="${base[-1]} \"$place\" $why"
+    ends 2 "$why" "${base[@]}" "$place"
+  done
 done
 [ ! -e "$work/missing" ] || fail "a refused output made its folder"
 
