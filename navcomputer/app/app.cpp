@@ -578,6 +578,9 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   static std::optional<Program> program;
   program.emplace(options.host ? *options.host : static_cast<BlockHost&>(winsys_host));
   Program& p = *program;
+  // A namespace that is refused (its reason told once, as it is) is no
+  // place to run in: nothing else is said of it.
+  if (ws::runtimeFolder().empty()) return 1;
   // 1. One instance of each program; a second start ends at once.  A lock
   // that cannot be taken at all is no other instance: the start fails aloud.
   if (options.single_instance && !p.instance.acquire(exe.filename().string())) {

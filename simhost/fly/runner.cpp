@@ -437,7 +437,10 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
 
 int FlightRun::run() {
     name_ = o_.flight_file.stem().string();
-    fsys::create_directories(o_.out_dir);
+    if (std::error_code made; !fsys::create_directories(o_.out_dir, made) && made) {
+        out_ << "fly: cannot make the output folder " << o_.out_dir.string() << ": " << made.message() << "\n";
+        return 2;
+    }
     const fsys::path keys = fsys::absolute(o_.flight_file.parent_path() / f_.keys);
     const fsys::path cdu_out = fsys::absolute(o_.out_dir / (name_ + ".cdu.txt"));
     fsys::remove(cdu_out);

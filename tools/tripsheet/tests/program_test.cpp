@@ -1,5 +1,6 @@
 // The program itself over the shipped samples, started from its folder as a
 // user would, driven by a step file.
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -175,8 +176,9 @@ TEST(Program, ARefusedRuntimeFolderStopsItWithTheReasonAndNothingInTmp) {
     const int status = std::system(command.c_str());
     const std::string err = read(t.path / "err.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    // The reason, told once; nothing said again of it.
     EXPECT_NE(err.find("refusing " + (t.path / "home" / ".local").string()), std::string::npos) << err;
-    EXPECT_NE(err.find("Tripsheet: cannot start: the runtime folder of namespace"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(fs::is_empty(t.path / "tmp")) << err;
 }
 
