@@ -107,7 +107,7 @@ TEST_F(ConfigTest, AnUnreadableSettingsFileIsNamedAndTheDefaultsHold) {
               FmcSettings s;
               FmcState st;
               read_config(f, s, st);
-              return s.Width == 7620 && ws::profile_refusal(f.fixed.string()) == "Permission denied";
+              return s.Width == 7620 && ws::profile_refusal(f.fixed.string()) == "cannot be opened: Permission denied";
             }),
             ws::testing::Unprivileged::failed);
 }
