@@ -122,11 +122,11 @@ double needed_nm(double angle_deg, double r, double roll) {
 
 // A local plane about a point, in nautical miles east and north.
 struct Plane {
-    double lat0, lon0, k;
-    Plane(double lat, double lon) : lat0(lat), lon0(lon), k(std::cos(lat * geo::kRad)) {}
+    double lat0, lon0;
+    Plane(double lat, double lon) : lat0(lat), lon0(lon) {}
     void at(double lat, double lon, double& e, double& n) const {
-        e = std::remainder(lon - lon0, 360.0) * 60 * k;
-        n = (lat - lat0) * 60;
+        const geo::EastNorth p = geo::east_north_nm(lat0, lon0, lat, lon);
+        e = p.east, n = p.north;
     }
 };
 
