@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "navcomputer/app/app.h"
 #include "navcomputer/script/batch_play.h"
 #include "navcomputer/script/memory_host.h"
+#include "navcomputer/script/script_file.h"
 #include "navcomputer/script/script_runner.h"
 #include "navcomputer/script/settings_copy.h"
 #include "platform/runtime/command_line.h"
@@ -109,11 +112,17 @@ int main(int argc, char** argv) {
     std::cerr << "cdu_script: " << why << "\n";
     return 2;
   }
-  const std::string script_path = scripts.front().string();
-  std::ifstream script(script_path);
-  if (!batch && !script) {
-    std::cerr << "cdu_script: cannot read " << rt::terminal_safe(script_path) << "\n";
-    return 2;
+  // The script is read whole before anything starts: a folder, a FIFO or a
+  // device in its place is refused here.
+  std::istringstream script;
+  if (!batch) {
+    std::string why;
+    const std::optional<std::string> text = nc::script::read_key_script(scripts.front(), why);
+    if (!text) {
+      std::cerr << "cdu_script: " << why << "\n";
+      return 2;
+    }
+    script.str(*text);
   }
   std::ofstream out_file;
   if (!out_path.empty()) {

@@ -25,6 +25,7 @@ av_test(NAME av_winsys_local_tests LABEL winsys
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_owner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_paths_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/local_file_read_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_registry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_services_test.cpp

@@ -4,17 +4,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/winsys/namespace.h"
+#include "tools/tripsheet/stream_utils.h"
 #include "tools/tripsheet/tests/fixture.h"
 
 namespace tripsheet {
@@ -157,6 +160,59 @@ TEST(Program, StartedWithoutItsDataItNamesWhatIsMissingAndWhere) {
             EXPECT_EQ(r.out, "") << c.folder;
         }
         for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    }
+}
+
+// Its own folder named in bytes that are no UTF-8 (Latin-1 "\xE4", a lone
+// continuation byte): found as the system names it, its logs and airport
+// file read, nothing told missing.
+TEST(Program, ItsOwnFolderNamedInBytesThatAreNoUtf8IsFound) {
+    for (const char* name : {"J\xE4ger", "a\x80" "b", "x\xFF"}) {
+        SCOPED_TRACE(name);
+        test::TempFolder t;
+        const fs::path own = t.path / name;
+        fs::create_directories(own);
+        for (const auto& entry : fs::directory_iterator(laid_out_folder()))
+            if (entry.path().extension() == ".flg" || entry.path().extension() == ".APT")
+                fs::copy_file(entry.path(), own / entry.path().filename());
+        fs::copy_file(TRIPSHEET_BINARY, own / "Tripsheet");
+        std::ofstream(t.path / "steps.txt", std::ios::binary)
+            << "expect cbxDeparture \"Dortmund-Wickede [EDLW]\"\nexpect cbxArrival \"<Alle/all>\"\nclose\n";
+        const std::string command = "cd \"" + own.string() + "\" && QT_QPA_PLATFORM=offscreen ./Tripsheet --drive \"" +
+                                    (t.path / "steps.txt").string() + "\" > \"" + (t.path / "out.txt").string() +
+                                    "\" 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        EXPECT_EQ(read(t.path / "out.txt"), "") << "no box: its logs and airports are found";
+    }
+}
+
+// Whatever lies in TRIPSHEET.APT's place is read by the one reader or
+// refused with its reason, at once: never told missing, never waited on.
+TEST(Program, WhatLiesInTheAirportFilesPlaceIsRefusedWithItsReason) {
+    const struct {
+        const char* kind;
+        std::function<void(const fs::path&)> plant;
+        std::string said;  // in the box
+    } cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directories(f); }, "cannot be read: it is a folder."},
+        {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "cannot be read: it is not a regular file."},
+        {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "cannot be read: it is not a regular file."},
+        {"sparse, past the limit", [](const fs::path& f) { std::ofstream{f}; fs::resize_file(f, kMaxFileBytes + 1); },
+         "cannot be read: it is too large (" + std::to_string(kMaxFileBytes + 1) + " bytes, at most " +
+             std::to_string(kMaxFileBytes) + ")."},
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, "is no airport file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::TempFolder t;
+        fs::copy_file(TRIPSHEET_BINARY, t.path / "Tripsheet");
+        c.plant(t.path / "TRIPSHEET.APT");
+        const Result r = run_script(t, "expect cbxArrival \"<Alle/all>\"\nclose\n");
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("The file \"TRIPSHEET.APT\" " + c.said), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("is not in the current folder"), std::string::npos) << r.out;
     }
 }
 
