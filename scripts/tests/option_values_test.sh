@@ -72,6 +72,17 @@ for o in --simroot --out --png-dir --batch; do
   refused "$o needs a value" "$cdu_script" "$work/keys.cdu" "$o"
 done
 refused "--simroot needs a folder" "$navcomputer" /fs --simroot ""
+# The key-script runner's failures and errors: on standard error, each
+# naming the script's file and its line (the screens keep their own record).
+printf 'expect line 1 nothing\nscreen one\nno-such-command here\n' >"$work/faults.cdu"
+timeout 120 "$cdu_script" "$work/faults.cdu" >"$work/out" 2>"$work/err"
+rc=$?
+if [ "$rc" -eq 2 ] && grep -qF "$work/faults.cdu:1: FAIL line 1 is" "$work/err" &&
+   grep -qF "$work/faults.cdu:3: ERROR unknown command: no-such-command" "$work/err"; then
+  passed=$((passed + 1))
+else
+  fail "cdu_script faults.cdu: exit $rc, standard error: $(head -n 2 "$work/err" | tr '\n' ' ')"
+fi
 refused "--simroot needs a folder" "$navcomputer" --simroot
 
 # The tools: every option empty or missing, the missing value named.
