@@ -118,6 +118,14 @@ av_option_values() {
   return 0
 }
 
+# av_checked_values CHECK NAME "SPEC ..." WORD...: av_option_values with
+# the check first (the checks below are each this with their own).
+av_checked_values() {
+  local check=$1 name=$2 specs=$3
+  shift 3
+  av_option_values "$name" "$check" "$specs" "$@"
+}
+
 #   check_numbers NAME "OPTION:KIND:LOW:HIGH ..." WORD...
 #     The values of the options named (KIND "whole" for a whole number, "number"
 #     for a decimal one) must be numbers within LOW and HIGH.  Prints
@@ -137,11 +145,7 @@ av_number_value() {
     return 2
   fi
 }
-check_numbers() {
-  local name=$1 specs=$2
-  shift 2
-  av_option_values "$name" av_number_value "$specs" "$@"
-}
+check_numbers() { av_checked_values av_number_value "$@"; }
 
 #   check_paths NAME "OPTION:KIND ..." WORD...
 #     The values of the options named (KIND "folder" or "file") must name a
@@ -157,11 +161,7 @@ av_path_value() {
     return 2
   fi
 }
-check_paths() {
-  local name=$1 specs=$2
-  shift 2
-  av_option_values "$name" av_path_value "$specs" "$@"
-}
+check_paths() { av_checked_values av_path_value "$@"; }
 
 #   check_choices NAME "OPTION:ONE|TWO|... ..." WORD...
 #     The values of the options named must be one of the choices.  Prints
@@ -176,11 +176,7 @@ av_choice_value() {
   echo "$name: $option takes ${listed%, *} or ${listed##*, }, not \"$value\"" >&2
   return 2
 }
-check_choices() {
-  local name=$1 specs=$2
-  shift 2
-  av_option_values "$name" av_choice_value "$specs" "$@"
-}
+check_choices() { av_checked_values av_choice_value "$@"; }
 
 #   check_pattern NAME OPTION REGEX WHAT WORD...
 #     The values of OPTION must match the extended regular expression REGEX

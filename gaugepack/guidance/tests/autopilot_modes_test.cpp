@@ -274,8 +274,7 @@ TEST_F(AutopilotModes, VnavTakenAndLeftFromThePanel) {
   struct Case {
     const char* what;
     bool pushed;
-    int word, h, v, old_v;
-    int word_after, v_after;
+    int word, h, v, old_v, word_after, v_after;  // FM_Panel's VNAV word and the modes, before and after
     bool shown;
   };
   const Case cases[] = {
