@@ -16,6 +16,10 @@
 #   is refused too ("NAME: unexpected word X").
 #
 #   EQUALS_OK=1     long options may carry their value after "=" (ctest, Google Benchmark)
+#   EQUALS_ONLY=1   with EQUALS_OK: a valued option takes its value only after "="
+#                   ("--benchmark_filter=REGEX"; the next word is never its value)
+#   FLAG_VALUES=1   with EQUALS_OK: a flag may carry a truth value after "="
+#                   (true, false, yes, no, on, off, 1, 0: Google Benchmark's)
 #   VALUE_DASH=1    a value may itself start with one "-" (a regular expression for ctest)
 #   PLAIN_WORDS=N   up to N words that are no option are the script's own (a flight's name)
 
@@ -36,12 +40,29 @@ check_words() {
     local word=$1
     shift
     if [ "${EQUALS_OK:-}" = 1 ] && [ "${word#--}" != "$word" ] && [ "${word#*=}" != "$word" ]; then
-      local key=${word%%=*}
-      if av_word_in "$key" "$valued $optional $flags"; then continue; fi
+      local key=${word%%=*} value=${word#*=}
+      if av_word_in "$key" "$flags"; then
+        if [ "${FLAG_VALUES:-}" = 1 ] && av_word_in "$value" "true false yes no on off 1 0"; then continue; fi
+        if [ "${FLAG_VALUES:-}" = 1 ]; then
+          echo "$name: $key takes true or false (or nothing), not \"$value\"" >&2
+        else
+          echo "$name: $key takes no value, not \"$value\"" >&2
+        fi
+        return 2
+      fi
+      if av_word_in "$key" "$valued $optional"; then
+        [ -n "$value" ] && continue
+        echo "$name: $key needs a value after \"=\"" >&2
+        return 2
+      fi
       echo "$name: unknown option $key" >&2
       return 2
     fi
     if av_word_in "$word" "$flags"; then continue; fi
+    if [ "${EQUALS_ONLY:-}" = 1 ] && av_word_in "$word" "$valued"; then
+      echo "$name: $word needs a value: $word=VALUE" >&2
+      return 2
+    fi
     local noun=""
     if av_word_in "$word" "$valued"; then noun=value
     else
@@ -97,6 +118,14 @@ av_option_values() {
   return 0
 }
 
+# av_checked_values CHECK NAME "SPEC ..." WORD...: av_option_values with
+# the check first (the checks below are each this with their own).
+av_checked_values() {
+  local check=$1 name=$2 specs=$3
+  shift 3
+  av_option_values "$name" "$check" "$specs" "$@"
+}
+
 #   check_numbers NAME "OPTION:KIND:LOW:HIGH ..." WORD...
 #     The values of the options named (KIND "whole" for a whole number, "number"
 #     for a decimal one) must be numbers within LOW and HIGH.  Prints
@@ -116,11 +145,7 @@ av_number_value() {
     return 2
   fi
 }
-check_numbers() {
-  local name=$1 specs=$2
-  shift 2
-  av_option_values "$name" av_number_value "$specs" "$@"
-}
+check_numbers() { av_checked_values av_number_value "$@"; }
 
 #   check_paths NAME "OPTION:KIND ..." WORD...
 #     The values of the options named (KIND "folder" or "file") must name a
@@ -136,8 +161,58 @@ av_path_value() {
     return 2
   fi
 }
-check_paths() {
-  local name=$1 specs=$2
-  shift 2
-  av_option_values "$name" av_path_value "$specs" "$@"
+check_paths() { av_checked_values av_path_value "$@"; }
+
+#   check_choices NAME "OPTION:ONE|TWO|... ..." WORD...
+#     The values of the options named must be one of the choices.  Prints
+#     "NAME: OPTION takes ONE, TWO or ..., not "VALUE"" on standard error and
+#     returns 2 for the first one that is not; returns 0 otherwise.
+av_choice_value() {
+  local name=$1 spec=$2 value=$3
+  local option=${spec%%:*} choices=${spec#*:} choice
+  local IFS='|'
+  for choice in $choices; do [ "$value" = "$choice" ] && return 0; done
+  local listed=${choices//|/, }
+  echo "$name: $option takes ${listed%, *} or ${listed##*, }, not \"$value\"" >&2
+  return 2
+}
+check_choices() { av_checked_values av_choice_value "$@"; }
+
+#   check_pattern NAME OPTION REGEX WHAT WORD...
+#     The values of OPTION must match the extended regular expression REGEX
+#     (whole); prints "NAME: OPTION takes WHAT, not "VALUE"" and returns 2
+#     for the first one that does not.
+av_pattern_option='' av_pattern_regex='' av_pattern_what=''
+av_pattern_value() {
+  local name=$1 value=$3
+  [[ "$value" =~ ^($av_pattern_regex)$ ]] && return 0
+  echo "$name: $av_pattern_option takes $av_pattern_what, not \"$value\"" >&2
+  return 2
+}
+check_pattern() {
+  local name=$1
+  av_pattern_option=$2 av_pattern_regex=$3 av_pattern_what=$4
+  shift 4
+  av_option_values "$name" av_pattern_value "$av_pattern_option:" "$@"
+}
+
+#   help_asked "VALUED" WORD...
+#     Returns 0 when -h or --help stands among the words, wherever it
+#     stands (also where an option of VALUED, "OPTION" or "OPTION:noun",
+#     would take its value: "--out --help" asks for help); the other words
+#     after such an option are its value ("-R help" names tests).
+help_asked() {
+  local valued=$1 item
+  shift
+  while [ "$#" -gt 0 ]; do
+    case "$1" in -h|--help) return 0 ;; esac
+    for item in $valued; do
+      if [ "${item%%:*}" = "$1" ]; then
+        case "${2:-}" in -h|--help) ;; *) shift ;; esac
+        break
+      fi
+    done
+    [ "$#" -gt 0 ] && shift
+  done
+  return 1
 }

@@ -87,6 +87,7 @@ QImage autopilot_panel(const Palette& c) {
   button(p, QRectF(65, 62, 24, 15), "IAS", c);
   button(p, QRectF(65, 78, 24, 15), "VS", c);
   button(p, QRectF(65, 96, 24, 15), "ALT", c);
+  button(p, QRectF(65, 112, 24, 14), "VNAV", c, 5);
   button(p, QRectF(39, 63, 25, 14), "BANK", c, 5);
   button(p, QRectF(39, 79, 25, 14), "RESET", c, 5);
   button(p, QRectF(111, 64, 25, 15), "AP", c);

@@ -114,7 +114,8 @@ void adu_draw_on(gfx::Canvas& c, std::int32_t width, std::int32_t height) {
   // altitude capture.
   const std::string lateral = lateral_mode();
   const std::int32_t vmode = s.ATR_MSYS_APLT_VMODE;
-  std::string vertical;
+  // VNAV flies the pitch with no vertical mode of the panel's.
+  std::string vertical = vmode == 0 && s.aplt_vnav_engaged ? "VNAV" : "";
   if (vmode != 0) {
     const double altitude = sim_var(vAduAltitude);
     const double ap_altitude = sim_var(vAduApAltitude);

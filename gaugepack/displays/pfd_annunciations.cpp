@@ -66,7 +66,10 @@ void vertical_texts(const DisplayUnit& u, ModeTexts& t) {
       else t.vertical_active = " GS ";
       break;
     }
-    default: break;
+    default:
+      // VNAV flies the pitch with no vertical mode of the panel's.
+      if (state.aplt_vnav_engaged) t.vertical_active = "VNAV";
+      break;
   }
 }
 

@@ -1,4 +1,5 @@
-// APLT, the autopilot control panel: mode buttons, AP and YD engagement, the
+// APLT, the autopilot control panel: mode buttons (VNAV among them, under
+// ALT in the vertical column), AP and YD engagement, the
 // bank-angle and coupling selectors, the two resets and the pitch wheel; the
 // coupling, YD and AP lights; and the surface the advisory display is drawn
 // on.  The buttons only write the mode fields; the systems tick turns them
@@ -118,6 +119,13 @@ std::int32_t alt_button(panel::Pixpoint*, std::uint32_t) {
   }
   return 0;
 }
+// VNAV: a request the mode logic answers on its next tick against the FMC's
+// VNAV word (taken when available, left when engaged).
+std::int32_t vnav_button(panel::Pixpoint*, std::uint32_t) {
+  click();
+  state.aplt_vnav_pressed = true;
+  return 0;
+}
 std::int32_t bank_selector(panel::Pixpoint*, std::uint32_t) {
   click();
   state.ATR_MSYS_APLT_BANK = state.ATR_MSYS_APLT_BANK == 0 ? 1 : 0;
@@ -232,6 +240,7 @@ panel::MOUSERECT g_aplt_mouse[] = {
     GP_APLT_HELP(65, 62, 24, 15, 44417, ias_button),
     GP_APLT_HELP(65, 78, 24, 15, 44426, vs_button),
     GP_APLT_HELP(65, 96, 24, 15, 44428, alt_button),
+    GP_APLT_TIP(65, 112, 24, 14, "VNAV Switch (engages or leaves VNAV once the FMC offers it)", vnav_button),
     GP_APLT_TIP(39, 63, 25, 14, "Bank Angle Selector", bank_selector),
     GP_APLT_TIP(39, 79, 25, 14, "Reset all modes", reset_modes),
     panel::mouse_parent({90, 62, 16, 64}, 44436),

@@ -23,6 +23,10 @@ namespace m = panel::mouse;
 constexpr int kVarOnGround = 60;
 constexpr int kVarTogaLight = 788;
 constexpr std::int32_t kKnobTop = 3;
+// The knob turns one way on each button (positions TO, MCT, CLB, CRZ
+// clockwise); its tooltip says which.
+constexpr const char* kKnobTooltip =
+    "Power Management Knob (left click: anticlockwise, toward TO; right click: clockwise, toward CRZ)";
 // The TO button and its light, under the PWR MGT legend: one box, so the
 // button takes a click wherever its light is drawn.
 constexpr panel::Pixbox kToButton{16, 40, 21, 21};
@@ -81,7 +85,7 @@ std::int32_t pmgt_button(panel::Pixpoint*, std::uint32_t) {
 panel::MOUSERECT g_pmgt_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
     panel::mouse_parent({9, 5, 38, 30}),
-    panel::mouse_tooltip("Power Management Knob"),
+    panel::mouse_tooltip(kKnobTooltip),
     panel::mouse_child({0, 0, 38, 30}, panel::kCursorHand, m::kLeftSingle | m::kRightSingle | m::kDownRepeat,
                        pmgt_knob),
     panel::mouse_end_parent(),

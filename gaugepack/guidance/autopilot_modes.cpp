@@ -349,8 +349,15 @@ void autopilot_mode_step() {
   const double yaw_damper = sim_var(kVarYawDamper);
   disconnect_sound(autopilot);
   ground_inhibit(autopilot, yaw_damper);
+  vnav_engagement_step();
   run_mode(kVertical, state.ATR_MSYS_APLT_VMODE, state.ATR_MSYS_APLT_OLD_VMODE);
-  run_mode(kLateral, state.ATR_MSYS_APLT_HMODE, state.ATR_MSYS_APLT_OLD_HMODE);
+  const std::int32_t lateral = state.ATR_MSYS_APLT_HMODE;
+  run_mode(kLateral, lateral, state.ATR_MSYS_APLT_OLD_HMODE);
+  // CHECK NAV SOURCE tells that a change of the navigation source dropped
+  // the NAV mode; a lateral mode taken again, and kept on its first tick,
+  // ends that conflict and the message with it.
+  if (lateral != kHNone && lateral != state.ATR_MSYS_APLT_OLD_HMODE && state.ATR_MSYS_APLT_HMODE == lateral)
+    state.aplt_msg_check_nav_source = false;
   state.ATR_MSYS_APLT_OLD_HMODE = state.ATR_MSYS_APLT_HMODE;
   state.ATR_MSYS_APLT_OLD_VMODE = state.ATR_MSYS_APLT_VMODE;
   state.aplt_dual_coupling = dual_coupling();

@@ -22,6 +22,10 @@ void autopilot_lateral_mode_events();
 // heading being flown, from the next tick.
 void autopilot_lnav_route_ended();
 
+// The VNAV button's request and the vertical modes against FM_Panel's VNAV
+// word (vnav_engage.cpp); run at the head of autopilot_mode_step.
+void vnav_engagement_step();
+
 // Back to the state of a freshly loaded module (tests).
 void autopilot_modes_reset();
 void lnav_coupling_reset();

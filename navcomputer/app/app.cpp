@@ -581,12 +581,16 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   // A namespace that is refused (its reason told once, as it is) is no
   // place to run in: nothing else is said of it.
   if (ws::runtimeFolder().empty()) return 1;
-  // 1. One instance of each program; a second start ends at once.  A lock
-  // that cannot be taken at all is no other instance: the start fails aloud.
+  // 1. One instance of each program; a second start ends at once, saying
+  // why (it did not run: status 1).  A lock that cannot be taken at all is
+  // no other instance: the start fails aloud too.
   if (options.single_instance && !p.instance.acquire(exe.filename().string())) {
-    if (p.instance.error().empty()) return 0;
-    std::fprintf(stderr, "%s: cannot start: %s\n", rt::terminal_safe(exe.filename().string()).c_str(),
-                 rt::terminal_safe(p.instance.error()).c_str());
+    const std::string name = rt::terminal_safe(exe.filename().string());
+    if (p.instance.error().empty())
+      std::fprintf(stderr, "%s: another %s runs in namespace \"%s\" (AV_NAMESPACE names another one to run beside it)\n",
+                   name.c_str(), name.c_str(), rt::terminal_safe(ws::currentNamespace()).c_str());
+    else
+      std::fprintf(stderr, "%s: cannot start: %s\n", name.c_str(), rt::terminal_safe(p.instance.error()).c_str());
     return 1;
   }
   g_program = &p;

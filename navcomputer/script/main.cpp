@@ -162,15 +162,20 @@ int main(int argc, char** argv) {
   }
   nc::script::RunnerOptions ro;
   ro.out = out_path.empty() ? &std::cout : &out_file;
+  ro.err = &std::cerr;
+  ro.source = script_path;
   ro.png_dir = png_dir;
   ro.host = side == Side::BuiltIn ? host.get() : nullptr;
   ro.real_clock = side == Side::Link;
   int result = 0;
   if (batch) {
     batch_options.settings_folder = settings.folder();
-    result = nc::script::play_batch(batch_options, [&ro](std::istream& one, const std::filesystem::path& pictures) {
+    result = nc::script::play_batch(batch_options, [&ro, &scripts](std::istream& one, const std::filesystem::path& pictures) {
       ro.out = &std::cout;
       ro.png_dir = pictures;
+      // The pictures' folder bears the script's name, one to a batch.
+      for (const std::filesystem::path& s : scripts)
+        if (s.stem() == pictures.filename()) ro.source = s.string();
       return nc::script::ScriptRunner(ro).run(one);
     });
   } else {

@@ -152,7 +152,16 @@ std::span<const std::byte> ScriptRunner::gauge_block(blocks::BlockId id) const {
 
 void ScriptRunner::fail(const std::string& what) {
   *o_.out << "FAIL line " << line_no_ << ": " << rt::terminal_safe(what) << "\n";
+  tell("FAIL", what);
   failed_ = true;
+}
+
+// Standard error names the script and the line, as a compiler's message does.
+void ScriptRunner::tell(const char* kind, const std::string& what) {
+  if (!o_.err) return;
+  *o_.err << rt::terminal_safe(o_.source.empty() ? std::string("script") : o_.source) << ":" << line_no_ << ": " << kind
+          << " " << rt::terminal_safe(what) << "\n";
+  o_.err->flush();
 }
 
 bool ScriptRunner::refuse(const std::string& what) {
@@ -369,6 +378,7 @@ int ScriptRunner::run(std::istream& script) {
     if (!command(words, line)) {
       *o_.out << "ERROR line " << line_no_ << ": " << rt::terminal_safe(error_) << "\n";
       o_.out->flush();
+      tell("ERROR", error_);
       return 2;
     }
     check_overlaps();

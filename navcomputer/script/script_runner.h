@@ -24,7 +24,9 @@ class MemoryBlockHost;
 // "insert", "print" ...).
 
 struct RunnerOptions {
-  std::ostream* out = nullptr;
+  std::ostream* out = nullptr;       // the screens, the failures and the error among them
+  std::ostream* err = nullptr;       // each failure and the error again, as "SOURCE:LINE: ..."
+  std::string source;                // the script's name for those lines
   std::filesystem::path png_dir;     // where "png FILE" writes (default: the current folder)
   MemoryBlockHost* host = nullptr;   // the built-in gauge side, if any
   bool real_clock = false;           // --link: time passes in real time
@@ -49,6 +51,7 @@ class ScriptRunner {
   void wait(long long ms);
   void settle();
   void fail(const std::string& what);
+  void tell(const char* kind, const std::string& what);
   bool refuse(const std::string& what);
   void print_screen(const std::string& label);
   void check_overlaps();

@@ -38,6 +38,9 @@ void play_keys() {
     std::istringstream script(*text);
     nc::script::RunnerOptions o;
     o.out = &out;
+    // Where the screens go to a file, standard error names each failed line too.
+    if (&out != &std::cerr) o.err = &std::cerr;
+    o.source = path;
     o.real_clock = true;  // the program's own clock, whatever drives it
     rc = nc::script::ScriptRunner(o).run(script);
   }

@@ -72,6 +72,17 @@ for o in --simroot --out --png-dir --batch; do
   refused "$o needs a value" "$cdu_script" "$work/keys.cdu" "$o"
 done
 refused "--simroot needs a folder" "$navcomputer" /fs --simroot ""
+# The key-script runner's failures and errors: on standard error, each
+# naming the script's file and its line (the screens keep their own record).
+printf 'expect line 1 nothing\nscreen one\nno-such-command here\n' >"$work/faults.cdu"
+timeout 120 "$cdu_script" "$work/faults.cdu" >"$work/out" 2>"$work/err"
+rc=$?
+if [ "$rc" -eq 2 ] && grep -qF "$work/faults.cdu:1: FAIL line 1 is" "$work/err" &&
+   grep -qF "$work/faults.cdu:3: ERROR unknown command: no-such-command" "$work/err"; then
+  passed=$((passed + 1))
+else
+  fail "cdu_script faults.cdu: exit $rc, standard error: $(head -n 2 "$work/err" | tr '\n' ' ')"
+fi
 refused "--simroot needs a folder" "$navcomputer" --simroot
 
 # The tools: every option empty or missing, the missing value named.
@@ -247,12 +258,36 @@ cdu-script|$work/keys.cdu|--out|x.txt|''
 cdu-script|$work/keys.cdu|--png-dir|pics|''
 test||--timeout|60|abc -5 ''
 test||--max-width|80|0 abc ''
+test||--repeat|until-fail:2|bogus until-fail:0 until-fail: 3 ''
+test||--test-output-truncation|tail|bogus ''
+test||--no-tests|error|maybe ''
+test||-I|1,5|abc ''
 TABLE
-for bad in abc 0; do
-  script_refused "benchmark_repetitions" bench "--benchmark_repetitions=$bad"
-  script_refused "benchmark_repetitions" bench "--benchmark_repetitions=$bad" --benchmark_repetitions=3
-  script_refused "benchmark_repetitions" bench --benchmark_repetitions=3 "--benchmark_repetitions=$bad"
-done
+# The benchmarks' options, their values after "=" only.
+while IFS='|' read -r option good bads; do
+  [ -n "$option" ] || continue
+  eval "bad_values=($bads)"
+  for bad in "${bad_values[@]}"; do
+    script_refused "$option" bench "$option=$bad"
+    script_refused "$option" bench "$option=$bad" "$option=$good"
+    script_refused "$option" bench "$option=$good" "$option=$bad"
+  done
+  script_refused "$option needs a value" bench "$option"
+  script_refused "$option needs a value" bench "$option=$good" "$option"
+  script_refused "$option needs a value" bench "$option" "$good"
+done <<TABLE
+--benchmark_repetitions|3|abc 0 ''
+--benchmark_min_time|0.5|x 0.5s -1 ''
+--benchmark_min_warmup_time|1|x ''
+--benchmark_filter|Cycle|''
+--benchmark_format|json|xml ''
+--benchmark_out_format|csv|xml ''
+--benchmark_time_unit|ms|h ''
+--benchmark_color|auto|maybe ''
+--benchmark_context|a=b|nokey ''
+--benchmark_out|out.json|''
+--v|1|abc 11 ''
+TABLE
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

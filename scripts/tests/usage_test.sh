@@ -29,12 +29,50 @@ for script in run test fly fly-generated cdu-script cockpit-pictures tool bench 
       head -n 1 "$work/out" | grep -q "^usage: scripts/$script" || { fail "scripts/$script $word: no usage on standard output"; continue; }
       [ ! -s "$work/err" ] || { fail "scripts/$script $word wrote to standard error"; continue; }
     else
-      grep -q "scripts/$script\|^[a-z-]*: " "$work/err" || { fail "scripts/$script $word: no usage or reason on standard error"; continue; }
+      # The reason, naming the word, and the usage.
+      grep -q "^[a-z-]*: .*$word" "$work/err" || { fail "scripts/$script $word: no reason naming it on standard error"; continue; }
+      grep -q "^usage: scripts/$script" "$work/err" || { fail "scripts/$script $word: no usage on standard error"; continue; }
       [ ! -s "$work/out" ] || { fail "scripts/$script $word wrote to standard output"; continue; }
     fi
     passed=$((passed + 1))
   done
 done
+
+# Help wherever it is asked for: after the script's own words, after an
+# option that waits for its value, after a word the script refuses.
+touch "$work/keys.cdu"
+while IFS='|' read -r script words; do
+  [ -n "$script" ] || continue
+  for help in --help -h; do
+    rm -f "$work/called"
+    # shellcheck disable=SC2086
+    PATH="$work/bin:$PATH" timeout 20 bash "$repo/scripts/$script" $words $help >"$work/out" 2>"$work/err"
+    rc=$?
+    if [ "$rc" -eq 0 ] && [ ! -e "$work/called" ] && head -n 1 "$work/out" | grep -q "^usage: " && [ ! -s "$work/err" ]; then
+      passed=$((passed + 1))
+    else
+      fail "scripts/$script $words $help: exit $rc, ran: $(head -n 1 "$work/called" 2>/dev/null), said: $(head -n 1 "$work/err")"
+    fi
+  done
+done <<CASES
+run|--night 0.5
+run|--airport
+test|-L navdata -j 4
+test|--repeat bogus
+test|-R
+bench|--benchmark_filter=Cycle
+bench|--benchmark_min_time=x
+fly|short --verbose
+fly-generated|--seed 3
+fly-generated|--bogus
+cdu-script|$work/keys.cdu --out x.txt
+cdu-script|$work/keys.cdu --png-dir
+cockpit-pictures|dev
+cockpit-pictures|bogus
+setup|bogus
+check-self-contained|bogus
+tool|paxcargo --registry reg.ini
+CASES
 
 # Options, long and short, and options with their value missing, are refused
 # before any work too: those the script passes on to simhost, ctest, the
@@ -91,6 +129,25 @@ cdu-script|$work/keys.cdu --out
 cockpit-pictures|dev --bogus
 setup|--bogus
 check-self-contained|-Z
+test|--repeat bogus
+test|--repeat until-fail:0
+test|--test-output-truncation bogus
+test|--no-tests=maybe
+test|--stop-time tomorrow
+test|-I abc
+bench|--benchmark_filter
+bench|--benchmark_filter=
+bench|--benchmark_min_time=x
+bench|--benchmark_min_time=0.5s
+bench|--benchmark_format=xml
+bench|--benchmark_time_unit=h
+bench|--benchmark_list_tests=maybe
+bench|--benchmark_context=nokey
+bench|--benchmark_out
+bench|--v
+cockpit-pictures|preview
+cockpit-pictures|dev release
+cdu-script|--out x.txt
 CASES
 
 # Options a script takes pass its check (the stand-ins then refuse the work).
@@ -107,7 +164,9 @@ done <<CASES
 run|--airport LFBO --runway 14R --cold-and-dark --night 0.8
 test|-L navdata -j 4 --output-on-failure -E fuzz --timeout=60
 test|-R ^fly -j
+test|--repeat until-fail:3 --test-output-truncation middle --no-tests=ignore -I 1,5
 bench|--benchmark_filter=Cycle --benchmark_repetitions=3 --benchmark_list_tests
+bench|--benchmark_min_time=0.5 --benchmark_format=json --benchmark_list_tests=false --benchmark_context=a=b,c=d
 tool|paxcargo --drive $work/keys.cdu --registry reg.ini
 fly|short --out x --verbose --release
 run|--night 0 --frame-ms 1000 --night 1

@@ -34,6 +34,7 @@ constexpr const char* kVsPush = "click APLT 77 85\n";
 constexpr const char* kWheelDown = "click APLT 98 70\n";  // nose down: VS 100 ft/min more down
 constexpr const char* kWheelUp = "click APLT 98 110\n";
 constexpr const char* kAltPush = "click APLT 77 103\n";
+constexpr const char* kVnavPush = "click APLT 77 119\n";
 constexpr const char* kAppPush = "click APLT 24 103\n";
 constexpr const char* kHdgPush = "click APLT 24 69\n";
 // The display panel's navigation source: VOR/LOC (the localiser).
@@ -97,9 +98,14 @@ void FlightRun::pilot(const Sample& s) {
     if (!perf_.open() || !panel_.open()) return;
     auto prf = perf_.view<BlockId::Performance>();
     auto pnl = panel_.view<BlockId::Panel>();
-    if (engaged_ && !vnav_engaged_ && pnl.get(pn::vnav) == 0) {
+    // VNAV from its button once the FMC offers it (the word 0); engaged
+    // when the mode logic has answered (a push unanswered is pushed again).
+    if (engaged_ && !vnav_engaged_ && pnl.get(pn::vnav) == 0 && (!vnav_pushed_at_ || s.t - *vnav_pushed_at_ >= 2)) {
         if (route_.cruise_ft > 0) prf.set(pf::mcp_altitude, static_cast<float>(route_.cruise_ft));
-        pnl.set(pn::vnav, 1);
+        scenario(kVnavPush);
+        vnav_pushed_at_ = s.t;
+    }
+    if (engaged_ && !vnav_engaged_ && pnl.get(pn::vnav) == 1) {
         vnav_engaged_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV engaged\n";
     }
@@ -345,7 +351,8 @@ void FlightRun::crew(const Sample& s) {
     if (a.alt_sel && shown)
         for (const int turn : alt_sel_turns(*shown, *a.alt_sel))
             hands += std::string(turn > 0 ? kAltSelUp : kAltSelDown) + (std::abs(turn) >= 1000 ? " right\n" : "\n");
-    if (a.vnav_off && panel_.open()) panel_.view<BlockId::Panel>().set(pn::vnav, 0);
+    // VS taken on the panel leaves VNAV; without it, the VNAV button does.
+    if (a.vnav_off && !a.push_vs) hands += kVnavPush;
     if (a.push_vs) hands += kVsPush;
     for (int i = 0; i < std::abs(a.vs_clicks); ++i) hands += a.vs_clicks < 0 ? kWheelDown : kWheelUp;
     if (a.push_alt) hands += kAltPush;

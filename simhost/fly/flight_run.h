@@ -73,6 +73,7 @@ private:
     bool gauge_cruised_ = false;
     double t0_ms_ = 0;
     bool engaged_ = false, vnav_engaged_ = false, descent_set_ = false, airborne_ = false;
+    std::optional<double> vnav_pushed_at_;  // when the VNAV button was last pushed (simulated seconds)
     // The autopilot panel's selected heading (1..360) as the crew has set it:
     // the runway's heading at the start, as the module takes it.
     std::optional<int> heading_bug_;

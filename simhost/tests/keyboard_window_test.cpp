@@ -7,6 +7,8 @@
 // (--keys).
 
 #include <QImage>
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,9 +168,17 @@ TEST_F(KeyboardWindow, PanelKeysReachTheCduTabHidesAndShowsItAndTheFocusGoesBack
         if (k.code == 30) a_key = &k;  // A
     ASSERT_TRUE(a_key);
     const QRect a = on_screen(*cdu, a_key->box);
+    // FocusTime 2: at the clock's second two on from the key's, on the
+    // main cycle's next half second: 1 to 2.5 s after the key (a busy
+    // machine's timers given 1.5 s more), never at once.
+    const auto pressed = std::chrono::steady_clock::now();
     click(d, a.center().x(), a.center().y());
     EXPECT_TRUE(wait_for([&] { return focus_window(d) == main->id; }, 6000))
         << "the keyboard stays with window " << focus_window(d) << ", not the main window " << main->id;
+    const double back_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    std::printf("the keyboard came back %.2f s after the CDU key\n", back_s);
+    EXPECT_GE(back_s, 0.9);
+    EXPECT_LE(back_s, 4.0);
 
     // Closing the main window ends the run (while the display is there).
     ask_to_close(d, main->id);

@@ -220,6 +220,26 @@ TEST(Adu, GlideSlopeCaptureClearsTheArmedVerticalMode) {
   EXPECT_EQ(state.ATR_MSYS_APLT_VARM, 0);
 }
 
+// VNAV engaged shows in the vertical mode's place while the panel has no
+// vertical mode of its own; a panel mode shows instead of it.
+TEST(Adu, VnavShowsWhereNoVerticalModeIs) {
+  Adu a;
+  state.ATR_MSYS_APLT_HMODE = 5;
+  state.aplt_vnav_engaged = true;
+  state.ATR_MSYS_APLT_VMODE = 0;
+  a.draw();
+  EXPECT_EQ(a.at(2, 39), " LNAV    VNAV");
+  state.aplt_vnav_engaged = false;
+  a.draw();
+  EXPECT_EQ(a.at(2, 39), " LNAV        ");
+  state.aplt_vnav_engaged = true;
+  state.ATR_MSYS_APLT_VMODE = 3;
+  state.ATR_MSYS_ALT_SEL = 5000;
+  a.sim.vars = {{74, 5020}};
+  a.draw();
+  EXPECT_EQ(a.at(2, 39), " LNAV    ALT ");
+}
+
 TEST(Adu, UnpoweredIsUniformlyDarkAndCapturesNothing) {
   Adu a;
   state.ATR_MSYS_ELEC_DC_ESS_BUS = false;

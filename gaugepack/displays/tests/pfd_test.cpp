@@ -189,12 +189,15 @@ TEST(PfdAnnunciations, ModeAnnunciatorTables) {
       {5, 0, 0, 0, false, "", "LNAV", "", ""},      {0, 4, 0, 119, false, "", "", " GS", ""},
       {0, 4, 0, 118, false, "", "", "", " GS*"},    {0, 4, 0, -40, false, "", "", "", " GS "},
       {0, 1, 0, 0, false, "", "", "", "IAS"},       {0, 2, 0, 0, false, "", "", "", "VS"},
+      // VNAV flies the pitch where no vertical mode is (vmode -1: VNAV engaged).
+      {5, -1, 0, 0, false, "", "LNAV", "", "VNAV"}, {5, 0, 0, 0, false, "", "LNAV", "", ""},
   };
   Pfd p;
   p.unit.fd_on = true;
   for (const Case& c : cases) {
     state.ATR_MSYS_APLT_HMODE = c.hmode;
-    state.ATR_MSYS_APLT_VMODE = c.vmode;
+    state.ATR_MSYS_APLT_VMODE = c.vmode < 0 ? 0 : c.vmode;
+    state.aplt_vnav_engaged = c.vmode < 0;
     p.unit.nav1_deviation = c.nav_dev;
     p.unit.gs_deviation = c.gs_dev;
     p.unit.nav1_localizer = c.localizer;

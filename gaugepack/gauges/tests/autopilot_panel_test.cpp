@@ -83,6 +83,23 @@ TEST_F(AutopilotPanel, ModeButtons) {
     EXPECT_EQ(sound_requests[kSndClickQuiet], 1u);
     EXPECT_TRUE(sim_.keys.empty());
   }
+  // VNAV, taken over its whole drawn button (65,112 24 x 14, under ALT),
+  // only asks: the modes stay for the mode logic to answer on its tick.
+  for (const Point p : {Point{66, 113}, Point{77, 119}, Point{88, 125}}) {
+    SetUp();
+    state.aplt_vnav_pressed = false;
+    state.ATR_MSYS_APLT_HMODE = 5;
+    state.ATR_MSYS_APLT_VMODE = 2;
+    press(p);
+    EXPECT_TRUE(state.aplt_vnav_pressed) << p.x << "," << p.y;
+    EXPECT_EQ(state.ATR_MSYS_APLT_VMODE, 2);
+    EXPECT_EQ(sound_requests[kSndClickQuiet], 1u);
+    EXPECT_TRUE(sim_.keys.empty());
+  }
+  SetUp();
+  state.aplt_vnav_pressed = false;
+  EXPECT_FALSE(click_gauge("APLT", 77, 111, kLeft));  // the panel between ALT and VNAV
+  EXPECT_FALSE(state.aplt_vnav_pressed);
   // NAV in LNAV after the source went to VOR/LOC: off, then VOR/LOC.
   SetUp();
   state.ATR_MSYS_APLT_HMODE = 5;
@@ -202,6 +219,12 @@ TEST_F(AutopilotPanel, PowerManagementKnob) {
   knob(kRepeat);  // the held right button goes on up, never down
   EXPECT_EQ(state.ATR_MSYS_PMGT_KNOB, 3);
   EXPECT_EQ(sound_requests[kSndClick], 4u);
+
+  // Its tooltip says which button turns it which way (clockwise is up, to CRZ).
+  std::string tip;
+  for (const panel::MOUSERECT* r = gauge_header("PMGT")->mouse_rect; r->rect_type != panel::kMouseEnd; ++r)
+    if (r->rect_type == panel::kMouseTooltip) tip = r->mouse_function.text;
+  EXPECT_EQ(tip, "Power Management Knob (left click: anticlockwise, toward TO; right click: clockwise, toward CRZ)");
 
   state.ATR_MSYS_PMGT_KNOB = 0;
   state.ATR_FDAU_TQ_DIFF2 = 2.0;

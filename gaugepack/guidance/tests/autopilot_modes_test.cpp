@@ -211,14 +211,108 @@ TEST_F(AutopilotModes, LateralModesFirstTicksAndFallBacks) {
   }
 }
 
-TEST_F(AutopilotModes, ApproachThenIasDropsTheLateralModeOnTheNextTick) {
-  modes(4, 4, 3, 3);
-  state.ATR_MSYS_APLT_VMODE = 1;  // IAS pressed
-  sim.vars = {{61, 150}};
+// The approach lives with the glide slope: IAS, VS or ALT taken while LOC
+// and GS fly or are armed leave the approach too (lateral mode 0 on the next
+// tick, its holds off on the one after), as the mode logic is given.
+TEST_F(AutopilotModes, ApproachThenAnotherVerticalModeDropsTheLateralModeOnTheNextTick) {
+  for (const int vertical : {1, 2, 3}) {
+    SCOPED_TRACE(vertical);
+    modes(4, 4, 3, 3);
+    state.ATR_MSYS_APLT_HARM = 1;  // LOC armed under HDG
+    state.ATR_MSYS_APLT_VMODE = vertical;
+    sim.vars = {{61, 150}, {65, -1000}, {74, 4000}};
+    tick();
+    EXPECT_EQ(state.ATR_MSYS_APLT_HMODE, 0);
+    EXPECT_EQ(state.ATR_MSYS_APLT_VMODE, vertical);
+    const Keys next = tick();  // the mode-0 actions: every lateral hold off
+    EXPECT_EQ(Keys(next.end() - 4, next.end()), (Keys{kHdgOff, kNavOff, kAppOff, kBcOff}));
+    EXPECT_EQ(state.ATR_MSYS_APLT_HARM, 0);
+  }
+}
+
+// CHECK NAV SOURCE (a source change dropped the NAV mode) goes out when a
+// lateral mode is taken again and kept; a mode refused or dropped on its
+// first tick, or none, leaves it.
+TEST_F(AutopilotModes, CheckNavSourceClearsOnceALateralModeIsTakenAgain) {
+  connect();
+  auto panel = view<BlockId::Panel>();
+  struct Case {
+    const char* what;
+    int h, old_h, v, lnav;
+    bool message_after;
+  };
+  const Case cases[] = {
+      {"no lateral mode since the drop", 0, 0, 0, 0, true},
+      {"NAV on VOR/LOC", 2, 0, 0, 0, false},
+      {"HDG", 1, 0, 2, 0, false},
+      {"APP with the glide slope", 3, 0, 4, 0, false},
+      {"APP without the glide slope (dropped)", 3, 0, 2, 0, true},
+      {"BC", 4, 0, 0, 0, false},
+      {"NAV on RNAV with a route", 5, 0, 0, 0, false},
+      {"NAV on RNAV without a route (refused)", 5, 0, 0, -1, true},
+      {"a mode kept from before (no new choice)", 2, 2, 0, 0, true},
+      {"HDG changed for VOR/LOC", 2, 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel.set(blocks::panel::lnav, c.lnav);
+    modes(c.v, c.v, c.h, c.old_h);
+    sim.vars = {{49, 1}};
+    state.aplt_msg_check_nav_source = true;
+    tick();
+    EXPECT_EQ(state.aplt_msg_check_nav_source, c.message_after);
+  }
+}
+
+// The VNAV button and the vertical modes against FM_Panel's VNAV word: a
+// push takes VNAV where the FMC offers it (0) and ends the panel's vertical
+// mode, a push leaves it; a vertical mode newly taken leaves it; nothing is
+// taken where VNAV is not offered or the approach has the pitch.
+TEST_F(AutopilotModes, VnavTakenAndLeftFromThePanel) {
+  connect();
+  auto panel = view<BlockId::Panel>();
+  struct Case {
+    const char* what;
+    bool pushed;
+    int word, h, v, old_v, word_after, v_after;  // FM_Panel's VNAV word and the modes, before and after
+    bool shown;
+  };
+  const Case cases[] = {
+      {"pushed where offered, in LNAV and VS", true, 0, 5, 2, 2, 1, 0, true},
+      {"pushed where offered, no modes", true, 0, 0, 0, 0, 1, 0, true},
+      {"pushed while engaged", true, 1, 5, 0, 0, 0, 0, false},
+      {"pushed where not offered", true, -1, 5, 2, 2, -1, 2, false},
+      {"pushed with APP selected", true, 0, 3, 4, 4, 0, 4, false},
+      {"VS taken while engaged", false, 1, 5, 2, 0, 0, 2, false},
+      {"IAS taken while engaged", false, 1, 5, 1, 0, 0, 1, false},
+      {"ALT taken while engaged", false, 1, 5, 3, 0, 0, 3, false},
+      {"APP taken while engaged", false, 1, 3, 4, 0, 0, 4, false},
+      {"engaged, no vertical mode", false, 1, 5, 0, 0, 1, 0, true},
+      {"offered, not pushed", false, 0, 5, 2, 2, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel.set(blocks::panel::vnav, c.word);
+    panel.set(blocks::panel::lnav, 1);
+    modes(c.v, c.old_v, c.h, c.h);
+    state.aplt_vnav_pressed = c.pushed;
+    sim.vars = {{49, 1}, {61, 180}, {74, 8000}};
+    fmc_link.pending_panel_code = 0;
+    tick();
+    EXPECT_EQ(panel.get(blocks::panel::vnav), c.word_after);
+    EXPECT_EQ(state.ATR_MSYS_APLT_VMODE, c.v_after);
+    EXPECT_EQ(state.aplt_vnav_engaged, c.shown);
+    EXPECT_FALSE(state.aplt_vnav_pressed);
+    // A changed word is for the FMC to read again.
+    EXPECT_EQ(fmc_link.pending_panel_code, c.word_after != c.word ? 3 : 0);
+  }
+  // Without the shared blocks the push is spent and nothing shows.
+  release_link();
+  state.aplt_vnav_pressed = true;
+  state.aplt_vnav_engaged = true;
   tick();
-  EXPECT_EQ(state.ATR_MSYS_APLT_HMODE, 0);
-  const Keys next = tick();  // the mode-0 actions: every lateral hold off
-  EXPECT_EQ(Keys(next.begin() + 1, next.end()), (Keys{kHdgOff, kNavOff, kAppOff, kBcOff}));
+  EXPECT_FALSE(state.aplt_vnav_pressed);
+  EXPECT_FALSE(state.aplt_vnav_engaged);
 }
 
 TEST_F(AutopilotModes, LnavNeedsARouteAndThenFlysTheGuidanceHeading) {

@@ -3,6 +3,7 @@
 // the way the gauge module does, and watches what the program writes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -184,8 +187,23 @@ TEST_F(ProcessTest, LinksAnswersTheGaugeAndEndsOnItsClosingCode) {
 TEST_F(ProcessTest, ASecondStartEndsAtOnceAndTheFirstClosesOnItsCaption) {
   const pid_t first = start("");
   ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") != 0; }, 5000));
+  // The second says why on its standard error and ends with status 1 (it
+  // did not run), as a second simhost does.
+  const fsys::path said = root / "second-start.txt";
+  const int saved_err = ::dup(2);
+  const int err_file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(err_file, 0);
+  ::dup2(err_file, 2);
   const pid_t second = start("");
-  EXPECT_EQ(ws::WaitProgram(second, 3000), 0);
+  ::dup2(saved_err, 2);
+  ::close(saved_err);
+  ::close(err_file);
+  EXPECT_EQ(ws::WaitProgram(second, 3000), 1);
+  std::ifstream said_in(said);
+  const std::string text((std::istreambuf_iterator<char>(said_in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" runs in namespace \"" + ws::currentNamespace() + "\" (AV_NAMESPACE names another one"),
+            std::string::npos)
+      << text;
   EXPECT_FALSE(ws::WaitProgram(first, 0).has_value());
 
   // Another model's copy is a program of its own (no settings: caption " FMC").
@@ -268,8 +286,8 @@ TEST_F(ProcessTest, AKeyScriptThatIsNoRegularFileIsRefusedAndTheProgramStillStop
 }
 
 // A lock that cannot be taken (the namespace's folder refused: open to
-// others) is no running copy: the start fails with status 1, where a second
-// start beside a running copy ends with 0.
+// others) is no running copy: the start fails with status 1 too, saying
+// that it cannot start rather than that another copy runs.
 TEST_F(ProcessTest, AnInstanceLockThatCannotBeTakenFailsTheStart) {
   const std::string mine = ws::currentNamespace(), refused = mine + "r";
   const fsys::path folder = ws::runtimeBase() / ("av-" + refused);
