@@ -13,6 +13,8 @@
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/route/perf_formulas.h"
+#include "platform/runtime/trap.h"
 #include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
@@ -304,8 +306,19 @@ bool too_high_for_route(std::int32_t alt) {
 }  // namespace
 
 const char* cruise_altitude_refusal(std::int32_t alt) {
+  // TRIP as the route stands now, not as the last cycle left it.
+  refresh_trip_altitude_quietly();
   if (alt < 0 || alt > g_fmc.max_crz_alt) return "INVALID ENTRY";
   return route_refusal(alt);
+}
+
+void refresh_trip_altitude_quietly() { rt::run_trapped([] { refresh_trip_altitude(); }); }
+
+void refresh_trip_altitude() {
+  if (!g_flags.gw_entered || !std::isfinite(g_fmc.gross_weight) || !g_fmc.route_built) return;
+  g_fmc.max_crz_alt =
+      highest_cruise_altitude(calc_max_crz_altitude(g_plan.total_distance, g_fmc.gross_weight * 1000.0f));
+  g_flags.max_crz_alt_computed = kTrue;
 }
 
 std::int32_t highest_cruise_altitude(std::int32_t ceiling) {

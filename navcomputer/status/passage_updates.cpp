@@ -66,13 +66,9 @@ void update_Calc_Optimum_and_Trip_Altitude() {
       g_fmc.opt_alt = calc_optimum_altitude(weight);
       calc_opt_alt_penalty();
     }
-    if (g_fmc.route_built) {
-      // TRIP: the highest cruise altitude the weight, the distance and the
-      // route's profile all allow, the one the cruise altitude keys take.
-      g_fmc.max_crz_alt =
-          highest_cruise_altitude(calc_max_crz_altitude(g_plan.total_distance, g_fmc.gross_weight * 1000.0f));
-      g_flags.max_crz_alt_computed = kTrue;
-    }
+    // TRIP: the highest cruise altitude the weight, the distance and the
+    // route's profile all allow, the one the cruise altitude keys take.
+    refresh_trip_altitude();
   });
 }
 
