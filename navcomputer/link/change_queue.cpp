@@ -234,8 +234,9 @@ void export_route_points() {
   x.set(fp::dest_lon, d.lon);
   x.set(fp::dest_alt, d.elevation);
 
-  // The route record holds points 0 to 99, the block 0 to 98: a full
-  // route's last point does not travel and num_wpt stops at 98.
+  // A route holds points 0 to 98 at most, what the block carries (every
+  // entry refuses a further point): it travels whole.  The bound only keeps
+  // a damaged count inside the record.
   const std::int32_t count = std::clamp(src.point_count(), 0, 99);
   const std::int32_t last = std::min<std::int32_t>(count, fp::kWptCount - 1);
   x.set(fp::dest_eta, src.point(count).eta);

@@ -1,7 +1,9 @@
 #include "navcomputer/route/flight_plan.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_hooks.h"
 
 namespace nc {
@@ -120,14 +122,38 @@ void clear_point(FlightPlan& p, std::size_t s) {
   p.connected[s] = -1;
 }
 
+namespace {
+
+// The working route's point when the gauge's moves from `was` to `point`
+// of the route it flies.  While a modification waits the two routes may
+// number their points apart (points put in or taken out behind the one
+// flown to): the working route goes on to its own point of the same fix,
+// the first at or after its current one, and stays where that fix is gone.
+// A direct-to or intercept waiting keeps the point it leads to.
+std::int16_t working_point(std::int16_t was, std::int16_t point) {
+  if (direct_to_waits()) return g_plan.plan_current_point;
+  if (g_fmc.route_status != 2) return point;
+  if (point == was || point < 0 || point > kLastPlanIndex) return g_plan.plan_current_point;
+  const auto& fix = g_plan_active.wpt_ident[static_cast<std::size_t>(point)];
+  const int last = std::min<int>(g_plan.point_count, kLastPlanIndex);
+  for (int i = std::max<int>(g_plan.plan_current_point, 0); i <= last; ++i)
+    if (g_plan.wpt_ident[static_cast<std::size_t>(i)] == fix) return static_cast<std::int16_t>(i);
+  return g_plan.plan_current_point;
+}
+
+}  // namespace
+
 void install_plan_current_point_hooks() {
   hooks().get_plan_current_point = [] { return g_plan.plan_current_point; };
   // The gauge's point is the active route's too (ERASE must not take the
   // route back to a point passed since the EXEC).
   hooks().set_plan_current_point = [](std::int16_t point) {
-    g_plan.plan_current_point = point;
+    const std::int16_t was = g_plan_active.plan_current_point;
     g_plan_active.plan_current_point = point;
+    g_plan.plan_current_point = working_point(was, point);
   };
 }
+
+bool direct_to_waits() { return g_flags.legs_direct_mode == 2 || g_flags.legs_direct_mode == 3; }
 
 }  // namespace nc

@@ -1,7 +1,8 @@
-// The route record: origin and destination airports and up to 100 route
-// points in parallel arrays (indices 0 to 99; point_count is the index of
-// the last point, point 0 the origin), its packed file form of 12949 bytes,
-// and the four instances the pages work on.
+// The route record: origin and destination airports and route points in
+// parallel arrays of 100 (indices 0 to 99; point_count is the index of the
+// last point, point 0 the origin; a route uses 0 to 98 at most, what the
+// gauge carries), its packed file form of 12949 bytes, and the four
+// instances the pages work on.
 #pragma once
 
 #include <array>
@@ -17,6 +18,10 @@ namespace nc {
 
 inline constexpr std::size_t kPlanPoints = 100;
 inline constexpr std::int16_t kLastPlanIndex = 99;
+// The last point a route may hold: the gauge's block carries points 0 to 98
+// and flies a route only whole, so every entry that would put a point into
+// the record's last slot is refused where it is made.
+inline constexpr std::int16_t kLastRouteIndex = 98;
 
 template <std::size_t N>
 using PointTexts = std::array<rt::FixedString<N>, kPlanPoints>;
@@ -87,8 +92,15 @@ template <std::size_t N>
 rt::FixedString<N> with_locale_separator(rt::FixedString<N> text);
 
 // The active point follows the frame's current point (the working plan's
-// plan_current_point).
+// plan_current_point).  The gauge's point, as the main cycle reads it, is
+// the active route's; the working route follows it too, except while a
+// direct-to or intercept waits for its EXEC: it keeps the point the
+// direct-to leads to.
 void install_plan_current_point_hooks();
+
+// A direct-to or intercept has been built on LEGS and waits for its EXEC or
+// ERASE.
+bool direct_to_waits();
 
 }  // namespace nc
 

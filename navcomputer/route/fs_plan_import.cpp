@@ -230,7 +230,8 @@ std::optional<FsPlan> read_fs_plan(const std::string& ini_text, std::string* fau
     if (!w) return refuse(key + ": garbled or a coordinate out of range");
     const std::string_view ident = rt::trim(std::string_view(w->ident).substr(0, 7));
     if (ident == "TOC" || ident == "TOD") continue;
-    if (plan.points.size() == kPlanPoints) return refuse(key + ": more points than the route holds");
+    if (plan.points.size() > static_cast<std::size_t>(kLastRouteIndex))
+      return refuse(key + ": more points than the route holds (99, what the gauge carries)");
     plan.points.push_back(std::move(*w));
   }
   // The waypoint lines run from the departure to the destination; a file

@@ -111,10 +111,10 @@ int remove_duplicate_points() {
 EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_index, std::string_view via,
                            std::int32_t alt1, std::int32_t alt2, std::string_view kind) {
   FlightPlan& p = g_plan;
-  // The record has room for 100 points: an insertion into a full route,
-  // at an index outside the route or of a candidate outside the list
-  // changes nothing.
-  if (!route_is_sound(p) || p.point_count >= kLastPlanIndex) return EditResult::Refused;
+  // A route holds 99 points, what the gauge carries: an insertion into a
+  // full route, at an index outside the route or of a candidate outside the
+  // list changes nothing.
+  if (!route_is_sound(p) || p.point_count >= kLastRouteIndex) return EditResult::Refused;
   if (insert_index < 0 || insert_index > p.point_count + 1) return EditResult::Refused;
   if (candidate_index < 0 || static_cast<std::size_t>(candidate_index) >= g_waypoint_candidates.entries.size())
     return EditResult::Refused;

@@ -15,7 +15,7 @@ enum class EditResult : std::uint8_t {
 
 // Inserts the point of candidate `candidate_index` of the candidate list so
 // that it becomes point `insert_index` (0 to point_count + 1); the points
-// from there on move up. Refused when the route already holds 100 points,
+// from there on move up. Refused when the route already holds 99 points,
 // for an index outside the route and for a candidate index outside the
 // list. The caller recomputes afterwards.
 EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_index, std::string_view via,

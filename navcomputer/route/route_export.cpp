@@ -84,7 +84,7 @@ RouteExportSources& route_export_sources() {
   return sources;
 }
 
-std::int32_t free_route_slots() { return std::max<std::int32_t>(0, kLastPlanIndex - g_plan.point_count); }
+std::int32_t free_route_slots() { return std::max<std::int32_t>(0, kLastRouteIndex - g_plan.point_count); }
 
 void install_route_hooks() {
   install_plan_current_point_hooks();

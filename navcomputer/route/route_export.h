@@ -24,7 +24,8 @@ class RouteExportSources : public ExportSources {
 
 RouteExportSources& route_export_sources();
 
-// Route slots still free (a route holds at most 100 points).
+// Route slots still free (a route holds at most 99 points, what the gauge
+// carries).
 std::int32_t free_route_slots();
 
 // Installs the current-point hooks, the export sources, the CDU services

@@ -27,7 +27,7 @@ CommandResult pick_runway(const std::vector<std::string>& w, std::ostream& out) 
   const auto ext = w.size() == 3 ? extension(w[2]) : std::optional<float>(kDefaultExtension);
   if (!ext) return CommandResult::Unknown;
   // As the ARRIVALS page does: the three points need three free slots.
-  if (g_plan.point_count < 1 || g_plan.point_count + 3 > kLastPlanIndex) {
+  if (g_plan.point_count < 1 || g_plan.point_count + 3 > kLastRouteIndex) {
     out << "runway " << w[1] << ": refused\n";
     return CommandResult::Failed;
   }

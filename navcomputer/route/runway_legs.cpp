@@ -56,7 +56,7 @@ std::string computed_ident(std::string_view prefix, const RunwayRecord& r) {
 }
 
 bool route_has_room(const FlightPlan& p, int slots) {
-  return p.point_count >= 0 && p.point_count + slots <= kLastPlanIndex;
+  return p.point_count >= 0 && p.point_count + slots <= kLastRouteIndex;
 }
 
 // The fields every computed runway point gets from g_computed_point.

@@ -259,6 +259,9 @@ std::optional<Staged> decode(std::string_view image, std::string& why) {
   const auto max_legs = static_cast<std::int16_t>(kLegsEntries - 1);
   if (!plan_sound(s.plan) || !plan_sound(s.departures))
     return refused("a route point count, current point, ident or place out of range");
+  // A route the gauge cannot carry whole is never flown.
+  if (s.plan.point_count > kLastRouteIndex)
+    return refused("a route of more points than the gauge carries (99)");
   if (!rows_sound(s.rows, s.plan.point_count)) return refused("a route row out of range");
   if (s.legs.legs_count < 0 || s.legs.legs_count > max_legs) return refused("a count or index out of range");
   if (s.fmc.map_ctr_point < 0 || s.fmc.map_ctr_point > max_legs) return refused("a count or index out of range");
@@ -400,14 +403,22 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   g_plan_legs = s->plan;
   g_fmc = s->fmc;
   g_flags = s->flags;
-  g_fmc_active = s->fmc;
-  g_flags_active = s->flags;
   // A plan saved while a modification waited holds the modified route only
-  // (the file has no room for the active one): its active copy is that
-  // route made active, so that ERASE leaves the crew an active route to
-  // mend and EXEC, never a modification that can be neither executed (a
-  // discontinuity) nor erased.
-  if (g_fmc_active.route_status == 2) g_fmc_active.route_status = 1;
+  // (the file has no room for the route it modified, and its gauge block is
+  // that older route): it loads as the active route, the one the pages
+  // showed, and goes to the gauge whole on the point it has active.  A
+  // direct-to that waited is taken with it.  So the crew is never left with
+  // a modification it can neither execute (a discontinuity) nor erase
+  // (there is nothing to return to); a gap stays in the route, to be closed
+  // by a modification like any other.
+  const bool modified = g_fmc.route_status == 2;
+  if (modified) {
+    g_fmc.route_status = 1;
+    g_flags.route_executed = kTrue;
+    g_flags.legs_direct_mode = 0;
+  }
+  g_fmc_active = g_fmc;
+  g_flags_active = g_flags;
   g_route_rows = s->rows;
   g_legs = s->legs;
   g_fix_info = s->fix;
@@ -428,6 +439,8 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   if (!is_template) apply_window_words(image);
   g_frame.plan_map_mode = get_value<std::int16_t>(image, "plan map mode") != 0;
   g_cdu.exec_pending = get_value<std::uint8_t>(image, "exec_pending");
+  constexpr std::uint8_t kRouteExecBit = 2;  // the route EXEC waiting
+  if (modified) g_cdu.exec_pending = static_cast<std::uint8_t>(g_cdu.exec_pending & ~kRouteExecBit);
   g_route_exported = get_value<std::int16_t>(image, "route exported");
   g_activate_pressed = get_value<std::int16_t>(image, "route_activated");
   g_highest_restriction = get_value<std::int32_t>(image, "highest restriction");
@@ -460,7 +473,14 @@ bool apply_saved_plan(std::string_view image, bool is_template, std::string* why
   g_write.change.set(ch::panel_change, 2);
   g_write.change.set(ch::perf_change, 2);
   g_write.panel.set(blocks::panel::fmc_visible, g_frame.cdu_docked ? 1 : 0);
-  if (saved_unlinked) {
+  if (modified) {
+    const std::int16_t last = std::max<std::int16_t>(g_plan.point_count, 1);
+    const std::int16_t point = std::clamp<std::int16_t>(g_plan.plan_current_point, 1, last);
+    g_plan.plan_current_point = g_plan_active.plan_current_point = point;
+    g_write.change.set(ch::current_point, point);
+    g_write.change.set(ch::route_status, 1);
+  }
+  if (saved_unlinked || modified) {
     g_change_export.set(ch::fltplan_change, 2);
     add_change("FLTP", "ALL");
     add_change("CHNG", "fltplan_change");

@@ -62,8 +62,7 @@ double beside_beam_nm(const IlsRunway& ils, double lat, double lon) {
         const double bearing = geo::course_deg(ils.threshold_lat, ils.threshold_lon, lat, lon);
         return nm * std::sin(wrap180(bearing - ils.course_true - 180.0) * geo::kRad);
     }
-    const double north = (lat - *ils.antenna_lat) * 60.0;
-    const double east = (lon - *ils.antenna_lon) * 60.0 * std::cos(*ils.antenna_lat * geo::kRad);
+    const auto [east, north] = geo::east_north_nm(*ils.antenna_lat, *ils.antenna_lon, lat, lon);
     const double course = ils.course_true * geo::kRad;
     return north * std::sin(course) - east * std::cos(course);
 }

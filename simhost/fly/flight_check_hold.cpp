@@ -40,8 +40,8 @@ struct HoldPlace {
     double along, beside;
 };
 HoldPlace hold_place(const RouteHold& h, const Sample& s) {
-    const double k = geo::kRad, I = h.inbound_deg * k;
-    const double east = (s.lon - h.fix_lon) * std::cos(h.fix_lat * k) * 60.0, north = (s.lat - h.fix_lat) * 60.0;
+    const double I = h.inbound_deg * geo::kRad;
+    const auto [east, north] = geo::east_north_nm(h.fix_lat, h.fix_lon, s.lat, s.lon);
     const double right = east * std::cos(I) - north * std::sin(I);
     return {east * std::sin(I) + north * std::cos(I), h.left ? -right : right};
 }
@@ -106,7 +106,7 @@ bool wind_of(const std::vector<Sample>& samples, std::size_t from, std::size_t t
         const Sample &a = samples[i - 1], &b = samples[i];
         const double dt = b.t - a.t;
         if (!(dt > 0) || dt > 5) continue;
-        const double ge = std::remainder(b.lon - a.lon, 360.0) * 60 * std::cos((a.lat + b.lat) / 2 * geo::kRad) / dt * 3600.0;
+        const double ge = geo::lon_diff_deg(a.lon, b.lon) * 60 * std::cos((a.lat + b.lat) / 2 * geo::kRad) / dt * 3600.0;
         const double gn = (b.lat - a.lat) * 60 / dt * 3600.0;
         const double hdg = a.hdg_true + std::remainder(b.hdg_true - a.hdg_true, 360.0) / 2;
         const double tas = (a.tas_kt + b.tas_kt) / 2;

@@ -241,8 +241,8 @@ void FlightRun::hold_crew(const Sample& s) {
         return;
     }
     // Along the inbound course from the fix (positive past it) and beside it.
-    const double k = geo::kRad, I = h.inbound_deg * k;
-    const double east = (s.lon - h.fix_lon) * std::cos(h.fix_lat * k) * 60.0, north = (s.lat - h.fix_lat) * 60.0;
+    const double I = h.inbound_deg * geo::kRad;
+    const auto [east, north] = geo::east_north_nm(h.fix_lat, h.fix_lon, s.lat, s.lon);
     const double along = east * std::sin(I) + north * std::cos(I), beside = east * std::cos(I) - north * std::sin(I);
     const bool inbound = std::fabs(std::remainder(s.hdg_true - h.inbound_deg, 360.0)) < 90.0;
     // The entry from the heading where the hold began; the fix reached once

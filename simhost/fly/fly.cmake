@@ -36,6 +36,7 @@ av_test(NAME simhost_fly_tests LABEL fly
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_rollout_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_at_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_beside_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_energy_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_turn_flown_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_localiser_first_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_intercept_beside_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/antimeridian_test.cpp
   LIBS simhost_fly nc_navdata)
 if(TARGET simhost_fly_tests)
   simhost_exports(simhost_fly_tests)
@@ -48,8 +49,8 @@ av_alone(simhost_fly ${CMAKE_CURRENT_LIST_DIR}/approach_above.cpp)
 # The flight generator: flights drawn at random from the world, seeded
 # (scripts/fly-generated flies a table of them in the release build).
 av_library(NAME simhost_flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/flight_gen.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_world.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gen/gen_cruise.cpp
-  LIBS simhost_fly nc_navdata nc_perf_vnav)
+  ${CMAKE_CURRENT_LIST_DIR}/gen/gen_cruise.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_routes.cpp ${CMAKE_CURRENT_LIST_DIR}/gen/gen_script.cpp
+  LIBS simhost_fly nc_navdata nc_perf_vnav nc_terminal)
 av_program(NAME flightgen SOURCES ${CMAKE_CURRENT_LIST_DIR}/gen/gen_main.cpp LIBS simhost_flightgen)
 av_test(NAME simhost_flightgen_tests LABEL fly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_gen_test.cpp LIBS simhost_flightgen)
 # Its key scripts played on the FMC (the key-script runner on the laid-out

@@ -9,6 +9,20 @@ namespace fly::geo {
 inline constexpr double kEarthNm = 3440.065;
 inline constexpr double kRad = 3.14159265358979323846 / 180.0;
 
+// The difference of two longitudes, `to` less `from`, the short way round
+// (-180 to 180 degrees): across 180 as anywhere else.
+inline double lon_diff_deg(double from, double to) { return std::remainder(to - from, 360.0); }
+
+// A place in nautical miles east and north of an origin, on the plane that
+// touches the earth there (for the few tens of miles a hold, a turn or a
+// beam spans).
+struct EastNorth {
+    double east = 0, north = 0;
+};
+inline EastNorth east_north_nm(double lat0, double lon0, double lat, double lon) {
+    return {lon_diff_deg(lon0, lon) * 60.0 * std::cos(lat0 * kRad), (lat - lat0) * 60.0};
+}
+
 inline double distance_nm(double lat1, double lon1, double lat2, double lon2) {
     const double p1 = lat1 * kRad, p2 = lat2 * kRad;
     const double dp = p2 - p1, dl = (lon2 - lon1) * kRad;
@@ -50,6 +64,22 @@ inline double along_track_nm(double alat, double alon, double blat, double blon,
     const double t12 = course_deg(alat, alon, blat, blon) * kRad;
     const double at = std::acos(std::fmax(-1.0, std::fmin(1.0, std::cos(d13) / std::cos(xt)))) * kEarthNm;
     return std::cos(t13 - t12) < 0 ? -at : at;
+}
+
+// The point a fraction `f` (0 to 1) of the way from 1 to 2 along the great
+// circle through them, its longitude -180 to 180.
+struct LatLon {
+    double lat = 0, lon = 0;
+};
+inline LatLon along_great_circle(double lat1, double lon1, double lat2, double lon2, double f) {
+    const double d = distance_nm(lat1, lon1, lat2, lon2) / kEarthNm;
+    if (d < 1e-12) return {lat1, lon1};
+    const double a = std::sin((1 - f) * d) / std::sin(d), b = std::sin(f * d) / std::sin(d);
+    const double p1 = lat1 * kRad, p2 = lat2 * kRad, l1 = lon1 * kRad, l2 = lon2 * kRad;
+    const double x = a * std::cos(p1) * std::cos(l1) + b * std::cos(p2) * std::cos(l2);
+    const double y = a * std::cos(p1) * std::sin(l1) + b * std::cos(p2) * std::sin(l2);
+    const double z = a * std::sin(p1) + b * std::sin(p2);
+    return {std::atan2(z, std::hypot(x, y)) / kRad, std::atan2(y, x) / kRad};
 }
 
 // Whether a point lies abeam or behind an aircraft at (alat, alon) heading

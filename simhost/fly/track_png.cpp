@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "simhost/fly/geo.h"
 
@@ -19,31 +20,56 @@ constexpr double kApproachTopFt = 5000;    // the approach strip's least height
 constexpr double kApproachMostFt = 12000;  // and most
 constexpr double kDotDeg = 0.7 * 45.0 / 127.0;  // a dot of the glide-slope scale
 
+// A leg as flown, along the great circle between its points (a straight
+// chord on the map lies miles beside it far north on a long leg): a place
+// every mile or so, its ends among them.
+constexpr double kLegPieceNm = 1;
+std::vector<geo::LatLon> leg_places(const RoutePoint& a, const RoutePoint& b) {
+    const double nm = geo::distance_nm(a.lat, a.lon, b.lat, b.lon);
+    const int pieces = std::clamp(static_cast<int>(std::ceil(nm / kLegPieceNm)), 1, 2000);
+    std::vector<geo::LatLon> places;
+    for (int i = 0; i <= pieces; ++i) places.push_back(geo::along_great_circle(a.lat, a.lon, b.lat, b.lon, static_cast<double>(i) / pieces));
+    return places;
+}
+
 struct Projection {
     double lat0 = 0, lon0 = 0, k = 1, cos_lat = 1;
     double cx = 0, cy = 0;
     QPointF operator()(double lat, double lon) const {
-        return {cx + (lon - lon0) * cos_lat * k, cy - (lat - lat0) * k};
+        return {cx + geo::lon_diff_deg(lon0, lon) * cos_lat * k, cy - (lat - lat0) * k};
     }
 };
 
 Projection fit(const std::vector<Sample>& samples, const Route& route) {
+    // Longitudes east of the first place, the short way round: a flight
+    // across 180 spans the few degrees it flies, not the rest of the earth.
     double lo_lat = 90, hi_lat = -90, lo_lon = 180, hi_lon = -180;
+    std::optional<double> ref;
     auto add = [&](double lat, double lon) {
+        if (!ref) ref = lon;
+        const double east = geo::lon_diff_deg(*ref, lon);
         lo_lat = std::min(lo_lat, lat), hi_lat = std::max(hi_lat, lat);
-        lo_lon = std::min(lo_lon, lon), hi_lon = std::max(hi_lon, lon);
+        lo_lon = std::min(lo_lon, east), hi_lon = std::max(hi_lon, east);
     };
     for (const auto& p : route.points) add(p.lat, p.lon);
+    for (std::size_t i = 1; i < route.points.size(); ++i)
+        for (const geo::LatLon& p : leg_places(route.points[i - 1], route.points[i])) add(p.lat, p.lon);
     for (const auto& s : samples) add(s.lat, s.lon);
     if (lo_lat > hi_lat) add(0, 0);
     Projection p;
-    p.lat0 = (lo_lat + hi_lat) / 2, p.lon0 = (lo_lon + hi_lon) / 2;
+    p.lat0 = (lo_lat + hi_lat) / 2, p.lon0 = std::remainder(*ref + (lo_lon + hi_lon) / 2, 360.0);
     p.cos_lat = std::cos(p.lat0 * geo::kRad);
     const double w = std::max((hi_lon - lo_lon) * p.cos_lat, 0.05), h = std::max(hi_lat - lo_lat, 0.05);
     // Room for the title and legend above, for labels pushed down below.
     p.k = std::min((kWidth - 2.0 * kMargin) / w, (kMapHeight - 2.0 * kMargin - 30 - 60) / h);
     p.cx = kWidth / 2.0, p.cy = (kMapHeight + 30 - 60) / 2.0;
     return p;
+}
+
+QPolygonF great_circle_leg(const Projection& proj, const RoutePoint& a, const RoutePoint& b) {
+    QPolygonF line;
+    for (const geo::LatLon& p : leg_places(a, b)) line << proj(p.lat, p.lon);
+    return line;
 }
 
 // A marked point with its label left of it (the route's labels are on the
@@ -85,6 +111,17 @@ double label_left(double point_x, double width, double gap, bool right, double p
     const double on_right = point_x + gap, on_left = point_x - gap - width;
     if (right) return on_right + width <= picture_width - kEdge || on_left < kEdge ? on_right : on_left;
     return on_left >= kEdge || on_right + width > picture_width - kEdge ? on_left : on_right;
+}
+
+std::string restriction_label(const RoutePoint& p) {
+    const auto ft = [](double v) { return std::to_string(std::lround(v)); };
+    switch (p.restriction) {
+        case 1: return " " + ft(p.alt1) + "A";
+        case 2: return " " + ft(p.alt1) + "B";
+        case 3: return " " + ft(p.alt1);
+        case 4: return " " + ft(std::min(p.alt1, p.alt2)) + "A " + ft(std::max(p.alt1, p.alt2)) + "B";
+        default: return "";
+    }
 }
 
 double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_angle) {
@@ -172,8 +209,7 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
 
     // The route's legs and points.
     g.setPen(QPen(QColor(200, 0, 180), 2, Qt::DashLine));
-    for (std::size_t i = 1; i < route.points.size(); ++i)
-        g.drawLine(proj(route.points[i - 1].lat, route.points[i - 1].lon), proj(route.points[i].lat, route.points[i].lon));
+    for (std::size_t i = 1; i < route.points.size(); ++i) g.drawPolyline(great_circle_leg(proj, route.points[i - 1], route.points[i]));
     // The flown path, coloured by altitude band: climb green, cruise blue, descent orange.
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const Sample& a = samples[i - 1];
@@ -194,7 +230,7 @@ bool write_track_png(const std::filesystem::path& file, const std::string& title
         g.setBrush(QColor(255, 255, 255));
         g.drawPolygon(QPolygonF({at + QPointF(0, -6), at + QPointF(6, 0), at + QPointF(0, 6), at + QPointF(-6, 0)}));
         QString label = QString::fromStdString(p.ident);
-        if (p.restriction != 0) label += QString(" %1").arg(p.alt1, 0, 'f', 0) + (p.restriction == 1 ? "A" : p.restriction == 2 ? "B" : "");
+        label += QString::fromStdString(restriction_label(p));
         if (p.speed_kt > 0) label += QString(" %1kt").arg(p.speed_kt, 0, 'f', 0);
         QRectF box = g.fontMetrics().boundingRect(label).toRectF().translated(at + QPointF(9, -6));
         box.adjust(-1, -1, 1, 1);

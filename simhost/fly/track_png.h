@@ -38,6 +38,11 @@ double approach_strip_top_ft(const std::vector<Sample>& samples, double glide_an
 // where that would run off the picture, `picture_width` wide.
 double label_left(double point_x, double width, double gap, bool right, double picture_width);
 
+// A route point's altitude restriction as its label reads it after the
+// point's name: " 5000A" at or above, " 9000B" at or below, " 3000" at, a
+// window by both its ends " 5000A 7000B"; "" without one.
+std::string restriction_label(const RoutePoint& p);
+
 // Writes the PNG; false when it cannot be written.
 bool write_track_png(const std::filesystem::path& file, const std::string& title, const std::vector<Sample>& samples,
                      const Route& route, int descent_start, const ApproachPicture* approach = nullptr);

@@ -25,7 +25,8 @@ inline constexpr double kGlideFullScale = 0.7;   // degrees off the path at full
 inline constexpr double kLocalizerFullScale = 2.5;  // half the course sector, without a runway to size it
 inline constexpr double kSectorHalfWidthFt = 350.0; // the course sector is 700 ft wide at the threshold
 // The glide slope is received this far either side of the final approach
-// course, seen from the path's ground point (and within its range), in
+// course, seen from the course line abeam the path's ground point (and
+// within its range), in
 // front of that point, and up to this many times its angle above it
 // (under the path it reads fly-up down to the ground).
 inline constexpr double kGlideCoverageDeg = 8.0;

@@ -48,6 +48,10 @@ std::pair<std::uint32_t, std::uint32_t> adf_words(std::uint32_t frequency) {
     return {main, (khz / 1000 % 10) << 8 | frequency % 10};
 }
 
+double glide_azimuth_deg(const Station& localizer, LatLon p) {
+    return wrap180(bearing_true(localizer.coverage_apex, p) - localizer.course - 180.0);
+}
+
 NavReading receive_nav(const StationTable& table, std::uint32_t frequency, double course, const AircraftState& a) {
     NavReading r;
     r.deviation = r.glide = needle_on_stop(+1);
@@ -105,8 +109,8 @@ NavReading receive_nav(const StationTable& table, std::uint32_t frequency, doubl
         const Station& g = table.at(s->glide);
         const double g_nm = StationTable::surface_nm(g, a.position);
         const double to_origin = distance_nm(s->path_origin, a.position.pos);
-        const double azimuth = wrap180(bearing_true(s->path_origin, a.position.pos) - s->course - 180.0);
-        const double along = to_origin * std::cos(azimuth * kDeg);
+        const double along = to_origin * std::cos(wrap180(bearing_true(s->path_origin, a.position.pos) - s->course - 180.0) * kDeg);
+        const double azimuth = glide_azimuth_deg(*s, a.position.pos);
         const double height = a.position.altitude_ft - s->path_origin_elevation_ft;
         const double elevation = std::atan2(height, along * kFeetPerNm) / kDeg;
         // Unheard, the needle lies on its stop on the aircraft's side of

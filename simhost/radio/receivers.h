@@ -19,7 +19,8 @@
 // captured.  A localiser is heard within its sectors (kLocalizerSectors:
 // 35 degrees of its course line out to 17 nm, 10 out to 25).  A glide
 // slope is heard before its path's ground point, within its range, 8
-// degrees of the final approach course (kGlideCoverageDeg) and 1.75 times
+// degrees of the final approach course (kGlideCoverageDeg, seen from the
+// course line abeam the ground point: glide_azimuth_deg) and 1.75 times
 // its angle above the ground point (kGlideCoverageTop); elsewhere its
 // needle lies on its stop on the aircraft's side of the path, without the
 // 0x40 flag.
@@ -72,6 +73,10 @@ struct AircraftState {
 
 // A navigation receiver on a frequency (10 kHz units) with a selected course.
 NavReading receive_nav(const StationTable& table, std::uint32_t frequency, double course, const AircraftState& a);
+// The angle (degrees, either side) of a point off a localiser's final
+// approach course as its glide slope's coverage reads it: seen from the
+// course line abeam the path's ground point (Station::coverage_apex).
+double glide_azimuth_deg(const Station& localizer, LatLon p);
 AdfReading receive_adf(const StationTable& table, std::uint32_t frequency, const AircraftState& a);
 
 // BCD words of the radio heads as the receivers' frequencies.

@@ -148,6 +148,10 @@ StationTable::StationTable(std::span<const FileRecord> records) {
     stations_.insert(stations_.end(), usual_markers.begin(), usual_markers.end());
     for (std::size_t i = 0; i < stations_.size(); ++i) {
         Station& s = stations_[i];
+        if (s.has_path) {
+            const double along = distance_nm(s.pos, s.path_origin) * std::cos((bearing_true(s.pos, s.path_origin) - s.course - 180.0) * kDeg);
+            s.coverage_apex = destination(s.pos, s.course + 180.0, along);
+        }
         s.cos_range = std::cos(std::min(s.range_nm / kEarthRadiusNm, kPi));
         const auto k = static_cast<std::int32_t>(i);
         if (is_primary(s.kind) || s.kind == Kind::DmeAlone) vhf_[s.frequency].push_back(k);

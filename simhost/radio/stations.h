@@ -39,6 +39,13 @@ struct Station {
     bool has_path = false;        // path_origin is known (a threshold or a glide slope)
     LatLon path_origin;           // the glide path's ground point
     double path_origin_elevation_ft = 0;
+    // Where the glide slope's azimuth coverage is measured from: the point
+    // of the localiser's course line abeam the path's ground point.  The
+    // glide path's centre line is the course line, and its sectors lie
+    // either side of that line, so an antenna standing beside the runway
+    // (or a beam laid beside the threshold) keeps the path heard down the
+    // beam to the runway.
+    LatLon coverage_apex;
     double half_width = kLocalizerFullScale;
     std::int32_t glide = -1, dme = -1;  // linked stations
     std::string ident, airport, runway;

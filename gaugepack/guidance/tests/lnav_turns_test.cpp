@@ -49,6 +49,17 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
             // comes back to the leg at an intercept, and the turn back at B
             // goes the other way.
             EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
+            // Each turn as the flight verdict judges it (from where it
+            // begins until on the leg after it) turns no more than its angle
+            // and a right angle one way.  The crab's change of sides in the
+            // wind adds to the turn at B, begun on a short A-B while the
+            // intercept back onto it from A's turn still turns that way
+            // (135 degrees, a 4 NM leg, 150 kt, 600 ft: 45 degrees of that
+            // return and B's own 199 in one, 244 one way): there the turn
+            // at B stays within its angle, a right angle and twice the drift.
+            const double drift = std::asin(wind / tas) / kRad;
+            EXPECT_LE(f.at_a.one_way, angle + 90) << what;
+            EXPECT_LE(f.at_b.one_way, angle + 90 + 2 * drift) << what;
             // The two turns and the ways back onto the legs, no circling,
             // over the whole table, every degree of heading change counted
             // in both winds: a fly-by turns its angle and little more; a
@@ -70,7 +81,9 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
               const double diameter = 2 * gs * gs / (68625.0 * std::tan(bank_deg * kRad));
               EXPECT_LT(f.off_route, diameter * (angle < 120 ? 0.33 : 2.0)) << what;
             }
-            EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? (wind == 0 ? 60 : 80) : (wind == 0 ? 180.5 : 240))) << what;
+            // A sharp turn's whole: its angle, the 45-degree intercepts into
+            // and out of it, and the crab changing sides twice at each turn.
+            EXPECT_LT(f.turned, 2 * angle + (angle < 120 ? (wind == 0 ? 60 : 80) : (wind == 0 ? 180.5 : 192 + 4 * drift))) << what;
             // Held on the last leg, the target changes a degree at most
             // every 10 s or so (a target toggled every second or two rocks
             // the wings along the whole leg).

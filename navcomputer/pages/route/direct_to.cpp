@@ -94,19 +94,28 @@ void act_to_mod() {
   if (g_fmc.route_status == 1) change_route_to_mod();
 }
 
-void stage_current_point(std::int16_t index) {
+// The gauge is told its new active leg by the EXEC of the direct-to, and by
+// nothing before it: until then it flies the route as executed.
+void send_current_point(std::int16_t index) {
   g_change_export.set(blocks::change::current_point, index);
-  g_plan.plan_current_point = index;
+  g_plan_active.plan_current_point = index;
   if (const auto& moved = cdu_services().set_fmc_moved_current_point) moved();
   add_change("CHNG", "current_point");
 }
 
-// The current point the route had when the direct-to began: the one kept
-// with the copy.  A 1L press of the pending direct-to saves the point it
-// moved to, which would leave the restored route on a point it never had.
+// The current point the route goes back to when the direct-to is undone:
+// the gauge's (it may have sequenced meanwhile) for a route it flies as it
+// was, else the one kept with the copy.  A 1L press of the pending
+// direct-to saves the point it moved to, which would leave the restored
+// route on a point it never had.
 std::int16_t point_before_direct_to() {
-  const std::int16_t p = g_direct_to.legs_backup_plan.plan_current_point;
-  return p >= 0 && p <= g_direct_to.legs_backup_plan.point_count ? p : g_route_page_state.legs_entry_point;
+  const FlightPlan& b = g_direct_to.legs_backup_plan;
+  if (g_direct_to.backup_was_active && g_flags.route_executed != 0) {
+    const std::int16_t flown = g_plan_active.plan_current_point;
+    if (flown >= 0 && flown <= b.point_count) return flown;
+  }
+  const std::int16_t p = b.plan_current_point;
+  return p >= 0 && p <= b.point_count ? p : g_route_page_state.legs_entry_point;
 }
 
 // The route as a direct-to or intercept finds it, for ERASE.
@@ -129,7 +138,7 @@ void restore_direct_to_backup() {
   g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
   g_direct_to.hold_to_exit = -1;
   g_page_states.legs_intercept_entered = false;
-  stage_current_point(point_before_direct_to());
+  g_plan.plan_current_point = point_before_direct_to();
 }
 
 void refuse(std::string_view message) {
@@ -267,6 +276,13 @@ void mark_route_modified(std::int16_t index) {
 }
 
 void direct_to_executed() {
+  // The route executed is flown from the point the pages show active: a
+  // direct-to's, or the same fix where the modification renumbered the
+  // points behind it.  The gauge is told when that is another point than
+  // the one it flies to.
+  const std::int16_t point = g_plan.plan_current_point;
+  const std::optional<std::int16_t> flown = read_current_point();
+  if (point >= 0 && point <= g_plan.point_count && (!flown || *flown != point)) send_current_point(point);
   // The direct-to is the route now: none waits (the route kept as the one
   // ERASE returns to keeps none either).
   g_flags.legs_direct_mode = 0;
@@ -307,7 +323,8 @@ void set_intercept_course_from_candidate(std::int16_t n) {
 void apply_direct_to(std::string_view ident) {
   g_route_page_state.legs_entry_point = g_plan.plan_current_point;
   std::int16_t at = find_waypoint_index(rt::trim(ident), rt::trim(ident));
-  stage_current_point(at);
+  // The working route's active leg: the gauge learns it at the EXEC.
+  g_plan.plan_current_point = at;
   if (g_flags.legs_direct_mode == 3) {
     // Checked before the route changes: without a record there is no intercept.
     const std::optional<std::int32_t> record = intc_record();
@@ -446,8 +463,9 @@ void legs_lsk_6l() {
     if (g_direct_to.backup_was_active && route_modification_erasable()) {
       g_direct_to.hold_to_exit = -1;
       g_page_states.legs_intercept_entered = false;
+      // The route as executed, on the point the gauge flies to: the gauge
+      // was never told otherwise.
       erase_route_modification();
-      stage_current_point(point_before_direct_to());
       return;
     }
     restore_direct_to_backup();

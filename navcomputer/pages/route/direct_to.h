@@ -45,8 +45,9 @@ void apply_direct_to(std::string_view ident);
 // EXEC), the direct marker at `index` alone, FLTP ALL and fltplan_change 2
 // queued.
 void mark_route_modified(std::int16_t index);
-// EXEC of the route (before it is kept as executed): no direct-to waits
-// any more, and the hold the executed direct-to leaves is ended.
+// EXEC of the route (before it is kept as executed): the gauge told the
+// route's active point where it flies to another, no direct-to waits any
+// more, and the hold the executed direct-to leaves is ended.
 void direct_to_executed();
 
 // Installs the hooks of the LEGS 1L key and the selection page.

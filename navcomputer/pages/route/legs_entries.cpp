@@ -74,7 +74,7 @@ std::int16_t row_insert_index(int r, std::string_view second) {
 
 // A new point needs a free slot: refused before anything changes.
 void need_room() {
-  if (g_plan.point_count >= kLastPlanIndex) throw InvalidEntry();
+  if (g_plan.point_count >= kLastRouteIndex) throw InvalidEntry();
 }
 
 void insert_candidate_0(std::int16_t index) {

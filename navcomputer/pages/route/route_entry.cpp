@@ -179,7 +179,7 @@ void enter_airway(int k) {
   std::int16_t insert_at = static_cast<std::int16_t>(std::max(row_point(k - 1), 1));
   // Room for every fix after the entry: counted first, so that a long
   // airway is refused whole.
-  if (g_plan.point_count + static_cast<int>(path.size()) - 1 > kLastPlanIndex) return refuse();
+  if (g_plan.point_count + static_cast<int>(path.size()) - 1 > kLastRouteIndex) return refuse();
   const RouteSnapshot before;
   if (!insert_airway_positions(path, insert_at, via_text(k))) {
     before.restore();
@@ -231,7 +231,7 @@ void enter_route_to(std::int16_t& position) {
       return;
     }
     // A full route takes no further fix.
-    if (g_plan.point_count >= kLastPlanIndex) {
+    if (g_plan.point_count >= kLastRouteIndex) {
       refuse_to(k);
       rebuild_rows();
       return;

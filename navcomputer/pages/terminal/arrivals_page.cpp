@@ -47,7 +47,7 @@ void pick_arrival_runway(int k) {
   const int i = row_entry(listed, procedure_page_n(kStar), k, 5, 1);
   if (i < 0) return;
   const RunwayExport record = make_runway_record(kStar, static_cast<std::int16_t>(i));
-  if (kLastPlanIndex - g_plan.point_count < kRunwayPoints) rt::raise_subscript();
+  if (kLastRouteIndex - g_plan.point_count < kRunwayPoints) rt::raise_subscript();
   const FlightPlan plan = g_plan;
   const FmcState fmc = g_fmc;
   const EntryFlags flags = g_flags;

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/link_state.h"
 #include "navcomputer/core/locale_settings.h"
+#include "navcomputer/link/change_queue.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/fs_plan_import.h"
 #include "navcomputer/route/tests/route_fixture.h"
 #include "platform/runtime/fixed_text.h"
+#include "sharedblocks/flight_plan.h"
 
 namespace nc::test {
 namespace {
@@ -217,6 +220,31 @@ std::string many_points(int n) {
   return s;
 }
 
+// Plans of 97 to 101 points: a plan the gauge can carry whole (99 points at
+// most) is imported and sent whole, its destination the block's last point;
+// a longer one is refused and the route stays as it was.
+TEST_F(FsPlanImportTest, APlanIsImportedOnlyWhereTheGaugeCarriesItWhole) {
+  namespace fp = blocks::flight_plan;
+  for (int n = 97; n <= 101; ++n) {
+    SCOPED_TRACE(std::to_string(n) + " points");
+    run("route EDDF EDDH");
+    const auto before = pack(g_plan);
+    testing::internal::CaptureStderr();
+    const bool taken = import_fs_plan(write(many_points(n), "long.pln"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(taken, n <= 99);
+    if (!taken) {
+      EXPECT_EQ(pack(g_plan), before);
+      continue;
+    }
+    ASSERT_EQ(g_plan.point_count, n - 1);
+    g_flight_plan_export = {};
+    export_route_points();
+    EXPECT_EQ(g_flight_plan_export.get(fp::num_wpt), n - 1);
+    EXPECT_EQ(g_flight_plan_export.get(fp::wpt(static_cast<std::size_t>(n - 1)).ident), "EDDH");
+  }
+}
+
 TEST_F(FsPlanImportTest, DamagedFilesAreRefusedAndChangeNothing) {
   const std::string good = eddf_eddh();
   const std::string bombi = "waypoint.2=BOMBI, I, N50* 3.50', E8* 48.00', +000000.00,\r\n";
@@ -230,6 +258,7 @@ TEST_F(FsPlanImportTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"an XML file", "<?xml version=\"1.0\"?>\n<SimBase.Document Type=\"AceXML\">\n</SimBase.Document>\n"},
       {"a binary file", std::string("\x00\x01\x02\xff[flightplan\x00", 16)},
       {"no waypoint.0", replaced(good, "waypoint.0=", "waypoint.x=")},
+      {"100 points: more than the gauge carries", many_points(100)},
       {"101 points", many_points(101)},
       {"three commas", replaced(good, bombi, "waypoint.2=BOMBI, I, N50* 3.50' E8* 48.00', +000000.00\r\n")},
       {"no \"*\"", replaced(good, bombi, "waypoint.2=BOMBI, I, N50 3.50', E8* 48.00', +000000.00,\r\n")},
@@ -262,8 +291,8 @@ TEST_F(FsPlanImportTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"destination longitude 181",
        replaced(good, "destination_id=EDDH, N53* 37' 49.44\", E9*", "destination_id=EDDH, N53* 37' 49.44\", E181*")},
   };
-  ASSERT_TRUE(import_fs_plan(write(many_points(100), "full.pln"))) << "100 points fit";
-  EXPECT_EQ(g_plan.point_count, 99);
+  ASSERT_TRUE(import_fs_plan(write(many_points(99), "full.pln"))) << "99 points fit";
+  EXPECT_EQ(g_plan.point_count, 98);
   g_fmc.co_route = "KEEP";
   const auto plan_before = pack(g_plan);
   const FmcState fmc_before = g_fmc;

@@ -495,19 +495,26 @@ TEST_F(RouteEditTest, RefusedEditsChangeNothing) {
   EXPECT_EQ(insert_waypoint(-1, 1, "DIRECT", 0, 0, "N"), EditResult::Refused);
   EXPECT_EQ(g_plan, before);
 
-  // A full route (point_count 99) takes no further point.
+  // A full route (99 points, point_count 98: what the gauge carries) takes
+  // no further point; nor does a record past it (a damaged count).
   for (std::size_t i = 2; i <= 98; ++i) {
     g_plan.wpt_ident[i] = "P" + std::to_string(i);
     g_plan.wpt_lat[i] = 50.0f + static_cast<float>(i) * 0.05f;
   }
-  g_plan.wpt_ident[99] = "EDDH";
-  g_plan.point_count = 99;
-  const FlightPlan full = g_plan;
-  const auto holds = g_holds;
-  EXPECT_EQ(insert_waypoint(0, 50, "DIRECT", 0, 0, "N"), EditResult::Refused);
-  EXPECT_EQ(g_plan, full);
-  EXPECT_EQ(g_holds, holds);
+  for (const std::int16_t last : {std::int16_t{98}, std::int16_t{99}}) {
+    g_plan.wpt_ident[static_cast<std::size_t>(last)] = "EDDH";
+    g_plan.point_count = last;
+    const FlightPlan full = g_plan;
+    const auto holds = g_holds;
+    EXPECT_EQ(insert_waypoint(0, 50, "DIRECT", 0, 0, "N"), EditResult::Refused) << last;
+    EXPECT_EQ(g_plan, full);
+    EXPECT_EQ(g_holds, holds);
+  }
   EXPECT_EQ(delete_waypoint(99), EditResult::Done);
+  EXPECT_EQ(g_plan.point_count, 98);
+  EXPECT_EQ(insert_waypoint(0, 50, "DIRECT", 0, 0, "N"), EditResult::Refused);
+  EXPECT_EQ(delete_waypoint(50), EditResult::Done);
+  EXPECT_EQ(insert_waypoint(0, 50, "DIRECT", 0, 0, "N"), EditResult::Done) << "the 99th point fits";
   EXPECT_EQ(g_plan.point_count, 98);
 
   // The origin alone is never deleted.

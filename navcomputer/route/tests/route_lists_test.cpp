@@ -211,7 +211,7 @@ TEST_F(RouteListsTest, TheFrameSeesTheRoute) {
   EXPECT_TRUE(cdu_services().hold_executed(0));
   EXPECT_FALSE(cdu_services().hold_executed(1));
   EXPECT_FALSE(cdu_services().hold_executed(5));
-  EXPECT_EQ(free_route_slots(), 96);
+  EXPECT_EQ(free_route_slots(), 95);  // a route holds 99 points
 
   route_services().vnav_points = [] { return VnavPoints{10.0f, 20.0f, 50.5f, 9.0f, 53.0f, 10.0f}; };
   export_route_points();

@@ -194,16 +194,17 @@ TEST_F(RunwayLegsTest, RefusedWithoutRoomOrRunway) {
   EXPECT_EQ(insert_runway_extension(), EditResult::Refused);
   EXPECT_TRUE(g_plan == before);
 
-  // 97 + RW fits (98), but then RX and MA need two slots of the one left.
+  // 96 + RW fits (97), but then RX and MA need two slots of the one left
+  // (a route ends at 98, the last point the gauge carries).
   g_fmc.arr_rwy_index = 1;
-  lengthen_to(97);
-  ASSERT_EQ(g_plan.point_count, 97);
+  lengthen_to(96);
+  ASSERT_EQ(g_plan.point_count, 96);
   ASSERT_EQ(insert_runway_legs(), EditResult::Done);
   const FlightPlan with_runway = g_plan;
   EXPECT_EQ(insert_runway_extension(), EditResult::Refused);
   EXPECT_TRUE(g_plan == with_runway);
   ASSERT_EQ(insert_missed_approach(), EditResult::Done);
-  EXPECT_EQ(g_plan.point_count, kLastPlanIndex);
+  EXPECT_EQ(g_plan.point_count, kLastRouteIndex);
   EXPECT_EQ(insert_runway_legs(), EditResult::Refused);
 }
 

@@ -281,24 +281,79 @@ TEST_F(SavedPlanTest, APlanSavedUnlinkedLeavesTheBlockCopiesAndSendsTheRouteWhol
 }
 
 // A plan loaded just after a PERF entry: what the replaced plan still had
-// queued for the gauge is dropped, so the loaded blocks stand.  A plan
-// saved while a modification waited has no active route of its own in the
-// file: its active copy is the loaded route made active, so that ERASE
-// leaves an active route (never a modification that can be neither
-// executed nor erased).
-TEST_F(SavedPlanTest, ALoadDropsTheReplacedPlansQueueAndItsModificationCanBeErased) {
+// queued for the gauge is dropped, so the loaded blocks stand.
+TEST_F(SavedPlanTest, ALoadDropsTheReplacedPlansQueue) {
   namespace pf = blocks::performance;
   g_fmc.crz_alt = 16000;
   g_read.performance.set(pf::crz_altitude, 16000.0f);
-  g_fmc.route_status = 2;
+  g_fmc.route_status = 1;
   const std::string image = pack_saved_plan(false);
   g_performance_export.set(pf::crz_altitude, 18000.0f);
   add_change("PERF", "crz_altitude");
   ASSERT_TRUE(apply_saved_plan(image, false));
   EXPECT_TRUE(queued().empty());
   EXPECT_EQ(g_write.performance.get(pf::crz_altitude), 16000.0f);
-  EXPECT_EQ(g_fmc.route_status, 2);
-  EXPECT_EQ(g_fmc_active.route_status, 1);
+  EXPECT_EQ(g_fmc.route_status, 1);
+}
+
+// A plan saved while a modification waited holds the modified route only,
+// and its gauge block is the older route: it loads as the active route the
+// pages showed (a gap in it, a direct-to that waited), the crew never left
+// with a modification it can neither execute nor erase, and the gauge is
+// sent that route whole, on its active point.
+TEST_F(SavedPlanTest, APlanSavedDuringAModificationLoadsAsTheActiveRoute) {
+  struct Case {
+    const char* what;
+    bool gap;
+    std::int16_t direct_mode, current;
+  };
+  for (const Case c : {Case{"a modification", false, 0, 1}, Case{"with a discontinuity", true, 0, 1},
+                       Case{"a direct-to waiting", false, 2, 3}, Case{"an intercept waiting", false, 3, 2}}) {
+    SCOPED_TRACE(c.what);
+    run("route EDDF FFM FUL ALPHA EDDH");
+    g_plan.connected[2] = c.gap ? kFalse : kTrue;
+    g_fmc.route_status = 2;
+    g_flags.route_executed = kTrue;
+    g_flags.legs_direct_mode = c.direct_mode;
+    g_plan.plan_current_point = c.current;
+    g_cdu.exec_pending = 2;
+    g_read.change.set(ch::current_point, 1);  // the gauge on the route it flew
+    g_read.change.set(ch::route_status, 2);
+    const FlightPlan saved = g_plan;
+    const std::string image = pack_saved_plan(false);
+    g_changes.clear();
+    ASSERT_TRUE(apply_saved_plan(image, false));
+    EXPECT_EQ(g_plan, saved);
+    EXPECT_EQ(g_plan_active, saved);
+    EXPECT_EQ(g_fmc.route_status, 1);
+    EXPECT_EQ(g_fmc_active.route_status, 1);
+    EXPECT_NE(g_flags.route_executed, 0);
+    EXPECT_EQ(g_flags.legs_direct_mode, 0);
+    EXPECT_EQ(g_flags_active.legs_direct_mode, 0);
+    EXPECT_EQ(g_cdu.exec_pending & 2, 0) << "nothing waits for EXEC";
+    EXPECT_EQ(g_write.change.get(ch::current_point), c.current);
+    EXPECT_EQ(g_write.change.get(ch::route_status), 1);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"FLTP ALL", "CHNG fltplan_change"})) << "the route sent whole";
+  }
+}
+
+// A plan whose route holds more points than the gauge carries (saved
+// before routes were kept within it) is refused, and nothing changes.
+TEST_F(SavedPlanTest, APlanOfMorePointsThanTheGaugeCarriesIsRefused) {
+  for (std::size_t i = 1; i <= 98; ++i) {
+    g_plan.wpt_ident[i] = "P" + std::to_string(i);
+    g_plan.wpt_lat[i] = 50.0f + static_cast<float>(i) * 0.03f;
+    g_plan.wpt_lon[i] = 9.0f;
+  }
+  g_plan.wpt_ident[99] = "EDDH";
+  g_plan.point_count = 99;
+  const std::string image = pack_saved_plan(false);
+  run("route EDDF FFM EDDH");
+  const FlightPlan before = g_plan;
+  std::string why;
+  EXPECT_FALSE(apply_saved_plan(image, false, &why));
+  EXPECT_NE(why.find("gauge"), std::string::npos) << why;
+  EXPECT_EQ(g_plan, before);
 }
 
 // What other parts own travels with the plan: the defined fixes, the

@@ -1,19 +1,33 @@
 #pragma once
 // Flights drawn at random from the world, seeded so that any one can be
-// drawn again: an ILS runway of the radio stations (its localiser along the
-// runway or up to 3 degrees off it, its glide slope at whatever angle the
-// station gives; the approach fix on the runway's extension, where RWY EXT
-// puts it) as the destination, an
-// airport 70 to 200 NM from it as the origin, a VOR between them, a last leg
-// that meets the final course (the runway's) at 30 to 90 degrees from either side 3 to 8 NM
-// before an approach fix 5 to 12 NM out, a wind of up to 60 kt (30 to 60 kt
-// where the route turns sharply onto the last leg), every model,
-// and now and then a cruise level the route is too short for (the top of
-// descent met in the climb), never one the FMC calls UNABLE.  Each is written as the shipped approach
-// flights are: a flight file and a CDU key script that types the route from
-// scratch.  Holds are drawn at the VOR on the way.
+// drawn again, in the shapes crews fly: an ILS runway of the radio stations
+// (its localiser along the runway or offset from it, its glide slope at
+// whatever angle the station gives up to an ATR's steep approach; the
+// approach fix on the runway's extension, where RWY EXT puts it) as the
+// destination, and one of these routes to it:
+//  - a STAR with its restrictions and its transition to the runway, where
+//    the airport has one (its last fix a restriction a few miles before an
+//    approach fix low and close after it), reached direct or over a VOR and
+//    an airway, now and then with a hold at its first fix;
+//  - a SID with its restrictions and transition from the origin, where the
+//    airport has one, then a VOR (and an airway) to a last leg that meets
+//    the final course, or on to a STAR;
+//  - direct a VOR (and on along an airway from it), then a last leg that
+//    meets the final course (the runway's) at 30 to 90 degrees from either
+//    side 3 to 8 NM before an approach fix 5 to 12 NM out, from an airport
+//    70 to 200 NM away, now and then with a hold at the VOR;
+//  - a short hop of 35 to 70 NM at the highest level the FMC takes for it.
+// At least every other flight flies a SID or a STAR.  A wind of up to 60 kt
+// (30 to 60 kt where the route turns sharply onto the last leg), every
+// model, and now and then a cruise level the route is too short for (the
+// top of descent met in the climb).  What a draw leaves out or changes (a
+// level the FMC calls UNABLE lowered, a tailwind past what the steep glide
+// slope is flown in turned round, an ILS whose data disagree) is listed
+// with its reason.  Each is written as the shipped approach flights are: a
+// flight file and a CDU key script that types the route from scratch.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,10 +67,36 @@ struct Beacon {
     double lat = 0, lon = 0;
 };
 
+// A SID's or STAR's point with its restriction as its file gives it: 'A'
+// at or above alt1, 'B' at or below alt1, 'T' at alt1, 'M' between alt2
+// and alt1, ' ' none.
+struct ProcedureLeg {
+    std::string ident;
+    double lat = 0, lon = 0;
+    char restriction = ' ';
+    int alt1 = 0, alt2 = 0;
+};
+// One record of an airport's SID or STAR file: the procedure, its
+// transition and the runway it serves ("ALL": every one).
+struct Procedure {
+    std::string name, transition, runway;
+    std::vector<ProcedureLeg> legs;
+};
+struct Procedures {
+    std::vector<Procedure> sids, stars;  // in the files' order, as the FMC lists them
+};
+// One trail of an airway as the FMC's database holds it, fix after fix.
+struct Airway {
+    std::string name;
+    std::vector<Beacon> fixes;
+};
+
 struct World {
     std::vector<Airport> airports;
     std::vector<IlsEnd> ils;
     std::vector<Beacon> beacons;
+    std::map<std::string, Procedures> procedures;  // by airport
+    std::vector<Airway> airways;
     std::vector<LeftOut> left_out;  // the ILS runways of the stations left out of the draws
 };
 
@@ -84,7 +124,10 @@ inline constexpr double kFixLeastNm = 5, kFixMostNm = 12;        // the approach
 inline constexpr double kJoinLeastDeg = 30, kJoinMostDeg = 90;   // the last leg onto the final course
 inline constexpr double kJoinLegLeastNm = 3, kJoinLegMostNm = 8; // the last leg's length
 inline constexpr double kWindMostKt = 60;
-inline constexpr double kLocalizerOffsetMostDeg = 3;             // its course from the runway's, at most
+// Its course from the runway's, at most: the world's offset localisers
+// (Lydd 21 at 9.5 degrees) are all drawn; one farther off leads nowhere
+// near the runway and is listed.
+inline constexpr double kLocalizerOffsetMostDeg = 10;
 // An ILS whose threshold lies farther than this from the airport's
 // elevation is left out: the FMC's approach fix altitudes and descent are
 // built on the airport's elevation, the glide path on the threshold's.
@@ -95,13 +138,51 @@ inline constexpr double kElevationAgreesFt = 300;
 inline constexpr double kSharpTurnDeg = 120, kSharpWindLeastKt = 30;
 // A landing no crew would take: a tailwind down the glide slope steepens
 // the descent through the air (at the approach's kApproachTasKt) past what
-// the landing configuration holds its speed on (kSteepestAirPathDeg: a
-// steep glide slope's 5.5 degrees and 10 kt of tailwind).  A wind drawn
-// so blows from the other side, as strong.
-inline constexpr double kApproachTasKt = 110, kSteepestAirPathDeg = 6;
+// the landing configuration is shown to hold its speed on
+// (kSteepestAirPathDeg: the shipped steep approach flies 27.6 kt of
+// tailwind down 5.5 degrees, 6.87 through the air).  A wind drawn so blows
+// from the other side, as strong, and the flight lists the change.
+inline constexpr double kApproachTasKt = 110, kSteepestAirPathDeg = 6.9;
 inline constexpr int kLowestFl = 90, kHighestFl = 250;
 inline constexpr double kTodInClimbShare = 0.2;                  // of the flights, about
 inline constexpr double kHoldShare = 0.25;                       // of the flights, about: a hold at the VOR
+inline constexpr double kStarHoldShare = 0.35;                   // of the STAR flights, about: a hold at its first fix
+// A short hop: its origin this near, its level the highest the FMC takes
+// for it (the top of climb just before the top of descent).
+inline constexpr double kHopLeastNm = 35, kHopMostNm = 70;
+inline constexpr int kHopLowestFl = 50;
+// The leg from a STAR's last fix to the approach fix: this long, its
+// descent from the fix's restriction no steeper than this, and the turn
+// onto the final course at the approach fix at most this.
+inline constexpr double kStarLegLeastNm = 4, kStarLegMostNm = 12, kStarLegFtPerNm = 400, kStarTurnMostDeg = 100;
+// A turn at a procedure's or airway's ends, at most.
+inline constexpr double kRouteTurnMostDeg = 120;
+
+// A SID or STAR picked, with where the FMC lists it on DEPARTURES or
+// ARRIVALS once the runway is picked (from 0): the procedure's row and its
+// transition's.
+struct PickedProcedure {
+    Procedure procedure;
+    int row = 0, transition_row = 0;
+};
+// An entry of the RTE page after the departure: direct a fix (airway
+// empty), or along an airway to its exit fix; `points` the LEGS page's
+// points it adds (an airway's fixes on the way and its exit).
+struct RouteStep {
+    std::string airway;
+    Beacon to;
+    std::vector<Beacon> points;
+};
+// A point of the route as the FMC holds it once typed: its restriction
+// ('N' none, 'T' at alt1, as procedure legs), and the procedure it belongs
+// to ("SID", "STR" or empty).
+struct RoutePoint {
+    std::string ident;
+    double lat = 0, lon = 0;
+    char kind = 'N';
+    int alt1 = 0, alt2 = 0;
+    const char* type = "";
+};
 
 // One flight drawn.
 struct Drawn {
@@ -114,8 +195,12 @@ struct Drawn {
     Airport destination;
     IlsEnd ils;
     int runway_row = 0;             // the destination runway's place in the FMC's list, from 0
-    Beacon via;
+    std::optional<PickedProcedure> sid, star;
+    std::vector<RouteStep> steps;   // RTE's entries after the departure (the SID)
+    bool short_hop = false;
+    Beacon via;                     // the point before the last leg's start (the VOR, or an airway's exit)
     double fix_nm = 0;              // RWY EXT
+    bool has_join = true;           // a last leg from a point typed on LEGS (not after a STAR)
     double join_deg = 0;            // the turn at the approach fix onto the final course
     int join_side = 1;              // 1: the last leg comes from the right of the final course, -1 the left
     double join_leg_nm = 0;
@@ -131,10 +216,21 @@ struct Drawn {
     // legs at 210 kt, the laps flown before EXIT HOLD; only at a cruise
     // level where the model makes 210 kt.
     bool hold = false;
+    Beacon hold_fix;                // the VOR, or the STAR's first fix
     char hold_turns = 'R';
     int hold_inbound = 0;
     int hold_laps = 1;
+    // What the draw changed from what it drew, each with its reason (a
+    // cruise level lowered, a wind turned round).
+    std::vector<std::string> changes;
 };
+
+// The route as the key script types it, from the origin's runway to the
+// threshold: the SID's points, the RTE entries', the STAR's, the last
+// leg's start, the approach fix and the threshold.
+std::vector<RoutePoint> route_points(const Drawn& d);
+// Whether a flight flies a SID or a STAR with restrictions.
+bool flies_restricted_procedure(const Drawn& d);
 
 // The flight `index` of the draws of `seed`; none when the world has no
 // ILS runway with an airport in reach.  A draw the runner would refuse

@@ -30,26 +30,26 @@ public:
         p.destination.elevation = d.destination.elevation_ft;
         const float ext = static_cast<float>(d.fix_nm);
         const std::int32_t fix_alt = nc::three_degree_altitude(ext, d.destination.elevation_ft);
-        const float back = static_cast<float>(landing.heading_true + 180.0), ahead = static_cast<float>(landing.heading_true);
+        const float ahead = static_cast<float>(landing.heading_true);
         const float missed = static_cast<float>(landing.length_ft) / 5280.0f + ext;
         int n = 0;
-        const auto point = [&p, &n](float lat, float lon, const char* kind, std::int32_t alt) {
+        const auto point = [&p, &n](float lat, float lon, char kind, std::int32_t alt1, std::int32_t alt2, const char* type) {
             const auto u = static_cast<std::size_t>(n++);
+            const char k[2] = {kind, 0};
             p.wpt_lat[u] = lat;
             p.wpt_lon[u] = lon;
-            p.wpt_kind[u] = kind;
-            p.wpt_alt1[u] = alt;
+            p.wpt_kind[u] = k;
+            p.wpt_type[u] = type;
+            p.wpt_alt1[u] = alt1;
+            p.wpt_alt2[u] = alt2;
         };
-        const auto from_threshold = [&](float course, float nm, std::int32_t alt) {
-            const float lat = nc::calc_point_lat(static_cast<float>(landing.lat), course, nm);
-            point(lat, nc::calc_point_lon(static_cast<float>(landing.lat), static_cast<float>(landing.lon), course, lat, nm), "T", alt);
-        };
-        point(static_cast<float>(d.origin_runway.lat), static_cast<float>(d.origin_runway.lon), "N", 0);
-        point(static_cast<float>(d.via.lat), static_cast<float>(d.via.lon), "N", 0);
-        point(static_cast<float>(d.join_lat), static_cast<float>(d.join_lon), "N", 0);
-        from_threshold(back, ext, fix_alt);
-        point(static_cast<float>(landing.lat), static_cast<float>(landing.lon), "T", d.destination.elevation_ft);
-        from_threshold(ahead, missed, fix_alt);
+        // Every point as typed (the SID's and STAR's with their
+        // restrictions), then the missed approach point beyond the runway.
+        for (const RoutePoint& r : route_points(d))
+            point(static_cast<float>(r.lat), static_cast<float>(r.lon), r.kind, r.alt1, r.alt2, r.type);
+        float course = ahead;
+        const float lat = nc::calc_point_lat(static_cast<float>(landing.lat), course, missed);
+        point(lat, nc::calc_point_lon(static_cast<float>(landing.lat), static_cast<float>(landing.lon), course, lat, missed), 'T', fix_alt, 0, "");
         p.point_count = static_cast<std::int16_t>(n - 1);
         nc::compute_legs();
     }
@@ -79,6 +79,11 @@ std::optional<double> fmc_cruise_room_nm(const Drawn& d, int fl, ProfileSpeeds s
 }
 
 bool fmc_takes_cruise(const Drawn& d, int fl) {
+    {
+        // The FMC's first test: the level under a restriction of the route.
+        const TypedRoute route(d);
+        if (nc::cruise_altitude_under_restrictions(fl * 100)) return false;
+    }
     for (const ProfileSpeeds& s : kProfileSpeeds) {
         const auto room = fmc_cruise_room_nm(d, fl, s);
         if (!room || *room < 0) return false;

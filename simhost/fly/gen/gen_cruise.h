@@ -1,12 +1,13 @@
 #pragma once
 // The FMC's judgement of a drawn flight's cruise level: the route the key
-// script types (the origin's runway, the VOR, the point the last leg starts
-// at, RWY EXT's approach fix, the runway and the missed approach point)
-// worked through the FMC's own vertical profile, as the FMC works it when the
+// script types (route_points: the origin's runway, the SID's points with
+// their restrictions, the VOR and airway, the STAR's, the point the last
+// leg starts at, RWY EXT's approach fix and the runway; then the missed
+// approach point) worked through the FMC's own vertical profile, as the FMC works it when the
 // level is typed on PERF INIT and again once the script's speeds are in
 // force.  The FMC calls a level UNABLE when its top of descent lies before
-// its top of climb (or under a restriction, which these routes' approach fix
-// never is): the flight would stop at the entry.
+// its top of climb (or under a restriction): the flight would stop at the
+// entry.
 
 #include <optional>
 
@@ -29,7 +30,8 @@ inline constexpr ProfileSpeeds kProfileSpeeds[] = {{311, 299}, {180, 240}};
 // climb never reaches the level.
 std::optional<double> fmc_cruise_room_nm(const Drawn& d, int fl, ProfileSpeeds speeds);
 
-// Whether the FMC takes `fl` for the flight at every one of kProfileSpeeds.
+// Whether the FMC takes `fl` for the flight: not under a restriction of
+// the route (the FMC's own test), and at every one of kProfileSpeeds.
 bool fmc_takes_cruise(const Drawn& d, int fl);
 
 }  // namespace fly::gen

@@ -5,10 +5,12 @@
 // Writes NAME.flight and NAME.cdu (NAME gen_SEED_INDEX) for the flights
 // FIRST to FIRST + COUNT - 1 of the seed into DIR and prints each name on a
 // line.  The same seed and index draw the same flight again.  What was left
-// out of the draws (ILS runways whose data disagree, draws the runner would
-// refuse) goes to DIR/left_out.txt, a line each, and its count to the
-// standard error.
+// out of the draws (ILS runways whose data disagree, draws the runner or the
+// FMC would refuse) and what a draw changed (a cruise level lowered, a wind
+// turned round; "changed NAME: why") goes to DIR/left_out.txt, a line each,
+// and its count to the standard error.
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -27,7 +29,7 @@ const char* const k_usage =
     "usage: flightgen --seed N [--count N] [--first N] [--simroot DIR] [--out DIR]\n"
     "Draws ILS approach flights at random from the laid-out root's world, seeded, and writes\n"
     "each flight file and CDU key script (gen_SEED_INDEX.flight, .cdu), and what was left out of\n"
-    "the draws and why (left_out.txt).\n"
+    "the draws or changed in them and why (left_out.txt).\n"
     "  --seed N       the draws' seed (a whole number)\n"
     "  --count N      how many flights (default 50)\n"
     "  --first N      the index of the first (default 0): one flight again is --first I --count 1\n"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     std::vector<fly::gen::LeftOut> left_out = world->left_out;
     const std::size_t from_world = left_out.size();
+    int procedures = 0, sids = 0, stars = 0, airways = 0, holds = 0, hops = 0;
     for (long long i = first; i < first + count; ++i) {
         const auto d = fly::gen::draw(*world, static_cast<std::uint64_t>(seed), static_cast<int>(i), &left_out);
         if (!d) {
@@ -92,11 +95,21 @@ int main(int argc, char** argv) {
         std::ofstream(out / (d->name + ".flight")) << fly::gen::flight_text(*d);
         std::ofstream(out / (d->name + ".cdu")) << fly::gen::cdu_text(*d);
         std::cout << d->name << "\n";
+        procedures += fly::gen::flies_restricted_procedure(*d);
+        sids += d->sid.has_value(), stars += d->star.has_value(), holds += d->hold, hops += d->short_hop;
+        airways += std::any_of(d->steps.begin(), d->steps.end(), [](const fly::gen::RouteStep& st) { return !st.airway.empty(); });
     }
+    std::cerr << "flightgen: of " << count << " flights " << procedures << " fly a SID or a STAR with restrictions (" << sids
+              << " a SID, " << stars << " a STAR), " << airways << " an airway, " << holds << " a hold, " << hops << " a short hop\n";
     std::ofstream why(out / "left_out.txt");
-    for (const auto& l : left_out) why << l.what << ": " << l.why << "\n";
+    std::size_t changed = 0;
+    for (const auto& l : left_out) {
+        why << l.what << ": " << l.why << "\n";
+        changed += l.what.starts_with("changed ");
+    }
+    const std::size_t dropped = left_out.size() - from_world - changed;
     std::cerr << "flightgen: left out " << from_world << " ILS runway" << (from_world == 1 ? "" : "s") << " of the world and "
-              << left_out.size() - from_world << " draw" << (left_out.size() - from_world == 1 ? "" : "s")
-              << " the runner would refuse (" << (out / "left_out.txt").string() << ")\n";
+              << dropped << " draw" << (dropped == 1 ? "" : "s") << " the runner or the FMC would refuse; changed " << changed
+              << " draw" << (changed == 1 ? "" : "s") << " (each with why in " << (out / "left_out.txt").string() << ")\n";
     return 0;
 }

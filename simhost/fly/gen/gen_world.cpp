@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <map>
 
+#include "navcomputer/navdata/db_files.h"
 #include "navcomputer/navdata/fixed_text.h"
 #include "navcomputer/navdata/nav_database.h"
+#include "navcomputer/navdata/records.h"
+#include "navcomputer/pages/terminal/procedure_file.h"
 #include "simhost/radio/stations.h"
 
 namespace fly::gen {
@@ -14,6 +17,71 @@ namespace fly::gen {
 namespace {
 
 std::string text(std::string_view v) { return std::string(v); }
+
+std::string trimmed(std::string_view v) {
+    const auto a = v.find_first_not_of(' '), b = v.find_last_not_of(' ');
+    return a == std::string_view::npos ? std::string() : std::string(v.substr(a, b - a + 1));
+}
+
+// Every airport's SIDs and STARs, as the FMC reads their files.
+std::map<std::string, Procedures> read_procedures(const std::filesystem::path& data) {
+    std::map<std::string, Procedures> out;
+    for (const auto kind : {nc::ProcedureKind::Sid, nc::ProcedureKind::Star}) {
+        const std::filesystem::path folder = data / (kind == nc::ProcedureKind::Sid ? "SID" : "STAR");
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+            if (f.path().extension() != ".fmc") continue;
+            const std::string icao = f.path().stem().string();
+            const auto bytes = nc::read_procedure_file(data, kind, icao);
+            if (!bytes) continue;
+            std::vector<Procedure> list;
+            try {
+                nc::ProcedureWalker walk(*bytes);
+                for (nc::ProcedureRecordHeader h; walk.next(h);) {
+                    Procedure p{trimmed(h.name), trimmed(h.transition), trimmed(h.runway), {}};
+                    for (std::int16_t i = 0; i < h.leg_count; ++i) {
+                        const nc::ProcedureFileLeg l = walk.leg(h, i);
+                        p.legs.push_back({trimmed(l.ident), l.lat, l.lon, l.restriction, l.alt1, l.alt2});
+                    }
+                    list.push_back(std::move(p));
+                }
+            } catch (...) {
+                continue;  // a damaged file: the FMC lists nothing of it either
+            }
+            auto& procs = out[icao];
+            (kind == nc::ProcedureKind::Sid ? procs.sids : procs.stars) = std::move(list);
+        }
+    }
+    return out;
+}
+
+// Every trail of every airway of the FMC's airway file.
+std::vector<Airway> read_airways(const std::filesystem::path& data) {
+    std::vector<Airway> out;
+    const auto bytes = nc::read_whole_file(data / nc::dbfile::airways);
+    nc::AirwayHeader header;
+    std::string why;
+    if (!bytes || !nc::decode_airway_header(*bytes, header, why) || header.airway_record_base < 1) return out;
+    const std::size_t records = header.airway_index.size() / nc::airway_entry_width;
+    for (std::size_t k = 0; k < records; ++k) {
+        const std::size_t at = static_cast<std::size_t>(header.airway_record_base - 1) + k * nc::AirwayRecord::size;
+        if (at + nc::AirwayRecord::size > bytes->size()) break;
+        nc::AirwayRecord rec;
+        nc::decode_at(bytes->data() + at, rec);
+        if (rec.last_fix < 0 || rec.fix_position < 1) continue;
+        const std::size_t first = static_cast<std::size_t>(rec.fix_position - 1);
+        const std::size_t count = static_cast<std::size_t>(rec.last_fix) + 1;
+        if (first + count * nc::AirwayFixEntry::size > bytes->size()) continue;
+        Airway a{trimmed(rec.name.view()), {}};
+        for (std::size_t j = 0; j < count; ++j) {
+            nc::AirwayFixEntry f;
+            nc::decode_at(bytes->data() + first + j * nc::AirwayFixEntry::size, f);
+            a.fixes.push_back({trimmed(f.ident.view()), f.lat, f.lon});
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
 
 // The steepest glide slope drawn: the ATR's steep approach (London City's
 // 5.5 degrees); every angle up to it the stations give is drawn.
@@ -49,33 +117,6 @@ std::optional<std::string> frequency_shared(const simhost::radio::Station& ils, 
     return std::nullopt;
 }
 
-std::optional<std::string> glide_off_beam(const simhost::radio::Station& ils, const simhost::radio::Station& glide) {
-    namespace radio = simhost::radio;
-    if (!ils.has_path || glide.glide_angle <= 0) return std::nullopt;
-    constexpr double kStepNm = 0.05;
-    const double from_nm = kGlideNeededFromFt / (std::tan(glide.glide_angle * radio::kDeg) * radio::kFeetPerNm);
-    // Down the beam from the antenna (it points along the course, so the
-    // approach lies on its reciprocal), read as the receiver reads the
-    // glide slope: the bearing from the path's origin against the course.
-    const double to_origin = radio::distance_nm(ils.pos, ils.path_origin);
-    // From out on the approach inward: the first place lost is where a crew
-    // flying the beam loses it.
-    for (double s = to_origin + kGlideOnBeamNm + 1; s >= 0; s -= kStepNm) {
-        const radio::LatLon p = radio::destination(ils.pos, ils.course + 180.0, s);
-        const double azimuth = radio::wrap180(radio::bearing_true(ils.path_origin, p) - ils.course - 180.0);
-        const double along = radio::distance_nm(ils.path_origin, p) * std::cos(azimuth * radio::kDeg);
-        if (along < from_nm || along > kGlideOnBeamNm || std::fabs(azimuth) <= radio::kGlideCoverageDeg) continue;
-        char b[260];
-        std::snprintf(b, sizeof b,
-                      "its localiser's beam passes %.2f NM beside the glide path's origin %.1f NM out (%.0f ft up the path), "
-                      "%.1f degrees off the glide slope's course (%.0f covered): the glide slope is lost on the way down",
-                      radio::distance_nm(ils.path_origin, p) * std::fabs(std::sin(azimuth * radio::kDeg)), along,
-                      along * radio::kFeetPerNm * std::tan(glide.glide_angle * radio::kDeg), std::fabs(azimuth), radio::kGlideCoverageDeg);
-        return std::string(b);
-    }
-    return std::nullopt;
-}
-
 std::optional<World> load_world(const std::filesystem::path& simroot, std::string& error) {
     const std::filesystem::path data = simroot / "Skyrail Software" / "Waypoint Navigator" / "Data";
     nc::NavDatabase db(data);
@@ -89,6 +130,8 @@ std::optional<World> load_world(const std::filesystem::path& simroot, std::strin
         return std::nullopt;
     }
     World w;
+    w.procedures = read_procedures(data);
+    w.airways = read_airways(data);
     std::map<std::string, int> names;  // how many points of the database share an ident
     for (const auto& a : db.airports) {
         Airport out{text(nc::trimmed(a.icao)), a.lat, a.lon, a.elevation, {}};
@@ -140,10 +183,6 @@ std::optional<World> load_world(const std::filesystem::path& simroot, std::strin
                           "antenna at %.0f ft (%.0f ft allowed)",
                           a != airports.end() ? a->second->elevation_ft : 0, s.threshold_elevation_ft, glide_ft, kElevationAgreesFt);
             w.left_out.push_back({"ILS " + s.airport + " " + s.runway, b});
-            continue;
-        }
-        if (const auto off = glide_off_beam(s, stations->at(s.glide))) {
-            w.left_out.push_back({"ILS " + s.airport + " " + s.runway, *off});
             continue;
         }
         if (const auto shared = frequency_shared(s, stations->stations())) {

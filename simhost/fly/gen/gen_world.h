@@ -28,15 +28,4 @@ std::optional<World> load_world(const std::filesystem::path& simroot, std::strin
 inline constexpr double kSharedFromNm = 1, kSharedApproachNm = 20;
 std::optional<std::string> frequency_shared(const simhost::radio::Station& ils, const std::vector<simhost::radio::Station>& all);
 
-// Where the glide slope `glide` of the localiser `ils` (with its glide
-// path's origin) is out of the receiver's coverage somewhere on the
-// localiser's beam from kGlideNeededFromFt above the path's origin (as low
-// as the flight's verdict holds the glide slope's needle within a dot: the
-// decision height and a little under) out to kGlideOnBeamNm: a beam laid
-// so far beside the runway (not angled onto it) that the needle drops to
-// its stop on the way down.  The reason the ILS is left out of the draws
-// (no crew flies it as an ILS to that runway), or nothing.
-inline constexpr double kGlideNeededFromFt = kBeamsJudgedToFt, kGlideOnBeamNm = 10;
-std::optional<std::string> glide_off_beam(const simhost::radio::Station& ils, const simhost::radio::Station& glide);
-
 }  // namespace fly::gen

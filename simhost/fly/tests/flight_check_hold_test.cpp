@@ -38,6 +38,8 @@ struct Flown {
     // wind (from, kt) until the aircraft heads out, and the lap's turn onto
     // the inbound course rolling out this far beyond it.
     double track_off = 0, turn_before_nm = -1, wind_from = 0, wind_kt = 0, inbound_beyond_nm = 0;
+    // The hold's fix (PESUL unless moved: beside 180, far north).
+    double fix_lat = kFixLat, fix_lon = kFixLon;
 };
 
 class HoldDrawer {
@@ -90,16 +92,16 @@ public:
 
     // The route's leg into the fix on `arrival` (true), and on from it to a
     // point 20 NM away on `next` (true).
-    static Route route(double arrival = kInbound, double next = 329) {
+    static Route route(double arrival = kInbound, double next = 329, double fix_lat = kFixLat, double fix_lon = kFixLon) {
         Route r;
-        const auto at = [](double east, double north) {
-            return std::pair{kFixLat + north / 60.0, kFixLon + east / 60.0 / std::cos(kFixLat * geo::kRad)};
+        const auto at = [&](double east, double north) {
+            return std::pair{fix_lat + north / 60.0, std::remainder(fix_lon + east / 60.0 / std::cos(fix_lat * geo::kRad), 360.0)};
         };
         const auto [alat, alon] = at(-40 * std::sin(arrival * geo::kRad), -40 * std::cos(arrival * geo::kRad));
         const auto [blat, blon] = at(20 * std::sin(next * geo::kRad), 20 * std::cos(next * geo::kRad));
-        r.points = {{"LPPT", alat, alon}, {"PESUL", kFixLat, kFixLon}, {"LTLN1", blat, blon}};
+        r.points = {{"LPPT", alat, alon}, {"PESUL", fix_lat, fix_lon}, {"LTLN1", blat, blon}};
         RouteHold h;
-        h.point = 1, h.fix = "PESUL", h.fix_lat = kFixLat, h.fix_lon = kFixLon;
+        h.point = 1, h.fix = "PESUL", h.fix_lat = fix_lat, h.fix_lon = fix_lon;
         h.inbound_deg = kInbound, h.speed_kt = 210, h.leg_nm = 6, h.drawn_width_nm = 4.75;
         r.hold = h;
         return r;
@@ -181,8 +183,9 @@ private:
         north_ += vn / 3600.0;
         Sample s;
         s.t = static_cast<double>(out_.size());
-        s.lat = kFixLat + north_ / 60.0;
-        s.lon = kFixLon + east_ / 60.0 / std::cos(kFixLat * geo::kRad);
+        // The simulator's longitudes, -180 to 180.
+        s.lat = f_.fix_lat + north_ / 60.0;
+        s.lon = std::remainder(f_.fix_lon + east_ / 60.0 / std::cos(f_.fix_lat * geo::kRad), 360.0);
         s.alt_ft = alt_;
         s.ias_kt = holding_ != 0 ? f_.ias : 240;
         s.tas_kt = kTas;
@@ -193,7 +196,7 @@ private:
         s.holding = holding_;
         s.active = active_;
         s.lnav = s.vnav = true;
-        const Route r = route(track_);
+        const Route r = route(track_, 329, f_.fix_lat, f_.fix_lon);
         const auto& a = r.points[static_cast<std::size_t>(active_ - 1)];
         const auto& b = r.points[static_cast<std::size_t>(active_)];
         s.xtk_nm = geo::cross_track_nm(a.lat, a.lon, b.lat, b.lon, s.lat, s.lon);
@@ -318,6 +321,53 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
         const LateralSummary lat = summarize_lateral(outside_hold(in, r), r, 2, false);
         EXPECT_GE(lat.xtk_max_nm, 0.6);
         EXPECT_LT(summarize_lateral(outside, r, 2, false).xtk_max_nm, 0.1);
+    }
+}
+
+// The same racetrack with its fix beside 180 degrees of longitude (the
+// simulator's longitudes jump from 180 to -180 across it) and far north,
+// where its 20 NM span more than a degree and a half of longitude: judged
+// as anywhere (a longitude difference not taken the short way round put
+// the laps thousands of miles beside the inbound course), and the way in
+// and the leg out are the lateral verdict's as anywhere.
+TEST(HoldVerdict, AHoldBeside180OrFarNorthIsJudgedAsAnywhere) {
+    Checks checks;
+    checks.hold_ft = 100, checks.hold_kt = 10;
+    struct Place {
+        const char* what;
+        double lat, lon;
+    };
+    const Place places[] = {
+        {"1.4 NM west of 180 (Lakeba to Nadi)", -17.9, 179.97549},
+        {"1.4 NM east of 180", -17.9, -179.97549},
+        {"on 180", -17.9, 180.0},
+        {"78 N, 0.1 degrees west of 180", 78.2, 179.9},
+        {"78 N, 0.5 degrees east of 180", 78.2, -179.5},
+        {"78 N, far from 180", 78.2, 15.5},
+    };
+    for (const Place& at : places) {
+        for (const double arrival_off : {0.0, 75.0}) {
+            SCOPED_TRACE(std::string(at.what) + (arrival_off > 0 ? ", a parallel entry" : ", a direct entry"));
+            Flown f{0, 0, 210, 2, true, 0, arrival_off};
+            f.fix_lat = at.lat, f.fix_lon = at.lon;
+            const auto samples = HoldDrawer(f).fly();
+            const Route route = HoldDrawer::route(kInbound, 329, at.lat, at.lon);
+            const auto h = summarize_hold(samples, route);
+            ASSERT_TRUE(h.has_value());
+            EXPECT_EQ(h->entry, arrival_off >= 70 ? 1 : 3);
+            const auto failures = hold_failures(*h, checks);
+            EXPECT_TRUE(failures.empty()) << joined(failures);
+            ASSERT_EQ(h->laps.size(), 2u);
+            for (const auto& lap : h->laps) {
+                EXPECT_NEAR(lap.width_nm, lap.needs_nm, 0.1);
+                EXPECT_LT(lap.beyond_nm, 0.3);
+            }
+            EXPECT_LE(h->exit_nm, 0.3);
+            EXPECT_NEAR(h->exit_turn_deg, -52, 1);
+            EXPECT_TRUE(h->exit_turn_captured);
+            const LateralSummary lat = summarize_lateral(outside_hold(samples, route), route, 2, false);
+            EXPECT_LT(lat.xtk_max_nm, 0.15);
+        }
     }
 }
 

@@ -284,6 +284,51 @@ TEST(RadioGeometry, GlideSlopeCoverage) {
     }
 }
 
+// The coverage's 8 degrees are measured from the course line abeam the
+// path's ground point, not from the ground point itself: a localiser whose
+// beam passes beside the threshold (0.05 to 0.2 nm, as where the glide
+// slope's antenna stands beside the runway) keeps the glide slope heard
+// down the beam to the decision height and under it, where a sector about
+// the ground point lost it 150 to 450 ft up the path.  Off the beam the
+// sector about the course line still ends at 8 degrees.
+TEST(RadioGeometry, GlideSlopeCoverageAboutTheCourseLineBesideTheThreshold) {
+    struct Case {
+        double beside_nm;        // the course line north of the threshold
+        double out_nm, off_deg;  // from the course line abeam the ground point, the angle off it (north +)
+        bool heard;
+    };
+    const Case cases[] = {
+        // On the beam all the way down: at 0.2 nm (about 64 ft up the path)
+        // 0.06 nm off is 17 degrees from the ground point.
+        {0.06, 0.2, 0, true}, {0.06, 0.4, 0, true}, {0.06, 0.7, 0, true}, {0.06, 3, 0, true},
+        {0.09, 0.5, 0, true}, {0.20, 1.4, 0, true}, {-0.08, 0.5, 0, true},
+        // Either side of the beam: 7.5 degrees heard, 8.5 not, about the
+        // course line (from the ground point these lie 1 to 16 degrees off).
+        {0.06, 2, 7.5, true}, {0.06, 2, -7.5, true}, {0.06, 2, 8.5, false}, {0.06, 2, -8.5, false},
+        {0.06, 0.5, -8.5, false}, {0.06, 6, 8.5, false},
+        // Along the course line itself as before.
+        {0, 0.3, 0, true}, {0, 2, 8.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "beam " << c.beside_nm << " nm beside, " << c.out_nm << " nm out, " << c.off_deg
+                                        << " degrees off");
+        std::vector<FileRecord> recs = ils(false);
+        const double beside_deg = c.beside_nm / kDegreeNm;
+        recs[0].lat = beside_deg;  // the localiser's antenna, its course line with it
+        const StationTable table(recs);
+        const double origin_lon = -0.03 + 954.0 / kFeetPerNm / kDegreeNm;
+        const double lat = beside_deg + c.out_nm * std::tan(c.off_deg * kDeg) / kDegreeNm;
+        const double lon = origin_lon - c.out_nm / kDegreeNm;
+        const double path_ft = c.out_nm * kFeetPerNm * std::tan(3 * kDeg);
+        const NavReading r = receive_nav(table, 11030, 0, aircraft(lat, lon, 500 + path_ft));
+        ASSERT_NE(r.station, nullptr);
+        EXPECT_EQ(r.glide_valid, c.heard);
+        EXPECT_EQ((r.flags & 0x40u) != 0, c.heard);
+        if (c.heard) EXPECT_LT(std::fabs(r.glide), 5) << "on the path, the needle in its middle";
+        else EXPECT_EQ(std::fabs(r.glide), 127) << "on its stop";
+    }
+}
+
 // The localiser's coverage from its antenna: 35 degrees either side of its
 // course line out to 17 nm, 10 degrees out to 25 nm, front and back, within
 // the station's range; outside it no signal (the displays' flags), and the

@@ -165,6 +165,7 @@ TEST_F(DescentTable, AHoldInTheDescentAnchorsThePathAtItsLevelOneAtTheCruiseLeve
     float inbound;
     Tod tod;
   };
+  g_fmc.crz_alt = in_.crz_alt;  // the FMC's cruise level, the profile's
   const Case cases[] = {
       {"in the descent at 12000 ft", 250, 12000, 90, Tod::Anchored},
       {"before the top of descent", 120, 12000, 90, Tod::Unanchored},

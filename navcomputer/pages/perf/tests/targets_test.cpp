@@ -157,6 +157,20 @@ TEST_F(TargetsTest, DescentTargetAfterTheTod) {
   calc_descent_target_altitude(1, true);
   EXPECT_EQ(g_fmc.des_tgt_alt, 10000);
   EXPECT_EQ(exported_target(), 10000.0f);
+  // A hold whose level lies at or above the cruise level (its fix "at or
+  // below" a level over the cruise, a STAR's first fix) anchors no descent:
+  // the target is the next restriction after it, as the profile plans it.
+  for (const std::int32_t level : {25000, 26000}) {
+    SCOPED_TRACE(level);
+    g_hold_count = 0;
+    g_holds = {};
+    route({{0}, {100}, {260, 'B', level, 0, 25000}, {280, 'M', 12000, 9000, 14000}, {300}});
+    hold(2, level);
+    calc_descent_target_altitude(1, true);
+    EXPECT_EQ(g_fmc.des_tgt_index, 3);
+    EXPECT_EQ(g_fmc.des_tgt_alt, 10500);
+    EXPECT_EQ(exported_target(), 10500.0f);
+  }
 }
 
 TEST_F(TargetsTest, SearchEndFollowsArrivalRunwayState) {

@@ -110,7 +110,10 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
   const int last = clamp_last(search_end(p));
   for (int k = first_point(start); k <= last; ++k) {
     if (p.cum_distance[index_at(k)] >= tod) {
-      if (const HoldRecord* h = hold_at(k)) {
+      // A hold under the cruise level is the descent's target, as the
+      // profile anchors it; one at or above it (its fix's ceiling over the
+      // cruise) is no target: the descent goes on through it to the next.
+      if (const HoldRecord* h = hold_at(k); h && h->hold_alt < g_fmc.crz_alt) {
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = h->hold_alt;
         export_target(do_export, static_cast<float>(h->hold_alt));

@@ -9,6 +9,7 @@
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_globals.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/pages/route/direct_to.h"
 #include "navcomputer/pages/route/legs_entries.h"
@@ -183,8 +184,71 @@ TEST_F(DirectTo, UnknownIdentDuringADirectToRestoresTheRoute) {
   EXPECT_EQ(g_flags.legs_direct_mode, 0);
   EXPECT_EQ(g_plan.plan_current_point, 1);
   EXPECT_EQ(g_plan.point_count, 6);
-  EXPECT_TRUE(queued("CHNG", "current_point"));
-  EXPECT_EQ(g_change_export.get(blocks::change::current_point), 1);
+  EXPECT_FALSE(queued("CHNG", "current_point")) << "the gauge was never told otherwise";
+}
+
+// A direct-to leaves the gauge on the leg it flies until the EXEC of the
+// route: neither the entry, nor the gauge's sequencing meanwhile, nor ERASE
+// sends a current point, and the EXEC sends the point the direct-to leads
+// to when the gauge flies to another.  To a fix of the route and to one off
+// it (put in at the active point), the gauge sequencing meanwhile or not.
+TEST_F(DirectTo, TheGaugesPointMovesAtTheExecOnly) {
+  struct Case {
+    const char* what;
+    const char* fix;
+    bool sequenced, erased;
+    std::int16_t point;  // the working route's active point after the entry
+  };
+  const Case cases[] = {
+      {"BRAVO, on the route", "BRAVO", false, false, 3},      {"BRAVO, the gauge sequencing", "BRAVO", true, false, 3},
+      {"BRAVO, erased", "BRAVO", true, true, 3},               {"HLZ, off the route", "HLZ", false, false, 1},
+      {"HLZ, the gauge sequencing", "HLZ", true, false, 1},  {"HLZ, erased", "HLZ", false, true, 1},
+  };
+  namespace ch = blocks::change;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run("route EDDF FFM ALPHA BRAVO CHARL DELTA EDDH");
+    g_fmc.route_status = 1;
+    g_fmc.route_built = kTrue;
+    g_flags.route_executed = kTrue;
+    g_flags.legs_direct_mode = 1;  // DIRECT TO shown
+    set_plan_current_point(1);
+    g_plan_active = g_plan;  // as executed
+    g_fmc_active = g_fmc;
+    g_flags_active = g_flags;
+    g_flags_active.legs_direct_mode = 0;
+    g_read.change.set(ch::current_point, 1);
+    g_change_export.set(ch::current_point, 1);
+    build_legs_list();
+    g_frame.current_page = 200;
+    g_changes.clear();
+    g_frame.scratchpad = c.fix;
+    legs_lsk_6l();
+    ASSERT_EQ(g_flags.legs_direct_mode, 2);
+    ASSERT_EQ(g_fmc.route_status, 2);
+    EXPECT_EQ(g_plan.plan_current_point, c.point);
+    EXPECT_FALSE(queued("CHNG", "current_point"));
+    if (c.sequenced) {
+      // The gauge passes FFM: the active route follows it, the direct-to
+      // keeps its point.
+      g_read.change.set(ch::current_point, 2);
+      set_plan_current_point(2);
+      EXPECT_EQ(g_plan_active.plan_current_point, 2);
+      EXPECT_EQ(g_plan.plan_current_point, c.point);
+    }
+    const std::int16_t flown = g_plan_active.plan_current_point;
+    if (c.erased) {
+      legs_lsk_6l();
+      EXPECT_EQ(g_fmc.route_status, 1);
+      EXPECT_EQ(g_plan.plan_current_point, flown) << "back on the leg the gauge flies";
+      EXPECT_FALSE(queued("CHNG", "current_point"));
+      continue;
+    }
+    direct_to_executed();  // what EXEC does for the route
+    EXPECT_EQ(queued("CHNG", "current_point"), c.point != flown);
+    EXPECT_EQ(g_change_export.get(ch::current_point), c.point);
+    EXPECT_EQ(g_flags.legs_direct_mode, 0);
+  }
 }
 
 }  // namespace

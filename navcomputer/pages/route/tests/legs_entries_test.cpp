@@ -240,21 +240,17 @@ TEST_F(LegsEntries, DeleteToFixFromTheOriginEnds) {
 }
 
 TEST_F(LegsEntries, FullRouteRefusesInsertions) {
-  build_long_route();
+  build_long_route();  // 99 points: all the gauge carries
   g_plan.plan_current_point = 1;
   build_legs_list();
-  const Idents before = idents();
-  ASSERT_EQ(g_plan.point_count, 98);
-  press("HAM", 2);  // the 100th point still fits
-  ASSERT_EQ(g_plan.point_count, 99);
-  for (const char* entry : {"FFM", "N5000.0E00900.0"}) {
-    const Idents full = idents();
+  ASSERT_EQ(g_plan.point_count, kLastRouteIndex);
+  const Idents full = idents();
+  for (const char* entry : {"HAM", "FFM", "N5000.0E00900.0"}) {
     press(entry, 2);
     EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY") << entry;
     EXPECT_EQ(idents(), full);
   }
   EXPECT_TRUE(rt::trim_nul_blank(g_frame.latlon_names[1].view()).empty());
-  (void)before;
 }
 
 TEST_F(LegsEntries, LatLonEntries) {

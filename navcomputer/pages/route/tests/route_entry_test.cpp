@@ -167,7 +167,7 @@ TEST_F(RouteEntryTest, SeveralFixesOfOneIdentOpenTheSelection) {
   EXPECT_EQ(idents(), (Idents{"EDDF", "EDDH"}));
 }
 
-// An airway that passes the route's 100 points, or the created waypoints'
+// An airway that passes the route's 99 points, or the created waypoints'
 // 1000 records part of the way, is refused whole.
 TEST_F(RouteEntryTest, AirwayBeyondTheLimitsLeavesTheRouteAsItWas) {
   struct Case {
@@ -195,8 +195,8 @@ TEST_F(RouteEntryTest, AirwayBeyondTheLimitsLeavesTheRouteAsItWas) {
 TEST_F(RouteEntryTest, AFullRouteTakesNoFurtherFix) {
   build_long_route();
   draw(100);
-  // Room for one more point, then none.
-  for (const int expected : {99, 99}) {
+  // 99 points, all the gauge carries: no room for another.
+  for (const int expected : {98, 98}) {
     const int entry = g_route_rows.row_count + 4;
     const std::string key = std::to_string(entry % 5 + 1) + "R";
     press("HLZ", key, static_cast<std::int16_t>(100 + entry / 5));

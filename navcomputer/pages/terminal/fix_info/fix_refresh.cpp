@@ -21,7 +21,11 @@ void delete_fix_row(std::int16_t& row) {
 void update_fix_intersections() {
   rt::trap_overflow_report("update_fix_intersections", [] {
     calc_fix_rad_dis();
-    const std::int16_t current = read_current_point().value_or(g_plan.plan_current_point);
+    // The gauge's point numbers the route it flies: while a modification
+    // waits that is the active copy, and the working route's own point (on
+    // the same fix) is the one its crossings are reckoned from.
+    const std::int16_t current = g_fmc.route_status == 2 ? g_plan.plan_current_point
+                                                         : read_current_point().value_or(g_plan.plan_current_point);
     refresh_fix_crossings(g_plan, g_fix_info, current, read_fix_aircraft(), [](int r) {
       auto row = static_cast<std::int16_t>(r);
       delete_fix_row(row);

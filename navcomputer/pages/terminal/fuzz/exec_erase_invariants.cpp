@@ -5,8 +5,9 @@
 //   the gauge's block change only at an EXEC that executes the route, or at
 //   the EXEC of a hold on RTE HOLD (which sends the holds, not a waiting
 //   modification).
-// - After every key the gauge flies the route the pages call active: the
-//   executed one while a modification waits.
+// - After every key the gauge flies the route the pages call active, point
+//   for point and its count included: the executed one while a
+//   modification waits.
 // - ERASE of a modification brings back the points (idents, places,
 //   restrictions), the holds (fix, route point, level, turn, executed), the
 //   procedures and runways of the route as last executed, and the gauge's
@@ -86,9 +87,12 @@ void gauge_flies_the_active_route(const KeyStep& s) {
   const auto& a = s.after;
   if (!routed(a.fmc.route_status) || a.flags.route_executed == 0 || a.fmc.route_built == 0) return;
   const nc::FlightPlan& flown = a.fmc.route_status == 2 ? a.active : a.plan;
-  auto shape = nc::fuzz::route_shape(flown);
-  if (shape.size() > blocks::flight_plan::kWptCount) shape.resize(blocks::flight_plan::kWptCount);
-  NC_FUZZ_CHECK(nc::fuzz::gauge_route_shape(a.gauge_plan) == shape, "the gauge flies another route than the ACT one");
+  // Point for point, the last one included: a route the gauge cannot carry
+  // whole is never executed.
+  NC_FUZZ_CHECK(a.gauge_plan.get(blocks::flight_plan::num_wpt) == flown.point_count,
+                "the gauge holds another number of points than the ACT route");
+  NC_FUZZ_CHECK(nc::fuzz::gauge_route_shape(a.gauge_plan) == nc::fuzz::route_shape(flown),
+                "the gauge flies another route than the ACT one");
 }
 
 // ERASE of a modification (MOD back to ACT), or of a new origin (the route

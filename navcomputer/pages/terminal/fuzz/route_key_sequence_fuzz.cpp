@@ -88,6 +88,7 @@
 #include "navcomputer/status/status_updates.h"
 #include "platform/runtime/message_sink.h"
 #include "sharedblocks/change.h"
+#include "sharedblocks/flight_plan.h"
 #include "sharedblocks/fs2k.h"
 
 namespace {
@@ -144,6 +145,8 @@ nc::RunwayRecord placed(std::string_view ident, float lat, float lon, float head
   return r;
 }
 
+constexpr int kLongAirwayFixes = 90;
+
 void write_database() {
   // Removed when the process ends.
   static const nc::test::TempFolder folder;
@@ -162,6 +165,18 @@ void write_database() {
                        at("BRAVO", 51.5f, 10.1f), at("CHARL", 52.0f, 10.4f)}},
                {"A1", {at("CHARL", 52.0f, 10.4f), at("DELTA", 53.0f, 10.5f), at("ECHOS", 53.3f, 10.4f)}},
                {"G1", {at("ALPHA", -27.2f, 152.4f), at("SOUTH", -20.0f, 150.0f), at("ECHOS", -26.0f, 149.0f)}}};
+  // L9: FFM to ECHOS by 90 fixes W01 to W90, for a route near the most
+  // points the gauge's block carries.
+  std::vector<nc::AirwayFixEntry> l9 = {at("FFM", 50.0537f, 8.6371f)};
+  for (int k = 1; k <= kLongAirwayFixes; ++k) {
+    const std::string ident = (k < 10 ? "W0" : "W") + std::to_string(k);
+    const float lat = 50.1f + 3.1f * static_cast<float>(k) / kLongAirwayFixes;
+    const float lon = 8.7f + 1.6f * static_cast<float>(k) / kLongAirwayFixes + (k % 2 == 0 ? 0.1f : -0.1f);
+    d.intersections.push_back(fix(ident, lat, lon));
+    l9.push_back(at(ident, lat, lon));
+  }
+  l9.push_back(at("ECHOS", 53.3f, 10.4f));
+  d.airways.push_back({"L9", l9});
   d.ids.airport_index.clear();
   d.ids.intersection_index.clear();
   d.ids.vor_index.clear();
@@ -208,7 +223,9 @@ void key(std::string_view name) {
   k.key_name = name;
   nc::perform_key_action(k);
   if (std::getenv("ROUTE_FUZZ_TRACE")) {
-    std::fprintf(stderr, "  -> status %d, direct mode %d, route:", nc::g_fmc.route_status, nc::g_flags.legs_direct_mode);
+    std::fprintf(stderr, "  -> status %d, direct mode %d, current point %d (gauge's %d), route:", nc::g_fmc.route_status,
+                 nc::g_flags.legs_direct_mode, g_plan.plan_current_point,
+                 nc::g_read.change.get(blocks::change::current_point));
     for (int i = 0; i <= nc::g_plan.point_count && i < static_cast<int>(nc::kPlanPoints); ++i)
       std::fprintf(stderr, " %s%s", nc::g_plan.wpt_ident[static_cast<std::size_t>(i)].str().c_str(),
                    nc::g_plan.connected[static_cast<std::size_t>(i)] ? "" : "|");
@@ -264,7 +281,9 @@ void cycle() {
 
 // In flight: at the cruise level, or (climbing) at 9000 ft short of it,
 // so that CLB's next target is a point of the route.
-void start(bool in_flight, bool climbing) {
+// A long route: by airway L9 (near the most points the gauge carries),
+// its hold at W40.
+void start(bool in_flight, bool climbing, bool long_route) {
   nc::fuzz::reset_route_pages();
   nc::g_procedures = {};
   nc::g_fix_info = {};
@@ -280,6 +299,10 @@ void start(bool in_flight, bool climbing) {
   nc::g_frame.scratchpad.clear();
   nc::g_read = {};
   nc::fuzz::gauge_performance() = {};
+  // The link begins with the gauge's active leg on point 1, the FMC's with it.
+  for (auto* image : {&nc::g_read, &nc::g_write}) image->change.set(blocks::change::current_point, 1);
+  nc::g_change_export.set(blocks::change::current_point, 1);
+  nc::set_plan_current_point(1);
   auto& f = nc::g_read.fs2k;
   f = {};
   f.set(fs::sim_hour, 12);
@@ -303,7 +326,7 @@ void start(bool in_flight, bool climbing) {
   type_and_press("EDDH", "1R");
   type_and_press("RW09L", "3L");
   type_and_press("FFM", "4R");
-  type_and_press("A1", "5L");
+  type_and_press(long_route ? "L9" : "A1", "5L");
   type_and_press("ECHOS", "5R");
   after_key();
   key("DEPARR");
@@ -322,7 +345,7 @@ void start(bool in_flight, bool climbing) {
   after_key();
   key("LEGS");
   key("HOLD");
-  type_and_press("ALPHA", "6L");
+  type_and_press(long_route ? "W40" : "ALPHA", "6L");
   after_key();  // RTE HOLD drawn: its EXEC lit
   key("EXEC");
   key("LEGS");
@@ -485,7 +508,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes in(data, size);
   nc::fuzz::begin_input();
   const std::uint8_t how = in.next();
-  start((how & 1) != 0, (how & 2) != 0);
+  start((how & 1) != 0, (how & 2) != 0, (how & 0xE0) == 0xE0);
   if (std::getenv("ROUTE_FUZZ_DUMP")) check_at(false, 0);
   check_gauge_and_pages();
   nc::fuzz::ExecutedRoute executed;
@@ -540,9 +563,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kind = KeyKind::time;
       auto& f = nc::g_read.fs2k;
       f.set(fs::sim_minute, (f.get(fs::sim_minute) + 1) % 60);
+      // The gauge sequences the route it holds, and the FMC reads its point
+      // in the next cycle.
       const std::uint8_t b = in.next();
-      if ((b & 3) == 0 && g_plan.plan_current_point < g_plan.point_count)
-        nc::set_plan_current_point(static_cast<std::int16_t>(g_plan.plan_current_point + 1));
+      const std::int32_t point = nc::g_read.change.get(blocks::change::current_point);
+      if ((b & 3) == 0 && point >= 0 && point < nc::g_read.flight_plan.get(blocks::flight_plan::num_wpt)) {
+        for (auto* image : {&nc::g_read, &nc::g_write}) image->change.set(blocks::change::current_point, point + 1);
+        nc::set_plan_current_point(static_cast<std::int16_t>(point + 1));
+      }
       // Now and then the gauge flies the first hold it was sent (it says
       // so in its blocks), until a hold status of the FMC's ends it.
       if ((b & 12) == 4 && nc::g_read.flight_plan.get(blocks::flight_plan::num_hold_pt) > 0 &&
@@ -553,6 +581,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
       nc::fuzz::note_key("time");
+      if (std::getenv("ROUTE_FUZZ_TRACE"))
+        std::fprintf(stderr, "time %02d:%02d, the gauge's point %d\n", f.get(fs::sim_hour), f.get(fs::sim_minute),
+                     nc::g_read.change.get(blocks::change::current_point));
     } else if (exec) {
       kind = KeyKind::exec, pressed = "EXEC";
       key(pressed);
