@@ -11,8 +11,9 @@
 //   no entry at all.
 // - No ETA of a point ahead lies before the present time, and ETAs never
 //   go back along the route the gauge flies; with a cruise altitude in force
-//   and no gap, each leg of some length takes time (no point ahead is
-//   predicted at the time of the one before it).
+//   on the active route, unmodified and without a gap, each leg of some
+//   length takes time (no point ahead is predicted at the time of the one
+//   before it).
 
 #include <cmath>
 #include <string>
@@ -111,7 +112,9 @@ void etas_ahead_and_in_order(const KeyStep& s) {
   };
   // A time before now reads as nearly a day ahead; no flight here lasts
   // half a day.
-  const bool predicted = a.flags.crz_alt_entered != 0 && (modified || !a.gap);
+  // The strict form on the route the pages predict (the active copy while
+  // a modification waits keeps the times of its own last prediction).
+  const bool predicted = a.flags.crz_alt_entered != 0 && a.fmc.route_status == 1 && !a.gap;
   double previous = -1;
   for (int i = cur; i <= last; ++i) {
     const double m = ahead(i);
