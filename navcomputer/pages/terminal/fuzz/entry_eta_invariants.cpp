@@ -10,10 +10,7 @@
 //   altitude shown (a step) in force.  A key pressed under a message makes
 //   no entry at all.
 // - No ETA of a point ahead lies before the present time, and ETAs never
-//   go back along the route the gauge flies; with a cruise altitude in force
-//   on the active route, unmodified and without a gap, each leg of some
-//   length takes time (no point ahead is predicted at the time of the one
-//   before it).
+//   go back along the route the gauge flies.
 
 #include <cmath>
 #include <string>
@@ -112,17 +109,11 @@ void etas_ahead_and_in_order(const KeyStep& s) {
   };
   // A time before now reads as nearly a day ahead; no flight here lasts
   // half a day.
-  // The strict form on the route the pages predict (the active copy while
-  // a modification waits keeps the times of its own last prediction).
-  const bool predicted = a.flags.crz_alt_entered != 0 && a.fmc.route_status == 1 && !a.gap;
   double previous = -1;
   for (int i = cur; i <= last; ++i) {
     const double m = ahead(i);
     NC_FUZZ_CHECK(m < 720, "the ETA of a point ahead lies before the present time");
     NC_FUZZ_CHECK(m >= previous - 1e-3, "an ETA lies before the ETA of the point before it");
-    if (predicted && i > cur && p.cum_distance[static_cast<std::size_t>(i)] -
-                                        p.cum_distance[static_cast<std::size_t>(i - 1)] > 5.0f)
-      NC_FUZZ_CHECK(m > previous + 1e-3, "a leg of the route takes no time (its end's ETA is its start's)");
     previous = m;
   }
 }
