@@ -25,7 +25,7 @@ constexpr double kNmPerFoot = 1.0 / 6076.12;
 // taken (not a regular file, unreadable, a record cut off).
 std::vector<std::uint8_t> read_records(const std::filesystem::path& p, std::size_t record_size) {
     std::string why;
-    const std::optional<std::string> bytes = ws::read_regular_file(p, &why);
+    const std::optional<std::string> bytes = ws::read_regular_file(p, &why, nc::record_file_max_size);
     if (bytes && bytes->empty()) why = "holds no records";
     if (bytes && bytes->size() % record_size != 0) why = "ends in a truncated record";
     if (!why.empty()) {

@@ -11,6 +11,7 @@
 #include "platform/gfx/gui_app.h"
 #include "platform/panel/variables.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/locale_text.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/environment.h"
 #include "platform/winsys/paths.h"
@@ -126,7 +127,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
 class Host::BoxPrinter final : public ws::RecordingServices {
 public:
     ws::MsgAnswer message_box(const ws::MessageBoxRequest& request) override {
-        std::cerr << "simhost: box \"" << rt::terminal_safe(request.title) << "\": " << rt::terminal_safe_lines(request.text)
+        std::cerr << "simhost: box \"" << ws::locale_text(rt::terminal_safe(request.title)) << "\": " << ws::locale_text(request.text)
                   << "\n";
         boxes.push_back(request);
         return ws::RecordingServices::message_box(request);
@@ -523,7 +524,8 @@ void Host::frame() {
 }
 
 void Host::advance(std::int64_t ms) {
-    const std::int64_t target = clock_ms() + std::max<std::int64_t>(ms, 0);
+    const std::int64_t start = clock_ms();
+    const std::int64_t target = start + std::clamp<std::int64_t>(ms, 0, LLONG_MAX - std::max<std::int64_t>(start, 0));
     const bool virtual_time = ws::virtualClock() != nullptr;
     for (;;) {
         if (ws::StopRequested()) break;  // asked to end: the run goes no further
@@ -557,12 +559,14 @@ void Host::advance(std::int64_t ms) {
             frame();
         }
     }
+    // The rest of the wait, unless a stop came: the run goes no further.
     const std::int64_t now = clock_ms();
-    if (target > now) {
+    if (target > now && !ws::StopRequested()) {
         if (virtual_time) {
             ws::AdvanceClock(target - now);
         } else {
-            while (clock_ms() < target) ws::WaitMessages(static_cast<int>(std::min<std::int64_t>(target - clock_ms(), 1000)));
+            while (clock_ms() < target && !ws::StopRequested())
+                ws::WaitMessages(static_cast<int>(std::min<std::int64_t>(target - clock_ms(), 1000)));
         }
     }
 }

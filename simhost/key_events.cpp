@@ -218,12 +218,23 @@ std::uint32_t bcd_digit_increment(std::uint32_t word, int i) {
     return put_digit(word, i, (digit(word, i) + 1) % 8);
 }
 
+namespace {
+std::uint64_t value_key(std::uint32_t id, std::int32_t value) {
+    return std::uint64_t{id} << 32 | static_cast<std::uint32_t>(value);
+}
+}  // namespace
+
 bool KeyEvents::has_effect(std::uint32_t id) {
     return id == k::kExitToggle || id == k::kSelect2 || id == k::kSelect3 || effects().count(id) != 0;
 }
 
 bool KeyEvents::trigger(std::uint32_t id, std::int32_t value, std::int64_t time_ms, std::uint64_t frame) {
-    if (logging_) log_.push_back({id, value, time_ms, frame});
+    if (logging_) {
+        if (log_.size() >= kKeptEvents) log_.pop_front();
+        log_.push_back({id, value, time_ms, frame});
+        ++per_id_[id];
+        ++per_value_[value_key(id, value)];
+    }
     if (id == k::kExitToggle) {
         exit_select_ = true;  // toggles the exit chosen by the next select event
         return true;
@@ -240,8 +251,20 @@ bool KeyEvents::trigger(std::uint32_t id, std::int32_t value, std::int64_t time_
     return true;
 }
 
+void KeyEvents::clear_log() {
+    log_.clear();
+    per_id_.clear();
+    per_value_.clear();
+}
+
 std::size_t KeyEvents::count(std::uint32_t id) const {
-    return static_cast<std::size_t>(std::count_if(log_.begin(), log_.end(), [id](const KeyEventRecord& r) { return r.id == id; }));
+    const auto it = per_id_.find(id);
+    return it == per_id_.end() ? 0 : it->second;
+}
+
+std::size_t KeyEvents::count(std::uint32_t id, std::int32_t value) const {
+    const auto it = per_value_.find(value_key(id, value));
+    return it == per_value_.end() ? 0 : it->second;
 }
 
 }  // namespace simhost

@@ -4,6 +4,8 @@
 // Events without an effect are only recorded.
 
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "simhost/variables.h"
@@ -25,19 +27,26 @@ public:
     // event has an effect on the host's variables.
     bool trigger(std::uint32_t id, std::int32_t value, std::int64_t time_ms, std::uint64_t frame);
 
-    const std::vector<KeyEventRecord>& log() const { return log_; }
-    void clear_log() { log_.clear(); }
+    // The latest kKeptEvents recorded events, oldest first: the module sends
+    // a few every frame, so a long run keeps the newest only, while the
+    // counts below cover every event since the last clear_log.
+    static constexpr std::size_t kKeptEvents = 100000;
+    const std::deque<KeyEventRecord>& log() const { return log_; }
+    void clear_log();
     // Off: events still take effect but are not kept.
     void set_logging(bool on) { logging_ = on; }
-    // Count of recorded events with this id (any value).
+    // Count of recorded events with this id (any value), and with this value.
     std::size_t count(std::uint32_t id) const;
+    std::size_t count(std::uint32_t id, std::int32_t value) const;
 
     // True when an effect exists for the id.
     static bool has_effect(std::uint32_t id);
 
 private:
     Variables& vars_;
-    std::vector<KeyEventRecord> log_;
+    std::deque<KeyEventRecord> log_;
+    std::unordered_map<std::uint32_t, std::size_t> per_id_;
+    std::unordered_map<std::uint64_t, std::size_t> per_value_;  // id << 32 | value
     bool logging_ = true;
     bool exit_select_ = false;  // an exit toggle waits for its exit number
 };

@@ -50,7 +50,9 @@
 #include "platform/runtime/terminal_text.h"
 #include "platform/winsys/instance.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/program.h"
 #include "platform/winsys/process_start.h"
 #include "platform/winsys/stop_signals.h"
 #include "platform/winsys/windows.h"
@@ -70,10 +72,15 @@ namespace {
 // gauges killed (their program closed) and the namespace left, instead of
 // exit handlers tearing down what Qt's own teardown has gone past.
 simhost::Host* g_window_host = nullptr;
+
+// How long the programs the module started (Navcomputer) are given to end
+// by their own road once the run ends, before they are killed.
+constexpr int kProgramsEndMs = 3000;
 void end_without_the_display() {
     if (simhost::Host* host = std::exchange(g_window_host, nullptr)) {
         std::cerr << "simhost: the display went away\n";
         host->stop();
+        ws::EndPrograms(kProgramsEndMs);
         std::fflush(nullptr);
         ws::leaveNamespaces();  // _Exit runs no exit handlers
         std::_Exit(0);
@@ -155,6 +162,16 @@ int list_gauges(const char* path) {
     return 0;
 }
 
+// The run's status once its output is written: what did not reach the
+// reader (a full disk, a closed pipe) fails the run, with the reason.
+int finished(int status) {
+    std::string lost = ws::output_failure(std::cout);
+    if (lost.empty()) lost = ws::output_failure(stdout);
+    if (lost.empty()) return status;
+    std::cerr << "simhost: cannot write the standard output: " << lost << "\n";
+    return status == 0 ? 1 : status;
+}
+
 // A refused value: why on standard error, then the usage.
 int refuse(const std::string& why) {
     std::cerr << "simhost: " << rt::terminal_safe(why) << "\n";
@@ -177,7 +194,7 @@ int main(int argc, char** argv) {
              rt::option_taking("--scenario", "a value", ws::names_file, "a scenario file that is there"),
              rt::whole_option("--frame-ms", 1, kLongestFrameMs,
                               "a whole number of milliseconds from 1 to " + std::to_string(kLongestFrameMs)),
-             {"--screenshot"},
+             rt::ValuedOption{"--screenshot", "a value", rt::judged_by(ws::output_folder_refusal)},
              rt::number_option("--night", 0.0, 1.0, "a number from 0 (day) to 1 (dark night)"),
              {"--airport"},
              {"--runway"},
@@ -207,7 +224,7 @@ int main(int argc, char** argv) {
     const std::optional<long long> frame_period =
         frame_ms ? rt::whole_within(*frame_ms, 1, kLongestFrameMs) : std::nullopt;
     const std::optional<double> night_level = night ? rt::number_within(*night, 0.0, 1.0) : std::nullopt;
-    if (gauge_list) return list_gauges(gauge_list->c_str());
+    if (gauge_list) return finished(list_gauges(gauge_list->c_str()));
     bool cold_and_dark = false;
     bool trace = false, keys = false, window = false, model = false, flight = false, shared_clock = false;
     for (int i = 1; i < argc; ++i) {
@@ -241,6 +258,7 @@ int main(int argc, char** argv) {
     // blocks, clock and windows.  A namespace that cannot be used at all (its
     // runtime folder refused) is no place to run either.
     ws::InstanceLock instance;
+    if (ws::runtimeFolder().empty()) return 1;  // refused: the reason is told once, as it is
     if (!instance.acquire("simhost")) {
         if (instance.error().empty())
             std::cerr << "simhost: another simulator runs in namespace \"" << ws::currentNamespace()
@@ -383,6 +401,9 @@ int main(int argc, char** argv) {
     if (trace)
         for (const auto& c : host.services()) std::cerr << "service " << c.gauge << " " << c.service << "\n";
     host.stop();
+    // Nothing the run started outlives it: the module's close asked its
+    // programs to end; whatever still runs is asked again, then killed.
+    ws::EndPrograms(kProgramsEndMs);
     if (const int sig = ws::StopSignal(); sig != 0 && !window && (scenario || screenshot)) {
         // A run cut short ends as the signal ends a program, once the
         // namespace is left.
@@ -393,5 +414,5 @@ int main(int argc, char** argv) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
     }
-    return status;
+    return finished(status);
 }

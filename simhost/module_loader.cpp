@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/profile.h"
 
 namespace simhost {
@@ -18,6 +20,12 @@ bool GaugeModule::load(const std::filesystem::path& path, panel::PANELS* panels)
     unload();
     error_.clear();
     path_ = path;
+    // Looked at as the readers look at a file, without waiting: a FIFO or a
+    // device in the module's place would hold the loader's open.
+    if (const std::string why = ws::unreadable_reason(path, ws::kAnySize); !why.empty() && why != "no such file") {
+        error_ = "cannot load module " + ws::file_failure(path, why);
+        return false;
+    }
     handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* e = ::dlerror();

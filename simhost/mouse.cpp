@@ -67,6 +67,15 @@ std::optional<MouseHit> hit_test(panel::GAUGEHDR& gauge, GaugeExtent extent, dou
     return hit;
 }
 
+std::vector<MouseHit> hot_spots(panel::GAUGEHDR& gauge, GaugeExtent extent) {
+    std::vector<MouseHit> out;
+    walk(gauge, extent, [&](panel::MOUSERECT& r, const panel::Pixbox& box, int index, int) {
+        if (r.rect_type == panel::kMouseChild && r.mouse_function.function != nullptr) out.push_back({&r, box, index});
+        return true;
+    });
+    return out;
+}
+
 TooltipAt tooltip_at(panel::GAUGEHDR& gauge, GaugeExtent extent, double gx, double gy, Variables& vars) {
     TooltipAt out;
     const panel::MOUSERECT* tooltip = nullptr;

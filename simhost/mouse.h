@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/panel/panel.h"
 #include "simhost/variables.h"
@@ -28,6 +29,10 @@ struct GaugeExtent {
 // The first hot spot (in list order) that contains the point and takes one
 // of the events in `wanted`; nullopt when none.
 std::optional<MouseHit> hit_test(panel::GAUGEHDR& gauge, GaugeExtent extent, double gx, double gy, std::uint32_t wanted);
+
+// Every hot spot of the gauge with a mouse function, in list order, each
+// with its box in gauge pixels.
+std::vector<MouseHit> hot_spots(panel::GAUGEHDR& gauge, GaugeExtent extent);
 
 struct TooltipAt {
     std::string text;     // formatted tooltip text, empty when none

@@ -238,8 +238,9 @@ void PanelWindow::follow_registry() {
     const QRect g = geometry();
     const ws::HWND registry = view_.host().panel_window(ident_);
     ws::RECT r{};
-    if (ws::GetWindowRect(registry, &r) && (r.left != g.x() || r.top != g.y()))
-        ws::SetWindowPos(registry, 0, g.x(), g.y(), 0, 0, ws::SWP_NOSIZE | ws::SWP_NOZORDER | ws::SWP_NOACTIVATE);
+    if (ws::GetWindowRect(registry, &r) &&
+        (r.left != g.x() || r.top != g.y() || r.right - r.left != g.width() || r.bottom - r.top != g.height()))
+        ws::SetWindowPos(registry, 0, g.x(), g.y(), g.width(), g.height(), ws::SWP_NOZORDER | ws::SWP_NOACTIVATE);
     if (view_.windows().empty() || view_.windows().front().ident != ident_) return;
     const ws::HWND main = view_.host().main_window();
     if (ws::GetWindowRect(main, &r) &&

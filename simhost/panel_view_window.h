@@ -53,8 +53,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The registry's windows at this window's place: the panel window, and
-    // for the main one the simulator's main window with its size too.
+    // The registry's windows at this window's place and size: the panel
+    // window (whose size tells Navcomputer the main panel's scale), and for
+    // the main one the simulator's main window too.
     void follow_registry();
 
     PanelView& view_;

@@ -43,6 +43,9 @@ std::optional<double> to_number(std::string_view s) {
     return v;
 }
 
+// The most a "frames", "wait" or "hold" line takes.
+constexpr std::int64_t kLongestStep = 100000000;
+
 std::optional<std::int64_t> integer_of(std::string_view s) {
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -153,14 +156,19 @@ std::string check(const std::vector<std::string>& w) {
     auto num = [&](std::size_t i) { return i < n && to_number(w[i]).has_value(); };
     auto integer = [&](std::size_t i) { return i < n && integer_of(w[i]).has_value(); };
     if (c == "set") return n == 3 ? "" : "set VAR VALUE";
-    if (c == "frames" || c == "wait") return n == 2 && integer(1) && *integer_of(w[1]) >= 0 && *integer_of(w[1]) <= 100000000 ? "" : c + " N";
+    // Time a line may move the clock: 0 to 100000000 (frames, or ms: 27
+    // hours), so that a run ends and the clock's sum cannot overflow.
+    const auto within = [&](std::size_t i) { return integer(i) && *integer_of(w[i]) >= 0 && *integer_of(w[i]) <= kLongestStep; };
+    const std::string range = " (0 to " + std::to_string(kLongestStep) + ")";
+    if (c == "frames") return n == 2 && within(1) ? "" : "frames N" + range;
+    if (c == "wait") return n == 2 && within(1) ? "" : "wait MS" + range;
     if (c == "click" || c == "press")
         return (n == 4 || (n == 5 && is_button(w[4]))) && num(2) && num(3) ? "" : c + " GAUGE X Y [left|right]";
     if (c == "clickwin")
         return (n == 4 || (n == 5 && is_button(w[4]))) && integer(1) && integer(2) && integer(3) ? "" : "clickwin IDENT X Y [left|right]";
     if (c == "hold")
-        return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && integer(4) && *integer_of(w[4]) >= 0 ? ""
-                                                                                                                : "hold GAUGE X Y MS [left|right]";
+        return (n == 5 || (n == 6 && is_button(w[5]))) && num(2) && num(3) && within(4) ? ""
+                                                                                          : "hold GAUGE X Y MS [left|right] (MS" + range + ")";
     if (c == "move") return n == 3 && num(1) && num(2) ? "" : "move X Y";
     if (c == "reinstall" || c == "reconnect") {
         for (std::size_t i = 1; i < n; ++i)
@@ -552,9 +560,10 @@ private:
         } else if (what == "key" || what == "nokey" || what == "keycount") {
             auto id = key(w[2]);
             if (!id) return;
-            std::size_t count = 0;
-            for (const auto& k : host_.keys().log())
-                if (k.id == *id && (what != "key" || w.size() < 4 || k.value == static_cast<std::int32_t>(*to_number(w[3])))) ++count;
+            // Every event since the last clearkeys, however long the run.
+            const std::size_t count = what == "key" && w.size() == 4
+                                          ? host_.keys().count(*id, static_cast<std::int32_t>(*to_number(w[3])))
+                                          : host_.keys().count(*id);
             if (what == "key")
                 check_that(count > 0, "key " + w[2] + (w.size() == 4 ? " " + w[3] : ""));
             else if (what == "nokey")

@@ -7,6 +7,7 @@
 //                             0x.. for a raw word (BCD), or "text"
 //   frames N                  runs N frames (the clock moves a frame each)
 //   wait MS                   moves the clock (timers, repeats, frames)
+//                             (N and MS, and hold's MS, 0 to 100000000)
 //   click GAUGE X Y [left|right]   press and release at gauge pixels
 //   press GAUGE X Y [left|right]   press and keep the button down
 //   move X Y                  drag the held button to gauge pixels

@@ -32,9 +32,11 @@ endif()
 # by the hand to the ends of their travel and back (levers); every pop-up drawn at its
 # place, the windows raised over one another and the tools' boxes and dialogs
 # (the laid-out Setupdesk and Tripsheet) read from the screen under a window
-# manager on a busy machine (popups).  On the same kind of display.
+# manager on a busy machine (popups); the docked CDU at three scales of the
+# main panel, dragged, closed and docked again (dock).  On the same kind of
+# display.
 # (The face's layout, content/cdu, comes later in the tree.)
-foreach(_kind keyboard display_loss levers popups)
+foreach(_kind keyboard display_loss levers popups dock)
   set(_t simhost_${_kind}_window_tests)
   av_test(NAME ${_t} LABEL window LOCK x_display EACH_CASE
     SOURCES tests/${_kind}_window_test.cpp

@@ -11,6 +11,7 @@
 #include "gaugepack/fmclink/fmc_gauge.h"
 #include "gaugepack/fmclink/guidance_steps.h"
 #include "gaugepack/fmclink/sim_export.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/codes.h"
@@ -41,11 +42,8 @@ std::uint32_t radio_bcd(std::int32_t frequency) {
 }
 
 bool readable_file(const char* windows_path) {
-  const std::filesystem::path p = ws::resolve_path(windows_path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return false;
-  std::ifstream in(p, std::ios::binary);
-  return in.good();
+  // Opened as the readers open a file, without waiting, and not read.
+  return ws::unreadable_reason(ws::resolve_path(windows_path), ws::kAnySize).empty();
 }
 
 }  // namespace

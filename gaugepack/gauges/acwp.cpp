@@ -118,9 +118,9 @@ struct AcwPanel {
            GP_VALUE(return lamp_picture(state.ATR_MSYS_ELEC_EXTPWR, state.ATR_ACWP_EXT ? 2 : 1, 2)), kPanelLamp);
   panel::ElementIcon bus_tie = icon(20300, 133, 26, 8, acw_bus_tie_picture, kPanelLamp);
   panel::ElementIcon ws_left =
-      icon(20315, 152, 155, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, !state.ATR_ACWP_WS_LEFT)), kPanelLamp);
+      icon(20315, 152, 155, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_1, !state.ATR_ACWP_WS_LEFT, 0, 2)), kPanelLamp);
   panel::ElementIcon ws_right =
-      icon(20315, 196, 156, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, !state.ATR_ACWP_WS_RIGHT)), kPanelLamp);
+      icon(20315, 196, 156, 3, GP_VALUE(return lamp(state.ATR_MSYS_ELEC_DC_BUS_2, !state.ATR_ACWP_WS_RIGHT, 0, 2)), kPanelLamp);
   panel::ElementIcon cpt = icon(20335, 3, 214, 1, GP_VALUE(return probe_light(GP_CPT, probe_heated_cpt)), kPanelLamp);
   panel::ElementIcon aux = icon(20340, 50, 214, 1, GP_VALUE(return probe_light(GP_AUX, probe_heated_aux)), kPanelLamp);
   panel::ElementIcon fo = icon(20345, 98, 214, 1, GP_VALUE(return probe_light(GP_FO, probe_heated_fo)), kPanelLamp);

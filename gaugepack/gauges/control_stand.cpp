@@ -68,6 +68,14 @@ constexpr double kPowerDrawn = 366.2463918, kConditionDrawn = 328.0;
 // lever at fuel shut-off lies over its button), to row 635.
 constexpr int kPowerAreaRows = 590, kConditionAreaRows = 490;
 constexpr int kShutoffTop = 93 + kConditionAreaRows, kShutoffRows = 635 - kShutoffTop;
+// The parking brake's slot and the flap lever's: each area reaches from the
+// handle's top at one end of its travel to its foot at the other (the
+// parking-brake handle, 50 rows, travels 300 rows down to PARK; the flap
+// lever's, 60 rows, 300 rows down to the last gate), so that the handle is
+// taken where it is drawn in every position.  The flap lever's upper half
+// steps it up, its lower half down.
+constexpr int kParkTop = 91, kParkRows = 300 + 50;
+constexpr int kFlapTop = 166, kFlapRows = 300 + 60, kFlapHalf = kFlapRows / 2;
 
 // The levers in the hand: the area that took them and the hold.
 struct Hand {
@@ -360,12 +368,12 @@ panel::MOUSERECT g_cstd_mouse[] = {
     panel::mouse_child({0, 0, 85, kShutoffRows}, panel::kCursorDownArrow, m::kLeftSingle, shutoff1),
     panel::mouse_child({125, 0, 85, kShutoffRows}, panel::kCursorDownArrow, m::kLeftSingle, shutoff2),
     panel::mouse_end_parent(),
-    panel::mouse_parent({0, 91, 125, 300}, 43857),
-    panel::mouse_child({0, 0, 125, 300}, panel::kCursorHand, m::kLeftSingle, park_mouse),
+    panel::mouse_parent({0, kParkTop, 125, kParkRows}, 43857),
+    panel::mouse_child({0, 0, 125, kParkRows}, panel::kCursorHand, m::kLeftSingle, park_mouse),
     panel::mouse_end_parent(),
-    panel::mouse_parent({728, 166, 102, 300}, 43813),
-    panel::mouse_child({0, 0, 102, 150}, panel::kCursorDownArrow, m::kLeftSingle, flap_lever_up),
-    panel::mouse_child({0, 150, 102, 150}, panel::kCursorUpArrow, m::kLeftSingle, flap_lever_down),
+    panel::mouse_parent({728, kFlapTop, 102, kFlapRows}, 43813),
+    panel::mouse_child({0, 0, 102, kFlapHalf}, panel::kCursorDownArrow, m::kLeftSingle, flap_lever_up),
+    panel::mouse_child({0, kFlapHalf, 102, kFlapHalf}, panel::kCursorUpArrow, m::kLeftSingle, flap_lever_down),
     panel::mouse_end_parent(),
     panel::mouse_child({670, 700, 140, 60}, panel::kCursorHand, m::kLeftSingle, fsuipc_mouse),
     panel::mouse_end_parent(),
@@ -440,7 +448,7 @@ ClickArea g_ovhc(21210), g_cstc(10040), g_apdc(12095), g_apdt(10045), g_cst3(120
 std::int32_t close_overhead(panel::Pixpoint*, std::uint32_t) { return sim().panel_window_close(20), 0; }
 std::int32_t close_stand(panel::Pixpoint*, std::uint32_t) { return sim().panel_window_close(21), 0; }
 std::int32_t close_pedestal(panel::Pixpoint*, std::uint32_t) { return sim().panel_window_close(22), 0; }
-std::int32_t open_pedestal(panel::Pixpoint*, std::uint32_t) { return sim().panel_window_open(22), 0; }
+std::int32_t toggle_pedestal(panel::Pixpoint*, std::uint32_t) { return sim().panel_window_toggle(22), 0; }
 std::int32_t stand_from_pedestal(panel::Pixpoint*, std::uint32_t) {
   sim().panel_window_open(21);
   sim().panel_window_close(22);
@@ -454,7 +462,7 @@ std::int32_t stand_from_pedestal(panel::Pixpoint*, std::uint32_t) {
 GP_CLICK_AREA(g_ovhc_mouse, 82, 31, close_overhead);
 GP_CLICK_AREA(g_cstc_mouse, 78, 30, close_stand);
 GP_CLICK_AREA(g_apdc_mouse, 78, 30, close_pedestal);
-GP_CLICK_AREA(g_apdt_mouse, 802, 52, open_pedestal);
+GP_CLICK_AREA(g_apdt_mouse, 802, 52, toggle_pedestal);
 GP_CLICK_AREA(g_cst3_mouse, 730, 88, stand_from_pedestal);
 #undef GP_CLICK_AREA
 

@@ -173,7 +173,7 @@ using spots::spot;
 
 panel::MOUSERECT g_ccas_mouse[] = {
     panel::mouse_parent({0, 0, 0, 0}),
-    spot(0, 0, 82, 92, GP_MOUSE(sim().panel_window_open(kCrewAlertingWindow))),
+    spot(0, 0, 82, 92, GP_MOUSE(sim().panel_window_toggle(kCrewAlertingWindow))),
     spot(32, 96, 18, 18, GP_MOUSE(clear_warnings())),
     panel::mouse_end_parent(),
     panel::mouse_end(),

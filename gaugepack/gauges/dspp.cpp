@@ -233,15 +233,18 @@ panel::MOUSERECT g_dspp_mouse[] = {
     GP_DSPP_AREA(346, 25, 49, 49, "Nav Source: FMC", kButton, source_fmc),
     GP_DSPP_KNOB(41, 105, 71, 56, "No. 1 Bearing Selector: %1!s!", kBearing1Arg,
                  (selector<&S::ATR_DSPP_BRG1, 3, true, true>)),
+    // The two concentric knobs: the upper half of each takes the outer
+    // knob (the dimmer), the lower half the inner one, the whole knob as it
+    // is drawn (44 x 44 from row 97) and nothing left between the halves.
     panel::mouse_parent({149, 93, 71, 56}),
     panel::mouse_tooltip("PFD Dim/Decision Height"),
-    panel::mouse_child({0, 0, 71, 25}, panel::kCursorHand, kDsppKnob, dimmer<&S::ATR_DSPP_PFD_DIM>),
-    panel::mouse_child({36, 31, 71, 25}, panel::kCursorHand, kDsppKnob, decision_height),
+    panel::mouse_child({0, 0, 71, 28}, panel::kCursorHand, kDsppKnob, dimmer<&S::ATR_DSPP_PFD_DIM>),
+    panel::mouse_child({0, 28, 71, 28}, panel::kCursorHand, kDsppKnob, decision_height),
     panel::mouse_end_parent(),
     panel::mouse_parent({237, 93, 71, 56}),
     panel::mouse_tooltip("ND Dim"),
-    panel::mouse_child({0, 0, 71, 25}, panel::kCursorHand, kDsppKnob, dimmer<&S::ATR_DSPP_ND_DIM>),
-    panel::mouse_child({0, 31, 71, 25}, panel::kCursorHand, kDsppKnob, nd_inner_turn),
+    panel::mouse_child({0, 0, 71, 28}, panel::kCursorHand, kDsppKnob, dimmer<&S::ATR_DSPP_ND_DIM>),
+    panel::mouse_child({0, 28, 71, 28}, panel::kCursorHand, kDsppKnob, nd_inner_turn),
     panel::mouse_end_parent(),
     GP_DSPP_KNOB(345, 105, 71, 56, "No. 2 Bearing Selector: %1!s!", kBearing2Arg,
                  (selector<&S::ATR_DSPP_BRG2, 3, false, true>)),

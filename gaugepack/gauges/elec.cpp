@@ -41,8 +41,9 @@ double essential_on_battery_light() {
   return lamp(s.ATR_MSYS_ELEC_DC_ESS_BUS || s.ATR_MSYS_ELEC_DC_EMER_BUS, s.ATR_ENGS_SWITCH < 4 && on_battery);
 }
 
+// The test lights both halves (picture 2), FAULT and OFF.
 double generator_light(std::int32_t selected, int speed_variable) {
-  if (light_test()) return 1;
+  if (light_test()) return 2;
   if (selected != 0 && state.ATR_MSYS_ELEC_DC_ESS_BUS) {
     if (sim_var(speed_variable) <= 50.0) return 1;
     return state.ATR_MSYS_ELEC_DC_EXT ? 1 : kLampHidden;

@@ -11,6 +11,7 @@
 #include "gaugepack/gauges/callbacks.h"
 #include "gaugepack/gauges/gauge_parts.h"
 #include "gaugepack/gauges/indicators.h"
+#include "gaugepack/gauges/lamps.h"
 #include "platform/panel/key_events.h"
 #include "platform/panel/variables.h"
 
@@ -124,7 +125,10 @@ panel::MOUSERECT g_flap_mouse[] = {
 // ---------------------------------------------------------------- gear
 double lever_value(panel::ElementHeader*) { return gear_lever_picture(); }
 // The position lights need the essential bus: dark (picture 0) without it.
+// The annunciator light test lights both legends of each window, the red
+// UNLK and the green DN (picture 4).
 double powered_gear_light(double position) {
+  if (light_test()) return 4;
   return state.ATR_MSYS_ELEC_DC_ESS_BUS ? gear_light_picture(position) : 0;
 }
 double right_gear(panel::ElementHeader*) { return powered_gear_light(sim_var(panel::var::kGearRight)); }
@@ -134,9 +138,9 @@ double left_gear(panel::ElementHeader*) { return powered_gear_light(sim_var(pane
 struct GearPanel {
   panel::ElementHeader face_el = face(1240);
   panel::ElementIcon lever = icon(1245, 0, 35, 2, lever_value, img::kTransparent);
-  panel::ElementIcon right = icon(1250, 41, 20, 4, right_gear, img::kBright | img::kErase, kFailZero);
-  panel::ElementIcon nose = icon(1250, 22, 20, 4, nose_gear, img::kBright | img::kErase, kFailZero);
-  panel::ElementIcon left = icon(1250, 2, 20, 4, left_gear, img::kBright | img::kErase, kFailZero);
+  panel::ElementIcon right = icon(1250, 41, 20, 5, right_gear, img::kBright | img::kErase, kFailZero);
+  panel::ElementIcon nose = icon(1250, 22, 20, 5, nose_gear, img::kBright | img::kErase, kFailZero);
+  panel::ElementIcon left = icon(1250, 2, 20, 5, left_gear, img::kBright | img::kErase, kFailZero);
   panel::ElementIcon lit_lever = bright(lever, true);
   ElementChain<6> chain{&face_el, &lever.header, &right.header, &nose.header, &left.header, &lit_lever.header};
 };

@@ -38,8 +38,9 @@ double gear_light(int variable) {
 }
 
 // A module pushbutton's OFF light (picture 0 while pressed, -1 hides it):
-// lit only with the essential bus; the light test leaves it alone.
-double module_light(std::int32_t pressed) { return ess() ? pressed : kLampHidden; }
+// lit only with the essential bus; the light test lights both halves, OFF
+// and FAULT (picture 2), as every pushbutton's.
+double module_light(std::int32_t pressed) { return lamp_picture(ess(), pressed, 2); }
 
 double spoiler_light(bool left) {
   const double v = sim_var(kSpoilerLights);

@@ -241,6 +241,14 @@ void follow_popup(Program& p) {
   ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, 0);
 }
 
+// The docked pop-up's size (the CDU's size scaled with the panel), or the
+// CDU's own when the pop-up is not there.
+std::pair<int, int> docked_size(ws::HWND popup, int w, int h) {
+  ws::RECT r;
+  if (popup == 0 || !ws::GetWindowRect(popup, &r) || r.right <= r.left || r.bottom <= r.top) return {w, h};
+  return {r.right - r.left, r.bottom - r.top};
+}
+
 // The docked pop-up changed size (or was repainted): it keeps the face's
 // shape, its place and the CDU's size are saved, and the CDU takes its size.
 void popup_resized(Program& p) {
@@ -272,12 +280,21 @@ void show_docked(Program& p, ws::HWND popup) {
   ws::KeepAboveWindow(*p.form, popup);
   follow_popup(p);
   show_form(p);
-  follow_popup_window(popup, [](ws::HWND, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
+  follow_popup_window(popup, [popup](ws::HWND from, ws::UINT msg, ws::WPARAM, ws::LPARAM) {
     if (!g_frame.cdu_docked || g_cdu.cdu_hidden) return;
+    // The main panel drawn at another size than the place was saved at
+    // (told by the panel, or seen at the pop-up's next message): the CDU
+    // keeps its place and size on it, in its scale; the pop-up's messages
+    // of that move follow.
+    if (place_docked_popup(popup, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height)) ||
+        from != popup)
+      return;
     if (hooks().arm_focus_return) hooks().arm_focus_return();
     if (msg == ws::WM_MOVE) follow_popup(*g_program);
     else if (msg == ws::WM_SIZE || msg == ws::WM_PAINT) popup_resized(*g_program);
   });
+  // The panel resized before the watch began.
+  place_docked_popup(popup, twips_to_pixels(g_settings.Width), twips_to_pixels(g_settings.Height));
 }
 
 // The undock's own window, shown with the frame of a floating start at the
@@ -412,11 +429,13 @@ void update_panel_commands(Program& p) {
       p.form->hide();
       ws::SetWindowPos(p.cdu_window, 0, 0, 0, 1, 1, ws::SWP_HIDEWINDOW);
       const ws::HWND popup = attach_to_sim_window(popup_placed() ? 1 : 0, p.files, p.picture_window, w, h);
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, ws::SWP_SHOWWINDOW);
+      const auto [dw, dh] = docked_size(popup, w, h);
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, dw, dh, ws::SWP_SHOWWINDOW);
       g_cdu.cdu_hidden = false;
       g_frame.cdu_docked = true;
       send_fmc_visible(blocks::fmc_visible::kShown);
       if (popup != 0) show_docked(p, popup);
+      if (popup != 0 && (dw != w || dh != h)) popup_resized(p);
       return;
     }
   }
@@ -472,9 +491,11 @@ void dock_at_startup(Program& p, bool wanted) {
         show_floating(p);
         break;
       }
-      ws::SetWindowPos(p.picture_window, 0, 0, 0, w, h, ws::SWP_SHOWWINDOW);
+      const auto [dw, dh] = docked_size(popup, w, h);
+      ws::SetWindowPos(p.picture_window, 0, 0, 0, dw, dh, ws::SWP_SHOWWINDOW);
       g_frame.cdu_docked = true;
       show_docked(p, popup);
+      if (dw != w || dh != h) popup_resized(p);
       break;
     }
     case StartupDock::FloatAndRequest:
@@ -557,6 +578,9 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
   static std::optional<Program> program;
   program.emplace(options.host ? *options.host : static_cast<BlockHost&>(winsys_host));
   Program& p = *program;
+  // A namespace that is refused (its reason told once, as it is) is no
+  // place to run in: nothing else is said of it.
+  if (ws::runtimeFolder().empty()) return 1;
   // 1. One instance of each program; a second start ends at once.  A lock
   // that cannot be taken at all is no other instance: the start fails aloud.
   if (options.single_instance && !p.instance.acquire(exe.filename().string())) {

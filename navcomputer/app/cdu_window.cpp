@@ -50,12 +50,11 @@ namespace {
 // The hot spot of a cursor file (its first directory entry), else the
 // top-left corner.
 QPoint cursor_hot_spot(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {0, 0};
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[14] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return {0, 0};
-  return {head[10] | head[11] << 8, head[12] | head[13] << 8};
+  const std::optional<std::string> bytes = ws::read_file_head(file, 14, nullptr);
+  if (!bytes || bytes->size() < 14) return {0, 0};
+  const auto head = [&](std::size_t i) { return static_cast<unsigned char>((*bytes)[i]); };
+  if (head(2) != 2) return {0, 0};
+  return {head(10) | head(11) << 8, head(12) | head(13) << 8};
 }
 
 class CduView;

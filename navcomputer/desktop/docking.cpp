@@ -14,7 +14,7 @@ namespace nc {
 namespace {
 
 bool g_popup_placed = false;
-std::uint32_t g_popup_watch = 0;
+std::uint32_t g_popup_watch = 0, g_panel_watch = 0;  // the pop-up's and the main panel's
 
 int round_even(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -36,6 +36,28 @@ std::optional<Corner> popup_corner(std::int16_t mode, std::int16_t start_pos, st
   }
 }
 
+std::int16_t DockScale::left(std::int16_t fs_left) const {
+  return static_cast<std::int16_t>(std::clamp<double>(std::nearbyint(fs_left * x), INT16_MIN, INT16_MAX));
+}
+std::int16_t DockScale::top(std::int16_t fs_top) const {
+  return static_cast<std::int16_t>(std::clamp<double>(std::nearbyint(fs_top * y), INT16_MIN, INT16_MAX));
+}
+std::pair<int, int> DockScale::size(int sw, int sh) const {
+  const double s = std::min(x, y);
+  if (s == 1.0) return {sw, sh};
+  const int w = std::max(1, round_even(sw * s));
+  return {w, std::max(1, round_even(w * 768.0 / 508.0))};
+}
+
+DockScale dock_scale(std::int16_t fs_width, std::int16_t fs_height, const ws::RECT& panel) {
+  DockScale k;
+  const int w = panel.right - panel.left, h = panel.bottom - panel.top;
+  if (fs_width <= 0 || fs_height <= 0 || w <= 0 || h <= 0) return k;
+  k.x = static_cast<double>(w) / fs_width;
+  k.y = static_cast<double>(h) / fs_height;
+  return k;
+}
+
 ws::HWND find_main_panel_window() {
   const ws::HWND sim = ws::FindWindow(kSimMainClass, std::nullopt);
   if (sim == 0) return 0;
@@ -52,7 +74,8 @@ void save_position(const ConfigFiles& files, std::int32_t left, std::int32_t top
   const auto offset = [](std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   };
-  write_position(files, g_settings, offset(std::int64_t{left} - panel.left), offset(std::int64_t{top} - panel.top));
+  write_position(files, g_settings, offset(std::int64_t{left} - panel.left), offset(std::int64_t{top} - panel.top),
+                 panel.right - panel.left, panel.bottom - panel.top);
 }
 
 ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::HWND picture, int sw, int sh) {
@@ -62,9 +85,18 @@ ws::HWND attach_to_sim_window(std::int16_t mode, const ConfigFiles& files, ws::H
   g_frame.popup_window = ws::FindWindow(std::nullopt, kPopupTitle);
   ws::RECT panel;
   if (panel_window == 0 || !ws::GetWindowRect(panel_window, &panel)) panel = {};
-  const auto corner = popup_corner(mode, g_settings.StartPos, g_settings.FSLeft, g_settings.FSTop, panel, sw, sh);
+  // The place and the size as they were saved, on the panel as it is drawn now.
+  const DockScale k = dock_scale(g_settings.FSWidth, g_settings.FSHeight, panel);
+  const auto [w, h] = k.size(sw, sh);
+  const auto corner =
+      popup_corner(mode, g_settings.StartPos, k.left(g_settings.FSLeft), k.top(g_settings.FSTop), panel, w, h);
   if (!corner || g_frame.popup_window == 0) return 0;
-  ws::SetWindowPos(g_frame.popup_window, 0, corner->left, corner->top, sw, sh, 0);
+  ws::SetWindowPos(g_frame.popup_window, 0, corner->left, corner->top, w, h, 0);
+  if (w != sw || h != sh) {
+    // The size in the same panel's scale as the place saved below.
+    g_settings.Width = pixels_to_twips(w);
+    g_settings.Height = pixels_to_twips(h);
+  }
   if (ws::SetParent(picture, g_frame.popup_window) == 0) return 0;
   save_position(files, corner->left, corner->top);
   g_popup_placed = true;
@@ -98,12 +130,32 @@ bool request_dock() {
 
 void follow_popup_window(ws::HWND popup, ws::WatchCallback callback) {
   stop_following_popup();
-  if (popup != 0) g_popup_watch = ws::WatchWindow(popup, std::move(callback));
+  if (popup == 0) return;
+  g_popup_watch = ws::WatchWindow(popup, callback);
+  const ws::HWND panel = find_main_panel_window();
+  if (panel != 0 && panel != popup) g_panel_watch = ws::WatchWindow(panel, std::move(callback));
 }
 
 void stop_following_popup() {
   if (g_popup_watch != 0) ws::UnwatchWindow(g_popup_watch);
-  g_popup_watch = 0;
+  if (g_panel_watch != 0) ws::UnwatchWindow(g_panel_watch);
+  g_popup_watch = g_panel_watch = 0;
+}
+
+bool place_docked_popup(ws::HWND popup, int sw, int sh) {
+  ws::RECT panel, now;
+  const ws::HWND panel_window = find_main_panel_window();
+  if (popup == 0 || panel_window == 0 || !ws::GetWindowRect(panel_window, &panel) || !ws::GetWindowRect(popup, &now))
+    return false;
+  const DockScale k = dock_scale(g_settings.FSWidth, g_settings.FSHeight, panel);
+  if (k.x == 1.0 && k.y == 1.0) return false;  // where it was saved on this panel, or dragged since
+  const auto [w, h] = k.size(sw, sh);
+  const auto corner = popup_corner(1, g_settings.StartPos, k.left(g_settings.FSLeft), k.top(g_settings.FSTop), panel, w, h);
+  if (!corner) return false;
+  if (corner->left == now.left && corner->top == now.top && w == now.right - now.left && h == now.bottom - now.top)
+    return false;
+  ws::SetWindowPos(popup, 0, corner->left, corner->top, w, h, 0);
+  return true;
 }
 
 void undock_cdu(const UndockSteps& steps) {

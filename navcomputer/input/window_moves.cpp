@@ -10,6 +10,8 @@
 #include <QWindow>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "navcomputer/core/running_program.h"
 #include "navcomputer/cdu/cdu_cycle.h"
@@ -57,6 +59,7 @@ class MouseFollower : public QObject {
   QRect start;
   QPoint origin;
   std::function<void(const QRect&)> apply;
+  std::function<void()> done;  // at the release
   bool active = false;
 
  protected:
@@ -67,7 +70,10 @@ class MouseFollower : public QObject {
       if (apply) apply(followed_rect(hit, start, at.x() - origin.x(), at.y() - origin.y()));
       return false;
     }
-    if (e->type() == QEvent::MouseButtonRelease) active = false;
+    if (e->type() == QEvent::MouseButtonRelease) {
+      active = false;
+      if (done) std::exchange(done, {})();
+    }
     return false;
   }
 };
@@ -110,13 +116,15 @@ QRect followed_rect(int hit, const QRect& s, int dx, int dy) {
   return r;
 }
 
-void follow_mouse(int hit, const QRect& start, std::function<void(const QRect&)> apply) {
+void follow_mouse(int hit, const QRect& start, std::function<void(const QRect&)> apply, std::function<void()> done,
+                  std::optional<QPoint> origin) {
   MouseFollower* f = follower();
   if (f->active) return;
   f->hit = hit;
   f->start = start;
-  f->origin = QGuiApplication::instance() ? QCursor::pos() : QPoint();
+  f->origin = origin ? *origin : QGuiApplication::instance() ? QCursor::pos() : QPoint();
   f->apply = std::move(apply);
+  f->done = std::move(done);
   f->active = true;
 }
 
@@ -184,11 +192,20 @@ void start_system_move_or_size(ws::HWND hwnd, ws::WPARAM hit, ws::LPARAM) {
   });
 }
 
-void follow_popup_with_mouse(int hit, ws::HWND popup, const ws::RECT& r) {
+// The docked pop-up follows the mouse from `origin` (the press, for a
+// drag: the face stays under the hand from where it was taken); where the
+// hand lets it go is kept for the next dock.
+void follow_popup_with_mouse(int hit, ws::HWND popup, const ws::RECT& r, std::optional<QPoint> origin = {}) {
   if (!QGuiApplication::instance()) return;
-  follow_mouse(hit, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), [popup](const QRect& q) {
-    ws::SetWindowPos(popup, 0, q.left(), q.top(), q.width(), q.height(), 0);
-  });
+  follow_mouse(
+      hit, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+      [popup](const QRect& q) { ws::SetWindowPos(popup, 0, q.left(), q.top(), q.width(), q.height(), 0); },
+      [popup] {
+        ws::RECT now;
+        if (!ws::GetWindowRect(popup, &now)) return;
+        if (const ConfigFiles* f = files()) save_position(*f, now.left, now.top);
+      },
+      origin);
 }
 }  // namespace
 
@@ -220,8 +237,11 @@ void form_drag(float, float) {
   if (popup == 0 || !ws::GetWindowRect(popup, &r)) return;
   ws::PostMessage(popup, ws::WM_NCLBUTTONDOWN, ws::HTCAPTION, 0);
   // The pop-up stands in for the simulator's window: it moves with the mouse
-  // and the docked CDU follows it.
-  follow_popup_with_mouse(2, popup, r);
+  // and the docked CDU follows it, the point of the face pressed under the
+  // pointer (the drag began some pixels from the press).
+  follow_popup_with_mouse(2, popup, r,
+                          QPoint(r.left + static_cast<int>(std::lround(g_input.mouse_down_x)),
+                                 r.top + static_cast<int>(std::lround(g_input.mouse_down_y))));
 }
 
 void form_resize(int axis, int edge) {

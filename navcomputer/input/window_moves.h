@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QRect>
 
@@ -29,8 +30,11 @@ void screen_pixels(std::int32_t& w, std::int32_t& h);
 // Moves (hit 2) or sizes (10 left, 11 right, 12 top, 15 bottom) a window
 // from the mouse until the left button is released, where no window
 // manager runs the system's move or size: `apply` gets each new rectangle
-// (screen pixels) from `start`.  Calls while one runs are ignored.
-void follow_mouse(int hit, const QRect& start, std::function<void(const QRect&)> apply);
+// (screen pixels) from `start` for the mouse moved from `origin` (where the
+// pointer is now when none is given), and `done` is called at the release.
+// Calls while one runs are ignored.
+void follow_mouse(int hit, const QRect& start, std::function<void(const QRect&)> apply,
+                  std::function<void()> done = {}, std::optional<QPoint> origin = {});
 bool following_mouse();
 void stop_following_mouse();
 // The new rectangle for a mouse moved by (dx, dy) from the start.

@@ -199,7 +199,7 @@ bool decode_ident_indexes(std::span<const std::uint8_t> bytes, IdentIndexes& out
 }
 
 bool read_ident_indexes(const std::filesystem::path& path, IdentIndexes& out, std::string& error) {
-    const InputFile file(path);
+    const InputFile file(path, record_file_max_size);
     if (!file.is_open()) {
         out = IdentIndexes{};
         error = file.why();
@@ -330,7 +330,7 @@ bool decode_airway_header(std::span<const std::uint8_t> bytes, AirwayHeader& out
 }
 
 bool read_airway_header(const std::filesystem::path& path, AirwayHeader& out, std::string& error) {
-    const InputFile file(path);
+    const InputFile file(path, record_file_max_size);
     if (!file.is_open()) {
         out = AirwayHeader{};
         error = file.why();

@@ -1,25 +1,18 @@
 #include "navcomputer/navdata/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/winsys/file_read.h"
+
 namespace nc {
 
-// O_NONBLOCK: a FIFO in a file's place must not hold the start-up.
-InputFile::InputFile(const std::filesystem::path& path)
-    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    struct stat st {};
-    if (fd_ < 0) why_ = errno == ENOENT || errno == ENOTDIR ? "missing" : std::strerror(errno);
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-        why_ = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (fd_ >= 0) size_ = static_cast<std::uint64_t>(st.st_size);
+// A FIFO in a file's place does not hold the start-up, and a file of more
+// records than a table may hold is refused before a table is made for it.
+InputFile::InputFile(const std::filesystem::path& path, std::uint64_t max_size) {
+    fd_ = ws::open_regular_file(path, max_size, size_, &why_);
 }
 
 InputFile::~InputFile() {

@@ -13,14 +13,17 @@ namespace nc {
 
 class InputFile {
 public:
-    explicit InputFile(const std::filesystem::path& path);
+    // Opens a regular file of at most max_size bytes, without waiting (the
+    // programs' one reader, file_read.h).
+    InputFile(const std::filesystem::path& path, std::uint64_t max_size);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     bool is_open() const noexcept { return fd_ >= 0; }
-    // Why the file is not open: "missing", "a folder, not a file", "not a
-    // regular file" or the system's text of the error.
+    // Why the file is not open, as the programs' reader tells it ("no such
+    // file", "is a folder", "is not a regular file", "is too large (N bytes,
+    // at most M)", "cannot be opened: ...").
     const std::string& why() const noexcept { return why_; }
     std::uint64_t size() const noexcept { return size_; }
     // Reads exactly n bytes at the 0-based offset; false when they are not

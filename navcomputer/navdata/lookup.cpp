@@ -137,7 +137,7 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
         find_from_to(result);
         return true;
     }
-    const InputFile file(db.file(dbfile::airways));
+    const InputFile file(db.file(dbfile::airways), record_file_max_size);
     auto fail = [&] {
         result.fixes.clear();
         result.record_starts.clear();
@@ -170,7 +170,7 @@ bool load_airway(const NavDatabase& db, std::string_view name, AirwayResult& res
 float read_magvar(const std::filesystem::path& path, float lat, float lon) {
     const auto offset = magvar_cell_offset(lat, lon);
     if (!offset) return 0.0f;
-    const InputFile file(path);
+    const InputFile file(path, magvar_max_file_size);
     std::uint8_t bytes[2];
     if (!file.read_at(*offset, bytes, 2)) return 0.0f;
     return static_cast<float>(le::i16(bytes) * magvar_unit);

@@ -20,12 +20,10 @@ std::optional<std::size_t> magvar_cell_offset(float lat, float lon) {
 
 MagvarGrid MagvarGrid::load(const std::filesystem::path& path, std::string* error) {
     MagvarGrid grid;
-    const InputFile file(path);
+    const InputFile file(path, magvar_max_file_size);
     std::string why;
     if (!file.is_open()) {
-        if (file.why() != "missing") why = file.why();  // no grid copied: no variation, as before
-    } else if (file.size() > magvar_max_file_size) {
-        why = "is larger than " + std::to_string(magvar_max_file_size) + " bytes";
+        if (file.why() != "no such file") why = file.why();  // no grid copied: no variation, as before
     } else {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
         if (!file.read_at(0, bytes.data(), bytes.size())) why = "unreadable";

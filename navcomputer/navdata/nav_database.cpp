@@ -9,11 +9,18 @@
 
 namespace nc {
 
-std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path, std::uint64_t max_size) {
-    const InputFile file(path);
-    if (!file.is_open() || file.size() > max_size) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path, std::uint64_t max_size,
+                                                         std::string* why) {
+    const InputFile file(path, max_size);
+    if (!file.is_open()) {
+        if (why) *why = file.why();
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    if (!file.read_at(0, bytes.data(), bytes.size())) return std::nullopt;
+    if (!file.read_at(0, bytes.data(), bytes.size())) {
+        if (why) *why = "unreadable";
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -37,7 +44,7 @@ bool decode_record_file(std::span<const std::uint8_t> bytes, std::vector<Record>
 template <class Record>
 bool load_record_file(const std::filesystem::path& path, std::vector<Record>& out, std::string& error) {
     out.clear();
-    const InputFile file(path);
+    const InputFile file(path, record_file_max_size);
     if (!file.is_open()) {
         error = file.why();
         return false;
@@ -147,15 +154,15 @@ void NavDatabase::load_ident_indexes() {
 void NavDatabase::load_vspeed_tables() {
     vspeeds = VSpeedTables{};
     std::string error;
-    if (const auto text = read_whole_file(file(dbfile::region_letters), letters_max_file_size); !text) {
-        report(dbfile::region_letters, "missing, unreadable or larger than " +
-                                           std::to_string(letters_max_file_size) + " bytes");
+    std::string why;
+    if (const auto text = read_whole_file(file(dbfile::region_letters), letters_max_file_size, &why); !text) {
+        report(dbfile::region_letters, why);
     } else if (!decode_region_letters({reinterpret_cast<const char*>(text->data()), text->size()}, vspeeds,
                                       error)) {
         report(dbfile::region_letters, error);
     }
-    if (const auto bytes = read_whole_file(file(dbfile::vspeeds)); !bytes) {
-        report(dbfile::vspeeds, "missing or unreadable");
+    if (const auto bytes = read_whole_file(file(dbfile::vspeeds), record_file_max_size, &why); !bytes) {
+        report(dbfile::vspeeds, why);
     } else if (!decode_speed_table(*bytes, vspeeds, error)) {
         report(dbfile::vspeeds, error);
     }
@@ -202,7 +209,7 @@ void NavDatabase::load_runways(std::vector<RunwayRecord>& table, std::int32_t po
 void NavDatabase::load_runway_records(std::vector<RunwayRecord>& table, std::int32_t position, std::int32_t count) {
     table.clear();
     if (count < 1) return;  // an airport without runways: an empty table
-    const InputFile runways(file(dbfile::runways));
+    const InputFile runways(file(dbfile::runways), record_file_max_size);
     if (!runways.is_open()) return report(dbfile::runways, runways.why());
     const std::uint64_t length = static_cast<std::uint64_t>(count) * RunwayRecord::size;
     if (position < 1 || static_cast<std::uint64_t>(position) - 1 > runways.size() ||

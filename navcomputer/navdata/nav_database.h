@@ -24,7 +24,8 @@ namespace nc {
 // The bytes of a whole file, or nothing when it cannot be read or is larger
 // than max_size.
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path,
-                                                         std::uint64_t max_size = std::uint64_t{1} << 30);
+                                                         std::uint64_t max_size = record_file_max_size,
+                                                         std::string* why = nullptr);
 
 // Decodes a file of fixed-size records; false (and `out` empty) when the
 // length is not a whole number of records.

@@ -14,6 +14,11 @@
 
 namespace nc {
 
+// The largest database file read (the world's largest table, its
+// intersections, is about a tenth of it): a file past it is refused before
+// a table is made for its records.
+inline constexpr std::uint64_t record_file_max_size = std::uint64_t{64} << 20;
+
 // File names under the program's "Data" folder.
 namespace dbfile {
 inline constexpr std::string_view cdu_keys = "mouse_list.fmc";

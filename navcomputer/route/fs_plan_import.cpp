@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <iostream>
+#include <unordered_map>
 
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/locale_settings.h"
@@ -15,6 +16,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/fixed_text.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/profile.h"
 #include "platform/winsys/profile_text.h"
@@ -24,25 +26,31 @@ namespace {
 
 constexpr std::string_view kSection = "flightplan";
 
-// The keys of the "flightplan" section, read in one pass.
+// The keys of the "flightplan" section, read in one pass and found by name
+// at once (a plan of many waypoints takes time in its size, not its square).
 class PlanKeys {
  public:
-  explicit PlanKeys(const ws::IniDocument& doc) : entries_(doc.entries(kSection)) {}
+  explicit PlanKeys(const ws::IniDocument& doc) : entries_(doc.entries(kSection)) {
+    by_name_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) by_name_.try_emplace(folded(entries_[i].first), i);
+  }
 
   // A value as the profile wrapper gives it: cut at 254 characters, NULs
   // as blanks, blanks trimmed; empty when missing.
   std::string operator()(std::string_view key) const {
-    for (const auto& [name, value] : entries_) {
-      if (!rt::iequals(name, key)) continue;
-      std::string v = value.substr(0, 254);
-      std::replace(v.begin(), v.end(), '\0', ' ');
-      return std::string(rt::trim(v));
-    }
-    return {};
+    const auto at = by_name_.find(folded(key));
+    if (at == by_name_.end()) return {};
+    std::string v = entries_[at->second].second.substr(0, 254);
+    std::replace(v.begin(), v.end(), '\0', ' ');
+    return std::string(rt::trim(v));
   }
 
  private:
+  // The names as rt::iequals compares them.
+  static std::string folded(std::string_view name) { return rt::to_upper(name); }
+
   std::vector<std::pair<std::string, std::string>> entries_;
+  std::unordered_map<std::string, std::size_t> by_name_;  // the first of each name
 };
 
 std::string field(const Parser& p, std::int16_t index) { return std::string(rt::trim(p.Field(index))); }
@@ -273,13 +281,21 @@ void import_fs_waypoints(const FsPlan& plan) {
 bool import_fs_plan(const std::string& path) { return import_fs_plan_file(ws::resolve_path(path)); }
 
 bool import_fs_plan_file(const std::filesystem::path& file) {
-  const std::optional<std::string> text = ws::read_profile_text(file.string());
-  if (!text) {
-    std::cerr << rt::terminal_safe(file.string()) << ": missing or unreadable flight plan\n";
+  // Told once, with the reader's reason ("is not a regular file", "is too
+  // large (...)").
+  std::string why;
+  const std::optional<std::string> raw = ws::read_regular_file(file, &why, ws::kProfileSizeLimit);
+  if (!raw) {
+    std::cerr << ws::file_failure(file, "refused flight plan: " + why) << "\n";
+    return false;
+  }
+  const ws::ProfileText text = ws::decode_profile_text(*raw);
+  if (!text.decoded) {
+    std::cerr << ws::file_failure(file, "refused flight plan: not readable as text") << "\n";
     return false;
   }
   std::string fault;
-  const std::optional<FsPlan> plan = read_fs_plan(*text, &fault);
+  const std::optional<FsPlan> plan = read_fs_plan(text.text, &fault);
   if (!plan) {
     std::cerr << rt::terminal_safe(file.string()) << ": " << rt::terminal_safe(fault) << "\n";
     return false;

@@ -392,7 +392,14 @@ void check_cruise_altitude() {
   bool level_moved = false;
   for (HoldRecord& h : holds_in_use())
     if (h.plan_index >= 0 && h.plan_index <= kLastPlanIndex) {
-      const std::int32_t level = round_hold_altitude(p.wpt_alt1[static_cast<std::size_t>(h.plan_index)]);
+      // At a fix "at or below" a level the path passes under (a STAR's
+      // first fix, its ceiling at or over the cruise level), the hold is
+      // flown where the path has the aircraft, as the gauge flies it from
+      // the level it comes with: the path's altitude there, not the ceiling.
+      const auto u = static_cast<std::size_t>(h.plan_index);
+      const std::int32_t predicted = p.predicted_altitude[u];
+      const bool under_ceiling = p.wpt_kind[u] == "B" && predicted > 0 && predicted < p.wpt_alt1[u];
+      const std::int32_t level = round_hold_altitude(under_ceiling ? predicted : p.wpt_alt1[u]);
       level_moved = level_moved || level != h.hold_alt;
       h.hold_alt = level;
     }

@@ -51,6 +51,21 @@ int same_point_ahead(const FlightPlan& p, std::size_t at) {
   return -1;
 }
 
+// A point typed on LEGS (or picked from its list) between a point and the
+// airway fix after it breaks the airway there: the point before now leaves
+// DIRECT for the new one, and the RTE rows no longer show the new point as
+// reached along the airway (a SID's last fix that leaves by an airway
+// included).  A procedure's own VIA ("NUNRI3.NUNRI") and a runway point's
+// stay: their rows are the procedure's.
+void break_airway_before(FlightPlan& p, std::size_t at) {
+  if (at < 1) return;
+  const std::size_t before = at - 1;
+  const std::string_view via = rt::trim(p.wpt_via[before].view());
+  if (via.empty() || via == "DIRECT" || via.find('.') != std::string_view::npos) return;
+  if (rt::trim(p.wpt_type[before].view()) == "RWY") return;
+  p.wpt_via[before] = "DIRECT";
+}
+
 }  // namespace
 
 void change_route_to_mod() {
@@ -151,12 +166,14 @@ EditResult insert_waypoint(std::int16_t candidate_index, std::int16_t insert_ind
   // between.
   const int ahead = same_point_ahead(p, at);
   if (ahead > 0) move_point(p, static_cast<std::size_t>(ahead), at);
+  const std::int16_t page = g_frame.current_page;
+  const bool legs_or_select = (page >= 200 && page <= 299) || (page >= 700 && page <= 799);
+  const std::int16_t typed_on = page >= 700 && page <= 799 ? g_return_page : page;
+  if (typed_on >= 200 && typed_on <= 299 && ahead <= 0) break_airway_before(p, at);
   remove_duplicate_points();
   const std::int16_t leg_after_kept = p.connected[at];
 
   if (g_fmc.route_status == 1) {
-    const std::int16_t page = g_frame.current_page;
-    const bool legs_or_select = (page >= 200 && page <= 299) || (page >= 700 && page <= 799);
     if (is_ppos_or_intc(p.wpt_ident[at])) {
       p.connected[at] = kTrue;
     } else if (legs_or_select) {

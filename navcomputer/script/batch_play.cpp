@@ -11,10 +11,15 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
+#include "navcomputer/script/script_file.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/file_read.h"
+#include "platform/winsys/profile_text.h"
 #include "platform/winsys/namespace.h"
 
 namespace nc::script {
@@ -24,12 +29,6 @@ namespace fs = std::filesystem;
 
 using Snapshot = std::map<std::string, std::string>;  // file name -> bytes
 
-bool read_whole(const fs::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // The settings' copies as they stand (regular files only, as the copies are).
 bool take_snapshot(const fs::path& folder, Snapshot& snapshot, std::string& why) {
@@ -37,10 +36,13 @@ bool take_snapshot(const fs::path& folder, Snapshot& snapshot, std::string& why)
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
     if (!e.is_regular_file(ec)) continue;
-    if (!read_whole(e.path(), snapshot[e.path().filename().string()])) {
-      why = "cannot read " + e.path().string();
+    std::string reason;
+    std::optional<std::string> bytes = ws::read_regular_file(e.path(), &reason, ws::kProfileSizeLimit);
+    if (!bytes) {
+      why = "cannot read " + ws::file_failure(e.path(), reason);
       return false;
     }
+    snapshot[e.path().filename().string()] = std::move(*bytes);
   }
   if (ec) why = "cannot list " + folder.string() + ": " + ec.message();
   return !ec;
@@ -90,10 +92,15 @@ bool redirect(int target, const fs::path& path) {
                                const std::function<int(std::istream&, const fs::path&)>& play) {
   if (!redirect(STDOUT_FILENO, base.string() + ".txt") || !redirect(STDERR_FILENO, base.string() + ".err"))
     std::_Exit(2);
-  std::ifstream script(script_path);
+  std::string why;
+  const std::optional<std::string> text = read_key_script(script_path, why);
   int rc = 2;
-  if (!script) std::cerr << "cdu_script: cannot read " << rt::terminal_safe(script_path.string()) << "\n";
-  else rc = play(script, base);
+  if (!text) {
+    std::cerr << "cdu_script: " << why << "\n";
+  } else {
+    std::istringstream script(*text);
+    rc = play(script, base);
+  }
   std::cout.flush();
   std::cerr.flush();
   ws::leaveNamespaces();
@@ -109,7 +116,7 @@ std::string batch_refusal(const BatchOptions& options) {
   for (const fs::path& s : options.scripts) {
     if (!names.insert(s.stem().string()).second)
       return "two scripts named " + rt::terminal_safe(s.stem().string()) + " in one batch";
-    if (!std::ifstream(s)) return "cannot read " + rt::terminal_safe(s.string());
+    if (std::string why; !read_key_script(s, why)) return why;
   }
   return {};
 }

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +23,14 @@
 #include "navcomputer/app/app.h"
 #include "navcomputer/script/batch_play.h"
 #include "navcomputer/script/memory_host.h"
+#include "navcomputer/script/script_file.h"
 #include "navcomputer/script/script_runner.h"
 #include "navcomputer/script/settings_copy.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/terminal_text.h"
 #include "platform/winsys/clock.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/process_start.h"
 #include "platform/winsys/timers.h"
@@ -53,13 +57,18 @@ int main(int argc, char** argv) {
   // Every value checked wherever its option stands, before any work.
   if (const std::string why = rt::refused_value(
           argc, argv,
-          {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"), {"--out"}, {"--png-dir"},
-           {"--batch"}});
+          {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"),
+           // A regular file or a new one: a FIFO would hold the run, a
+           // device such as /dev/full would lose it.
+           rt::ValuedOption{"--out", "a value", rt::judged_by(ws::output_file_refusal)}, {"--png-dir"}, {"--batch"}});
       !why.empty()) {
     std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
     return rt::print_usage(kUsage, argv[0], false);
   }
   ws::prepareProcess();
+  // A namespace that is refused (the reason is told as it is) is no place
+  // to run in.
+  if (ws::runtimeFolder().empty()) return 1;
   ws::init_sim_root(argc, argv);  // --simroot DIR, as Navcomputer takes it
   std::string out_path, png_dir, batch_dir;
   std::vector<std::filesystem::path> scripts;
@@ -103,11 +112,17 @@ int main(int argc, char** argv) {
     std::cerr << "cdu_script: " << why << "\n";
     return 2;
   }
-  const std::string script_path = scripts.front().string();
-  std::ifstream script(script_path);
-  if (!batch && !script) {
-    std::cerr << "cdu_script: cannot read " << rt::terminal_safe(script_path) << "\n";
-    return 2;
+  // The script is read whole before anything starts: a folder, a FIFO or a
+  // device in its place is refused here.
+  std::istringstream script;
+  if (!batch) {
+    std::string why;
+    const std::optional<std::string> text = nc::script::read_key_script(scripts.front(), why);
+    if (!text) {
+      std::cerr << "cdu_script: " << why << "\n";
+      return 2;
+    }
+    script.str(*text);
   }
   std::ofstream out_file;
   if (!out_path.empty()) {
@@ -161,8 +176,15 @@ int main(int argc, char** argv) {
   } else {
     result = nc::script::ScriptRunner(ro).run(script);
   }
-  ro.out->flush();
-  std::cout.flush();
+  // Screens that did not reach their reader are a run that failed.
+  std::string lost_where = out_path.empty() ? "the standard output" : rt::terminal_safe(out_path);
+  std::string lost = ws::output_failure(*ro.out);
+  if (lost.empty() && ro.out != &std::cout) lost = ws::output_failure(std::cout), lost_where = "the standard output";
+  if (lost.empty()) lost = ws::output_failure(stdout), lost_where = "the standard output";
+  if (!lost.empty()) {
+    std::fprintf(stderr, "cdu_script: cannot write %s: %s\n", lost_where.c_str(), lost.c_str());
+    if (result == 0) result = 1;
+  }
   // As the program's own road out: the namespace it took part in is left
   // first, since _Exit runs no exit handlers.
   settings.remove();

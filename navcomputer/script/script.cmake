@@ -12,6 +12,7 @@ if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
     ${_nc_script_dir}/settings_copy.cpp
     ${_nc_script_dir}/refused_entry.cpp
     ${_nc_script_dir}/batch_play.cpp
+    ${_nc_script_dir}/script_file.cpp
     LIBS nc_link nc_settings nc_navdata sharedblocks av_gfx av_winsys_xp av_winsys av_runtime Qt6::Widgets)
   av_alone(nc_script ${_nc_script_dir}/memory_host.cpp ${_nc_script_dir}/named_values.cpp
     ${_nc_script_dir}/script_runner.cpp ${_nc_script_dir}/refused_entry.cpp)
@@ -42,8 +43,12 @@ if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
   set(NC_CDU_SCRIPT "${_nc_script_folder}/cdu_script" CACHE INTERNAL "The laid-out CDU script runner")
 
   av_test(NAME nc_script_tests LABEL cdu
-    SOURCES ${_nc_script_dir}/tests/screen_text_test.cpp
+    SOURCES ${_nc_script_dir}/tests/screen_text_test.cpp ${_nc_script_dir}/tests/script_file_test.cpp
     LIBS nc_script nc_link)
+  if(TARGET nc_script_tests)
+    target_compile_definitions(nc_script_tests PRIVATE CDU_SCRIPT_BINARY="$<TARGET_FILE:cdu_script>")
+    add_dependencies(nc_script_tests cdu_script)
+  endif()
 
   # The runner's own scripts: each must exit as its name says (run_scripts.cmake).
   if(NOT AV_FUZZ)

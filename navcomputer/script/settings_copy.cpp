@@ -3,8 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/winsys/file_read.h"
+#include "platform/winsys/profile_text.h"
 
 namespace nc::script {
 
@@ -25,9 +31,13 @@ SettingsCopy::SettingsCopy(const std::filesystem::path& executable) {
     std::error_code ec;
     // Regular files only: a link or anything else in their place is not read.
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(from / file, ec))) continue;
-    std::filesystem::copy_file(from / file, folder_ / file, ec);
-    if (ec) {
-      error_ = "cannot copy " + (from / file).string() + ": " + ec.message();
+    // Read as the program reads them, within a settings file's size.
+    std::string why;
+    const std::optional<std::string> bytes = ws::read_regular_file(from / file, &why, ws::kProfileSizeLimit);
+    std::ofstream out;
+    if (bytes) out.open(folder_ / file, std::ios::binary | std::ios::trunc);
+    if (!bytes || !(out << *bytes) || !out.flush()) {
+      error_ = "cannot copy " + ws::file_failure(from / file, bytes ? std::string(std::strerror(errno)) : why);
       remove();
       return;
     }

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "navcomputer/app/app.h"
+#include "navcomputer/script/script_file.h"
 #include "navcomputer/script/script_runner.h"
 #include "platform/runtime/terminal_text.h"
 #include "platform/winsys/timers.h"
@@ -23,11 +27,15 @@ void play_keys() {
   std::ofstream out_file;
   if (out_path && *out_path) out_file.open(out_path, std::ios::trunc);
   std::ostream& out = out_file.is_open() ? static_cast<std::ostream&>(out_file) : std::cerr;
-  std::ifstream script(path);
+  // Read whole at once: a FIFO or a device in the script's place is refused
+  // without a wait, and the program stays free to obey a stop.
+  std::string why;
+  const std::optional<std::string> text = nc::script::read_key_script(path, why);
   int rc = 2;
-  if (!script) {
-    out << "ERROR cannot read " << rt::terminal_safe(path) << "\n";
+  if (!text) {
+    out << "ERROR " << why << "\n";
   } else {
+    std::istringstream script(*text);
     nc::script::RunnerOptions o;
     o.out = &out;
     o.real_clock = true;  // the program's own clock, whatever drives it

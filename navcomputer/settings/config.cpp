@@ -282,6 +282,10 @@ void write_config(const ConfigFiles& f, FmcSettings& s) {
   write_int(f, "FMC_POSITION", "StartPos", s.StartPos);
   write_int(f, "FMC_POSITION", "FSLeft", s.FSLeft);
   write_int(f, "FMC_POSITION", "FSTop", s.FSTop);
+  if (s.FSWidth > 0 && s.FSHeight > 0) {
+    write_int(f, "FMC_POSITION", "FSWidth", s.FSWidth);
+    write_int(f, "FMC_POSITION", "FSHeight", s.FSHeight);
+  }
 }
 
 void read_position(const ConfigFiles& f, FmcSettings& s) {
@@ -291,16 +295,27 @@ void read_position(const ConfigFiles& f, FmcSettings& s) {
   s.StartPos = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "StartPos", 0, 5, 0, false));
   s.FSLeft = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "FSLeft", kLeast, kMost, 0, false));
   s.FSTop = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "FSTop", kLeast, kMost, 0, false));
+  s.FSWidth = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "FSWidth", 0, kMost, 0, false));
+  s.FSHeight = static_cast<std::int16_t>(read_in_range_of(f.fixed, "FMC_POSITION", "FSHeight", 0, kMost, 0, false));
 }
 
-void write_position(const ConfigFiles& f, FmcSettings& s, std::int32_t left, std::int32_t top) {
+void write_position(const ConfigFiles& f, FmcSettings& s, std::int32_t left, std::int32_t top, std::int32_t panel_width,
+                    std::int32_t panel_height) {
   try {
     const std::int16_t l = to16(left), t = to16(top);
+    const bool sized = panel_width > 0 && panel_height > 0;
+    const std::int16_t w = sized ? to16(panel_width) : 0, h = sized ? to16(panel_height) : 0;
     write_int(f, "FMC_POSITION", "StartPos", s.StartPos);
     s.FSLeft = l;
     s.FSTop = t;
     write_int(f, "FMC_POSITION", "FSLeft", l);
     write_int(f, "FMC_POSITION", "FSTop", t);
+    if (sized) {
+      s.FSWidth = w;
+      s.FSHeight = h;
+      write_int(f, "FMC_POSITION", "FSWidth", w);
+      write_int(f, "FMC_POSITION", "FSHeight", h);
+    }
   } catch (const Stop&) {
   }
 }

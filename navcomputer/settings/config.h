@@ -35,6 +35,10 @@ struct FmcSettings {
   // Min/Max GW, ZFW and FUEL in lbs and kgs, in the order of the keys.
   std::array<float, 12> weight_limits{};
   std::int16_t StartPos = 0, FSLeft = 0, FSTop = 0;
+  // The main panel window's size when FSLeft, FSTop and the docked CDU's
+  // size were saved (0: not known; the CDU then docks unscaled): on a panel
+  // drawn at another size the docked CDU's place and size follow its scale.
+  std::int16_t FSWidth = 0, FSHeight = 0;
 };
 
 extern FmcSettings g_settings;
@@ -70,8 +74,10 @@ void read_config(const ConfigFiles& files, FmcSettings& s, FmcState& state);
 void write_config(const ConfigFiles& files, FmcSettings& s);
 void read_position(const ConfigFiles& files, FmcSettings& s);
 // Writes StartPos and the pop-up's offsets from the main panel window's
-// top-left corner; nothing when an offset does not fit 16 bits.
-void write_position(const ConfigFiles& files, FmcSettings& s, std::int32_t left, std::int32_t top);
+// top-left corner, with the panel window's size when one is given (above
+// 0); nothing when an offset does not fit 16 bits.
+void write_position(const ConfigFiles& files, FmcSettings& s, std::int32_t left, std::int32_t top,
+                    std::int32_t panel_width = 0, std::int32_t panel_height = 0);
 // The FMC_AUTOPILOT preset of alt_acq_mode, into the gauge's "FMC.cfg"
 // beside the fixed file (its other keys kept), then into the fixed file,
 // each file in one whole write.  A failed write is told with its reason.

@@ -41,6 +41,13 @@ ValuedOption option_taking(std::string_view name, std::string_view needs, bool (
             }};
 }
 
+std::function<std::string(std::string_view)> judged_by(std::string (*why)(std::string_view)) {
+    return [why](std::string_view v) {
+        const std::string reason = why(v);
+        return reason.empty() ? reason : "\"" + terminal_safe(v) + "\" " + reason;
+    };
+}
+
 std::string refused_value(int argc, char** argv, std::initializer_list<ValuedOption> options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

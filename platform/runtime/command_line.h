@@ -23,9 +23,14 @@ inline bool wants_help(int argc, char** argv) noexcept {
 
 // Prints the usage text (its "%s" is the program name) where the convention
 // says and gives the exit status: 0 when asked for, 2 after a wrong call.
+// A usage asked for that cannot be written (standard output on a full
+// disk) ends the program with 1 and the reason.
 inline int print_usage(const char* usage, const char* program, bool asked) {
     std::fprintf(asked ? stdout : stderr, usage, program);
-    return asked ? 0 : 2;
+    if (!asked) return 2;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%s: cannot write the standard output\n", program);
+    return 1;
 }
 
 // An option's value read as a number: the whole word a decimal number
@@ -67,6 +72,11 @@ ValuedOption number_option(std::string_view name, double low, double high, std::
 // A value `accepts` takes; otherwise refused as "takes WHAT".
 ValuedOption option_taking(std::string_view name, std::string_view needs, bool (*accepts)(std::string_view),
                            std::string what);
+
+// A judge that gives the value's own reason: "\"VALUE\" is a regular file,
+// not a folder" for a `why` that answers "is a regular file, not a folder"
+// (empty: taken).
+std::function<std::string(std::string_view)> judged_by(std::string (*why)(std::string_view));
 
 // Every value of every one of `options` on the command line, in order, as
 // "--opt VALUE" or "--opt=VALUE": the first refusal as a sentence for

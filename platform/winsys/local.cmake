@@ -9,6 +9,8 @@ av_library(NAME av_winsys
     ${CMAKE_CURRENT_LIST_DIR}/profile_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/value_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/output_place.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/locale_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/name_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
@@ -23,9 +25,11 @@ av_test(NAME av_winsys_local_tests LABEL winsys
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_owner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_profile_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_paths_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/local_file_read_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_registry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/local_services_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/local_output_test.cpp
   LIBS av_winsys)
 
 av_fuzz(NAME fuzz_ini_reader

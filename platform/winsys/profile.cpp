@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdio>
 #include <limits>
+#include <unordered_set>
 
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/file_replace.h"
@@ -32,6 +33,12 @@ unsigned char fold_1252(unsigned char c) noexcept {
         case 0x9F: return 0xFF;  // Y diaeresis
         default: return c;
     }
+}
+
+std::string folded_1252(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(fold_1252(static_cast<unsigned char>(c)));
+    return out;
 }
 
 bool iequal_1252(std::string_view a, std::string_view b) noexcept {
@@ -258,10 +265,10 @@ bool IniDocument::has_section(std::string_view section) const {
 
 std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;  // folded: each name is looked up once, not against every other
     scan(bytes_, [&](const Line& line) {
         if (line.kind != Line::Kind::section) return true;
-        for (const std::string& n : names)
-            if (iequal_1252(n, line.name)) return true;
+        if (!seen.insert(folded_1252(line.name)).second) return true;
         names.emplace_back(line.name);
         return true;
     });
@@ -277,6 +284,7 @@ std::vector<std::string> IniDocument::keys(std::string_view section) const {
 std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::string_view section) const {
     section = trim(section);
     std::vector<std::pair<std::string, std::string>> found;
+    std::unordered_set<std::string> seen;  // folded: each key is looked up once, not against every other
     bool inside = false;
     scan(bytes_, [&](const Line& line) {
         if (line.kind == Line::Kind::section) {
@@ -285,8 +293,7 @@ std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::strin
             return true;
         }
         if (!inside || line.kind != Line::Kind::key || line.name.empty()) return true;
-        for (const auto& e : found)
-            if (iequal_1252(e.first, line.name)) return true;
+        if (!seen.insert(folded_1252(line.name)).second) return true;
         found.emplace_back(std::string(line.name), std::string(unquote(line.value)));
         return true;
     });
@@ -428,20 +435,6 @@ private:
     int fd_;
 };
 
-std::optional<std::string> read_fd(int fd) {
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -542,7 +535,7 @@ std::string last_write_reason() {
     return t_write_errno != 0 ? std::strerror(t_write_errno) : "the write failed";
 }
 
-std::optional<std::string> read_file_bytes(const std::filesystem::path& file) { return read_regular_file(file); }
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file) { return read_regular_file(file, nullptr, kAnySize); }
 
 namespace {
 
@@ -559,7 +552,9 @@ struct Target {
 // found to `write`.  Fails when the folder cannot be opened, the target is no
 // regular file or cannot be read, is a link another user made, or another
 // writer holds the folder all the wait.
-bool with_locked_target(std::string_view file, const std::function<bool(Target&)>& write) {
+// The target's bytes are read only for a read_limit over 0, and a target
+// larger than read_limit is refused unread, with the reason.
+bool with_locked_target(std::string_view file, std::uint64_t read_limit, const std::function<bool(Target&)>& write) {
     t_write_error = WriteError::none;
     t_write_why.clear();
     std::string why;
@@ -589,9 +584,15 @@ bool with_locked_target(std::string_view file, const std::function<bool(Target&)
             struct stat st {};
             if (::fstat(fd.get(), &st) != 0) return fail(WriteError::failed);
             if (!S_ISREG(st.st_mode)) return fail(WriteError::not_a_file);
-            std::optional<std::string> bytes = read_fd(fd.get());
-            if (!bytes) return fail(WriteError::failed);
-            t.bytes = std::move(*bytes);
+            if (read_limit > 0) {
+                // Its size is checked before a byte of it is read: no
+                // settings file is that large, and a sparse one of
+                // gigabytes is never taken in.
+                std::optional<std::string> bytes;
+                if (regular_file_size(fd.get(), read_limit, &why)) bytes = read_open_file(fd.get(), read_limit, &why);
+                if (!bytes) return fail_because("it " + why + "; it is left as it is");
+                t.bytes = std::move(*bytes);
+            }
             t.old = st;
             t.read_only = refuses_writes(dir.get(), t.name, st.st_mode);
         } else if (errno == ELOOP) {
@@ -641,15 +642,11 @@ bool is_read_only_file(std::string_view file) {
 
 bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>& edit) {
     const Forget forget(file);
-    return with_locked_target(file, [&](Target& t) {
+    return with_locked_target(file, kProfileSizeLimit, [&](Target& t) {
         // The edit works on the single-byte text; a "Unicode" file gets back only
         // the characters it changed.  A file that cannot be read as text is
         // left alone rather than replaced.  An edit that changes nothing
         // writes nothing, so it succeeds on a read-only file too.
-        // No settings file is that large: it is left alone, with the reason
-        // the readers give for it.
-        if (t.bytes.size() > kProfileSizeLimit)
-            return fail_because("it is larger than " + std::to_string(kProfileSizeLimit) + " bytes; it is left as it is");
         const ProfileText old_text = decode_profile_text(t.bytes);
         if (!old_text.decoded)
             return fail_because("it is not readable as text (a UTF-16 file of an odd number of bytes); it is left as it is");
@@ -662,7 +659,7 @@ bool edit_profile(std::string_view file, const std::function<bool(IniDocument&)>
 
 bool write_file_atomically(std::string_view file, std::string_view bytes) {
     const Forget forget(file);
-    return with_locked_target(file, [&](Target& t) { return replace_target(t, bytes); });
+    return with_locked_target(file, 0, [&](Target& t) { return replace_target(t, bytes); });
 }
 
 std::optional<std::string> profile_value(std::string_view file, std::string_view section,

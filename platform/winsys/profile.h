@@ -47,6 +47,9 @@ namespace ws {
 // caron or ligature, Y with diaeresis) and a comparison built on it.
 unsigned char fold_1252(unsigned char c) noexcept;
 bool iequal_1252(std::string_view a, std::string_view b) noexcept;
+// The text folded so: two texts are iequal_1252 when their foldings are
+// equal (a key for a hash table of names).
+std::string folded_1252(std::string_view text);
 
 // The leading integer of a text as the profile integer reader takes it:
 // blanks skipped, an optional sign, then decimal digits; 0 when there are no
@@ -141,8 +144,9 @@ bool delete_profile_section(std::string_view file, std::string_view section);
 std::vector<std::string> profile_sections(std::string_view file);
 std::vector<std::string> profile_keys(std::string_view file, std::string_view section);
 
-// Reads a whole regular file at a host path (not resolved); nullopt when it
-// is missing, not a regular file or unreadable.
+// Reads a whole regular file at a host path (not resolved), of any size (a
+// look at what a writer wrote); nullopt when it is missing, not a regular
+// file or unreadable.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 
 // Applies an edit to a file under the folder lock and writes the result

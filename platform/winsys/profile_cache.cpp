@@ -20,9 +20,7 @@ std::string folded(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
     while (b < e && blank(text[b])) ++b;
     while (e > b && blank(text[e - 1])) --e;
-    std::string out(text.substr(b, e - b));
-    for (char& c : out) c = static_cast<char>(fold_1252(static_cast<unsigned char>(c)));
-    return out;
+    return folded_1252(text.substr(b, e - b));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
+#include "platform/winsys/process_start.h"
 #include "platform/winsys/shared_clock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
@@ -19,9 +22,11 @@ extern char** environ;
 namespace ws {
 namespace {
 
+// Kept past the exit handlers: a run that ends through one (the display
+// gone) still ends the programs it started.
 std::vector<pid_t>& children() {
-    static std::vector<pid_t> c;
-    return c;
+    static auto* c = new std::vector<pid_t>;
+    return *c;
 }
 
 // The wait statuses of children that ReapPrograms took (the host reaps every
@@ -33,8 +38,8 @@ struct Reaped {
 };
 constexpr std::size_t kReapedKept = 64;
 std::vector<Reaped>& reaped() {
-    static std::vector<Reaped> r;
-    return r;
+    static auto* r = new std::vector<Reaped>;
+    return *r;
 }
 
 int exitCode(int status) {
@@ -78,6 +83,17 @@ std::optional<int> reap(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return std::nullopt;
     return status;
+}
+
+// This process's environment for a program it starts, naming this process
+// as the one whose end ends it.
+std::vector<std::string> startedEnvironment() {
+    std::vector<std::string> out;
+    const std::string key = std::string(kStartedByVariable) + "=";
+    for (char** e = environ; e && *e; ++e)
+        if (!std::string_view(*e).starts_with(key)) out.emplace_back(*e);
+    out.push_back(key + std::to_string(getpid()));
+    return out;
 }
 
 } // namespace
@@ -165,6 +181,11 @@ ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    // Nothing of the parent's input, and its output stays the parent's own:
+    // a reader of the parent's standard output (a command substitution)
+    // ends with the parent, not with the last program it started.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     // The started program gets the signals' usual ends back (SIGPIPE and
     // SIGXFSZ are ignored here, which a started program would inherit).
     posix_spawnattr_t attributes;
@@ -175,8 +196,13 @@ ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters
     sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // The parent's death is the child's stop request (process_start.h).
+    std::vector<std::string> environment = startedEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ProgramStart{rc == ENOENT ? 2 : rc == EACCES ? 5 : 8, 0};
@@ -185,6 +211,25 @@ ProgramStart ShellExecuteOpen(std::string_view file, std::string_view parameters
     // On the shared clock, time waits for the new program to follow it.
     detail::sharedClockExpect(pid);
     return ProgramStart{42, pid};
+}
+
+int EndPrograms(int graceMs) {
+    ReapPrograms();
+    std::vector<pid_t> running = children();
+    for (pid_t pid : running) ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(graceMs, 0));
+    while (!children().empty() && std::chrono::steady_clock::now() < deadline) {
+        ReapPrograms();
+        if (!children().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int killed = 0;
+    for (pid_t pid : std::vector<pid_t>(children())) {
+        ::kill(pid, SIGKILL);
+        ++killed;
+        // A killed child ends at once; the wait is bounded all the same.
+        WaitProgram(pid, 2000);
+    }
+    return killed;
 }
 
 int ReapPrograms() {

@@ -45,6 +45,16 @@ std::optional<std::filesystem::path> ResolveUnderRoot(std::string_view windowsPa
 // Splits a command line the Windows way.
 std::vector<std::string> SplitCommandLine(std::string_view parameters);
 
+// Ends every child started here that still runs, as the run that started it
+// ends: each is asked to end (SIGTERM, which our programs take as a request
+// to leave by their own road), given up to graceMs (real time) together,
+// then killed; every one is reaped.  Returns how many had to be killed.  A
+// started program also ends when the process that started it ends without
+// this (killed): it is started with the parent's death as its stop request.
+// Its standard input is /dev/null and its standard output the parent's
+// standard error, so that no reader of the parent's output waits on it.
+int EndPrograms(int graceMs);
+
 // Reaps finished children started here; returns how many.
 int ReapPrograms();
 // Waits up to timeoutMs (real time) for a started child to end; its exit

@@ -10,6 +10,7 @@
 // process that waited for its shared lock while the folder was being
 // removed finds its members file unlinked and makes the folder anew.
 
+#include "platform/winsys/file_replace.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/private_objects.h"
 #include "platform/runtime/terminal_text.h"
@@ -23,6 +24,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <set>
 #include <signal.h>
@@ -109,6 +111,26 @@ int openPrivateChild(int parent, const std::filesystem::path& path, bool strict)
     return fd;
 }
 
+// A folder given by its path (the session's runtime folder, the home),
+// opened by the writers' walk (file_replace.h): one part at a time, a link
+// on the way or at its end followed only where this user or root made it.
+// Its descriptor, else -1 with the reason in why.
+int openWalkedFolder(const char* given, std::string& why) {
+    std::string text = given;
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    if (text == "/") return open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::optional<WriteFolder> folder = open_write_folder(text, &why);
+    if (!folder) {
+        if (why.empty()) why = errno == ENOTDIR ? std::string("it is not a folder") : errorText(errno);
+        else if (const std::string_view tail = "; it is not written through"; why.ends_with(tail))
+            why.replace(why.size() - tail.size(), tail.size(), "; it is not followed");
+        return -1;
+    }
+    const int fd = openat(folder->fd(), folder->name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) why = errno == ENOTDIR ? std::string("it is not a folder") : errorText(errno);
+    return fd;
+}
+
 } // namespace
 
 namespace {
@@ -128,18 +150,18 @@ std::filesystem::path sessionRuntimeFolder() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (!xdg || !*xdg) return {};
     std::string why;
-    struct stat st {}, ls {};
+    struct stat st {};
     std::filesystem::path real;
     // A link given as the runtime folder (this user's or root's) is resolved
     // once, here: every process of the user then names the folder by its
     // real path, and the clean-up and the reclaim, which follow no link,
     // work in it as in any other.
-    const int fd = *xdg == '/' ? open(xdg, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    // Walked as the writers walk: a link another user made anywhere on the
+    // way (not only at its end) is refused.
+    const int fd = *xdg == '/' ? openWalkedFolder(xdg, why) : -1;
     if (*xdg != '/') why = "it is not an absolute path";
-    else if (lstat(xdg, &ls) == 0 && S_ISLNK(ls.st_mode) && ls.st_uid != geteuid() && ls.st_uid != 0)
-        why = "it is a link that another user (" + std::to_string(ls.st_uid) + ") made";
-    else if (fd < 0) why = errno == ENOTDIR ? std::string("it is not a folder") : errorText(errno);
-    else if (fstat(fd, &st) != 0) why = errorText(errno);
+    else if (fd < 0) {
+    } else if (fstat(fd, &st) != 0) why = errorText(errno);
     else if (st.st_uid != geteuid())
         why = "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + std::to_string(geteuid()) + ")";
     else if ((st.st_mode & 022) != 0) why = "other users may write in it";
@@ -169,9 +191,10 @@ std::filesystem::path makeBaseFolder() {
     // never following a link: a link planted as ~/.local or ~/.local/run
     // would lead our folders to a place another user chose.
     const std::filesystem::path local = home / ".local", base = local / "run";
-    const int hfd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string why;
+    const int hfd = openWalkedFolder(home.c_str(), why);
     if (hfd < 0) {
-        detail::refuse(home.string(), "cannot open the home folder: " + errorText(errno));
+        detail::refuse(home.string(), "cannot open the home folder: " + why);
         return {};
     }
     // Nothing is made in another user's home (root started with a user's

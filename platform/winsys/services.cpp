@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "platform/runtime/message_sink.h"
+#include "platform/runtime/terminal_text.h"
+#include "platform/winsys/locale_text.h"
 
 namespace ws {
 
@@ -142,7 +144,7 @@ MsgAnswer QtServices::message_box(const MessageBoxRequest& request) {
     if (title.empty() && QCoreApplication::instance() != nullptr)
         title = QCoreApplication::applicationName().toStdString();
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), request.text.c_str());
+        std::fprintf(stderr, "%s: %s\n", locale_text(rt::terminal_safe(title)).c_str(), locale_text(request.text).c_str());
         return default_answer(request.buttons);
     }
     QMessageBox box(qt_icon(request.icon), qt_text(title), qt_text(request.text), qt_buttons(request.buttons));

@@ -188,16 +188,23 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     // Above the glide path: the last step only once configured and on speed.
     const bool ready = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;
     if (!last_step_ && (high_ || slow_first_) && !ready && held_ft_ > 0) return static_cast<int>(held_ft_);
+    // An "at" restriction under the glide path still below: the step to it
+    // levels off at its altitude, and every second waited asks a steeper
+    // one (level at ABUMO's floor 14 NM out, waiting for the glide slope
+    // heard 10 NM out, the 42-500 passed Frankfurt 25L's "at 2500" 8 NM out
+    // nearly 1,000 ft high): the waits for the glide slope below hold no
+    // such step.
+    const bool at_step_due = at_under_path_ahead(r) && crossing_fpm(s, r) > 0;
     // Held above the glide path (an arrival ending above it, an "at"
     // altitude built on a steeper path than the ILS's), the glide slope not
     // yet heard: no step through a path not yet received, with nothing to
     // level off under it by.
-    if (!last_step_ && high_ && held_ft_ > 0 && !r.glide_valid && path_angle(s) > ils_.glide_angle &&
+    if (!last_step_ && high_ && held_ft_ > 0 && !at_step_due && !r.glide_valid && path_angle(s) > ils_.glide_angle &&
         std::fabs(s.alt_ft - held_ft_) <= kLevelFt)
         return static_cast<int>(held_ft_);
     // Level at the altitude held, the glide slope still unheard close ahead
     // and the localiser due in time: no step before the glide slope is heard.
-    if (!last_step_ && held_ft_ > 0 && std::fabs(s.alt_ft - held_ft_) <= kLevelFt && step_waits_for_glide(s, r))
+    if (!last_step_ && held_ft_ > 0 && !at_step_due && std::fabs(s.alt_ft - held_ft_) <= kLevelFt && step_waits_for_glide(s, r))
         return static_cast<int>(held_ft_);
     if (!last_step_) {
         last_step_ = true;

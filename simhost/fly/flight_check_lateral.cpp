@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <utility>
 
 #include "simhost/flight_model.h"
 #include "simhost/fly/geo.h"
-#include "simhost/radio/geometry.h"
 #include "simhost/sim_autopilot.h"
 #include "sharedblocks/route_turn.h"
 
@@ -132,24 +130,6 @@ struct Plane {
     }
 };
 
-// The leg the turn at the goal ends on: the route's leg after it, or the
-// approach's localiser beam abeam that leg's two ends (the same line where
-// the beam runs along the leg; beside it where the localiser is offset).
-std::pair<RoutePoint, RoutePoint> final_leg(const Route& r, int last) {
-    RoutePoint a = r.points[static_cast<std::size_t>(last)], b = r.points[static_cast<std::size_t>(last + 1)];
-    if (!r.final_beam) return {a, b};
-    namespace radio = simhost::radio;
-    const radio::LatLon antenna{r.final_beam->lat, r.final_beam->lon};
-    const double out = r.final_beam->course_true + 180;
-    const radio::LatLon far = radio::destination(antenna, out, 30);
-    const auto abeam = [&](RoutePoint p) {
-        const radio::LatLon q = radio::destination(antenna, out, geo::along_track_nm(antenna.lat, antenna.lon, far.lat, far.lon, p.lat, p.lon));
-        p.lat = q.lat, p.lon = q.lon;
-        return p;
-    };
-    return {abeam(a), abeam(b)};
-}
-
 double off_segment_nm(const Plane& p, const RoutePoint& a, const RoutePoint& b, double e, double n) {
     double ae, an, be, bn;
     p.at(a.lat, a.lon, ae, an);
@@ -207,10 +187,8 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
         const Plane plane(at.lat, at.lon);
         double e, nn;
         plane.at(x.lat, x.lon, e, nn);
-        const auto [onto_a, onto_b] = p == last && final_turn ? final_leg(route, last)
-                                                              : std::pair{at, route.points[static_cast<std::size_t>(p + 1)]};
         const double off = std::min(off_segment_nm(plane, route.points[static_cast<std::size_t>(p - 1)], at, e, nn),
-                                    off_segment_nm(plane, onto_a, onto_b, e, nn));
+                                    off_segment_nm(plane, at, route.points[static_cast<std::size_t>(p + 1)], e, nn));
         t.flown = true;
         t.excursion_nm = std::max(t.excursion_nm, off);
         s.radius = std::max(s.radius, ground_radius_nm(x));
@@ -232,9 +210,9 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     bool final_begun = false, final_done = false;
     const auto final_second = [&](std::size_t i) {
         const Sample& x = samples[i];
-        const auto [fix, rw] = final_leg(route, last);
+        const RoutePoint &fix = route.points[static_cast<std::size_t>(last)], &rw = route.points[static_cast<std::size_t>(last + 1)];
         const double xtk = geo::cross_track_nm(fix.lat, fix.lon, rw.lat, rw.lon, x.lat, x.lon);
-        const double off = std::fabs(std::remainder(x.hdg_true - geo::course_deg(fix.lat, fix.lon, rw.lat, rw.lon), 360.0));
+        const double off = std::fabs(std::remainder(x.hdg_true - course(route, last, last + 1), 360.0));
         if (std::fabs(xtk) <= kCaptureNm && off < kRollOutDeg && steady(samples, i)) {
             final_done = true;
             return;

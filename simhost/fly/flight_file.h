@@ -47,6 +47,7 @@
 // At least one end condition (or an approach) is needed; the first one
 // reached ends the flight.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,5 +120,8 @@ struct FlightParse {
 };
 
 FlightParse parse_flight(std::string_view text);
+
+// The largest flight file read (a flight is a few hundred bytes).
+inline constexpr std::uint64_t kFlightFileLimit = std::uint64_t{1} << 20;
 
 }  // namespace fly

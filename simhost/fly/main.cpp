@@ -16,6 +16,7 @@
 
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/process_start.h"
 #include "simhost/fly/runner.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     if (const std::string why = rt::refused_value(
             argc, argv,
             {rt::option_taking("--simroot", "a folder", ws::names_folder, "a folder that is there"),
-             {"--out", "a folder"}});
+             rt::ValuedOption{"--out", "a folder", rt::judged_by(ws::output_folder_refusal)}});
         !why.empty()) {
         std::cerr << "fly: " << rt::terminal_safe(why) << "\n";
         return rt::print_usage(k_usage, "fly", false);
@@ -72,7 +73,11 @@ int main(int argc, char** argv) {
     setenv("AV_NAMESPACE", ns.c_str(), 0);
     ws::prepareProcess();
     QGuiApplication app(argc, argv);
-    const int rc = fly::run_flight(o, std::cout);
-    std::cout.flush();
+    int rc = fly::run_flight(o, std::cout);
+    // A summary that did not reach its reader is a run that failed.
+    if (const std::string lost = ws::output_failure(std::cout); !lost.empty()) {
+        std::cerr << "fly: cannot write the standard output: " << lost << "\n";
+        if (rc == 0) rc = 1;
+    }
     std::_Exit(rc);
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/winsys/file_read.h"
+
 namespace fly {
 
 namespace fsys = std::filesystem;
@@ -16,11 +18,8 @@ std::string clean_ident(std::string s) {
     return out;
 }
 
-std::string read_file(const fsys::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string read_file(const fsys::path& p, std::uint64_t max_size) {
+    return ws::read_regular_file(p, nullptr, max_size).value_or(std::string());
 }
 
 namespace {

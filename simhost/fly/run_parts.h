@@ -44,8 +44,10 @@ private:
 
 // Letters, digits, "-" and "/" of an identifier field.
 std::string clean_ident(std::string s);
-// A whole file; empty when it cannot be read.
-std::string read_file(const std::filesystem::path& p);
+// A whole regular file of at most max_size bytes, read through the programs'
+// one reader; empty when it cannot be read.
+inline constexpr std::uint64_t kReadLimit = std::uint64_t{64} << 20;
+std::string read_file(const std::filesystem::path& p, std::uint64_t max_size = kReadLimit);
 // A simulator root of the flight's own beside its log: every folder of the
 // laid-out root made anew, its small files (settings, plans, logbooks: what
 // the programs write) copied and its large ones linked, with room for the

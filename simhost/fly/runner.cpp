@@ -15,8 +15,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "navcomputer/navdata/records.h"
+#include "navcomputer/script/script_file.h"
 #include "platform/panel/variables.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
@@ -357,12 +360,6 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     // FMC's; the gauge's own (the block's in the cruise) is to be the same.
     Route judged = route_;
     if (fmc_tod_) judged.has_tod = true, judged.tod_lat = fmc_tod_->first, judged.tod_lon = fmc_tod_->second;
-    // The approach flies the localiser past its fix: the turn there ends on
-    // its beam (drawn from its antenna, else through the threshold).
-    if (crew_ && judged.final_course) {
-        const IlsRunway& ils = crew_->ils();
-        judged.final_beam = Route::Beam{ils.antenna_lat.value_or(ils.threshold_lat), ils.antenna_lon.value_or(ils.threshold_lon), ils.course_true};
-    }
     Summary sum = summarize(samples_, judged, checks, end_reached, ended);
     // One top of descent: the gauge's, where it began the descent, is the
     // one the crew was shown (the gauge places its own from the altitude
@@ -443,7 +440,10 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
 
 int FlightRun::run() {
     name_ = o_.flight_file.stem().string();
-    fsys::create_directories(o_.out_dir);
+    if (std::error_code made; !fsys::create_directories(o_.out_dir, made) && made) {
+        out_ << "fly: cannot make the output folder " << o_.out_dir.string() << ": " << made.message() << "\n";
+        return 2;
+    }
     const fsys::path keys = fsys::absolute(o_.flight_file.parent_path() / f_.keys);
     const fsys::path cdu_out = fsys::absolute(o_.out_dir / (name_ + ".cdu.txt"));
     fsys::remove(cdu_out);
@@ -458,8 +458,10 @@ int FlightRun::run() {
     }
     ::setenv("AV_SIMROOT", root.c_str(), 1);
     ws::set_sim_root(root);
-    if (!fsys::exists(keys)) {
-        out_ << "fly: cannot read the key script " << keys.string() << "\n";
+    // Refused here with its reason, as Navcomputer would refuse it: a FIFO
+    // or a device in its place holds nothing up.
+    if (const std::string why = ws::unreadable_reason(keys, nc::script::kKeyScriptLimit); !why.empty()) {
+        out_ << "fly: cannot read the key script " << ws::file_failure(keys, why) << "\n";
         return 2;
     }
 
@@ -616,7 +618,8 @@ std::string refusal(const RunOptions& o, const Flight& f) {
     const fsys::path aircraft = o.simroot / "Aircraft" / f.aircraft;
     std::error_code ec;
     if (!fsys::is_directory(aircraft, ec)) return "no aircraft folder " + aircraft.string();
-    const std::string runways = read_file(runway_file(o.simroot)), airports = read_file(airport_file(o.simroot));
+    const std::string runways = read_file(runway_file(o.simroot), nc::record_file_max_size),
+                      airports = read_file(airport_file(o.simroot), nc::record_file_max_size);
     const auto bytes = [](const std::string& b) {
         return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
     };
@@ -632,12 +635,13 @@ std::string refusal(const RunOptions& o, const Flight& f) {
 }  // namespace
 
 int run_flight(const RunOptions& o, std::ostream& out) {
-    std::error_code ec;
-    if (!fsys::is_regular_file(o.flight_file, ec) || !std::ifstream(o.flight_file)) {
-        out << "fly: cannot read " << rt::terminal_safe(o.flight_file.string()) << "\n";
+    std::string why;
+    const std::optional<std::string> read = ws::read_regular_file(o.flight_file, &why, kFlightFileLimit);
+    if (!read) {
+        out << "fly: cannot read " << ws::file_failure(o.flight_file, why) << "\n";
         return 2;
     }
-    const std::string text = read_file(o.flight_file);
+    const std::string& text = *read;
     const FlightParse parsed = parse_flight(text);
     const std::string shown = rt::terminal_safe(o.flight_file.string());  // the file's name and words, escaped
     for (const auto& e : parsed.errors) out << "fly: " << shown << ": " << rt::terminal_safe(e) << "\n";

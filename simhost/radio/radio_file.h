@@ -50,6 +50,10 @@ struct FileRecord {
 };
 static_assert(sizeof(FileRecord) == 88);
 
+// The largest stations file read (the world's stations take a twentieth of
+// it): a larger one is refused before it is read.
+inline constexpr std::uint64_t kRadioFileLimit = std::uint64_t{64} << 20;
+
 inline constexpr char kFileMagic[8] = {'A', 'V', 'R', 'A', 'D', 'I', 'O', '1'};
 
 inline std::vector<char> encode_radio_file(const std::vector<FileRecord>& records) {

@@ -168,7 +168,7 @@ std::shared_ptr<const StationTable> StationTable::load(const std::string& path) 
     std::shared_ptr<const StationTable> table;
     std::string why;
     std::optional<std::vector<FileRecord>> records;
-    if (const std::optional<std::string> bytes = ws::read_regular_file(path, &why)) records = decode_radio_file(*bytes, &why);
+    if (const std::optional<std::string> bytes = ws::read_regular_file(path, &why, kRadioFileLimit)) records = decode_radio_file(*bytes, &why);
     if (records) table = std::make_shared<const StationTable>(*records);
     // A missing file leaves the receivers silent; anything else is reported.
     else if (why != "no such file")

@@ -1,6 +1,7 @@
 // The host driving the test module: service order, frames, windows,
 // timers, reload, elements, mouse, tooltips and the calculator service.
 
+#include <sys/stat.h>
 #include <dlfcn.h>
 
 #include <QImage>
@@ -386,6 +387,17 @@ TEST_F(HostTest, ModuleWithoutExportsIsRefused) {
     EXPECT_FALSE(host.error().empty());
     GaugeModule m;
     EXPECT_FALSE(m.load(SIMHOST_PROGRAM, Host::panels()));  // an executable, not a module
+    // No regular file in the module's place: refused with the reason at
+    // once, never waited on.
+    const std::filesystem::path fifo = std::filesystem::temp_directory_path() / ("module-fifo-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {fifo, std::filesystem::path("/dev/zero"), std::filesystem::path("/tmp")}) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(m.load(p, Host::panels()));
+        EXPECT_EQ(m.error(), "cannot load module \"" + p.string() + "\": " +
+                                 (p == "/tmp" ? "is a folder" : "is not a regular file"));
+    }
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

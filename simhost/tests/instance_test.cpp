@@ -1,6 +1,7 @@
 // The simulator program in its namespace: one to a namespace, no run in a
 // namespace it cannot use, and nothing left behind when a signal ends it.
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -185,8 +186,10 @@ TEST(SimhostInstance, ANamespaceWhoseFolderIsRefusedIsNoPlaceToRun) {
     const int status = s.wait();
     ASSERT_TRUE(WIFEXITED(status)) << s.err();
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_THAT(s.err(), HasSubstr("refusing " + folder.string() + ": other users have access to it"));
-    EXPECT_THAT(s.err(), HasSubstr("simhost: cannot start: the runtime folder of namespace \"" + ns + "\" is refused"));
+    // The refusal, told once with its cause, and nothing said again of it.
+    EXPECT_THAT(s.err(), HasSubstr("simhost: refusing " + folder.string() + ": other users have access to it"));
+    const std::string told = s.err();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     ::rmdir(folder.c_str());
 }
 

@@ -9,7 +9,8 @@
 // reverse or full power.  Cold and dark, the fuel shut-off button puts a
 // condition lever at FTR, where the whole of its handle takes it.  The
 // notches take the right button; the flap lever steps from gate to gate
-// with a click on its upper or lower half.  (Every detent to every end at
+// with a click on its upper or lower half; the parking brake is taken by its
+// red handle at PARK and at the top of its slot.  (Every detent to every end at
 // every scale is the unit tests' and the host test's, levers_host_test.)
 
 #include <QImage>
@@ -388,6 +389,54 @@ TEST_F(LeversColdAndDark, ConditionLeverAtFtrIsTakenByTheWholeOfItsHandle) {
         EXPECT_TRUE(at_foot && std::abs(*at_foot - foot) <= kOnMark)
             << "dragged down past FTR the lever is not at the foot of its drag (row " << foot << "): row "
             << at_foot.value_or(-1);
+    }
+}
+
+// Cold and dark the parking brake is set: its red handle stands at PARK, at
+// the foot of its slot.  A click on the handle where it is drawn releases
+// the brake (the handle drawn at the top of the slot), and a click on the
+// handle there sets it again: the hand takes the handle in both positions.
+TEST_F(LeversColdAndDark, ParkingBrakeIsTakenByItsHandleInBothPositions) {
+    if (HasFatalFailure()) return;
+    // The middle row of the handle's red (CSTD design rows), searched over
+    // the slot: its top at row 91 (released), its foot at row 441 (PARK).
+    const auto handle_row = [&]() -> std::optional<double> {
+        const QImage img = screen(d_);
+        const QPointF a = on_screen(12, 91), b = on_screen(110, 441);
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(a.y()); y < static_cast<int>(b.y()); ++y)
+            for (int x = static_cast<int>(a.x()); x < static_cast<int>(b.x()); x += 2) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 170 && c.green() < 80 && c.blue() < 80) sum += y, ++n;
+            }
+        if (n < 200) return std::nullopt;
+        return (sum / n - on_screen(0, 0).y()) / kStandScale;
+    };
+    struct Position {
+        const char* name;
+        double row;  // the handle's red middle, design rows
+    };
+    const Position parked{"PARK", 391 + 25}, released{"released", 91 + 25};
+    const auto shows = [&](const Position& at) {
+        std::optional<double> row;
+        wait_for([&] {
+            row = handle_row();
+            return row && std::abs(*row - at.row) < 4;
+        }, 10000);
+        return row && std::abs(*row - at.row) < 4;
+    };
+    ASSERT_TRUE(shows(parked)) << "cold and dark the handle is not at PARK: " << handle_row().value_or(-1);
+    for (const Position* to : {&released, &parked, &released}) {
+        const Position& from = to == &parked ? released : parked;
+        SCOPED_TRACE(std::string("from ") + from.name + " to " + to->name);
+        // The middle of the handle.
+        press_at(on_screen(60, from.row));
+        XTestFakeButtonEvent(d_, 1, False, 60);
+        park();
+        EXPECT_TRUE(shows(*to)) << "a click on the handle drawn at " << from.name << " left it at design row "
+                                << handle_row().value_or(-1);
+        if (HasFailure()) return;
     }
 }
 

@@ -33,6 +33,7 @@ namespace simhost {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::env;
 
 // Widgets need a QApplication, made before anything else draws.
@@ -572,13 +573,16 @@ TEST_F(PanelViewTest, ProgramWritesScreenshotsAfterTheScenario) {
     EXPECT_GT(shot.pixelColor(telm(80, 50)).red(), 180) << describe(shot.pixelColor(telm(80, 50)));
     EXPECT_FALSE(std::filesystem::exists(shots / "window-21.png"));
 
-    // An output folder that cannot be made fails the run.
+    // An output folder that cannot be made is refused before anything
+    // runs, with the reason (exit 2, as every refused option value).
     std::ofstream(dir_ / "file") << "x";
     auto [bad, bad_out] = run(std::string("QT_QPA_PLATFORM=offscreen ") + SIMHOST_PROGRAM + " --module " + SIMHOST_TEST_MODULE +
                               " --panel " + (dir_ / "panel.cfg").string() + " --scenario " + (dir_ / "flight.txt").string() +
                               " --screenshot " + (dir_ / "file" / "sub").string() + " 2>&1");
-    EXPECT_EQ(bad, 1) << bad_out;
-    EXPECT_THAT(bad_out, HasSubstr("cannot make"));
+    EXPECT_EQ(bad, 2) << bad_out;
+    EXPECT_THAT(bad_out, HasSubstr("--screenshot \"" + (dir_ / "file" / "sub").string() + "\" lies in " +
+                                   (dir_ / "file").string() + ", which is a regular file, not a folder"));
+    EXPECT_THAT(bad_out, Not(HasSubstr("window-0.png")));
 }
 
 }  // namespace

@@ -142,6 +142,26 @@ TEST(KeyEffects, UnknownEventsAreRecordedOnly) {
     EXPECT_EQ(keys.count(0x10999), 1u);
 }
 
+// The module sends a few events every frame: a long run keeps the newest
+// records only (its memory stays flat), while the counts that expectations
+// read cover every event since the last clear.
+TEST(KeyEffects, ALongRunKeepsTheNewestRecordsAndCountsEveryEvent) {
+    Variables vars;
+    KeyEvents keys(vars);
+    const std::size_t sent = KeyEvents::kKeptEvents + 5000;
+    for (std::size_t i = 0; i < sent; ++i)
+        keys.trigger(0x10999, static_cast<std::int32_t>(i % 3), static_cast<std::int64_t>(i), i);
+    EXPECT_EQ(keys.log().size(), KeyEvents::kKeptEvents);
+    EXPECT_EQ(keys.log().front().frame, 5000u);
+    EXPECT_EQ(keys.log().back().frame, sent - 1);
+    EXPECT_EQ(keys.count(0x10999), sent);
+    EXPECT_EQ(keys.count(0x10999, 0) + keys.count(0x10999, 1) + keys.count(0x10999, 2), sent);
+    EXPECT_EQ(keys.count(0x10999, 3), 0u);
+    keys.clear_log();
+    EXPECT_EQ(keys.count(0x10999), 0u);
+    EXPECT_TRUE(keys.log().empty());
+}
+
 TEST(AircraftModel, EnginesStartWithStarterAndFuelAndFollowTheirLevers) {
     Variables vars;
     KeyEvents keys(vars);

@@ -5,7 +5,8 @@
 // read back from the screen.  A window the program does not paint shows the
 // manager's black behind it, or what lay there before; a painted one shows
 // its own picture.  The main panel raised over the open overhead shows its
-// picture again too.
+// picture again too.  Every pop-up opens clear of its button (or over it,
+// where a click on the pop-up there closes it), and its button closes it.
 
 #include <QImage>
 #include <QSet>
@@ -167,6 +168,25 @@ protected:
                                              << counts.all;
     }
 
+    // simhost on the 72-500's panel (--model) under openbox on the test's X
+    // server, its main panel drawn and placed by the manager.
+    ::testing::AssertionResult cockpit_under_manager(XServer& x, std::unique_ptr<Process>& manager) {
+        Display* d = x.display();
+        if (d == nullptr) return ::testing::AssertionFailure() << "Xvfb did not start (scripts/setup installs it)";
+        if (!start_window_manager(x, manager))
+            return ::testing::AssertionFailure() << "openbox did not start (scripts/setup installs it)";
+        start_simhost(x, {"--model"});
+        if (!simhost_->started()) return ::testing::AssertionFailure() << "simhost did not start";
+        const auto& main = map_.config.windows.front();
+        if (!wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000) ||
+            !shown(d, main.title))
+            return ::testing::AssertionFailure() << "simhost did not show its main panel";
+        const auto drawn = shows_its_picture(d, main.ident, QImage());
+        if (!drawn) return ::testing::AssertionFailure() << "the main panel is not drawn: " << drawn.message();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
+        return ::testing::AssertionSuccess();
+    }
+
     // The window's inside on the screen, once it is shown.
     std::optional<QRect> place_of(Display* d, const std::string& title) {
         const auto w = shown(d, title);
@@ -322,16 +342,10 @@ private:
 // whose display it blanks.)
 TEST_F(PopupsWindow, PopupsStayInFrontOfTheMainPanelAndTheirButtonsShowThem) {
     XServer x;
-    ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/setup installs it)";
-    Display* d = x.display();
     std::unique_ptr<Process> manager;
-    ASSERT_TRUE(start_window_manager(x, manager)) << "openbox did not start (scripts/setup installs it)";
-    start_simhost(x, {"--model"});
-    ASSERT_TRUE(simhost_->started());
+    ASSERT_TRUE(cockpit_under_manager(x, manager));
+    Display* d = x.display();
     const auto& main = map_.config.windows.front();
-    ASSERT_TRUE(wait_for([&] { return shown(d, main.title).has_value() || simhost_->wait(0); }, 60000));
-    ASSERT_TRUE(shows_its_picture(d, main.ident, QImage())) << "the main panel is not drawn";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // placed by the manager
 
     // Points of the main panel where no hot spot acts.
     struct Spot {
@@ -398,6 +412,79 @@ TEST_F(PopupsWindow, PopupsStayInFrontOfTheMainPanelAndTheirButtonsShowThem) {
         // Closed by the window manager.
         ask_to_close(d, shown(d, config->title)->id);
         ASSERT_TRUE(wait_for([&] { return !shown(d, config->title).has_value(); }, 20000)) << "it does not close";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ask_to_close(d, shown(d, main.title)->id);
+    EXPECT_TRUE(simhost_->wait(40000).has_value()) << "simhost stays after its main window was closed";
+}
+
+// Every pop-up and its button: each opens from its button (on the main
+// panel, or the control stand's link for the aft pedestal) where the button
+// stays in reach, and a second click where the button was closes it.  A
+// pop-up opens clear of its button, but for the zooms and the sun visor,
+// which lie over the display or the windscreen that is their button and
+// close by a click on themselves there.
+TEST_F(PopupsWindow, EveryPopupsButtonClosesIt) {
+    XServer x;
+    std::unique_ptr<Process> manager;
+    ASSERT_TRUE(cockpit_under_manager(x, manager));
+    Display* d = x.display();
+    const auto& main = map_.config.windows.front();
+
+    struct Case {
+        Popup popup;
+        bool over_its_button;  // lies over its button and closes by a click there
+        std::uint32_t view = 0;  // the view the button is on when not the main panel
+    };
+    const Case cases[] = {
+        {{24, "CCAS", 41, 46}, false},     // crew alerting panel
+        {{26, "MPNL", 587, 505}, false},   // pushback, its TUG button
+        {{23, "MPNL", 57, 579}, false},    // GPS
+        {{27, "MPNL", 812, 842}, false},   // display control panel
+        {{22, "MPNL", 1090, 839}, false},  // aft pedestal
+        {{25, "MPNL", 466, 51}, true},     // sun visor, over the windscreen
+        {{50, "PFD", 86, 60}, true},       // PFD zoom, over the PFD
+        {{51, "ND", 86, 60}, true},        // ND zoom, over the ND
+        {{22, "APDT", 400, 26}, false, 21},  // aft pedestal from the control stand's link
+    };
+    for (const Case& c : cases) {
+        const auto* config = map_.window(c.popup.ident);
+        ASSERT_TRUE(config) << c.popup.ident;
+        SCOPED_TRACE(config->title + " from " + c.popup.gauge);
+        if (c.view != 0) {
+            click_gauge(d, "MPNL", 649, 832);
+            ASSERT_TRUE(opens(d, c.view)) << "the view the button is on";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        const auto [ident, point] = map_.at(c.popup.gauge, c.popup.x, c.popup.y);
+        const auto* view = map_.window(ident);
+        ASSERT_TRUE(view);
+        const auto view_window = shown(d, view->title);
+        ASSERT_TRUE(view_window) << view->title;
+        const QPoint button(view_window->x + point.x() * view_window->width / view->width,
+                            view_window->y + point.y() * view_window->height / view->height);
+        const QImage before = screen(d);
+        click(d, button.x(), button.y());
+        ASSERT_TRUE(opens(d, c.popup.ident)) << "its button did not open it";
+        EXPECT_TRUE(shows_its_picture(d, c.popup.ident, before)) << "it stays unpainted";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // placed by the manager
+        // Where it lies, with the manager's frame and title bar.
+        const QRect place = place_of(d, config->title)->adjusted(-4, -30, 4, 4);
+        EXPECT_EQ(place.contains(button), c.over_its_button)
+            << "it opened at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+            << (c.over_its_button ? ", clear of" : ", over") << " its button at " << button.x() << "," << button.y();
+        // A second click there closes it.
+        click(d, button.x(), button.y());
+        EXPECT_TRUE(wait_for([&] { return !shown(d, config->title).has_value(); }, 10000))
+            << "a second click where its button is leaves it open";
+        if (shown(d, config->title)) {
+            ask_to_close(d, shown(d, config->title)->id);
+            ASSERT_TRUE(wait_for([&] { return !shown(d, config->title).has_value(); }, 20000)) << "it does not close";
+        }
+        if (c.view != 0) {
+            ask_to_close(d, shown(d, map_.window(c.view)->title)->id);
+            ASSERT_TRUE(wait_for([&] { return !shown(d, map_.window(c.view)->title).has_value(); }, 20000));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     ask_to_close(d, shown(d, main.title)->id);

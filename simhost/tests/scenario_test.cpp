@@ -66,7 +66,7 @@ TEST(ScenarioParse, ScenarioFilesAreReadOnlyWhenRegularAndBounded) {
         {"folder", [](const fs::path& f) { fs::create_directories(f); }, "is a folder"},
         {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file"},
         {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is not a regular file"},
-        {"oversized", [](const fs::path& f) { std::ofstream(f) << std::string(kScenarioFileLimit + 1, '#'); }, "is larger than"},
+        {"oversized", [](const fs::path& f) { std::ofstream(f) << std::string(kScenarioFileLimit + 1, '#'); }, "is too large ("},
         {"empty", [](const fs::path& f) { std::ofstream{f}; }, ""},
         {"sound", [](const fs::path& f) { std::ofstream(f) << "frames 1\n"; }, ""},
     };

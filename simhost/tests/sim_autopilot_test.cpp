@@ -406,7 +406,8 @@ TEST(HostileFiles, PanelConfigAndVariationGridAreRefusedWithTheReason) {
         {"empty", write(""), "holds no panel window", "shorter than a grid"},
         {"truncated", write(good_grid.substr(0, good_grid.size() - 1)), "holds no panel window", "shorter than a grid"},
         {"random", write(noise(nc::magvar_file_size, 3)), "holds no panel window", "holds no variation grid"},
-        {"oversized", write(noise(2u << 20, 5)), "is larger than 1048576 bytes", "is larger than 1048576 bytes"},
+        {"oversized", write(noise(2u << 20, 5)), "is too large (2097152 bytes, at most 1048576)",
+         "is too large (2097152 bytes, at most 1048576)"},
         {"sound", nullptr, "", ""},
     };
     for (const Case& c : cases) {
@@ -471,7 +472,7 @@ TEST(HostileFiles, AircraftConfigIsNamedWithTheReason) {
         {"random", write(noise(4000, 7)), {kNoWeight, kNoFlaps}, 0, 45},
         {"descending detents", write(weight + "[flaps.0]\nflaps-position.0=0\nflaps-position.1=30\nflaps-position.2=15\n"),
          {kNoFlaps}, 28219.0 + 370, 45},
-        {"oversized", write(weight + flaps + std::string(2u << 20, ';')), {"refused: is larger than 1048576 bytes"}, 0, 45},
+        {"oversized", write(weight + flaps + std::string(2u << 20, ';')), {"refused: is too large ("}, 0, 45},
         // A flap angle no flap turns: named with its line, the default detents kept.
         {"flap angle 1e300", write(weight + "[flaps.0]\nflaps-position.0=0\nflaps-position.1=15\nflaps-position.2=1e300\n"),
          {"line 7: [flaps.0] flaps-position.2=1e300: not a flap angle of 0 to 90 degrees", kNoFlaps}, 28219.0 + 370, 45},

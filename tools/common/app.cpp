@@ -16,6 +16,7 @@
 #include "platform/gfx/font_map.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/paths.h"
@@ -96,7 +97,9 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
         if (const std::string why = rt::refused_value(
                 argc, argv,
                 {rt::option_taking("--simroot", "a value", ws::names_folder, "a folder that is there"), {"--registry"},
-                 {"--screenshot"}, {"--drive"}});
+                 // A new or regular file: a FIFO would hold the tool, a
+                 // device lose the picture.
+                 rt::ValuedOption{"--screenshot", "a value", rt::judged_by(ws::output_file_refusal)}, {"--drive"}});
             !why.empty()) {
             std::cerr << info.program << ": " << why << "\n" << usage_text(info);
             return 2;
@@ -107,6 +110,10 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     const ToolOptions options = take_tool_options(argc, argv);
     if (options.help) {
         std::cout << usage_text(info);
+        if (const std::string lost = ws::output_failure(std::cout); !lost.empty()) {
+            std::cerr << info.program << ": cannot write the standard output: " << lost << "\n";
+            return 1;
+        }
         return 0;
     }
     if (!options.unknown.empty()) {
@@ -141,11 +148,7 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     // The tools take part in the suite's namespace as the simulator and the
     // FMC program do: a runtime folder that is refused (the reason told
     // above) is no place to run, and Qt must not make one of its own in /tmp.
-    if (ws::runtimeFolder().empty()) {
-        std::cerr << info.program << ": cannot start: the runtime folder of namespace \"" << ws::currentNamespace()
-                  << "\" is refused\n";
-        return 1;
-    }
+    if (ws::runtimeFolder().empty()) return 1;  // its reason is told once, as it is
     // A signal that would end the tool where it stands ends it by its own
     // road instead: the event loop ends and the namespace is left at exit.
     ws::InstallStopSignals();
@@ -200,6 +203,13 @@ int run_tool(int argc, char** argv, const ToolInfo& info, const MainWindowFactor
     }
     window.reset();
     if (unattended) ws::install_services(nullptr);
+    // What a drive printed (its boxes, its checks) must reach its reader.
+    std::string lost = ws::output_failure(std::cout);
+    if (lost.empty()) lost = ws::output_failure(stdout);
+    if (!lost.empty()) {
+        std::cerr << info.program << ": cannot write the standard output: " << lost << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

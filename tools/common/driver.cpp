@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/winsys/locale_text.h"
 #include "platform/runtime/terminal_text.h"
 #include "tools/common/choosers.h"
 
@@ -138,7 +139,7 @@ std::string box_kind(ws::MsgIcon icon) {
 }
 
 ws::MsgAnswer UnattendedServices::message_box(const ws::MessageBoxRequest& request) {
-    std::cout << "box " << box_kind(request.icon) << ": " << request.text << std::endl;
+    std::cout << "box " << box_kind(request.icon) << ": " << ws::locale_text(request.text) << std::endl;
     if (answers_.empty()) return ws::default_answer(request.buttons);
     const ws::MsgAnswer answer = answers_.front();
     answers_.pop_front();

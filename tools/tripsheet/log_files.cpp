@@ -67,15 +67,17 @@ bool iends_with(const std::string& name, std::string_view tail) {
 }
 
 // The airport file of the folder: the exact name, else the first name that
-// matches it in another letter case.
+// matches it in another letter case.  Whatever lies there is found (a
+// folder, a FIFO or a device too): the reader refuses it with the reason,
+// rather than the file being told missing.
 std::optional<fs::path> find_airport_file(const fs::path& folder) {
     std::error_code ec;
     const fs::path exact = folder / kAirportFileName;
-    if (fs::is_regular_file(exact, ec)) return exact;
+    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
     std::vector<fs::path> hits;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (ws::iequal_1252(name, kAirportFileName) && it->is_regular_file(ec)) hits.push_back(it->path());
+        if (ws::iequal_1252(name, kAirportFileName)) hits.push_back(it->path());
     }
     if (hits.empty()) return std::nullopt;
     std::sort(hits.begin(), hits.end());
@@ -153,7 +155,9 @@ std::string LoadReport::message() const {
                 break;
             case DamagedFile::Kind::unreadable:
                 de += " kann nicht gelesen werden.";
-                en += " cannot be read.";
+                // The reader's reason, where the detail holds it.
+                en += f.detail.starts_with("the file ") ? " cannot be read: it " + f.detail.substr(9) + "."
+                                                        : std::string(" cannot be read.");
                 break;
         }
         const auto [read_de, read_en] = what_was_read(f);

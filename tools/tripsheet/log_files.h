@@ -41,6 +41,7 @@ struct DamagedFile {
     std::string name;         // the file name, without the folder (program text)
     Kind kind = Kind::damaged;
     std::string detail;       // for the log: "a count of 7 where at most 0 fit at byte 1749"
+                              // (unreadable: "the file " and the reader's reason)
     std::size_t kept = 0;     // records taken from it
     std::size_t listed = 0;   // records its header announced (0 when unknown)
     bool airports = false;    // the airport file (else a flight-log file)

@@ -299,7 +299,7 @@ bool PrintToFile(QPrinter& printer, const TFlightLog& log, const std::string& ch
     errno = 0;
     bool ok = PaintOn(printer, log);
     const int paint_errno = errno;
-    const auto bytes = ok ? ws::read_regular_file(temp_path) : std::nullopt;
+    const auto bytes = ok ? ws::read_regular_file(temp_path, nullptr, ws::kAnySize) : std::nullopt;
     ok = bytes && WholePdf(*bytes);
     if (!ok) {
         // The page writer keeps no reason: a full disk or a size limit is

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/winsys/file_read.h"
 #include "platform/winsys/name_text.h"
 
 namespace tripsheet {
@@ -106,34 +107,10 @@ bool ReadRecordTag(Stream& stream, std::string_view expected) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* why) {
-    // Opened once, without waiting (a FIFO in a log's place has no writer),
-    // and what was opened is what is looked at and read: nothing put in the
-    // name's place between a look and an open is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st {};
-    const auto refuse = [&](std::string reason) -> std::optional<std::string> {
-        if (fd >= 0) ::close(fd);
-        if (why) *why = std::move(reason);
-        return std::nullopt;
-    };
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse("cannot be read");
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
-        return refuse("is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-    // Read to its end, however it changed since the look: never past the
-    // limit.
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return refuse("cannot be read");
-        if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
-            return refuse("is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    // The programs' one reader: opened once, without waiting (a FIFO in a
+    // log's place has no writer), and what was opened is what is looked at
+    // and read, never past the limit.
+    return ws::read_regular_file(path, why, kMaxFileBytes);
 }
 
 }  // namespace tripsheet

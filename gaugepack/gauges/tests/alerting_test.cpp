@@ -131,7 +131,7 @@ TEST_F(AlertingTest, ClearButtonsDropTheWarningsAndTheCopyOpensAndCloses) {
                state.ATR_MSYS_WARN_ANTIICE);
   ASSERT_TRUE(click_gauge("CCAS", 40, 40, kLeft));
   ASSERT_TRUE(click_gauge("CCAW", 250, 340, kLeft));
-  EXPECT_EQ(sim_.windows, (std::vector<std::string>{"open 24", "close 24"}));
+  EXPECT_EQ(sim_.windows, (std::vector<std::string>{"toggle 24", "close 24"}));
   EXPECT_EQ(sounds(kSndClickQuiet), 0u);
 }
 

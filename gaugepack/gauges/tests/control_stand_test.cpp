@@ -369,7 +369,7 @@ TEST_F(ControlStand, WindowLinks) {
   click_gauge("CSTC", 10, 10, kLeft);
   click_gauge("OVHC", 10, 10, kLeft);
   click_gauge("OHNL", 700, 840, kLeft);
-  EXPECT_EQ(sim_.windows, (std::vector<std::string>{"open 21", "close 22", "open 22", "close 22", "close 21",
+  EXPECT_EQ(sim_.windows, (std::vector<std::string>{"open 21", "close 22", "toggle 22", "close 22", "close 21",
                                                     "close 20", "open 21"}));
 }
 

@@ -201,8 +201,7 @@ TEST_F(PanelTest, IconsReturnTheirOwnPicturesAndTheLightTestLightsEveryLamp) {
         ASSERT_TRUE(v == -1 || (v >= 0 && v < icon->picture_count && v == static_cast<int>(v)))
             << x.name << " element " << depth << " returned " << v;
         if (!state.ATR_MSYS_LIGHTTEST || v >= 0) continue;
-        const bool module_button = std::string(x.name) == "MFC" && depth >= 1 && depth <= 4;
-        EXPECT_TRUE(module_button) << x.name << " element " << depth << " is dark under the light test";
+        ADD_FAILURE() << x.name << " element " << depth << " is dark under the light test";
       }
     }
   }

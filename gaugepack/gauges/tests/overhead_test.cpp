@@ -38,7 +38,8 @@ TEST_F(OverheadTest, GeneratorLights) {
       {1, true, true, false, false, 50.0, 1},   {1, true, true, false, false, 50.1, -1},
       {1, true, true, true, false, 95.0, 1},    {0, true, true, false, false, 95.0, 0},
       {0, false, false, false, false, 95.0, -1}, {1, false, true, false, false, 95.0, 0},
-      {0, false, false, false, true, 0.0, 1},
+      {0, false, false, false, true, 0.0, 2},  // the light test: both halves, FAULT and OFF
+      {1, true, true, false, true, 95.0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selected << c.ess << c.emer << c.dc_ext << c.test << " " << c.speed);

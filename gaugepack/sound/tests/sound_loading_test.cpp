@@ -81,6 +81,8 @@ void write_wave(const std::filesystem::path& p, std::uint32_t data_size, std::si
 // is a sound not found: the same boxes as a missing file, without blocking,
 // throwing or reading past what is there, and the file named with the reason.
 TEST(SoundLoading, UnusualFilesAreSoundsNotFound) {
+  const std::string too_large = "is too large (" + std::to_string(kWaveFileLimit + 4) + " bytes, at most " +
+                                std::to_string(kWaveFileLimit) + ")";
   const struct {
     const char* what;
     void (*put)(const std::filesystem::path&);
@@ -103,7 +105,7 @@ TEST(SoundLoading, UnusualFilesAreSoundsNotFound) {
        }, "is no wave file"},
       {"oversized", [](const std::filesystem::path& p) {
          std::ofstream(p, std::ios::binary) << "RIFF" << std::string(kWaveFileLimit, '\0');
-       }, "is larger than"},
+       }, too_large.c_str()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

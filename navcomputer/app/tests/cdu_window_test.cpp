@@ -127,7 +127,7 @@ TEST(CduWindow, HostilePictureFilesAreRefusedByName) {
       {"empty", write(""), "holds no picture"},
       {"truncated", write(good.substr(0, 40)), "holds no picture"},
       {"random", write(noise), "holds no picture"},
-      {"oversized", write(good + std::string(kPictureFileLimit, '\0')), "is larger than"},
+      {"oversized", write(good + std::string(kPictureFileLimit, '\0')), "is too large ("},
       {"sound", write(good), ""},
   };
   int n = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "navcomputer/script/script_file.h"
 #include "platform/winsys/atoms.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/profile.h"
@@ -221,6 +222,48 @@ TEST_F(ProcessTest, EverySignalThatEndsItEndsItAsSigtermDoes) {
     EXPECT_EQ(ws::WaitProgram(pid, 5000), 0);
     EXPECT_FALSE(fsys::exists(lock)) << "its instance lock is let go";
     ASSERT_TRUE(wait_for([] { return ws::FindWindow(std::nullopt, "ATR FMC") == 0; }, 2000));
+  }
+}
+
+// A key script named by AV_CDU_KEYS is read whole by the one reader: a
+// folder, a FIFO, a device or a file past the limit in its place is refused
+// at once with its reason (keys done 2), and the program reads nothing
+// without end, waits on nothing and still ends at a SIGTERM.
+TEST_F(ProcessTest, AKeyScriptThatIsNoRegularFileIsRefusedAndTheProgramStillStops) {
+  const struct {
+    const char* kind;
+    std::function<void(const fsys::path&)> plant;
+    std::string reason;
+  } cases[] = {
+      {"folder", [](const fsys::path& f) { fsys::create_directories(f); }, "is a folder"},
+      {"FIFO", [](const fsys::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file"},
+      {"link to /dev/zero", [](const fsys::path& f) { fsys::create_symlink("/dev/zero", f); }, "is not a regular file"},
+      {"sparse, past the limit",
+       [](const fsys::path& f) {
+         std::ofstream{f};
+         fsys::resize_file(f, nc::script::kKeyScriptLimit + 1);
+       },
+       "is too large (" + std::to_string(nc::script::kKeyScriptLimit + 1) + " bytes, at most " +
+           std::to_string(nc::script::kKeyScriptLimit) + ")"},
+      {"missing", [](const fsys::path&) {}, "no such file"},
+  };
+  const fsys::path out = root / "keys.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fsys::path keys = root / "keys.cdu";
+    fsys::remove_all(keys);
+    fsys::remove(out);
+    c.plant(keys);
+    ::setenv("AV_CDU_KEYS", keys.c_str(), 1);
+    ::setenv("AV_CDU_KEYS_OUT", out.c_str(), 1);
+    const pid_t pid = start("");
+    ::unsetenv("AV_CDU_KEYS");
+    ::unsetenv("AV_CDU_KEYS_OUT");
+    const auto said = [&] { return ws::read_file_bytes(out).value_or(""); };
+    EXPECT_TRUE(wait_for([&] { return said().find("keys done") != std::string::npos; }, 8000)) << said();
+    EXPECT_EQ(said(), "ERROR cannot read \"" + keys.string() + "\": " + c.reason + "\nkeys done 2\n");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(ws::WaitProgram(pid, 5000), 0) << "it obeys the stop";
   }
 }
 

@@ -101,6 +101,57 @@ TEST_F(DockTest, DocksIntoThePopupAtItsPlaceSavesTheOffsetAndReportsShown) {
   EXPECT_EQ(g_change_export.get(blocks::change::panel_change), blocks::change_code::kByNavcomputer);
 }
 
+// The docked CDU follows the main panel's scale: saved on the panel at
+// 1152 x 864 at 771,236 and 381 x 576, it docks on the panel drawn smaller,
+// larger and stretched at the scaled place and size (the face's shape kept,
+// inside the panel wherever it was inside at the saved size), saves its
+// place and the panel's size, and docks again at the same place on the same
+// panel; without a saved panel size it docks unscaled.
+TEST_F(DockTest, DockedCduFollowsThePanelsScale) {
+  struct Case {
+    int panel_w, panel_h;
+    bool saved_size;
+    ws::RECT want;  // from the panel's corner
+  };
+  const Case cases[] = {
+      {1152, 864, true, {771, 236, 771 + 381, 236 + 576}},
+      {900, 675, true, {602, 184, 602 + 298, 184 + 451}},    // 0.78125: 602.3, 184.4; 297.7 wide
+      {1440, 1080, true, {964, 295, 964 + 476, 295 + 720}},  // 1.25: 963.75, 295; 476.25 wide
+      {1152, 675, true, {771, 184, 771 + 298, 184 + 451}},   // stretched: the smaller scale for the size
+      {900, 675, false, {771, 236, 771 + 381, 236 + 576}},   // no size saved: as saved
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.panel_w) + "x" + std::to_string(c.panel_h) + (c.saved_size ? "" : ", no size saved"));
+    std::ofstream(files.fixed) << "[FMC_POSITION]\nStartPos=5\nFSLeft=771\nFSTop=236\n"
+                               << (c.saved_size ? "FSWidth=1152\nFSHeight=864\n" : "");
+    g_settings = {};
+    const ws::HWND sim = ws::CreateWindow({.className = "FS98MAIN", .title = "Sim", .rect = {0, 0, 2000, 1500}});
+    const ws::HWND panel = ws::CreateWindow(
+        {.className = "FS98CHILD", .title = "Main Panel", .rect = {10, 20, 10 + c.panel_w, 20 + c.panel_h}, .parent = sim});
+    const ws::HWND popup =
+        ws::CreateWindow({.className = "KR734FMC", .title = "Skyrail 737 FMC Pop", .rect = {0, 0, 1, 1}, .owner = sim});
+    const ws::HWND picture = ws::CreateWindow({.className = "NavcomputerCDU", .rect = {0, 0, 381, 576}});
+    // The second dock is given the size the first took (the CDU's size is
+    // saved with the place).
+    int sw = 381, sh = 576;
+    for (int dock = 0; dock < 2; ++dock) {
+      ASSERT_EQ(attach_to_sim_window(dock, files, picture, sw, sh), popup);
+      ws::RECT r, p;
+      ASSERT_TRUE(ws::GetWindowRect(popup, &r));
+      ASSERT_TRUE(ws::GetWindowRect(panel, &p));
+      EXPECT_EQ((ws::RECT{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}), c.want) << "dock " << dock;
+      EXPECT_LE(std::abs((r.bottom - r.top) * 508 - (r.right - r.left) * 768), 768) << "the face's shape";
+      EXPECT_EQ(ws::get_profile_int(files.fixed.string(), "FMC_POSITION", "FSLeft", -1), c.want.left);
+      EXPECT_EQ(ws::get_profile_int(files.fixed.string(), "FMC_POSITION", "FSTop", -1), c.want.top);
+      EXPECT_EQ(ws::get_profile_int(files.fixed.string(), "FMC_POSITION", "FSWidth", -1), c.panel_w);
+      EXPECT_EQ(ws::get_profile_int(files.fixed.string(), "FMC_POSITION", "FSHeight", -1), c.panel_h);
+      sw = r.right - r.left;
+      sh = r.bottom - r.top;
+    }
+    for (const ws::HWND w : {picture, popup, panel, sim}) ws::DestroyWindow(w);
+  }
+}
+
 TEST_F(DockTest, DockRequestNeedsTheSimulatorWindowAndQueuesFiveWithTwo) {
   g_panel_export.set(blocks::panel::fmc_visible, 0);
   EXPECT_FALSE(request_dock());

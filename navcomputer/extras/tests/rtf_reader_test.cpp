@@ -108,7 +108,7 @@ TEST(RtfReader, HostileHelpFilesAreRefusedByName) {
       {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is not a regular file", "keep"},
       {"empty", write(""), "is no RTF text", "keep"},
       {"random", write(noise), "is no RTF text", "keep"},
-      {"oversized", write("{\\rtf1 " + std::string(kRtfMaxBytes, 'a') + "}"), "is larger than", "keep"},
+      {"oversized", write("{\\rtf1 " + std::string(kRtfMaxBytes, 'a') + "}"), "is too large (", "keep"},
       {"truncated", write("{\\rtf1 cut {\\b of"), "", "cut of"},
       {"sound", write("{\\rtf1 HOLD AT\\par}"), "", "HOLD AT"},
   };

@@ -131,7 +131,7 @@ TEST_F(SoundChannels, HostileWaveFilesAreNamedAndLeaveTheChannelEmpty) {
       {"random", [&](const auto& f) { write(f, random); }, "is no wave file"},
       {"cut in its header", [&](const auto& f) { write(f, good.substr(0, 30)); }, "is cut short: its header gives"},
       {"oversized", [&](const auto& f) { write(f, good + std::string(snd::kWaveFileSizeLimit, '\0')); },
-       "is larger than"},
+       "is too large ("},
   };
   std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
   for (const auto& c : test_files::kSpecialCases)

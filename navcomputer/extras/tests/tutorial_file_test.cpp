@@ -66,7 +66,7 @@ TEST(TutorialFile, HostileLessonFilesAreRefusedWithTheReason) {
       {"random", [&](const std::filesystem::path& f) { write(f, noise); }, "step 1 ", 0},
       {"control bytes", [&](const std::filesystem::path& f) { write(f, control); }, "step 2 holds control characters", 0},
       {"no page", [&](const std::filesystem::path& f) { write(f, page); }, "step 2 names no page (-2)", 0},
-      {"oversized", [&](const std::filesystem::path& f) { write(f, records(20000)); }, "is larger than 1048576 bytes", 0},
+      {"oversized", [&](const std::filesystem::path& f) { write(f, records(20000)); }, "is too large (", 0},
       {"long", [&](const std::filesystem::path& f) { write(f, records(250)); }, "", 199},
   };
   for (const auto& c : cases) {

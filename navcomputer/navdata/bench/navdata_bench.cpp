@@ -73,7 +73,7 @@ void BM_ReadSameBytes(benchmark::State& state) {
                 total += bytes->size();
                 kept.push_back(std::move(*bytes));
             }
-        const nc::InputFile awy(data_folder() / airways);
+        const nc::InputFile awy(data_folder() / airways, nc::record_file_max_size);
         std::int32_t length = 0;
         if (awy.read_at(0, &length, 4) && length > 0) {
             std::string index(static_cast<std::size_t>(length), '\0');

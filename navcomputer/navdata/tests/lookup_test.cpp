@@ -226,7 +226,7 @@ TEST_F(Lookup, DamagedLengthsAreFoundAtTheStart) {
         {"airways cut by one byte", airways, airways_size - 1, "where its header and records end at"},
         {"airways cut in the records", airways, 12 + 9 * 3, "fmcrte.fmc: "},
         {"airways grown by one byte", airways, airways_size + 1, "where its header and records end at"},
-        {"index grown to 3 GB", ids, std::uintmax_t{3} << 30, "bytes longer than its header and indexes"},
+        {"index grown to 3 GB", ids, std::uintmax_t{3} << 30, "fmcids.fmc: is too large (3221225472 bytes, at most 67108864)"},
         {"index grown by one byte", ids, ids_size + 1, "1 bytes longer than its header and indexes"},
         {"index cut in half", ids, ids_size / 2, "fmcids.fmc: "},
     };

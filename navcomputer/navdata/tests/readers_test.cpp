@@ -133,10 +133,10 @@ TEST_F(Readers, FoldersAndFifosInPlaceOfFilesAreNamed) {
         bool fifo;
         const char* why;
     } cases[] = {
-        {dbfile::airports, false, "a folder, not a file"},
-        {dbfile::vors, true, "not a regular file"},
-        {dbfile::cdu_keys, true, "not a regular file"},
-        {dbfile::intersections, false, "a folder, not a file"},
+        {dbfile::airports, false, ": is a folder"},
+        {dbfile::vors, true, ": is not a regular file"},
+        {dbfile::cdu_keys, true, ": is not a regular file"},
+        {dbfile::intersections, false, ": is a folder"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(data() / c.file);
@@ -169,8 +169,9 @@ std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed) {
 // either loads soundly or is refused with a message naming the file and why,
 // and a refused table stays empty.
 TEST_F(Readers, HostileFilesAreRefusedByNameOrLoadSoundly) {
-    enum Kind { folder, fifo, link_to_zero, empty, truncated, random, oversized };
-    const char* kind_names[] = {"folder", "FIFO", "link to /dev/zero", "empty", "truncated", "random", "oversized"};
+    enum Kind { folder, fifo, link_to_zero, empty, truncated, random, oversized, sparse };
+    const char* kind_names[] = {"folder", "FIFO", "link to /dev/zero", "empty", "truncated", "random", "oversized",
+                                "sparse, 100 million records"};
     struct Reader {
         std::string_view file;
         std::size_t record;  // 0: a whole-file format
@@ -187,7 +188,7 @@ TEST_F(Readers, HostileFilesAreRefusedByNameOrLoadSoundly) {
         {dbfile::magvar, 0, [](const NavDatabase& db) { return db.magvar().at(10.5f, 20.5f) == 0.0f; }},
     };
     for (const Reader& r : readers)
-        for (const Kind k : {folder, fifo, link_to_zero, empty, truncated, random, oversized}) {
+        for (const Kind k : {folder, fifo, link_to_zero, empty, truncated, random, oversized, sparse}) {
             SCOPED_TRACE(std::string(r.file) + ", " + kind_names[k]);
             test::TempFolder root;
             const auto data = root.path() / "Data";
@@ -203,6 +204,10 @@ TEST_F(Readers, HostileFilesAreRefusedByNameOrLoadSoundly) {
                 case truncated: test::write_bytes(path, random_bytes(size - 1, 7)); break;
                 case random: test::write_bytes(path, random_bytes(r.record ? r.record * 4000 : size, 11)); break;
                 case oversized: test::write_bytes(path, random_bytes(r.record ? r.record * 100000 + 1 : 2 << 20, 13)); break;
+                case sparse:  // never allocated: refused by its size before a table is made
+                    test::write_bytes(path, {});
+                    std::filesystem::resize_file(path, (r.record ? r.record : 30) * std::uintmax_t{100000000});
+                    break;
             }
             NavDatabase db(data);
             db.load_all();
@@ -212,6 +217,9 @@ TEST_F(Readers, HostileFilesAreRefusedByNameOrLoadSoundly) {
             });
             ASSERT_NE(named, db.errors.end());
             EXPECT_EQ(db.errors.size(), 1u) << db.errors.back();
+            if (k == sparse) {
+                EXPECT_NE(named->find(": is too large ("), std::string::npos) << *named;
+            }
         }
 }
 

@@ -38,14 +38,13 @@ float read_float_at(const std::byte* p) {
 
 std::string text_of(const std::byte* p, std::size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
 
+// The first `limit` bytes of a regular file (opened without waiting: a FIFO
+// in a plan's place holds no page up); none when it cannot be read.
 std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
-  std::vector<std::byte> bytes;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return bytes;
-  bytes.resize(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-  return bytes;
+  const std::optional<std::string> head = ws::read_file_head(path, limit, nullptr);
+  if (!head) return {};
+  const auto* b = reinterpret_cast<const std::byte*>(head->data());
+  return {b, b + head->size()};
 }
 
 std::string without_extension(const std::string& name) { return name.size() >= 4 ? name.substr(0, name.size() - 4) : ""; }

@@ -59,16 +59,20 @@ void pick_runway(int k) {
   const int i = row_entry(listed, procedure_page_n(kSid), k, 5, 1);
   if (i < 0) return;
   const RunwayExport record = make_runway_record(kSid, static_cast<std::int16_t>(i));  // may fail: nothing changed
+  const bool active = g_fmc.route_status == 1;
   auto sel = departure_selection();
   sel.runway_index = static_cast<std::int16_t>(i);
   sel.runway_state = 1;
   sel.runway_ident = record.ident;
-  send_runway_record(kSid, record);
   if (record.opposite_found) {
     g_plan.origin.lat = g_plan.wpt_lat[0] = record.opp_lat;
     g_plan.origin.lon = g_plan.wpt_lon[0] = record.opp_lon;
   }
   narrow_after_runway_pick(kSid, record.ident);
+  // As on RTE: the runway (and the origin point moved to it) of the active
+  // route change by its EXEC; until then the gauge keeps the ones it flies.
+  if (active) change_route_to_mod();
+  if (g_fmc.route_status != 2) send_runway_record(kSid, record);
 }
 
 void deselect_runway() {

@@ -137,6 +137,30 @@ void BM_ImportFsPlan99(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportFsPlan99)->Unit(benchmark::kMicrosecond);
 
+// A plan file of many keys under [flightplan] (up to the 1 MiB a file may
+// have): the departure and destination, a route of two waypoints, and
+// distinct keys besides, read and checked.  The time grows with the keys
+// (each is found at once, never checked against every earlier one): the
+// complexity the run reports is N, not N squared.
+void BM_ReadFsPlanOfManyKeys(benchmark::State& state) {
+  const auto keys = static_cast<std::size_t>(state.range(0));
+  std::string text =
+      "[flightplan]\r\ndeparture_id=EDDF, N50* 2.00', E8* 34.00', +000364.00\r\n"
+      "destination_id=EDDM, N48* 21.00', E11* 47.00', +001487.00\r\n"
+      "waypoint.0=EDDF, A, N50* 2.00', E8* 34.00', +000364.00,\r\n"
+      "waypoint.1=EDDM, A, N48* 21.00', E11* 47.00', +001487.00,\r\n";
+  for (std::size_t i = 0; i < keys; ++i) text += "extra." + std::to_string(i) + "=1\r\n";
+  for (auto _ : state) {
+    std::string fault;
+    const auto plan = nc::read_fs_plan(text, &fault);
+    if (!plan) state.SkipWithError(fault.c_str());
+    benchmark::DoNotOptimize(plan);
+  }
+  state.SetComplexityN(static_cast<benchmark::IterationCount>(keys));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadFsPlanOfManyKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
+
 // Saving and loading a plan of a full route with holds (file write and
 // read included; the load checks and applies the whole file).
 void BM_SavePlan(benchmark::State& state) {

@@ -167,6 +167,36 @@ TEST_F(RecomputeTest, HoldAltitudesRoundHalfToEven) {
   EXPECT_EQ(g_holds[1].hold_alt, 4000);
 }
 
+// A hold at a fix "at or below" a level the path passes under is flown
+// where the path has the aircraft there (its predicted altitude, rounded as
+// any hold level), as the gauge flies it: a STAR's first fix whose ceiling
+// lies over the cruise level, the path down through it.  Where the path
+// comes at or over the ceiling, or predicts nothing, the ceiling; every
+// other restriction keeps its own altitude.
+TEST_F(RecomputeTest, AHoldUnderItsFixsCeilingIsFlownAtThePathsAltitude) {
+  struct Case {
+    const char* kind;
+    std::int32_t alt1, predicted, hold_alt;
+  } cases[] = {
+      {"B", 21000, 15400, 15000}, {"B", 21000, 16600, 17000}, {"B", 21000, 20000, 20000},
+      {"B", 12000, 12000, 12000}, {"B", 12000, 14000, 12000}, {"B", 21000, 0, 21000},
+      {"A", 9000, 15400, 9000},   {"T", 8000, 15400, 8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.alt1 << ", predicted " << c.predicted);
+    g_hold_count = 0;
+    g_holds = {};
+    constrain(3, c.kind, c.alt1);
+    constrain(4, "T", 3000);  // the approach's, under the cruise
+    run("addhold 3 0");
+    const std::int32_t predicted = c.predicted;
+    route_services().predict_waypoints = [predicted] { g_plan.predicted_altitude[3] = predicted; };
+    check();
+    route_services().predict_waypoints = nullptr;
+    EXPECT_EQ(g_holds[0].hold_alt, c.hold_alt);
+  }
+}
+
 TEST_F(RecomputeTest, RecomputeStepsAndWhenTheCheckRuns) {
   constrain(2, "A", 30000);
   g_plan.plan_current_point = 0;

@@ -80,6 +80,16 @@ FixtureData route_fixture_data() {
   return d;
 }
 
+void RouteTest::run_long_route(int created, const std::string& tail) {
+  std::string line = "route EDDF";
+  for (int i = 0; i < created; ++i) {
+    const std::string ident = "W" + std::to_string(100 + i);
+    add_created_waypoint(ident, 49.0f - 0.01f * static_cast<float>(i), 8.0f);
+    line += " " + ident;
+  }
+  run(line + " " + tail);
+}
+
 void RouteTest::SetUp() {
   folder_ = std::make_unique<TempFolder>();
   const auto data = folder_->path() / "Data";

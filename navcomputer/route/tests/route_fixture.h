@@ -24,6 +24,9 @@ class RouteTest : public ::testing::Test {
 
   // Runs a runner command line; fails the test unless it is carried out.
   void run(const std::string& line);
+  // A long route: EDDF, `created` created points W100, W101 ... south of
+  // Frankfurt, then the idents of `tail` (the last one the destination).
+  void run_long_route(int created, const std::string& tail);
   // The command's result and its output.
   CommandResult try_run(const std::string& line, std::string* output = nullptr);
   // Idents of the route points 0 to point_count, trimmed.

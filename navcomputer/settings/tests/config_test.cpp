@@ -85,7 +85,7 @@ TEST_F(ConfigTest, AnUnreadableSettingsFileIsNamedAndTheDefaultsHold) {
       {"FIFO", [](const fsys::path& f) { ::mkfifo(f.c_str(), 0600); }, "is not a regular file"},
       {"oversized",
        [](const fsys::path& f) { std::ofstream(f) << "[FMC_SIZE]\nWidth=100\n" << std::string(2 << 20, ';'); },
-       "is larger than 1048576 bytes"},
+       "is too large (2097173 bytes, at most 1048576)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +107,7 @@ TEST_F(ConfigTest, AnUnreadableSettingsFileIsNamedAndTheDefaultsHold) {
               FmcSettings s;
               FmcState st;
               read_config(f, s, st);
-              return s.Width == 7620 && ws::profile_refusal(f.fixed.string()) == "Permission denied";
+              return s.Width == 7620 && ws::profile_refusal(f.fixed.string()) == "cannot be opened: Permission denied";
             }),
             ws::testing::Unprivileged::failed);
 }

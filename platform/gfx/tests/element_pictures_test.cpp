@@ -179,6 +179,8 @@ TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
   }
   QByteArray huge = good;
   huge.append(QByteArray(static_cast<qsizetype>(kPictureFileLimit), '\0'));
+  const std::string too_large = "is too large (" + std::to_string(static_cast<std::uint64_t>(huge.size())) +
+                                " bytes, at most " + std::to_string(kPictureFileLimit) + ")";
   const struct {
     const char* kind;
     std::function<void(const std::filesystem::path&)> plant;
@@ -192,7 +194,7 @@ TEST_F(ElementPicturesTest, HostilePictureFilesAreNamedAndTakenAsMissing) {
       {"bit fields cut in half", [&](const auto& f) { write(f, fields.left(fields.size() / 2)); }, "is cut short"},
       {"runs cut in half", [&](const auto& f) { write(f, coded.left(coded.size() / 2)); }, "is cut short"},
       {"runs without their end", [&](const auto& f) { write(f, coded.left(coded.size() - 2)); }, "is cut short"},
-      {"oversized", [&](const auto& f) { write(f, huge); }, "is larger than"},
+      {"oversized", [&](const auto& f) { write(f, huge); }, too_large.c_str()},
   };
   std::vector<std::remove_cvref_t<decltype(contents[0])>> cases;
   for (const auto& c : test_files::kSpecialCases)

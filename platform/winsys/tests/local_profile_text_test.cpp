@@ -150,7 +150,7 @@ TEST_F(ProfileText, OversizedAndNonRegularFilesAreRefusedUnreadAndLeftAlone) {
     const struct {
         std::string file, why;
     } cases[] = {
-        {huge, "is larger than 1048576 bytes"},
+        {huge, "is too large (1048586 bytes, at most 1048576)"},
         {(dir_ / "folder.cfg").string(), "is a folder"},
         {(dir_ / "fifo.cfg").string(), "is not a regular file"},
     };
@@ -166,9 +166,21 @@ TEST_F(ProfileText, OversizedAndNonRegularFilesAreRefusedUnreadAndLeftAlone) {
     for (const int stale : {ENOENT, EAGAIN, 0}) {
         errno = stale;
         EXPECT_FALSE(ws::write_profile_string(huge, "s", "k", "2"));
-        EXPECT_EQ(ws::last_write_reason(), "it is larger than 1048576 bytes; it is left as it is");
+        EXPECT_EQ(ws::last_write_reason(), "it is too large (1048586 bytes, at most 1048576); it is left as it is");
     }
     EXPECT_EQ(fs::file_size(huge), head.size() + ws::kProfileSizeLimit);
+    // A sparse file of 3 GB: its size is looked at before a byte of it is
+    // read, by the readers and by the writer alike.
+    const std::string sparse = put("sparse.cfg", head);
+    fs::resize_file(sparse, std::uintmax_t{3} << 30);
+    const std::string sparse_why = "is too large (" + std::to_string(std::uintmax_t{3} << 30) + " bytes, at most 1048576)";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ws::get_profile_int(sparse, "s", "k", -1), -1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ws::profile_refusal(sparse), sparse_why);
+    EXPECT_FALSE(ws::write_profile_string(sparse, "s", "k", "2"));
+    EXPECT_EQ(ws::last_write_reason(), "it " + sparse_why + "; it is left as it is");
+    EXPECT_EQ(fs::file_size(sparse), std::uintmax_t{3} << 30);
 }
 
 TEST(ProfileTextCodec, Windows1252RoundTrip) {

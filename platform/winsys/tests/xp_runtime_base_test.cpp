@@ -368,20 +368,37 @@ TEST_F(RuntimeBase, ARuntimeFolderGivenThroughALinkIsCleanedThroughIt) {
         fs::remove(top / "home" / ".local");
         chmod((top / "home").c_str(), 0777);
         ASSERT_TRUE(plant(top / "theirs", top / "home" / ".local"));
-        for (const bool viaXdg : {true, false}) {
+        // Their link on the way, not at the end: refused as the writers
+        // refuse it, wherever it lies.
+        fs::create_directories(top / "theirs" / "sub" / "home");
+        chmod((top / "theirs" / "sub").c_str(), 0700);
+        const std::string their = "another user (" + std::to_string(ws::testing::unprivileged_uid()) + ") made";
+        const struct {
+            const char* what;
+            fs::path xdg;  // empty: unset
+            fs::path home;
+            std::string told;
+        } planted[] = {
+            {"XDG_RUNTIME_DIR their link", top / "their-xdg", top / "home", "it is a link that " + their},
+            {"~/.local their link", {}, top / "home", "it is a link that " + their},
+            {"XDG_RUNTIME_DIR through their link", top / "their-xdg" / "sub", top / "home",
+             "its folder " + (top / "their-xdg").string() + " is a link that " + their + "; it is not followed"},
+            {"HOME through their link", {}, top / "their-xdg" / "sub" / "home",
+             "its folder " + (top / "their-xdg").string() + " is a link that " + their + "; it is not followed"},
+        };
+        for (const auto& c : planted) {
+            SCOPED_TRACE(c.what);
             const test_fs::ChildEnd end = test_fs::inChild([&] {
-                if (viaXdg) setenv("XDG_RUNTIME_DIR", (top / "their-xdg").c_str(), 1);
+                if (!c.xdg.empty()) setenv("XDG_RUNTIME_DIR", c.xdg.c_str(), 1);
                 else unsetenv("XDG_RUNTIME_DIR");
-                setenv("HOME", (top / "home").c_str(), 1);
-                if (viaXdg) return ws::sessionRuntimeFolder().empty() ? 0 : 1;
+                setenv("HOME", c.home.c_str(), 1);
+                if (!c.xdg.empty()) return ws::sessionRuntimeFolder().empty() ? 0 : 1;
                 return ws::runtimeFolder().empty() ? 0 : 1;
             });
-            EXPECT_TRUE(end.exited && end.code == 0) << viaXdg << " " << end.err;
-            EXPECT_NE(end.err.find("is a link that another user (" + std::to_string(ws::testing::unprivileged_uid()) +
-                                   ") made"),
-                      std::string::npos)
-                << end.err;
+            EXPECT_TRUE(end.exited && end.code == 0) << end.err;
+            EXPECT_NE(end.err.find(c.told), std::string::npos) << end.err;
         }
+        fs::remove_all(top / "theirs" / "sub");
         EXPECT_TRUE(fs::is_empty(top / "theirs")) << "nothing made where their link leads";
     }
     std::error_code ec;

@@ -337,18 +337,27 @@ std::optional<Drawn> draw(const World& w, std::uint64_t seed, int index, std::ve
         d.fuel_percent = 20 + 10 * static_cast<int>(r.pick(4));
         if (d.short_hop) {
             // A short hop at the highest level the FMC takes for it: its
-            // top of climb just before its top of descent.
+            // top of climb just before its top of descent.  Right at that
+            // edge the FMC's judgement turns on the fuel it reads when the
+            // level is typed, which may not yet be the flight's: the level
+            // is one it takes at any fuel (with full tanks, the slowest
+            // climb).
+            const auto takes = [&d](int fl) {
+                Drawn full = d;
+                full.fuel_percent = 100;
+                return fmc_takes_cruise(d, fl) && fmc_takes_cruise(full, fl);
+            };
             d.cruise_fl = floor_fl;
-            if (!fmc_takes_cruise(d, d.cruise_fl)) {
+            if (!takes(d.cruise_fl)) {
                 if (left_out) {
                     char why[200];
-                    std::snprintf(why, sizeof why, "a short hop from %s, %.0f NM: the FMC calls its lowest level FL%03d UNABLE",
+                    std::snprintf(why, sizeof why, "a short hop from %s, %.0f NM: the FMC calls its lowest level FL%03d UNABLE at some fuel",
                                   d.origin.icao.c_str(), d.route_nm, floor_fl);
                     left_out->push_back({"ILS " + d.destination.icao + " " + d.ils.runway, why});
                 }
                 continue;
             }
-            while (d.cruise_fl + 10 <= 200 && fmc_takes_cruise(d, d.cruise_fl + 10)) d.cruise_fl += 10;
+            while (d.cruise_fl + 10 <= 200 && takes(d.cruise_fl + 10)) d.cruise_fl += 10;
             // The FMC's top of climb lies just before its top of descent;
             // the climb flown (its wind, its weight) meets the top of
             // descent about there, before the level or at it: judged as a

@@ -19,6 +19,7 @@
 
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/paths.h"
 #include "simhost/fly/gen/flight_gen.h"
 #include "simhost/fly/gen/gen_world.h"
@@ -37,6 +38,16 @@ const char* const k_usage =
     "  --out DIR      where the files go (default: the current folder)\n"
     "  --help         print this text\n";
 
+// A file of the output written whole, or the reason on standard error.
+bool write_whole(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream f(file, std::ios::binary);
+    if (f) f << text;
+    if (f) f.close();
+    if (f) return true;
+    std::cerr << "flightgen: cannot write " << rt::terminal_safe(file.string()) << "\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +64,7 @@ int main(int argc, char** argv) {
              rt::whole_option("--count", 1, 10000, "a whole number from 1 to 10000"),
              rt::whole_option("--first", 0, 1000000, "a whole number from 0 to 1000000"),
              rt::option_taking("--simroot", "a folder", ws::names_folder, "a folder that is there"),
-             {"--out", "a folder"}});
+             rt::ValuedOption{"--out", "a folder", rt::judged_by(ws::output_folder_refusal)}});
         !why.empty())
         return refused(why);
     std::filesystem::path simroot, out = ".";
@@ -82,7 +93,10 @@ int main(int argc, char** argv) {
         std::cerr << "flightgen: " << error << "\n";
         return 1;
     }
-    std::filesystem::create_directories(out);
+    if (std::error_code made; !std::filesystem::create_directories(out, made) && made) {
+        std::cerr << "flightgen: cannot make the output folder " << rt::terminal_safe(out.string()) << ": " << made.message() << "\n";
+        return 1;
+    }
     std::vector<fly::gen::LeftOut> left_out = world->left_out;
     const std::size_t from_world = left_out.size();
     int procedures = 0, sids = 0, stars = 0, airways = 0, holds = 0, hops = 0;
@@ -92,8 +106,9 @@ int main(int argc, char** argv) {
             std::cerr << "flightgen: no flight could be drawn (seed " << seed << ", flight " << i << ")\n";
             return 1;
         }
-        std::ofstream(out / (d->name + ".flight")) << fly::gen::flight_text(*d);
-        std::ofstream(out / (d->name + ".cdu")) << fly::gen::cdu_text(*d);
+        if (!write_whole(out / (d->name + ".flight"), fly::gen::flight_text(*d)) ||
+            !write_whole(out / (d->name + ".cdu"), fly::gen::cdu_text(*d)))
+            return 1;
         std::cout << d->name << "\n";
         procedures += fly::gen::flies_restricted_procedure(*d);
         sids += d->sid.has_value(), stars += d->star.has_value(), holds += d->hold, hops += d->short_hop;
@@ -101,11 +116,16 @@ int main(int argc, char** argv) {
     }
     std::cerr << "flightgen: of " << count << " flights " << procedures << " fly a SID or a STAR with restrictions (" << sids
               << " a SID, " << stars << " a STAR), " << airways << " an airway, " << holds << " a hold, " << hops << " a short hop\n";
-    std::ofstream why(out / "left_out.txt");
+    std::string left_text;
     std::size_t changed = 0;
     for (const auto& l : left_out) {
-        why << l.what << ": " << l.why << "\n";
+        left_text += l.what + ": " + l.why + "\n";
         changed += l.what.starts_with("changed ");
+    }
+    if (!write_whole(out / "left_out.txt", left_text)) return 1;
+    if (const std::string lost = ws::output_failure(std::cout); !lost.empty()) {
+        std::cerr << "flightgen: cannot write the standard output: " << lost << "\n";
+        return 1;
     }
     const std::size_t dropped = left_out.size() - from_world - changed;
     std::cerr << "flightgen: left out " << from_world << " ILS runway" << (from_world == 1 ? "" : "s") << " of the world and "

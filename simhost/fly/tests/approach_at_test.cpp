@@ -51,4 +51,32 @@ TEST(Approach, AnAtRestrictionJustUnderTheGlidePathIsTheLastStepsAltitude) {
     }
 }
 
+// A floor above the glide path 14 NM out (Frankfurt 25L's ABUMO, at or
+// above 5,000 ft) and the approach fix's "at" restriction under the path 6
+// NM after it, the glide slope heard only inside 10 NM: level at the floor
+// past its point, configured and on speed, the crew steps down to the
+// restriction at once, its altitude the level-off; it does not wait above
+// the path for the glide slope (level to 10 NM out, the 42-500 passed the
+// fix nearly 1,000 ft high), in every model.
+TEST(Approach, AFloorAboveThePathThenAnAtRestrictionUnderItIsSteppedFromAtOnce) {
+    for (const char* model : {"42-300", "42-500", "72-200", "72-212", "72-500"}) {
+        SCOPED_TRACE(model);
+        Fixture f(model);
+        constexpr double kFloorFt = 5500, kFloorNm = 14, kAtFt = 3000, kFixNm = 8;
+        const auto ahead = [&](double nm) {
+            auto r = f.heard(false, -127);
+            r.glide_valid = nm < 10;
+            r.last_floor = fly::ConstraintAhead{kAtFt, kFixNm, true, kFloorFt, kFloorNm};
+            r.floor_ahead_ft = nm > kFloorNm ? kFloorFt : kAtFt;
+            return r;
+        };
+        f.crew.step(f.at(40, 9000, 220), ahead(40), true, 0.5);
+        for (double nm = 20; nm > kFloorNm; nm -= 0.1) f.crew.step(f.at(nm, kFloorFt, 180, 0), ahead(nm), true, 0.3);
+        // Past the floor's point, slowed and configured: the step.
+        fly::CrewActions a;
+        for (double nm = kFloorNm; nm > 12.5; nm -= 0.1) a = f.crew.step(f.at(nm, kFloorFt, 110, 0), ahead(nm), true, 0.3);
+        EXPECT_EQ(a.alt_sel, kAtFt);
+    }
+}
+
 }  // namespace

@@ -330,45 +330,6 @@ TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
     }
 }
 
-// Where the approach flies a localiser whose beam runs beside the route's
-// final leg (an offset localiser, 1.2 NM north of the fix here), the turn at
-// the fix ends on the beam: rolled out on it, the turn is kept; rolled out
-// on the route's final leg instead, 1.2 NM from the beam, it is a turn
-// beyond its need, as a turn rolled out on the beam is where no localiser is
-// flown.
-TEST(FlightCheckLateral, TheTurnOntoAnOffsetLocalisersBeamEndsOnTheBeam) {
-    Route r = route_of({{0, -30}, {0, 0}, {6, 0}});
-    r.goal = 1;
-    r.final_course = true;
-    const double beside = 1.2;
-    struct Case {
-        const char* what;
-        bool beam_known;
-        double roll_out_north;
-        bool kept;
-    } cases[] = {
-        {"rolled out on the beam", true, beside, true},
-        {"rolled out on the route's final leg beside the beam", true, 0, false},
-        {"rolled out on the beam, no localiser flown", false, beside, false},
-        {"rolled out on the route's final leg, no localiser flown", false, 0, true},
-    };
-    for (const Case& c : cases) {
-        r.final_beam.reset();
-        if (c.beam_known) r.final_beam = Route::Beam{beside / 60.0, 8 / 60.0, 90};
-        Track t{r, 0, -20, 0, 1};
-        t.until_near(1, kRadius - c.roll_out_north);
-        t.turn(45);
-        t.active = 2;
-        const std::size_t handed = t.samples.size();
-        t.turn(45);
-        t.straight(120);
-        for (std::size_t i = handed; i < t.samples.size(); ++i) t.samples[i].lnav = false;  // the approach hold
-        const fly::Summary s = judge(t.samples, r);
-        ASSERT_EQ(s.turns.size(), 1u) << c.what;
-        EXPECT_EQ(s.turns_kept, c.kept ? 1 : 0) << c.what << ": " << fly::turn_line(s.turns[0]);
-    }
-}
-
 }  // namespace
 
 // The point `nm` from (lat, lon) along the great circle leaving it on `course`.

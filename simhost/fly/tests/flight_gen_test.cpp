@@ -344,12 +344,20 @@ World one_route(int elevation_ft, double nm, int origin_ft) {
 // it does take.
 TEST(FlightGen, EveryCruiseLevelDrawnIsOneTheFmcTakes) {
     const World w = small_world();
-    int at_the_edge = 0, tod_in_climb = 0;
+    int at_the_edge = 0, tod_in_climb = 0, hops = 0;
     for (std::uint64_t seed : {1ull, 77ull, 9729ull})
         for (int i = 0; i < 100; ++i) {
             const auto d = fly::gen::draw(w, seed, i);
             ASSERT_TRUE(d);
             EXPECT_TRUE(fly::gen::fmc_takes_cruise(*d, d->cruise_fl)) << d->name << " FL" << d->cruise_fl;
+            if (d->short_hop) {
+                // A hop's level, at the edge, is taken at any fuel the FMC
+                // may read when it is typed: with full tanks too.
+                Drawn full = *d;
+                full.fuel_percent = 100;
+                EXPECT_TRUE(fly::gen::fmc_takes_cruise(full, d->cruise_fl)) << d->name << " FL" << d->cruise_fl;
+                ++hops;
+            }
             for (const auto& s : fly::gen::kProfileSpeeds) {
                 const auto room = fly::gen::fmc_cruise_room_nm(*d, d->cruise_fl, s);
                 ASSERT_TRUE(room) << d->name;
@@ -360,6 +368,7 @@ TEST(FlightGen, EveryCruiseLevelDrawnIsOneTheFmcTakes) {
         }
     EXPECT_GT(at_the_edge, 0);
     EXPECT_LT(at_the_edge, tod_in_climb);
+    EXPECT_GT(hops, 10);
 
     // 72 NM from a sea-level origin to a sea-level runway: a top of descent
     // drawn in the climb is mostly above what the FMC takes.

@@ -85,7 +85,7 @@ TEST(ToolOptions, AHostileDriveScriptIsRefusedByName) {
         std::string reason;
     };
     std::vector<Case> cases = {
-        {"huge", [](const auto& f) { std::ofstream(f) << std::string((1 << 20) + 1, '#'); }, "is larger than"},
+        {"huge", [](const auto& f) { std::ofstream(f) << std::string((1 << 20) + 1, '#'); }, "is too large ("},
         {"missing", [](const auto&) {}, "no such file"},
     };
     for (const auto& c : test_files::kSpecialCases)

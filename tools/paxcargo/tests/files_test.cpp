@@ -478,8 +478,10 @@ TEST(LoadFile, FilesNoProfileResemblesAreNamedAndRefused) {
         std::function<void(const fs::path&)> make;
         const char* why;
     } cases[] = {
-        {"huge aircraft.cfg", t.cfg(0), [&](const fs::path& f) { test::write(f, huge); }, "is larger than 1048576 bytes"},
-        {"huge load file", t.loadsheet(), [&](const fs::path& f) { test::write(f, huge); }, "is larger than 1048576 bytes"},
+        {"huge aircraft.cfg", t.cfg(0), [&](const fs::path& f) { test::write(f, huge); },
+         "is too large (1048577 bytes, at most 1048576)"},
+        {"huge load file", t.loadsheet(), [&](const fs::path& f) { test::write(f, huge); },
+         "is too large (1048577 bytes, at most 1048576)"},
         {"load file a folder", t.loadsheet(), [](const fs::path& f) {
              fs::remove(f);
              fs::create_directories(f);

@@ -189,5 +189,31 @@ TEST(Program, ACopiedRootWritesOnlyIntoItself) {
               copy.string() + "/");
 }
 
+// Its own folder named in bytes that are no UTF-8: LOADEDITOR.INI is
+// written there, as the system names it, and nowhere else.
+TEST(Program, ItsOwnFolderNamedInBytesThatAreNoUtf8KeepsItsSettings) {
+    for (const char* name : {"J\xE4ger", "a\x80" "b"}) {
+        SCOPED_TRACE(name);
+        test::TempRoot t;
+        const fs::path folder = t.root / name;
+        fs::create_directories(folder);
+        fs::copy_file(PAXCARGO_BINARY, folder / "Paxcargo");
+        register_root(t);
+        test::write(t.base / "steps.txt", "click bbFull\nclick bbSave\nclose\n");
+        const std::string command = "QT_QPA_PLATFORM=offscreen \"" + (folder / "Paxcargo").string() + "\" --simroot \"" +
+                                    t.root.string() + "\" --registry \"" + t.registry.string() + "\" --drive \"" +
+                                    (t.base / "steps.txt").string() + "\" >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        EXPECT_EQ(ws::profile_value((folder / "LOADEDITOR.INI").string(), "Settings", "FS2004"), t.sim());
+        std::size_t folders = 0;
+        for (const auto& e : fs::directory_iterator(t.root)) folders += e.is_directory() ? 1 : 0;
+        std::size_t before = 0;
+        test::TempRoot fresh;
+        for (const auto& e : fs::directory_iterator(fresh.root)) before += e.is_directory() ? 1 : 0;
+        EXPECT_EQ(folders, before + 1) << "no folder of another name made";
+    }
+}
+
 }  // namespace
 }  // namespace paxcargo

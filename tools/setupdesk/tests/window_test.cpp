@@ -142,7 +142,8 @@ TEST_F(Window, AnOversizedOptionsFileIsNamedAndLeftAlone) {
     const auto texts = box_texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Unable to read " + (sim / kOptionsFileName).string() +
-                            "\nIt is larger than 1048576 bytes; the settings shown are the defaults.");
+                            "\nIt is too large (" + std::to_string(huge.size()) +
+                            " bytes, at most 1048576); the settings shown are the defaults.");
     w->close();
     EXPECT_EQ(file(sim).size(), huge.size()) << "left as it was";
 }

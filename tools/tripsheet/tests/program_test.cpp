@@ -1,19 +1,23 @@
 // The program itself over the shipped samples, started from its folder as a
 // user would, driven by a step file.
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/winsys/namespace.h"
+#include "tools/tripsheet/stream_utils.h"
 #include "tools/tripsheet/tests/fixture.h"
 
 namespace tripsheet {
@@ -159,6 +163,59 @@ TEST(Program, StartedWithoutItsDataItNamesWhatIsMissingAndWhere) {
     }
 }
 
+// Its own folder named in bytes that are no UTF-8 (Latin-1 "\xE4", a lone
+// continuation byte): found as the system names it, its logs and airport
+// file read, nothing told missing.
+TEST(Program, ItsOwnFolderNamedInBytesThatAreNoUtf8IsFound) {
+    for (const char* name : {"J\xE4ger", "a\x80" "b", "x\xFF"}) {
+        SCOPED_TRACE(name);
+        test::TempFolder t;
+        const fs::path own = t.path / name;
+        fs::create_directories(own);
+        for (const auto& entry : fs::directory_iterator(laid_out_folder()))
+            if (entry.path().extension() == ".flg" || entry.path().extension() == ".APT")
+                fs::copy_file(entry.path(), own / entry.path().filename());
+        fs::copy_file(TRIPSHEET_BINARY, own / "Tripsheet");
+        std::ofstream(t.path / "steps.txt", std::ios::binary)
+            << "expect cbxDeparture \"Dortmund-Wickede [EDLW]\"\nexpect cbxArrival \"<Alle/all>\"\nclose\n";
+        const std::string command = "cd \"" + own.string() + "\" && QT_QPA_PLATFORM=offscreen ./Tripsheet --drive \"" +
+                                    (t.path / "steps.txt").string() + "\" > \"" + (t.path / "out.txt").string() +
+                                    "\" 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        EXPECT_EQ(read(t.path / "out.txt"), "") << "no box: its logs and airports are found";
+    }
+}
+
+// Whatever lies in TRIPSHEET.APT's place is read by the one reader or
+// refused with its reason, at once: never told missing, never waited on.
+TEST(Program, WhatLiesInTheAirportFilesPlaceIsRefusedWithItsReason) {
+    const struct {
+        const char* kind;
+        std::function<void(const fs::path&)> plant;
+        std::string said;  // in the box
+    } cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directories(f); }, "cannot be read: it is a folder."},
+        {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "cannot be read: it is not a regular file."},
+        {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "cannot be read: it is not a regular file."},
+        {"sparse, past the limit", [](const fs::path& f) { std::ofstream{f}; fs::resize_file(f, kMaxFileBytes + 1); },
+         "cannot be read: it is too large (" + std::to_string(kMaxFileBytes + 1) + " bytes, at most " +
+             std::to_string(kMaxFileBytes) + ")."},
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, "is no airport file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::TempFolder t;
+        fs::copy_file(TRIPSHEET_BINARY, t.path / "Tripsheet");
+        c.plant(t.path / "TRIPSHEET.APT");
+        const Result r = run_script(t, "expect cbxArrival \"<Alle/all>\"\nclose\n");
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("The file \"TRIPSHEET.APT\" " + c.said), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("is not in the current folder"), std::string::npos) << r.out;
+    }
+}
+
 // A runtime folder that is refused (a home that is not this user's, its
 // ~/.local a file): the program stops with status 1 and the reason, and
 // nothing is made in the temporary folder (Qt's /tmp/runtime-<user>).
@@ -175,8 +232,9 @@ TEST(Program, ARefusedRuntimeFolderStopsItWithTheReasonAndNothingInTmp) {
     const int status = std::system(command.c_str());
     const std::string err = read(t.path / "err.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    // The reason, told once; nothing said again of it.
     EXPECT_NE(err.find("refusing " + (t.path / "home" / ".local").string()), std::string::npos) << err;
-    EXPECT_NE(err.find("Tripsheet: cannot start: the runtime folder of namespace"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(fs::is_empty(t.path / "tmp")) << err;
 }
 

@@ -293,17 +293,18 @@ TEST(ReadWholeFile, OnlyWhatWasOpenedIsLookedAtAndRead) {
         ASSERT_TRUE(test_files::plant(c.special, file));
         std::string why;
         EXPECT_FALSE(ReadWholeFile(file, &why));
-        EXPECT_EQ(why, "cannot be read");
+        EXPECT_EQ(why, c.reason);
     }
     std::string why;
     EXPECT_FALSE(ReadWholeFile("/dev/null", &why));
-    EXPECT_EQ(why, "cannot be read");
+    EXPECT_EQ(why, "is not a regular file");
     folder.write("real.flg", "XLOG");
     std::filesystem::create_symlink(folder.path / "real.flg", folder.path / "link.flg");
     EXPECT_EQ(ReadWholeFile(folder.path / "link.flg", &why), std::optional<std::string>("XLOG"));
     std::filesystem::resize_file(folder.path / "real.flg", kMaxFileBytes + 1);
     EXPECT_FALSE(ReadWholeFile(folder.path / "link.flg", &why));
-    EXPECT_EQ(why, "is larger than 32 MB");
+    EXPECT_EQ(why, "is too large (" + std::to_string(kMaxFileBytes + 1) + " bytes, at most " +
+                       std::to_string(kMaxFileBytes) + ")");
 }
 
 // Each kind of damage in the user's words, with what was still read.

@@ -253,6 +253,40 @@ TEST_F(LegsEntries, FullRouteRefusesInsertions) {
   EXPECT_TRUE(rt::trim_nul_blank(g_frame.latlon_names[1].view()).empty());
 }
 
+// A point typed on LEGS after a point that leaves by an airway breaks the
+// airway there: that point now leaves DIRECT for the new one (the RTE rows
+// show "DIRECT HLZ", not HLZ reached along the airway), a SID's last fix
+// leaving by the airway too; a procedure's own VIA stays, and the legs
+// after the new point keep theirs.
+TEST_F(LegsEntries, APointTypedAfterAnAirwayPointBreaksTheAirway) {
+  struct Case {
+    const char* what;
+    const char* type;       // ALPHA's type
+    const char* via;        // ALPHA's VIA before the entry
+    const char* via_after;  // and after it
+  };
+  for (const Case c : {Case{"an airway", "ISC", "A1", "DIRECT"}, Case{"a SID's last fix on the airway", "SID", "A1", "DIRECT"},
+                       Case{"a SID's point", "SID", "TANGO1.TANGO", "TANGO1.TANGO"}}) {
+    SCOPED_TRACE(c.what);
+    run("route EDDF FFM ALPHA BRAVO CHARL DELTA EDDH");
+    for (std::size_t i : {1u, 3u}) g_plan.wpt_via[i] = "A1";  // FFM A1 CHARL
+    g_plan.wpt_via[2] = c.via;
+    g_plan.wpt_type[2] = c.type;
+    g_plan.plan_current_point = 1;
+    build_legs_list();
+    press("HLZ", 3);  // before BRAVO
+    ASSERT_EQ(idents(), (Idents{"EDDF", "FFM", "ALPHA", "HLZ", "BRAVO", "CHARL", "DELTA", "EDDH"}));
+    EXPECT_EQ(rt::trim(g_plan.wpt_via[1].view()), "A1");
+    EXPECT_EQ(rt::trim(g_plan.wpt_via[2].view()), c.via_after);
+    EXPECT_EQ(rt::trim(g_plan.wpt_via[4].view()), "A1") << "BRAVO leaves by A1 as before";
+    build_route_rows();
+    if (std::string(c.via_after) == "DIRECT") {
+      EXPECT_EQ(rt::trim(g_route_rows.row_via[2].view()), "DIRECT");
+      EXPECT_EQ(rt::trim(g_route_rows.row_to[2].view()), "HLZ");
+    }
+  }
+}
+
 TEST_F(LegsEntries, LatLonEntries) {
   struct Case {
     const char* entry;

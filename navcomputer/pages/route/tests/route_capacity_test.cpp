@@ -37,13 +37,7 @@ class RouteCapacity : public RouteEntryTest {
   // EDDF, created points, FFM and EDDH: `points` points in all.
   void route_of(int points) {
     reset_route();
-    std::string line = "route EDDF";
-    for (int i = 0; i < points - 3; ++i) {
-      const std::string ident = "W" + std::to_string(100 + i);
-      add_created_waypoint(ident, 49.0f - 0.01f * static_cast<float>(i), 8.0f);
-      line += " " + ident;
-    }
-    run(line + " FFM EDDH");
+    run_long_route(points - 3, "FFM EDDH");
     ASSERT_EQ(g_plan.point_count, points - 1);
     g_plan.plan_current_point = 1;
     build_legs_list();

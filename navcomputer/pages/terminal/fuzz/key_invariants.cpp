@@ -163,6 +163,18 @@ void invariant_failed(int line, const char* what) {
     std::fprintf(stderr, "  active after:%s\n", describe(route_shape(s.after.active)).c_str());
     std::fprintf(stderr, "  gauge before:%s\n", describe(gauge_route_shape(s.before.gauge_plan)).c_str());
     std::fprintf(stderr, "  gauge after: %s\n", describe(gauge_route_shape(s.after.gauge_plan)).c_str());
+    // The first point where the active route and the gauge's part, with its places.
+    const nc::FlightPlan& flown = s.after.fmc.route_status == 2 ? s.after.active : s.after.plan;
+    const auto route = route_shape(flown), gauge = gauge_route_shape(s.after.gauge_plan);
+    for (std::size_t i = 0; i < std::max(route.size(), gauge.size()); ++i) {
+      if (i < route.size() && i < gauge.size() && route[i] == gauge[i]) continue;
+      const RoutePoint none;
+      const RoutePoint& r = i < route.size() ? route[i] : none;
+      const RoutePoint& g = i < gauge.size() ? gauge[i] : none;
+      std::fprintf(stderr, "  point %zu: route %s %.4f %.4f %c %d %d, gauge %s %.4f %.4f %c %d %d\n", i, r.ident.c_str(),
+                   r.lat, r.lon, r.kind, r.alt1, r.alt2, g.ident.c_str(), g.lat, g.lon, g.kind, g.alt1, g.alt2);
+      break;
+    }
     for (const HoldShape& h : hold_shapes(s.after.plan, s.after.holds, s.after.hold_count))
       std::fprintf(stderr, "  hold after: %s at point %s, %d ft, %s\n", h.fix.c_str(), h.point.c_str(), h.level,
                    h.executed ? "executed" : "not executed");

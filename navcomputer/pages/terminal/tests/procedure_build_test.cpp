@@ -131,6 +131,32 @@ TEST_F(ProcedureBuildTest, FailedBuildPutsTheRouteBack) {
   EXPECT_EQ(g_procedures.sid_legs.size(), 2u);
 }
 
+// A SID on a route near the 99 points the gauge carries: built whole where
+// it fits, else refused whole with the route as it was (never a part of
+// the procedure, never a point past what the gauge carries).
+TEST_F(ProcedureBuildTest, AProcedureOnALongRouteFitsWholeOrNotAtAll) {
+  write_file(K::Sid, "EDDF",
+             {prec("SID1", "TRN", "ALL",
+                   {pleg("ALPHA", 51.0f, 9.9f), pleg("BRAVO", 51.5f, 10.1f), pleg("CHARL", 52.0f, 10.4f)})});
+  for (const int points : {95, 96, 97}) {
+    SCOPED_TRACE(std::to_string(points) + " points");
+    g_created_waypoint_count = 0;
+    run_long_route(points - 3, "FUL EDDH");
+    ASSERT_EQ(g_plan.point_count, points - 1);
+    const std::vector<std::string> before = idents();
+    messages_.clear();
+    build(K::Sid, "SID1");
+    if (points + 3 <= 99) {
+      EXPECT_EQ(g_plan.point_count, points + 2);
+      EXPECT_TRUE(messages_.empty());
+    } else {
+      EXPECT_EQ(idents(), before);
+      EXPECT_FALSE(messages_.empty());
+    }
+    EXPECT_LE(g_plan.point_count, kLastRouteIndex);
+  }
+}
+
 TEST_F(ProcedureBuildTest, KeyOrNameThatMatchesNoRecordBuildsNothing) {
   run("route EDDF FUL EDDH");
   write_file(K::Sid, "EDDF", {prec("SID1", "TRANS7", "ALL", {pleg("ALPHA", 51, 9.9f)})});

@@ -294,7 +294,7 @@ TEST_F(TerminalPagesTest, ArrivalRunwayPointsExtensionAndDeselect) {
 TEST_F(TerminalPagesTest, ArrivalRunwayPickNeedsRoomForItsThreePoints) {
   open(K::Star);
   const FlightPlan before = g_plan;
-  g_plan.point_count = 97;  // 97 + 3 leaves the 100 slots
+  g_plan.point_count = 96;  // 96 + 3 passes point 98, the last the gauge carries
   g_changes.clear();
   arrivals_lsk_1r();
   EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
