@@ -75,6 +75,13 @@ bool is_fmc_message(std::string_view text) {
   return std::find(kMessages.begin(), kMessages.end(), text) != kMessages.end();
 }
 
+std::string_view fmc_message_shown(std::string_view scratchpad) {
+  std::string_view found;
+  for (std::string_view m : kMessages)
+    if (scratchpad.starts_with(m) && m.size() > found.size()) found = m;
+  return found;
+}
+
 ImagePicture::ImagePicture(int width, int height) { resize(width, height); }
 
 void ImagePicture::resize(int width, int height) {

@@ -46,6 +46,9 @@ class ImagePicture : public CduPicture {
 // scratchpad) and that CLR and Backspace take away.
 std::span<const std::string_view> fmc_messages();
 bool is_fmc_message(std::string_view text);
+// The message a scratchpad shows: the longest of the messages it starts
+// with (alone, or with characters typed after it); empty when none.
+std::string_view fmc_message_shown(std::string_view scratchpad);
 
 class CduRenderer {
  public:

@@ -179,7 +179,13 @@ void install_key_map_hook() {
 }
 
 void show_fmc_message(std::string_view text) {
-  g_cdu.saved_scratchpad = g_frame.scratchpad;
+  // Over a message the entry it covers stays covered (and CLR brings it
+  // back, never a message); over a message with text typed after it, that
+  // text is the entry.
+  const std::string& sp = g_frame.scratchpad;
+  const std::string_view shown = fmc_message_shown(sp);
+  if (shown.empty()) g_cdu.saved_scratchpad = sp;
+  else if (shown.size() < sp.size()) g_cdu.saved_scratchpad = sp.substr(shown.size());
   g_frame.scratchpad = std::string(text);
 }
 

@@ -97,12 +97,41 @@ bool lists_key(std::string_view keys, std::string_view key) {
   return false;
 }
 
-// A message on the scratchpad, alone or with what was typed after it, is
-// never an entry.
-bool shows_message(std::string_view scratchpad) {
-  for (std::string_view m : fmc_messages())
-    if (scratchpad.starts_with(m)) return true;
-  return false;
+bool shows_message(std::string_view scratchpad) { return !fmc_message_shown(scratchpad).empty(); }
+
+// What a key under a message is handed in place of the scratchpad: a text
+// no line takes (not a number, an ident, a word the pages know or a file
+// name), so that a key that takes entries refuses it while a prompt, a
+// selection or a toggle acts as it would with anything typed.  A message
+// is no empty scratchpad: nothing is copied into it, and no key makes the
+// entry it makes when nothing is typed (the aircraft's weights, a shown
+// speed confirmed).
+constexpr std::string_view kNoEntry = "/\x7F/";
+
+// A key under a message never takes anything for an entry.  The message
+// stays, and the entry kept under it, unless the key showed another; with
+// text typed after the message, a key that takes entries refuses that text
+// (INVALID ENTRY, CLR gives the text back).
+void call_under_message(const LskHandler& handler) {
+  const std::string shown = g_frame.scratchpad;
+  const std::string kept = g_cdu.saved_scratchpad;
+  const std::string typed = shown.substr(fmc_message_shown(shown).size());
+  g_frame.scratchpad = std::string(kNoEntry);
+  handler();
+  const std::string after = g_frame.scratchpad;
+  const bool refused = shows_message(after) && g_cdu.saved_scratchpad == kNoEntry;
+  if (refused && !rt::trim(typed).empty()) {
+    g_frame.scratchpad = "INVALID ENTRY";
+    g_cdu.saved_scratchpad = typed;
+  } else if (refused || after == kNoEntry || rt::trim(after).empty()) {
+    // Refused or left alone (a prompt acted, or nothing did).
+    g_frame.scratchpad = shown;
+    g_cdu.saved_scratchpad = kept;
+  } else if (g_cdu.saved_scratchpad == kNoEntry) {
+    // A text of the page's own over the message (a search under way): the
+    // entry kept under the message stays kept.
+    g_cdu.saved_scratchpad = kept;
+  }
 }
 
 void call_handler(std::string_view handler, std::string_view key) {
@@ -111,15 +140,7 @@ void call_handler(std::string_view handler, std::string_view key) {
   auto it = handlers().find(name);
   if (it == handlers().end() || !it->second) return;
   if (!shows_message(g_frame.scratchpad)) return it->second();
-  // The handler sees an empty scratchpad; the message stays unless the
-  // handler put something there, and the pilot's entry kept under the
-  // message stays kept under a message the handler shows.
-  std::string shown = std::move(g_frame.scratchpad);
-  const std::string kept = g_cdu.saved_scratchpad;
-  g_frame.scratchpad.clear();
-  it->second();
-  if (g_frame.scratchpad.empty()) g_frame.scratchpad = std::move(shown);
-  else if (shows_message(g_frame.scratchpad) && g_cdu.saved_scratchpad.empty()) g_cdu.saved_scratchpad = kept;
+  call_under_message(it->second);
 }
 
 std::vector<LskChangeProbe>& change_probes() {
@@ -190,10 +211,14 @@ class KeyEffects {
 template <class Action>
 void refuse_unused_entry(Action&& action) {
   const std::string entry = g_frame.scratchpad;
-  if (rt::trim(entry).empty() || shows_message(entry)) return action();
+  // Under a message, the text typed after it is what the key has no use for.
+  const std::string typed = entry.substr(fmc_message_shown(entry).size());
+  if (rt::trim(typed).empty()) return action();
   const KeyEffects before;
   action();
-  if (g_frame.scratchpad == entry && before.none()) show_fmc_message("INVALID ENTRY");
+  if (g_frame.scratchpad != entry || !before.none()) return;
+  show_fmc_message("INVALID ENTRY");
+  g_cdu.saved_scratchpad = typed;
 }
 
 template <class F, class... A>

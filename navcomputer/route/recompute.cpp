@@ -13,6 +13,8 @@
 #include "navcomputer/link/change_queue.h"
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
+#include "navcomputer/route/perf_formulas.h"
+#include "platform/runtime/trap.h"
 #include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
@@ -39,6 +41,10 @@ bool g_route_cruise_altitude_unable = false;
 // Everything the check touches, kept and put back: the routes, the holds,
 // the FMC's entries, the scratchpad, the exports and the queue, the
 // restriction scan's results and the VNAV engine's state.
+// Every change of the route's figures (a recompute, a check after a
+// change) makes the highest altitude it takes a question again.
+std::uint64_t g_route_generation = 0;
+
 class CheckTrial {
  public:
   CheckTrial()
@@ -221,6 +227,7 @@ void refresh_route_ends() {
 }
 
 void recompute_route() {
+  ++g_route_generation;
   compute_legs();
   build_route_rows();
   refresh_route_ends();
@@ -232,6 +239,7 @@ void recompute_route() {
 }
 
 void check_cruise_altitude_after_route_change() {
+  ++g_route_generation;
   g_route_cruise_altitude_unable = false;
   // With a discontinuity the check does not run (the profile of the
   // previous computation stays): such a route is not executed anyway, and
@@ -272,8 +280,10 @@ bool cruise_altitude_unable(std::int32_t alt) {
   return check_refuses(alt);
 }
 
-const char* cruise_altitude_refusal(std::int32_t alt) {
-  if (alt < 0 || alt > g_fmc.max_crz_alt) return "INVALID ENTRY";
+namespace {
+
+// The route's part of the rule: UNABLE CRZ ALTITUDE, or null.
+const char* route_refusal(std::int32_t alt) {
   if (cruise_altitude_unable(alt)) return kUnableCruiseAltitude;
   // While a modification waits the gauge flies the route as executed, and
   // a cruise altitude entered now reaches it at once: that route's check
@@ -286,15 +296,80 @@ const char* cruise_altitude_refusal(std::int32_t alt) {
   return check_refuses(alt) ? kUnableCruiseAltitude : nullptr;
 }
 
+// Refused for being too high: the profile has no room for it (an altitude
+// below a restriction is refused for being too low).
+bool too_high_for_route(std::int32_t alt) {
+  if (cruise_altitude_under_restrictions(alt)) return false;
+  return route_refusal(alt) != nullptr;
+}
+
+}  // namespace
+
+const char* cruise_altitude_refusal(std::int32_t alt) {
+  // TRIP as the route stands now, not as the last cycle left it.
+  refresh_trip_altitude_quietly();
+  if (alt < 0 || alt > g_fmc.max_crz_alt) return "INVALID ENTRY";
+  return route_refusal(alt);
+}
+
+void refresh_trip_altitude_quietly() { rt::run_trapped([] { refresh_trip_altitude(); }); }
+
+void refresh_trip_altitude() {
+  if (!g_flags.gw_entered || !std::isfinite(g_fmc.gross_weight) || !g_fmc.route_built) return;
+  g_fmc.max_crz_alt =
+      highest_cruise_altitude(calc_max_crz_altitude(g_plan.total_distance, g_fmc.gross_weight * 1000.0f));
+  g_flags.max_crz_alt_computed = kTrue;
+}
+
+std::int32_t highest_cruise_altitude(std::int32_t ceiling) {
+  constexpr std::int32_t kStep = 500;
+  if (ceiling <= 0 || g_fmc.route_built == 0 || g_plan.point_count < 1) return ceiling;
+  struct Asked {
+    std::int32_t ceiling = -1;
+    float weight = 0;
+    std::uint64_t generation = 0;
+    std::int16_t status = 0;
+    std::int32_t answer = 0;
+  };
+  static Asked last;
+  if (last.ceiling == ceiling && last.weight == g_fmc.gross_weight && last.generation == g_route_generation &&
+      last.status == g_fmc.route_status)
+    return last.answer;
+  std::int32_t answer = ceiling;
+  if (too_high_for_route(ceiling)) {
+    // The profile's room only shrinks as the altitude grows: the highest
+    // step of 500 ft below the ceiling that it takes, by halves.
+    std::int32_t low = 0, high = (ceiling - 1) / kStep + 1;  // low fits (0 ft), high is the ceiling, refused
+    while (high - low > 1) {
+      const std::int32_t mid = (low + high) / 2;
+      if (too_high_for_route(mid * kStep)) high = mid;
+      else low = mid;
+    }
+    answer = low * kStep;
+  }
+  last = {ceiling, g_fmc.gross_weight, g_route_generation, g_fmc.route_status, answer};
+  return answer;
+}
+
 void check_cruise_altitude() {
   FlightPlan& p = g_plan;
   compute_legs();
   find_highest_restriction();
   find_lowest_restriction();
   const std::int32_t crz = g_fmc.crz_alt;
+  // The points' times, by the profile as far as it reaches: also for an
+  // altitude refused, which the route keeps while it stays in force (a
+  // wind that makes it UNABLE), so that no ETA ahead falls back to now.
+  const auto predict = [] {
+    if (g_flags.crz_wind_dir_entered != 0 || g_flags.crz_wind_speed_entered != 0) call(g_services.apply_cruise_wind);
+    call(g_services.calc_target_speeds);
+    call(g_services.predict_waypoints);
+  };
   g_cruise_check_refused = true;
   if (crz < g_highest_restriction || (g_lowest_restriction != kNoLowestRestriction && crz < g_lowest_restriction)) {
     show_route_message(kUnableCruiseAltitude);
+    call(g_services.calc_vnav_profile);
+    predict();
     return;
   }
   call(g_services.calc_vnav_profile);
@@ -305,6 +380,7 @@ void check_cruise_altitude() {
     show_route_message(kUnableCruiseAltitude);
     for (int i = 0; i <= last; ++i)
       if (p.wpt_kind[static_cast<std::size_t>(i)] == "N") p.wpt_alt1[static_cast<std::size_t>(i)] = 0;
+    predict();
     return;
   }
   g_cruise_check_refused = false;
@@ -312,9 +388,7 @@ void check_cruise_altitude() {
     const auto u = static_cast<std::size_t>(i);
     if (p.wpt_kind[u] == "N" && v.toc_distance <= p.cum_distance[u] && p.cum_distance[u] <= tod_at) p.wpt_alt1[u] = crz;
   }
-  if (g_flags.crz_wind_dir_entered != 0 || g_flags.crz_wind_speed_entered != 0) call(g_services.apply_cruise_wind);
-  call(g_services.calc_target_speeds);
-  call(g_services.predict_waypoints);
+  predict();
   bool level_moved = false;
   for (HoldRecord& h : holds_in_use())
     if (h.plan_index >= 0 && h.plan_index <= kLastPlanIndex) {

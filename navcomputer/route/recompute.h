@@ -90,6 +90,22 @@ bool cruise_altitude_unable(std::int32_t alt);
 // check refuses it, and while a modification waits, when the check of the
 // route the gauge flies refuses it (the altitude reaches the gauge at once).
 const char* cruise_altitude_refusal(std::int32_t alt);
+// The highest cruise altitude the route takes, at most `ceiling` (the
+// trip's by weight and distance): the ceiling itself, or the highest step
+// of 500 ft below it that the route's check (both routes while a
+// modification waits) does not call UNABLE for want of room.  TRIP shows it
+// and the cruise altitude keys refuse what lies above it, so that the two
+// agree.  Asked again only when the route's figures, the gross weight, the
+// route's state or the ceiling changed.
+std::int32_t highest_cruise_altitude(std::int32_t ceiling);
+// TRIP worked out for the route as it stands (with a gross weight and a
+// route): `max_crz_alt` := the highest cruise altitude the route takes under
+// the trip's ceiling by weight and distance, and its flag set.  The 500 ms
+// cycle and every cruise altitude key ask it.  Raises the formula's
+// overflow for a weight beyond its range; the quiet form then leaves TRIP
+// as it was.
+void refresh_trip_altitude_quietly();
+void refresh_trip_altitude();
 // After a change of the route: the check of the cruise altitude in force
 // while the route has no discontinuity, "UNABLE CRZ ALTITUDE" shown when it
 // refuses it.

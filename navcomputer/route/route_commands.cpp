@@ -15,6 +15,10 @@
 #include "navcomputer/route/candidates.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/predictions.h"
+#include "navcomputer/core/link_state.h"
+#include "sharedblocks/change.h"
+#include "sharedblocks/fs2k.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
@@ -248,6 +252,49 @@ void print_legs(std::ostream& out) {
   }
 }
 
+// "etas": the ETAs of the route the gauge flies, as the pages and the gauge
+// hold them: none of a point ahead before the present time, none before the
+// one of the point before it, and, with a cruise altitude in force and no
+// gap, a leg of more than 1 NM never ends at the time it starts.
+CommandResult etas_command(std::ostream& out) {
+  const FlightPlan& p = flown_route();
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  const int cur = p.plan_current_point;
+  if (g_fmc.route_built == 0 || cur < 1 || cur > last) {
+    out << "etas: no route flown\n";
+    return CommandResult::Failed;
+  }
+  namespace fs = blocks::fs2k;
+  const double now = g_read.fs2k.get(fs::sim_hour) * 60.0 + g_read.fs2k.get(fs::sim_minute);
+  const auto minutes_ahead = [now](float eta) {
+    const double hours = std::trunc(eta / 100.0);
+    double m = hours * 60 + (eta - hours * 100) - now;
+    while (m < 0) m += 1440;
+    return m;
+  };
+  const bool timed = g_flags.crz_alt_entered != 0 && (g_fmc.route_status == 2 || legs_first_gap() < 0);
+  double previous = -1;
+  bool ok = true;
+  for (int i = cur; i <= last; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const std::string ident(rt::trim(p.wpt_ident[u].view()));
+    const double m = minutes_ahead(p.wpt_eta[u]);
+    const auto bad = [&](const char* what) {
+      out << fmt("etas: %s %.2f (%.1f min ahead) %s\n", ident.c_str(), static_cast<double>(p.wpt_eta[u]), m, what);
+      ok = false;
+    };
+    if (m >= 720) bad("lies before the present time");
+    else if (m < previous - 1e-3) bad("lies before the ETA of the point before it");
+    else if (timed && i > cur && p.cum_distance[u] - p.cum_distance[u - 1] > 1.0f && m <= previous + 1e-3)
+      bad("is the ETA of the point before it, a leg away");
+    if (i < static_cast<int>(blocks::change::kEtaCount) &&
+        eta_clock_text(g_change_export.get(blocks::change::eta[u])) != eta_clock_text(p.wpt_eta[u]))
+      bad("differs from the gauge's");
+    previous = m;
+  }
+  return ok ? CommandResult::Done : CommandResult::Failed;
+}
+
 CommandResult run_route_command(const std::vector<std::string>& w, std::ostream& out) {
   if (w.empty()) return CommandResult::Unknown;
   const std::string name = rt::to_lower(w[0]);
@@ -255,6 +302,7 @@ CommandResult run_route_command(const std::vector<std::string>& w, std::ostream&
   if (name == "insert") return insert_command(w, out);
   if (name == "delete") return delete_command(w, out);
   if (name == "addhold") return addhold_command(w, out);
+  if (name == "etas" && w.size() == 1) return etas_command(out);
   if (name == "recompute" && w.size() == 1) {
     recompute_route();
     return CommandResult::Done;

@@ -278,6 +278,7 @@ bool ScriptRunner::command(const std::vector<std::string>& words, const std::str
     return true;
   }
   if (verb == "refused") return refused_command(words);
+  if (verb == "undermessage") return under_message_command(words);
   auto block_bytes = [this](blocks::BlockId id) { return gauge_block(id); };
   if (verb == "show") {
     if (n == 2) {

@@ -45,6 +45,9 @@ class ScriptRunner {
   // refused KEY ENTRY... (refused_entry.cpp).
   bool refused_command(const std::vector<std::string>& words);
   bool refused_entry(const std::string& key, const std::string& entry);
+  // undermessage KEY... (refused_entry.cpp).
+  bool under_message_command(const std::vector<std::string>& words);
+  bool under_message(const std::string& key, const std::string& message, const std::string& typed);
   // The block as it stands: the built-in one, or the linked view; without
   // one, the copy the program read last.
   std::span<const std::byte> gauge_block(blocks::BlockId id) const;

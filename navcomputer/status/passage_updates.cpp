@@ -11,6 +11,7 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/progress_data.h"
+#include "navcomputer/route/recompute.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/trap.h"
 #include "sharedblocks/fs2k.h"
@@ -65,10 +66,9 @@ void update_Calc_Optimum_and_Trip_Altitude() {
       g_fmc.opt_alt = calc_optimum_altitude(weight);
       calc_opt_alt_penalty();
     }
-    if (g_fmc.route_built) {
-      g_fmc.max_crz_alt = calc_max_crz_altitude(g_plan.total_distance, g_fmc.gross_weight * 1000.0f);
-      g_flags.max_crz_alt_computed = kTrue;
-    }
+    // TRIP: the highest cruise altitude the weight, the distance and the
+    // route's profile all allow, the one the cruise altitude keys take.
+    refresh_trip_altitude();
   });
 }
 

@@ -69,6 +69,7 @@ bool parse_altitude(std::string_view pad, std::int32_t& alt) {
   if (pad.size() != 3 && pad.size() != 5) return false;
   const double v = std::trunc(rt::text_to_double(pad));
   const double feet = pad.size() == 3 ? v * 100.0 : v;
+  refresh_trip_altitude_quietly();  // TRIP as the route stands
   if (!(feet >= 0.0) || feet > g_fmc.max_crz_alt) return false;
   alt = static_cast<std::int32_t>(feet);
   return true;

@@ -364,8 +364,10 @@ void perf_init_lsk_1r() {
       return completion_check();
     }
     // Three characters: a flight level; five: feet.  Below zero or above
-    // the highest cruise altitude of the trip: refused, nothing else runs.
+    // the highest cruise altitude of the trip (TRIP as the route stands):
+    // refused, nothing else runs.
     const std::int64_t alt = static_cast<std::int64_t>(parse_long(pad)) * (pad.size() == 3 ? 100 : 1);
+    refresh_trip_altitude_quietly();
     if (alt < 0 || alt > g_fmc.max_crz_alt) return refuse();
     // Refused by the route's check (with a discontinuity too), as CLB and
     // CRZ refuse it.
