@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   }
   // The script is read whole before anything starts: a folder, a FIFO or a
   // device in its place is refused here.
+  const std::string script_path = scripts.front().string();
   std::istringstream script;
   if (!batch) {
     std::string why;
