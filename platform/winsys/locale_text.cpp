@@ -22,13 +22,20 @@ std::string locale_encoding() {
 
 // Control bytes as "\xHH", line ends kept: those below 0x20, DEL, and the
 // five bytes Windows-1252 leaves unassigned, which would reach the terminal
-// as C1 controls.
+// as C1 controls.  A box's line end ("\r\n", or "\r" alone) is the
+// terminal's "\n": a bare carriage return would write the next line over it.
 std::string escaped(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
+        if (ch == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out.push_back('\n');
+            continue;
+        }
         const bool control = (c < 0x20 && c != '\n') || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
         if (!control) {
             out.push_back(ch);

@@ -375,6 +375,11 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
   ws::write_profile_string(cfg, "FMC_SIZE", "Width", "5715");
   ws::write_profile_string(cfg, "FMC_SIZE", "Height", "8640");
   ws::write_profile_string(cfg, "FMC_SIZE", "Scale", "750");
+  // The place saved with no panel size (as a file from before the docked
+  // CDU followed the panel's scale): it docks at its own size on this
+  // host's panel, whatever that panel's size.
+  ws::write_profile_string(cfg, "FMC_POSITION", "FSWidth", "0");
+  ws::write_profile_string(cfg, "FMC_POSITION", "FSHeight", "0");
   auto saved = [&](const char* key) { return ws::get_profile_int(cfg, "FMC_SIZE", key, 0); };
   const fsys::path screen = root / "screen.json";
   std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
@@ -463,6 +468,10 @@ TEST_F(HostStartupTest, MenuDocksUndocksAndEndsThroughTheExitQuestion) {
 }
 
 TEST_F(HostStartupTest, FirstUndockAfterADockedStartCentresTheWindowOnTheScreen) {
+  // Docked at the shipped size: the place saved with no panel size.
+  const std::string cfg = (root / "Skyrail Software" / "Waypoint Navigator" / "Navcomputer.cfg").string();
+  ws::write_profile_string(cfg, "FMC_POSITION", "FSWidth", "0");
+  ws::write_profile_string(cfg, "FMC_POSITION", "FSHeight", "0");
   const fsys::path screen = root / "screen.json";
   std::ofstream(screen) << R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1024, "height": 768,)"
                         << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";

@@ -104,6 +104,8 @@ TEST(LocaleText, ProgramTextIsWrittenInTheTerminalsEncoding) {
     EXPECT_NE(ascii.find("\nnext line\\x1B[2J"), std::string::npos) << ascii;
     // The bytes Windows-1252 leaves unassigned would be C1 controls there.
     EXPECT_EQ(ws::text_in_encoding("a\x9D\x81z", "UTF-8"), "a\\x9D\\x81z");
+    // A box's line ends, as its text writes them, are the terminal's.
+    EXPECT_EQ(ws::text_in_encoding("one\rtwo\r\nthree\n\rfour\r", "UTF-8"), "one\ntwo\nthree\n\nfour\n");
 
     ::setenv("LC_ALL", "C.UTF-8", 1);
     EXPECT_EQ(ws::locale_text("M\xE4rz"), "M\xC3\xA4rz");

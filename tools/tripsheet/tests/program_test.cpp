@@ -150,7 +150,7 @@ TEST(Program, StartedWithoutItsDataItNamesWhatIsMissingAndWhere) {
           "The airport file TRIPSHEET.APT is not in the current folder \"" + elsewhere.string() +
               "\": the airport lists stay empty. Start Tripsheet from its own folder \"" + own.string() + "\"."}},
         {empty, empty / "Tripsheet",
-         {"is not in the current folder \"" + empty.string() + "\": the airport lists stay empty.\r",
+         {"is not in the current folder \"" + empty.string() + "\": the airport lists stay empty.\n",
           "No flight-log file (*.flg) in the program folder \"" + empty.string() + "\"."}},
     };
     for (const auto& c : cases) {
