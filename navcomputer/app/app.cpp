@@ -44,6 +44,7 @@
 #include "platform/winsys/instance.h"
 #include "platform/winsys/process_start.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/stop_signals.h"
 #include "platform/winsys/native_focus_qt.h"
 #include "platform/winsys/paths.h"
@@ -516,7 +517,7 @@ void set_priority_highest() { set_nice(-10); }
 void set_priority_above_normal() { set_nice(-5); }
 void set_priority_normal() { set_nice(0); }
 
-void shut_down() {
+void shut_down(int status) {
   if (g_program) {
     if (hooks().release_resources) hooks().release_resources();
     const bool linked = g_program->link.all_linked();
@@ -528,7 +529,7 @@ void shut_down() {
   }
   ws::leaveNamespaces();  // _Exit runs no exit handlers
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(status);
 }
 
 const ConfigFiles* program_config_files() { return g_program ? &g_program->files : nullptr; }
@@ -552,6 +553,18 @@ int Main(int argc, char** argv) {
       !why.empty()) {
     std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
     return rt::print_usage(usage, argv[0], false);
+  }
+  // Where a key script's screens and the cycle trace go is judged as any
+  // output's place: a FIFO there would hold the program at its first line,
+  // a device lose them.
+  const char* keys = std::getenv("AV_CDU_KEYS");
+  for (const char* output : {"AV_CDU_KEYS_OUT", "AV_NC_TRACE"}) {
+    if (output == std::string_view("AV_CDU_KEYS_OUT") && (keys == nullptr || *keys == '\0')) continue;
+    const char* place = std::getenv(output);
+    if (const std::string why = place && *place ? ws::output_file_refusal(place) : std::string(); !why.empty()) {
+      std::fprintf(stderr, "%s: %s \"%s\" %s\n", argv[0], output, rt::terminal_safe(place).c_str(), why.c_str());
+      return 2;
+    }
   }
   static int args = argc;
   ws::InstallStopSignals();
@@ -693,6 +706,12 @@ int start_program(int& argc, char** argv, const StartOptions& options) {
     const std::size_t resyncs = prog.link.resync_count();
     prog.cycle->tick();
     prog.trace.end_of_cycle(prog.link.all_linked(), prog.link.resync_count() != resyncs);
+    // A trace that does not reach its file is the program's failure.
+    if (const std::string& lost = prog.trace.failure(); !lost.empty()) {
+      std::fprintf(stderr, "%s: cannot write %s\n", rt::terminal_safe(prog.app->applicationName().toStdString()).c_str(),
+                   rt::terminal_safe(lost).c_str());
+      shut_down(1);
+    }
   });
   ws::SetTimer(p.cdu_window, kWatchTimer, 100, [](ws::HWND, ws::UINT, ws::UINT_PTR, std::uint32_t) { watch_tick(); });
   return -1;

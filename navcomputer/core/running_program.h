@@ -17,8 +17,9 @@ MainCycle* program_cycle();
 
 // Ends the program: releases the CDU's resources, reports the end to the
 // gauge when linked (fmc_visible 4, panel_change 2), unmaps the blocks,
-// closes FSUIPC and ends the process at once.  Never returns.
-[[noreturn]] void shut_down();
+// closes FSUIPC and ends the process at once with `status` (not 0: the
+// program failed, its output lost).  Never returns.
+[[noreturn]] void shut_down(int status = 0);
 
 // Thread-priority helpers for the start-up and the key handlers.
 void set_priority_highest();

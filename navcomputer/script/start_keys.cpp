@@ -5,8 +5,16 @@
 // The script's screens and verdict go to AV_CDU_KEYS_OUT (else the standard
 // error); its last line is "keys done RC" (0 every expectation held, 1 one
 // failed, 2 the script stopped on an unknown line or could not be read).
+// The output's place was judged at the start (app.cpp); screens that do not
+// reach it end the program with status 1.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -17,16 +25,44 @@
 #include "navcomputer/script/script_file.h"
 #include "navcomputer/script/script_runner.h"
 #include "platform/runtime/terminal_text.h"
+#include "platform/winsys/file_read.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/timers.h"
 
 namespace {
 
+// The program's failure to write its key output: said on the standard
+// error, and the program ends.
+[[noreturn]] void output_lost(const char* out_path, const std::string& why) {
+  std::fprintf(stderr, "%s: cannot write AV_CDU_KEYS_OUT \"%s\": %s\n",
+               rt::terminal_safe(QCoreApplication::applicationName().toStdString()).c_str(),
+               rt::terminal_safe(out_path).c_str(), why.c_str());
+  nc::shut_down(1);
+}
+
+// Opens the key output without waiting: what stands there now is checked
+// to be a regular file (a FIFO put in its place since the start would hold
+// the program), then that same file is opened for the stream.
+void open_output(const char* out_path, std::ofstream& out) {
+  const int fd = ::open(out_path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) output_lost(out_path, std::strerror(errno));
+  std::string why;
+  if (!ws::regular_file_size(fd, ws::kAnySize, &why)) {
+    ::close(fd);
+    output_lost(out_path, why);
+  }
+  out.open("/proc/self/fd/" + std::to_string(fd), std::ios::trunc);
+  ::close(fd);
+  if (!out.is_open()) output_lost(out_path, "cannot be opened");
+}
+
 void play_keys() {
   const char* path = std::getenv("AV_CDU_KEYS");
   const char* out_path = std::getenv("AV_CDU_KEYS_OUT");
+  const bool to_file = out_path && *out_path;
   std::ofstream out_file;
-  if (out_path && *out_path) out_file.open(out_path, std::ios::trunc);
-  std::ostream& out = out_file.is_open() ? static_cast<std::ostream&>(out_file) : std::cerr;
+  if (to_file) open_output(out_path, out_file);
+  std::ostream& out = to_file ? static_cast<std::ostream&>(out_file) : std::cerr;
   // Read whole at once: a FIFO or a device in the script's place is refused
   // without a wait, and the program stays free to obey a stop.
   std::string why;
@@ -45,7 +81,8 @@ void play_keys() {
     rc = nc::script::ScriptRunner(o).run(script);
   }
   out << "keys done " << rc << "\n";
-  out.flush();
+  const std::string lost = ws::output_failure(out);
+  if (to_file && !lost.empty()) output_lost(out_path, lost);
 }
 
 // Waits for the end of the start-up (the main cycle runs), which may

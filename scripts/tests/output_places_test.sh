@@ -5,7 +5,8 @@
 # file is, a FIFO, a device such as /dev/full, a file in a missing folder or
 # under a file): each is refused before any work with its reason and exit 2,
 # and none waits (a FIFO is never opened).  Standard output on /dev/full
-# fails the run (exit 1) with the reason, --help included.  An AV_NAMESPACE
+# fails the run (exit 1) with the reason, --help included; so do the key
+# screens Navcomputer cannot write to their file.  An AV_NAMESPACE
 # that is refused stops the program (exit 1) with the refusal told once,
 # naming no other namespace.
 #
@@ -56,10 +57,14 @@ places=(
   "$work/fifo/out|which is a FIFO, not a folder|which is a FIFO, not a folder"
 )
 # Output folders: fly's and flightgen's --out, simhost's --screenshot; output
-# files: cdu_script's --out, a tool's --screenshot.
-for program in fly flightgen simhost cdu_script Paxcargo Setupdesk Tripsheet; do
+# files: cdu_script's --out, a tool's --screenshot, the screens of the key
+# script Navcomputer plays at its start (AV_CDU_KEYS_OUT) and its cycle trace
+# (AV_NC_TRACE).
+for program in fly flightgen simhost cdu_script Paxcargo Setupdesk Tripsheet Navcomputer Navcomputer-trace; do
   kind=2
   case $program in
+    Navcomputer) base=(env AV_CDU_KEYS="$work/keys.cdu" "$navcomputer" AV_CDU_KEYS_OUT) kind=3 ;;
+    Navcomputer-trace) base=(env AV_CDU_KEYS= "$navcomputer" AV_NC_TRACE) kind=3 ;;
     fly) base=("$fly" "$work/t.flight" --simroot "$simroot" --out) ;;
     flightgen) base=("$flightgen" --seed 1 --count 1 --simroot "$simroot" --out) ;;
     simhost) base=("$simhost" --simroot "$simroot" --module "$module" --aircraft "$aircraft" --screenshot) ;;
@@ -71,7 +76,11 @@ for program in fly flightgen simhost cdu_script Paxcargo Setupdesk Tripsheet; do
     why=$(cut -d'|' -f"$kind" <<<"$row")
     [ -n "$why" ] || continue
     [[ $why == is* ]] && why="${base[-1]} \"$place\" $why"
-    ends 2 "$why" "${base[@]}" "$place"
+    if [[ $program == Navcomputer* ]]; then
+      ends 2 "$why" "${base[@]:0:2}" "${base[3]}=$place" "${base[2]}"
+    else
+      ends 2 "$why" "${base[@]}" "$place"
+    fi
   done
 done
 [ ! -e "$work/missing" ] || fail "a refused output made its folder"
@@ -94,6 +103,30 @@ full 1 "$simhost" --list-gauges "$module"
 full 1 "$cdu_script" "$work/screen.cdu"
 full 1 "$cdu_script" "$work/screen.cdu" --unlinked
 full 1 "$flightgen" --seed 1 --count 1 --simroot "$simroot" --out "$work/gen"
+
+# A flight's record that cannot be written (a folder where its log goes):
+# the verdict, last, says so and the run fails.
+mkdir -p "$work/flown/t.csv"
+timeout -k 5 240 "$fly" "$work/t.flight" --simroot "$simroot" --out "$work/flown" >"$work/out" 2>"$work/err" </dev/null
+rc=$?
+if [ "$rc" -ne 1 ] || ! tail -n 1 "$work/out" | grep -q "^fly t: FAIL cannot write \"$work/flown/t.csv\": "; then
+  fail "fly with a folder in its log's place: exit $rc, not 1: $(tail -n 2 "$work/out") $(head -n 2 "$work/err")"
+else
+  passed=$((passed + 1))
+fi
+
+# The key script's screens lost on the way to their file (past the largest
+# file this run may write, 700 KiB: the program's own state takes 640):
+# Navcomputer ends, failed, saying why.
+printf 'screen\n%.0s' $(seq 1 2500) >"$work/screens.cdu"
+AV_CDU_KEYS="$work/screens.cdu" AV_CDU_KEYS_OUT="$work/screens.txt" timeout -k 5 60 \
+  bash -c 'ulimit -f 700 && trap "" XFSZ && exec "$0" /fs' "$navcomputer" >"$work/out" 2>"$work/err" </dev/null
+rc=$?
+if [ "$rc" -ne 1 ] || ! grep -q "cannot write AV_CDU_KEYS_OUT \"$work/screens.txt\": " "$work/err"; then
+  fail "Navcomputer's key screens past the file size limit: exit $rc, not 1: $(head -n 2 "$work/err")"
+else
+  passed=$((passed + 1))
+fi
 
 # A refused namespace stops every program at once, told once.
 for program in cdu_script simhost Navcomputer Tripsheet; do

@@ -21,6 +21,7 @@
 #include "platform/runtime/terminal_text.h"
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/output_place.h"
 #include "platform/winsys/paths.h"
 #include "platform/winsys/program.h"
 #include "platform/winsys/shared_memory.h"
@@ -392,10 +393,18 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     char timing[160];
     std::snprintf(timing, sizeof timing, "fly %s: simulated %s in %.1f s of wall time, %.1f times real time", name_.c_str(),
                   clock_text(simulated).c_str(), wall, wall > 0 ? simulated / wall : 0.0);
+    // A record of the flight that does not reach its file fails the run.
+    std::string lost;
+    const auto written = [&](const fsys::path& file, std::ofstream& out) {
+        if (const std::string why = ws::output_failure(out); !why.empty() && lost.empty())
+            lost = "cannot write " + ws::file_failure(file, why);
+    };
     {
-        std::ofstream csv(o_.out_dir / (name_ + ".csv"));
+        const fsys::path file = o_.out_dir / (name_ + ".csv");
+        std::ofstream csv(file);
         write_csv_header(csv);
         for (const Sample& s : samples_) write_csv_row(csv, s);
+        written(file, csv);
     }
     const int descent = flown_descent_start(samples_, route_.cruise_ft);
     const std::string title = name_ + ": " + route_.origin + " - " + route_.destination + "   " + ended;
@@ -405,10 +414,12 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
         picture = ApproachPicture{f_.approach->kind + " " + f_.approach->airport + " " + f_.approach->runway + " (" + ils.ident + ")",
                                   ils.threshold_lat, ils.threshold_lon, ils.course_true, ils.glide_angle};
     }
-    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, judged, descent, picture ? &*picture : nullptr))
-        out_ << "fly: cannot write " << (o_.out_dir / (name_ + ".png")).string() << "\n";
+    if (!write_track_png(o_.out_dir / (name_ + ".png"), title, samples_, judged, descent, picture ? &*picture : nullptr) &&
+        lost.empty())
+        lost = "cannot write " + ws::file_failure(o_.out_dir / (name_ + ".png"), "the picture could not be written");
     {
-        std::ofstream txt(o_.out_dir / (name_ + ".txt"));
+        const fsys::path file = o_.out_dir / (name_ + ".txt");
+        std::ofstream txt(file);
         txt << line << "\n" << timing << "\n\nroute " << route_.origin << " - " << route_.destination << ", cruise " << route_.cruise_ft
             << " ft\n";
         for (const RoutePoint& p : route_.points) {
@@ -433,8 +444,14 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
             txt << "gauge top of descent " << route_.tod_lat << " " << route_.tod_lon << from_descent(route_.tod_lat, route_.tod_lon)
                 << "\n";
         txt << summary_details(sum, route_);
+        written(file, txt);
     }
     out_ << timing << "\n" << line << "\n";
+    // Said last, where the verdict stands: the run failed.
+    if (!lost.empty()) {
+        out_ << "fly " << name_ << ": FAIL " << lost << "\n";
+        return 1;
+    }
     return sum.ok() ? 0 : 1;
 }
 
