@@ -2,7 +2,7 @@
 # A stop of a script ends the programs it started.  Each script runs in a
 # planted copy of the tree whose build holds stand-ins (each starts a child
 # of its own and waits: a flight, a simhost, the tests, a fuzzer, a
-# benchmark); a SIGTERM, SIGINT or SIGHUP to the script while a stand-in runs
+# benchmark, the build itself); a SIGTERM, SIGINT or SIGHUP to the script while a stand-in runs
 # ends the script within seconds with 128 + the signal, and no process it
 # started is left.
 #
@@ -25,9 +25,10 @@ touch "$repo/gaugepack/gauges/tests/cockpit.scn" "$work/t.flight"
 cat >"$work/stand-in" <<'STANDIN'
 #!/usr/bin/env bash
 # A program of the build: it starts a child and waits (a flight under way);
-# flightgen names two flights, the build tools do nothing.
+# flightgen names two flights, the build tools do nothing (the build waits
+# too with STOPS_BUILD_WAITS set).
 case ${0##*/} in
-  cmake) exit 0 ;;
+  cmake) [ -n "${STOPS_BUILD_WAITS:-}" ] && [ "$1" = --build ] || exit 0 ;;
   ctest) [ -z "${STOPS_CTEST_PASSES:-}" ] || exit 0 ;;
   flightgen)
     while [ "$#" -gt 0 ] && [ "$1" != --out ]; do shift; done
@@ -108,6 +109,9 @@ stops TERM simhost run
 stops TERM simhost cockpit-pictures
 stops TERM bench_one bench
 stops TERM ctest test -R anything
+STOPS_BUILD_WAITS=1 stops TERM cmake fly "$work/t.flight"
+STOPS_BUILD_WAITS=1 stops INT cmake fly-generated --count 2 --out "$work/generated"
+STOPS_BUILD_WAITS=1 stops TERM cmake test
 STOPS_CTEST_PASSES=1 stops INT fuzz_one test
 
 echo "$passed passed, $failed failed"
