@@ -104,9 +104,8 @@ void BM_InsertAtOneOf98(benchmark::State& state) {
 BENCHMARK(BM_InsertAtOneOf98)->Unit(benchmark::kMicrosecond);
 
 // A simulator plan of 99 waypoints (TOC and TOD lines besides) on the world
-// table's first and last airports: read, checked, imported, recomputed.
-void BM_ImportFsPlan99(benchmark::State& state) {
-  load_world();
+// table's first and last airports.
+std::string plan99_text() {
   const nc::FlightPlan route = world_route(98);
   auto coord = [](float v, char pos, char neg) {
     const float a = v < 0 ? -v : v;
@@ -126,6 +125,11 @@ void BM_ImportFsPlan99(benchmark::State& state) {
             coord(route.wpt_lat[i], 'N', 'S') + ", " + coord(route.wpt_lon[i], 'E', 'W') + ", +000000.00, J" +
             std::to_string(i) + "\r\n";
   }
+  return text;
+}
+
+// The plan's file read, checked, imported and recomputed.
+void import_plan_file(benchmark::State& state, const std::string& text) {
   const auto path = std::filesystem::temp_directory_path() / ("import-bench-" + std::to_string(::getpid()) + ".pln");
   std::ofstream(path, std::ios::binary) << text;
   nc::g_flags.crz_alt_entered = nc::kFalse;
@@ -133,9 +137,26 @@ void BM_ImportFsPlan99(benchmark::State& state) {
     if (!nc::import_fs_plan(path.string())) state.SkipWithError("plan refused");
     benchmark::DoNotOptimize(nc::g_plan.point_count);
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   std::filesystem::remove(path);
 }
+
+void BM_ImportFsPlan99(benchmark::State& state) {
+  load_world();
+  import_plan_file(state, plan99_text());
+}
 BENCHMARK(BM_ImportFsPlan99)->Unit(benchmark::kMicrosecond);
+
+// The same plan grown to about N KB by keys of its own under [flightplan]
+// (a plan file may have up to 1 MiB): the whole import, file read included.
+void BM_ImportFsPlanOfKilobytes(benchmark::State& state) {
+  load_world();
+  std::string text = plan99_text();
+  const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024;
+  for (std::size_t i = 0; text.size() < bytes; ++i) text += "extra." + std::to_string(i) + "=1\r\n";
+  import_plan_file(state, text);
+}
+BENCHMARK(BM_ImportFsPlanOfKilobytes)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
 
 // A plan file of many keys under [flightplan] (up to the 1 MiB a file may
 // have): the departure and destination, a route of two waypoints, and
