@@ -353,7 +353,8 @@ bool write_cdu_content(const std::filesystem::path& program_folder, std::string_
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
-    if (!out) {
+    out.close();  // what is still buffered can fail too
+    if (out.fail()) {
       error = "cannot write " + path.string();
       return false;
     }

@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  std::ofstream(argv[3]) << "ok\n";
+  std::ofstream stamp(argv[3]);
+  stamp << "ok\n";
+  stamp.close();
+  if (stamp.fail()) {
+    std::fprintf(stderr, "cannot write %s\n", argv[3]);
+    return 1;
+  }
   return 0;
 }

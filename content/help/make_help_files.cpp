@@ -7,14 +7,21 @@
 //   K key | effect    a key and what it does, the key in bold
 //   R text / B text   a paragraph in red or blue (the help box shows it green)
 // Lines starting with '#' and blank lines are ignored.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "platform/winsys/file_read.h"
+
 namespace {
+
+// The table of every help text is some tens of kilobytes.
+constexpr std::uint64_t kTextsLimit = 16 * 1024 * 1024;
 
 std::string escape(const std::string& s) {
   std::string out;
@@ -50,11 +57,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_help_files <help_texts.txt> <output folder> [stamp]\n";
     return 2;
   }
-  std::ifstream in(argv[1]);
-  if (!in) {
-    std::cerr << "cannot read " << argv[1] << "\n";
+  std::string why;
+  const std::optional<std::string> texts = ws::read_regular_file(argv[1], &why, kTextsLimit);
+  if (!texts) {
+    std::cerr << "cannot read " << ws::file_failure(argv[1], why) << "\n";
     return 1;
   }
+  std::istringstream in(*texts);
   const std::filesystem::path folder = argv[2];
   std::filesystem::create_directories(folder);
   std::string line, file;
@@ -66,7 +75,10 @@ int main(int argc, char** argv) {
     out << kHead << body.str() << "}\n";
     body.str({});
     ++files;
-    return static_cast<bool>(out);
+    out.close();  // what is still buffered can fail too
+    if (!out.fail()) return true;
+    std::cerr << "cannot write " << (folder / file).string() << "\n";
+    return false;
   };
   int number = 0;
   while (std::getline(in, line)) {
@@ -102,6 +114,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!flush()) return 1;
-  if (argc > 3) std::ofstream(argv[3]) << files << "\n";
+  if (argc > 3) {
+    std::ofstream stamp(argv[3]);
+    stamp << files << "\n";
+    stamp.close();
+    if (stamp.fail()) {
+      std::cerr << "cannot write " << argv[3] << "\n";
+      return 1;
+    }
+  }
   return 0;
 }

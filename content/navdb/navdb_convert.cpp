@@ -32,7 +32,8 @@ namespace {
 void write_file(const fs::path& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) throw Failure{"cannot write " + path.string()};
+    out.close();  // what is still buffered can fail too
+    if (out.fail()) throw Failure{"cannot write " + path.string()};
 }
 void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     write_file(path, bytes.data(), bytes.size());

@@ -105,6 +105,5 @@ int main(int argc, char** argv) {
   int written = 0;
   for (int i = 1; i < argc - 2; ++i)
     if (write_table(argv[i], dir, written) != 0) return 1;
-  art::write_stamp(argv[argc - 1], written);
-  return 0;
+  return art::write_stamp(argv[argc - 1], written) ? 0 : 1;
 }

@@ -687,6 +687,5 @@ int main(int argc, char** argv) {
       ++written;
     }
   }
-  art::write_stamp(argv[3], written);
-  return 0;
+  return art::write_stamp(argv[3], written) ? 0 : 1;
 }

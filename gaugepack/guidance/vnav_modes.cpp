@@ -71,8 +71,12 @@ void log_vnav_state(std::int32_t s) {
   } else if (fd >= 0 && st.st_size >= kVnavLogLimitBytes && ::ftruncate(fd, 0) != 0) {
     ::close(fd);  // full and not to be emptied: the line is lost
   } else if (std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr) {
+    errno = 0;
     std::fprintf(f, "%s - %d\n", "Current VNAV Mode", s);
-    std::fclose(f);
+    // A line that does not reach the log is told (once) as a refusal is.
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    const int flush_error = errno;
+    if (std::fclose(f) != 0 || !flushed) refuse(std::strerror(flushed ? errno : flush_error));
   } else if (fd >= 0) {
     ::close(fd);
   }

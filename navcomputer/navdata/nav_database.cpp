@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "navcomputer/navdata/input_file.h"
+#include "platform/winsys/file_read.h"
 
 namespace nc {
 
@@ -256,9 +259,19 @@ bool check_magvar_file(const std::filesystem::path& data_folder, const std::file
     const auto scenery = find_entry(fs_folder, "SCENERY");
     const auto source = scenery ? find_entry(*scenery, "magdec.bgl") : std::nullopt;
     if (!source) return false;
+    // Read as every file from outside is (a FIFO or a device in its place is
+    // refused, never waited on), and written whole or not at all: a part
+    // copy would be read as a grid at the next start.
+    const std::optional<std::string> bytes = ws::read_regular_file(*source, nullptr, record_file_max_size);
+    if (!bytes) return false;
+    const std::filesystem::path target = data_folder / dbfile::magvar;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << *bytes;
+    out.close();
+    if (!out.fail()) return true;
     std::error_code ec;
-    std::filesystem::copy_file(*source, data_folder / dbfile::magvar, ec);
-    return !ec;
+    std::filesystem::remove(target, ec);
+    return false;
 }
 
 }  // namespace nc

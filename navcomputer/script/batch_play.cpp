@@ -21,6 +21,7 @@
 #include "platform/winsys/file_read.h"
 #include "platform/winsys/profile_text.h"
 #include "platform/winsys/namespace.h"
+#include "platform/winsys/output_place.h"
 
 namespace nc::script {
 namespace {
@@ -101,7 +102,11 @@ bool redirect(int target, const fs::path& path) {
     std::istringstream script(*text);
     rc = play(script, base);
   }
-  std::cout.flush();
+  // Screens that did not reach the script's file fail its run.
+  if (const std::string lost = ws::output_failure(std::cout); !lost.empty()) {
+    std::cerr << "cdu_script: cannot write " << rt::terminal_safe(base.string()) << ".txt: " << lost << "\n";
+    if (rc == 0) rc = 1;
+  }
   std::cerr.flush();
   ws::leaveNamespaces();
   std::fflush(nullptr);
@@ -167,7 +172,12 @@ int play_batch(const BatchOptions& options,
       }
     }
     const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ofstream(base.string() + ".exit") << rc << "\n";
+    std::ofstream exit_file(base.string() + ".exit");
+    exit_file << rc << "\n";
+    if (const std::string lost = ws::output_failure(exit_file); !lost.empty()) {
+      std::cerr << "cdu_script: cannot write " << rt::terminal_safe(base.string()) << ".exit: " << lost << "\n";
+      return 2;
+    }
     std::cout << rt::terminal_safe(name) << ": exit " << rc << std::endl;  // as it goes
   }
   std::cout.flush();

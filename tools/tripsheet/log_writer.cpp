@@ -103,7 +103,8 @@ std::string FlightLogFileBytes(const std::vector<TFlightLog>& logs) {
 bool SaveBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    out.close();  // what is still buffered can fail too
+    return !out.fail();
 }
 
 }  // namespace tripsheet

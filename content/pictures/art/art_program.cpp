@@ -1,11 +1,15 @@
 #include "content/pictures/art/art_program.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/gfx/gui_app.h"
 #include "platform/runtime/command_line.h"
+#include "platform/winsys/file_read.h"
 
 namespace art {
 
@@ -13,12 +17,17 @@ void report_bad_row(const std::filesystem::path& table, int number) {
   std::fprintf(stderr, "%s:%d: bad row\n", table.string().c_str(), number);
 }
 
+// A picture table is a few hundred lines.
+constexpr std::uint64_t kTableLimit = 4 * 1024 * 1024;
+
 bool read_table_lines(const std::filesystem::path& table, std::vector<std::pair<int, std::string>>& lines) {
-  std::ifstream in(table);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", table.string().c_str());
+  std::string why;
+  const std::optional<std::string> text = ws::read_regular_file(table, &why, kTableLimit);
+  if (!text) {
+    std::fprintf(stderr, "cannot read %s\n", ws::file_failure(table, why).c_str());
     return false;
   }
+  std::istringstream in(*text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number)
     if (!line.empty() && line[0] != '#') lines.emplace_back(number, line);
@@ -32,9 +41,14 @@ bool save_picture(const std::filesystem::path& dir, int id, const QImage& image)
   return false;
 }
 
-void write_stamp(const std::filesystem::path& stamp, int count) {
+bool write_stamp(const std::filesystem::path& stamp, int count) {
   std::filesystem::create_directories(stamp.parent_path());
-  std::ofstream(stamp) << count << " pictures\n";
+  std::ofstream out(stamp);
+  out << count << " pictures\n";
+  out.close();  // what is still buffered can fail too
+  if (!out.fail()) return true;
+  std::fprintf(stderr, "cannot write %s\n", stamp.string().c_str());
+  return false;
 }
 
 int picture_program(int argc, char** argv, const char* usage, const std::function<std::vector<Picture>()>& draw) {
@@ -46,8 +60,7 @@ int picture_program(int argc, char** argv, const char* usage, const std::functio
   const std::vector<Picture> pictures = draw();
   for (const Picture& pic : pictures)
     if (!save_picture(dir, pic.id, pic.image)) return 1;
-  write_stamp(argv[2], static_cast<int>(pictures.size()));
-  return 0;
+  return write_stamp(argv[2], static_cast<int>(pictures.size())) ? 0 : 1;
 }
 
 }  // namespace art

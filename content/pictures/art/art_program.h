@@ -45,8 +45,9 @@ bool read_table(const std::filesystem::path& table, Parse parse, std::vector<Row
 // Writes `image` as DIR/<id>.bmp; false, said on standard error, when it cannot.
 bool save_picture(const std::filesystem::path& dir, int id, const QImage& image);
 
-// Writes the stamp file ("<count> pictures"), making its folder first.
-void write_stamp(const std::filesystem::path& stamp, int count);
+// Writes the stamp file ("<count> pictures"), making its folder first;
+// false, said on standard error, when it cannot.
+[[nodiscard]] bool write_stamp(const std::filesystem::path& stamp, int count);
 
 // The whole of a program called "PROGRAM OUTPUT_DIR STAMP" that draws a
 // fixed set of pictures: the usage on "--help" or a wrong call, then the

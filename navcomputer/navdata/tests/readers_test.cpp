@@ -280,5 +280,32 @@ TEST(MagvarCopy, CopiesOnceAndHonoursAnyLetterCase) {
     EXPECT_FALSE(check_magvar_file(empty.path(), empty.path() / "nowhere"));
 }
 
+// The simulator's grid is read as every file from outside: one past a
+// database file's limit (a sparse file of gigabytes, say) or a FIFO in its
+// place is not copied, and nothing is left in the data folder.
+TEST(MagvarCopy, RefusesWhatNoReaderTakes) {
+    const struct {
+        const char* kind;
+        std::function<void(const std::filesystem::path&)> plant;
+    } cases[] = {
+        {"past the limit",
+         [](const std::filesystem::path& f) {
+             test::write_text(f, "");
+             std::filesystem::resize_file(f, record_file_max_size + 1);
+         }},
+        {"FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::TempFolder root;
+        const auto data = root.path() / "prog" / "Data";
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(root.path() / "Scenery");
+        c.plant(root.path() / "Scenery" / "magdec.bgl");
+        EXPECT_FALSE(check_magvar_file(data, root.path()));
+        EXPECT_TRUE(std::filesystem::is_empty(data));
+    }
+}
+
 }  // namespace
 }  // namespace nc
