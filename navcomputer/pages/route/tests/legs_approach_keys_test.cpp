@@ -190,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A fix of the route on 1L is a direct-to, also one passed before.
         Sequence{"CHARL on the row of the missed approach flown to: direct to CHARL", 7, "C H A R L", "CHARL", "F1",
                  true, kActive, "CHARL"},
+        // The airports are no legs: not a direct-to the origin that flies to
+        // the destination, nor one to the destination that leaves no leg.
+        Sequence{"the origin on 1L", 6, "E D D F", "EDDF", "F1", false, kActive, "RW27"},
+        Sequence{"the destination on 1L", 7, "E D D H", "EDDH", "F1", false, kActive, "MA-27"},
         Sequence{"a part of a fix: not in the database", 6, "C H", "CH", "F2", false, kActive, "RW27"},
         Sequence{"CLR held (Shift+Backspace) on an entry, then 2L copies the row", 6, "C H +SHIFT BACKSPACE -SHIFT",
                  "", "F2", false, kActive, "RW27"}));
