@@ -145,13 +145,38 @@ bool types_char(int code) {
          (code >= 79 && code <= 82) || code == 52 || code == 83 || code == 53 || code == 181 || code == 57;
 }
 
-// The key found in the state: the highest code down, Shift and Alt left out.
-int key_in_state() {
-  for (int code = 255; code >= 0; --code) {
-    if (code == 42 || code == 54 || code == 56 || code == 184) continue;
-    if (g_pc_keyboard.keyboard_state[static_cast<std::size_t>(code)] != 0) return code;
+// Keys that change what the others do or switch a lock: Shift, Ctrl, Alt,
+// Caps Lock, Num Lock, Scroll Lock.  They never are the key of an event.
+bool modifier_or_lock(int code) {
+  switch (code) {
+    case 29: case 157: case 42: case 54: case 56: case 184: case 58: case 69: case 70:
+      return true;
+    default:
+      return false;
   }
-  return 0;
+}
+
+// The key of a key-down event, found in the state: the highest code down
+// that has not acted yet (latch clear), so that a key pressed while others
+// are still held is the one taken, whatever its code; the brightness keys,
+// which act at every event, only when no other key waits.  When every key
+// down has acted, the highest of them (a repeat, which its latch stops).
+// 0 when no key is down.
+int key_in_state() {
+  const auto& kb = g_pc_keyboard;
+  int held = 0, brightness = 0;
+  for (int code = 255; code >= 0; --code) {
+    const auto u = static_cast<std::size_t>(code);
+    if (modifier_or_lock(code) || kb.keyboard_state[u] == 0) continue;
+    if (code == kPcUp || code == kPcDown) {
+      if (brightness == 0) brightness = code;
+    } else if (!kb.key_latch[u]) {
+      return code;
+    } else if (held == 0) {
+      held = code;
+    }
+  }
+  return brightness != 0 ? brightness : held;
 }
 
 bool keyboard_taken() {

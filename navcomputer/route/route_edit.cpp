@@ -100,10 +100,14 @@ void run_cruise_check() { check_cruise_altitude_after_route_change(); }
 int remove_duplicate_points() {
   FlightPlan& p = g_plan;
   int dropped = 0;
+  // The points behind the active one are flown: a fix typed again (the way
+  // back after a missed approach) is a new point, not a cut back to the old
+  // one, which would take the active point and the legs after it away.
+  const int first = std::max<int>(p.plan_current_point, 1);
   for (bool found = true; found;) {
     found = false;
     const int last = std::min<int>(p.point_count, kLastPlanIndex);
-    for (int i = 1; i <= last - 1 && !found; ++i) {
+    for (int i = first; i <= last - 1 && !found; ++i) {
       for (int j = i + 1; j <= last - 1 && !found; ++j) {
         const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
         if (!(p.wpt_ident[a] == p.wpt_ident[b])) continue;

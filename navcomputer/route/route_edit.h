@@ -27,7 +27,8 @@ EditResult delete_waypoint(std::int16_t index);
 
 // Drops everything from the point after a repeated point up to its repeat
 // when both lie within 1 NM; repeats until nothing is found. Points 0 and
-// point_count never take part. Returns how many points were dropped.
+// point_count never take part, nor the points behind the active one
+// (plan_current_point), which are flown. Returns how many points were dropped.
 int remove_duplicate_points();
 
 // An edit of an active route makes it modified (MOD RTE) and tells the gauge.

@@ -297,7 +297,10 @@ void direct_to_executed() {
 
 bool set_intercept_course_from_leg(std::string_view ident) {
   const int i = plan_point(ident);
-  if (i < 0) return false;
+  // Only a point between the origin and the destination is a leg to fly
+  // to: the airports are no LEGS rows (a direct-to the origin would fly to
+  // the destination, one to the destination would leave no leg at all).
+  if (i < 1 || i >= g_plan.point_count) return false;
   if (g_flags.legs_direct_mode != 2 && g_flags.legs_direct_mode != 3) {
     g_flags.legs_direct_mode = 2;
     take_direct_to_backup();

@@ -63,13 +63,17 @@ std::string row_name(int r) {
 }
 
 // Where a new point goes for row r, with `second` as the ident's fallback.
+// The rows show the points still to fly: a fix of the same name passed
+// before is never the row's.
 std::int16_t row_insert_index(int r, std::string_view second) {
   const std::optional<std::string> ident = row_ident(r);
-  if (!ident) return find_waypoint_index(kNoText, second);
-  if (!ident->empty()) return find_waypoint_index(*ident, second);
+  if (!ident) return find_waypoint_index_ahead(kNoText, second);
+  if (!ident->empty()) return find_waypoint_index_ahead(*ident, second);
   const std::optional<std::string> above = row_ident(r - 1);
   if (!above || above->empty()) return 1;
-  return static_cast<std::int16_t>(find_waypoint_index(*above, second) + 1);
+  // Boxes right after the point flown from: the new point is the active one.
+  if (r - 1 == 0) return static_cast<std::int16_t>(g_legs_plan_index.plan_index[0] + 1);
+  return static_cast<std::int16_t>(find_waypoint_index_ahead(*above, second) + 1);
 }
 
 // A new point needs a free slot: refused before anything changes.
@@ -111,7 +115,7 @@ void delete_row(int key, int r) {
   }
   // Only a row that shows a point between the origin and the destination.
   if (!ident || ident->empty() || r >= g_legs.legs_count) throw InvalidEntry();
-  const std::int16_t index = find_waypoint_index(*ident, "");
+  const std::int16_t index = find_waypoint_index_ahead(*ident, "");
   if (index < 1 || index >= g_plan.point_count) throw InvalidEntry();
   if (key == 1 && lnav_engaged_at(index)) throw InvalidEntry();
   if (delete_waypoint(index) != EditResult::Done) throw InvalidEntry();
@@ -150,7 +154,7 @@ void insert_fix_info_point(int r) {
   g_pilot_waypoint_count = static_cast<std::int16_t>(count + 1);
   g_waypoint_candidates.entries.push_back({count + 1, kPilotKind});
   const std::optional<std::string> ident = row_ident(r);
-  insert_candidate_0(find_waypoint_index(ident ? *ident : kNoText, ""));
+  insert_candidate_0(find_waypoint_index_ahead(ident ? *ident : kNoText, ""));
   g_frame.scratchpad.clear();
   rebuild();
 }

@@ -279,7 +279,9 @@ bool find_route_waypoint(std::string& ident) {
     return false;
   }
   const std::string id(rt::trim(ident));
-  g_insert_index = find_waypoint_index(id, id);
+  // A fix of the rows (from the active point on) takes the new one's place;
+  // one passed before is no row: the new one goes before the destination.
+  g_insert_index = find_waypoint_index_ahead(id, id);
   g_return_page = g_frame.current_page;
   if (count > 1) {
     g_selection_mode = "Waypoint";

@@ -56,7 +56,8 @@ void enter_waypoint_wind(std::int16_t& entry) {
   // row past the list) takes none either, whatever the altitudes read.
   const std::string_view ident = g_legs.legs_ident[k].view();
   if (!plan_has_waypoint(ident)) return show_fmc_message(kWindInvalidEntry);
-  const std::int16_t p = find_waypoint_index(ident, ident);
+  // The row's point: of two of one name, the one still to fly.
+  const std::int16_t p = find_waypoint_index_ahead(ident, ident);
   entry = p;
 
   const std::string& pad = g_frame.scratchpad;

@@ -547,6 +547,28 @@ TEST_F(RouteEditTest, GapProbeUsesThePlanIndexOfTheLegsEntry) {
 namespace nc::test {
 namespace {
 
+TEST_F(RouteEditTest, RepeatsMergeFromTheActivePointOnOnly) {
+  // Flying to CHARL (4): ALPHA (2) is flown, a new ALPHA is a point of its
+  // own; a repeat of CHARL or of a point after it still cuts back to it.
+  struct Case {
+    const char* insert;
+    Idents route;
+  };
+  const Case cases[] = {
+      {"insert 6 ALPHA", {"EDDF", "FUL", "ALPHA", "BRAVO", "CHARL", "DELTA", "ALPHA", "ECHOS", "EDDH"}},
+      {"insert 6 CHARL", {"EDDF", "FUL", "ALPHA", "BRAVO", "CHARL", "ECHOS", "EDDH"}},
+      {"insert 7 DELTA", {"EDDF", "FUL", "ALPHA", "BRAVO", "CHARL", "DELTA", "EDDH"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insert);
+    run("route EDDF FUL ALPHA BRAVO CHARL DELTA ECHOS EDDH");
+    g_plan.plan_current_point = 4;
+    run(c.insert);
+    EXPECT_EQ(idents(), c.route);
+    EXPECT_EQ(g_plan.plan_current_point, 4);
+  }
+}
+
 TEST_F(RouteEditTest, MergedPointsTakeTheirHoldsAlong) {
   run("route EDDF FUL ALPHA BRAVO CHARL DELTA ECHOS EDDH");
   add_hold(2);            // ALPHA, kept
