@@ -244,7 +244,7 @@ ws::ProgramStart lingerIn(const std::string& ns, const char* block) {
 TEST_F(PrivateObjects, TheLastProcessRemovesItsNamespaceAndAKilledOnesIsTakenBack) {
     const std::string base = ws::currentNamespace();
     const std::string ended = base + "e", killed = base + "k", next = base + "n";
-    const auto objectIn = [](const std::string& ns, const char* block) { return "/av." + ns + ".shm." + block; };
+    const auto objectIn = [](const std::string& ns, const char* block) { return ws::objectPrefix(ns) + "shm." + block; };
     const auto up = [&](const std::string& ns, const char* block) {
         return eventually([&] { return fs::exists(folderOf(ns) / "members") && shmExists(objectIn(ns, block)); });
     };
