@@ -8,6 +8,7 @@ endif()
 av_library(NAME av_winsys_xp
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/namespace.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/link_secret.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/runtime_folder.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/clock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/clock_choice.cpp
@@ -56,6 +57,7 @@ av_test(NAME av_winsys_xp_tests LABEL winsys
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_multiprocess_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_private_objects_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_runtime_base_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/xp_link_secret_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_limits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/xp_qt_loop_test.cpp
   LIBS av_winsys_xp)

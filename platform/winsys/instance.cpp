@@ -1,5 +1,6 @@
 #include "platform/winsys/instance.h"
 
+#include "platform/winsys/link_secret.h"
 #include "platform/winsys/namespace.h"
 #include "platform/winsys/private_objects.h"
 
@@ -35,8 +36,9 @@ std::string keyOf(std::string_view exe) {
 }
 
 // The lock object of the name: beside the namespace's shared memory
-// ("/dev/shm/av.<ns>.lock.<name>"), which is one place for every process of
-// the namespace whatever its runtime folder.
+// ("/dev/shm/av-<secret>.<ns>.lock.<name>"), which is one place for every
+// process of the namespace whatever its runtime folder; empty without the
+// user's link secret.
 std::string lockObject(std::string_view exe) { return posixObjectName("lock", keyOf(exe)); }
 
 std::string describeLock(const std::string& object) { return "the instance lock /dev/shm" + object; }
@@ -125,9 +127,13 @@ void unlinkHeldInstanceLocks() {
 
 void reclaimInstanceLocks() {
     std::vector<std::string> names;
+    const std::string prefix = userObjectPrefix();
+    if (prefix.empty()) return;
     if (DIR* d = opendir("/dev/shm")) {
         while (const dirent* e = readdir(d))
-            if (std::strncmp(e->d_name, "av.", 3) == 0 && std::strstr(e->d_name, ".lock.")) names.emplace_back(e->d_name);
+            if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0 &&
+                std::strstr(e->d_name + prefix.size(), ".lock."))
+                names.emplace_back(e->d_name);
         closedir(d);
     }
     for (const std::string& name : names) {
@@ -172,6 +178,11 @@ bool InstanceLock::acquire(std::string_view executableName) {
         return false;
     }
     const std::string object = lockObject(executableName);
+    if (object.empty()) {
+        error_ = "the instance lock of \"" + keyOf(executableName) + "\" cannot be named: the link secret " +
+                 linkSecretRefusal();
+        return false;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const int fd = openLockObject(object, true, &error_);
         if (fd < 0) return false;
@@ -210,6 +221,7 @@ void InstanceLock::release() {
 bool InstanceLock::isRunning(std::string_view executableName) {
     std::string why;
     const std::string object = lockObject(executableName);
+    if (object.empty()) return false;
     const int fd = openLockObject(object, false, &why);
     if (fd < 0) return false;
     const bool free = lockAlone(fd);

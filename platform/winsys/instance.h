@@ -2,10 +2,11 @@
 // Single-instance lock for a program, by executable name (case-insensitive,
 // without folder and without ".exe"), within the namespace.  The lock is an
 // advisory file lock on an object beside the namespace's shared memory
-// (/dev/shm/av.<ns>.lock.<name>, this user's alone): one for the namespace
-// wherever each process's runtime folder lies.  Released when the holder
-// closes it or dies; a holder that releases it removes the object, and what
-// a killed holder left goes at the next start.
+// (/dev/shm/av-<secret>.<ns>.lock.<name>, this user's alone; the user's
+// link secret in its name keeps any other user from taking it first): one
+// for the namespace wherever each process's runtime folder lies.  Released
+// when the holder closes it or dies; a holder that releases it removes the
+// object, and what a killed holder left goes at the next start.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "platform/winsys/namespace.h"
 
+#include "platform/winsys/link_secret.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -30,6 +32,10 @@ std::string sanitize(std::string_view in) {
     }
     return out;
 }
+
+// An object's name, its leading '/' counted, stays within this (NAME_MAX is
+// 255); a longer one ends in a hash of its name.
+constexpr std::size_t kLongestObjectName = 240;
 
 std::uint64_t fnv1a(std::string_view s) {
     std::uint64_t h = 1469598103934665603ull;
@@ -112,7 +118,22 @@ void setNamespace(std::string_view name) {
 
 std::uint32_t namespaceEpoch() { return g_epoch.load(std::memory_order_acquire); }
 
+std::string userObjectPrefix() {
+    const std::string secret = linkSecret();
+    return secret.empty() ? secret : "av-" + secret + ".";
+}
+
+std::string objectPrefix(std::string_view ns) {
+    std::string prefix = userObjectPrefix();
+    if (prefix.empty()) return prefix;
+    return "/" + prefix.append(ns).append(".");
+}
+
 std::string posixObjectName(std::string_view kind, std::string_view name) {
+    return posixObjectNameIn(currentNamespace(), kind, name);
+}
+
+std::string posixObjectNameIn(std::string_view ns, std::string_view kind, std::string_view name) {
     static const char* hex = "0123456789ABCDEF";
     std::string enc;
     for (unsigned char c : name) {
@@ -126,12 +147,11 @@ std::string posixObjectName(std::string_view kind, std::string_view name) {
             enc.push_back(hex[c & 15]);
         }
     }
-    std::string out = "/av.";
-    out += currentNamespace();
-    out += '.';
+    std::string out = objectPrefix(ns);
+    if (out.empty()) return out;
     out += kind;
     out += '.';
-    if (out.size() + enc.size() > 200) {
+    if (out.size() + enc.size() > kLongestObjectName) {
         char buf[20];
         std::snprintf(buf, sizeof buf, "#%016llx", static_cast<unsigned long long>(fnv1a(name)));
         enc = enc.substr(0, 100) + buf;

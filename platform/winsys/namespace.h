@@ -12,8 +12,10 @@
 // one, else ~/.local/run (made 0700; a folder no other user can take before
 // us; nothing is made in a home that is not this user's).  What must be one
 // per namespace wherever <base> lies (the instance locks) lives beside the
-// shared memory instead.  POSIX shared
-// memory objects are named "/av.<namespace>.<kind>.<encoded name>".  Only
+// shared memory instead.  POSIX shared memory objects are named
+// "/av-<secret>.<namespace>.<kind>.<encoded name>": the user's link secret
+// (link_secret.h) in every name keeps other users from taking our names
+// first in /dev/shm, which is everyone's.  Only
 // folders and objects of this process's user that no other user may use are
 // taken; any other is refused with the reason on standard error.  The last
 // process of a namespace removes its folder and its shared memory when it
@@ -70,10 +72,20 @@ std::filesystem::path runtimeBase();
 // calls it first.
 void leaveNamespaces();
 
-// "/av.<ns>.<kind>.<name>" with every byte of name outside [A-Za-z0-9_-]
-// written as "=XX" (hex); names stay case-sensitive as Windows kernel
-// object names are.  Names longer than fit in NAME_MAX are hashed.
+// "/av-<secret>.<ns>.<kind>.<name>", <secret> the user's link secret
+// (link_secret.h), with every byte of name outside [A-Za-z0-9_-] written as
+// "=XX" (hex); names stay case-sensitive as Windows kernel object names are.
+// Names longer than fit in NAME_MAX are hashed.  Empty when the link secret
+// is refused (told aloud): then nothing can be named.
 std::string posixObjectName(std::string_view kind, std::string_view name);
+// The same in namespace ns.
+std::string posixObjectNameIn(std::string_view ns, std::string_view kind, std::string_view name);
+// "/av-<secret>.<ns>.": what every object name of namespace ns begins with
+// (empty without the secret).
+std::string objectPrefix(std::string_view ns);
+// "av-<secret>.": what this user's objects are called in /dev/shm, whatever
+// their namespace (empty without the secret).
+std::string userObjectPrefix();
 
 // A process identity that survives pid reuse: pid plus the start time of the
 // process (clock ticks since boot, from /proc).

@@ -34,6 +34,18 @@ int openFolderFile(const std::filesystem::path& folder, const char* name, bool* 
 // messages.
 int openFolderFileAt(int dirfd, const std::filesystem::path& folder, const char* name, bool* gone = nullptr);
 
+// A folder in parent (path names it; made 0700 when absent), neither a link
+// nor a file, this user's; strict: no one else may use it, else: no one
+// else may write it.  A link there is followed only where this user or root
+// made it.  Its descriptor, or -1 (refused aloud, and "<path>: <reason>" in
+// *why when given).
+int openPrivateChild(int parent, const std::filesystem::path& path, bool strict, std::string* why = nullptr);
+// A folder given by its path (the session's runtime folder, the home),
+// opened by the writers' walk (file_replace.h): one part at a time, a link
+// on the way or at its end followed only where this user or root made it.
+// Its descriptor, else -1 with the reason in why.
+int openWalkedFolder(const char* given, std::string& why);
+
 // "<program>: <verb> <what>: <why>" on standard error, once per verb and
 // what.
 void tellOnce(const char* verb, std::string_view what, std::string_view why);

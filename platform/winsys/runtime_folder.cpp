@@ -69,15 +69,18 @@ std::filesystem::path homeFolder() {
     return {};
 }
 
-// A folder in parent (made 0700 when absent), neither a link nor a file,
-// this user's; strict: no one else may use it, else: no one else may write
-// it.  Its descriptor, or -1 (refused aloud).
-int openPrivateChild(int parent, const std::filesystem::path& path, bool strict) {
+} // namespace
+
+namespace detail {
+
+int openPrivateChild(int parent, const std::filesystem::path& path, bool strict, std::string* whyOut) {
     const std::string name = path.filename().string();
-    if (mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
-        detail::refuse(path.string(), "cannot make it: " + errorText(errno));
+    const auto refused = [&](const std::string& why) {
+        detail::refuse(path.string(), why);
+        if (whyOut) *whyOut = path.string() + ": " + why;
         return -1;
-    }
+    };
+    if (mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) return refused("cannot make it: " + errorText(errno));
     int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat ls {};
     if (fd < 0 && (errno == ELOOP || errno == ENOTDIR) && fstatat(parent, name.c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -85,17 +88,14 @@ int openPrivateChild(int parent, const std::filesystem::path& path, bool strict)
         // A link is followed once, here, where this user made it (or root):
         // the folder it leads to is held and checked as the name's own, and
         // the base is then named by its real path, with no link in it.
-        if (ls.st_uid != geteuid() && ls.st_uid != 0) {
-            detail::refuse(path.string(), "it is a link that another user (" + std::to_string(ls.st_uid) + ") made");
-            return -1;
-        }
+        if (ls.st_uid != geteuid() && ls.st_uid != 0)
+            return refused("it is a link that another user (" + std::to_string(ls.st_uid) + ") made");
         fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (fd < 0) {
         const int error = errno;
-        detail::refuse(path.string(), error == ENOTDIR || error == ELOOP ? std::string("it is not a folder (a link or a file)")
-                                                                          : errorText(error));
-        return -1;
+        return refused(error == ENOTDIR || error == ELOOP ? std::string("it is not a folder (a link or a file)")
+                                                          : errorText(error));
     }
     struct stat st {};
     std::string why;
@@ -105,16 +105,11 @@ int openPrivateChild(int parent, const std::filesystem::path& path, bool strict)
     else if ((st.st_mode & 022) != 0) why = "other users may write in it";
     if (!why.empty()) {
         close(fd);
-        detail::refuse(path.string(), why);
-        return -1;
+        return refused(why);
     }
     return fd;
 }
 
-// A folder given by its path (the session's runtime folder, the home),
-// opened by the writers' walk (file_replace.h): one part at a time, a link
-// on the way or at its end followed only where this user or root made it.
-// Its descriptor, else -1 with the reason in why.
 int openWalkedFolder(const char* given, std::string& why) {
     std::string text = given;
     while (text.size() > 1 && text.back() == '/') text.pop_back();
@@ -131,7 +126,7 @@ int openWalkedFolder(const char* given, std::string& why) {
     return fd;
 }
 
-} // namespace
+} // namespace detail
 
 namespace {
 
@@ -158,7 +153,7 @@ std::filesystem::path sessionRuntimeFolder() {
     // work in it as in any other.
     // Walked as the writers walk: a link another user made anywhere on the
     // way (not only at its end) is refused.
-    const int fd = *xdg == '/' ? openWalkedFolder(xdg, why) : -1;
+    const int fd = *xdg == '/' ? detail::openWalkedFolder(xdg, why) : -1;
     if (*xdg != '/') why = "it is not an absolute path";
     else if (fd < 0) {
     } else if (fstat(fd, &st) != 0) why = errorText(errno);
@@ -192,7 +187,7 @@ std::filesystem::path makeBaseFolder() {
     // would lead our folders to a place another user chose.
     const std::filesystem::path local = home / ".local", base = local / "run";
     std::string why;
-    const int hfd = openWalkedFolder(home.c_str(), why);
+    const int hfd = detail::openWalkedFolder(home.c_str(), why);
     if (hfd < 0) {
         detail::refuse(home.string(), "cannot open the home folder: " + why);
         return {};
@@ -206,10 +201,10 @@ std::filesystem::path makeBaseFolder() {
                                           std::to_string(geteuid()) + ")");
         return {};
     }
-    const int lfd = openPrivateChild(hfd, local, false);
+    const int lfd = detail::openPrivateChild(hfd, local, false);
     close(hfd);
     if (lfd < 0) return {};
-    const int bfd = openPrivateChild(lfd, base, true);
+    const int bfd = detail::openPrivateChild(lfd, base, true);
     close(lfd);
     if (bfd < 0) return {};
     // Named by its real path: a link of ours followed on the way is not

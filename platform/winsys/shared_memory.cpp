@@ -103,7 +103,7 @@ HANDLE addHandle(const std::string& object, std::uint32_t size, int fd) {
 
 constexpr int kAbsent = -1, kRefused = -2;
 
-// "shared memory "FM_Panel" (/dev/shm/av.u1000.shm.FM_Panel)"
+// "shared memory "FM_Panel" (/dev/shm/av-<secret>.u1000.shm.FM_Panel)"
 std::string describe(std::string_view name, const std::string& object) {
     return "shared memory \"" + std::string(name) + "\" (/dev/shm" + object + ")";
 }
@@ -159,6 +159,11 @@ HANDLE CreateFileMapping(std::string_view name, std::uint32_t size, std::uint32_
     std::lock_guard guard(g_blocks_mutex);
     detail::StateLock lock;  // one creator at a time in the namespace
     const std::string object = posixObjectName("shm", name);
+    if (object.empty()) {  // no link secret (told aloud)
+        g_failed.emplace_back(name);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
     std::uint32_t existing = 0;
     const int live = openLive(name, object, existing);
     if (live >= 0) {
@@ -213,6 +218,10 @@ HANDLE OpenFileMapping(std::uint32_t, bool, std::string_view name) {
     std::lock_guard guard(g_blocks_mutex);
     detail::StateLock lock;
     const std::string object = posixObjectName("shm", name);
+    if (object.empty()) {  // no link secret (told aloud)
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
     std::uint32_t size = 0;
     const int fd = openLive(name, object, size);
     if (fd < 0) {
@@ -352,12 +361,13 @@ void unlinkCreatedSharedMemory() {
 }
 
 void reclaimSharedMemory(std::string_view ns, bool includingOwn) {
-    std::string prefix = "av.";
+    std::string prefix = userObjectPrefix();
+    if (prefix.empty()) return;
     if (!ns.empty()) prefix.append(ns).append(".shm.");
     const ProcessId self = selfProcess();
     for (const std::string& name : objectsStartingWith(prefix)) {
         const std::string object = "/" + name;
-        if (ns.empty() && object.find(".shm.") == std::string::npos) continue;
+        if (ns.empty() && object.find(".shm.", prefix.size()) == std::string::npos) continue;
         const int fd = shm_open(object.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
         if (fd < 0) continue;
         struct stat st {};

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/winsys/namespace.h"
 #include "simhost/tests/x_desktop.h"
 
 namespace {
@@ -88,7 +89,8 @@ protected:
         const fsys::path base = ws::runtimeBase();
         if (!base.empty() && fsys::exists(base / ("av-" + programs_ns_))) left.push_back((base / ("av-" + programs_ns_)).string());
         for (const auto& e : fsys::directory_iterator("/dev/shm"))
-            if (e.path().filename().string().rfind("av." + programs_ns_ + ".", 0) == 0) left.push_back(e.path().string());
+            if (e.path().filename().string().rfind(ws::objectPrefix(programs_ns_).substr(1), 0) == 0)
+                left.push_back(e.path().string());
         return left;
     }
     // The display going away for `victim` (a window of the program that

@@ -99,7 +99,7 @@ fs::path folderOf(const std::string& ns) { return ws::runtimeBase() / ("av-" + n
 // The namespace's objects in /dev/shm.
 std::vector<std::string> sharedMemoryOf(const std::string& ns) {
     std::vector<std::string> found;
-    const std::string prefix = "av." + ns + ".";
+    const std::string prefix = ws::objectPrefix(ns).substr(1);  // the name without its '/'
     if (DIR* d = opendir("/dev/shm")) {
         while (const dirent* e = readdir(d))
             if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) found.emplace_back(e->d_name);
@@ -111,7 +111,7 @@ std::vector<std::string> sharedMemoryOf(const std::string& ns) {
 // Waits until simhost holds its namespace (its instance lock is there).
 bool running(const std::string& ns, Simhost& s) {
     for (int i = 0; i < 2000; ++i) {
-        if (fs::exists("/dev/shm/av." + ns + ".lock.simhost")) {
+        if (fs::exists("/dev/shm" + ws::posixObjectNameIn(ns, "lock", "simhost"))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past its start
             return true;
         }
@@ -249,7 +249,7 @@ TEST(SimhostInstance, ABlockThatCannotBeMadeStopsTheSimulatorWithTheReason) {
         SCOPED_TRACE(p.what);
         if (p.byAnotherUser && ::geteuid() != 0) continue;  // a second user needs root
         const std::string ns = freshNamespace("block");
-        const std::string object = "/dev/shm/av." + ns + ".shm.TM_Block";
+        const std::string object = "/dev/shm" + ws::posixObjectNameIn(ns, "shm", "TM_Block");
         {
             std::ofstream(object) << "planted";
         }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <signal.h>
@@ -54,6 +55,13 @@ struct Header {
     std::uint32_t pad;
     std::uint64_t start;
 };
+
+// True once the object has its header (its creator named in it).
+bool blockMade(const std::string& object) {
+    std::ifstream in("/dev/shm" + object, std::ios::binary);
+    Header h{};
+    return in.read(reinterpret_cast<char*>(&h), sizeof h) && h.magic == 0x4D535641 && h.pid != 0;
+}
 
 // Another user makes an object under our name, mode `mode`; with a header
 // naming a live process (this test) when `header`.
@@ -244,9 +252,11 @@ ws::ProgramStart lingerIn(const std::string& ns, const char* block) {
 TEST_F(PrivateObjects, TheLastProcessRemovesItsNamespaceAndAKilledOnesIsTakenBack) {
     const std::string base = ws::currentNamespace();
     const std::string ended = base + "e", killed = base + "k", next = base + "n";
-    const auto objectIn = [](const std::string& ns, const char* block) { return "/av." + ns + ".shm." + block; };
+    const auto objectIn = [](const std::string& ns, const char* block) { return ws::objectPrefix(ns) + "shm." + block; };
+    // Up once its block is whole: a peer killed while the block had no
+    // header yet leaves what is taken back only when it is old.
     const auto up = [&](const std::string& ns, const char* block) {
-        return eventually([&] { return fs::exists(folderOf(ns) / "members") && shmExists(objectIn(ns, block)); });
+        return eventually([&] { return fs::exists(folderOf(ns) / "members") && blockMade(objectIn(ns, block)); });
     };
 
     // Ended by a signal: the same road as a normal end.

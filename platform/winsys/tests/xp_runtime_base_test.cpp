@@ -3,6 +3,7 @@
 // that takes back only folders it made itself (whole), and nothing made in a
 // home that is not this user's.
 #include "platform/winsys/instance.h"
+#include "platform/winsys/link_secret.h"
 #include "platform/winsys/namespace.h"
 #include "small_fs.h"
 #include "unprivileged.h"
@@ -141,7 +142,7 @@ TEST_F(RuntimeBase, APlantedInstanceLockIsRefusedAloud) {
     for (const auto& p : plants) {
         SCOPED_TRACE(p.what);
         const std::string key = "xp_plant" + std::to_string(n++);
-        object = "/av." + ws::currentNamespace() + ".lock." + key;
+        object = ws::posixObjectName("lock", key);
         if (!p.plant()) {
             EXPECT_NE(geteuid(), 0u) << "could not plant it";
             continue;
@@ -165,45 +166,70 @@ TEST_F(RuntimeBase, APlantedInstanceLockIsRefusedAloud) {
         }
         unlink(("/dev/shm" + object).c_str());
     }
-    // Root's lock where a user starts (a lock planted under the user's own
-    // default namespace): the user may not even open it, and is told who
-    // made it and how it is cleared.
+    // Root's locks where a user starts, in the user's own default namespace.
+    // Under the name the user's programs computed before their names carried
+    // the user's secret (all anyone needs to know: the program and the uid),
+    // it no longer holds the user out.  Under the name with the secret (which
+    // root can read; no other user can) the user may not even open it, and
+    // is told who made it and how it is cleared.
     if (geteuid() == 0) {
         const std::string key = "xp_plant_root" + std::to_string(getpid());  // runs beside others of the machine
         const std::string ns = "u" + std::to_string(ws::testing::unprivileged_uid());
-        object = "/av." + ns + ".lock." + key;
-        const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        ASSERT_GE(fd, 0);
-        // Held, as a running program holds it: no start of root's elsewhere
-        // on the machine takes it back meanwhile.
-        ASSERT_EQ(flock(fd, LOCK_SH), 0);
-        int p[2];
-        ASSERT_EQ(pipe(p), 0);
-        const fs::path runtime = tempFolder("xplockuser", 0700);
-        ASSERT_EQ(chown(runtime.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
-        const auto ran = ws::testing::run_unprivileged([&] {
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            ws::setNamespace(ns);
-            ws::InstanceLock lock;
-            const bool refused = !lock.acquire(key + ".exe");
-            const std::string error = lock.error();
-            (void)!write(p[1], error.data(), error.size());
-            return refused;
-        });
-        close(p[1]);
-        char buf[1024] = {};
-        const ssize_t n = read(p[0], buf, sizeof buf - 1);
-        close(p[0]);
-        EXPECT_EQ(ran, ws::testing::Unprivileged::passed);
-        const std::string error(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-        EXPECT_NE(error.find("this user may not open it; user root, 0 made it, and only that user or root can remove it (rm "
-                             "/dev/shm" + object + ")"),
-                  std::string::npos)
-            << error;
-        shm_unlink(object.c_str());
-        close(fd);
+        const fs::path runtime = tempFolder("xplockuser", 0700), secrets = tempFolder("xplocksecret", 0700);
+        const std::string secret = "0123456789abcdef0123456789abcdef";
+        {
+            std::ofstream(secrets / "link-secret") << secret << "\n";
+        }
+        for (const fs::path& p : {runtime, secrets, secrets / "link-secret"})
+            ASSERT_EQ(chown(p.c_str(), ws::testing::unprivileged_uid(), ws::testing::unprivileged_gid()), 0);
+        chmod((secrets / "link-secret").c_str(), 0600);
+        const struct {
+            const char* what;
+            std::string object;
+            bool refused;
+        } plants[] = {
+            {"the name without the secret", "/av." + ns + ".lock." + key, false},
+            {"the name with the secret", "/av-" + secret + "." + ns + ".lock." + key, true},
+        };
+        for (const auto& p : plants) {
+            SCOPED_TRACE(p.what);
+            object = p.object;
+            const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0);
+            // Held, as a running program holds it: no start of root's
+            // elsewhere on the machine takes it back meanwhile.
+            ASSERT_EQ(flock(fd, LOCK_SH), 0);
+            int pipeFds[2];
+            ASSERT_EQ(pipe(pipeFds), 0);
+            const auto ran = ws::testing::run_unprivileged([&] {
+                setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+                ws::setLinkSecretFolder(secrets);
+                ws::setNamespace(ns);
+                ws::InstanceLock lock;
+                const bool took = lock.acquire(key + ".exe");
+                const std::string error = lock.error();
+                (void)!write(pipeFds[1], error.data(), error.size());
+                return took != p.refused;
+            });
+            close(pipeFds[1]);
+            char buf[1024] = {};
+            const ssize_t n = read(pipeFds[0], buf, sizeof buf - 1);
+            close(pipeFds[0]);
+            const std::string error(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+            EXPECT_EQ(ran, ws::testing::Unprivileged::passed) << error;
+            if (p.refused)
+                EXPECT_NE(error.find("this user may not open it; user root, 0 made it, and only that user or root can "
+                                     "remove it (rm /dev/shm" + object + ")"),
+                          std::string::npos)
+                    << error;
+            else
+                EXPECT_EQ(error, "");
+            shm_unlink(object.c_str());
+            close(fd);
+        }
         std::error_code ec;
         fs::remove_all(runtime, ec);
+        fs::remove_all(secrets, ec);
     }
 }
 
@@ -269,7 +295,7 @@ TEST_F(RuntimeBase, AStartTakesBackOnlyItsOwnLeftoversAndThemWhole) {
     age(base / "av-emptyold");
     // Beside them in /dev/shm: objects under our names that the user made
     // stay; a block left half made by a killed process goes.
-    const std::string shmNs = "/dev/shm/av.xpshm" + std::to_string(getpid()) + ".shm.";
+    const std::string shmNs = "/dev/shm" + ws::objectPrefix("xpshm" + std::to_string(getpid())) + "shm.";
     const struct {
         std::string object;
         std::string bytes;
