@@ -248,6 +248,31 @@ bool same_points(const FlightPlan& a, const FlightPlan& b) {
 
 void predict_waypoints() {
   Prediction().run();
+  etas_from_route_times();
+}
+
+double unprofiled_ground_speed() {
+  const float gs = g_read.fs2k.get(fs::sim_ground_speed);
+  const float height = g_read.fs2k.get(fs::sim_height_agl);
+  const bool flying = std::isfinite(height) && height > 50.0f && std::isfinite(gs) && gs > 0.0f;
+  return flying ? static_cast<double>(gs) : kEtaStandInSpeed;
+}
+
+void time_route_at_ground_speed() {
+  FlightPlan& p = g_plan;
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  const double gs = unprofiled_ground_speed();
+  double minutes = 0;
+  for (int i = 1; i <= last; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const double leg = p.leg_distance[u];
+    if (std::isfinite(leg) && leg > 0) minutes += leg / gs * 60;
+    p.cum_time[u] = static_cast<float>(minutes);
+  }
+  etas_from_route_times();
+}
+
+void etas_from_route_times() {
   eta_chain(g_plan, g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [](std::size_t) {});
   // While no modification waits, the working route is the one flown: its
   // active copy takes the new predictions (a performance entry made after

@@ -27,6 +27,19 @@ inline constexpr double kMaxPredictionSeconds = 48.0 * 3600.0;
 // position as FM_FS2K gives it.
 void predict_waypoints();
 
+// The ETA chain over the working route's cum_time as it stands (the
+// prediction's last step), the active copy taking the times while the
+// working route is the one flown.
+void etas_from_route_times();
+
+// A route with no cruise altitude has no profile to fly: each leg takes its
+// distance at one ground speed, the aircraft's own once it flies (over 50 ft
+// above the ground), else the 300 kt the ETA chain takes when there is none
+// (on the ground, taxiing).  cum_time of every point, then the ETA chain;
+// leg_fuel stays.
+double unprofiled_ground_speed();
+void time_route_at_ground_speed();
+
 // The ETA chain from the present position (a latitude or longitude of
 // exactly 0 is replaced by the origin's), each ETA also into its eta word of
 // FM_Change (points 0 to 98; point 99 has none), and CHNG eta queued.

@@ -14,6 +14,7 @@
 #include "navcomputer/navdata/geo_helpers.h"
 #include "navcomputer/navdata/nav_globals.h"
 #include "navcomputer/route/perf_formulas.h"
+#include "navcomputer/route/predictions.h"
 #include "platform/runtime/trap.h"
 #include "navcomputer/route/active_holds.h"
 #include "navcomputer/route/flight_plan.h"
@@ -114,6 +115,31 @@ bool check_refuses(std::int32_t alt) {
 
 void call(const std::function<void()>& f) {
   if (f) f();
+}
+
+// The times of a route the check does not judge.  Without a cruise
+// altitude no profile exists: every leg at one ground speed.  With one and a
+// gap, the profile the check would fly, the gap crossed direct from its
+// last point to the point after it (as the legs measure it), worked out on
+// a trial: the route keeps its VNAV data, restrictions, holds and messages,
+// and takes only the times.
+void time_route_without_check() {
+  if (!g_services.predict_waypoints) return;  // no predictions installed
+  if (g_flags.crz_alt_entered == 0 || g_plan.point_count < 1) {
+    time_route_at_ground_speed();
+    return;
+  }
+  decltype(g_plan.cum_time) times{};
+  {
+    const CheckTrial keep;
+    g_frame.scratchpad.clear();
+    g_highest_restriction = 0;
+    g_lowest_restriction = kNoLowestRestriction;
+    check_cruise_altitude();
+    times = g_plan.cum_time;
+  }
+  g_plan.cum_time = times;
+  etas_from_route_times();
 }
 
 int last_point() { return std::clamp<int>(g_plan.point_count, 0, kLastPlanIndex); }
@@ -243,8 +269,12 @@ void check_cruise_altitude_after_route_change() {
   g_route_cruise_altitude_unable = false;
   // With a discontinuity the check does not run (the profile of the
   // previous computation stays): such a route is not executed anyway, and
-  // the check judges it once the gap is closed.
-  if (g_flags.crz_alt_entered == 0 || legs_first_gap() >= 0) return;
+  // the check judges it once the gap is closed.  Its points still get
+  // times ahead of now (never the zeros the leg computation left).
+  if (g_flags.crz_alt_entered == 0 || legs_first_gap() >= 0) {
+    time_route_without_check();
+    return;
+  }
   g_highest_restriction = 0;
   g_lowest_restriction = kNoLowestRestriction;
   check_cruise_altitude();

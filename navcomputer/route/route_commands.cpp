@@ -252,18 +252,13 @@ void print_legs(std::ostream& out) {
   }
 }
 
-// "etas": the ETAs of the route the gauge flies, as the pages and the gauge
-// hold them: none of a point ahead before the present time, none before the
-// one of the point before it, and, with a cruise altitude in force and no
-// gap, a leg of more than 1 NM never ends at the time it starts.
+// "etas": the ETAs of the route the gauge flies and, while a modification
+// waits, of the modified route the LEGS pages show, as the pages and the
+// gauge hold them: none of a point ahead before the present time, none
+// before the one of the point before it, and a leg of more than 1 NM never
+// ending at the time it starts (with a cruise altitude or none, with a gap
+// or none).
 CommandResult etas_command(std::ostream& out) {
-  const FlightPlan& p = flown_route();
-  const int last = std::min<int>(p.point_count, kLastPlanIndex);
-  const int cur = p.plan_current_point;
-  if (g_fmc.route_built == 0 || cur < 1 || cur > last) {
-    out << "etas: no route flown\n";
-    return CommandResult::Failed;
-  }
   namespace fs = blocks::fs2k;
   const double now = g_read.fs2k.get(fs::sim_hour) * 60.0 + g_read.fs2k.get(fs::sim_minute);
   const auto minutes_ahead = [now](float eta) {
@@ -272,26 +267,37 @@ CommandResult etas_command(std::ostream& out) {
     while (m < 0) m += 1440;
     return m;
   };
-  const bool timed = g_flags.crz_alt_entered != 0 && (g_fmc.route_status == 2 || legs_first_gap() < 0);
-  double previous = -1;
   bool ok = true;
-  for (int i = cur; i <= last; ++i) {
-    const auto u = static_cast<std::size_t>(i);
-    const std::string ident(rt::trim(p.wpt_ident[u].view()));
-    const double m = minutes_ahead(p.wpt_eta[u]);
-    const auto bad = [&](const char* what) {
-      out << fmt("etas: %s %.2f (%.1f min ahead) %s\n", ident.c_str(), static_cast<double>(p.wpt_eta[u]), m, what);
+  const auto check = [&](const FlightPlan& p, bool flown) {
+    const int last = std::min<int>(p.point_count, kLastPlanIndex);
+    const int cur = p.plan_current_point;
+    if (g_fmc.route_built == 0 || cur < 1 || cur > last) {
+      out << "etas: no route flown\n";
       ok = false;
-    };
-    if (m >= 720) bad("lies before the present time");
-    else if (m < previous - 1e-3) bad("lies before the ETA of the point before it");
-    else if (timed && i > cur && p.cum_distance[u] - p.cum_distance[u - 1] > 1.0f && m <= previous + 1e-3)
-      bad("is the ETA of the point before it, a leg away");
-    if (i < static_cast<int>(blocks::change::kEtaCount) &&
-        eta_clock_text(g_change_export.get(blocks::change::eta[u])) != eta_clock_text(p.wpt_eta[u]))
-      bad("differs from the gauge's");
-    previous = m;
-  }
+      return;
+    }
+    double previous = -1;
+    for (int i = cur; i <= last; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      const std::string ident(rt::trim(p.wpt_ident[u].view()));
+      const double m = minutes_ahead(p.wpt_eta[u]);
+      const auto bad = [&](const char* what) {
+        out << fmt("etas: %s%s %.2f (%.1f min ahead) %s\n", flown ? "" : "MOD ", ident.c_str(),
+                   static_cast<double>(p.wpt_eta[u]), m, what);
+        ok = false;
+      };
+      if (m >= 720) bad("lies before the present time");
+      else if (m < previous - 1e-3) bad("lies before the ETA of the point before it");
+      else if (i > cur && p.cum_distance[u] - p.cum_distance[u - 1] > 1.0f && m <= previous + 1e-3)
+        bad("is the ETA of the point before it, a leg away");
+      if (flown && i < static_cast<int>(blocks::change::kEtaCount) &&
+          eta_clock_text(g_change_export.get(blocks::change::eta[u])) != eta_clock_text(p.wpt_eta[u]))
+        bad("differs from the gauge's");
+      previous = m;
+    }
+  };
+  check(flown_route(), true);
+  if (g_fmc.route_status == 2) check(g_plan, false);
   return ok ? CommandResult::Done : CommandResult::Failed;
 }
 

@@ -9,8 +9,9 @@
 //   speed shown small is confirmed by its key, and EXEC puts a cruise
 //   altitude shown (a step) in force.  A key pressed under a message makes
 //   no entry at all.
-// - No ETA of a point ahead lies before the present time, and ETAs never
-//   go back along the route the gauge flies.
+// - No ETA of a point ahead lies before the present time, ETAs never go
+//   back along the route the gauge flies, and a leg of more than 5 NM takes
+//   time (with a cruise altitude or none, with a gap or none).
 
 #include <cmath>
 #include <string>
@@ -114,6 +115,8 @@ void etas_ahead_and_in_order(const KeyStep& s) {
     const double m = ahead(i);
     NC_FUZZ_CHECK(m < 720, "the ETA of a point ahead lies before the present time");
     NC_FUZZ_CHECK(m >= previous - 1e-3, "an ETA lies before the ETA of the point before it");
+    if (i > cur && p.cum_distance[static_cast<std::size_t>(i)] - p.cum_distance[static_cast<std::size_t>(i - 1)] > 5.0f)
+      NC_FUZZ_CHECK(m > previous + 1e-3, "a leg of the route takes no time (its end's ETA is its start's)");
     previous = m;
   }
 }

@@ -80,6 +80,7 @@
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/fuzz/fuzz_bytes.h"
 #include "navcomputer/route/holds.h"
+#include "navcomputer/route/perf_formulas.h"
 #include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_edit.h"
@@ -318,6 +319,11 @@ void start(bool in_flight, bool climbing, bool long_route) {
   nc::g_fmc.zfw = 30.5f;
   nc::g_flags.zfw_entered = nc::kTrue;
   nc::g_flags.gw_entered = nc::kTrue;  // HOLD AT is offered with a gross weight
+  // The start-up's cost index and its ECON targets, which the predictions
+  // fly (at no speed at all no leg would take time).
+  nc::g_fmc.cost_index = 80;
+  nc::g_flags.cost_index_entered = nc::kTrue;
+  nc::calc_econ_speeds();
 
   // RTE: EDDF - EDDH, runway 09L, FFM, A1 to ECHOS; the SID TANGO1 and
   // the STAR ECHO1 with its transition; ACTIVATE and EXEC; a hold at ALPHA.
