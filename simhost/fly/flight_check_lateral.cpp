@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "simhost/flight_model.h"
 #include "simhost/fly/geo.h"
@@ -139,6 +140,46 @@ double off_segment_nm(const Plane& p, const RoutePoint& a, const RoutePoint& b, 
     return std::hypot(e - ae - t * de, n - an - t * dn);
 }
 
+// Where the approach hold, having the localiser on the leg into the fix
+// with the aircraft at `x`, joins its beam: the beam's crossing with that
+// leg, ahead of the aircraft and more than kCaptureNm short of the fix
+// (else the beam meets the route at the fix, or behind the aircraft, and
+// the route's legs are flown as they are).  The beam is drawn inbound to
+// its antenna.
+struct BeamJoin {
+    RoutePoint join, antenna;
+    double angle_deg = 0;          // the change of course there, the leg's onto the beam's, positive right
+    double before_fix_nm = 0;
+};
+
+std::optional<BeamJoin> beam_join(const Route& r, int fix, const Sample& x) {
+    if (!r.final_beam || fix < 1) return std::nullopt;
+    const RoutePoint &a = r.points[static_cast<std::size_t>(fix - 1)], &f = r.points[static_cast<std::size_t>(fix)];
+    const Route::Beam& beam = *r.final_beam;
+    const Plane plane(f.lat, f.lon);
+    double ae, an, be, bn, xe, xn;
+    plane.at(a.lat, a.lon, ae, an);
+    plane.at(beam.lat, beam.lon, be, bn);
+    plane.at(x.lat, x.lon, xe, xn);
+    // The leg a + s (f - a), f at the plane's origin; the beam b + t u
+    // inbound (t < 0 out from the antenna).
+    const double de = -ae, dn = -an, ue = std::sin(beam.course_true * geo::kRad), un = std::cos(beam.course_true * geo::kRad);
+    const double len = std::hypot(de, dn), across = de * un - dn * ue;
+    if (len <= 0 || std::fabs(across) < 1e-9 * len) return std::nullopt;  // along the leg: no crossing
+    const double s = ((be - ae) * un - (bn - an) * ue) / across, t = ((be - ae) * dn - (bn - an) * de) / across;
+    const double s_aircraft = ((xe - ae) * de + (xn - an) * dn) / (len * len);
+    if (t >= 0 || s <= s_aircraft || s >= 1 || (1 - s) * len <= kCaptureNm) return std::nullopt;
+    const double angle = std::remainder(beam.course_true - course(r, fix - 1, fix), 360.0);
+    if (!route_turn::fly_by(angle)) return std::nullopt;
+    const geo::LatLon j = geo::along_great_circle(a.lat, a.lon, f.lat, f.lon, s);
+    BeamJoin out;
+    out.join = f, out.join.lat = j.lat, out.join.lon = j.lon;
+    out.antenna = f, out.antenna.lat = beam.lat, out.antenna.lon = beam.lon;
+    out.angle_deg = angle;
+    out.before_fix_nm = (1 - s) * len;
+    return out;
+}
+
 // What a turn gathers from its seconds.
 struct TurnSeconds {
     double radius = 0, roll = 0, run = 0, last_hdg = kNaN;
@@ -177,6 +218,11 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     std::vector<bool> converging(out.legs.size(), true);
     std::vector<double> last_xtk(out.legs.size(), 0.0);
 
+    // The localiser's beam joined before the fix (beam_join), once the
+    // approach hold has the localiser on the leg into it.
+    std::optional<BeamJoin> joined;
+    bool capture_seen = false;
+
     // One second of a turn: how far off the route near its point, and how
     // far round one way.
     const auto in_turn = [&](int p, const Sample& x) {
@@ -187,8 +233,13 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
         const Plane plane(at.lat, at.lon);
         double e, nn;
         plane.at(x.lat, x.lon, e, nn);
-        const double off = std::min(off_segment_nm(plane, route.points[static_cast<std::size_t>(p - 1)], at, e, nn),
-                                    off_segment_nm(plane, at, route.points[static_cast<std::size_t>(p + 1)], e, nn));
+        // Onto a beam joined before the fix: the leg up to the crossing,
+        // then the beam.
+        const bool onto_beam = joined && p == last;
+        const double off = onto_beam ? std::min(off_segment_nm(plane, route.points[static_cast<std::size_t>(p - 1)], joined->join, e, nn),
+                                                off_segment_nm(plane, joined->join, joined->antenna, e, nn))
+                                     : std::min(off_segment_nm(plane, route.points[static_cast<std::size_t>(p - 1)], at, e, nn),
+                                                off_segment_nm(plane, at, route.points[static_cast<std::size_t>(p + 1)], e, nn));
         t.flown = true;
         t.excursion_nm = std::max(t.excursion_nm, off);
         s.radius = std::max(s.radius, ground_radius_nm(x));
@@ -210,9 +261,10 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     bool final_begun = false, final_done = false;
     const auto final_second = [&](std::size_t i) {
         const Sample& x = samples[i];
-        const RoutePoint &fix = route.points[static_cast<std::size_t>(last)], &rw = route.points[static_cast<std::size_t>(last + 1)];
+        const RoutePoint &fix = joined ? joined->join : route.points[static_cast<std::size_t>(last)],
+                         &rw = joined ? joined->antenna : route.points[static_cast<std::size_t>(last + 1)];
         const double xtk = geo::cross_track_nm(fix.lat, fix.lon, rw.lat, rw.lon, x.lat, x.lon);
-        const double off = std::fabs(std::remainder(x.hdg_true - course(route, last, last + 1), 360.0));
+        const double off = std::fabs(std::remainder(x.hdg_true - geo::course_deg(fix.lat, fix.lon, rw.lat, rw.lon), 360.0));
         if (std::fabs(xtk) <= kCaptureNm && off < kRollOutDeg && steady(samples, i)) {
             final_done = true;
             return;
@@ -224,6 +276,21 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
     bool settled = false, rolling_out = false;
     for (std::size_t i = first_sample; i < samples.size(); ++i) {
         const Sample& x = samples[i];
+        // The approach hold's first second with the localiser, on the leg
+        // into the fix: where its beam crosses that leg ahead, the turn
+        // judged is the one onto the beam, begun here.
+        if (final_turn && !final_done && !capture_seen && x.ap_localizer && !x.on_ground && final_index < out.turns.size()) {
+            capture_seen = true;
+            if (x.active == last) joined = beam_join(route, last, x);
+            if (joined) {
+                TurnFlown& t = out.turns[final_index];
+                t.fix_angle_deg = t.angle_deg;
+                t.angle_deg = joined->angle_deg;
+                t.fly_by = true;
+                t.beam_joined_nm = joined->before_fix_nm;
+                final_begun = true;
+            }
+        }
         if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() && x.active == last && !x.lnav &&
             !final_begun) {
             // The approach hold flying before the fix: the turn begins as
@@ -234,7 +301,7 @@ LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route
                           (to_go <= kAbeamWithinNm && geo::abeam_or_behind(x.lat, x.lon, x.hdg_true, fix.lat, fix.lon));
         }
         if (final_turn && !final_done && !x.on_ground && final_index < out.turns.size() &&
-            (x.active > last || (x.active == last && !x.lnav && final_begun))) {
+            (x.active > last || (x.active == last && (!x.lnav || joined) && final_begun))) {
             final_second(i);
             continue;
         }
@@ -326,10 +393,15 @@ bool turn_kept(const TurnFlown& t, double tolerance_nm) {
 }
 
 std::string turn_line(const TurnFlown& t) {
-    char b[240];
+    char b[300];
     const int angle = static_cast<int>(std::lround(std::fabs(t.angle_deg)));
     const char* side = t.angle_deg < 0 ? "left" : "right";
-    if (!t.flown) {
+    if (t.beam_joined_nm >= 0) {
+        // The turn onto the beam in the place of the route's at the fix.
+        std::snprintf(b, sizeof b, "%s %d %s, the localiser's beam joined %.1f NM before it: %d %s (fly-by, radius %.1f NM): %.1f NM off the route, needs %.1f; turned %.0f one way",
+                      t.ident.c_str(), static_cast<int>(std::lround(std::fabs(t.fix_angle_deg))), t.fix_angle_deg < 0 ? "left" : "right",
+                      t.beam_joined_nm, angle, side, t.radius_nm, t.excursion_nm, t.needed_nm, t.turned_deg);
+    } else if (!t.flown) {
         std::snprintf(b, sizeof b, "%s %d %s: %s", t.ident.c_str(), angle, side,
                       t.final ? "on the final course before it" : "not flown with LNAV");
     } else {

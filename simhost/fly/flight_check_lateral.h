@@ -45,6 +45,12 @@ struct TurnFlown {
     double turned_deg = 0;         // the most heading turned one way in it
     bool flown = false;            // LNAV flew some of it (the final turn: anyone)
     bool final = false;            // at the approach fix, onto the final course
+    // The approach hold had the localiser on the leg into the fix, whose
+    // beam crosses that leg this far before the fix (an offset localiser):
+    // the turn is the one onto the beam there (its angle, its need), judged
+    // from the leg up to that crossing and the beam on from it.  -1: none.
+    double beam_joined_nm = -1;
+    double fix_angle_deg = 0;      // the route's own turn at the fix, all the same
 };
 
 struct LateralSummary {
@@ -57,7 +63,14 @@ struct LateralSummary {
 // the samples flown with LNAV in the air; with `final_turn` (an approach
 // flown on past the goal) the turn at the goal onto the leg after it as
 // well, from where it begins to where the aircraft is on that course,
-// whoever flies it (LNAV or the approach hold).
+// whoever flies it (LNAV or the approach hold).  Where the approach hold
+// has the localiser (the sample's ap_localizer) still on the leg into the
+// goal, and the localiser's beam (route.final_beam) crosses that leg ahead
+// of the aircraft, short of the goal, the hold turns onto the beam there,
+// not at the goal: that turn is judged in its place, from the capture to
+// where the aircraft is on the beam, as the turn at a route point onto the
+// next leg.  Before the capture, and wherever the beam meets the leg at the
+// goal itself, behind the aircraft or not at all, the route's legs.
 LateralSummary summarize_lateral(const std::vector<Sample>& samples, const Route& route, int last, bool final_turn = false);
 
 // How far beyond its need a turn may go unless the flight's cross-track
@@ -69,7 +82,10 @@ inline constexpr double kTurnToleranceNm = 0.3;
 // loop).
 bool turn_kept(const TurnFlown& t, double tolerance_nm = kTurnToleranceNm);
 
-// "ROGBI 178 right (from the point, radius 2.9 NM): 5.8 NM off the route, needs 5.8; turned 186 one way"
+// "ROGBI 178 right (from the point, radius 2.9 NM): 5.8 NM off the route, needs 5.8; turned 186 one way";
+// onto a localiser's beam joined before the fix: "RX-26 21 right, the
+// localiser's beam joined 2.8 NM before it: 16 right (fly-by, radius 0.6 NM):
+// 0.0 NM off the route, needs 0.1; turned 16 one way"
 std::string turn_line(const TurnFlown& t);
 // "OCK 24.2 NM: captured, xtk max 0.08 NM" / "BIG 3.1 NM: not captured (a capture needs 6.2)"
 std::string leg_line(const LegFlown& l, const Route& route);

@@ -71,6 +71,12 @@ struct Route {
                                         // false: it lies beyond the flight's end (an end distance)
     bool final_course = false;          // flown on past the goal onto the leg after it (an approach):
                                         // the turn at the goal is judged
+    // The localiser the approach flies past the goal: its antenna and its
+    // front course (true), the beam drawn from there.
+    struct Beam {
+        double lat = 0, lon = 0, course_true = 0;
+    };
+    std::optional<Beam> final_beam;
     double cruise_ft = 0;
     bool has_tod = false;
     double tod_lat = 0, tod_lon = 0;    // the FMC's predicted top of descent

@@ -361,6 +361,14 @@ int FlightRun::finish(bool end_reached, const std::string& ended) {
     // FMC's; the gauge's own (the block's in the cruise) is to be the same.
     Route judged = route_;
     if (fmc_tod_) judged.has_tod = true, judged.tod_lat = fmc_tod_->first, judged.tod_lon = fmc_tod_->second;
+    // The localiser the approach flies past its fix (its beam drawn from
+    // its antenna, else through the threshold): where the approach hold
+    // has it before the fix, the turn there is judged onto its beam.
+    if (crew_ && judged.final_course) {
+        const IlsRunway& ils = crew_->ils();
+        judged.final_beam = Route::Beam{ils.antenna_lat.value_or(ils.threshold_lat), ils.antenna_lon.value_or(ils.threshold_lon),
+                                        ils.course_true};
+    }
     Summary sum = summarize(samples_, judged, checks, end_reached, ended);
     // One top of descent: the gauge's, where it began the descent, is the
     // one the crew was shown (the gauge places its own from the altitude

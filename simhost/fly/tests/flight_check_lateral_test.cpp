@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,85 @@ TEST(FlightCheckLateral, TheTurnOntoTheFinalCourseIsJudged) {
         if (!c.kept && !failures.empty()) {
             EXPECT_EQ(failures[0].rfind("turn beyond its need: P1 90 right", 0), 0u) << failures[0];
         }
+    }
+}
+
+// An offset localiser: the route's leg north into the fix P1, its final
+// course 20 degrees right to the runway P2, and the localiser's beam 15
+// degrees right of north, crossing the leg 3 NM before the fix (0.8 NM
+// right of the fix, meeting the final course about the runway).  Where the
+// approach hold has the localiser on the leg ahead of that crossing, the
+// turn judged is its turn onto the beam there: a capture rolled out on the
+// beam is kept, one that swings through it (out 0.9 NM beyond it) is not.  Where it has it
+// only past the crossing, or only after LNAV's turn at the fix (flown onto
+// the final course, the beam closed on after), or the beam lies along the
+// final course, or none is known, the route's turn at the fix is judged as
+// it always was: the same path onto the beam from a mile before the fix
+// is a turn beyond its need.
+TEST(FlightCheckLateral, ALocalisersBeamHadOnTheLegIntoTheFixIsJudgedWhereItCrossesTheLeg) {
+    const double final_deg = 20, beam_deg = 15, crossing_nm = 3;
+    Route r = route_of({{0, -20}, {0, 0}, {8 * std::sin(final_deg * kPi / 180), 8 * std::cos(final_deg * kPi / 180)}});
+    r.goal = 1;
+    r.final_course = true;
+    const Route::Beam offset{(-crossing_nm + 11 * std::cos(beam_deg * kPi / 180)) / 60, 11 * std::sin(beam_deg * kPi / 180) / 60,
+                             beam_deg};
+    const Route::Beam along{r.points[2].lat, r.points[2].lon, final_deg};
+    const double lead = kRadius * std::tan(beam_deg / 2 * kPi / 180);
+    enum class Flown { OntoBeam, ThroughBeam, ClosingOnBeam, AfterLnavTurn };
+    struct Case {
+        const char* what;
+        std::optional<Route::Beam> beam;
+        double capture_north;  // where the hold has the localiser, on the leg
+        Flown flown;
+        bool joined, kept;
+    } cases[] = {
+        {"had ahead of the crossing, rolled out on the beam", offset, -crossing_nm - lead, Flown::OntoBeam, true, true},
+        {"had ahead of the crossing, swung through the beam, rolled out 0.9 NM beside it", offset, -crossing_nm - lead, Flown::ThroughBeam, true, false},
+        {"had past the crossing, closing on the beam a mile before the fix", offset, -1, Flown::ClosingOnBeam, false, false},
+        {"had after LNAV's turn onto the final course", offset, 0, Flown::AfterLnavTurn, false, true},
+        {"a beam along the final course, had on the leg", along, -crossing_nm - lead, Flown::OntoBeam, false, false},
+        {"no localiser known, the same path", std::nullopt, -crossing_nm - lead, Flown::OntoBeam, false, false},
+    };
+    for (const Case& c : cases) {
+        r.final_beam = c.beam;
+        Track t{r, 0, -20, 0, 1};
+        std::size_t hold_from = 0;
+        if (c.flown == Flown::AfterLnavTurn) {
+            t.until_near(1, kRadius * std::tan(final_deg / 2 * kPi / 180));
+            t.turn(final_deg / 2);
+            t.active = 2;
+            t.turn(final_deg / 2);
+            t.straight(60);
+            hold_from = t.samples.size();
+            t.turn(-10);  // the hold closing on the beam beside the final course
+            t.straight(30);
+            t.turn(10);
+        } else {
+            while (t.north < c.capture_north) t.second();
+            hold_from = t.samples.size();
+            if (c.flown == Flown::ThroughBeam) {
+                t.turn(beam_deg + 40);
+                t.turn(-40);
+            } else if (c.flown == Flown::ClosingOnBeam) {
+                t.turn(beam_deg + 30);
+                t.turn(-30);
+            } else {
+                t.turn(beam_deg);
+            }
+        }
+        t.straight(60);
+        for (std::size_t i = hold_from; i < t.samples.size(); ++i) t.samples[i].lnav = false, t.samples[i].ap_localizer = true;
+        const fly::Summary s = judge(t.samples, r);
+        ASSERT_EQ(s.turns.size(), 1u) << c.what;
+        const fly::TurnFlown& turn = s.turns[0];
+        EXPECT_EQ(turn.beam_joined_nm >= 0, c.joined) << c.what << ": " << fly::turn_line(turn);
+        if (c.joined) {
+            EXPECT_NEAR(turn.beam_joined_nm, crossing_nm, 0.01) << c.what;
+            EXPECT_NEAR(turn.angle_deg, beam_deg, 0.1) << c.what;
+            EXPECT_NE(fly::turn_line(turn).find("P1 20 right, the localiser's beam joined 3.0 NM before it: 15 right"), std::string::npos)
+                << fly::turn_line(turn);
+        }
+        EXPECT_EQ(s.turns_kept, c.kept ? 1 : 0) << c.what << ": " << fly::turn_line(turn);
     }
 }
 
