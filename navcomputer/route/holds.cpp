@@ -118,6 +118,15 @@ void delete_hold(std::string_view fix) {
   g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
 }
 
+void delete_unexecuted_hold(std::size_t k) {
+  if (k >= count_in_use() || g_holds[k].executed != 0) return;
+  const std::string removal = g_removal_fix;
+  remove_record(k);
+  g_removal_fix = removal;
+  send_holds();
+  g_flags.holds_exist = g_hold_count >= 1 ? kTrue : kFalse;
+}
+
 void send_holds() {
   export_hold_points();
   add_change("FLTP", "num_hold_pt");

@@ -84,6 +84,11 @@ void renumber_holds_after_merge(std::int16_t first, std::int16_t last);
 // fltplan_change with 2, and sets holds_exist from the count.
 void delete_hold(std::string_view fix);
 
+// Removes record k alone (a hold not yet executed, erased on its page): an
+// executed hold at the same fix stays, and so does a removal waiting for it.
+// The holds are queued to the gauge as delete_hold queues them.
+void delete_unexecuted_hold(std::size_t k);
+
 // Stages every hold (export_hold_points) and queues them as delete_hold
 // does: the gauge flies the holds the pages show.
 void send_holds();

@@ -233,8 +233,9 @@ void rte_hold_lsk_6l() {
     return;
   }
   if (shown->hold.executed == 0) {
-    const std::string fix(shown->hold.hold_fix.view());
-    delete_hold(fix);
+    // ERASE of a new hold takes out that hold alone: one executed earlier
+    // at the same fix is still flown.
+    delete_unexecuted_hold(static_cast<std::size_t>(i));
     g_cdu.exec_pending &= static_cast<std::uint8_t>(~kHoldExecBit);
     g_frame.scratchpad.clear();
     g_frame.current_page = 200;

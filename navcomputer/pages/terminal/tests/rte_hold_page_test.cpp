@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "navcomputer/core/cdu_state.h"
 #include "navcomputer/link/change_queue.h"
@@ -259,20 +260,41 @@ TEST_F(RteHoldPageTest, PcHoldKeyOpensTheHoldShownLast) {
   EXPECT_EQ(g_frame.current_page, 1502);
 }
 
-TEST_F(RteHoldPageTest, EraseRemovesEveryHoldOfTheFix) {
-  holds(4, true);  // FUL, HLZ, FFM, FUL
-  g_holds[3].executed = kFalse;
-  g_cdu.exec_pending = kHoldExecBit;
-  g_frame.current_page = 1503;
-  key(rte_hold_lsk_6l, "X");
-  EXPECT_EQ(g_hold_count, 2);
-  EXPECT_EQ(rt::trim(g_holds[0].hold_fix.view()), "HLZ");
-  EXPECT_EQ(rt::trim(g_holds[1].hold_fix.view()), "FFM");
-  EXPECT_EQ(g_holds[2], HoldRecord{});
-  EXPECT_EQ(g_frame.current_page, 200);
-  EXPECT_EQ(g_frame.scratchpad, "");
-  EXPECT_EQ(g_cdu.exec_pending, 0);
-  EXPECT_EQ(g_flags.holds_exist, kTrue);
+// ERASE of a hold not yet executed takes out that hold alone: a hold at the
+// same fix that was executed earlier is still flown, and the gauge keeps it.
+TEST_F(RteHoldPageTest, EraseOfANewHoldKeepsTheHoldsExecutedAtItsFix) {
+  struct Case {
+    int holds;                         // FUL, HLZ, FFM, FUL, HLZ; the last one new
+    std::vector<std::string> left;     // the fixes kept, in order
+  };
+  const Case cases[] = {
+      {4, {"FUL", "HLZ", "FFM"}},
+      {5, {"FUL", "HLZ", "FFM", "FUL"}},
+      {1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holds);
+    g_hold_count = 0;
+    for (auto& h : g_holds) h = HoldRecord{};
+    holds(c.holds, true);
+    const auto last = static_cast<std::size_t>(c.holds - 1);
+    g_holds[last].executed = kFalse;
+    const auto kept = g_holds;
+    g_cdu.exec_pending = kHoldExecBit;
+    g_frame.current_page = static_cast<std::int16_t>(1500 + last);
+    key(rte_hold_lsk_6l, "X");
+    ASSERT_EQ(g_hold_count, static_cast<std::int16_t>(c.left.size()));
+    for (std::size_t k = 0; k < c.left.size(); ++k) {
+      EXPECT_EQ(rt::trim(g_holds[k].hold_fix.view()), c.left[k]);
+      EXPECT_EQ(g_holds[k], kept[k]);
+      EXPECT_EQ(g_holds[k].executed, kTrue);
+    }
+    EXPECT_EQ(g_holds[last], HoldRecord{});
+    EXPECT_EQ(g_frame.current_page, 200);
+    EXPECT_EQ(g_frame.scratchpad, "");
+    EXPECT_EQ(g_cdu.exec_pending, 0);
+    EXPECT_EQ(g_flags.holds_exist, c.left.empty() ? kFalse : kTrue);
+  }
 }
 
 TEST_F(RteHoldPageTest, ExitHoldOnlyFromTheHoldFlown) {
