@@ -290,6 +290,13 @@ public:
     // One second: `descending` once the descent to the destination has
     // begun; `power` the levers as they are.
     CrewActions step(const Sample& s, const ApproachReadings& r, bool descending, double power);
+    // One second of a hold's last lap (its exit asked), the hold's fix
+    // `fix_nm` along the route to the threshold, before the crew has the
+    // aircraft: the slowing and the drag the descent after it needs, taken
+    // in the hold (approach_hold.cpp); no hands where none is needed.
+    CrewActions hold_step(const Sample& s, const ApproachReadings& r, double fix_nm, double power);
+    // The crew flies the levers in the hold, slowing for the approach.
+    bool slows_in_hold() const { return hold_slowing_; }
 
     Phase phase() const { return phase_; }
     bool flying() const { return phase_ >= Phase::Tuned; }  // the crew has the aircraft
@@ -402,6 +409,7 @@ private:
     double given_back_fpm_ = 0;  // what the wheel gave back of any other step's rate for the speed
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
+    bool hold_slowing_ = false;  // that slowing and configuring flown in the hold before it
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
     bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
     double close_above_ft_ = 0;  // ALT SEL for it, chosen once
