@@ -410,6 +410,7 @@ private:
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
     bool hold_slowing_ = false;  // that slowing and configuring flown in the hold before it
+    std::optional<double> hold_level_ft_;  // the hold's level, where that slowing began
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
     bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
     double close_above_ft_ = 0;  // ALT SEL for it, chosen once

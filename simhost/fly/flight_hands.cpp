@@ -205,7 +205,9 @@ void FlightRun::pilot(const Sample& s) {
             if (destination < v.number(pv::kGroundElevation)) v.set(pv::kGroundElevation, destination);
         }
     }
-    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
+    // (Not so in a hold where the approach crew, slowing for the approach
+    // after it, has taken VNAV off for ALT.)
+    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0 && !crew_configures) {
         scenario(kIasPush);
         ias_mode_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV off: IAS mode at " << std::lround(s.ias_kt) << " kt\n";

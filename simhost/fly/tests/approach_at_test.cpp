@@ -122,19 +122,23 @@ TEST(Approach, AHoldCloseBeforeAnAtRestrictionIsLeftSlowedAndConfigured) {
             // fix, as the racetrack has them; the speed falls a knot a second
             // as the levers come back).
             double ias = 210, lowest_power = 1;
+            int alt_pushes = 0;
             fly::CrewActions a;
             for (int t = 0; t < 240; ++t) {
                 a = f.crew.hold_step(at(kHoldNm + 1, kHoldFt, ias, 0), ahead(kHoldNm), kHoldNm, 0.5);
+                alt_pushes += a.push_alt;
                 if (a.power) lowest_power = std::min(lowest_power, *a.power), ias = std::max(ias - 1, f.crew.target_kt());
             }
             EXPECT_EQ(f.crew.slows_in_hold(), c.slows);
             EXPECT_EQ(f.crew.phase(), fly::ApproachCrew::Phase::Enroute);  // the hold is LNAV's and the gauge's still
             if (!c.slows) {
                 EXPECT_FALSE(a.power);
+                EXPECT_EQ(alt_pushes, 0);
                 EXPECT_EQ(f.crew.flaps_deg(), 0);
                 continue;
             }
             EXPECT_LE(lowest_power, 0.05);  // the levers back for the slowing
+            EXPECT_EQ(alt_pushes, 1);       // the hold's level held by ALT while configuring
             EXPECT_EQ(f.crew.flaps_deg(), c.landing ? fly::approach_figures(model).landing_flaps_deg : 15.0);
             EXPECT_TRUE(f.crew.gear_down());
             // The exit: the descent taken at once, at least as steep as the
