@@ -88,6 +88,14 @@
 //     lower (the localiser flown only from some miles past a join at the
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
+//   - A hold on the route before the approach is LNAV's and the gauge's;
+//     on its last lap (the exit asked), its fix inside 45 NM and the
+//     descent begun, the crew reckons the descent from the fix to the "at"
+//     restriction ahead: where it needs the drag, or the step from the
+//     hold's level is steeper than flaps 15 flies, the crew slows and
+//     configures in the hold (flaps 15 and the gear at the gear's speed, or
+//     for landing at the approach speed), level on ALT, and flies the
+//     descent so configured from the exit (approach_hold.cpp).
 // APP is armed by one rule, once established on the localiser: on the
 // route's leg that meets the final course (to the approach fix) or after it,
 // inside 20 NM, the glide slope received, level under the altitude hold and
