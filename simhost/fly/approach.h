@@ -88,6 +88,14 @@
 //     lower (the localiser flown only from some miles past a join at the
 //     fix), APP waits, and the step down to it follows once the point is
 //     passed.
+//   - A hold on the route before the approach is LNAV's and the gauge's;
+//     on its last lap (the exit asked), its fix inside 45 NM and the
+//     descent begun, the crew reckons the descent from the fix to the "at"
+//     restriction ahead: where it needs the drag, or the step from the
+//     hold's level is steeper than flaps 15 flies, the crew slows and
+//     configures in the hold (flaps 15 and the gear at the gear's speed, or
+//     for landing at the approach speed), level on ALT, and flies the
+//     descent so configured from the exit (approach_hold.cpp).
 // APP is armed by one rule, once established on the localiser: on the
 // route's leg that meets the final course (to the approach fix) or after it,
 // inside 20 NM, the glide slope received, level under the altitude hold and
@@ -290,6 +298,13 @@ public:
     // One second: `descending` once the descent to the destination has
     // begun; `power` the levers as they are.
     CrewActions step(const Sample& s, const ApproachReadings& r, bool descending, double power);
+    // One second of a hold's last lap (its exit asked), the hold's fix
+    // `fix_nm` along the route to the threshold, before the crew has the
+    // aircraft: the slowing and the drag the descent after it needs, taken
+    // in the hold (approach_hold.cpp); no hands where none is needed.
+    CrewActions hold_step(const Sample& s, const ApproachReadings& r, double fix_nm, double power);
+    // The crew flies the levers in the hold, slowing for the approach.
+    bool slows_in_hold() const { return hold_slowing_; }
 
     Phase phase() const { return phase_; }
     bool flying() const { return phase_ >= Phase::Tuned; }  // the crew has the aircraft
@@ -402,6 +417,8 @@ private:
     double given_back_fpm_ = 0;  // what the wheel gave back of any other step's rate for the speed
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased
     bool early_ = false;  // the descent to the floor where the crew slows flown slowed and configured: gear and flaps 15
+    bool hold_slowing_ = false;  // that slowing and configuring flown in the hold before it
+    std::optional<double> hold_level_ft_;  // the hold's level, where that slowing began
     bool from_above_ = false;  // level above the glide slope's band past the last restriction: down to meet it from above
     bool above_judged_ = false, close_above_ = false;  // that descent begun close in, with no room over 1200 ft above the threshold
     double close_above_ft_ = 0;  // ALT SEL for it, chosen once

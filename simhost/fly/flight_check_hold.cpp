@@ -260,11 +260,18 @@ std::optional<HoldFlown> summarize_hold(const std::vector<Sample>& samples, cons
     for (std::size_t i = first; i <= stop; ++i) {
         const Sample& s = samples[i];
         out.level_dev_ft = std::max(out.level_dev_ft, std::fabs(s.alt_ft - out.level_ft));
+        if (s.holding != 0 && (out.slowed_to_kt || s.target_kt > 0)) {
+            // The approach crew flies the speed from here (no target before it has the aircraft).
+            if (!out.slowed_to_kt) out.slowed_to_kt = s.target_kt;
+            out.slowing_max_kt = std::max(out.slowing_max_kt, s.ias_kt);
+            continue;
+        }
         if (s.t < samples[first].t + kSlowingS || s.holding == 0) continue;
         out.ias_min_kt = speed_seen ? std::min(out.ias_min_kt, s.ias_kt) : s.ias_kt;
         out.ias_max_kt = speed_seen ? std::max(out.ias_max_kt, s.ias_kt) : s.ias_kt;
         speed_seen = true;
     }
+    out.speed_seen = speed_seen;
     return out;
 }
 
@@ -322,6 +329,13 @@ std::vector<std::string> hold_failures(const HoldFlown& h, const Checks& checks)
     if (checks.hold_kt && (h.ias_max_kt > h.speed_kt + *checks.hold_kt || h.ias_min_kt < h.speed_kt - *checks.hold_kt))
         f.push_back(at + "flown at " + hold_fmt("%.0f", h.ias_min_kt) + "-" + hold_fmt("%.0f", h.ias_max_kt) + " kt, its speed " +
                     hold_fmt("%.0f", h.speed_kt));
+    // Slowed for the approach on its last lap: never faster than its speed,
+    // and its own speed flown before that for a while.
+    if (checks.hold_kt && h.slowed_to_kt && !h.speed_seen)
+        f.push_back(at + "slowed for the approach from its start, its speed " + hold_fmt("%.0f", h.speed_kt) + " never flown");
+    if (checks.hold_kt && h.slowed_to_kt && h.slowing_max_kt > h.speed_kt + *checks.hold_kt)
+        f.push_back(at + "slowing for the approach at up to " + hold_fmt("%.0f", h.slowing_max_kt) + " kt, its speed " +
+                    hold_fmt("%.0f", h.speed_kt));
     return f;
 }
 
@@ -335,6 +349,7 @@ std::string hold_line(const HoldFlown& h) {
     if (widest) l += " " + hold_fmt("%.1f", widest->width_nm) + " NM wide (turn needs " + hold_fmt("%.1f", widest->needs_nm) + ")";
     l += ", " + hold_fmt("%.0f", h.level_ft) + " ft held within " + hold_fmt("%.0f", h.level_dev_ft) + " ft";
     l += ", " + hold_fmt("%.0f", h.ias_min_kt) + "-" + hold_fmt("%.0f", h.ias_max_kt) + " kt (" + hold_fmt("%.0f", h.speed_kt) + ")";
+    if (h.slowed_to_kt) l += ", slowed to " + hold_fmt("%.0f", *h.slowed_to_kt) + " kt for the approach on its last lap";
     l += h.exited ? ", left " + hold_fmt("%.1f", h.exit_nm) + " NM from the fix, turning " + hold_fmt("%.0f", std::fabs(h.exit_turn_deg)) +
                         (h.exit_turn_deg < 0 ? " left " : " right ") + hold_fmt("%.1f", h.exit_turn_nm) + " NM off the next leg (needs " +
                         hold_fmt("%.1f", h.exit_turn_needs_nm) + ")"

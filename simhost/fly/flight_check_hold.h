@@ -42,6 +42,13 @@ struct HoldFlown {
     RoutePoint restriction;        // its fix's, as the route has it
     double speed_kt = 0;           // the hold's target speed
     double ias_min_kt = 0, ias_max_kt = 0;  // from a minute after the entry's end to the exit
+    bool speed_seen = false;       // that speed judged (a second of it flown before any slowing below)
+    // The approach crew's slowing on its last lap (the approach after it
+    // too near for the descent to lose the height and the speed): the
+    // speed it slowed to, and the fastest from there to the exit, judged
+    // against the hold's speed as the most.
+    std::optional<double> slowed_to_kt;
+    double slowing_max_kt = 0;
     bool exited = false;           // the hold left
     double exit_nm = 0;            // from the fix where it was left
     double exit_lat = 0, exit_lon = 0;

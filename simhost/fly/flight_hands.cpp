@@ -83,9 +83,11 @@ void FlightRun::pilot(const Sample& s) {
     if (!s.on_ground) airborne_ = true;
     max_alt_ = std::max(max_alt_, s.alt_ft);
     if (crew_ && crew_->flying()) return;  // the approach crew has the aircraft
-    // Clean up: gear up once climbing away, flaps up at 1000 ft above the ground.
-    if (airborne_ && s.height_ft > 50 && s.vs_fpm > 300) v.set(pv::kGearHandle, 0);
-    if (airborne_ && s.height_ft > 1000 && v.number(pv::kFlapsHandle) != 0) {
+    // Clean up: gear up once climbing away, flaps up at 1000 ft above the
+    // ground (not those the approach crew lowers in a hold before the approach).
+    const bool crew_configures = crew_ && crew_->slows_in_hold();
+    if (airborne_ && !crew_configures && s.height_ft > 50 && s.vs_fpm > 300) v.set(pv::kGearHandle, 0);
+    if (airborne_ && !crew_configures && s.height_ft > 1000 && v.number(pv::kFlapsHandle) != 0) {
         v.set(pv::kFlapsHandle, 0);
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " flaps up\n";
     }
@@ -151,7 +153,9 @@ void FlightRun::pilot(const Sample& s) {
         descent_level_levers_ = false;
         watch_.reset();  // VNAV's descent thrust has the levers again
     }
-    if (engaged_ && (!descent_power_ || hold_speed || descent_level)) {
+    // Slowing in a hold for the approach after it, the approach crew has them.
+    const bool crew_levers = s.holding != 0 && crew_ && crew_->slows_in_hold();
+    if (engaged_ && !crew_levers && (!descent_power_ || hold_speed || descent_level)) {
         if (!watch_) {
             const simhost::AircraftFigures& limits = host_->aircraft_model().flight_model().figures();
             watch_.emplace(limits.vmo_kt, limits.mmo);
@@ -201,7 +205,9 @@ void FlightRun::pilot(const Sample& s) {
             if (destination < v.number(pv::kGroundElevation)) v.set(pv::kGroundElevation, destination);
         }
     }
-    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0) {
+    // (Not so in a hold where the approach crew, slowing for the approach
+    // after it, has taken VNAV off for ALT.)
+    if (descent_set_ && !ias_mode_ && !s.on_ground && pnl.get(pn::vnav) == 0 && !crew_configures) {
         scenario(kIasPush);
         ias_mode_ = true;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " VNAV off: IAS mode at " << std::lround(s.ias_kt) << " kt\n";
@@ -301,8 +307,19 @@ std::string FlightRun::start_approach(const std::string& model) {
 void FlightRun::crew(const Sample& s) {
     if (!crew_) return;
     // A hold on the route before the approach is flown first: the crew
-    // takes the aircraft for the approach only once it has been left.
-    if (!crew_->flying() && route_.hold && !hold_left_ && (s.holding != 0 || (s.active >= 0 && s.active <= route_.hold->point))) return;
+    // takes the aircraft for the approach only once it has been left.  On
+    // its last lap (the exit asked), the descent begun, the crew readies the
+    // descent after it (ApproachCrew::hold_step), reckoned from the hold's fix.
+    const bool before_hold =
+        !crew_->flying() && route_.hold && !hold_left_ && (s.holding != 0 || (s.active >= 0 && s.active <= route_.hold->point));
+    const bool last_lap = before_hold && s.holding != 0 && hold_exit_asked_ && descent_begun_;
+    if (before_hold && !last_lap) return;
+    // The readings of the hold's last lap are taken at its fix, inbound.
+    Sample at = s;
+    if (last_lap) {
+        at.lat = route_.hold->fix_lat, at.lon = route_.hold->fix_lon, at.hdg_true = route_.hold->inbound_deg;
+        at.active = route_.hold->point;
+    }
     auto& v = host_->variables();
     ApproachReadings r;
     r.nav1_signal = s.nav1_signal, r.localizer = s.localizer;
@@ -320,21 +337,27 @@ void FlightRun::crew(const Sample& s) {
     r.fix_ahead = route_.goal >= 1 && s.active == route_.goal;
     const std::vector<std::string> adu = host_->drawn_texts("APLT");
     r.vs_selected = shown_vs(adu);
-    if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, s, route_.goal);
+    if (route_.goal > 0) r.floor_ahead_ft = floor_ahead(route_, at, route_.goal);
     if (const int runway = route_.goal + 1; route_.goal > 0 && runway < static_cast<int>(route_.points.size()))
     {
-        r.route_nm = route_distance_nm(route_, s, runway);
+        r.route_nm = route_distance_nm(route_, at, runway);
         const RoutePoint& fix = route_.points[static_cast<std::size_t>(route_.goal)];
         const RoutePoint& threshold = route_.points[static_cast<std::size_t>(runway)];
         r.fix_nm = geo::distance_nm(fix.lat, fix.lon, threshold.lat, threshold.lon);
         r.join_deg = join_angle(route_, route_.goal, crew_->ils().course_true);
         r.fix_beside_nm = beside_localiser_nm(crew_->ils(), fix.lat, fix.lon);
         r.fix_beam_nm = beside_beam_nm(crew_->ils(), fix.lat, fix.lon);
-        r.last_floor = last_floor_ahead(route_, s, route_.goal, runway);
-        r.turn_ahead = turn_ahead(route_, s, route_.goal, crew_->ils().course_true);
+        r.last_floor = last_floor_ahead(route_, at, route_.goal, runway);
+        r.turn_ahead = turn_ahead(route_, at, route_.goal, crew_->ils().course_true);
     }
+    if (last_lap && !r.route_nm) return;
     const auto before = crew_->phase();
-    const CrewActions a = crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));
+    const bool slowing_before = crew_->slows_in_hold();
+    const CrewActions a = last_lap ? crew_->hold_step(s, r, *r.route_nm, v.number(pv::kThrottle1))
+                                   : crew_->step(s, r, descent_begun_, v.number(pv::kThrottle1));
+    if (o_.verbose && crew_->slows_in_hold() && !slowing_before)
+        out_ << "fly: " << clock_text(s.t) << " hold: slowing for the approach to " << crew_->target_kt() << " kt, "
+             << std::lround(*r.route_nm * 10) / 10.0 << " NM before the threshold from the fix\n";
     // The stand-in has no terrain: from the approach on, the ground is the
     // destination runway's, not the origin's.
     if (before == ApproachCrew::Phase::Enroute && crew_->flying())

@@ -20,6 +20,7 @@ av_library(NAME simhost_fly SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/approach_arming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach_turn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/approach_hold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flight_hands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner.cpp

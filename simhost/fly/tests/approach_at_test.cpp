@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "simhost/fly/approach.h"
@@ -76,6 +77,78 @@ TEST(Approach, AFloorAboveThePathThenAnAtRestrictionUnderItIsSteppedFromAtOnce) 
         fly::CrewActions a;
         for (double nm = kFloorNm; nm > 12.5; nm -= 0.1) a = f.crew.step(f.at(nm, kFloorFt, 110, 0), ahead(nm), true, 0.3);
         EXPECT_EQ(a.alt_sel, kAtFt);
+    }
+}
+
+// A hold at a floor above the glide path 13 or 14 NM out (Frankfurt 25L's
+// ABUMO, at or above 5,000 ft, held at 210 kt) and the approach fix's "at"
+// restriction 2,000 to 3,800 ft under it 5 or 6 NM after: on the hold's last
+// lap the crew slows to the gear's speed and lowers flaps 15 and the gear
+// (configured for landing at the approach speed where the step from the
+// hold's level is steeper than flaps 15 flies), level, and from the exit
+// flies the descent so configured at the rate the restriction needs (before:
+// nothing in the hold, then a slowing descent at 500 ft/min from the fix,
+// which passed the restriction nearly 3,000 ft high), in every model; with
+// the restriction far enough after the hold for the descent to lose the
+// height and the speed clean, the hold's speed stays the gauge's.
+TEST(Approach, AHoldCloseBeforeAnAtRestrictionIsLeftSlowedAndConfigured) {
+    struct Case {
+        double hold_ft, hold_nm;  // the hold's level and its fix's distance out
+        double at_ft, fix_nm;     // the restriction, the approach fix's distance out
+        bool slows, landing;  // slowed in the hold; configured for landing there (the step from it steeper than flaps 15 flies)
+    } cases[] = {{5500, 14, 3000, 8, true, false}, {5000, 13, 3000, 8, true, false}, {6800, 14, 3000, 8, true, true},
+                 {4000, 18, 3000, 8, false, false}};
+    for (const char* model : {"42-300", "42-500", "72-200", "72-212", "72-500"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << model << ", a hold at " << c.hold_ft << " ft " << c.hold_nm << " NM out, at " << c.at_ft
+                                            << " ft " << c.fix_nm << " NM out");
+            Fixture f(model);
+            const double kHoldFt = c.hold_ft, kHoldNm = c.hold_nm;
+            // Calm air: the ground speed the airspeed.
+            const auto at = [&](double nm, double alt, double kt, double vs) {
+                fly::Sample s = f.at(nm, alt, kt, vs);
+                s.gs_kt = s.tas_kt = kt;
+                return s;
+            };
+            const auto ahead = [&](double nm) {
+                auto r = f.heard(false, -127);
+                r.glide_valid = nm < 10;
+                r.last_floor = fly::ConstraintAhead{c.at_ft, c.fix_nm, true, kHoldFt, kHoldNm};
+                r.floor_ahead_ft = nm > kHoldNm ? kHoldFt : c.at_ft;
+                r.fix_nm = c.fix_nm;
+                return r;
+            };
+            // The last lap, level at 210 kt (the samples a little beside the
+            // fix, as the racetrack has them; the speed falls a knot a second
+            // as the levers come back).
+            double ias = 210, lowest_power = 1;
+            int alt_pushes = 0;
+            fly::CrewActions a;
+            for (int t = 0; t < 240; ++t) {
+                a = f.crew.hold_step(at(kHoldNm + 1, kHoldFt, ias, 0), ahead(kHoldNm), kHoldNm, 0.5);
+                alt_pushes += a.push_alt;
+                if (a.power) lowest_power = std::min(lowest_power, *a.power), ias = std::max(ias - 1, f.crew.target_kt());
+            }
+            EXPECT_EQ(f.crew.slows_in_hold(), c.slows);
+            EXPECT_EQ(f.crew.phase(), fly::ApproachCrew::Phase::Enroute);  // the hold is LNAV's and the gauge's still
+            if (!c.slows) {
+                EXPECT_FALSE(a.power);
+                EXPECT_EQ(alt_pushes, 0);
+                EXPECT_EQ(f.crew.flaps_deg(), 0);
+                continue;
+            }
+            EXPECT_LE(lowest_power, 0.05);  // the levers back for the slowing
+            EXPECT_EQ(alt_pushes, 1);       // the hold's level held by ALT while configuring
+            EXPECT_EQ(f.crew.flaps_deg(), c.landing ? fly::approach_figures(model).landing_flaps_deg : 15.0);
+            EXPECT_TRUE(f.crew.gear_down());
+            // The exit: the descent taken at once, at least as steep as the
+            // restriction needs, not the slowing's 500 ft/min.
+            f.crew.step(at(kHoldNm, kHoldFt, ias, 0), ahead(kHoldNm), true, 0.3);
+            a = f.crew.step(at(kHoldNm - 0.05, kHoldFt, ias, 0), with(ahead(kHoldNm), c.at_ft, 0), true, 0.3);
+            a = f.crew.step(at(kHoldNm - 0.1, kHoldFt - 50, ias, -300), with(ahead(kHoldNm), c.at_ft, -300), true, 0.3);
+            const double needs_fpm = (kHoldFt - 50 - c.at_ft) / ((kHoldNm - 0.1 - c.fix_nm - 0.5) / ias * 60);
+            EXPECT_LE(-300 + 100 * a.vs_clicks, -std::min(needs_fpm, 2000.0) + 50) << "needs " << needs_fpm << " ft/min";
+        }
     }
 }
 

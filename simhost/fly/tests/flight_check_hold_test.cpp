@@ -330,6 +330,51 @@ TEST(HoldVerdict, ARacetrackOfOneTurnAtEachEndPassesAndTheFoundFaultsFail) {
 // as anywhere (a longitude difference not taken the short way round put
 // the laps thousands of miles beside the inbound course), and the way in
 // and the leg out are the lateral verdict's as anywhere.
+// The approach crew slowing on the hold's last lap for a restriction close
+// after it (its target speed in the samples from there): the hold's speed is
+// judged up to there, and the slowing never over it; slowed from the hold's
+// start, its speed never flown, it fails.
+TEST(HoldVerdict, TheApproachCrewsSlowingOnTheLastLapIsJudgedAgainstTheHoldsSpeed) {
+    Checks checks;
+    checks.hold_ft = 100, checks.hold_kt = 10;
+    const Route route = HoldDrawer::route();
+    struct Case {
+        const char* what;
+        double from_share;  // of the hold's seconds, where the slowing begins
+        double slowest_kt, fastest_kt;
+        const char* failure;  // empty: none
+    } cases[] = {
+        {"slowed to 150 kt on the last lap", 0.5, 150, 210, ""},
+        {"sped up to 230 kt on it", 0.5, 210, 230, "slowing for the approach at up to 230 kt, its speed 210"},
+        {"slowed from the hold's start", 0.0, 150, 210, "its speed 210 never flown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto samples = HoldDrawer({0, 0, 210, 2, true}).fly();
+        std::size_t first = 0, last = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (samples[i].holding != 0) last = i, first = first ? first : i;
+        const std::size_t from = first + static_cast<std::size_t>((last - first) * c.from_share);
+        for (std::size_t i = from; i <= last; ++i) {
+            const double share = static_cast<double>(i - from) / static_cast<double>(last - from);
+            samples[i].target_kt = c.slowest_kt;
+            samples[i].ias_kt = c.fastest_kt > 210 ? 210 + (c.fastest_kt - 210) * share : 210 - (210 - c.slowest_kt) * share;
+        }
+        const auto h = summarize_hold(samples, route);
+        ASSERT_TRUE(h.has_value());
+        ASSERT_TRUE(h->slowed_to_kt.has_value());
+        EXPECT_EQ(*h->slowed_to_kt, c.slowest_kt);
+        const auto f = hold_failures(*h, checks);
+        if (std::string(c.failure).empty()) {
+            EXPECT_TRUE(f.empty()) << joined(f);
+            EXPECT_NE(hold_line(*h).find("210-210 kt (210), slowed to 150 kt for the approach on its last lap"), std::string::npos)
+                << hold_line(*h);
+        } else {
+            EXPECT_NE(joined(f).find(c.failure), std::string::npos) << joined(f);
+        }
+    }
+}
+
 TEST(HoldVerdict, AHoldBeside180OrFarNorthIsJudgedAsAnywhere) {
     Checks checks;
     checks.hold_ft = 100, checks.hold_kt = 10;
