@@ -209,12 +209,24 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 }
                 a.vs_clicks = static_cast<int>(std::lround((-rate - *r.vs_selected) / 100.0));
             }
+            // Under the glide path, the glide slope's needle coming alive
+            // at the altitude cleared within the time the slowing takes (the
+            // step down to it counted as no slowing), the glide slope met
+            // from an "at" restriction above the intercept altitude (the last
+            // step not begun: no glide slope's nearness configures there):
+            // configured for landing and slowed now, before APP is armed
+            // (armed, the display calls GS* there, and the speed is flown
+            // from that call).
+            // (An "at" restriction under the path ahead, lower: the step
+            // to it is planned, and its altitude is where the needle comes alive.)
+            const double met_ft = at_ahead ? std::min<double>(cleared, r.last_floor->floor_ft) : cleared;
+            if (!alive_slow_ && !last_step_ && !from_above_ && glide_alive_soon(s, r, met_ft)) alive_slow_ = true;
             // The crew has the power levers from here: the descent's speed;
             // inside 15 NM flaps 15 and 160 kt, and the gear down for a
             // last step begun there.
             double feed_forward = 0;
             // Once out, the landing flaps stay, and so does their speed.
-            const bool landing = high_ || slow_first_ || turn_slow_ || flaps_deg_ >= figures_.landing_flaps_deg ||
+            const bool landing = high_ || slow_first_ || turn_slow_ || alive_slow_ || flaps_deg_ >= figures_.landing_flaps_deg ||
                                  (inside && last_step_ && glide_near(s, r)) ||
                                  (established(s, r) && waits_for_speed(s, r));
             if (landing) {

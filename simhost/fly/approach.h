@@ -333,6 +333,7 @@ private:
     double glide_path_ft(double distance_nm) const;  // the glide path's height above the threshold
     double path_angle(const Sample& s) const;        // the aircraft's elevation seen from the path's origin, degrees
     bool glide_near(const Sample& s, const ApproachReadings& r) const;
+    bool glide_alive_soon(const Sample& s, const ApproachReadings& r, double level_ft) const;  // its needle alive, level there, within the slowing's time
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
     bool established(const Sample& s, const ApproachReadings& r) const;
     bool waits_for_speed(const Sample& s, const ApproachReadings& r) const;
@@ -413,6 +414,7 @@ private:
     bool high_ = false;  // above the glide path close in: configured for landing before the last step
     bool steep_ = false; // the step down to an "at" restriction steeper than flaps 15 flies it: configured before it
     bool slow_first_ = false;  // level under the glide path, the glide slope near: configured before the last step
+    bool alive_slow_ = false;  // the glide slope's needle alive at the altitude cleared within the slowing: configured before APP
     bool turn_slow_ = false;  // a sharp turn ahead too wide at the speed flown for the leg after it: configured before it
     double given_back_fpm_ = 0;  // what the wheel gave back of any other step's rate for the speed
     double early_fpm_ = 2000;  // the most the descent to that floor is flown at, configured, as eased

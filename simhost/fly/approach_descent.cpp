@@ -33,6 +33,35 @@ bool ApproachCrew::glide_near(const Sample& s, const ApproachReadings& r) const 
     return progress_nm_ <= meets_nm + h * kConfigureLeadNmPerFt;
 }
 
+// The glide slope's needle comes off its stop (the display calls GS* as
+// soon as APP is armed) where the aircraft, level at `level_ft`, sees the
+// path's origin kGlideShownDeg under the glide angle: within the time the
+// slowing to the approach speed takes from the speed of the moment (a knot
+// a second, level) and the configuring's lead, at the ground speed of the
+// moment.
+// Only on the leg to the approach fix or after it (APP, and with it the
+// display's call, comes no sooner); above the path at that altitude, or
+// with nothing to lose, never; a glide slope not yet heard no sooner than
+// inside its least coverage.
+bool ApproachCrew::glide_alive_soon(const Sample& s, const ApproachReadings& r, double level_ft) const {
+    const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
+    const double lose_kt = s.ias_kt - approach_kt - kOnSpeedKt;
+    const double h = level_ft - ils_.threshold_elevation_ft;
+    const double angle = std::max(ils_.glide_angle, 1.0);
+    if (!(r.joining || r.final_leg) || lose_kt <= 0 || h <= 0 || angle <= kGlideShownDeg) return false;
+    const double behind_ft = kThresholdCrossingFt / std::tan(angle * geo::kRad);
+    if (h >= kThresholdCrossingFt + glide_path_ft(progress_nm_)) return false;
+    double alive_nm = (h / std::tan((angle - kGlideShownDeg) * geo::kRad) - behind_ft) / kFeetPerNm;
+    if (!r.glide_valid) alive_nm = std::min(alive_nm, kGlideRangeNm);
+    // The slowing counted only level: a step still to fly down to that
+    // altitude (at its rate, or the descent's where none is flown yet) slows
+    // little at idle.
+    const double down_ft = std::max(s.alt_ft - level_ft, 0.0);
+    const double down_s = down_ft > kLevelFt ? down_ft / std::max(-s.vs_fpm, kDescentFpm) * 60.0 : 0.0;
+    const double to_go_s = std::max(progress_nm_ - alive_nm, 0.0) / std::max(s.gs_kt, 60.0) * 3600.0;
+    return to_go_s - down_s <= lose_kt / kSlowingKtPerS + kAliveLeadS;
+}
+
 double ApproachCrew::threshold_nm(const Sample& s) const {
     return geo::distance_nm(s.lat, s.lon, ils_.threshold_lat, ils_.threshold_lon);
 }

@@ -87,7 +87,15 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     // the glide slope taken at once, before the step carries the aircraft
     // under the band.  (A step from above the path is levelled under it
     // and the glide slope met from below.)
-    if (r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm))
+    // Closing on the altitude it levels at (ALT*, within a hundred feet of
+    // it) well under the glide slope's band, the glide slope's needle off
+    // its stop: as level (the band only comes down to it once level), so
+    // that the display's GS* is not left to the last seconds before the
+    // capture.
+    const double level_at_ft = at_under_path_ahead(r) ? r.last_floor->floor_ft : intercept_ft_;
+    const bool closing_under = !r.vs_selected && level_at_ft > 0 && std::fabs(s.alt_ft - level_at_ft) <= kLevelFt &&
+                               r.glide_valid && r.gs_needle < -BeamHold::kCaptureBand && r.gs_needle > -kGlideShownNeedle;
+    if (!closing_under && (r.vs_selected || (!level_ && std::fabs(s.vs_fpm) >= kLevelFpm)))
         return s.vs_fpm < 0 && r.gs_needle < 0 && std::fabs(r.loc_needle) <= kArmLocNeedle &&
                established_in_glide_band(s, r, arming_picture(s, r)) && at_kept;
     if (at_join_turn(s, r)) return at_kept;

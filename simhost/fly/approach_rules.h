@@ -98,6 +98,11 @@ inline constexpr double kJoinNmPerDeg = 3.0 / 90.0;
 // mile is added for the level-off.
 inline constexpr double kSlowBeforeNm = 5;
 inline constexpr double kSlowingKtPerS = 1.0, kSlowingMarginNm = 1.0;
+// Before APP is armed the crew slows for landing where the glide slope's
+// needle comes off its stop at the altitude cleared (the display's GS* as
+// soon as APP is armed) within the time the slowing takes from the speed of
+// the moment, and this much more (the flaps and the gear going out).
+inline constexpr double kAliveLeadS = 15;
 // Where the descent to that floor, clean, would need this rate or more to
 // be level there in time (the speed building at idle all the way down, and
 // the slowing after it the longer), the crew slows first: to the gear's

@@ -180,6 +180,12 @@ TEST(ApproachArming, EstablishedOnTheLocaliserTheCrewArmsApp) {
         {"the localiser's needle out of the band, the track leading away", 12.5, 3200, 150, 0, 12, -60, -127, {}, false},
         {"descending in VS", 12.5, 3200, 150, -500, 0, -10, -127, -500, false},
         {"level 400 ft over the fix's altitude", 12.5, 3600, 150, 0, 0, -10, -127, {}, false},
+        // Closing on the fix's altitude under ALT*, under the glide slope's
+        // band with its needle alive: as level (the band comes down to it
+        // only once level), not left to the last seconds before the capture.
+        {"closing on the fix's altitude 60 ft over it, the glide slope's needle alive", 11, 3260, 118, -500, 0, -10, -100, {}, true},
+        {"closing on it 150 ft over it", 11, 3350, 118, -500, 0, -10, -100, {}, false},
+        {"descending in VS 60 ft over it", 11, 3260, 118, -500, 0, -10, -100, -500, false},
     };
     for (const Case& c : cases) {
         for (const double side : {1.0, -1.0}) {

@@ -152,4 +152,59 @@ TEST(Approach, AHoldCloseBeforeAnAtRestrictionIsLeftSlowedAndConfigured) {
     }
 }
 
+// The step down from a floor (5,000 ft, 19 NM out) to the approach fix's
+// "at" 3,200 ft (10 NM out, under the path, above the intercept altitude),
+// flown at 1,470 ft/min and 155 kt: where it levels off too close to where
+// the glide slope's needle comes alive at 3,200 ft (10.7 NM out) for the
+// level flight to slow to the approach speed (118 kt) at a knot a second,
+// the crew configures for landing before the level-off (at the floor, or
+// in the step), before APP is armed (armed there, the display calls GS* at
+// once and the speed is flown from that call); leveling off farther out, it
+// slows only level; never 7 NM before the fix; and is on the approach
+// speed before the needle comes alive either way.  In every model.
+TEST(Approach, BeforeAppTheCrewSlowsInTimeForTheGlideSlopesNeedle) {
+    constexpr double kFloorFt = 5000, kFloorNm = 19, kAtFt = 3200, kFixNm = 10, kKt = 155, kFpm = 1470;
+    struct Case {
+        double step_nm;     // where the step begins
+        bool before_level;  // configuring before it levels off at the restriction
+    } cases[] = {{15.5, true}, {18.5, false}};
+    for (const char* model : {"42-300", "42-500", "72-200", "72-212", "72-500"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << model << ", the step from " << c.step_nm << " NM");
+            Fixture f(model);
+            const auto ahead = [&](double nm, std::optional<int> vs) {
+                auto r = with(f.heard(false, -127), nm > kFloorNm ? kFloorFt : kAtFt, vs);
+                r.last_floor = fly::ConstraintAhead{kAtFt, kFixNm, true, kFloorFt, kFloorNm};
+                r.joining = r.fix_ahead = nm < kFloorNm;  // on the leg to the approach fix past the floor
+                return r;
+            };
+            f.crew.step(fly::test::sample_at(40, 9000, 220), ahead(40, std::nullopt), true, 0.5);
+            double nm = 21;
+            // Level at the floor (a knot a second once slowing), then the
+            // step (0.4 kt a second).
+            double kt = kKt;
+            bool before_level = false;
+            for (; nm > c.step_nm; nm -= kt / 3600.0) {
+                if (nm < 17 && nm + kt / 3600.0 >= 17) {
+                    EXPECT_NE(f.crew.target_kt(), 118) << "slowed 7 NM before the fix";
+                }
+                f.crew.step(fly::test::sample_at(nm, kFloorFt, kt), ahead(nm, std::nullopt), true, 0.3);
+                before_level = before_level || f.crew.target_kt() == 118;
+                if (before_level) kt -= 1;
+            }
+            for (double alt = kFloorFt; alt > kAtFt + 100; alt -= kFpm / 60, nm -= kt / 3600.0) {
+                f.crew.step(fly::test::sample_at(nm, alt, kt, -kFpm), ahead(nm, -1500), true, 0.1);
+                before_level = before_level || f.crew.target_kt() == 118;
+                if (before_level) kt -= 0.4;
+            }
+            EXPECT_EQ(before_level, c.before_level);
+            for (; nm > 11.2; nm -= kt / 3600.0) {
+                if (f.crew.target_kt() == 118) kt = std::max(kt - 1, 118.0);
+                f.crew.step(fly::test::sample_at(nm, kAtFt, kt), ahead(nm, std::nullopt), true, 0.1);
+            }
+            EXPECT_LE(kt, 118 + 5) << "not on the approach speed before the needle comes alive";
+        }
+    }
+}
+
 }  // namespace
