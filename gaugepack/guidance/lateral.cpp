@@ -317,12 +317,25 @@ double latched_course(std::int32_t point, double leg_course, double wanted) {
 // course to the intercept back onto the leg, and its heading further by the
 // change of the crab: in a strong wind at approach speeds the three came to
 // a loop (55 kt across 110 kt is a crab of 30 degrees either way).  The
-// heading is turned one way at most the angle (from the track flown where
-// it begins) and kBeyondAngleDeg: the
-// intercept back is made shallower by what the crab takes, down to
-// kLeastReturnDeg.  The budget ends once the heading comes back the other
-// way, or the route moves on.
-constexpr double kBeyondAngleDeg = 85.0;
+// heading is turned one way at most the angle and kBeyondAngleDeg, counted
+// from where the turn under way that way began: the intercept back is made
+// shallower by what the crab takes, down to kLeastReturnDeg.  The budget
+// ends once the heading comes back the other way, or the route moves on.
+// It stays a couple of degrees inside the right angle beyond the angle that
+// a loop begins at (the autopilot rolls out onto its target without going
+// past it); every degree of it is intercept back onto the leg after a turn
+// that swung far beyond it (a reversal of 150 degrees at 300 kt low down,
+// 17 NM beyond the leg, joined it after 36 NM at 87 and not in 37 at 85).
+//
+// A turn begun from the intercept back onto a short leg before it (the
+// leg not yet joined, the heading still off its course the far way or
+// already coming back round to it the turn's way) has the rest of that
+// intercept to turn first: counted on top of the budget, a turn of 135
+// degrees after a leg of 4 NM in 30 kt turned 244 degrees one way, the
+// last 45 of the intercept back onto the leg before and its own 199.  The
+// budget holds all of it: what the heading has already turned that way,
+// and the way from the track to the leg's course.
+constexpr double kBeyondAngleDeg = 87.0;
 constexpr double kLeastReturnDeg = 20.0;
 constexpr double kTurnedBackDeg = 3.0;
 
@@ -333,14 +346,33 @@ void begin_turn_budget(std::int32_t point, bool by, double old_course, double ne
   const double turn = side * own >= 0.0 ? own : side * (360.0 - std::fabs(own));
   lateral.budget_point = by || !std::isfinite(turn) ? -1 : point;
   lateral.budget_side = side;
-  // The angle from the track flown, the turn's way: begun from an intercept
-  // of the leg before (a short one), the turn has that much further to go.
-  double from_track = std::fmod(lateral.budget_side * (new_course - track_true()), 360.0);
-  if (from_track < 0.0) from_track += 360.0;
-  if (!std::isfinite(from_track)) from_track = 0.0;
-  lateral.budget_limit = std::fmax(std::fabs(turn), from_track) + kBeyondAngleDeg;
-  lateral.budget_turned = lateral.budget_peak = 0.0;
+  lateral.budget_limit = std::fabs(turn) + kBeyondAngleDeg;
+  // The turn under way, where it goes this turn's way, is this turn's.
+  const double under_way = side * lateral.under_way_turned;
+  lateral.budget_turned = lateral.budget_peak = std::isfinite(under_way) && under_way > 0.0 ? under_way : 0.0;
   lateral.budget_heading = sim_sample.sim_heading_true;
+}
+
+// The turn under way, followed every step on the route's legs: the heading
+// turned one way, ended where it comes back kTurnedBackDeg the other way
+// from the most it went, or where the aircraft is on the active leg.
+void follow_turn_under_way(bool on_active_leg) {
+  const double heading = sim_sample.sim_heading_true;
+  const double turned = std::remainder(heading - lateral.under_way_heading, 360.0);
+  lateral.under_way_heading = heading;
+  if (!std::isfinite(turned) || on_active_leg) {
+    lateral.under_way_turned = lateral.under_way_peak = 0.0;
+    return;
+  }
+  double& run = lateral.under_way_turned;
+  double& peak = lateral.under_way_peak;
+  run += turned;
+  if (peak == 0.0 || (run * peak > 0.0 && std::fabs(run) > std::fabs(peak))) {
+    peak = run;
+  } else if (std::fabs(peak - run) >= kTurnedBackDeg) {
+    run -= peak;
+    peak = run;
+  }
 }
 
 void follow_turn_budget(std::int32_t current) {
@@ -473,7 +505,11 @@ void reset_leg_point_state() { lateral.leg_point_state = 0; }
 void track_leg_step() {
   auto b = lateral_blocks();
   if (!b) return;
-  if (const auto now = route_index()) follow_turn_budget(now->current);
+  if (const auto now = route_index()) {
+    const auto active = active_across(route_point(*b, now->current - 1), route_point(*b, now->current));
+    follow_turn_under_way(active && lateral.leg_point_state != 0 && on_leg(*active));
+    follow_turn_budget(now->current);
+  }
   for (int pass = 0; pass < kMaxLeadPasses; ++pass) {
     const auto idx = route_index();
     if (!idx) return;
@@ -672,7 +708,10 @@ void lnav_leg_step() {
   }
   const auto idx = route_index();
   if (!idx) return;
-  if (!lateral.lnav_was_engaged) lateral.leg_point_state = 0, lateral.leg_target_true = std::numeric_limits<double>::quiet_NaN();
+  if (!lateral.lnav_was_engaged) {
+    lateral.leg_point_state = 0;
+    lateral.leg_target_true = lateral.under_way_heading = std::numeric_limits<double>::quiet_NaN();
+  }
   const std::int32_t kind = b->plan.get(fp::wpt(static_cast<std::size_t>(idx->current)).hold_flag);
   if (kind == 0) {
     track_leg_step();

@@ -44,6 +44,12 @@ struct LateralState {
   std::int32_t budget_point = -1;
   std::int32_t budget_side = 0;
   double budget_limit = 0, budget_turned = 0, budget_peak = 0, budget_heading = 0;
+  // The turn under way on the route's legs: the heading turned one way
+  // (positive right) since it last came back the other way or the aircraft
+  // was last on the active leg, the most of it, and the heading last seen
+  // (true; NaN: none yet).
+  double under_way_turned = 0, under_way_peak = 0;
+  double under_way_heading = std::numeric_limits<double>::quiet_NaN();
   // A heading target far round from the heading, turned to one way: the
   // side (-1 left, 1 right, 0 none) held for the leg to route point
   // reverse_point until the heading is within a right angle of the target.

@@ -51,15 +51,14 @@ TEST_P(LnavTurnAngles, AreFlownTheShortWayAndEndOnTheLeg) {
             EXPECT_LT(f.one_way, angle < 120 ? angle + 45 : 300) << what;
             // Each turn as the flight verdict judges it (from where it
             // begins until on the leg after it) turns no more than its angle
-            // and a right angle one way.  The crab's change of sides in the
-            // wind adds to the turn at B, begun on a short A-B while the
-            // intercept back onto it from A's turn still turns that way
+            // and a right angle one way, in the wind too: the turn at B
+            // begun on a short A-B while the intercept back onto it from
+            // A's turn still turns that way holds that return as its own
             // (135 degrees, a 4 NM leg, 150 kt, 600 ft: 45 degrees of that
-            // return and B's own 199 in one, 244 one way): there the turn
-            // at B stays within its angle, a right angle and twice the drift.
+            // return and B's own 199 in one, 244 one way).
             const double drift = std::asin(wind / tas) / kRad;
             EXPECT_LE(f.at_a.one_way, angle + 90) << what;
-            EXPECT_LE(f.at_b.one_way, angle + 90 + 2 * drift) << what;
+            EXPECT_LE(f.at_b.one_way, angle + 90) << what;
             // The two turns and the ways back onto the legs, no circling,
             // over the whole table, every degree of heading change counted
             // in both winds: a fly-by turns its angle and little more; a
