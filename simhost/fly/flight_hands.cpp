@@ -60,6 +60,7 @@ constexpr int kVnavCruise = 5;                  // the VNAV phase the gauge publ
 constexpr double kDescentBegunFt = 300;         // this far under the highest altitude flown, the descent has begun
 constexpr double kHoldPassBesideNm = 2;         // a pass of a hold's fix: within this of it, inbound
 constexpr double kExitAfterPassS = 30;          // EXIT HOLD this long after the last lap's pass (turning outbound)
+constexpr double kHoldSpeedFlownS = 75;        // the hold's speed flown this long after its entry before any slowing
 
 // The selected heading's knob turned from one heading to another the short
 // way: tens on the right button, then degrees.
@@ -265,6 +266,7 @@ void FlightRun::hold_crew(const Sample& s) {
     if (hold_along_ < 0 && along >= 0 && std::fabs(beside) < kHoldPassBesideNm && inbound &&
         hold_pass_counts(hold_entry_, flown_out)) {
         ++hold_passages_;
+        if (hold_passages_ == 0) hold_entry_end_t_ = s.t;
         if (o_.verbose) out_ << "fly: " << clock_text(s.t) << " hold: over " << h.fix << ", pass " << hold_passages_ << "\n";
         if (!hold_exit_asked_ && hold_passages_ >= f_.hold_laps - 1) hold_exit_due_ = s.t + kExitAfterPassS;
     }
@@ -312,7 +314,11 @@ void FlightRun::crew(const Sample& s) {
     // descent after it (ApproachCrew::hold_step), reckoned from the hold's fix.
     const bool before_hold =
         !crew_->flying() && route_.hold && !hold_left_ && (s.holding != 0 || (s.active >= 0 && s.active <= route_.hold->point));
-    const bool last_lap = before_hold && s.holding != 0 && hold_exit_asked_ && descent_begun_;
+    // The hold's own speed is flown for a while after the entry before any
+    // slowing for the approach: a hold of one lap is not slowed from its
+    // start.
+    const bool hold_speed_flown = hold_entry_end_t_ >= 0 && s.t >= hold_entry_end_t_ + kHoldSpeedFlownS;
+    const bool last_lap = before_hold && s.holding != 0 && hold_exit_asked_ && descent_begun_ && hold_speed_flown;
     if (before_hold && !last_lap) return;
     // The readings of the hold's last lap are taken at its fix, inbound.
     Sample at = s;

@@ -92,6 +92,7 @@ private:
     bool hold_exit_asked_ = false, hold_levers_ = false, hold_left_ = false;
     bool descent_level_levers_ = false;  // the crew flies the levers for VNAV's speed, level in the descent
     double hold_exit_due_ = -1;
+    double hold_entry_end_t_ = -1;  // when the entry ended (the fix's first pass inbound)
     std::string name_;
     std::optional<ApproachCrew> crew_;
     std::optional<SpeedWatch> watch_;
