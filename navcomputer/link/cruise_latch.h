@@ -7,10 +7,16 @@
 // starts with climb targets and announces its first-leg hold again.
 #pragma once
 
+#include <limits>
+
 namespace nc {
 
 struct FlightLatches {
   bool cruise_reached = false;
+  // The level the descent begins from: the cruise altitude when the cruise
+  // was reached, the highest altitude flown since the latch when a top of
+  // descent passed in the climb set it (none until then).
+  float descent_top_ft = std::numeric_limits<float>::infinity();
   bool first_leg_hold_sent = false;
   bool airborne = false;  // the aircraft has left the ground since the last reset
 };
@@ -30,5 +36,9 @@ inline constexpr float kOnGroundHeightFt = 50.0f;
 // 250 ft of it, or once the airborne aircraft has passed the top of descent
 // before that.  Returns cruise_reached.
 bool update_cruise_reached();
+
+// The level the descent begins from: the cruise altitude, or the top of a
+// climb that met the top of descent under it.
+float descent_top_ft();
 
 }  // namespace nc

@@ -208,9 +208,21 @@ TEST_F(PassageTest, ATopOfDescentPassedBeforeTheCruiseGivesTheDescentsTargets) {
     g_read.fs2k.set(fs::sim_longitude, c.lon);
     fly(20000, c.height, 3, 3);
     EXPECT_EQ(flight_latches().cruise_reached, c.latched);
+    // The descent begins from the climb's top, not from FL250.
+    EXPECT_EQ(descent_top_ft(), c.latched ? 20000.0f : 25000.0f);
   }
+  fly(19960, 17960, 3, 3);
+  EXPECT_EQ(descent_top_ft(), 19960.0f);
+  fly(20040, 18040, 3, 3);  // the climb's last feet after the latch
+  EXPECT_EQ(descent_top_ft(), 20040.0f);
   fly(19000, 17000, 3, 4);  // the next passage retargets the descent
   EXPECT_EQ(targets.back(), "descent 4");
+  EXPECT_EQ(descent_top_ft(), 20040.0f);
+  // Latched by the cruise altitude, the descent begins from it.
+  reset_flight_latches();
+  fly(24800, 22000, 3, 3);
+  EXPECT_TRUE(flight_latches().cruise_reached);
+  EXPECT_EQ(descent_top_ft(), 25000.0f);
   g_plan.point_count = 1;  // no route: no top of descent
   EXPECT_FALSE(top_of_descent_passed());
   hooks().top_of_descent_passed = {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "navcomputer/link/change_queue.h"
+#include "navcomputer/link/cruise_latch.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
@@ -39,6 +40,7 @@ class TargetsTest : public ::testing::Test {
   void SetUp() override {
     g_fmc = FmcState{};
     g_fmc.crz_alt = 25000;
+    reset_flight_latches();
     g_hold_count = 0;
     g_holds = {};
     g_route_exported = 0;
@@ -170,6 +172,36 @@ TEST_F(TargetsTest, DescentTargetAfterTheTod) {
     EXPECT_EQ(g_fmc.des_tgt_index, 3);
     EXPECT_EQ(g_fmc.des_tgt_alt, 10500);
     EXPECT_EQ(exported_target(), 10500.0f);
+  }
+}
+
+TEST_F(TargetsTest, ACeilingOverTheTopOfAClimbThatMetTheTodHoldsNothing) {
+  // The top of descent met at 12,200 ft in the climb to FL250: the path
+  // from FL250 is held at the arrival's first ceiling, which the aircraft
+  // is already under; the descent's target is the next restriction.
+  struct Case {
+    const char* what;
+    float top;  // the level the descent begins from
+    std::int32_t ceiling;
+    std::int32_t alt;
+    std::int16_t point;
+  };
+  const std::vector<Case> cases = {
+      {"ceiling over the top: the window after it", 12200, 17000, 10500, 3},
+      {"ceiling on the top: the window after it", 17000, 17000, 10500, 3},
+      {"ceiling under the top: the ceiling", 17300, 17000, 17000, 2},
+      {"top at the cruise level: the ceiling", 25000, 17000, 17000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_flight_latches();
+    flight_latches().cruise_reached = true;
+    flight_latches().descent_top_ft = c.top;
+    route({{0}, {100}, {260, 'B', c.ceiling, 0, c.ceiling}, {280, 'M', 12000, 9000, 8800}, {300}});
+    calc_descent_target_altitude(1, true);
+    EXPECT_EQ(g_fmc.des_tgt_alt, c.alt);
+    EXPECT_EQ(g_fmc.des_tgt_index, c.point);
+    EXPECT_EQ(descent_pt(), c.point);
   }
 }
 

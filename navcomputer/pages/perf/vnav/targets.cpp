@@ -5,6 +5,7 @@
 #include <string>
 
 #include "navcomputer/link/change_queue.h"
+#include "navcomputer/link/cruise_latch.h"
 #include "navcomputer/core/fmc_state.h"
 #include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
@@ -123,9 +124,11 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
       const std::int32_t alt = p.wpt_alt1[index_at(k)], predicted = p.predicted_altitude[index_at(k)];
       // A floor the path would pass under, and a ceiling under the cruise
       // level that the path is held at (the profile predicts such a point
-      // at its ceiling), are the descent's next targets.
+      // at its ceiling), are the descent's next targets.  A ceiling at or
+      // above the level the descent begins from (the top of a climb that
+      // met the top of descent before the cruise level) holds nothing.
       if (kind == 'T' || (kind == 'A' && predicted <= alt) ||
-          (kind == 'B' && predicted >= alt && alt < g_fmc.crz_alt)) {
+          (kind == 'B' && predicted >= alt && static_cast<float>(alt) < descent_top_ft())) {
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = alt;
         export_target(do_export, static_cast<float>(alt));
