@@ -203,6 +203,34 @@ TEST_F(TargetsTest, ACeilingOverTheTopOfAClimbThatMetTheTodHoldsNothing) {
     EXPECT_EQ(g_fmc.des_tgt_index, c.point);
     EXPECT_EQ(descent_pt(), c.point);
   }
+  // A window whose middle lies at or above that top, the top inside it, is
+  // met there: the target is the next restriction.  Under its middle, or
+  // at the cruise level (a window across the cruise level), it is the
+  // target.
+  const struct {
+    const char* what;
+    std::int32_t crz;
+    float top;
+    std::int32_t alt;
+    std::int16_t point;
+  } windows[] = {
+      {"top in the window's lower half", 25000, 12200, 5000, 3},
+      {"top on the window's middle", 25000, 13000, 5000, 3},
+      {"top in the window's upper half", 25000, 14000, 13000, 2},
+      {"top at the cruise level", 25000, 25000, 13000, 2},
+      {"top at a cruise level inside the window", 12200, 12200, 13000, 2},
+  };
+  for (const auto& c : windows) {
+    SCOPED_TRACE(c.what);
+    g_fmc.crz_alt = c.crz;
+    reset_flight_latches();
+    flight_latches().cruise_reached = true;
+    flight_latches().descent_top_ft = c.top;
+    route({{0}, {100}, {260, 'M', 11000, 15000, 15000}, {280, 'A', 5000, 0, 5000}, {300}});
+    calc_descent_target_altitude(1, true);
+    EXPECT_EQ(g_fmc.des_tgt_alt, c.alt);
+    EXPECT_EQ(g_fmc.des_tgt_index, c.point);
+  }
 }
 
 TEST_F(TargetsTest, SearchEndFollowsArrivalRunwayState) {

@@ -135,10 +135,15 @@ void calc_descent_target_altitude(std::int16_t start, bool do_export) {
         break;
       }
       // A window the profile's path is anchored at (the path as flown
-      // would leave it), or one the prediction lies outside of.
+      // would leave it), or one the prediction lies outside of; but not
+      // one whose middle lies at or above the top of a climb that met the
+      // top of descent inside it: met there already, its floor is kept on
+      // the way down.
       const std::int32_t low = std::min(alt, p.wpt_alt2[index_at(k)]), high = std::max(alt, p.wpt_alt2[index_at(k)]);
-      if (kind == 'M' && (descent_window_anchor(k) || !(predicted > low && predicted < high))) {
-        const double middle = window_middle(p, k);
+      const double middle = window_middle(p, k);
+      const double top = descent_top_ft();
+      const bool met_at_top = top < g_fmc.crz_alt && low < top && middle >= top;
+      if (kind == 'M' && !met_at_top && (descent_window_anchor(k) || !(predicted > low && predicted < high))) {
         g_fmc.des_tgt_index = static_cast<std::int16_t>(k);
         g_fmc.des_tgt_alt = rounded(middle);
         export_target(do_export, static_cast<float>(middle));
