@@ -52,7 +52,8 @@ void execute_hold_on_active_route(std::string_view fix) {
   std::size_t n = 0;
   for (std::size_t k = 0; k < active_in_use(); ++k)
     if (rt::trim(g_holds_active[k].hold_fix.view()) != wanted) kept[n++] = g_holds_active[k];
-  // ... and with the working table's, where the active route has the fix.
+  // ... and with every one of the working table's at that fix (two holds
+  // at one fix are both the pilot's), where the active route has the fix.
   for (const HoldRecord& h : holds_in_use()) {
     if (rt::trim(h.hold_fix.view()) != wanted || n >= kHoldRecords) continue;
     const FlightPlan& a = g_plan_active;
@@ -62,7 +63,6 @@ void execute_hold_on_active_route(std::string_view fix) {
       kept[n++].plan_index = static_cast<std::int16_t>(i);
       break;
     }
-    break;
   }
   g_holds_active = kept;
   g_hold_count_active = static_cast<std::int16_t>(n);

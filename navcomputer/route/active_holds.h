@@ -32,7 +32,8 @@ bool gauge_keeps_active_route();
 std::span<const HoldRecord> flown_holds();
 // A hold executed (or removed) on RTE HOLD while a modification waits is an
 // execution of its own: the active table takes the working table's hold at
-// that fix (on the active route's point of that ident), or loses it.
+// that fix (every one of them, in order, on the active route's point of
+// that ident), or loses it.
 void execute_hold_on_active_route(std::string_view fix);
 // After part of the route was built anew (a procedure replaced by another):
 // each of these holds that the table lost goes back to its fix where the

@@ -44,10 +44,12 @@ if(_nc_parts AND TARGET nc_input AND TARGET navcomputer_simroot)
 
   av_test(NAME nc_script_tests LABEL cdu
     SOURCES ${_nc_script_dir}/tests/screen_text_test.cpp ${_nc_script_dir}/tests/script_file_test.cpp
+      ${_nc_script_dir}/tests/hold_level_table_test.cpp
     LIBS nc_script nc_link)
   if(TARGET nc_script_tests)
-    target_compile_definitions(nc_script_tests PRIVATE CDU_SCRIPT_BINARY="$<TARGET_FILE:cdu_script>")
-    add_dependencies(nc_script_tests cdu_script)
+    target_compile_definitions(nc_script_tests PRIVATE CDU_SCRIPT_BINARY="$<TARGET_FILE:cdu_script>"
+      CDU_SCRIPT_RUNNER="${_nc_script_folder}/cdu_script")
+    add_dependencies(nc_script_tests cdu_script cdu_script_simroot)
   endif()
 
   # The runner's own scripts: each must exit as its name says (run_scripts.cmake).

@@ -173,14 +173,18 @@ void follow_new_limits() {
     const Family& f = family(row, false);
     const std::int16_t speed = g_fmc.*f.target_speed;
     const float mach = g_fmc.*f.target_mach;
-    if (row == 3) keep_cruise_within_limits(g_fmc.*f.target_speed, g_fmc.*f.target_mach, cruise_level_in_force(),
-                                            g_fmc.crz_mode != 1);
-    // A cruise speed without its Mach (none worked out yet) is held to the
-    // speeds of its row all the same.
-    if (row == 3 && !(g_fmc.*f.target_mach > 0) && g_fmc.*f.target_speed > 0)
-      g_fmc.*f.target_speed = std::clamp(g_fmc.*f.target_speed, g_fmc.min_crz_spd, g_fmc.max_crz_spd);
-    else keep_within_limits(row == 2 ? SpeedPhase::climb : SpeedPhase::descent, g_fmc.*f.target_speed,
-                            g_fmc.*f.target_mach);
+    if (row == 3) {
+      // The cruise target by the cruise row alone (never by another phase's).
+      keep_cruise_within_limits(g_fmc.*f.target_speed, g_fmc.*f.target_mach, cruise_level_in_force(),
+                                g_fmc.crz_mode != 1);
+      // A cruise speed without its Mach (none worked out yet) is held to the
+      // speeds of its row all the same.
+      if (!(g_fmc.*f.target_mach > 0) && g_fmc.*f.target_speed > 0)
+        g_fmc.*f.target_speed = std::clamp(g_fmc.*f.target_speed, g_fmc.min_crz_spd, g_fmc.max_crz_spd);
+    } else {
+      keep_within_limits(row == 2 ? SpeedPhase::climb : SpeedPhase::descent, g_fmc.*f.target_speed,
+                         g_fmc.*f.target_mach);
+    }
     if (g_fmc.*f.target_speed != speed) export_speed(f), moved = true;
     if (g_fmc.*f.target_mach != mach) export_mach(f), moved = true;
   }

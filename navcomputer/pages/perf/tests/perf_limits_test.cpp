@@ -122,6 +122,45 @@ TEST_F(PerfLimitsTest, MachRowsAndCruiseRowsPullTheirTargets) {
   EXPECT_EQ(g_frame.scratchpad, "INVALID ENTRY");
 }
 
+// The cruise target is held by the cruise row alone: an entry on the
+// cruise row leaves a target inside its row where it is, whatever the
+// descent row holds, and moves one outside it onto the row (the maximum
+// where the row's speed and Mach leave no speed between them).
+TEST_F(PerfLimitsTest, CruiseTargetHeldByTheCruiseRowAlone) {
+  struct Case {
+    const char* what;
+    std::int16_t mode;  // 0 ECON (a computed pair), 1 selected
+    std::int16_t speed;
+    float mach;
+    const char* entry;  // on 3L, the cruise minimum
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {"selected, inside the row, over the descent maximum", 1, 330, 0.76f, "250", 330},
+      {"ECON, inside the row, over the descent maximum", 0, 330, 0.60f, "250", 330},
+      {"ECON, under a minimum whose Mach leaves no room at FL200", 0, 320, 0.78f, "330/.80", 340},
+      {"selected, under the new minimum", 1, 240, 0.70f, "250", 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    g_flags.crz_alt_entered = kTrue;
+    g_fmc.crz_alt = 20000;
+    g_fmc.crz_mode = c.mode;
+    g_fmc.tgt_crz_spd = c.speed;
+    g_fmc.tgt_crz_mach = c.mach;
+    g_fmc.max_des_spd = 300;
+    g_fmc.max_des_mach = 0.70f;
+    press(perf_limits_lsk_3l, c.entry);
+    EXPECT_EQ(g_frame.scratchpad, "");
+    EXPECT_EQ(g_fmc.tgt_crz_spd, c.expected);
+    EXPECT_GE(g_fmc.tgt_crz_spd, g_fmc.min_crz_spd);
+    EXPECT_LE(g_fmc.tgt_crz_spd, g_fmc.max_crz_spd);
+    EXPECT_EQ(g_performance_export.get(pf::crzspd), c.expected);
+  }
+  g_flags.crz_alt_entered = kFalse;
+}
+
 TEST_F(PerfLimitsTest, DeleteRestoresDefaultsAndKeepsEachRowARow) {
   press(perf_limits_lsk_4r, "300/.70");
   g_changes.clear();

@@ -12,10 +12,22 @@
 //   restrictions), the holds (fix, route point, level, turn, executed), the
 //   procedures and runways of the route as last executed, and the gauge's
 //   route and holds stay as they were.
+// - A hold's level is no entry of its own: the route's check gives it the
+//   altitude of its fix (a restriction there, else the profile's).  A hold
+//   brought back by ERASE keeps its level while the profile at its fix is
+//   the one it was executed with; once the profile in force has moved (a
+//   cruise altitude executed on CLB or CRZ, or entered on PERF INIT, while
+//   the modification waited), it is at the level that profile gives its
+//   fix, and the route it comes back with is worked through under the
+//   cruise altitude in force.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "navcomputer/pages/terminal/fuzz/key_invariants.h"
+#include "navcomputer/route/holds.h"
+#include "navcomputer/route/recompute.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/flight_plan.h"
 
@@ -44,14 +56,81 @@ void gauge_changes_only_at_exec(const KeyStep& s) {
                   "the gauge's holds changed without an EXEC");
 }
 
+bool on_route(const nc::FlightPlan& p, int i) { return i >= 0 && i <= std::min<int>(p.point_count, nc::kLastPlanIndex); }
+
+// What the route's check leaves at a point for a hold there: its
+// restriction and the profile's altitudes.
+struct PointProfile {
+  std::string kind;
+  std::int32_t alt1 = 0, alt2 = 0, predicted = 0;
+  bool operator==(const PointProfile&) const = default;
+};
+PointProfile point_profile(const nc::FlightPlan& p, int i) {
+  if (!on_route(p, i)) return {"?"};
+  const auto u = static_cast<std::size_t>(i);
+  return {std::string(p.wpt_kind[u].view()), p.wpt_alt1[u], p.wpt_alt2[u], p.predicted_altitude[u]};
+}
+
+// The level the route's check gives a hold at point i: the altitude there
+// to the nearest thousand feet; at an "at or below" fix whose ceiling the
+// path passes under, the path's altitude there.
+std::int32_t profile_level(const nc::FlightPlan& p, int i) {
+  const auto u = static_cast<std::size_t>(i);
+  const std::int32_t predicted = p.predicted_altitude[u];
+  const bool under_ceiling = p.wpt_kind[u] == "B" && predicted > 0 && predicted < p.wpt_alt1[u];
+  return nc::round_hold_altitude(under_ceiling ? predicted : p.wpt_alt1[u]);
+}
+
+// True when the route's check ran on the route as it stands and took the
+// cruise altitude in force (it then set the profile and the holds' levels).
+bool judged_by_the_check(const nc::fuzz::FmcPicture& a) {
+  return a.flags.crz_alt_entered != 0 && !a.gap && !nc::route_cruise_altitude_unable();
+}
+
+// The holds as ERASE brings them back: each at its fix and route point,
+// with its turn and its executed state, as `was` holds them; its level the
+// recorded one while the profile at its fix is unchanged, and the level the
+// profile in force gives its fix whenever the check judged the route.
+void holds_back(const nc::fuzz::FmcPicture& a, const nc::fuzz::ExecutedRoute& was) {
+  auto now = nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count);
+  auto then = nc::fuzz::hold_shapes(was.plan, was.holds, was.hold_count);
+  NC_FUZZ_CHECK(now.size() == then.size(), "ERASE did not bring back the holds at their fixes and levels");
+  const bool judged = judged_by_the_check(a);
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    const int i = a.holds[k].plan_index;
+    const bool same_profile = point_profile(a.plan, i) == point_profile(was.plan, was.holds[k].plan_index);
+    if (same_profile || !judged)
+      NC_FUZZ_CHECK(now[k].level == then[k].level, "ERASE did not bring back the holds at their fixes and levels");
+    if (judged)
+      NC_FUZZ_CHECK(on_route(a.plan, i) && now[k].level == profile_level(a.plan, i),
+                    "ERASE brought back a hold at another level than the profile in force gives its fix");
+    now[k].level = then[k].level = 0;
+  }
+  NC_FUZZ_CHECK(now == then, "ERASE did not bring back the holds at their fixes and levels");
+}
+
+// The route the check judged is worked through under the cruise altitude
+// in force: every point without a restriction between the top of climb and
+// the top of descent is at that altitude.
+void route_at_the_cruise_altitude(const nc::fuzz::FmcPicture& a) {
+  if (!judged_by_the_check(a)) return;
+  const nc::FlightPlan& p = a.plan;
+  const nc::VnavPoints v = nc::vnav_points();
+  const float tod_at = p.total_distance - v.tod_distance;
+  for (int i = 1; i < std::min<int>(p.point_count, nc::kLastPlanIndex); ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    if (p.wpt_kind[u] != "N" || p.cum_distance[u] < v.toc_distance || p.cum_distance[u] > tod_at) continue;
+    NC_FUZZ_CHECK(p.wpt_alt1[u] == a.fmc.crz_alt, "ERASE brought back a route off the cruise altitude in force");
+  }
+}
+
 // ERASE brought back the route's points and restrictions and its holds at
 // their fixes and levels, as `was` holds them.
 void route_and_holds_back(const nc::fuzz::FmcPicture& a, const nc::fuzz::ExecutedRoute& was) {
   NC_FUZZ_CHECK(nc::fuzz::route_shape(a.plan) == nc::fuzz::route_shape(was.plan),
                 "ERASE did not bring back the route's points and restrictions");
-  NC_FUZZ_CHECK(nc::fuzz::hold_shapes(a.plan, a.holds, a.hold_count) ==
-                    nc::fuzz::hold_shapes(was.plan, was.holds, was.hold_count),
-                "ERASE did not bring back the holds at their fixes and levels");
+  holds_back(a, was);
+  route_at_the_cruise_altitude(a);
 }
 
 // A hold the gauge flies ends (hold status 100) only by the EXEC of the
