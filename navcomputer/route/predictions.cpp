@@ -350,6 +350,12 @@ void etas_from_route_times() {
   share_flown_times();
 }
 
+void send_route_etas(const FlightPlan& p) {
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  for (int i = std::max<int>(p.plan_current_point, 0); i <= last; ++i) send_eta(p, static_cast<std::size_t>(i));
+  add_change("CHNG", "eta");
+}
+
 void update_eta() {
   rt::trap_overflow_report("update_eta", [] {
     float lat = g_read.fs2k.get(fs::sim_latitude), lon = g_read.fs2k.get(fs::sim_longitude);

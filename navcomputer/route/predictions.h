@@ -52,6 +52,10 @@ void time_route_at_ground_speed();
 // is the same route; the modified route shares the flown route's times as
 // etas_from_route_times says.
 void update_eta();
+// The ETAs of route `p` from its active point into the gauge's eta words,
+// CHNG eta queued: an EXEC hands the gauge the route with its times, which it
+// would otherwise get only when the clock moves on.
+void send_route_etas(const FlightPlan& p);
 
 // The highest N1 an engine gives, in percent.  A fit's value outside 0 to
 // this (a curve taken beyond the heights or temperatures it was fitted
