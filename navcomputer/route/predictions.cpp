@@ -182,6 +182,23 @@ class Prediction {
   bool stopped_ = false;
 };
 
+// The ETAs of route `p` from its point `first` to its last, each from the
+// one before it and the predicted time of the leg between them; `export_eta`
+// sees every ETA set.
+template <class Export>
+void chain_on(FlightPlan& p, int first, Export&& export_eta) {
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  for (int i = std::max(first, 1); i <= last; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const double before = p.wpt_eta[u - 1];
+    double t = std::trunc(before / 100) * 60 + (before - std::trunc(before / 100) * 100) +
+               (static_cast<double>(p.cum_time[u]) - p.cum_time[u - 1]);
+    if (t >= 1440) t = std::fmod(t, 1440.0);
+    p.wpt_eta[u] = static_cast<float>(t >= 60 ? std::trunc(t / 60) * 100 + (t - std::trunc(t / 60) * 60) : t);
+    export_eta(u);
+  }
+}
+
 // The ETA chain of route `p` from a present position; `export_eta` sees
 // every ETA set.
 template <class Export>
@@ -205,15 +222,7 @@ void eta_chain(FlightPlan& p, float lat, float lon, Export&& export_eta) {
     p.wpt_eta[c] = static_cast<float>(hour * 100 + m);
   }
   export_eta(c);
-  for (int i = cur + 1; i <= last; ++i) {
-    const auto u = static_cast<std::size_t>(i);
-    const double before = p.wpt_eta[u - 1];
-    double t = std::trunc(before / 100) * 60 + (before - std::trunc(before / 100) * 100) +
-               (static_cast<double>(p.cum_time[u]) - p.cum_time[u - 1]);
-    if (t >= 1440) t = std::fmod(t, 1440.0);
-    p.wpt_eta[u] = static_cast<float>(t >= 60 ? std::trunc(t / 60) * 100 + (t - std::trunc(t / 60) * 60) : t);
-    export_eta(u);
-  }
+  chain_on(p, cur + 1, export_eta);
 }
 
 }  // namespace
@@ -242,6 +251,55 @@ bool same_points(const FlightPlan& a, const FlightPlan& b) {
     if (a.wpt_ident[u] != b.wpt_ident[u] || a.wpt_lat[u] != b.wpt_lat[u] || a.wpt_lon[u] != b.wpt_lon[u]) return false;
   }
   return true;
+}
+
+// Point i's ETA into its eta word of FM_Change (point 99 has none).
+void send_eta(const FlightPlan& p, std::size_t i) {
+  if (i < blocks::change::kEtaCount) g_change_export.set(blocks::change::eta[i], p.wpt_eta[i]);
+}
+
+bool same_point_at(const FlightPlan& a, int i, const FlightPlan& b, int j) {
+  const auto u = static_cast<std::size_t>(i), v = static_cast<std::size_t>(j);
+  return a.wpt_ident[u] == b.wpt_ident[v] && a.wpt_lat[u] == b.wpt_lat[v] && a.wpt_lon[u] == b.wpt_lon[v];
+}
+
+// A discontinuity on the route from the start of its active leg on.
+bool gap_ahead(const FlightPlan& p, int cur, int last) {
+  for (int i = std::max(cur - 1, 0); i < last; ++i)
+    if (p.connected[static_cast<std::size_t>(i)] == 0) return true;
+  return false;
+}
+
+// While a modification waits, the modified route flies to the same active
+// point as the route flown (the two may number it apart): it is there at the
+// flown route's time, whatever position that chain was last worked from.
+// Across a discontinuity the modified route's times are a trial (the gap
+// crossed direct, a profile no one will fly): the legs it shares with the
+// route flown from its active point up to its first change or its gap take
+// the flown route's leg times, so that a point both fly alike shows one time
+// on the MOD and ACT pages; the legs after them keep their own.
+void share_flown_times() {
+  if (g_fmc.route_status != 2) return;
+  FlightPlan& w = g_plan;
+  const FlightPlan& f = g_plan_active;
+  const int cw = w.plan_current_point, cf = f.plan_current_point;
+  const int lw = std::min<int>(w.point_count, kLastPlanIndex), lf = std::min<int>(f.point_count, kLastPlanIndex);
+  if (cw < 1 || cf < 1 || cw > lw || cf > lf || !same_point_at(w, cw, f, cf)) return;
+  const auto own = w.cum_time;
+  int i = cw + 1;
+  if (gap_ahead(w, cw, lw)) {
+    for (int j = cf + 1; i <= lw && j <= lf; ++i, ++j) {
+      const auto u = static_cast<std::size_t>(i), v = static_cast<std::size_t>(j);
+      if (!same_point_at(w, i, f, j) || w.connected[u - 1] == 0 || f.connected[v - 1] == 0) break;
+      w.cum_time[u] = w.cum_time[u - 1] + (f.cum_time[v] - f.cum_time[v - 1]);
+    }
+  }
+  for (; i <= lw; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    w.cum_time[u] = w.cum_time[u - 1] + (own[u] - own[u - 1]);
+  }
+  w.wpt_eta[static_cast<std::size_t>(cw)] = f.wpt_eta[static_cast<std::size_t>(cf)];
+  chain_on(w, cw + 1, [](std::size_t) {});
 }
 
 }  // namespace
@@ -273,7 +331,13 @@ void time_route_at_ground_speed() {
 }
 
 void etas_from_route_times() {
-  eta_chain(g_plan, g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [](std::size_t) {});
+  // While it is the route flown, the gauge is sent the times the pages now
+  // show (it would keep the last cycle's until the clock moves on).
+  const bool flown = g_fmc.route_status != 2;
+  eta_chain(g_plan, g_read.fs2k.get(fs::sim_latitude), g_read.fs2k.get(fs::sim_longitude), [flown](std::size_t i) {
+    if (flown) send_eta(g_plan, i);
+  });
+  if (flown) add_change("CHNG", "eta");
   // While no modification waits, the working route is the one flown: its
   // active copy takes the new predictions (a performance entry made after
   // the route's EXEC), so that PROGRESS and the gauge, which show the copy
@@ -283,6 +347,13 @@ void etas_from_route_times() {
     g_plan_active.leg_fuel = g_plan.leg_fuel;
     g_plan_active.wpt_eta = g_plan.wpt_eta;
   }
+  share_flown_times();
+}
+
+void send_route_etas(const FlightPlan& p) {
+  const int last = std::min<int>(p.point_count, kLastPlanIndex);
+  for (int i = std::max<int>(p.plan_current_point, 0); i <= last; ++i) send_eta(p, static_cast<std::size_t>(i));
+  add_change("CHNG", "eta");
 }
 
 void update_eta() {
@@ -294,15 +365,17 @@ void update_eta() {
     // waits, the active copy's, renewed beside the modified route's.
     const bool modified = g_fmc.route_status == 2;
     const auto send = [](const FlightPlan& p) {
-      return [&p](std::size_t i) {
-        if (i < blocks::change::kEtaCount) g_change_export.set(blocks::change::eta[i], p.wpt_eta[i]);
-      };
+      return [&p](std::size_t i) { send_eta(p, i); };
     };
     if (modified) {
       eta_chain(g_plan, lat, lon, [](std::size_t) {});
       eta_chain(g_plan_active, lat, lon, send(g_plan_active));
+      share_flown_times();
     } else {
       eta_chain(g_plan, lat, lon, send(g_plan));
+      // The active copy is the same route: it keeps the times the gauge is
+      // sent, which are the ones it shows once a modification begins.
+      if (g_fmc.route_status == 1 && same_points(g_plan, g_plan_active)) g_plan_active.wpt_eta = g_plan.wpt_eta;
     }
     add_change("CHNG", "eta");
   });

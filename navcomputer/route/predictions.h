@@ -28,8 +28,13 @@ inline constexpr double kMaxPredictionSeconds = 48.0 * 3600.0;
 void predict_waypoints();
 
 // The ETA chain over the working route's cum_time as it stands (the
-// prediction's last step), the active copy taking the times while the
-// working route is the one flown.
+// prediction's last step).  While the working route is the one flown, its
+// active copy takes the times and the gauge is sent the ETAs (CHNG eta
+// queued).  While a modification waits, the modified route's active point,
+// when it is the flown route's, takes the flown route's ETA, and across a
+// discontinuity ahead the legs it shares with the flown route up to its
+// first change or the gap take the flown route's leg times: one time for a
+// point both routes fly alike.
 void etas_from_route_times();
 
 // A route with no cruise altitude has no profile to fly: each leg takes its
@@ -41,9 +46,16 @@ double unprofiled_ground_speed();
 void time_route_at_ground_speed();
 
 // The ETA chain from the present position (a latitude or longitude of
-// exactly 0 is replaced by the origin's), each ETA also into its eta word of
-// FM_Change (points 0 to 98; point 99 has none), and CHNG eta queued.
+// exactly 0 is replaced by the origin's), each ETA of the route flown also
+// into its eta word of FM_Change (points 0 to 98; point 99 has none), and
+// CHNG eta queued.  The active copy keeps the working route's ETAs while it
+// is the same route; the modified route shares the flown route's times as
+// etas_from_route_times says.
 void update_eta();
+// The ETAs of route `p` from its active point into the gauge's eta words,
+// CHNG eta queued: an EXEC hands the gauge the route with its times, which it
+// would otherwise get only when the clock moves on.
+void send_route_etas(const FlightPlan& p);
 
 // The highest N1 an engine gives, in percent.  A fit's value outside 0 to
 // this (a curve taken beyond the heights or temperatures it was fitted

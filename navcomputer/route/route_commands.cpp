@@ -257,7 +257,8 @@ void print_legs(std::ostream& out) {
 // gauge hold them: none of a point ahead before the present time, none
 // before the one of the point before it, and a leg of more than 1 NM never
 // ending at the time it starts (with a cruise altitude or none, with a gap
-// or none).
+// or none); the modified route's points flown as the flown route flies them
+// show its times.
 CommandResult etas_command(std::ostream& out) {
   namespace fs = blocks::fs2k;
   const double now = g_read.fs2k.get(fs::sim_hour) * 60.0 + g_read.fs2k.get(fs::sim_minute);
@@ -297,7 +298,30 @@ CommandResult etas_command(std::ostream& out) {
     }
   };
   check(flown_route(), true);
-  if (g_fmc.route_status == 2) check(g_plan, false);
+  if (g_fmc.route_status == 2) {
+    check(g_plan, false);
+    // One time for one point: the modified route's active point, when it
+    // is the flown route's, and with a gap ahead the points after it up to
+    // its first change or the gap, show the flown route's ETAs.
+    const FlightPlan &w = g_plan, &f = g_plan_active;
+    const int lw = std::min<int>(w.point_count, kLastPlanIndex), lf = std::min<int>(f.point_count, kLastPlanIndex);
+    const auto same = [&](int i, int j) {
+      const auto u = static_cast<std::size_t>(i), v = static_cast<std::size_t>(j);
+      return w.wpt_ident[u] == f.wpt_ident[v] && w.wpt_lat[u] == f.wpt_lat[v] && w.wpt_lon[u] == f.wpt_lon[v];
+    };
+    bool gap = false;
+    for (int i = std::max(w.plan_current_point - 1, 0); i < lw; ++i) gap = gap || w.connected[static_cast<std::size_t>(i)] == 0;
+    for (int i = w.plan_current_point, j = f.plan_current_point; i >= 1 && j >= 1 && i <= lw && j <= lf && same(i, j);
+         ++i, ++j) {
+      const auto u = static_cast<std::size_t>(i), v = static_cast<std::size_t>(j);
+      if (i > w.plan_current_point && (!gap || w.connected[u - 1] == 0 || f.connected[v - 1] == 0)) break;
+      if (eta_clock_text(w.wpt_eta[u]) != eta_clock_text(f.wpt_eta[v])) {
+        out << fmt("etas: MOD %s %s differs from the flown route's %s\n", std::string(rt::trim(w.wpt_ident[u].view())).c_str(),
+                   eta_clock_text(w.wpt_eta[u]).c_str(), eta_clock_text(f.wpt_eta[v]).c_str());
+        ok = false;
+      }
+    }
+  }
   return ok ? CommandResult::Done : CommandResult::Failed;
 }
 

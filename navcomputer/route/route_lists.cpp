@@ -16,6 +16,11 @@ RouteRows g_route_rows;
 LegsList g_legs;
 std::array<rt::FixedString<8>, kRteColumnSlots> g_rte_via_column{};
 std::array<rt::FixedString<7>, kRteColumnSlots> g_rte_to_column{};
+
+namespace {
+// The VIA column as the last build of the rows wrote it (the rows' slots).
+std::array<rt::FixedString<8>, kRteColumnSlots> g_rows_via_built{};
+}  // namespace
 LegsPlanIndex g_legs_plan_index = [] {
   LegsPlanIndex x;
   for (std::size_t k = 0; k < kLegsEntries; ++k) x.plan_index[k] = static_cast<std::int16_t>(k);
@@ -209,7 +214,15 @@ void build_route_rows() {
   r.row_count = static_cast<std::int16_t>(row) - 1;
   for (std::size_t s = row + 3; s < kRteColumnSlots; ++s) g_rte_to_column[s] = "";
   for (std::size_t s = row + 4; s < kRteColumnSlots; ++s) g_rte_via_column[s] = "";
-  if (rt::trim(g_rte_via_column[row + 3].view()) == "DIRECT") g_rte_via_column[row + 3] = "";
+  // The first free row keeps a VIA the pilot typed there (an airway waiting
+  // for its TO), not one a row of the last build left (the route got
+  // shorter or its rows moved on with the active point): that would show an
+  // airway no leg follows, and a TO typed there would be flown along it.
+  auto& free_via = g_rte_via_column[row + 3];
+  const std::string_view free_text = rt::trim(free_via.view());
+  if (free_text == "DIRECT" || (!free_text.empty() && free_text == rt::trim(g_rows_via_built[row + 3].view())))
+    free_via = "";
+  for (std::size_t s = 0; s < kRteColumnSlots; ++s) g_rows_via_built[s] = s >= 3 && s < row + 3 ? g_rte_via_column[s] : "";
 }
 
 void build_legs_list() {

@@ -27,6 +27,7 @@
 #include "navcomputer/route/gate_jump.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_edit.h"
+#include "navcomputer/route/predictions.h"
 #include "navcomputer/route/route_lists.h"
 #include "sharedblocks/change.h"
 
@@ -91,6 +92,7 @@ void to_key(int line) {
 void save_active() {
   g_plan_active = g_plan;
   copy_working_to_active();
+  send_route_etas(g_plan_active);
 }
 
 bool both_ends_set() {

@@ -6,18 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "navcomputer/core/fmc_state.h"
+#include "navcomputer/core/frame_hooks.h"
 #include "navcomputer/core/link_state.h"
 #include "navcomputer/route/flight_plan.h"
 #include "navcomputer/route/predictions.h"
 #include "navcomputer/route/recompute.h"
 #include "navcomputer/route/route_edit.h"
 #include "navcomputer/route/route_lists.h"
+#include "navcomputer/route/candidates.h"
 #include "navcomputer/route/tests/route_fixture.h"
 #include "sharedblocks/change.h"
 #include "sharedblocks/fs2k.h"
@@ -165,6 +169,92 @@ TEST_F(EtasAheadTest, WithoutACruiseAltitudeLegsTakeTheGroundSpeed) {
       const auto u = static_cast<std::size_t>(i);
       EXPECT_NEAR(p.cum_time[u] - p.cum_time[u - 1], p.leg_distance[u] / expected * 60, 1e-3);
     }
+  }
+}
+
+
+// A modification with a discontinuity near the active point, the aircraft
+// in flight on a route with a long first leg: the points the modified route
+// flies as the route flown (its active point and the legs after it up to its
+// gap) show the flown route's times on the MOD pages, as ACT, PROGRESS and the
+// gauge show them, before the clock moves on (a paused simulator) and after;
+// the points after the gap follow the modified route's own leg times.  The
+// profile descends 80 NM before the end, so that the flown route descends
+// over the legs the modified (longer) route's trial still cruises.
+TEST_F(EtasAheadTest, AModifiedRouteShowsTheFlownTimesUpToItsGap) {
+  for (const auto& [where, lat, lon] : {std::tuple{"in flight", 51.8f, 10.2f},
+                                        std::tuple{"on the zero meridian, far from the active point", 51.8f, 0.0f}}) {
+    SCOPED_TRACE(where);
+    g_read.fs2k.set(fs::sim_latitude, lat);
+    g_read.fs2k.set(fs::sim_longitude, lon);
+    g_created_waypoint_count = 0;
+    add_created_waypoint("SUDPT", 45.0f, 8.0f);  // 300 NM south of Frankfurt
+    add_created_waypoint("DOWN1", 53.0f, 10.1f);
+    add_created_waypoint("DOWN2", 53.3f, 10.0f);
+    route_services().vnav_points = [] {
+      VnavPoints v;
+      v.toc_distance = 100;
+      v.tod_distance = 80;
+      return v;
+    };
+    g_fmc.route_status = 0;
+    cruise_altitude(20000);
+    run("route EDDF SUDPT FUL ALPHA BRAVO CHARL DOWN1 DOWN2 EDDH");
+    execute();
+    // Flying to CHARL: the gauge's point, then a cycle of the clock.
+    set_plan_current_point(5);
+    update_eta();
+    // FFM before EDDH, a discontinuity after it.
+    run("insert 8 FFM");
+    gap_after(8);
+    ASSERT_EQ(g_fmc.route_status, 2);
+    ASSERT_EQ(idents()[8], "FFM");
+    for (const char* clock : {"the clock stopped", "the clock running"}) {
+      SCOPED_TRACE(clock);
+      const FlightPlan& flown = flown_route();
+      for (int i = 5; i <= 7; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        SCOPED_TRACE(std::string(rt::trim(g_plan.wpt_ident[u].view())));
+        EXPECT_NEAR(minutes_ahead(g_plan.wpt_eta[u]), minutes_ahead(flown.wpt_eta[u]), 1e-3);
+        EXPECT_EQ(eta_clock_text(flown.wpt_eta[u]), eta_clock_text(g_change_export.get(blocks::change::eta[u])));
+      }
+      for (int i = 8; i <= 9; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        EXPECT_NEAR(minutes_ahead(g_plan.wpt_eta[u]) - minutes_ahead(g_plan.wpt_eta[u - 1]),
+                    g_plan.cum_time[u] - g_plan.cum_time[u - 1], 1e-3)
+            << "the leg to point " << i;
+      }
+      EXPECT_GT(g_plan.cum_time[8] - g_plan.cum_time[7], flown.cum_time[8] - flown.cum_time[7] + 10)
+          << "the way to FFM and back";
+      expect_ahead_and_in_order(g_plan, "the modified route");
+      update_eta();
+    }
+  }
+}
+
+
+// A prediction of the route flown sends the gauge its new ETAs at once: with
+// the simulator's clock stopped (paused) no cycle would.
+TEST_F(EtasAheadTest, APredictionSendsTheFlownRoutesEtas) {
+  cruise_altitude(20000);
+  run("route EDDF FUL ALPHA BRAVO CHARL EDDH");
+  update_eta();
+  for (const std::int16_t status : {0, 1}) {
+    SCOPED_TRACE(status);
+    g_fmc.route_status = status;
+    if (status == 1) execute();
+    g_changes.clear();
+    cruise_altitude(status == 0 ? 12000 : 24000);
+    recompute_route();
+    for (int i = g_plan.plan_current_point; i <= g_plan.point_count; ++i)
+      EXPECT_EQ(g_change_export.get(blocks::change::eta[static_cast<std::size_t>(i)]),
+                g_plan.wpt_eta[static_cast<std::size_t>(i)])
+          << "point " << i;
+    if (status == 1) {
+      EXPECT_EQ(g_plan_active.wpt_eta, g_plan.wpt_eta);
+    }
+    const std::vector<std::string> q = queued();
+    EXPECT_NE(std::find(q.begin(), q.end(), "CHNG eta"), q.end());
   }
 }
 

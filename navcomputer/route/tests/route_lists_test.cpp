@@ -82,6 +82,34 @@ TEST_F(RouteListsTest, PposHasNoRowAndViasAreCut) {
   EXPECT_EQ(trim(g_rte_via_column[10].view()), "");  // blanked after the last row
 }
 
+// The first free row of the RTE pages shows a VIA only while the pilot's
+// entry waits there for its TO: one a longer route's row left is blanked,
+// for rows ending on every line of a page (one to ten rows, an airway each).
+TEST_F(RouteListsTest, TheFreeRowShowsNoViaOfAnEarlierRow) {
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(n);
+    run_long_route(n, "EDDH");
+    for (int i = 1; i <= n; ++i) g_plan.wpt_via[static_cast<std::size_t>(i - 1)] = ("J" + std::to_string(i)).c_str();
+    g_plan.plan_current_point = 1;
+    build_route_rows();
+    ASSERT_EQ(g_route_rows.row_count, n - 1);
+    const auto free_slot = [&] { return static_cast<std::size_t>(g_route_rows.row_count + 4); };
+    EXPECT_EQ(trim(g_rte_via_column[free_slot() - 1].view()), "J" + std::to_string(n));
+    EXPECT_EQ(trim(g_rte_via_column[free_slot()].view()), "");
+    // The active point moves on: one row less, its slot free.
+    g_plan.plan_current_point = 2;
+    build_route_rows();
+    EXPECT_EQ(g_route_rows.row_count, n - 2);
+    EXPECT_EQ(trim(g_rte_via_column[free_slot()].view()), "") << "a VIA shown for no leg";
+    EXPECT_EQ(trim(g_rte_to_column[free_slot()].view()), "");
+    // An airway typed on the free row stays there for its TO.
+    g_rte_via_column[free_slot()] = "UL607";
+    build_route_rows();
+    build_route_rows();
+    EXPECT_EQ(trim(g_rte_via_column[free_slot()].view()), "UL607");
+  }
+}
+
 TEST_F(RouteListsTest, ListsStartAtTheActivePart) {
   run("route EDDF FFM FUL ALPHA BRAVO CHARL DELTA EDDH");
   g_plan.plan_current_point = 5;
