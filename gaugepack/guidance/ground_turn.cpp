@@ -48,6 +48,11 @@ bool each_place(const Air& a, Place start, double heading_deg, int side, double 
   // a tenth of the speed now.
   const double slow_to = std::fmax(std::fmax(a.slow_to_kt, wind + 1.0), 0.1 * a.tas_kt);
   const double slowing = a.slow_kt_s > 0.0 && std::isfinite(a.slow_kt_s) && slow_to < a.tas_kt ? a.slow_kt_s : 0.0;
+  // Gaining: never past twice the speed now.
+  const double gaining = a.gain_kt_s > 0.0 && std::isfinite(a.gain_kt_s) && std::isfinite(a.gain_after_s) &&
+                                 a.gain_to_kt > a.tas_kt && a.gain_to_kt <= 2.0 * a.tas_kt
+                             ? a.gain_kt_s
+                             : 0.0;
   const double s = side < 0 ? -1.0 : 1.0;
   double h = heading_deg, turned = 0.0, t = 0.0;
   Air flown = a;  // the air as the turn slows
@@ -70,6 +75,9 @@ bool each_place(const Air& a, Place start, double heading_deg, int side, double 
       // The same bank: the radius with the speed's square, the rate with
       // its inverse.
       flown.tas_kt = std::fmax(slow_to, flown.tas_kt - slowing * kStepS);
+      rate = rate0 * a.tas_kt / flown.tas_kt;
+    } else if (gaining > 0.0 && t > a.gain_after_s && flown.tas_kt < a.gain_to_kt) {
+      flown.tas_kt = std::fmin(a.gain_to_kt, flown.tas_kt + gaining * kStepS);
       rate = rate0 * a.tas_kt / flown.tas_kt;
     }
     p.track = track_of(flown, h);
@@ -108,16 +116,16 @@ std::optional<TurnEnd> turn_end_flown(const Air& a, Place start, double heading_
 // One guidance cycle asks where the same turn ends more than once (the
 // roll-out onto the leg and whether the fly-by is due read the same
 // turn): the last few turns asked are kept, with their ends.
-using TurnsKept = rt::RecentResults<13, std::optional<TurnEnd>, 4>;
+using TurnsKept = rt::RecentResults<16, std::optional<TurnEnd>, 4>;
 // Every figure of the air and the place is in the key: one added there must be too.
-static_assert(sizeof(Air) == 6 * sizeof(double) && sizeof(Place) == 3 * sizeof(double));
+static_assert(sizeof(Air) == 9 * sizeof(double) && sizeof(Place) == 3 * sizeof(double));
 thread_local TurnsKept turns_asked;
 
 }  // namespace
 
 std::optional<TurnEnd> turn_end(const Air& a, Place start, double heading_deg, int side, double roll_in_s, double track_deg) {
   const TurnsKept::Key key = TurnsKept::key(a.tas_kt, a.radius_nm, a.wind_east_kt, a.wind_north_kt, a.slow_to_kt, a.slow_kt_s,
-                                            start.east, start.north, start.track, heading_deg, side, roll_in_s, track_deg);
+                                            a.gain_to_kt, a.gain_kt_s, a.gain_after_s, start.east, start.north, start.track, heading_deg, side, roll_in_s, track_deg);
   if (const auto* end = turns_asked.find(key)) return *end;
   return turns_asked.keep(key, turn_end_flown(a, start, heading_deg, side, roll_in_s, track_deg));
 }

@@ -19,6 +19,10 @@ struct Air {
   // slow_kt_s knots a second (0: held), the radius at the same bank with the
   // square of the speed.
   double slow_to_kt = 0, slow_kt_s = 0;
+  // Gaining speed in the turn: from gain_after_s seconds on, the true
+  // airspeed rises toward gain_to_kt at gain_kt_s knots a second (0: held),
+  // the radius at the same bank with the square of the speed.
+  double gain_to_kt = 0, gain_kt_s = 0, gain_after_s = 0;
 };
 
 // The wind blowing from `from_deg` (true) at `kt`.

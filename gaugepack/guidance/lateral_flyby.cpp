@@ -55,7 +55,8 @@ constexpr double kGroundPlannedDeg = 89.5;
 // true airspeed and the whole wind behind, its r tan(angle / 2) and a
 // radius more, and the roll into it.  Beyond it the turn is not planned.
 double fly_by_reach_nm(double turn) {
-  const double r = radius_at(static_cast<double>(sim_sample.sim_tas) + wind_kt());
+  const ground_turn::Air air = turn_air();
+  const double r = radius_at(std::fmax(air.tas_kt, air.gain_to_kt) + wind_kt());
   return r * (std::tan(std::fabs(turn) * 0.5 * kGuideDegToRad) + 1.0) + speed_kt() * kRollInSeconds / 3600.0;
 }
 

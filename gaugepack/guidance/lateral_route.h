@@ -200,6 +200,10 @@ struct GroundRollOut {
   double x_now = 0, along_now = 0, across_end = 0, along_end = 0;
 };
 std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side);
+// The air a turn at the active point is flown in (lateral_sharp_turn.cpp):
+// the true airspeed and wind of the moment, and the speed the descent gains
+// from its top on where the point lies past it and VNAV still cruises.
+ground_turn::Air turn_air();
 // Whether a turn too sharp for a fly-by at the active point, begun now
 // from the leg to it and flown over the ground in the wind of the moment,
 // rolls out on the leg after it or beyond it (past its point), nearer it

@@ -13,6 +13,7 @@
 #include "gaugepack/guidance/ground_turn.h"
 #include "gaugepack/guidance/lateral.h"
 #include "gaugepack/guidance/lateral_route.h"
+#include "gaugepack/guidance/thrust.h"
 
 namespace gp::lateral_route {
 
@@ -26,8 +27,40 @@ constexpr double kNearerNm = 0.1;
 // the turn's way.
 constexpr double kComingRoundDeg = 2.0;
 constexpr double kOnLegNm = 0.05;
+// A route point's phase past the top of descent, VNAV's phase while it
+// holds the cruise level (FM_Performance vnav_mode), and the true airspeed
+// an ATR gains a second as its descent begins from the cruise level (about
+// 20 kt in the first half-minute).
+constexpr std::int32_t kDescentPhase = 3, kCruiseVnavMode = 5;
+constexpr double kDescentGainKtS = 0.6;
 
 }  // namespace
+
+// The air a turn at the active point is flown in: the true airspeed and
+// the wind of the moment, and, at a point past the top of descent while
+// VNAV still holds the cruise level, the speed the descent gains from its
+// top on, toward the descent's (DES, within the speed limit) at the
+// present ratio of true to indicated airspeed.  Reckoned at the cruise's
+// speed, a turn of 103 degrees begun as the descent began, a 49 kt wind
+// behind on the next leg, gained 20 kt and came round 0.37 NM beyond it.
+ground_turn::Air turn_air() {
+  const SimSample& s = sim_sample;
+  ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  const auto b = lateral_blocks();
+  const auto idx = route_index();
+  if (!b || !idx || b->panel.get(pnl::vnav) != 1 || b->perf.get(prf::vnav_mode) != kCruiseVnavMode) return air;
+  if (idx->current < 0 || idx->current > idx->last ||
+      b->plan.get(fp::wpt(static_cast<std::size_t>(idx->current)).phase) != kDescentPhase)
+    return air;
+  const Point tod{b->plan.get(fp::vpt[fp::kVptTodLat]), b->plan.get(fp::vpt[fp::kVptTodLon])};
+  const Leg to_tod = leg(aircraft(), tod);
+  if (!tod.finite() || (tod.lat == 0.0f && tod.lon == 0.0f) || !to_tod.finite() || !(s.sim_airspeed > 0.0f)) return air;
+  const double ias = std::fmin(static_cast<double>(b->perf.get(prf::desspd)), static_cast<double>(speed_limit_kt()));
+  air.gain_to_kt = air.tas_kt * ias / s.sim_airspeed;
+  air.gain_kt_s = kDescentGainKtS;
+  air.gain_after_s = to_tod.distance / std::fmax(speed_kt(), 1.0) * 3600.0;
+  return air;
+}
 
 std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side) {
   const Leg to_aircraft = leg(to, aircraft());
@@ -40,7 +73,7 @@ std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side) {
   r.x_now = std::sin((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
   r.along_now = std::cos((bearing - course) * kGuideDegToRad) * to_aircraft.distance;
   const SimSample& s = sim_sample;
-  const ground_turn::Air air = ground_turn::air(s.sim_tas, radius_at(s.sim_tas), s.sim_wind_direction, wind_kt());
+  const ground_turn::Air air = turn_air();
   const auto turn = ground_turn::turn_end(air, {}, s.sim_heading_true, side, kRollInSeconds, course);
   if (!turn || !std::isfinite(r.x_now)) return std::nullopt;
   // Where the turn rolls out onto the leg's course, from where it begins.

@@ -113,7 +113,8 @@
 // wings rolled toward the bank the hold's turn asks); or, beside an offset localiser (its needle on
 // its stop, or the approach fix farther beside it than the needle's
 // travel), with LNAV settled on the route's final course (on its line, the
-// track within 10 degrees of the localiser's course); or, LNAV so settled
+// track within 10 degrees of the localiser's course or of the route's
+// own); or, LNAV so settled
 // with the needle alive but steady out of the capture band (the route's
 // final course not quite on the beam), under the glide slope's band where
 // the hold, armed now, has the localiser established three seconds before
@@ -268,6 +269,7 @@ struct ApproachReadings {
     std::optional<double> join_deg;        // the last leg's turn onto the final course at the approach fix
     std::optional<double> fix_beside_nm;   // the approach fix's distance beside the localiser's course
     std::optional<double> fix_beam_nm;     // and beside the beam itself (beside_beam_nm, left positive)
+    std::optional<double> final_course_true;  // the route's final course, from the approach fix to the threshold
     std::optional<ConstraintAhead> last_floor;  // the last constraint ahead, to the approach fix (last_floor_ahead)
     std::optional<TurnAhead> turn_ahead;        // the turn at the active point, before the approach fix
 };
@@ -363,7 +365,7 @@ private:
     bool above_band_reckoned(const Sample& s, const ApproachReadings& r) const;
     bool holds_above_band(const Sample& s, const ApproachReadings& r, int cleared) const;
     bool lnav_settled_beside(const Sample& s, const ApproachReadings& r) const;
-    bool lnav_on_its_line(const Sample& s) const;  // on the route's line, along the course, wings level
+    bool lnav_on_its_line(const Sample& s, const ApproachReadings& r) const;  // on the route's line, along the course, wings level
     static bool band_after_least_localiser(const ArmingPicture& p);
     double established_in_s(const Sample& s, const ApproachReadings& r) const;
     double over_band_ft(const Sample& s, const ApproachReadings& r) const;

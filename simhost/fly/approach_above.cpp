@@ -117,14 +117,19 @@ bool ApproachCrew::holds_above_band(const Sample& s, const ApproachReadings& r, 
 // two out, and the hold, armed, closes on it from there.
 bool ApproachCrew::lnav_settled_beside(const Sample& s, const ApproachReadings& r) const {
     if (!r.final_leg || !r.nav1_signal || !r.localizer || std::fabs(r.loc_needle) > kArmLocNeedle) return false;
-    return lnav_on_its_line(s);
+    return lnav_on_its_line(s, r);
 }
 
 // LNAV on the route's line: within kSettledNm of it, the track within
-// kSettledDeg of the localiser's course and the wings about level (its
-// roll-out onto the final course done).
-bool ApproachCrew::lnav_on_its_line(const Sample& s) const {
-    return std::fabs(s.xtk_nm) <= kSettledNm && std::fabs(wrap180(track_true_ - ils_.course_true)) <= kSettledDeg &&
+// kSettledDeg of the localiser's course or of the route's own final course,
+// and the wings about level (its roll-out onto the final course done).  A
+// final course on the runway's extension beside a localiser 9.5 degrees off
+// (Lydd 21's) is flown a few tenths of a degree further off it while LNAV
+// closes the last hundredths of a mile: read against the localiser's
+// course alone, LNAV was never settled there until 2 NM out.
+bool ApproachCrew::lnav_on_its_line(const Sample& s, const ApproachReadings& r) const {
+    const auto along = [&](double course) { return std::fabs(wrap180(track_true_ - course)) <= kSettledDeg; };
+    return std::fabs(s.xtk_nm) <= kSettledNm && (along(ils_.course_true) || (r.final_course_true && along(*r.final_course_true))) &&
            std::fabs(s.bank_deg) <= kSettledBankDeg;
 }
 

@@ -119,7 +119,7 @@ bool ApproachCrew::established(const Sample& s, const ApproachReadings& r) const
     // it, not its greatest: the hold's picture flown ahead is the
     // reckoning, not the least time.
     const bool on_stop = std::fabs(r.loc_needle) > kArmLocNeedle;
-    const bool beside = !glide_band && r.final_leg && lnav_on_its_line(s) && (on_stop || offset_localiser_nm(s, r) > 0) &&
+    const bool beside = !glide_band && r.final_leg && lnav_on_its_line(s, r) && (on_stop || offset_localiser_nm(s, r) > 0) &&
                         (on_stop ? band_after_least_localiser(arming_picture(s, r))
                                  : established_before_glide(arming_picture(s, r)));
     // LNAV settled on the route's final course with the needle alive and
@@ -279,7 +279,7 @@ bool ApproachCrew::intercept_beside_due(const Sample& s, const ApproachReadings&
 // is done and flown straight a few seconds.
 void ApproachCrew::note_settled_beside(const Sample& s, const ApproachReadings& r) {
     using simhost::radio::BeamHold;
-    const bool on_final = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer && lnav_on_its_line(s);
+    const bool on_final = r.final_leg && !r.fix_ahead && r.nav1_signal && r.localizer && lnav_on_its_line(s, r);
     const bool beside = on_final && !BeamHold::in_capture_band(r.loc_needle);
     if (!beside) settled_beside_since_.reset();
     else if (!settled_beside_since_) settled_beside_since_ = s.t;
@@ -347,7 +347,7 @@ bool ApproachCrew::lnav_turn_due(const Sample& s, const ApproachReadings& r) con
 }
 
 // The glide slope not yet heard, LNAV settled on the route's final course
-// past the approach fix (on its line, the track within 10 degrees of the localiser's course, the
+// past the approach fix (on its line, the track within 10 degrees of the localiser's course or the route's, the
 // wings level) with the localiser's needle alive but more than half a dot
 // out, steady (a localiser off its runway's course): APP is armed before
 // the glide slope comes, so that the hold has the localiser established by
@@ -358,7 +358,7 @@ bool ApproachCrew::off_centre_before_glide(const Sample& s, const ApproachReadin
     // On the final course itself: past the approach fix (not on the leg to it).
     if (!r.final_leg || !fix_nm_ || progress_nm_ > *fix_nm_ || needle > kArmLocNeedle || needle <= kEstablishedDots * kNeedlePerDot)
         return false;
-    if (!lnav_on_its_line(s) || path_angle(s) >= ils_.glide_angle) return false;
+    if (!lnav_on_its_line(s, r) || path_angle(s) >= ils_.glide_angle) return false;
     // The glide slope is heard only inside its coverage, where its band may
     // lie already: armed, the display would call GS from the needle while
     // the hold, the localiser not yet established, holds the altitude.

@@ -353,6 +353,7 @@ void FlightRun::crew(const Sample& s) {
         r.join_deg = join_angle(route_, route_.goal, crew_->ils().course_true);
         r.fix_beside_nm = beside_localiser_nm(crew_->ils(), fix.lat, fix.lon);
         r.fix_beam_nm = beside_beam_nm(crew_->ils(), fix.lat, fix.lon);
+        r.final_course_true = geo::course_deg(fix.lat, fix.lon, threshold.lat, threshold.lon);
         r.last_floor = last_floor_ahead(route_, at, route_.goal, runway);
         r.turn_ahead = turn_ahead(route_, at, route_.goal, crew_->ils().course_true);
     }

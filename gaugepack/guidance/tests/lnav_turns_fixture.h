@@ -223,6 +223,10 @@ class LnavTurns : public LinkTest {
       // approach in the turn.
       if (slow_to_ > 0 && view<BlockId::Change>().get(chg::current_point) > slow_after_ && (slow_wait_ += dt) > slow_delay_)
         tas = std::fmax(slow_to_, tas - kSlowingKtS * dt);
+      // Gaining speed from speed_up_nm_ before A on (a descent begun there).
+      if (speed_up_to_ > 0 && (view<BlockId::Change>().get(chg::current_point) > 0 ||
+                               std::hypot(p.east - route[1].east, p.north - route[1].north) <= speed_up_nm_))
+        tas = std::fmin(speed_up_to_, tas + speed_up_kt_s_ * dt);
       const double ve = tas * std::sin(heading * kRad) - wind_kt * wind_sin;
       const double vn = tas * std::cos(heading * kRad) - wind_kt * wind_cos;
       sim_sample.sim_tas = static_cast<float>(tas);
@@ -392,6 +396,9 @@ class LnavTurns : public LinkTest {
   int slow_after_ = 0;
   double slow_delay_ = 0;
   double slow_wait_ = 0;  // seconds since that point was passed
+  // Gain speed to speed_up_to_ kt (0: not at all) at speed_up_kt_s_ knots a
+  // second from speed_up_nm_ before A on.
+  double speed_up_to_ = 0, speed_up_kt_s_ = 0.6, speed_up_nm_ = 0;
   // A start off the first leg's course (NaN: along it), start_along_ nm
   // from the departure on that heading.
   double start_heading_ = NAN;

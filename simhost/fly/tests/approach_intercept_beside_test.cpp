@@ -30,6 +30,9 @@ struct Case {
     // capture band comes down to it (none: beyond its range, not heard).
     std::optional<double> band_in_nm = std::nullopt;
     double out_nm = 12;  // from the threshold at the start
+    // The track over the ground off the route's course, away from the
+    // beam: LNAV closing the last hundredths of a mile onto its line.
+    double drift_deg = 0;
 };
 
 struct Seen {
@@ -68,7 +71,9 @@ Seen fly_final(const Case& k) {
     for (int t = 0; t < 20; ++t) {
         const double nm = k.out_nm - t * 140.0 / 3600;
         s.t = 1000 + t;
-        s.lat = 0, s.lon = -nm / 60, s.xtk_nm = 0, s.bank_deg = 0;
+        // Drifting away from the beam (to its left for a beam off to the right).
+        const double away = k.loc_off_deg > 0 ? 1 : -1;
+        s.lat = away * (k.out_nm - nm) * std::tan(k.drift_deg * kRad) / 60, s.lon = -nm / 60, s.xtk_nm = 0, s.bank_deg = 0;
         s.alt_ft = k.stepping ? level_ft - t * 1000.0 / 60 : level_ft;
         s.vs_fpm = k.stepping ? -1000 : 0;
         s.ias_kt = 150, s.tas_kt = 150, s.gs_kt = 140;
@@ -80,7 +85,7 @@ Seen fly_final(const Case& k) {
         const double under_deg = std::atan2(s.alt_ft - 500, (nm + behind_nm) * kFeetPerNm) / kRad - 3;
         r.gs_needle = std::clamp(under_deg / 0.7 * 127, -127.0, 127.0);
         r.final_leg = r.joining = true, r.fix_ahead = false;
-        r.route_nm = nm, r.fix_nm = 14, r.join_deg = 30;
+        r.route_nm = nm, r.fix_nm = 14, r.join_deg = 30, r.final_course_true = 90;
         r.fix_beside_nm = std::fabs(std::sin(k.loc_off_deg * kRad)) * 15;
         r.vs_selected = k.stepping ? std::optional<int>(-1000) : std::nullopt;
         const fly::CrewActions a = crew.step(s, r, true, 0.3);
@@ -115,6 +120,33 @@ TEST(ApproachInterceptBeside, BesideAnOffsetLocaliserTheCrewTurnsOntoItAndArmsIt
                 const double track = 90 + off + (off > 0 ? -30 : 30);
                 const double wanted = simhost::wrap360(track + crab - kVariation);
                 EXPECT_NEAR(std::remainder(seen.bug - wanted, 360.0), 0, 1.0);
+                EXPECT_TRUE(seen.nav_next);
+                EXPECT_FALSE(seen.app);
+            }
+}
+
+// The world's farthest offsets, 9.5 (Lydd 21) and 10 degrees off either
+// side, the track a few tenths of a degree farther off the beam while LNAV
+// closes the last hundredths of a mile onto the runway's line: the crew
+// turns onto the localiser as nearer it.  Read against the localiser's
+// course alone, LNAV was never settled on the final course (its track
+// 10.1 degrees off it at Lydd) until the route's own correction 2 NM out,
+// and the localiser was met past the threshold.
+TEST(ApproachInterceptBeside, BesideTheFarthestOffsetsTheCrewTurnsOntoTheLocaliser) {
+    for (const double off : {9.5, 10.0, -9.5, -10.0})
+        for (const bool stepping : {true, false})
+            for (const double crab : {0.0, 10.0, -10.0}) {
+                Case k{off, stepping, crab};
+                k.drift_deg = 0.7;
+                SCOPED_TRACE(testing::Message() << "localiser " << off << " deg off, " << (stepping ? "stepping" : "level")
+                                                << ", crab " << crab);
+                const Seen seen = fly_final(k);
+                ASSERT_TRUE(seen.heading_at_s.has_value());
+                EXPECT_GE(*seen.heading_at_s, 8);
+                EXPECT_LE(*seen.heading_at_s, 9);
+                // The track 30 degrees toward the beam, the heading off it by the crab and the drift.
+                const double track = 90 + off + (off > 0 ? -30 : 30), drift = off > 0 ? k.drift_deg : -k.drift_deg;
+                EXPECT_NEAR(std::remainder(seen.bug - simhost::wrap360(track + crab + drift - kVariation), 360.0), 0, 1.0);
                 EXPECT_TRUE(seen.nav_next);
                 EXPECT_FALSE(seen.app);
             }
