@@ -402,6 +402,7 @@ private:
     std::optional<double> fix_nm_;  // the approach fix's distance from the threshold
     std::optional<double> join_deg_;  // the turn onto the final course there
     double held_ft_ = 0;  // the last constraint's altitude, held above the glide path until configured
+    double floor_cleared_ft_ = 0;  // the lowest floor ahead read so far (0: none yet)
     PowerHands hands_;
     double track_true_ = 0;  // over the ground this second
     std::optional<double> established_ft_;  // the altitude held once established on the localiser
