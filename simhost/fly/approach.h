@@ -17,7 +17,7 @@
 // selected altitude (ALT SEL), which the autopilot captures (ALT): ALT SEL
 // stays at the highest altitude constraint still ahead on the LEGS page
 // (at, at or above, a window's floor) until its point is abeam or behind,
-// then goes to the next one, and after the last to the altitude the glide
+// then goes to the next one (never back up to one left), and after the last to the altitude the glide
 // slope is met from: 2500 ft above the threshold, or where the approach fix
 // lies close in 300 ft under the glide path as far past the fix as the
 // localiser is flown after the join there (3 NM after a 90-degree join: the
@@ -79,7 +79,9 @@
 //     within 15 kt of the flaps' limit.  So it does for any descent to an
 //     "at" restriction under the path whose height and speed to lose ask
 //     more of idle than it gives by the restriction as the crew flies it
-//     without the drag (clean, inside 15 NM flaps 15 at 160 kt), the speed the
+//     without the drag (clean, inside 15 NM flaps 15 at 160 kt, where the
+//     rate those miles ask lets idle clean slow to flaps 15's speed: where
+//     it holds more, clean all the way), the speed the
 //     level flight after it slows (a knot a second, from there to where the
 //     glide slope's needle comes alive at its altitude, at the approach
 //     speed there) left to that level flight (drag_needed): the drag as
@@ -404,6 +406,7 @@ private:
     std::optional<double> fix_nm_;  // the approach fix's distance from the threshold
     std::optional<double> join_deg_;  // the turn onto the final course there
     double held_ft_ = 0;  // the last constraint's altitude, held above the glide path until configured
+    double floor_cleared_ft_ = 0;  // the lowest floor ahead read so far (0: none yet)
     PowerHands hands_;
     double track_true_ = 0;  // over the ground this second
     std::optional<double> established_ft_;  // the altitude held once established on the localiser

@@ -62,23 +62,38 @@ bool ApproachCrew::drag_needed(const Sample& s, const ApproachReadings& r) const
     const double flaps_min = inside_nm / std::max(kLastStepKt * tas_per_kt + wind_kt, 60.0) * 60.0;
     const double can_ft = idle_fpm * (to_go_nm - inside_nm) / clean_gs * 60.0 + tas_per_kt * kIdleFlaps15Fpm * flaps_min;
     if (need_ft > can_ft) return true;
-    // Before a join at the restriction's point too tight for 160 kt (begun
-    // slowed to the approach speed: join_needs_slowing), those miles are
-    // flown with flaps 15 at 160 kt only where the speed comes down to it:
-    // where, at the rate the restriction asks, idle clean holds a speed over
-    // flaps 15's (less their margin), the flaps never go out, and that speed
-    // reaches the join.  There, where idle clean alone over the whole way
-    // cannot lose the height and the speed, the drag is taken.  (At such a
-    // join 5 NM out in a tailwind idle held 205 kt at the 1,200 ft/min
-    // asked, and the join was flown at 173 kt.)  Elsewhere the level
-    // flight after the restriction has the flaps out and slows, as before.
+    // The miles inside 15 NM are flown with flaps 15 at 160 kt only where
+    // the speed comes down to it: where, at the rate those miles ask (the
+    // miles before them flown at idle clean's rate, or the 1,000 ft/min
+    // the crew steps down at least), idle clean holds a
+    // speed over flaps 15's (less their margin), the flaps never go out and
+    // the step is flown clean all the way, the speed building.  (2,700 ft
+    // to an approach fix 10 NM on from a floor 15 NM out at 170 kt asked
+    // 1,080 ft/min of the 42-500: the speed rose to 194 kt by the fix and
+    // the glide slope was met 26 kt fast.)  So too before a join at the
+    // restriction's point too tight for 160 kt (begun slowed to the
+    // approach speed: join_needs_slowing), at the rate the whole way asks:
+    // in a tailwind idle held 205 kt at the 1,200 ft/min asked 5 NM out,
+    // and the join was flown at 173 kt.  There, where idle clean alone over
+    // the whole way cannot lose the height and the speed, the drag is
+    // taken.  Elsewhere the level flight after the restriction has the
+    // flaps out and slows, as before.
     const double flaps15_kt = figures_.vfe_for(15) - kFlapMargin;
-    if (s.ias_kt <= flaps15_kt || !r.fix_nm || std::fabs(*r.fix_nm - c->nm) > kAtLevelBeforeNm || !tight_join_start_nm(s, r))
-        return false;
-    const double asked_fpm = (s.alt_ft - c->floor_ft) / (to_go_nm / clean_gs * 60.0);
-    const double held_kt = kIdleCleanKt * std::pow(asked_fpm / (tas_per_kt * kIdleCleanFpm), 1.0 / kIdleCleanPower);
-    if (held_kt <= flaps15_kt) return false;
-    return need_ft > idle_fpm * to_go_nm / clean_gs * 60.0;
+    if (s.ias_kt <= flaps15_kt) return false;
+    const auto held_kt = [&](double fpm) {
+        return kIdleCleanKt * std::pow(std::max(fpm, 0.0) / (tas_per_kt * kIdleCleanFpm), 1.0 / kIdleCleanPower);
+    };
+    const double clean_min = to_go_nm / clean_gs * 60.0;
+    // What the miles inside ask: the height left there, and their ground
+    // speed clean in the wind down there.
+    const double inside_ft = s.alt_ft - c->floor_ft - std::max(idle_fpm, kLeastStepFpm) * (to_go_nm - inside_nm) / clean_gs * 60.0;
+    const double inside_mean_ft = c->floor_ft + std::max(inside_ft, 0.0) / 2;
+    const double inside_gs = std::max(clean_kt * (1 + kTasPerFt * inside_mean_ft) + wind_at_kt(s, inside_mean_ft), 60.0);
+    const bool inside_clean = inside_nm > 0 && held_kt(inside_ft / (inside_nm / inside_gs * 60.0)) > flaps15_kt;
+    const bool join_clean = r.fix_nm && std::fabs(*r.fix_nm - c->nm) <= kAtLevelBeforeNm && tight_join_start_nm(s, r) &&
+                            held_kt((s.alt_ft - c->floor_ft) / clean_min) > flaps15_kt;
+    if (!inside_clean && !join_clean) return false;
+    return need_ft > idle_fpm * clean_min;
 }
 
 // The wind along the track (a tailwind over 0) at an altitude under the

@@ -212,7 +212,14 @@ int ApproachCrew::glide_floor_ft(const Sample& s, const ApproachReadings& r) con
 int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     if (established_ft_) return static_cast<int>(*established_ft_);
     const double nominal = ils_.threshold_elevation_ft + kInterceptAboveFt;
-    const double floor = r.floor_ahead_ft ? std::ceil(*r.floor_ahead_ft / 100.0) * 100.0 : 0.0;
+    double floor = r.floor_ahead_ft ? std::ceil(*r.floor_ahead_ft / 100.0) * 100.0 : 0.0;
+    // The highest floor ahead only falls as the route is flown: one read
+    // ahead again once a lower was cleared (the point just sequenced seen
+    // ahead once more as a reversal turn swings the nose past it) is not
+    // climbed back to.  ALT SEL raised over an aircraft descending in VS
+    // is never captured, and the descent would go on under every floor.
+    if (floor > 0 && floor_cleared_ft_ > 0) floor = std::min(floor, floor_cleared_ft_);
+    if (floor > 0) floor_cleared_ft_ = floor;
     if (!last_step_ && floor > nominal) return static_cast<int>(held_ft_ = floor);
     // Above the glide path: the last step only once configured and on speed.
     const bool ready = gear_down_ && flaps_deg_ >= figures_.landing_flaps_deg && s.ias_kt <= target_kt_ + kOnSpeedKt;

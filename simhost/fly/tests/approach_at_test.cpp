@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "simhost/fly/approach.h"
 #include "simhost/fly/tests/approach_fixture.h"
@@ -78,6 +79,28 @@ TEST(Approach, AFloorAboveThePathThenAnAtRestrictionUnderItIsSteppedFromAtOnce) 
         for (double nm = kFloorNm; nm > 12.5; nm -= 0.1) a = f.crew.step(f.at(nm, kFloorFt, 110, 0), ahead(nm), true, 0.3);
         EXPECT_EQ(a.alt_sel, kAtFt);
     }
+}
+
+// The floor passed and the step to the approach fix's "at" altitude begun
+// (VS), the floor's point read ahead again (a reversal turn after it swings
+// the nose past it once more, as at Zurich 14's TRA): ALT SEL stays at the
+// restriction, never raised over the descending aircraft, where the
+// autopilot would never capture it and the descent went on to the ground.
+TEST(Approach, AFloorPassedIsNotClimbedBackToWhenReadAheadAgain) {
+    Fixture f;
+    constexpr double kFloorFt = 5000, kFloorNm = 17, kAtFt = 3800, kFixNm = 12;
+    const auto ahead = [&](bool floor_ahead, std::optional<int> vs) {
+        auto r = with(f.heard(false, -127), floor_ahead ? kFloorFt : kAtFt, vs);
+        r.glide_valid = false;
+        r.last_floor = fly::ConstraintAhead{kAtFt, kFixNm, true};
+        if (floor_ahead) r.last_floor->before_ft = kFloorFt, r.last_floor->before_nm = kFloorNm;
+        return r;
+    };
+    f.crew.step(f.at(40, 9000, 220), ahead(true, -1400), true, 0.5);
+    EXPECT_EQ(f.crew.step(f.at(18, kFloorFt, 150, 0), ahead(true, std::nullopt), true, 0.3).alt_sel, kFloorFt);
+    EXPECT_EQ(f.crew.step(f.at(16.9, kFloorFt, 150, 0), ahead(false, std::nullopt), true, 0.3).alt_sel, kAtFt);
+    EXPECT_EQ(f.crew.step(f.at(16.8, 4500, 150, -1400), ahead(true, -1400), true, 0.3).alt_sel, kAtFt);
+    EXPECT_EQ(f.crew.step(f.at(16.7, 4400, 150, -1400), ahead(false, -1400), true, 0.3).alt_sel, kAtFt);
 }
 
 // A hold at a floor above the glide path 13 or 14 NM out (Frankfurt 25L's

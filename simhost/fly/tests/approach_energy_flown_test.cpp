@@ -40,11 +40,16 @@ struct Row {
     // The restriction's point the approach fix, joined at this angle from
     // a leg of 5 NM into it (0: the route goes straight on).
     double join_deg = 0;
+    // An "at or above" floor before the restriction, at this height above
+    // the field this far out (0: none): the aircraft starts level at it,
+    // clean at the descent's speed, and steps down once past its point.
+    double floor_above_ft = 0, floor_nm = 0;
+    double glide_deg = 3;
     double at_ft() const { return field_ft + at_above_ft; }
     // Where the glide slope's needle comes alive (0.66 degrees under the
     // 3-degree path, 50 ft over the threshold) at the altitude it is met from.
     double alive_nm() const {
-        return (std::min(at_above_ft, 2500.0) / std::tan((3 - 0.656) * M_PI / 180) - 50 / std::tan(3 * M_PI / 180)) / 6076.12;
+        return ((step_after ? std::min(at_above_ft, 2500.0) : at_above_ft) / std::tan((glide_deg - 0.656) * M_PI / 180) - 50 / std::tan(glide_deg * M_PI / 180)) / 6076.12;
     }
     double tail_kt(double alt_ft) const { return alt_ft - field_ft >= wind_above_ft ? wind_kt : low_wind_kt; }
 };
@@ -64,14 +69,15 @@ struct Flown {
 Flown fly_down(const Row& row) {
     const Airframe f = airframe(row.model);
     const fly::ApproachFigures figures = fly::approach_figures(row.model);
-    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, fly::IlsRunway{"ITST", 110.30, 90, 0, 0, row.field_ft, 3},
+    fly::ApproachCrew crew{fly::Approach{"ILS", "TEST", "09"}, fly::IlsRunway{"ITST", 110.30, 90, 0, 0, row.field_ft, row.glide_deg},
                            figures};
     const double base = row.from_nm <= 15 ? 160 : 210;
     double ias = base + row.over_kt;
     const double minutes = (row.from_nm - row.at_nm - 0.5) / ias * 60;
-    double nm = row.from_nm, alt = row.at_ft() + row.need_fpm * minutes;
-    if (row.from_nm > 15 || alt - row.field_ft >= 7000) ias = (alt - row.field_ft > 7000 ? 210 : 170) + row.over_kt;
-    double vs = -1400, power = 0, flaps = 0;
+    double nm = row.from_nm, alt = row.floor_above_ft > 0 ? row.field_ft + row.floor_above_ft : row.at_ft() + row.need_fpm * minutes;
+    if (row.from_nm > 15 || alt - row.field_ft >= 7000 || row.floor_above_ft > 0)
+        ias = (alt - row.field_ft > 7000 ? 210 : 170) + row.over_kt;
+    double vs = row.floor_above_ft > 0 ? 0 : -1400, power = 0, flaps = 0;
     bool gear = false, alt_mode = false;
     int selected = -1400, alt_sel = static_cast<int>(alt);
     int last_turn = 0;
@@ -83,6 +89,12 @@ Flown fly_down(const Row& row) {
         if (row.step_after && passed) return r;
         r.floor_ahead_ft = row.at_ft();
         r.last_floor = fly::ConstraintAhead{row.at_ft(), row.at_nm, true};
+        if (row.floor_above_ft > 0 && nm > row.floor_nm) {
+            r.floor_ahead_ft = r.last_floor->before_ft = row.field_ft + row.floor_above_ft;
+            r.last_floor->before_nm = row.floor_nm;
+        } else if (row.floor_above_ft > 0) {
+            r.joining = true;  // on the leg into the approach fix
+        }
         if (row.join_deg > 0) {
             r.join_deg = row.join_deg, r.fix_nm = row.at_nm;
             r.fix_ahead = r.joining = nm <= row.at_nm + 5;
@@ -315,6 +327,53 @@ TEST(ApproachEnergyFlown, ATightJoinAtTheRestrictionIsBegunOnTheApproachSpeed) {
         }
     }
     EXPECT_EQ(rows, 20);
+}
+
+// An approach fix's "at" restriction 2 to 6 NM after an "at or above"
+// floor under the glide path (and the generated flights' 5.7 and 10.5 NM),
+// the aircraft level at the floor clean at 170 kt: the step between asks
+// about 600 to 1,600 ft/min, where idle clean holds 150 to 200 kt: where
+// that is over flaps 15's speed (less their margin) they never come out on
+// the way down, and the drag is taken before the step.  In each of the five models the restriction is crossed within
+// 100 ft of its altitude (never under it by more), the speed is the
+// approach speed + 10 where the glide slope's needle comes alive at that
+// altitude (the display's GS* with APP armed there, and the autopilot's
+// capture soon after), and every flap setting is flown 10 kt under its
+// limit.  The code before flew the two flights' steps clean, the speed
+// held near 170 kt or rising at idle and no flap setting out, and failed
+// 7 of the 40 rows (131 to 174 kt where the needle comes alive).
+TEST(ApproachEnergyFlown, AStepFromAFloorToTheApproachFixTakesTheDragItNeeds) {
+    struct Shape {
+        double at_nm, at_above_ft, floor_nm, floor_above_ft;
+        double field_ft = kFieldFt, glide_deg = 3;
+    };
+    // The floors under the 3-degree path at their points (318 ft a mile),
+    // the fixes' altitudes where the needle comes alive at or past them
+    // (the second three above the intercept altitude, a step before it).
+    const Shape shapes[] = {
+        {5, 1300, 7, 2000},      {5, 1300, 9, 2600},      {5, 1300, 11, 3200},
+        {10.5, 2600, 12.5, 3300}, {10.5, 2600, 14.5, 3900}, {10.5, 2600, 16.2, 4300},
+        {5, 1300, 15.5, 4000},  // Frankfurt to Amsterdam 18C's REGSU and RX-18C
+        {10.5, 2884, 16.2, 4584, 1416, 3.3},  // Salzburg to Zurich 28's KUDIS and RX-28
+    };
+    int rows = 0;
+    for (const char* model : {"42-300", "42-500", "72-200", "72-212", "72-500"}) {
+        const double approach_kt = (model[0] == '4' ? 104 : 113) + 5;
+        for (const Shape& shape : shapes) {
+            Row row{model, 0, 0, shape.floor_nm + 3, shape.at_nm};
+            row.at_above_ft = shape.at_above_ft, row.floor_above_ft = shape.floor_above_ft, row.floor_nm = shape.floor_nm;
+            row.field_ft = shape.field_ft, row.glide_deg = shape.glide_deg;
+            SCOPED_TRACE(testing::Message() << model << ", " << shape.floor_above_ft << " ft at " << shape.floor_nm << " NM to "
+                                            << shape.at_above_ft << " ft at " << shape.at_nm << " NM");
+            const Flown o = fly_down(row);
+            EXPECT_NEAR(o.alt_at_point, row.at_ft(), 100);
+            EXPECT_GE(o.lowest_ft, row.at_ft() - 100);
+            EXPECT_LE(o.ias_at_alive, approach_kt + 10) << "flaps " << o.flaps << (o.gear ? ", gear down" : "");
+            EXPECT_GE(o.nearest_vfe_kt, 10);
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 40);
 }
 
 }  // namespace energy_flown
