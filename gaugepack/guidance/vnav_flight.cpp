@@ -11,6 +11,7 @@
 #include "gaugepack/fmclink/sim_export.h"
 #include "gaugepack/guidance/geometry.h"
 #include "gaugepack/guidance/vertical.h"
+#include "gaugepack/guidance/vnav_ceilings.h"
 #include "gaugepack/guidance/vnav_descent_rate.h"
 #include "gaugepack/guidance/vnav_flight.h"
 #include "gaugepack/guidance/vnav_floor.h"
@@ -242,8 +243,9 @@ void descent_step() {
   b->autopilot.set(ap::ap_mode, 10);
   b->autopilot.set(ap::ap_target_alt, saturate_i32(vnav_data.target_altitude));
   // Down to a hold's level in the hold, where the path's distance stands
-  // still lap after lap: at a hold's usual rate.
-  const float path = hold_level() ? -kHoldDescentFpm : path_vertical_speed(tgt, a, d, end);
+  // still lap after lap: at a hold's usual rate.  Elsewhere the path, and
+  // steeper where a ceiling ahead needs it where its point is passed.
+  const float path = hold_level() ? -kHoldDescentFpm : ceilings_met(path_vertical_speed(tgt, a, d, end), a, tgt);
   const float V = give_way_to_speed(path, static_cast<float>(b->perf.get(prf::spd_var)));
   b->autopilot.set(ap::ap_target_vs, saturate_i32(V));
   b->change.set(chg::vguid_flag, 1);
