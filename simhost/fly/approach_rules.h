@@ -53,6 +53,12 @@ inline constexpr double kBandOfGlideDeg =
 inline constexpr double kGlideShownNeedle = 119;
 inline constexpr double kGlideShownDeg = kGlideShownNeedle / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;
 inline constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
+// The wait for the approach speed before APP is armed leaves the hold at
+// least this long before the glide slope's band: the localiser captured
+// and settled (ten seconds) before the glide slope is taken; so armed
+// within this of the approach speed, not over it by more than the speed's
+// allowance from the display's GS*.
+inline constexpr double kSpeedWaitLeftS = 15, kArmFastKt = 8;
 // The localiser had at least this long before the glide slope's band has
 // passed over the level aircraft, for the crew to stay at its altitude.
 inline constexpr double kLocaliserBeforeGlidePassesS = 10;
