@@ -130,6 +130,8 @@ inline constexpr double kIdleCleanFpm = 1220, kIdleCleanKt = 210, kIdleCleanPowe
 inline constexpr double kIdleFlaps15Fpm = 1150;
 inline constexpr double kFtPerSPerKt = 1.68781, kGravityFtS2 = 32.174;
 inline constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
+// ... or, where the "at" restriction ahead needs it, as the speed falls this far under that margin.
+inline constexpr double kReturnUnderMarginKt = 1;
 inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160
 // kt.  The step down from the last constraint to the intercept altitude is
