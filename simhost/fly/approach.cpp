@@ -181,7 +181,7 @@ CrewActions ApproachCrew::step(const Sample& s, const ApproachReadings& r, bool 
                 const double least = s.ias_kt > flap_margin_kt ? kLeastStepFpm : std::max(kLeastStepFpm, crossing);
                 if (last_step_) {
                     const bool over = s.ias_kt > target_kt_ + kEaseOverKt && s.ias_kt > hands_.last_ias() && power <= kIdle;
-                    const bool back = s.ias_kt < target_kt_ || (step_fpm_ < least && s.ias_kt <= flap_margin_kt - kSlowingOverKt);
+                    const bool back = s.ias_kt < target_kt_ || rate_returns_to_need(s, least, flap_margin_kt);
                     if (over && step_fpm_ > least)
                         step_fpm_ = std::max(step_fpm_ - kEaseFpm, least);
                     else if (!over && back)

@@ -341,6 +341,7 @@ private:
     double localiser_off_nm(const Sample& s) const;  // from the final course through the threshold
     bool established(const Sample& s, const ApproachReadings& r) const;
     bool waits_for_speed(const Sample& s, const ApproachReadings& r) const;
+    bool speed_wait_too_long(const Sample& s, const ApproachReadings& r, double approach_kt) const;  // the localiser's settling cut short
     bool localiser_before_glide(const Sample& s, const ApproachReadings& r) const;
     bool localiser_in_time(const Sample& s, const ApproachReadings& r) const;
     bool localiser_in_band_in_time(const Sample& s, const ApproachReadings& r) const;
@@ -393,6 +394,7 @@ private:
     bool turn_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
     bool join_needs_slowing(const Sample& s, const ApproachReadings& r) const;  // approach_turn.cpp
     std::optional<double> tight_join_start_nm(const Sample& s, const ApproachReadings& r) const;  // a join too tight at 160 kt
+    bool rate_returns_to_need(const Sample& s, double least_fpm, double flap_margin_kt) const;  // the last step's rate given back under the need
     bool steep_step(const ConstraintAhead& c) const;  // its step from the constraint before steeper than flaps 15 flies  // an "at" restriction ahead, under the glide path at its point
 
     Approach approach_;

@@ -251,6 +251,18 @@ int ApproachCrew::cleared_ft(const Sample& s, const ApproachReadings& r) {
     return static_cast<int>(at_under_path_ahead(r) ? floor : std::max(intercept_ft_, floor));
 }
 
+// The last step's rate, given back under what the "at" restriction ahead
+// needs while the speed ran over the flaps' margin, returns to that need
+// once the speed falls kReturnUnderMarginKt under the margin: the speed is
+// flown near the margin (the most the flaps take) rather than the
+// restriction passed high.  With no such need it returns only
+// kSlowingOverKt under the margin.
+bool ApproachCrew::rate_returns_to_need(const Sample& s, double least_fpm, double flap_margin_kt) const {
+    if (step_fpm_ >= least_fpm) return false;
+    if (s.ias_kt <= flap_margin_kt - kSlowingOverKt) return true;
+    return least_fpm > kLeastStepFpm && s.ias_kt <= flap_margin_kt - kReturnUnderMarginKt && s.ias_kt < hands_.last_ias();
+}
+
 bool ApproachCrew::steep_step(const ConstraintAhead& c) const {
     if (!c.at || !c.before_ft || !c.before_nm || *c.before_ft <= c.floor_ft) return false;
     const double run_nm = *c.before_nm - c.nm - kAtLevelBeforeNm;

@@ -489,11 +489,22 @@ bool ApproachCrew::step_waits_for_glide(const Sample& s, const ApproachReadings&
 // armed (the glide slope's needle off its stop and inside the display's
 // reach), unless its needle is within 1.1 dots, a few seconds before the
 // autopilot takes it inside 0.9: the capture is not let pass for the speed.
+// Nor is the localiser's settling: within kArmFastKt of the approach speed,
+// where the slowing still to do would end less than kSpeedWaitLeftS before
+// the glide slope's band comes down to the level aircraft (an "at"
+// altitude reached fast close before that band), APP is armed now and the
+// last knots come off after.
 bool ApproachCrew::waits_for_speed(const Sample& s, const ApproachReadings& r) const {
     using simhost::radio::BeamHold;
     const double approach_kt = vref_kt_ > 0 ? vref_kt_ + 5 : kFlaps15Kt - 20;
     if (std::fabs(r.gs_needle) >= kGlideShownNeedle || s.ias_kt <= approach_kt + kOnSpeedKt) return false;
-    return !BeamHold::in_capture_band(r.gs_needle) && std::fabs(r.gs_needle) > kArmAnywayNeedle;
+    if (BeamHold::in_capture_band(r.gs_needle) || std::fabs(r.gs_needle) <= kArmAnywayNeedle) return false;
+    return s.ias_kt > approach_kt + kArmFastKt || !speed_wait_too_long(s, r, approach_kt);
+}
+
+bool ApproachCrew::speed_wait_too_long(const Sample& s, const ApproachReadings& r, double approach_kt) const {
+    const double slowing_s = std::max(s.ias_kt - approach_kt - kOnSpeedKt, 0.0) / kSlowingKtPerS;
+    return slowing_s + kSpeedWaitLeftS > band_times(arming_picture(s, r)).glide_s;
 }
 
 // On the route's final course (within a mile of the localiser, the heading

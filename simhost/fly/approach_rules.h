@@ -53,6 +53,12 @@ inline constexpr double kBandOfGlideDeg =
 inline constexpr double kGlideShownNeedle = 119;
 inline constexpr double kGlideShownDeg = kGlideShownNeedle / simhost::radio::kNeedleFull * simhost::radio::kGlideFullScale;
 inline constexpr double kArmAnywayNeedle = 1.1 * kNeedlePerDot;
+// The wait for the approach speed before APP is armed leaves the hold at
+// least this long before the glide slope's band: the localiser captured
+// and settled (ten seconds) before the glide slope is taken; so armed
+// within this of the approach speed, not over it by more than the speed's
+// allowance from the display's GS*.
+inline constexpr double kSpeedWaitLeftS = 15, kArmFastKt = 8;
 // The localiser had at least this long before the glide slope's band has
 // passed over the level aircraft, for the crew to stay at its altitude.
 inline constexpr double kLocaliserBeforeGlidePassesS = 10;
@@ -124,6 +130,8 @@ inline constexpr double kIdleCleanFpm = 1220, kIdleCleanKt = 210, kIdleCleanPowe
 inline constexpr double kIdleFlaps15Fpm = 1150;
 inline constexpr double kFtPerSPerKt = 1.68781, kGravityFtS2 = 32.174;
 inline constexpr double kSlowingOverKt = 10;  // the rate given back returns this far under the flaps' margin
+// ... or, where the "at" restriction ahead needs it, as the speed falls this far under that margin.
+inline constexpr double kReturnUnderMarginKt = 1;
 inline constexpr double kDescentFpm = 1400;     // the descent's vertical speed
 // Inside this distance to the threshold (below 7000 ft above it) flaps 15 and 160
 // kt.  The step down from the last constraint to the intercept altitude is

@@ -35,7 +35,7 @@ av_test(NAME simhost_fly_tests LABEL fly
     ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_approach_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_lateral_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/flight_check_hold_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/speed_watch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_arming_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_picture_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_join_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_offset_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_converging_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_join_turn_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_close_join_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_step_on_join_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_above_rollout_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_at_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_beside_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/approach_energy_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_turn_flown_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/approach_energy_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_turn_flown_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_steep_step_flown_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/approach_localiser_first_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/approach_intercept_beside_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/antimeridian_test.cpp
   LIBS simhost_fly nc_navdata)
