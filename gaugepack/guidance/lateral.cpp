@@ -202,6 +202,17 @@ bool on_leg(const Across& a) {
          std::fabs(std::remainder(track - a.course, 360.0)) <= kOnLegDeg;
 }
 
+// Tracking along the leg beside it: the track along it as on it, a few
+// tenths of a mile off it at most.  Whole-degree heading targets leave the
+// aircraft closing on a leg at under a degree for miles, 0.07 NM off it at
+// 300 kt: a turn begun there is the route's own turn, never a join.
+constexpr double kBesideNm = 0.3;
+bool beside_leg(const Across& a) {
+  const double track = track_true();
+  return std::fabs(a.x) <= kBesideNm && std::isfinite(track) &&
+         std::fabs(std::remainder(track - a.course, 360.0)) <= kOnLegDeg;
+}
+
 // The aircraft's way along the leg to its end point (nm, negative past it).
 double along_to_go(Point from, Point to) {
   const Leg in = leg(from, to), ahead = leg(aircraft(), to);
@@ -262,6 +273,48 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
 // a short leg was flown over that leg itself, and came round beside the
 // next point).  A fly-by begins once the aircraft is on the leg, or where
 // it can no longer join it before the point.
+// Whether a turn too sharp for a fly-by and short of a reversal at the
+// active point begins now, with the lead point still short of the point:
+// at the ground speed of a fast cruise its turn reaches further than the
+// lead point's few miles (a turn of 122 degrees at 297 kt, begun as the
+// lead point reached the point 3 NM before it, swung 1.8 NM beyond the leg
+// after it: flown over the ground it was due 4.7 NM before the point).  The
+// aircraft tracking along the leg, the turn begins where its turn flown over
+// the ground in the wind rolls out on the leg after it (sharp_turn_due),
+// asked only within the reach of such a turn: r (1 - cos(angle)) beyond
+// the leg's line at the fastest ground speed, which the leg before closes
+// on at sin(180 - angle) of its way, and the roll into it.  Only where the
+// leg after it has room past the roll-out for half a minute settled on it
+// and the fly-by at its end: a short leg after the turn (a pair of turns
+// back and forth round it) is flown as before, the turn begun as the lead
+// point reaches its point.
+bool sharp_turn_before_lead(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 >= idx.last) return false;
+  const double turn = std::fabs(turn_at(b, idx.current));
+  if (!std::isfinite(turn) || fly_by(turn) || turn >= kReversalDeg) return false;
+  const auto active = active_across(from, to);
+  if (!active || !beside_leg(*active)) return false;
+  const double k = kGuideDegToRad, v = speed_kt() + wind_kt();
+  const double reach = radius_at(v) * (1.0 - std::cos(turn * k)) / std::sin((180.0 - turn) * k) + v * kRollInSeconds / 3600.0;
+  const Leg ahead = leg(aircraft(), to);
+  if (!ahead.finite() || ahead.distance > reach || along_to_go(from, to) <= 0.0) return false;
+  const auto along = sharp_turn_due_along(b, idx, from, to);
+  if (!along) return false;
+  const Leg out = leg(to, route_point(b, idx.current + 1));
+  if (!out.finite()) return false;
+  double room = out.distance - *along - speed_kt() * kSettleS / 3600.0;
+  if (idx.current + 2 <= idx.last) {
+    const Leg after = leg(route_point(b, idx.current + 1), route_point(b, idx.current + 2));
+    const double next_turn = std::fabs(turn_at(b, idx.current + 1));
+    if (after.finite() && std::isfinite(next_turn)) {
+      // A sharp turn there may begin as early as this one: its reach.
+      room -= fly_by(next_turn) ? fly_by_start_nm(next_turn, after.course)
+                                : radius_at(v) * (1.0 - std::cos(next_turn * k)) / std::fmax(std::sin((180.0 - next_turn) * k), 0.25);
+    }
+  }
+  return room >= 0.0;
+}
+
 bool turn_waits(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 >= idx.last) return false;
   const Leg in = leg(from, to), out = leg(to, route_point(b, idx.current + 1));
@@ -555,7 +608,8 @@ void track_leg_step() {
     const bool turned_onto_next = from_track ? track_turn_done(*b, *idx, to) : fly_by_passed(*b, *idx, from, to);
     const bool lead_ahead = to_lead.distance > lead_distance && (rel < 90.0 || rel > 270.0);
     const bool at_point = to_target.distance <= kPassStep;
-    if (!turned_onto_next && (lead_ahead || (at_point && (from_track || turn_waits(*b, *idx, from, to) ||
+    const bool sharp_early = lead_ahead && !from_track && !turned_onto_next && sharp_turn_before_lead(*b, *idx, from, to);
+    if (!turned_onto_next && !sharp_early && (lead_ahead || (at_point && (from_track || turn_waits(*b, *idx, from, to) ||
                                                            straight_on_short_of(*b, *idx, from, to, lead_distance) ||
                                                            fly_by_not_begun(*b, *idx, from, to))))) {
       // Into the wind as on a direct leg: the course to the lead point plus
@@ -576,7 +630,7 @@ void track_leg_step() {
     }
 
     std::optional<Point> moved;
-    if (turned_onto_next || at_point) {
+    if (turned_onto_next || at_point || sharp_early) {
       if (idx->current > idx->last - 1) {
         end_route(*b);
         return;

@@ -162,11 +162,18 @@ Steer steering_course(const Blocks& b, const RouteIndex& idx, Point from, Point 
       // back to the leg and began again a quarter of a mile later, and
       // swung past the next leg by as much.  (A track that only leans
       // toward the next leg as it settles on this one has begun nothing.)
+      // Begun tracking along the leg a few hundredths of a mile inside the
+      // turn, as whole-degree heading targets leave it closing on the leg at
+      // under a degree, the turn's first degrees read as a join: a fly-by of
+      // 88 degrees at 340 kt was dropped so 3.5 NM before its point, begun
+      // again as the lead point reached the point 0.8 NM later and swung
+      // 0.9 NM beyond the leg after it.  It is flown through from beside
+      // the leg as from on it.
       const bool begun_here = lateral.flyby_point == idx.current;
       if (by && due && (begun_here || !joins_before_point(*active, along_to_go(from, to))) &&
           !sharp_turn_coming_round(b, idx, from, to)) {
         // Not begun, `due` is that rule already; begun, it is asked again.
-        if (!begun_here && on_leg(*active) &&
+        if (!begun_here && beside_leg(*active) &&
             (!begun || (turn >= kGroundPlannedDeg ? fly_by_due(b, idx, to, signed_turn, next->course) : roll_out_now(*next, r_onto))))
           lateral.flyby_point = idx.current;
         if (leg_skipped(b, idx, idx.current + 1, r)) {

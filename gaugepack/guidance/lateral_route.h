@@ -164,6 +164,7 @@ double speed_kt();
 // the leg before that point with the roll into the next turn to come.
 std::optional<Across> active_across(Point from, Point to);
 bool on_leg(const Across& a);
+bool beside_leg(const Across& a);  // tracking along it, a few tenths of a mile off it at most
 double along_to_go(Point from, Point to);
 bool joins_before_point(const Across& a, double to_go);
 // Fly-by turns (lateral_flyby.cpp): whether a course change (degrees,
@@ -209,6 +210,9 @@ ground_turn::Air turn_air();
 // rolls out on the leg after it or beyond it (past its point), nearer it
 // than begun at the point (lateral_sharp_turn.cpp).
 bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to);
+// The same, and where that turn rolls out along the leg after it (nm past
+// its point); nullopt where it is not due.
+std::optional<double> sharp_turn_due_along(const Blocks& b, const RouteIndex& idx, Point from, Point to);
 // Whether the turn onto the active leg, too sharp for a fly-by, is still
 // coming round onto it, where the turn at the leg's end goes the same way
 // and is short of its own start: the aircraft beyond the leg (or on it),

@@ -84,14 +84,18 @@ std::optional<GroundRollOut> ground_roll_out(Point to, Point next, int side) {
 }
 
 bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
-  if (idx.current + 1 > idx.last) return false;
+  return sharp_turn_due_along(b, idx, from, to).has_value();
+}
+
+std::optional<double> sharp_turn_due_along(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
+  if (idx.current + 1 > idx.last) return std::nullopt;
   const Point next = route_point(b, idx.current + 1);
   const Leg in = leg(from, to), out_leg = leg(to, next);
-  if (!in.finite() || !out_leg.finite()) return false;
+  if (!in.finite() || !out_leg.finite()) return std::nullopt;
   // The side the turn goes: the legs' own, as the turn is latched.
   const int side = std::remainder(static_cast<double>(out_leg.course) - in.course, 360.0) < 0.0 ? -1 : 1;
   const auto r = ground_roll_out(to, next, side);
-  if (!r) return false;
+  if (!r) return std::nullopt;
   // Begun now: off the leg at the roll-out and its way along the leg.
   // Begun at the point, the same turn rolls out across_end off it.
   const double x = r->x_now + r->across_end, along = r->along_now + r->along_end;
@@ -99,7 +103,8 @@ bool sharp_turn_due(const Blocks& b, const RouteIndex& idx, Point from, Point to
   // away from its own: a left turn beyond the leg's right), never still
   // inside it; past the point; and nearer the leg than from the point.
   const bool reaches = side * x <= 0.0;
-  return reaches && along >= 0.0 && std::fabs(x) + kNearerNm < std::fabs(r->across_end);
+  if (reaches && along >= 0.0 && std::fabs(x) + kNearerNm < std::fabs(r->across_end)) return along;
+  return std::nullopt;
 }
 
 // A sharp turn rolls out on the leg after it or a little beyond it, and

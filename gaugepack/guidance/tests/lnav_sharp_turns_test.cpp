@@ -89,5 +89,38 @@ TEST_F(LnavTurns, TurnsAtTheLargestFlyByAreFlownAsTheVerdictJudgesThem) {
       }
 }
 
+// A turn too sharp for a fly-by at a cruise's speed, onto a long leg: its
+// turn over the ground reaches further than the lead point's few miles (a
+// turn of 122 degrees at 297 kt rolls out 4.2 NM beyond the leg's line
+// begun at its point), so it begins where that turn rolls out on the leg
+// after it, not as the lead point reaches the point.  Begun there (3 NM
+// before it), the turn at 297 kt swung 1.8 NM beyond the leg after it.
+// Either way round, calm and in 40-47 kt.
+TEST_F(LnavTurns, SharpTurnAtCruiseSpeedRollsOutOnTheNextLeg) {
+  struct Case {
+    double angle, tas, height, from, kt;
+  };
+  const Case cases[] = {{122, 297, 15000, 0, 0},   {122, 283, 20000, 310, 47}, {122, 283, 20000, 130, 47},
+                        {130, 300, 20000, 90, 40}, {140, 260, 12000, 0, 0},    {125, 250, 10000, 270, 45}};
+  for (const Case c : cases)
+    for (double sign : {1.0, -1.0}) {
+      const Xy d{0, 0}, a{30, 0};
+      const Xy b = turned_point(plane_, d, a, sign * c.angle, 24);
+      const Xy e = turned_point(plane_, a, b, 0, 10);
+      const Xy route[4] = {d, a, b, e};
+      const Flown f = fly(route, c.tas, c.from, c.kt, c.height);
+      const std::string what = std::to_string(static_cast<int>(sign * c.angle)) + " degrees at " +
+                               std::to_string(static_cast<int>(c.tas)) + " kt, wind " +
+                               std::to_string(static_cast<int>(c.kt)) + " kt from " + std::to_string(static_cast<int>(c.from));
+      ASSERT_TRUE(f.ended) << what;
+      EXPECT_GT(f.first_any * sign, 0) << what;
+      EXPECT_LT(f.at_a.one_way, c.angle + 90) << what;
+      // Never more than the flight verdict's 0.3 NM beyond the leg after
+      // the turn, from where the turn crosses it on.
+      EXPECT_LT(f.overshoot, 0.3) << what;
+      EXPECT_LT(f.ab_xtk, 0.3) << what;
+    }
+}
+
 }  // namespace
 }  // namespace gp::test::lnav_turns
