@@ -287,13 +287,15 @@ bool room_after_sharp_turn(const Blocks& b, const RouteIndex& idx, const Leg& ou
 // leg after it has room past the roll-out for half a minute settled on it
 // and the fly-by at its end: a short leg after the turn (a pair of turns
 // back and forth round it) is flown as before, the turn begun as the lead
-// point reaches its point.
+// point reaches its point.  On the leg, not merely beside it: still
+// settling onto a leg after a turn of 150 degrees, the aircraft would begin
+// the next one before it had joined the leg between them.
 bool sharp_turn_before_lead(const Blocks& b, const RouteIndex& idx, Point from, Point to) {
   if (idx.current + 1 >= idx.last) return false;
   const double turn = std::fabs(turn_at(b, idx.current));
   if (!std::isfinite(turn) || fly_by(turn) || turn >= kReversalDeg) return false;
   const auto active = active_across(from, to);
-  if (!active || !beside_leg(*active)) return false;
+  if (!active || !on_leg(*active)) return false;
   const double k = kGuideDegToRad, v = speed_kt() + wind_kt();
   const double reach = radius_at(v) * (1.0 - std::cos(turn * k)) / std::sin((180.0 - turn) * k) + v * kRollInSeconds / 3600.0;
   const Leg ahead = leg(aircraft(), to);
